@@ -1,0 +1,163 @@
+#include "support/Figures.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace varnholt::bench {
+namespace {
+
+double MeasureUnit()
+{
+    constexpr std::size_t kEntries = 100'000;
+    constexpr std::size_t kKeyLength = 32;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < kEntries; ++i)
+        keys.emplace_back(std::to_string(i)).resize(kKeyLength, '.');
+
+    const double seconds = Seconds([&] {
+        std::unordered_map<std::string, int> map;
+        for (const std::string& key : keys)
+            map.emplace(key, 0);
+        benchmark::DoNotOptimize(map);
+    });
+    return seconds / kEntries;
+}
+
+std::string PlainFile()
+{
+    return ScratchFolder() + "/plain";
+}
+
+void WritePlainFile(const std::string& content)
+{
+    const int file = open(PlainFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    Require(write(file, content.data(), content.size()) == std::ssize(content) && fsync(file) == 0, "plain write");
+    close(file);
+}
+
+/// Prints "figure measured goal ok|miss".
+class FigureReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const double measured = run.counters.at("measured");
+            const double goal = run.counters.at("goal");
+            std::printf("%s %.4g %g %s\n", run.run_name.function_name.c_str(), measured, goal,
+                        measured <= goal ? "ok" : "miss");
+            std::fflush(stdout);
+        }
+    }
+};
+
+}  // namespace
+
+double SecondsOnce(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(const std::function<double()>& round)
+{
+    round();
+    std::array<double, 5> times{};
+    std::ranges::generate(times, round);
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    return Median([&] { return SecondsOnce(work); });
+}
+
+double Growth(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    const double small = Seconds([&] { work(count); });
+    return Seconds([&] { work(10 * count); }) / small;
+}
+
+double Units(double seconds)
+{
+    static const double unit = MeasureUnit();
+    return seconds / unit;
+}
+
+double PlainWriteSeconds(std::size_t size)
+{
+    const std::string content(size, 'x');
+    return Seconds([&] { WritePlainFile(content); });
+}
+
+double PlainReadSeconds(std::size_t size)
+{
+    WritePlainFile(std::string(size, 'x'));
+    return Seconds([&] {
+        const auto memory = std::make_unique_for_overwrite<char[]>(size);
+        const int file = open(PlainFile().c_str(), O_RDONLY);
+        Require(read(file, memory.get(), size) == static_cast<ssize_t>(size), "plain read");
+        close(file);
+    });
+}
+
+std::size_t HeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+const std::string& ScratchFolder()
+{
+    static const std::string folder = [] {
+        std::string path = std::filesystem::temp_directory_path() / "varnholt-bench-XXXXXX";
+        Require(mkdtemp(path.data()) != nullptr, "making a scratch folder");
+        return path;
+    }();
+    return folder;
+}
+
+void Require(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "benchmark failed: %s\n", what);
+    std::_Exit(EXIT_FAILURE);
+}
+
+bool RegisterFigure(const char* name, double goal, double (*measure)())
+{
+    const auto run = [=](benchmark::State& state) {
+        for ([[maybe_unused]] auto iteration : state)
+            state.counters["measured"] = measure();
+        state.counters["goal"] = goal;
+    };
+    benchmark::RegisterBenchmark(name, run)->Iterations(1);
+    return true;
+}
+
+}  // namespace varnholt::bench
+
+int main(int argc, char** argv)
+{
+    const std::string& scratch = varnholt::bench::ScratchFolder();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        setenv(variable, scratch.c_str(), 1);
+
+    benchmark::Initialize(&argc, argv);
+    varnholt::bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::filesystem::remove_all(scratch);
+}

@@ -1,0 +1,46 @@
+# How everything is compiled and linked.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# The build tree is laid out like an installation, so the libraries find their resources the same way in both.
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+# -fPIC for programs too: a precompiled header only serves sources built with the same flags.
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -fPIC -fno-semantic-interposition)
+if(VARNHOLT_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
+
+if(VARNHOLT_SANITIZERS)
+    add_compile_options(-fsanitize=${VARNHOLT_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${VARNHOLT_SANITIZERS})
+endif()
+if(VARNHOLT_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Classes register themselves when their library is loaded, so a library is needed even if no symbol of it is named.
+add_link_options(LINKER:--no-as-needed)
+
+find_program(VARNHOLT_MOLD mold)
+if(VARNHOLT_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Paths are made relative to the source folder, so that several checkouts share one cache.
+find_program(VARNHOLT_CCACHE ccache)
+if(VARNHOLT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_INODECACHE=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VARNHOLT_CCACHE})
+endif()
+
+# Only standard headers are precompiled: they never change, and parsing them is most of the cost of a source.
+set(VARNHOLT_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <cstdint> <cstring> <deque> <functional> <list> <map> <memory> <mutex> <optional>
+    <ostream> <set> <span> <string> <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>)

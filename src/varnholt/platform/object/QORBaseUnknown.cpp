@@ -1,0 +1,218 @@
+#include "varnholt/platform/object/QORBaseUnknown.h"
+
+#include "varnholt/platform/object/Dictionary.h"
+
+#include <vector>
+
+namespace {
+
+// The count of an object whose destructor runs: far from zero, so that a handle made meanwhile deletes nothing.
+constexpr std::uint32_t kCountWhileDying = 1U << 30;
+
+}  // namespace
+
+struct QORBaseUnknown::Attachments {
+    struct Part {
+        const QORMetaClass* key;
+        QORBaseUnknown* object;
+    };
+
+    std::vector<Part> parts;
+    std::shared_ptr<void> lifetime;  ///< What weak references watch.
+};
+
+QORBaseUnknown::QORBaseUnknown() = default;
+
+QORBaseUnknown::QORBaseUnknown(const QORBaseUnknown&) {}
+
+QORBaseUnknown::~QORBaseUnknown()
+{
+    if (!m_attachments)
+        return;
+    m_count = kCountWhileDying;
+    m_attachments->lifetime.reset();
+    // Newest first: a later extension may use an earlier one.
+    while (!m_attachments->parts.empty()) {
+        const std::unique_ptr<QORBaseUnknown> part(m_attachments->parts.back().object);
+        m_attachments->parts.pop_back();
+    }
+}
+
+QORBaseUnknown::Attachments& QORBaseUnknown::GetAttachments()
+{
+    if (!m_attachments)
+        m_attachments = std::make_unique<Attachments>();
+    return *m_attachments;
+}
+
+HRESULT QORBaseUnknown::QueryInterface(const IID& interfaceId, void** answer)
+{
+    if (!answer)
+        return E_POINTER;
+    if (m_implementation && SUCCEEDED(m_implementation->QueryInterface(interfaceId, answer)))
+        return S_OK;
+
+    // A tie or an extension gets here for what its component does not answer, and has only its own bases to offer.
+    const QORMetaClass& compiled = *GetCompiledClass();
+    QORBaseUnknown* found = nullptr;
+    if (m_implementation)
+        found = compiled.IsAKindOf(QueryMetaObject(interfaceId)) ? this : nullptr;
+    else if (const QORAnswerFunction function = varnholt::Dictionary::Find(*GetMetaObject(), compiled, interfaceId))
+        found = function(*this);
+
+    *answer = QORAddRefed(found);
+    return found ? S_OK : E_NOINTERFACE;
+}
+
+QORBaseUnknown* QORBaseUnknown::QueryInterface(const char* interfaceName)
+{
+    void* answer = nullptr;
+    if (const QORMetaClass* meta = interfaceName ? QueryMetaObject(interfaceName) : nullptr)
+        QueryInterface(meta->GetClassId(), &answer);
+    return static_cast<QORBaseUnknown*>(answer);
+}
+
+std::uint32_t QORBaseUnknown::AddRef()
+{
+    return m_implementation ? m_implementation->AddRef() : m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint32_t QORBaseUnknown::Release()
+{
+    if (m_implementation)
+        return m_implementation->Release();
+
+    const std::uint32_t count = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) {
+        m_count = kCountWhileDying;
+        if (m_attachments)
+            m_attachments->lifetime.reset();
+        delete this;
+    }
+    return count;
+}
+
+HRESULT QORBaseUnknown::GetTypeInfoCount(unsigned*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::GetTypeInfo(unsigned, QORBaseUnknown**)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::GetIDsOfNames(const char* const*, unsigned, std::int32_t*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::Invoke(std::int32_t, void*, void*)
+{
+    return E_NOTIMPL;
+}
+
+const QORMetaClass* QORBaseUnknown::GetMetaObject() const
+{
+    return GetCompiledClass();
+}
+
+const char* QORBaseUnknown::IsA() const
+{
+    return GetMetaObject()->IsA();
+}
+
+bool QORBaseUnknown::IsAKindOf(std::string_view name) const
+{
+    const QORMetaClass* type = GetMetaObject();
+    const QORMetaClass* compiled = GetCompiledClass();
+    return type->IsAKindOf(name) || (compiled != type && compiled->IsAKindOf(name));
+}
+
+QORBaseUnknown* QORBaseUnknown::GetImpl(QORImplLevel level) const
+{
+    if (m_implementation && level == QORImplLevel::Base)
+        return m_implementation->GetImpl();
+    return const_cast<QORBaseUnknown*>(this);
+}
+
+void QORBaseUnknown::SetImpl(QORBaseUnknown* implementation)
+{
+    m_implementation = implementation;
+}
+
+bool QORBaseUnknown::IsNull() const
+{
+    return m_implementation && m_implementation->IsNull();
+}
+
+bool QORBaseUnknown::IsEqual(const QORBaseUnknown* other) const
+{
+    return QORComCmp(this, other);
+}
+
+void QORBaseUnknown::ChangeComponentState(QORComponentState, QORComponentState, const void*) {}
+
+void QORBaseUnknown::InvokeChangeComponentState(QORComponentState from, QORComponentState to, const void* context)
+{
+    QORBaseUnknown& component = *GetImpl();
+    component.ChangeComponentState(from, to, context);
+    // By position: an extension that is told may cause another to be made.
+    for (std::size_t i = 0; component.m_attachments && i < component.m_attachments->parts.size(); ++i)
+        component.m_attachments->parts[i].object->ChangeComponentState(from, to, context);
+}
+
+const QORMetaClass* QORBaseUnknown::GetCompiledClass() const
+{
+    return MetaObject();
+}
+
+QORMetaClass* QORBaseUnknown::MetaObject()
+{
+    static QORMetaClass* const meta =
+        fct_RetrieveMetaObject(ClassName(), ClassId(), QORClassKind::Implementation, nullptr);
+    return meta;
+}
+
+const IID& QORBaseUnknown::ClassId()
+{
+    return IID_IUnknown;
+}
+
+QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QORBaseUnknown* (*construct)())
+{
+    auto& parts = object.GetAttachments().parts;
+    for (const auto& part : parts) {
+        if (part.key == key)
+            return part.object;
+    }
+    QORBaseUnknown* made = construct();
+    parts.push_back({key, made});
+    made->SetImpl(&object);
+    return made;
+}
+
+bool QORComCmp(const QORBaseUnknown* a, const QORBaseUnknown* b)
+{
+    return a == b || QORImplOf(a) == QORImplOf(b);
+}
+
+QORBaseUnknown* QORImplOf(const QORBaseUnknown* object)
+{
+    return object ? object->GetImpl() : nullptr;
+}
+
+QORBaseUnknown_WR::QORBaseUnknown_WR(QORBaseUnknown* object)
+{
+    if (!object || object->GetImpl()->m_count >= kCountWhileDying)
+        return;
+    std::shared_ptr<void>& lifetime = object->GetImpl()->GetAttachments().lifetime;
+    if (!lifetime)
+        lifetime = std::make_shared<char>();
+    m_object = std::shared_ptr<QORBaseUnknown>(lifetime, object);
+}
+
+QORBaseUnknown_var QORBaseUnknown_WR::Lock() const
+{
+    return m_object.lock().get();
+}

@@ -1,0 +1,167 @@
+#include "varnholt/platform/object/Instantiation.h"
+#include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/Registration.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class ICounter : public QORBaseUnknown {
+    QOR_INTERFACE(ICounter, QORBaseUnknown);
+
+public:
+    virtual int Add(int amount) = 0;
+    virtual int Total() const = 0;
+};
+QOR_HANDLE(ICounter);
+QOR_TIE(ICounter, Add, Total);
+
+class ILabel : public QORBaseUnknown {
+    QOR_INTERFACE_WITH_ID(ILabel, QORBaseUnknown, "{B09159F8-6980-42a8-B5F0-A8A377F46900}");
+
+public:
+    virtual std::string Label() = 0;
+};
+QOR_HANDLE(ILabel);
+QOR_TIE(ILabel, Label);
+
+class Shape : public QORBaseUnknown {
+    QOR_CLASS(Shape, QORBaseUnknown);
+
+public:
+    std::string Label() { return "shape"; }
+};
+QOR_ANSWERS(Shape, ILabel);
+QOR_CREATABLE(Shape);
+
+class Circle : public Shape {
+    QOR_CLASS(Circle, Shape);
+};
+
+/// Answers ILabel itself and ICounter through a tie.
+class CircleExtension : public ILabel {
+    QOR_CLASS(CircleExtension, ILabel);
+
+public:
+    std::string Label() override { return "circle " + std::to_string(m_total); }
+    int Add(int amount) { return m_total += amount; }
+    int Total() const { return m_total; }
+    void ChangeComponentState(QORComponentState, QORComponentState to, const void*) override
+    {
+        m_total = -static_cast<int>(to);
+    }
+
+private:
+    int m_total = 0;
+};
+QOR_DEFINE_EXTENSION(CircleExtension, "Circle", QORExtensionKind::Data);
+QOR_ALSO_EXTENDS(CircleExtension, "NotDefinedAnywhere");
+QOR_ANSWERS(CircleExtension, ILabel);
+QOR_ANSWERS(CircleExtension, ICounter);
+
+class CircleFactory : public QORBaseUnknown {
+    QOR_CLASS(CircleFactory, QORBaseUnknown);
+
+public:
+    HRESULT CreateInstance(void** instance)
+    {
+        *instance = static_cast<QORBaseUnknown*>(new Circle);
+        return S_OK;
+    }
+};
+QOR_DEFINE_EXTENSION(CircleFactory, "Circle", QORExtensionKind::Code);
+QOR_ANSWERS(CircleFactory, QORICreateInstance);
+
+TEST(Query, FindsTheNearestAnswerByIdentifierAndByName)
+{
+    const auto shape = QORMakeRef<Shape>();
+    const auto circle = QORMakeRef<Circle>();
+    EXPECT_EQ(ILabel_var(shape)->Label(), "shape");
+    EXPECT_EQ(ILabel_var(circle)->Label(), "circle 0");
+    EXPECT_FALSE(ICounter_var(shape));
+
+    EXPECT_EQ(QORBaseUnknown_var::Adopt(circle->QueryInterface("ICounter")).Get(), ICounter_var(circle).Get());
+    EXPECT_EQ(circle->QueryInterface("INeverHeardOf"), nullptr);
+}
+
+TEST(Query, SeesARowThatArrivesAfterTheFirstQuery)
+{
+    const auto shape = QORMakeRef<Shape>();
+    ASSERT_FALSE(ICounter_var(shape));
+    CircleExtension::MetaObject()->SetExtensionOf("Shape");
+    EXPECT_TRUE(ICounter_var(shape));
+}
+
+TEST(Extension, KeepsOneStateForAllItsInterfacesAndLeadsBack)
+{
+    const auto circle = QORMakeRef<Circle>();
+    ICounter_var(circle)->Add(2);
+    const ICounter_var counter(circle);
+    EXPECT_EQ(counter->Add(3), 5);
+    EXPECT_EQ(ILabel_var(counter)->Label(), "circle 5");
+    EXPECT_EQ(ICounter_var(QORMakeRef<Circle>())->Total(), 0);
+
+    EXPECT_EQ(counter->GetImpl(), circle.Get());
+    EXPECT_EQ(counter->GetImpl(QORImplLevel::Answering), ILabel_var(circle).Get());
+    EXPECT_EQ(QORSysDynamicCast<Shape>(counter.Get()), circle.Get());
+    EXPECT_EQ(QORHandle<Circle>(counter).Get(), circle.Get());
+    EXPECT_TRUE(counter == ILabel_var(circle));
+
+    circle->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
+    EXPECT_EQ(counter->Total(), -2);
+}
+
+TEST(Tie, KeepsItsObjectAliveAndNoLonger)
+{
+    auto circle = QORMakeRef<Circle>();
+    ICounter_var counter(circle);
+    const QORBaseUnknown_WR watcher(counter.Get());
+
+    circle.Reset();
+    EXPECT_EQ(watcher.Lock().Get(), counter.Get());
+    EXPECT_EQ(counter.Detach()->Release(), 0U);
+    EXPECT_FALSE(watcher.Lock());
+}
+
+TEST(MetaClass, IsFoundByNameAndIdentifierAndListsItsImplementers)
+{
+    const IID id{0xB09159F8, 0x6980, 0x42A8, {0xB5, 0xF0, 0xA8, 0xA3, 0x77, 0xF4, 0x69, 0x00}};
+    EXPECT_STREQ(QueryDicoIIDNameByIID(id), "ILabel");
+    EXPECT_EQ(QueryMetaObject("ILabel"), ILabel::MetaObject());
+    EXPECT_EQ(QueryMetaObject("NotDefinedAnywhere"), nullptr);
+    EXPECT_THAT(QORMetaClass::ListOfSupportedClass("ILabel"),
+                testing::ElementsAre("Shape", "Circle", "NotDefinedAnywhere"));
+    EXPECT_TRUE(Circle::MetaObject()->Answers(ICounter::ClassId()));
+    EXPECT_FALSE(Shape::MetaObject()->Answers(ICounter::ClassId()));
+}
+
+TEST(Instantiation, TellsAnUnknownClassFromAMissingInterface)
+{
+    ILabel_var label;
+    ASSERT_EQ(QORInstantiateComponent("Shape", label), S_OK);
+    EXPECT_EQ(label->Label(), "shape");
+    ASSERT_EQ(QORInstantiateComponent("Circle", label), S_OK);
+    EXPECT_STREQ(label->GetImpl()->IsA(), "Circle");
+
+    ICounter_var counter;
+    EXPECT_EQ(QORInstantiateComponent("Square", counter), E_NOINTERFACE);
+    EXPECT_EQ(QORCreateClassInstance("Square", ICounter::ClassId(), counter.Out()), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(QORCreateClassInstance("Shape", ICounter::ClassId(), counter.Out()), E_NOINTERFACE);
+}
+
+TEST(Instantiation, NeverTakesANameForAnObjectOfThatClass)
+{
+    EXPECT_FALSE(QORQueryLateType("Shape", ILabel::ClassId()));
+    EXPECT_FALSE(QORQueryLateType("Shape", Shape::ClassId()));
+    EXPECT_TRUE(QORQueryLateType("NotDefinedAnywhere", ILabel::ClassId()));
+}
+
+TEST(LateBinding, FindsOnlyWhatWasRegisteredForThatLibrary)
+{
+    QORSetFunction(
+        "Geometry", "Twice", +[](int value) { return 2 * value; });
+    EXPECT_EQ(QORGetFunction<int(int)>("Geometry", "Twice")(21), 42);
+    EXPECT_EQ(QORGetFunctionAddress("Drafting", "Twice"), nullptr);
+}
+
+}  // namespace
