@@ -1,0 +1,3 @@
+#include "varnholt/platform/system/QORQuvMlkTracker.h"
+
+QORQuvMlkTracker::Hooks* QORQuvMlkTracker::s_hooks = nullptr;

@@ -1,0 +1,3 @@
+#include "varnholt/platform/system/QORRecord.h"
+
+QORRecord* QORRecord::s_main = nullptr;
