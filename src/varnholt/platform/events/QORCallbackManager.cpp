@@ -1,0 +1,96 @@
+#include "varnholt/platform/events/QORCallbackManager.h"
+
+#include "varnholt/platform/events/QORNotification.h"
+#include "varnholt/platform/events/SubscriptionTable.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/object/Registration.h"
+
+using varnholt::SubscriptionTable;
+
+QOR_DEFINE_CLASS(QORCallbackManager);
+
+namespace {
+
+class QORIDefaultCallbackManager : public QORBaseUnknown {
+    QOR_INTERFACE(QORIDefaultCallbackManager, QORBaseUnknown);
+
+public:
+    virtual QORRef<QORCallbackManager>& Manager() = 0;
+};
+
+/// Keeps an object's default manager in an extension, so that it dies with the object.
+class QORDefaultCallbackManagerExt : public QORIDefaultCallbackManager {
+    QOR_CLASS(QORDefaultCallbackManagerExt, QORIDefaultCallbackManager);
+
+public:
+    QORRef<QORCallbackManager>& Manager() override { return m_manager; }
+
+private:
+    QORRef<QORCallbackManager> m_manager;
+};
+
+QOR_DEFINE_EXTENSION(QORDefaultCallbackManagerExt, "QORBaseUnknown", QORExtensionKind::Data);
+QOR_ANSWERS(QORDefaultCallbackManagerExt, QORIDefaultCallbackManager);
+
+QORCallbackManager* DefaultManager(QORBaseUnknown* object, bool create)
+{
+    if (!object)
+        return nullptr;
+    if (auto* manager = dynamic_cast<QORCallbackManager*>(object->GetImpl()))
+        return manager;
+
+    const QORHandle<QORIDefaultCallbackManager> keeper(object);
+    if (create && !keeper->Manager())
+        keeper->Manager() = QORMakeRef<QORCallbackManager>();
+    return keeper->Manager().Get();
+}
+
+}  // namespace
+
+QORCallbackManager::~QORCallbackManager()
+{
+    RemoveAllCallbacks();
+}
+
+void QORCallbackManager::DispatchCallbacks(const char* event, QORNotification* notification, QORBaseUnknown* sender)
+{
+    if (!event && !notification)
+        return;
+    const char* name = event ? event : notification->IsA();
+    for (const auto& subscription : SubscriptionTable::Instance().OnEvent(this, name)) {
+        if (subscription->active)
+            subscription->method(name, sender, notification, subscription->data);
+    }
+}
+
+void QORCallbackManager::RemoveAllCallbacks()
+{
+    SubscriptionTable& table = SubscriptionTable::Instance();
+    for (const auto& subscription : table.OnManager(this))
+        table.Remove(*subscription);
+}
+
+QORCallbackManager* QORGetDefaultCallbackManager(QORBaseUnknown* object)
+{
+    return DefaultManager(object, true);
+}
+
+QORCallbackManager* QORFindDefaultCallbackManager(QORBaseUnknown* object)
+{
+    return DefaultManager(object, false);
+}
+
+void QORDeactivateAllSubscribersCallbacks(QORBaseUnknown* object)
+{
+    for (const auto& subscription : SubscriptionTable::Instance().OnManager(QORFindDefaultCallbackManager(object)))
+        subscription->active = false;
+}
+
+void QORSysRemoveAllRemainingCallbacks(QORBaseUnknown* object)
+{
+    if (!object)
+        return;
+    SubscriptionTable& table = SubscriptionTable::Instance();
+    for (const auto& subscription : table.HeldBy(object->GetImpl()))
+        table.Remove(*subscription);
+}
