@@ -1,5 +1,6 @@
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 
 #include <gmock/gmock.h>
@@ -154,6 +155,32 @@ TEST(Instantiation, NeverTakesANameForAnObjectOfThatClass)
     EXPECT_FALSE(QORQueryLateType("Shape", ILabel::ClassId()));
     EXPECT_FALSE(QORQueryLateType("Shape", Shape::ClassId()));
     EXPECT_TRUE(QORQueryLateType("NotDefinedAnywhere", ILabel::ClassId()));
+}
+
+TEST(LateType, InheritsExtensionsWhateverTheOrderOfDefinition)
+{
+    QORObject::DefType("Washer", "Disc");
+    const auto washer = QORMakeRef<QORObject>("Washer");
+    EXPECT_FALSE(ICounter_var(washer));
+
+    QORObject::DefType("Disc", "NotDefinedAnywhere");
+    QORObjectMetaType::RemoveAllMeta();
+    EXPECT_EQ(ICounter_var(washer)->Add(1), 1);
+    EXPECT_STREQ(ICounter_var(washer)->GetImpl()->IsA(), "Washer");
+    EXPECT_TRUE(washer->IsAKindOf("Disc") && washer->IsAKindOf("QORObject"));
+    EXPECT_TRUE(QORObjectMetaType::IsAKindOf("Washer", "Disc"));
+}
+
+TEST(LateType, NeitherReplacesAClassNorBecomesItsOwnAncestor)
+{
+    EXPECT_FALSE(QORHandle<Shape>(QORMakeRef<QORObject>("Shape", "Disc")));
+    EXPECT_EQ(Shape::MetaObject()->GetParent(), QORBaseUnknown::MetaObject());
+    EXPECT_EQ(QORObjectMetaType::find("Shape"), nullptr);
+
+    QORObject::DefType("Egg", "Hen");
+    QORObject::DefType("Hen", "Egg");
+    EXPECT_FALSE(QORMakeRef<QORObject>("Egg")->IsAKindOf("Dinosaur"));
+    EXPECT_EQ(QORObjectMetaType::find("Hen"), nullptr);
 }
 
 TEST(LateBinding, FindsOnlyWhatWasRegisteredForThatLibrary)
