@@ -1,0 +1,125 @@
+#include "varnholt/platform/storage/CompoundFile.h"
+
+#include "varnholt/platform/storage/CompoundFileReader.h"
+#include "varnholt/platform/storage/CompoundFileWriter.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace varnholt {
+namespace {
+
+/// The compound files open on each lock-bytes object: a commit of one writes over what the others read.
+class OpenFiles {
+public:
+    static OpenFiles& Instance()
+    {
+        static auto* const instance = new OpenFiles;  // never freed: a storage may be closed during exit
+        return *instance;
+    }
+
+    void Add(const QORILockBytes* lockBytes, CompoundFile* file)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_files[lockBytes].push_back(file);
+    }
+
+    void Remove(const QORILockBytes* lockBytes, CompoundFile* file)
+    {
+        const std::scoped_lock lock(m_mutex);
+        std::vector<CompoundFile*>& files = m_files[lockBytes];
+        std::erase(files, file);
+        if (files.empty())
+            m_files.erase(lockBytes);
+    }
+
+    std::vector<CompoundFile*> On(const QORILockBytes* lockBytes)
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_files.at(lockBytes);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<const QORILockBytes*, std::vector<CompoundFile*>> m_files;
+};
+
+QORILockBytes2* WithOpenings(QORILockBytes* lockBytes)
+{
+    return dynamic_cast<QORILockBytes2*>(lockBytes);
+}
+
+}  // namespace
+
+CompoundFile::CompoundFile(QORILockBytes& lockBytes)
+    : m_lockBytes(&lockBytes)
+    , m_source(std::make_shared<ContentSource>())
+    , m_root(std::make_shared<StorageElement>())
+{
+    m_source->lockBytes = &lockBytes;
+    OpenFiles::Instance().Add(&lockBytes, this);
+}
+
+CompoundFile::~CompoundFile()
+{
+    m_source->lockBytes = nullptr;
+    OpenFiles::Instance().Remove(m_lockBytes.Get(), this);
+}
+
+HRESULT CompoundFile::Open(QORStorageMode mode, QORRootOpenMode openMode)
+{
+    if (QORILockBytes2* lockBytes = WithOpenings(m_lockBytes.Get()))
+        QOR_RETURN_IF_FAILED(m_opening.Open(*lockBytes, mode));
+    m_root->name = RootName();
+
+    std::uint64_t size = 0;
+    QOR_RETURN_IF_FAILED(QORILockBytes2Services::GetSize(*m_lockBytes, size));
+    if (QORIsWriteMode(mode) && (size == 0 || (openMode & QORSTGM_FULLSAVE)))
+        return S_OK;
+    return ReadCompoundFile(m_source, size, *m_root, m_streamsInFile);
+}
+
+std::u16string CompoundFile::RootName() const
+{
+    STATSTG status;
+    const QORUnicodeString name = SUCCEEDED(m_lockBytes->Stat(&status, STATFLAG_DEFAULT)) ? status.TakeName() : "";
+    return name.IsEmpty() ? std::u16string(cfb::kRootName) : name.ToUtf16();
+}
+
+HRESULT CompoundFile::Commit()
+{
+    for (CompoundFile* file : OpenFiles::Instance().On(m_lockBytes.Get()))
+        QOR_RETURN_IF_FAILED(file->LeaveSource());
+
+    const HRESULT result = WriteAndFlush();
+    if (QORILockBytes2* lockBytes = WithOpenings(m_lockBytes.Get()); lockBytes && FAILED(result))
+        lockBytes->Purge();
+    m_committed = SUCCEEDED(result);
+    return result;
+}
+
+HRESULT CompoundFile::LeaveSource()
+{
+    for (const std::weak_ptr<StorageElement>& entry : m_streamsInFile) {
+        if (const std::shared_ptr<StorageElement> stream = entry.lock())
+            QOR_RETURN_IF_FAILED(stream->content.Load());
+    }
+    m_streamsInFile.clear();
+    return S_OK;
+}
+
+HRESULT CompoundFile::WriteAndFlush()
+{
+    QOR_RETURN_IF_FAILED(WriteCompoundFile(*m_root, *m_lockBytes));
+    return m_lockBytes->Flush();
+}
+
+HRESULT CompoundFile::Close(bool abort)
+{
+    m_source->lockBytes = nullptr;
+    return m_opening.Close(abort || !m_committed);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,177 @@
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/LockBytesBase.h"
+#include "varnholt/platform/storage/PosixFile.h"
+#include "varnholt/platform/storage/StatusRecord.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+#include "varnholt/platform/text/Utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace varnholt {
+namespace {
+
+class FileLockBytes final : public LockBytesBase {
+public:
+    explicit FileLockBytes(std::string path)
+        : m_path(std::move(path))
+    {
+    }
+
+    HRESULT Open(QORStorageMode mode) override
+    {
+        const bool writing = QORIsWriteMode(mode);
+        if (writing)
+            QOR_RETURN_IF_FAILED(ReplacementFile::CheckWritable(m_path));
+        if (!IsOpen()) {
+            const HRESULT result = m_published.OpenForReading(m_path);
+            if (FAILED(result) && !(writing && result == STG_E_FILENOTFOUND))
+                return result;
+        }
+        m_writable = m_writable || writing;
+        m_toBeCreated = writing ? !m_published.IsOpen() : m_toBeCreated;
+        return LockBytesBase::Open(mode);
+    }
+
+    HRESULT Close(bool abort) override
+    {
+        QOR_RETURN_IF_FAILED(LockBytesBase::Close(abort));
+        if (abort)
+            Purge();
+        if (IsOpen())
+            return S_OK;
+
+        if (m_toBeCreated && !Content().IsOpen())
+            Record(m_replacement.Create(m_path));
+        const HRESULT result = Publish();
+        Purge();
+        m_published = {};
+        m_writable = false;
+        return result;
+    }
+
+    HRESULT Flush() override { return IsOpen() ? Publish() : STG_E_INVALIDHANDLE; }
+
+    HRESULT Purge() override
+    {
+        m_replacement.Discard();
+        m_writeFailure = S_OK;
+        m_toBeCreated = false;
+        return S_OK;
+    }
+
+    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    {
+        std::size_t done = 0;
+        const HRESULT result = IsOpen() ? Content().ReadAt(offset, buffer, count, done) : STG_E_INVALIDHANDLE;
+        if (read)
+            *read = done;
+        return result;
+    }
+
+    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    {
+        const HRESULT result =
+            Change(kEverything, [&](PosixFile& file) { return file.WriteAt(offset, buffer, count); });
+        if (written)
+            *written = SUCCEEDED(result) ? count : 0;
+        return result;
+    }
+
+    HRESULT SetSize(std::uint64_t size) override
+    {
+        return Change(size, [&](PosixFile& file) { return file.SetSize(size); });
+    }
+
+    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    {
+        std::uint64_t size = 0;
+        QOR_RETURN_IF_FAILED(IsOpen() ? Content().GetSize(size) : GetSizeOnDisk(size));
+        return FillStatus(status, flag, Utf8ToUtf16(m_path), STGTY_LOCKBYTES, size);
+    }
+
+private:
+    static constexpr std::uint64_t kEverything = std::numeric_limits<std::uint64_t>::max();
+
+    PosixFile& Content() { return m_replacement.IsPending() ? m_replacement.File() : m_published; }
+
+    HRESULT GetSizeOnDisk(std::uint64_t& size) const
+    {
+        struct stat status;
+        if (::stat(m_path.c_str(), &status) != 0)
+            return StorageResultOf(errno, STG_E_READFAULT);
+        size = static_cast<std::uint64_t>(status.st_size);
+        return S_OK;
+    }
+
+    /// Applies a change that needs the first `kept` bytes of the present content.
+    template <class Function>
+    HRESULT Change(std::uint64_t kept, Function change)
+    {
+        if (!IsOpen())
+            return STG_E_INVALIDHANDLE;
+        if (!m_writable)
+            return STG_E_ACCESSDENIED;
+        QOR_RETURN_IF_FAILED(m_writeFailure);
+        if (!m_replacement.IsPending())
+            QOR_RETURN_IF_FAILED(Record(StartReplacement(kept)));
+        return Record(change(m_replacement.File()));
+    }
+
+    HRESULT StartReplacement(std::uint64_t kept)
+    {
+        std::uint64_t size = 0;
+        QOR_RETURN_IF_FAILED(m_published.GetSize(size));
+        QOR_RETURN_IF_FAILED(m_replacement.Create(m_path));
+
+        size = std::min(size, kept);
+        std::vector<std::uint8_t> block(std::min<std::uint64_t>(size, kCopyBlockSize));
+        for (std::uint64_t offset = 0; offset < size; offset += block.size()) {
+            std::size_t read = 0;
+            QOR_RETURN_IF_FAILED(m_published.ReadAt(offset, block.data(), block.size(), read));
+            QOR_RETURN_IF_FAILED(m_replacement.File().WriteAt(offset, block.data(), read));
+        }
+        return S_OK;
+    }
+
+    HRESULT Publish()
+    {
+        return m_replacement.IsPending() ? Record(m_replacement.Publish(m_published)) : m_writeFailure;
+    }
+
+    /// A failure sticks, so that a caller who overlooks it cannot publish content with a hole in it.
+    HRESULT Record(HRESULT result)
+    {
+        if (FAILED(result)) {
+            m_replacement.Discard();
+            m_writeFailure = result;
+            m_toBeCreated = false;
+        }
+        return result;
+    }
+
+    std::string m_path;
+    PosixFile m_published;
+    ReplacementFile m_replacement;
+    HRESULT m_writeFailure = S_OK;
+    bool m_writable = false;
+    bool m_toBeCreated = false;  ///< A missing file that is opened for writing comes to exist, even if it stays empty.
+};
+
+}  // namespace
+}  // namespace varnholt
+
+HRESULT QORCreateFileILockBytes2(const QORUnicodeString& path, QORRef<QORILockBytes2>& lockBytes)
+{
+    lockBytes = nullptr;
+    if (path.IsEmpty() || path.View().find('\0') != std::string_view::npos)
+        return STG_E_INVALIDNAME;
+    lockBytes = QORMakeRef<varnholt::FileLockBytes>(path.ToStdString());
+    return S_OK;
+}

@@ -1,0 +1,184 @@
+#include "varnholt/platform/storage/LockBytes.h"
+
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/LockBytesBase.h"
+#include "varnholt/platform/storage/QORILockBytes2Adapter.h"
+#include "varnholt/platform/storage/QORStream.h"
+#include "varnholt/platform/storage/StatusRecord.h"
+#include "varnholt/platform/storage/StreamContent.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+QOR_DEFINE_CLASS(QORILockBytes2Adapter);
+
+namespace varnholt {
+
+namespace {
+
+class MemoryLockBytes final : public LockBytesBase {
+public:
+    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    {
+        count = m_content.Available(offset, count);
+        if (read)
+            *read = count;
+        return m_content.Read(offset, buffer, count);
+    }
+
+    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    {
+        const HRESULT result = m_content.Write(offset, buffer, count);
+        if (written)
+            *written = SUCCEEDED(result) ? count : 0;
+        return result;
+    }
+
+    HRESULT SetSize(std::uint64_t size) override { return m_content.Resize(size); }
+
+    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    {
+        return FillStatus(status, flag, {}, STGTY_LOCKBYTES, m_content.Size());
+    }
+
+private:
+    StreamContent m_content;
+};
+
+class StreamLockBytes final : public LockBytesBase {
+public:
+    explicit StreamLockBytes(const QORStream& stream)
+        : m_stream(stream.Clone())
+    {
+    }
+
+    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    {
+        SeekTo(offset);
+        return m_stream->Read(buffer, count, read);
+    }
+
+    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    {
+        SeekTo(offset);
+        return m_stream->Write(buffer, count, written);
+    }
+
+    HRESULT SetSize(std::uint64_t size) override { return m_stream->SetSize(size); }
+
+    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    {
+        QOR_RETURN_IF_FAILED(m_stream->Stat(status, flag));
+        status->type = STGTY_LOCKBYTES;
+        return S_OK;
+    }
+
+private:
+    void SeekTo(std::uint64_t offset)
+    {
+        constexpr std::uint64_t kFarthest = std::numeric_limits<std::int64_t>::max();
+        m_stream->Seek(static_cast<std::int64_t>(std::min(offset, kFarthest)), STREAM_SEEK_SET);
+    }
+
+    QORStreamPtr m_stream;
+};
+
+}  // namespace
+
+HRESULT LockBytesBase::Open(QORStorageMode)
+{
+    ++m_openings;
+    return S_OK;
+}
+
+HRESULT LockBytesBase::Close(bool)
+{
+    if (!IsOpen())
+        return STG_E_INVALIDHANDLE;
+    --m_openings;
+    return S_OK;
+}
+
+LockBytesOpening::~LockBytesOpening()
+{
+    Close(true);
+}
+
+HRESULT LockBytesOpening::Open(QORILockBytes2& lockBytes, QORStorageMode mode)
+{
+    Close(true);
+    QOR_RETURN_IF_FAILED(lockBytes.Open(mode));
+    m_lockBytes = QORRef<QORILockBytes2>(&lockBytes);
+    m_writing = QORIsWriteMode(mode);
+    return S_OK;
+}
+
+HRESULT LockBytesOpening::Close(bool abort)
+{
+    const QORRef<QORILockBytes2> lockBytes = std::exchange(m_lockBytes, nullptr);
+    // A reader has nothing to abort, and must not drop what a writer of the same lock bytes has written.
+    return lockBytes ? lockBytes->Close(abort && m_writing) : S_OK;
+}
+
+HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count)
+{
+    std::size_t read = 0;
+    QOR_RETURN_IF_FAILED(lockBytes.ReadAt(offset, buffer, count, &read));
+    return read == count ? S_OK : STG_E_READFAULT;
+}
+
+HRESULT WriteExactly(QORILockBytes& lockBytes, std::uint64_t offset, const void* buffer, std::size_t count)
+{
+    std::size_t written = 0;
+    QOR_RETURN_IF_FAILED(lockBytes.WriteAt(offset, buffer, count, &written));
+    return written == count ? S_OK : STG_E_MEDIUMFULL;
+}
+
+}  // namespace varnholt
+
+HRESULT QORCreateMemILockBytes(QORRef<QORILockBytes2>& lockBytes, std::span<const std::uint8_t> content)
+{
+    lockBytes = nullptr;
+    auto created = QORMakeRef<varnholt::MemoryLockBytes>();
+    QOR_RETURN_IF_FAILED(created->WriteAt(0, content.data(), content.size(), nullptr));
+    lockBytes = created;
+    return S_OK;
+}
+
+HRESULT QORCreateStreamILockBytes(QORStream& stream, QORRef<QORILockBytes2>& lockBytes)
+{
+    lockBytes = QORMakeRef<varnholt::StreamLockBytes>(stream);
+    return S_OK;
+}
+
+HRESULT QORILockBytes2Services::GetSize(QORILockBytes& lockBytes, std::uint64_t& size)
+{
+    size = 0;
+    STATSTG status;
+    QOR_RETURN_IF_FAILED(lockBytes.Stat(&status, STATFLAG_NONAME));
+    size = status.cbSize;
+    return S_OK;
+}
+
+HRESULT QORILockBytes2Services::ToMemory(QORILockBytes2& lockBytes, std::unique_ptr<std::uint8_t[]>& buffer,
+                                         std::size_t& size)
+{
+    buffer.reset();
+    size = 0;
+
+    varnholt::LockBytesOpening opening;
+    QOR_RETURN_IF_FAILED(opening.Open(lockBytes, STGM_READ));
+    std::uint64_t contentSize = 0;
+    QOR_RETURN_IF_FAILED(GetSize(lockBytes, contentSize));
+
+    std::unique_ptr<std::uint8_t[]> content(new (std::nothrow) std::uint8_t[contentSize]);
+    if (!content)
+        return STG_E_INSUFFICIENTMEMORY;
+    QOR_RETURN_IF_FAILED(varnholt::ReadExactly(lockBytes, 0, content.get(), contentSize));
+
+    buffer = std::move(content);
+    size = contentSize;
+    return S_OK;
+}

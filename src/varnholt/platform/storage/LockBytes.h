@@ -1,0 +1,62 @@
+#pragma once
+
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/QORILockBytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class QORStream;
+class QORUnicodeString;
+
+/// Growing lock bytes in memory, starting with a copy of `content`. They can be used without being opened.
+HRESULT QORCreateMemILockBytes(QORRef<QORILockBytes2>& lockBytes, std::span<const std::uint8_t> content = {});
+
+/// Lock bytes over the content of a stream, usable without being opened. They have a position of their own, and the
+/// caller still closes its stream, before or after releasing them.
+HRESULT QORCreateStreamILockBytes(QORStream& stream, QORRef<QORILockBytes2>& lockBytes);
+
+/// Lock bytes over a file, which may be missing: nothing is touched before `Open`.
+///
+/// Writes go to a temporary file beside the real one, which replaces it at `Flush` or at the last `Close`; after a
+/// failed write the old file stays. No lock is taken, and other open readers keep the old content.
+HRESULT QORCreateFileILockBytes2(const QORUnicodeString& path, QORRef<QORILockBytes2>& lockBytes);
+
+class QORILockBytes2Services {
+public:
+    /// Reads the whole content, opening the lock bytes for the time it takes. `buffer` is null after a failure.
+    static HRESULT ToMemory(QORILockBytes2& lockBytes, std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& size);
+
+    static HRESULT GetSize(QORILockBytes& lockBytes, std::uint64_t& size);
+};
+
+namespace varnholt {
+
+/// How much a copy holds in memory at a time.
+inline constexpr std::size_t kCopyBlockSize = 1 << 20;
+
+/// One opening of lock bytes. An opening for writing that is not ended by `Close` is aborted.
+class LockBytesOpening {
+public:
+    LockBytesOpening() = default;
+    LockBytesOpening(const LockBytesOpening&) = delete;
+    LockBytesOpening& operator=(const LockBytesOpening&) = delete;
+    ~LockBytesOpening();
+
+    HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode);
+    /// S_OK when nothing is open.
+    HRESULT Close(bool abort = false);
+
+private:
+    QORRef<QORILockBytes2> m_lockBytes;
+    bool m_writing = false;
+};
+
+/// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
+HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
+/// Writes exactly `count` bytes: STG_E_MEDIUMFULL when fewer were taken.
+HRESULT WriteExactly(QORILockBytes& lockBytes, std::uint64_t offset, const void* buffer, std::size_t count);
+
+}  // namespace varnholt

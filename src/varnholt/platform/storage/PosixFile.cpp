@@ -1,0 +1,272 @@
+#include "varnholt/platform/storage/PosixFile.h"
+
+#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/storage/StorageTypes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnholt {
+namespace {
+
+constexpr std::uint64_t kLargestOffset = std::numeric_limits<off_t>::max();
+constexpr int kMostSymbolicLinks = 40;
+constexpr mode_t kAnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool IsUsablePath(const std::string& path)
+{
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+/// The folder of a path, with its last "/". Only "/" separates here, unlike in stored names.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+/// Where a chain of symbolic links ends, whether or not a file is there.
+std::string FollowLinks(std::string path)
+{
+    for (int i = 0; i < kMostSymbolicLinks; ++i) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        const std::string target(buffer, static_cast<std::size_t>(length));
+        path = target.front() == '/' ? target : FolderOf(path) + target;
+    }
+    return path;
+}
+
+HRESULT CopyOwnerAndPermissions(const struct stat& from, int descriptor)
+{
+    // Only a privileged user may give a file away; another keeps at least the group, where it is one of theirs.
+    if (::fchown(descriptor, from.st_uid, from.st_gid) != 0)
+        std::ignore = ::fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+
+    // A file system without permissions refuses the change, and has none to lose.
+    if (::fchmod(descriptor, from.st_mode & ALLPERMS) == 0 || errno == EPERM || errno == ENOTSUP)
+        return S_OK;
+    return StorageResultOf(errno, STG_E_WRITEFAULT);
+}
+
+HRESULT SyncFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)  // a folder may let us write and not read: there is then no way to sync it
+        return errno == EACCES ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+    const HRESULT result = synced ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
+    ::close(descriptor);
+    return result;
+}
+
+}  // namespace
+
+HRESULT StorageResultOf(int error, HRESULT otherwise)
+{
+    static constexpr std::pair<int, HRESULT> kResults[] = {
+        {ENOENT, STG_E_FILENOTFOUND},     {ENOTDIR, STG_E_PATHNOTFOUND},      {ELOOP, STG_E_PATHNOTFOUND},
+        {EACCES, STG_E_ACCESSDENIED},     {EPERM, STG_E_ACCESSDENIED},        {EROFS, STG_E_ACCESSDENIED},
+        {EISDIR, STG_E_ACCESSDENIED},     {EBUSY, STG_E_SHAREVIOLATION},      {ETXTBSY, STG_E_SHAREVIOLATION},
+        {EAGAIN, STG_E_LOCKVIOLATION},    {ENOSPC, STG_E_MEDIUMFULL},         {EDQUOT, STG_E_MEDIUMFULL},
+        {EFBIG, STG_E_MEDIUMFULL},        {ENAMETOOLONG, STG_E_INVALIDNAME},  {EMFILE, STG_E_TOOMANYOPENFILES},
+        {ENFILE, STG_E_TOOMANYOPENFILES}, {ENOMEM, STG_E_INSUFFICIENTMEMORY}, {EEXIST, STG_E_FILEALREADYEXISTS},
+    };
+    for (const auto& [known, result] : kResults) {
+        if (known == error)
+            return result;
+    }
+    return otherwise;
+}
+
+std::string RandomFileName()
+{
+    return QORUuid().ToHex();
+}
+
+PosixFile::PosixFile(int descriptor, std::string path)
+    : m_descriptor(descriptor)
+    , m_path(std::move(path))
+{
+}
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_path(std::move(other.m_path))
+{
+}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept
+{
+    PosixFile taken(std::move(other));
+    std::swap(m_descriptor, taken.m_descriptor);
+    std::swap(m_path, taken.m_path);
+    return *this;
+}
+
+PosixFile::~PosixFile()
+{
+    if (IsOpen())
+        ::close(m_descriptor);
+}
+
+HRESULT PosixFile::OpenForReading(const std::string& path)
+{
+    if (!IsUsablePath(path))
+        return STG_E_INVALIDNAME;
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::OpenForReading, path));
+
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return StorageResultOf(errno, STG_E_READFAULT);
+    PosixFile opened(descriptor, path);
+
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return StorageResultOf(errno, STG_E_READFAULT);
+    if (!S_ISREG(status.st_mode))
+        return STG_E_ACCESSDENIED;
+    *this = std::move(opened);
+    return S_OK;
+}
+
+HRESULT PosixFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read) const
+{
+    read = 0;
+    if (!IsOpen() || offset >= kLargestOffset)
+        return S_OK;
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Read, m_path));
+
+    count = std::min<std::uint64_t>(count, kLargestOffset - offset);
+    while (read < count) {
+        const ssize_t done =
+            ::pread(m_descriptor, static_cast<char*>(buffer) + read, count - read, static_cast<off_t>(offset + read));
+        if (done == 0)
+            break;
+        if (done > 0)
+            read += static_cast<std::size_t>(done);
+        else if (errno != EINTR)
+            return StorageResultOf(errno, STG_E_READFAULT);
+    }
+    return S_OK;
+}
+
+HRESULT PosixFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t count)
+{
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Write, m_path));
+    if (offset > kLargestOffset || count > kLargestOffset - offset)
+        return STG_E_MEDIUMFULL;
+
+    for (std::size_t written = 0; written < count;) {
+        const ssize_t done = ::pwrite(m_descriptor, static_cast<const char*>(buffer) + written, count - written,
+                                      static_cast<off_t>(offset + written));
+        if (done == 0)
+            return STG_E_MEDIUMFULL;
+        if (done > 0)
+            written += static_cast<std::size_t>(done);
+        else if (errno != EINTR)
+            return StorageResultOf(errno, STG_E_WRITEFAULT);
+    }
+    return S_OK;
+}
+
+HRESULT PosixFile::GetSize(std::uint64_t& size) const
+{
+    size = 0;
+    if (!IsOpen())
+        return S_OK;
+    struct stat status;
+    if (::fstat(m_descriptor, &status) != 0)
+        return StorageResultOf(errno, STG_E_READFAULT);
+    size = static_cast<std::uint64_t>(status.st_size);
+    return S_OK;
+}
+
+HRESULT PosixFile::SetSize(std::uint64_t size)
+{
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Write, m_path));
+    if (size > kLargestOffset)
+        return STG_E_MEDIUMFULL;
+    return ::ftruncate(m_descriptor, static_cast<off_t>(size)) == 0 ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
+}
+
+HRESULT PosixFile::Sync()
+{
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Sync, m_path));
+    return ::fsync(m_descriptor) == 0 ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
+}
+
+HRESULT ReplacementFile::CheckWritable(const std::string& path)
+{
+    if (!IsUsablePath(path))
+        return STG_E_INVALIDNAME;
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::OpenForWriting, path));
+
+    const std::string target = FollowLinks(path);
+    struct stat status;
+    if (::stat(target.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode) || !(status.st_mode & kAnyWritePermission) || ::access(target.c_str(), W_OK) != 0)
+            return STG_E_ACCESSDENIED;
+    } else if (errno != ENOENT) {
+        return StorageResultOf(errno, STG_E_ACCESSDENIED);
+    }
+
+    if (::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
+        return errno == ENOENT ? STG_E_PATHNOTFOUND : StorageResultOf(errno, STG_E_ACCESSDENIED);
+    return S_OK;
+}
+
+HRESULT ReplacementFile::Create(const std::string& path)
+{
+    Discard();
+    m_path = path;
+    m_target = FollowLinks(path);
+    m_temporary = FolderOf(m_target) + ".varnholt-" + RandomFileName() + ".tmp";
+
+    struct stat old;
+    const bool replaces = ::stat(m_target.c_str(), &old) == 0;
+    const mode_t permissions = replaces ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+    const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (descriptor < 0)
+        return StorageResultOf(errno, STG_E_WRITEFAULT);
+    m_file = PosixFile(descriptor, path);
+
+    const HRESULT result = replaces ? CopyOwnerAndPermissions(old, descriptor) : S_OK;
+    if (FAILED(result))
+        Discard();
+    return result;
+}
+
+HRESULT ReplacementFile::Publish(PosixFile& published)
+{
+    QOR_RETURN_IF_FAILED(m_file.Sync());
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Rename, m_path));
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return StorageResultOf(errno, STG_E_WRITEFAULT);
+    published = std::move(m_file);
+
+    QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::SyncFolder, m_path));
+    return SyncFolder(FolderOf(m_target));
+}
+
+void ReplacementFile::Discard()
+{
+    if (!IsPending())
+        return;
+    ::unlink(m_temporary.c_str());
+    m_file = {};
+}
+
+}  // namespace varnholt

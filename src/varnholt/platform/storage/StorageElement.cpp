@@ -1,0 +1,29 @@
+#include "varnholt/platform/storage/StorageElement.h"
+
+#include "varnholt/platform/storage/CompoundFileFormat.h"
+#include "varnholt/platform/storage/StatusRecord.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+namespace varnholt {
+
+std::u16string StorageElement::KeyOf(std::u16string_view name)
+{
+    return QORUnicodeString::FromUtf16(name).Uppered().ToUtf16();
+}
+
+bool StorageElement::IsValidName(std::u16string_view name)
+{
+    using namespace std::string_view_literals;
+    if (name.empty() || name.size() > cfb::kLongestAliasedName || name.find_first_of(u"/\\:!\0"sv) != name.npos)
+        return false;
+    return name.front() != cfb::kLongNamesStream.front() || KeyOf(name) != KeyOf(cfb::kLongNamesStream);
+}
+
+HRESULT StorageElement::Describe(STATSTG* status, STATFLAG flag) const
+{
+    QOR_RETURN_IF_FAILED(FillStatus(status, flag, name, type, content.Size()));
+    status->clsid = classId;
+    return S_OK;
+}
+
+}  // namespace varnholt
