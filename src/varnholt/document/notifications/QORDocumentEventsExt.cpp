@@ -1,0 +1,22 @@
+#include "varnholt/document/notifications/QORDocumentEventsExt.h"
+
+#include "varnholt/document/notifications/QORIDocModificationEvents.h"
+#include "varnholt/platform/events/QORNotification.h"
+#include "varnholt/platform/object/Registration.h"
+
+QOR_DEFINE_EXTENSION(QORDocumentEventsExt, "QORDocument", QORExtensionKind::Data);
+QOR_ANSWERS(QORDocumentEventsExt, QORIDocModificationEvents);
+
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtLinkAdditionNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtLinkDeletionNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtNameModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtEditorModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtContCreationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtContDeletionNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtContPersistTypeModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtContUserIdModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtDocEnvModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtFirstModificationNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtLoadContainerNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtUnLoadContainerNotification)
+QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtWSLoadVeldraDocNotification)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+#include <cstdint>
+
+class QORDocument;
+
+/// The update stamp counts a document's modifications since its last save: the document is dirty while it is not 0.
+///
+/// Every operation gives E_FAIL for a null or removed document. A touch gives S_FALSE, and does nothing, while the
+/// document's stamp storage is off or a PLM persistence context runs. `descriptorFlag` is only handed on to the
+/// document's stream descriptor.
+class QORTyxDocUpdateStampServices {
+public:
+    /// A touch that undo takes back.
+    static HRESULT TouchUpdateStamp(QORDocument* document, bool& touched, bool descriptorFlag = true);
+    /// A touch by the undo engine itself, which keeps the previous stamp.
+    static HRESULT TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp, bool descriptorFlag = true);
+    static HRESULT TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag = true);
+
+    /// Makes the document clean.
+    static HRESULT RegisterUpdateStampOnSave(QORDocument* document);
+    static HRESULT SwapUpdateStamp(QORDocument* document, std::uint32_t newStamp, std::uint32_t& previousStamp);
+
+    /// Deactivations nest. An activation gives S_FALSE while an outer one remains, and E_FAIL when there was none.
+    static HRESULT DeactivateUpdateStampStorage(QORDocument* document);
+    static HRESULT ActivateUpdateStampStorage(QORDocument* document);
+
+    /// Whether recorded modifications make any document of the session dirty. These nest too.
+    static HRESULT GloballyDeactivateUpdateStampStorage();
+    static HRESULT GloballyActivateUpdateStampStorage();
+
+    /// The older dirty-status mode, in which the four switches above do nothing.
+    static bool GWINPhase1();
+    static HRESULT IsOldDocDirtyStatusOn(bool& on);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+class QORDocument;
+class QORIDocId;
+class QORUuid;
+
+/// Makes, opens, saves and removes documents. The session owns every document handed out: never release one.
+/// The reasons for a failure are with the session's QORIReporter.
+class QORDocumentServices {
+public:
+    /// Makes the session when there is none. When the document's initialisation fails, `document` is the removed one.
+    static HRESULT New(const QORUnicodeString& type, QORDocument*& document);
+
+    /// S_FALSE and the document, as it is, when it is in the session already. An empty type is read from the file.
+    static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
+                        bool readOnly = false);
+    static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const char* type, bool readOnly = false)
+    {
+        return Open(path, document, QORUnicodeString(type), readOnly);  // or a literal would be taken for the flag
+    }
+    static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, bool readOnly = false);
+    static HRESULT Open(QORIDocId* id, QORDocument*& document, bool readOnly = false);
+    /// Like Open, but refuses catalogs.
+    static HRESULT OpenDocument(const QORUnicodeString& path, QORDocument*& document, bool readOnly = false);
+
+    /// S_FALSE when the file is up to date. With `saveAll`, first saves the documents that this one points at.
+    static HRESULT Save(QORDocument& document, bool saveAll = false);
+    /// The document takes the new name, unless the save fails. A path without extension gets the type as one.
+    /// Given a type other than the document's own, only exports to that format.
+    static HRESULT SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type = {},
+                          bool saveAll = false);
+
+    /// E_FAIL when the document stays, being locked or pointed at. With `clipboardCheck`, first empties the clipboard
+    /// when its content comes from the document.
+    static HRESULT Remove(QORDocument& document, bool clipboardCheck = true);
+
+    /// E_FAIL and null when it is not in the session.
+    static HRESULT GetDocumentInSession(const QORUnicodeString& storageName, QORDocument*& document);
+    static HRESULT GetDocumentInSession(const QORUnicodeString& storageName, const QORUuid& uuid,
+                                        QORDocument*& document);
+    static HRESULT GetDocumentInSession(QORIDocId* id, QORDocument*& document);
+
+    /// The level of the software that last saved the document, read without loading it.
+    static HRESULT GetDocumentLastSaveVersion(QORIDocId* id, QORUnicodeString& version);
+
+    /// S_OK for a document type, else E_FAIL. The second also accepts an alias of one.
+    static HRESULT IsKnownAsAPersistentType(const QORUnicodeString& type);
+    static HRESULT IsKnownAsAnAliasType(const QORUnicodeString& type);
+
+private:
+    static HRESULT CompleteLoadedDocument(QORDocument*& document);
+};
+
+/// Makes documents that can never be saved.
+class QORTyxVolatileDocumentServices {
+public:
+    /// E_INVALIDARG unless the type is "fea" or "QORkwd".
+    static HRESULT New(const QORUnicodeString& type, QORDocument*& document);
+};

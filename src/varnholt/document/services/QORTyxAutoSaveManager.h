@@ -1,0 +1,55 @@
+#pragma once
+
+#include "varnholt/platform/events/QOREventSubscriber.h"
+
+class QORDocument;
+class QORUnicodeString;
+
+/// The entry points of automatic saving, which this library does not do: the operations refuse and touch nothing.
+class QORTyxAutoSaveManager : public QOREventSubscriber {
+    QOR_CLASS(QORTyxAutoSaveManager, QOREventSubscriber);
+
+public:
+    /// The one instance, made on first use. No reference is added.
+    static QORTyxAutoSaveManager* GetAutoSaveManager();
+    static void DeleteAutoSaveManager();
+
+    HRESULT ActivateAutoSave() { return E_UNEXPECTED; }
+    HRESULT DesactivateAutoSave() { return E_UNEXPECTED; }
+    HRESULT SetAutoSaveStatus(bool /*active*/) { return E_UNEXPECTED; }
+    HRESULT ChangeWorkbench(const QORUnicodeString& /*workbench*/) { return E_UNEXPECTED; }
+    HRESULT ActiveRegister(bool /*active*/) { return E_UNEXPECTED; }
+    HRESULT IsRegisterActive(bool& /*active*/) { return E_UNEXPECTED; }
+    HRESULT AddDocInAutoSaveData(QORDocument* /*document*/) { return E_UNEXPECTED; }
+    HRESULT DeleteAutoSaveData() { return E_UNEXPECTED; }
+    HRESULT CommitTransaction() { return E_UNEXPECTED; }
+    HRESULT CommitTransaction(QORDocument* /*document*/) { return E_UNEXPECTED; }
+    HRESULT Load() { return E_UNEXPECTED; }
+    HRESULT Save() { return E_UNEXPECTED; }
+
+    static int QORAutoSaveAndWarmStartSetting() { return 0; }
+    static bool QORAutoSaveRunning() { return false; }
+    static bool QORWarmStartRunning() { return false; }
+    static void QORWarmStartRunning(bool /*running*/) {}
+    static bool IsNewTransactionForWarmStart() { return false; }
+};
+
+/// The entry points of the warm start, which this library does not do either.
+class QORTyxWarmStartServices {
+public:
+    static HRESULT Activate() { return E_UNEXPECTED; }
+    static HRESULT Deactivate() { return E_UNEXPECTED; }
+    static HRESULT CommitTransaction() { return E_UNEXPECTED; }
+    static HRESULT IsActive(bool& /*active*/) { return E_UNEXPECTED; }
+    static HRESULT IsAvailable(bool& /*available*/) { return E_UNEXPECTED; }
+};
+
+/// Base of the modifications that other libraries log for a warm start.
+class QORTyxModification : public QORBaseUnknown {
+    QOR_CLASS(QORTyxModification, QORBaseUnknown);
+
+public:
+    QORTyxModification() = default;
+    QORTyxModification(const QORTyxModification&) = delete;
+    QORTyxModification& operator=(const QORTyxModification&) = delete;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "varnholt/document/object/QORListPtrQORDocument.h"
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class QORIDocEnvironment;
+class QORUuid;
+
+/// The documents of the session by the file name of their storage name, without its case. It holds no references.
+/// A document must be taken out while it is renamed.
+class QORDocumentsInSession {
+public:
+    explicit QORDocumentsInSession(int dimension);
+
+    /// Both give false when nothing changed.
+    bool Insert(QORDocument* document);
+    bool Remove(QORDocument* document);
+    bool Contains(const QORDocument* document) const;
+    int Size() const { return m_size; }
+
+    /// The document that has this name or another spelling of the same path, or null.
+    QORDocument* Locate(const QORUnicodeString& name) const;
+    /// Also finds an older-generation document of the same file name in another folder, by its uuid (the null uuid
+    /// matches any) and its environment, which is "File" here.
+    QORDocument* Locate(const QORUnicodeString& name, const QORUuid& uuid) const;
+
+    /// The documents whose file name is that of `name`. Valid until the table changes.
+    std::span<QORDocument* const> WithFileNameOf(const QORUnicodeString& name) const;
+
+private:
+    std::unordered_map<QORUnicodeString, std::vector<QORDocument*>> m_byFileName;
+    int m_size = 0;
+};
+
+using QORHashTabQORDocument = QORDocumentsInSession;
+
+/// The lookup by name and uuid, in any environment; null stands for "File".
+QORDocument* QORDocumentsInSession_InternalLocate(const QORDocumentsInSession& documents,
+                                                  const QORIDocEnvironment* environment, const QORUnicodeString& name,
+                                                  const QORUuid& uuid);
+
+/// Appends the session's documents of that name, or of that file name in any folder, to `matches`, which may be null.
+/// S_FALSE when there is none, E_FAIL without a session.
+HRESULT QORTyxListDocumentsInSessionMatchingName(const QORUnicodeString& name, bool fileNameOnly,
+                                                 QORListPtrQORDocument* matches);

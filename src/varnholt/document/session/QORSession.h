@@ -1,0 +1,99 @@
+#pragma once
+
+#include "varnholt/document/object/QORListPtrQORDocument.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
+#include "varnholt/platform/collections/QORQuvIter.h"
+#include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QORIDocId;
+class QORTyxSessionContext;
+class QORTyxSessionPrivateData;
+
+/// The one session of the process. It owns every document in memory.
+///
+/// A removed document is not destroyed at once but parked, and parked documents are released in batches, so a pointer
+/// to one can still be asked `IsNull` for a while. The session answers QORIDocLifeEvents, QORIReporter and
+/// QORISaveLoadError.
+class QORSession : public QORBaseUnknown {
+    QOR_CLASS(QORSession, QORBaseUnknown);
+
+public:
+    /// Null when there is a session already.
+    static QORSession* Create_Session(const char* name);
+    /// Removes every document and ends the session, if it has that name. A quick deletion, meant for the end of the
+    /// process, frees neither the documents nor the session.
+    static void Delete_Session(const char* name, int unused = 0, bool quick = false);
+    static QORSession* GetPtrSession() { return PtrSession; }
+
+    /// No reference is taken, but the current document stays parked when it is removed.
+    static QORDocument* GetCurrentDoc() { return _currentDoc; }
+    static void SetCurrentDoc(QORDocument* document) { _currentDoc = document; }
+
+    virtual const char* Get_Id_Session() const { return m_name.c_str(); }
+    QORTyxSessionContext* GetContext() const;
+
+    /// Called by a document as it enters and leaves the session.
+    virtual void Attach_DocumentToSession(QORDocument* document);
+    virtual void Delete_DocumentFromSession(QORDocument* document);
+    /// The documents, in the order in which they came. Copy the list before making or removing one.
+    virtual const QORListPtrQORDocument* SessionToDocuments();
+    virtual const QORDocumentsInSession* SessionToDocuments2() const { return &m_documentsInSession; }
+    /// Null when the document has no link table.
+    std::unique_ptr<QORListPtrQORDocument> GetListOfPointedDocument(QORDocument* document) const;
+
+    /// An attached object is kept until the session ends, and is then removed through its LifeCycleObject.
+    virtual void Attach_Object(QORBaseUnknown* object);
+    virtual void Detach_Object(QORBaseUnknown* object);
+
+    /// While it is set, loads and saves count as failed. Setting it raises an error.
+    void SetDataTransferAborted(bool aborted);
+    bool IsDataTransferAborted() const { return m_dataTransferAborted; }
+
+    /// Notes a pointed document that could not be found. S_FALSE when it was known.
+    HRESULT AddBrokenLink(QORIDocId* id);
+    void InsertBrokenLink(const QORUnicodeString& storageName);
+    bool LocateBrokenLink(const QORUnicodeString& storageName) const;
+    void RemoveBrokenLink(const QORUnicodeString& storageName);
+    void RemoveAllBrokenLinks();
+    unsigned GetBrokenLinksSize() const;
+    QORQuvIter<QORUnicodeString> GetBrokenLinksIterator() const;
+
+    // Offered to older callers, and without effect.
+    virtual void Dump_Session(const char* /*fileName*/) {}
+    virtual QORBaseUnknown* AttachedObject() { return nullptr; }
+    virtual void ManageGarbage() {}
+    virtual void RecognizedDoc(QORDocument* /*document*/) {}
+    virtual QORDocument* RecognizedDoc() { return nullptr; }
+
+private:
+    friend class QORDocumentPrivateData;
+    friend HRESULT QORTyxRegisterBrokenLink(QORSession* session, const QORUnicodeString& storageName);
+
+    explicit QORSession(const char* name);
+    ~QORSession() override;
+
+    HRESULT StartSessionUndoManagement();
+    HRESULT EndSessionUndoManagement();
+    void Close(bool quick);
+    void RemoveAllDocuments();
+    void RemoveAttachedObjects();
+    static void CleanGlobalObjects(QORSession* session);
+
+    static QORSession* PtrSession;
+    static QORDocument* _currentDoc;
+
+    std::string m_name;
+    bool m_dataTransferAborted = false;
+    QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
+    QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments
+    QORDocumentsInSession m_documentsInSession;
+    QORListVal<QORRef<QORBaseUnknown>> m_attachedObjects;
+    std::unique_ptr<QORTyxSessionPrivateData> m_privateData;
+};

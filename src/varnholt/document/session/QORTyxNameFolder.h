@@ -1,0 +1,28 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <cstddef>
+
+class QORDocument;
+
+/// The cache through which each distinct storage name is split, lower-cased and hashed once.
+class QORTyxNameFolder {
+public:
+    struct FileName {
+        unsigned hash = 0;
+        QORUnicodeString lowerCase;
+    };
+
+    static FileName Intern(const QORUnicodeString& name);
+    static FileName InternDocument(const QORDocument* document);
+
+    /// Forgets all names, or the least used ones when they far outnumber the session's documents.
+    static void Purge(bool all);
+    static std::size_t Size();
+};
+
+/// A name that no document of the session has, such as "Part3.QORPart". `suffix`, unless it is null, receives the real
+/// document type, which differs from `type` when that is an alias.
+HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "varnholt/document/object/QORListPtrQORDocument.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/object/Result.h"
+
+class QORDocumentsInSession;
+class QORSaveLoadError;
+class QORSession;
+class QORUnicodeString;
+
+/// S_FALSE and the session when one of that name exists; E_FAIL and null when one of another name does.
+HRESULT Create_Session(const char* name, QORSession*& session);
+HRESULT Delete_Session(const char* name, int unused = 0, bool quick = false);
+/// E_FAIL when there is none.
+HRESULT GetPtrSession(QORSession*& session);
+
+/// These three give null without a session.
+const QORListPtrQORDocument* ListDocuments();
+const QORDocumentsInSession* ListDocuments2();
+QORDocument* GetDocumentFromStorageName(const QORUnicodeString& storageName);
+
+/// Open brackets nest. The outermost end tells the session's listeners of all documents attached meanwhile.
+HRESULT QORStartOpen();
+HRESULT QOREndOpen();
+/// S_OK inside a bracket, else E_FAIL.
+HRESULT QORIsOpenStarted();
+
+/// Save brackets nest. The session's listeners hear of the outermost start and end.
+HRESULT QORStartSave();
+HRESULT QOREndSave();
+HRESULT QORIsSaveStarted();
+
+HRESULT QORLockDocument(QORDocument& document);
+/// Dropping the last lock asks for the document's removal. E_FAIL when it is not locked.
+HRESULT QORUnLockDocument(QORDocument& document);
+
+/// Notes the name of a pointed document that could not be found. S_FALSE when it was known.
+HRESULT QORTyxRegisterBrokenLink(QORSession* session, const QORUnicodeString& storageName);
+HRESULT QORTyxRegisterBrokenLink(const QORUnicodeString& storageName);
+
+namespace varnholt {
+
+/// The session's save/load error, through its QORISaveLoadError. Without a session there is none to set or get.
+void SetSaveLoadError(QORRef<QORSaveLoadError> error);
+void ClearSaveLoadError();
+QORSaveLoadError* GetSaveLoadError();
+
+}  // namespace varnholt
