@@ -1,0 +1,99 @@
+#pragma once
+
+#include "varnholt/document/session/QORTyxSessionContext.h"
+#include "varnholt/platform/collections/QORList.h"
+#include "varnholt/platform/collections/QORQuvIter.h"
+#include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <string>
+#include <unordered_map>
+
+class QORBaseUnknown;
+class QORComponentId;
+class QORDocument;
+class QOREModelUndoRedoManager;
+class QORITyxTransactionsStatsController;
+class UndoRedoContainer;
+
+/// The session's one private companion, made and deleted by it: owns the session-wide objects that have no other home.
+class QORTyxSessionPrivateData : public QORTyxSessionContext {
+public:
+    explicit QORTyxSessionPrivateData(QORSession* session);
+    QORTyxSessionPrivateData(const QORTyxSessionPrivateData&) = delete;
+    ~QORTyxSessionPrivateData() override;
+
+    /// Null when there is no session.
+    static QORTyxSessionPrivateData* Get() { return sPrivateData; }
+    /// With `create`, makes the session "DefaultSession" when there is none. Otherwise a session must exist.
+    static QORTyxSessionPrivateData& GetRef(bool create = true);
+
+    /// Made on first use.
+    QOREModelUndoRedoManager& GetSessionUndo();
+
+    QORITyxTransactionsStatsController* GetStatsController() const { return m_statsController.Get(); }
+    void SetStatsController(QORITyxTransactionsStatsController* controller);
+
+    /// The documents attached since the last end-of-open notification, in that order. The session keeps it up to date.
+    QORQuvSet<QORDocument*>& GetAttachedDocuments() { return m_attachedDocuments; }
+
+    /// The count of the session's documents by late type. It never goes below 0.
+    void AddDocOfType(const QORDocument& document);
+    void RemoveDocOfType(const QORDocument& document);
+    HRESULT GetNbDocsOfType(const QORUnicodeString& type, unsigned& count) const;
+
+    /// The texts of the links found broken in this session, each once.
+    void InsertBrokenLink(const QORUnicodeString& link) { m_brokenLinks.Insert(link); }
+    void RemoveBrokenLink(const QORUnicodeString& link) { m_brokenLinks.Remove(link); }
+    bool LocateBrokenLink(const QORUnicodeString& link) const { return m_brokenLinks.Contains(link); }
+    void RemoveAllBrokenLinks() { m_brokenLinks.RemoveAll(); }
+    unsigned GetBrokenLinksSize() const { return static_cast<unsigned>(m_brokenLinks.Size()); }
+    QORQuvIter<QORUnicodeString> GetBrokenLinksIterator() const { return m_brokenLinks.ToVector(); }
+
+    // Each setter answers S_FALSE when the value is unchanged.
+
+    QORPLMActiveContext GetPLMPersistContext() const { return m_persistContext; }
+    /// Tells the link services first. The list may be null.
+    HRESULT SetPLMPersistContext(QORPLMActiveContext context, const QORListVal<QORComponentId>* components);
+
+    QORPLMImportContext GetPLMImportContext() const { return m_importContext; }
+    /// E_FAIL from one import straight to another.
+    HRESULT SetPLMImportContext(QORPLMImportContext context);
+
+    DowngradeRunning::Action GetDowngradeAction() const { return m_downgradeAction; }
+    /// E_INVALIDARG from one downgrade straight to another.
+    HRESULT SetDowngradeAction(DowngradeRunning::Action action);
+
+    // The guards that keep data of the older product generation, held inside a representation of the newer one, and
+    // data derived from collaborative data from being modified.
+
+    static bool IsGubNativeReadOnlySD(QORBaseUnknown* streamDescriptor);
+    static bool CheckDerivedFromCollaborativeModificationContext(QORBaseUnknown* streamDescriptor);
+    static bool IsGubNativeReadOnlyContainer(const UndoRedoContainer* record);
+    static bool IsGubNativeReadOnlyComponent(QORBaseUnknown* object);
+    static bool IsReadOnlyContainer(const UndoRedoContainer* record);
+
+    /// Tells the user that the command is aborted. True when the modification must stop.
+    static bool CancelGubNativeModification();
+    /// The same, but true when the modification may GO ON.
+    static bool CancelDeriveFromCollaborativeModification();
+    /// Raises "ERR_TYX_0500" and throws it. When that error is switched off, only logs and answers false.
+    static bool RaiseGubNativeModificationError();
+
+private:
+    static QORTyxSessionPrivateData* sPrivateData;
+
+    // TODO(exchange): own the foreign-document table (QORTyxNonZYREXStreamDescriptorManagerServices, size 50, made and
+    // LoadIfEmpty'd by the constructor; GetNonZYREXSDTable) and, after it, the exporter, importer, outliner, selector
+    // and updater tables (size 11, made on first use by GetExporterTable and its kin; destroyed in reverse order).
+    QORQuvSet<QORDocument*> m_attachedDocuments;
+    QORPLMActiveContext m_persistContext = QORPLMNoPersistAction;
+    QORPLMImportContext m_importContext = QORPLMNoImportAction;
+    DowngradeRunning::Action m_downgradeAction = DowngradeRunning::Action::None;
+    std::unordered_map<std::string, unsigned> m_documentsByType;
+    QORRef<QORITyxTransactionsStatsController> m_statsController;
+    QORRef<QOREModelUndoRedoManager> m_undoManager;
+    QORQuvSet<QORUnicodeString> m_brokenLinks;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORList.h"
+#include "varnholt/platform/collections/QORQuvSharable.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QORComponentId;
+class QORLifeCycleEntity;
+class QORLifeCycleEntityHT;
+class QORLifeCycleGraph;
+
+using QORLifeCycleEntityList = QORQuvList<QORRef<QORLifeCycleEntity>>;
+
+/// Stands in a graph for one object that may be removed or unloaded. Its prerequisites must all be able to go for it to
+/// go, and then go with it; its postrequisites become candidates once it goes.
+class QORLifeCycleEntity : public QORQuvSharable {
+public:
+    enum class Type { Document, VirtualObject, Clipboard, ClipFormat, Catalog, Starter, RepRef, Component };
+    enum class Request { Remove, Unload };
+    enum class RequestStatus { Undefined, Authorized, NotAuthorized };
+    /// Why the object may or may not go.
+    enum class LockInfo {
+        NotEval,
+        Forced,  ///< it goes with another
+        NoLock,
+        Catalog,
+        AddRef,  ///< a locked document, or one in a roots bag
+        Editor,
+        OpenSave,
+        Clipboard,
+        Starter,
+        Bag,
+        VRIM,
+        Unknown,
+    };
+    enum class RequisiteType { Prerequisite, Postrequisite };
+    enum class PropagationMode { Direct, Transitive };
+    using enum RequestStatus;
+    using enum RequisiteType;
+    using enum PropagationMode;
+
+    /// Entities are equal when they are of one type and stand for the same object.
+    unsigned Hash() const override { return GetHashKey(); }
+    int Cmp(const QORQuvSharable& other) const override;
+
+    /// One line for the trace.
+    virtual QORUnicodeString ToUnicodeString() const;
+    virtual Type GetType() const = 0;
+    virtual Type GetSuperType() const { return GetType(); }
+    /// Whether the object is gone.
+    virtual bool IsNull() const = 0;
+    virtual bool IsComponentModified() const { return false; }
+    /// Null for anything but a component.
+    virtual const QORComponentId& GetComponentId() const;
+
+    /// Whether the object may go as far as it alone is concerned. Decided once.
+    virtual RequestStatus GetLocalStatus() = 0;
+    /// What the computation has decided.
+    RequestStatus GetGlobalStatus() const { return m_globalStatus; }
+    void SetGlobalStatus(RequestStatus status);
+    LockInfo GetLockInfo() const { return m_lockInfo; }
+    void SetLockInfo(LockInfo info) { m_lockInfo = info; }
+
+    Request GetRequest() const { return m_request; }
+    void DefineRequest(Request request) { m_request = request; }
+    bool IsRoot() const { return m_isRoot; }
+    void DefineAsRoot() { m_isRoot = true; }
+    /// The entity whose list brought this one in; may be null.
+    QORLifeCycleEntity* GetRootEntity() const { return m_rootEntity; }
+    void DefineRootEntity(QORLifeCycleEntity* entity) { m_rootEntity = entity; }
+
+    /// Computed on first use.
+    const QORLifeCycleEntityList& ListCached(Request request, RequisiteType type);
+    /// Adds the list for the entity's own request to the table, depth first when transitive.
+    void PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode);
+    /// Empties the lists, so that entities that list each other can be freed.
+    void Purge();
+
+    /// Run on every authorised entity before any request is carried out. E_NOTIMPL counts as success.
+    virtual HRESULT PrepareRequest() = 0;
+    /// Removes or unloads the object. The rank is only traced.
+    HRESULT DoRequest(std::uint16_t rank);
+
+    static QORUnicodeString ConvertToHexa(const void* pointer);
+    static const char* ConvertToString(LockInfo info);
+    static const char* ConvertToString(Request request);
+    static const char* ConvertToString(RequestStatus status);
+    static const char* ConvertToString(Type type);
+
+protected:
+    explicit QORLifeCycleEntity(QORLifeCycleGraph& graph)
+        : m_graph(graph)
+    {
+    }
+
+    /// Both go by `GetObjectPtr` unless overridden. `IsEqual` is only given an entity of the same type.
+    virtual unsigned GetHashKey() const;
+    virtual bool IsEqual(const QORLifeCycleEntity& other) const;
+    virtual const void* GetObjectPtr() const = 0;
+
+    virtual QORLifeCycleEntityList ListPrerequisites(Request request) = 0;
+    virtual QORLifeCycleEntityList ListPostrequisites(Request request) = 0;
+    virtual HRESULT DoRemove() = 0;
+    virtual HRESULT DoUnload() = 0;
+
+    /// Stores and gives the local status.
+    RequestStatus Decide(RequestStatus status, LockInfo why);
+
+    QORLifeCycleGraph& m_graph;
+    RequestStatus m_localStatus = Undefined;
+
+private:
+    friend class QORLifeCycleGraph;
+
+    enum class Visit { NotEvaluated = 0, Evaluated = 1, PostrequisitesPushed = 2 };
+
+    std::array<std::optional<QORLifeCycleEntityList>, 4> m_lists;
+    QORLifeCycleEntity* m_rootEntity = nullptr;
+    Request m_request = Request::Remove;
+    RequestStatus m_globalStatus = Undefined;
+    LockInfo m_lockInfo = LockInfo::NotEval;
+    Visit m_visit = Visit::NotEvaluated;
+    bool m_isRoot = false;
+    /// Its prerequisites for a removal are known to lead to an entity that must stay.
+    bool m_leadsToRefusal = false;
+};

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "varnholt/lifecycle/graph/LifeCycleTypes.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleEntityHT.h"
+
+#include <cstdint>
+#include <vector>
+
+class QORDocument;
+class QORIPLMComponent;
+
+/// The work of one life-cycle operation: takes roots, computes which may go and what goes with them, and commits.
+/// A transaction owns one; a caller that only asks whether something could go may make its own.
+class QORLifeCycleGraph {
+public:
+    using Components = QORListPtr<QORIPLMComponent>;
+
+    explicit QORLifeCycleGraph(QORLifeCycleOperation operation);
+    QORLifeCycleGraph(const QORLifeCycleGraph&) = delete;
+    ~QORLifeCycleGraph();
+
+    QORLifeCycleOperation GetOperation() const { return m_operation; }
+    void SetOperation(QORLifeCycleOperation operation) { m_operation = operation; }
+
+    /// S_FALSE when the graph has it already; E_UNEXPECTED for a null or dead object; E_INVALIDARG for one that is
+    /// neither document nor component; E_ACCESSDENIED once the graph has been computed.
+    HRESULT AddRoot(QORBaseUnknown* object);
+    HRESULT AddRoot(const QORComponentId& component);
+    HRESULT InsertRoot(QORLifeCycleEntity* entity);
+
+    /// The graph's one entity for it, or null.
+    QORLifeCycleEntity* GetEntity(const QORComponentId& component, bool create);
+    QORLifeCycleEntity* GetEntity(QORBaseUnknown* object, bool create);
+    /// Made at the first call.
+    QORLifeCycleEntity& GetClipboardEntity();
+
+    /// `VALIDATE` at most once, then `FULL` at most once.
+    HRESULT Compute(QORLifeCycleComputationMode mode);
+    /// Computes in full if that was not done, then carries out the requests, up to the first that fails: components
+    /// before their owners, then documents, then catalogs.
+    HRESULT Commit();
+
+    // These three need a computation.
+    bool AreAllAuthorized() const;
+    bool IsClipboardFlushRequired() const;
+    /// E_FAIL unless the modification status was asked for before the computation.
+    HRESULT IsThereAModifiedComponent(bool& modified) const;
+
+    void AskForModificationStatus() { m_collectsModifications = true; }
+    bool CollectsModificationStatus() const { return m_collectsModifications; }
+
+    /// These lend the components. E_FAIL unless the status was asked for and the graph is computed in full and not
+    /// committed.
+    HRESULT GetAuthorizedRootComponents(Components& components) const;
+    HRESULT GetNotAuthorizedRootComponents(Components& components) const;
+    HRESULT GetRootComponentsWithImpactedModifications(Components& components) const;
+
+    /// The undo log must be emptied, since a component that only it holds goes.
+    void SetUndoRedoFlush() { m_undoRedoFlush = true; }
+    bool GetUndoRedoFlush() const { return m_undoRedoFlush; }
+    /// While on, the graph remembers for what it makes entities.
+    void SetRecordingEntities(bool recording) { m_recordsEntities = recording; }
+    /// What it remembered. S_FALSE when the log need not be emptied; E_UNEXPECTED while it still records.
+    HRESULT GetURComponents(std::vector<QORComponentId>& components, std::vector<QORBaseUnknown_var>& objects) const;
+
+    /// Appends the roots and what the computation has pulled in.
+    HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
+    /// What will go. E_INVALIDARG when the list is not empty.
+    HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
+
+    /// E_INVALIDARG for an entity that is no component.
+    static HRESULT GetPLMComponent(const QORLifeCycleEntity& entity, QORRef<QORIPLMComponent>& component);
+
+    /// Whether undo transactions are being deleted; only followed in the development stage.
+    static void SetDeletingUndoTransactions(bool deleting);
+
+private:
+    enum class Step { StepCapture, StepCompute_VALIDATE, StepCompute_FULL, StepCommit };
+    using enum Step;
+    using Entity = QORLifeCycleEntity;
+    using HeldComponents = std::vector<QORRef<QORIPLMComponent>>;
+
+    QORRef<Entity> CreateEntity(QORBaseUnknown& object);
+
+    void ComputeRoots(QORLifeCycleComputationMode mode);
+    void DropDeadRoots();
+    void ForceRoots();
+    void ComputeEntity(Entity& entity);
+    void ValidateRoot(Entity& entity);
+    bool PushClosure(Entity& entity, QORLifeCycleEntityHT& closure);
+    void Authorize(Entity& entity, Entity::LockInfo why);
+    void NoteModificationStatus(Entity& entity);
+    HRESULT CopyComponents(const HeldComponents& held, Components& components) const;
+
+    HRESULT CarryOut(const QORLifeCycleEntityList& requests);
+    HRESULT CarryOutOwners(const QORLifeCycleEntityList& components);
+    HRESULT CarryOutEach(const QORLifeCycleEntityList& entities);
+    QORLifeCycleEntityList ListRequests() const;
+
+    void Dump(const char* comments);
+
+    /// Counts the commits that were traced.
+    static std::uint32_t s_graphNumber;
+
+    QORLifeCycleEntityHT m_entities{QORLifeCycleEntityHT::LifeMngt::PurgeLists};
+    QORLifeCycleEntityIdxHT m_computed;
+    QORRef<Entity> m_clipboard;
+    std::uint16_t m_rank = 0;
+    Step m_step = StepCapture;
+    QORLifeCycleOperation m_operation;
+    bool m_allAuthorized = true;
+    bool m_collectsModifications = false;
+    bool m_undoRedoFlush = false;
+    bool m_recordsEntities = false;
+    HeldComponents m_modifiedRoots;
+    HeldComponents m_impactedRoots;
+    HeldComponents m_authorizedRoots;
+    HeldComponents m_refusedRoots;
+    std::vector<QORComponentId> m_recordedComponents;
+    std::vector<QORBaseUnknown_var> m_recordedObjects;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+
+#include <memory>
+
+class QORIReporter;
+
+/// Every removal or unload goes through the one current transaction: create it, add roots, compute if the answer is
+/// wanted first, commit, and remove it. Roots that come after the computation are REMOVED by a next graph, which the
+/// same commit goes on with. The results not told here are those of `QORLifeCycleGraph`.
+class QORLifeCycleTransaction {
+public:
+    /// There must be none: ask `Find` first.
+    static QORLifeCycleTransaction* Create(QORLifeCycleOperation operation);
+    /// The current transaction, or null.
+    static QORLifeCycleTransaction* Find() { return s_current; }
+    /// Destroys the current transaction.
+    void Remove();
+
+    /// All of the above for one object. Inside a running transaction it only becomes a root of that. S_FALSE for a dead
+    /// object, S_OK for a component without object. A success does not say that the object was allowed to go.
+    static HRESULT ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation);
+    static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
+
+    HRESULT AddRootEntity(QORBaseUnknown* object);
+    /// A component that is not loaded is left out, with S_OK, unless it is a deleted one inside an owner.
+    HRESULT AddRootComponent(const QORComponentId& component);
+
+    HRESULT Compute(QORLifeCycleComputationMode mode, QORIReporter* /*unused*/ = nullptr)
+    {
+        return m_graph->Compute(mode);
+    }
+    bool AreAllAuthorized() const { return m_graph->AreAllAuthorized(); }
+    bool IsClipboardFlushRequired() const { return m_graph->IsClipboardFlushRequired(); }
+    HRESULT Commit();
+
+    /// In the current graph; never makes one.
+    QORLifeCycleEntity* FindEntity(const QORComponentId& component) { return m_graph->GetEntity(component, false); }
+    QORLifeCycleEntity* FindEntity(QORBaseUnknown* object) { return m_graph->GetEntity(object, false); }
+
+    /// For a document whose last lock has just gone: if it was refused, the next graph looks at it again.
+    HRESULT OnUnexpectedUnlock(QORBaseUnknown* object);
+
+    void AskForModificationStatus() { m_graph->AskForModificationStatus(); }
+    HRESULT IsThereAModifiedComponent(bool& modified) const { return m_graph->IsThereAModifiedComponent(modified); }
+    HRESULT GetAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
+    HRESULT GetNotAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
+    HRESULT GetRootComponentsWithImpactedModifications(QORLifeCycleGraph::Components& components) const;
+
+    /// When set, a component that only the undo/redo bag holds may go.
+    bool GetIgnoreUndoRedoBag() const { return m_ignoreUndoRedoBag; }
+    void SetIgnoreUndoRedoBag(bool ignore = true) { m_ignoreUndoRedoBag = ignore; }
+    void SetUndoRedoFlush() { m_graph->SetUndoRedoFlush(); }
+    bool GetUndoRedoFlush() const { return m_graph->GetUndoRedoFlush(); }
+    void SetFlushingURLog() { m_graph->SetRecordingEntities(true); }
+    void UnsetFlushingURLog() { m_graph->SetRecordingEntities(false); }
+    HRESULT GetURComponents(std::vector<QORComponentId>& components, std::vector<QORBaseUnknown_var>& objects) const;
+
+    /// For the current graph only.
+    void SetRemoveMode() { m_graph->SetOperation(QORLifeCycleOperation::REMOVE); }
+    void SetUnloadMode() { m_graph->SetOperation(QORLifeCycleOperation::UNLOAD); }
+
+    HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
+    HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
+
+    /// In the development stage, the life cycle observes the undo engine between these two.
+    static void BeginUndoRedoLifeCycleObserver();
+    static void EndUndoRedoLifeCycleObserver();
+
+private:
+    explicit QORLifeCycleTransaction(QORLifeCycleOperation operation);
+    ~QORLifeCycleTransaction() = default;
+
+    HRESULT AddRoot(const auto& root);
+    HRESULT AddToNextGraph(const auto& root);
+
+    static QORLifeCycleTransaction* s_current;
+
+    std::unique_ptr<QORLifeCycleGraph> m_graph;
+    std::unique_ptr<QORLifeCycleGraph> m_nextGraph;
+    bool m_ignoreUndoRedoBag = false;
+};
+
+namespace varnholt {
+
+/// The current transaction for the length of a scope. There must be none before.
+class ScopedLifeCycleTransaction {
+public:
+    explicit ScopedLifeCycleTransaction(QORLifeCycleOperation operation)
+        : m_transaction(QORLifeCycleTransaction::Create(operation))
+    {
+    }
+    ScopedLifeCycleTransaction(const ScopedLifeCycleTransaction&) = delete;
+    ~ScopedLifeCycleTransaction() { m_transaction->Remove(); }
+
+    QORLifeCycleTransaction* operator->() const { return m_transaction; }
+    QORLifeCycleTransaction& operator*() const { return *m_transaction; }
+
+private:
+    QORLifeCycleTransaction* m_transaction;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,137 @@
+#include "varnholt/platform/undo/QORTyxSessionUndoRedoTransaction.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+void Bury(QORTyxSessionUndoRedoTransaction::Mementos mementos)
+{
+    for (; !mementos.empty(); mementos.pop_back())
+        mementos.back()->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
+}
+
+HRESULT Play(QORWixUndoRedoMemento& memento, bool undo, QORWixSessionUndoContext& context)
+{
+    WixUndoRedoErrorId error = WIXUNDO_NOERROR;
+    QOR_RETURN_IF_FAILED(memento.SwapData(undo, context, error));
+    const HRESULT result = undo ? memento.Undo(context, error) : memento.Redo(context, error);
+    if (FAILED(result) && result != E_NOTIMPL)
+        return result;
+
+    // An override need not keep the flag itself.
+    if (undo && !memento.IsUndone())
+        memento.SetUndone();
+    else if (!undo && memento.IsUndone())
+        memento.UnsetUndone();
+    return S_OK;
+}
+
+}  // namespace
+
+QORTyxSessionUndoRedoTransaction::QORTyxSessionUndoRedoTransaction(std::uint32_t id, Transaction* previous)
+    : m_id(id)
+    , m_previous(previous)
+{
+}
+
+QORTyxSessionUndoRedoTransaction::~QORTyxSessionUndoRedoTransaction()
+{
+    FlushMementos();
+    if (m_previous && m_previous->m_next == this)
+        m_previous->m_next = nullptr;
+
+    // Releasing the previous transaction from here would recurse down a chain of any length. So a destructor that runs
+    // inside this loop only hands its own previous one over.
+    static thread_local QORRef<Transaction>* handOver = nullptr;
+    if (handOver && !*handOver) {
+        *handOver = std::move(m_previous);
+        return;
+    }
+    QORRef<Transaction> pending = std::move(m_previous);
+    QORRef<Transaction>* const outer = std::exchange(handOver, &pending);
+    while (pending)
+        pending.Detach()->Release();
+    handOver = outer;
+}
+
+void QORTyxSessionUndoRedoTransaction::SetPreviousTransaction(Transaction* previous)
+{
+    m_previous = QORRef<Transaction>(previous);
+}
+
+HRESULT QORTyxSessionUndoRedoTransaction::SetNextTransaction(Transaction* next)
+{
+    if (next && next->m_id <= m_id)
+        return E_INVALIDARG;
+    m_next = next;
+    return S_OK;
+}
+
+void QORTyxSessionUndoRedoTransaction::Isolate()
+{
+    const QORRef<Transaction> self(this);
+    const QORRef<Transaction> previous = std::move(m_previous);
+    Transaction* const next = std::exchange(m_next, nullptr);
+    if (previous && previous->m_next == this)
+        previous->m_next = next;
+    if (next)
+        next->m_previous = previous;
+}
+
+bool QORTyxSessionUndoRedoTransaction::FullTransaction(WixTransactionStatus status) const
+{
+    if (status != WIXUNDO_T_SPECIALSTEP)
+        return !m_mementos.empty();
+    return std::ranges::any_of(m_mementos, [](const auto& memento) { return memento->m_recordedInSpecialStep; });
+}
+
+QORTyxMementoId QORTyxSessionUndoRedoTransaction::AppendMemento(QORWixUndoRedoMemento& memento, bool inSpecialStep)
+{
+    memento.m_id = {m_id, ++m_recordCount};
+    memento.m_recordedInSpecialStep = inSpecialStep;
+    m_mementos.emplace_back(&memento);
+    return memento.m_id;
+}
+
+void QORTyxSessionUndoRedoTransaction::ConcatenateTransactions(Transaction& other)
+{
+    m_mementos.splice(m_mementos.end(), other.m_mementos);
+    SetFlag(WIXUNDO_T_CONCATENATED);
+}
+
+void QORTyxSessionUndoRedoTransaction::FlushMementos()
+{
+    Bury(std::exchange(m_mementos, {}));
+}
+
+void QORTyxSessionUndoRedoTransaction::FlushMatchingMementos(std::uint32_t ownerKey)
+{
+    Mementos matching;
+    for (auto next = m_mementos.begin(); next != m_mementos.end();) {
+        const auto memento = next++;
+        if ((*memento)->GetOwnerKey() == ownerKey)
+            matching.splice(matching.end(), m_mementos, memento);
+    }
+    Bury(std::move(matching));
+}
+
+HRESULT QORTyxSessionUndoRedoTransaction::UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
+{
+    error = TYXUNDO_UNDO_MEMENTO_ERROR;
+    for (auto memento = m_mementos.rbegin(); memento != m_mementos.rend(); ++memento)
+        QOR_RETURN_IF_FAILED(Play(**memento, true, context));
+    error = WIXUNDO_NOERROR;
+    m_context.SetBit(WIXUNDO_T_UNDONE);
+    return S_OK;
+}
+
+HRESULT QORTyxSessionUndoRedoTransaction::RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
+{
+    error = TYXUNDO_REDO_MEMENTO_ERROR;
+    for (const auto& memento : m_mementos)
+        QOR_RETURN_IF_FAILED(Play(*memento, false, context));
+    error = WIXUNDO_NOERROR;
+    m_context.UnsetBit(WIXUNDO_T_UNDONE);
+    return S_OK;
+}

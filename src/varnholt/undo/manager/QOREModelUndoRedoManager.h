@@ -1,0 +1,181 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/undo/manager/ObserverTable.h"
+#include "varnholt/undo/manager/QORIModelUndoRedoManager.h"
+#include "varnholt/undo/manager/TransactionChain.h"
+#include "varnholt/undo/manager/UndoRedoRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QORWixSpecialStepHandler;
+
+/// The session's one undo/redo manager: decides when transactions are opened, played back, merged and deleted, keeps a
+/// record of each document and container, tells the observers and counts the running special steps.
+class QOREModelUndoRedoManager : public QORIModelUndoRedoManager {
+    QOR_CLASS(QOREModelUndoRedoManager, QORIModelUndoRedoManager);
+
+public:
+    using Transaction = QORTyxSessionUndoRedoTransaction;
+
+    ~QOREModelUndoRedoManager() override;
+
+    std::uint32_t NewTransaction(const WixUndoRedoContext& command, TyxUndoRedoErrorId& error) override;
+    HRESULT UndoTransactions(std::uint32_t newest, std::uint32_t oldest, TyxUndoRedoErrorId& error) override;
+    HRESULT RedoTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) override;
+    HRESULT DeleteTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) override;
+    HRESULT ConcatenateTransactions(std::uint32_t from, std::uint32_t to, TyxUndoRedoErrorId& error) override;
+    bool IsTransactionEmpty(std::uint32_t id) override;
+    bool SetMode(TyxUndoRedoMode mode) override;
+    TyxUndoRedoMode GetMode() const override { return m_mode; }
+    QORRef<QORError> GetUndoRedoError(TyxUndoRedoErrorId error) const override;
+    QORIModelUndoRedoManager* GetManager() override { return this; }
+
+    // The log.
+
+    /// Opens the zero transaction. S_FALSE when session undo runs already.
+    HRESULT StartSessionUndo();
+    HRESULT EndSessionUndo();
+    /// The transaction into which recorders record now, or null.
+    Transaction* GetCurrentTransaction() const;
+    /// In the main chain or a set-aside branch; never the zero transaction.
+    Transaction* FindTransaction(std::uint32_t id) const { return m_chain.Find(id); }
+    const varnholt::TransactionChain& GetChain() const { return m_chain; }
+    /// Empties the log, or only drops one container's mementos from it.
+    HRESULT PurgeUndoRedoLog(QORBaseUnknown* container = nullptr);
+    bool MustPurgeUndoRedoLog() const;
+
+    /// Makes the error the last one, pending when it is a reversible or irreversible one, and sets the mode if given.
+    void ManageError(TyxUndoRedoErrorId error, TyxUndoRedoMode newMode = TYX_UNR_NOTSTARTED);
+
+    // Observers.
+
+    /// Tells the observer of the transaction of the moment and gives its id; S_FALSE when there is none.
+    HRESULT AddObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type, std::uint32_t& transactionId);
+    /// S_FALSE during a dispatch: the observer must live until it is told `EndOfSubscription`.
+    HRESULT RemoveObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type);
+    QORTyxUndoRedoObserver* FindObserver(QORTyxUndoRedoObserver* observer, TyxObserverType& type) const;
+
+    // Documents and containers. The first three answer E_UNEXPECTED after an undo or a redo, and S_FALSE while the log
+    // is being reshaped or has ended. A container may be given by any of its interfaces.
+
+    HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
+    HRESULT EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext context);
+    /// E_FAIL when the document has no record; the container gets one all the same.
+    HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
+    /// Removing what is undoable while a transaction is open makes the log irreversible.
+    HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container);
+    HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+
+    HRESULT DisableRecordOnContainer(QORBaseUnknown& container);
+    HRESULT StartModelerInitStep(QORBaseUnknown& container);
+    HRESULT EndModelerInitStep(QORBaseUnknown& container);
+
+    UndoRedoContainer* LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const;
+    UndoRedoDocument* LocateDocumentInUndoRedoEngine(const QORDocument* document) const;
+
+    /// Gives the document's registered containers these flags at the end of its context, or marks them as failed.
+    HRESULT UpdateAllContainerAtEnd(QORDocument* document, bool succeeded, std::uint32_t flags);
+    void RemoveRegistrations(QORDocument* document, QORBaseUnknown* container);
+    void ClearRegistrations();
+
+    // Special steps, described by a `WixStepMask`.
+
+    /// E_ACCESSDENIED when the step would mix its mementos with ordinary ones.
+    HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number);
+    /// E_UNEXPECTED when no such step was started.
+    HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo);
+    /// The transaction into which that kind of recorder records, the mode, and what is denied to it.
+    Transaction* GetRecordingState(TyxUndoRedoMode& mode, TyxHandlingMode& handling, TyxRecorderType type) const;
+    static Transaction* GetCurrentTransactionForRecorder(TyxRecorderType type, WixUndoRedoMode& mode,
+                                                         WixHandlingMode& handling);
+
+    TyxHandlingMode GetHandlingMode() const { return m_handling; }
+    void SetHandlingMode(TyxHandlingMode handling);
+    QORWixSpecialStepHandler* GetSpecialStepHandler() const { return m_stepHandler; }
+    void SetSpecialStepHandler(QORWixSpecialStepHandler* handler, bool clear);
+    void SetSwitchInEditMode(bool running) { m_switchInEditMode = running; }
+
+private:
+    using Event = QORTyxUndoRedoEventID;
+    using Ids = QORTyxSessionUndoTransactionIdVector;
+    using Run = varnholt::TransactionChain::Run;
+
+    /// The only operation that is accepted next.
+    enum class Pending { Nothing = 0, Undo = 2, Deletion = 4 };
+
+    struct Playback;
+    struct Deletion;
+
+    std::optional<HRESULT> RefusalAtGate(Pending accepted, TyxUndoRedoErrorId& error);
+    HRESULT CloseTransactionAndInformObservers(Transaction& transaction);
+    HRESULT OpenTransaction(std::uint32_t id, const WixUndoRedoContext& command, TyxUndoRedoErrorId& error);
+    std::uint32_t CurrentId() const;
+    std::uint32_t LastId() const;
+
+    HRESULT Play(const Playback& playback, const Run& run, TyxUndoRedoErrorId& error);
+    void ListDocumentsForEvents(QORTyxSessionUndoContext& context) const;
+
+    HRESULT Merge(const Run& run, Ids& merged);
+    HRESULT DeleteEndOfChain(Deletion& deletion);
+    HRESULT DeleteBranch(Deletion& deletion);
+    HRESULT DeleteOne(Deletion& deletion);
+    HRESULT Discard(const Run& run, Ids& discarded);
+    HRESULT FinishDeletion(Deletion& deletion);
+    HRESULT AnnounceEndOfDeletion(Deletion& deletion);
+    void PurgeContainer(QORBaseUnknown& container);
+    void PurgeRun(const Run& run, Ids& unannounced);
+    void PurgeSetAsideBranches();
+
+    HRESULT RefuseUnknownId(TyxUndoRedoErrorId& error);
+    static HRESULT RefuseRun(int number, const char* text, TyxUndoRedoErrorId& error);
+    /// Makes the log irreversible and broken, and gives `failure` back, unless the observers' report is thrown.
+    HRESULT ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error);
+
+    std::optional<HRESULT> RefusalOfRegistration() const;
+    bool AcceptsRemovals() const;
+    UndoRedoDocument& RegisterDocument(QORDocument& document, UndoRedoDocument::State state);
+    UndoRedoContainer& RegisterContainer(QORDocument& document, QORBaseUnknown& container, std::uint32_t flags);
+    UndoRedoContainer& RegisterOnDemand(QORBaseUnknown& container);
+    std::vector<QORRef<UndoRedoContainer>> RecordsOfContainers(QORDocument& document) const;
+    void FlushPendingRegistrations();
+    void SettlePendingContainer(UndoRedoContainer& record);
+    void MarkRemoved(UndoRedoContainer& record);
+    void MarkRemoved(UndoRedoDocument& record);
+    HRESULT NotifyContainerEvent(Event event, const UndoRedoContainer& record);
+
+    HRESULT ClaimTransactionForStep(std::uint8_t mask);
+    void CountStep(std::uint8_t mask);
+    void EnterStepMode(std::uint8_t mask);
+    bool WasCounted(std::uint8_t mask) const;
+    void ResetStepCounters(bool withDirtyManagement);
+
+    varnholt::ObserverTable m_observers;
+    varnholt::TransactionChain m_chain;
+    QORRef<Transaction> m_zeroTransaction;
+    QORRef<QORTyxUndoRedoObserver> m_debugObserver;
+    std::uint32_t m_transactionCount = 0;
+    TyxUndoRedoMode m_mode = TYX_UNR_NOTSTARTED;
+    TyxUndoRedoErrorId m_lastError = TYXUNDO_NOERROR;
+    Pending m_pending = Pending::Nothing;
+
+    QORQuvOMap<const QORDocument*, QORRef<UndoRedoDocument>> m_documents;
+    std::unordered_map<const QORBaseUnknown*, QORRef<UndoRedoContainer>> m_containers;
+    /// What came since the last new transaction, and becomes undoable at the next.
+    QORQuvSet<QORRef<UndoRedoDocument>> m_pendingDocuments;
+    QORQuvSet<QORRef<UndoRedoContainer>> m_pendingContainers;
+
+    QORWixSpecialStepHandler* m_stepHandler = nullptr;
+    std::array<unsigned, 4> m_denialsByRecorder{};
+    unsigned m_dirtySteps = 0;
+    TyxHandlingMode m_handling = TYX_HM_DENYNONE;
+    TyxUndoRedoMode m_modeBeforeSteps = TYX_UNR_NOTSTARTED;
+    bool m_switchInEditMode = false;
+    bool m_collectingDocuments = false;
+    std::unordered_set<const QORDocument*> m_collectedDocuments;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "varnholt/platform/undo/QORWixSessionRecorder.h"
+#include "varnholt/undo/manager/UndoRedoRecords.h"
+#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
+
+class QOREModelUndoRedoManager;
+
+/// The road of every modification of a container's data. Make one on the stack, and record before modifying:
+///
+///     QORTyxMementoId id;
+///     QORTyxSessionRecorder(container).RecordMemento(ValueMementoFactory(*this), id);
+class QORTyxSessionRecorder : public QORWixSessionRecorder {
+public:
+    /// The container, by any of its interfaces, may be null.
+    explicit QORTyxSessionRecorder(QORBaseUnknown* container = nullptr);
+
+    /// Both initialise the recorder again.
+    void UpdateInternals(QORBaseUnknown* container);
+    void UpdateInternalsForContainer(QORBaseUnknown* container) { UpdateInternals(container); }
+
+    bool CanRecord() const override { return true; }
+
+    /// Records a memento, or only makes the document dirty, as the record mode says. S_FALSE for a factory without
+    /// `TYX_MODIFYING`; E_ACCESSDENIED during an undo or a redo and when recording is denied; E_UNEXPECTED for a
+    /// container that is not registered or not ready; E_FAIL for read-only data.
+    HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
+
+    bool NeverRecord(QORBaseUnknown* container) const;
+
+    /// What is modified between these two makes no undo step. All three answer E_FAIL for null, without a session and
+    /// without session undo.
+    static HRESULT StartModelerInitStep(QORBaseUnknown* container);
+    static HRESULT EndModelerInitStep(QORBaseUnknown* container);
+    static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
+
+private:
+    void InitForContainer(QORBaseUnknown* container);
+    void ChooseMode(const QOREModelUndoRedoManager& manager);
+    void TraceInitialisation() const;
+
+    HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
+                         QORWixUndoRedoMemento*& memento);
+    bool CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;
+    bool RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const;
+    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
+    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
+    void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
+    void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
+
+    QORBaseUnknown_var m_repRef;
+    QORRef<UndoRedoContainer> m_record;
+    unsigned m_number = 0;
+};
+
+namespace varnholt {
+/// Whether modifications by a factory with these flags are checked against read-only data of the older generation.
+bool IsCheckedForReadOnly(std::uint8_t factoryFlags);
+}  // namespace varnholt

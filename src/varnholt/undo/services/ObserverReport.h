@@ -1,0 +1,46 @@
+#pragma once
+
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/undo/manager/UndoRedoTypes.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+class QORError;
+class QORTyxUndoRedoObserver;
+
+namespace varnholt {
+
+/// Gathers the failures of undo observers until the manager deals with them.
+class ObserverReport {
+public:
+    using Observers = std::span<QORTyxUndoRedoObserver* const>;
+
+    /// The first event reported wins.
+    void SetEvent(unsigned number, QORTyxUndoRedoEventID event, std::string_view arguments);
+    void AddFailure(const QORTyxUndoRedoObserver* observer, TyxObserverType type, HRESULT result);
+    void SetObservers(Observers models, Observers views);
+
+    /// Only when session undo is being debugged.
+    void Print() const;
+
+    /// Logs the report and empties it. Gives the error to throw, when the event calls for one.
+    QORRef<QORError> Flush();
+
+private:
+    std::string Message() const;
+
+    unsigned m_number = 0;
+    QORTyxUndoRedoEventID m_event = QORTyxUndoRedoEventID::OpenTransaction;
+    std::string m_eventText;
+    std::string m_details;
+    std::string m_models;
+    std::string m_views;
+};
+
+/// How an observer, which may be null, is named in reports.
+const char* DescribeObserver(const QORTyxUndoRedoObserver* observer);
+
+}  // namespace varnholt

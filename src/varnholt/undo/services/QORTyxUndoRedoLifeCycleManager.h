@@ -1,0 +1,33 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+#include "varnholt/undo/manager/UndoRedoTypes.h"
+
+class QORBaseUnknown;
+class QORDocument;
+
+/// How documents and containers talk to the undo engine. The results are those of `QOREModelUndoRedoManager`.
+class QORTyxUndoRedoLifeCycleManager {
+public:
+    // Without a session, or without session undo, these do nothing and answer S_OK.
+
+    /// Brackets the making or loading of a document, which registers itself in between.
+    static HRESULT StartDocumentContext(TyxDocumentUndoRedoContext context);
+    static HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
+    static HRESULT EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext context);
+
+    /// A modeler calls this for each container that it makes or loads; an unregistered container records nothing.
+    static HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
+    static HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORDocument* document, QORBaseUnknown& container);
+    static HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+
+    // These make a session when there is none.
+
+    /// What is modified between the two is undoable but leaves the documents clean. They nest.
+    static HRESULT DisableDirtyManagement(const char* client);
+    static HRESULT EnableDirtyManagement(const char* client);
+
+    /// Nothing is recorded between the two, and a transaction that is open becomes irreversible.
+    static HRESULT UpdateUndoRedoEngineAboutServerTransactionStart(const char* name);
+    static HRESULT UpdateUndoRedoEngineAboutServerTransactionEnd(const char* name);
+};
