@@ -1,0 +1,61 @@
+#include "varnholt/base/reporting/QORTyxUnknown.h"
+
+#include "varnholt/platform/errors/Assertions.h"
+
+namespace {
+
+unsigned lastTag = 0;
+QORTyxUnknown::Observer* theObserver = nullptr;
+
+}  // namespace
+
+void QORTyxUnknown::SetObserver(Observer* observer)
+{
+    theObserver = observer;
+}
+
+void QORTyxUnknown::Tell(Observer::Event event) const
+{
+    if (theObserver)
+        theObserver->OnEvent(event, *this);
+}
+
+QORTyxUnknown::QORTyxUnknown()
+    : m_tag(++lastTag)
+{
+    Tell(Observer::Event::New);
+}
+
+QORTyxUnknown::~QORTyxUnknown()
+{
+    Tell(Observer::Event::Delete);
+    QOR_ASSERT_TEXT(m_count <= 1, "(_McRef==0) || (_McRef==1)");
+}
+
+HRESULT QORTyxUnknown::QueryInterface(const IID&, void** answer)
+{
+    if (answer)
+        *answer = nullptr;
+    return E_NOINTERFACE;
+}
+
+unsigned QORTyxUnknown::AddRef()
+{
+    ++m_count;
+    Tell(Observer::Event::AddRef);
+    return m_count;
+}
+
+unsigned QORTyxUnknown::Release()
+{
+    const unsigned count = --m_count;
+    Tell(Observer::Event::Release);
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+const char* QORTyxUnknown::GetNameClass() const
+{
+    return "QORTyxUnknown";
+}
