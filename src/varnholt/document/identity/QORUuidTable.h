@@ -1,0 +1,32 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/QORBaseUnknown.h"
+
+#include <unordered_map>
+
+/// Tells which old uuid became which new one when the objects of a document were given new uuids.
+class QORIUuidTable : public QORBaseUnknown {
+    QOR_INTERFACE(QORIUuidTable, QORBaseUnknown);
+
+public:
+    /// An old uuid keeps the first new uuid that it was given.
+    virtual HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) = 0;
+    /// E_FAIL and the null uuid when the old one is unknown.
+    virtual HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) = 0;
+    virtual HRESULT InverseTable() = 0;
+};
+QOR_HANDLE(QORIUuidTable);
+
+class QORUuidTable : public QORIUuidTable {
+    QOR_CLASS(QORUuidTable, QORIUuidTable);
+
+public:
+    HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) override;
+    HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) override;
+    /// E_NOTIMPL.
+    HRESULT InverseTable() override;
+
+private:
+    std::unordered_map<QORUuid, QORUuid> m_newUuids;
+};
