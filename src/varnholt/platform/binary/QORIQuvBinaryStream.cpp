@@ -1,0 +1,223 @@
+// The three kinds of QORIQuvBinaryStream, and the functions of QORWQuvBinaryStream that make them.
+
+#include "varnholt/platform/binary/QORIQuvBinaryStream.h"
+
+#include "varnholt/platform/binary/QORWQuvBinaryStream.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORILockBytes.h"
+#include "varnholt/platform/storage/QORStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/// Keeps the position for a store that is addressed by offset.
+class PositionedStream : public QORIQuvBinaryStream {
+public:
+    HRESULT Read(void* bytes, std::size_t size) final
+    {
+        if (size > GetSize() - std::min(m_position, GetSize()))
+            return E_FAIL;
+        if (size != 0)
+            QOR_RETURN_IF_FAILED(ReadAt(m_position, static_cast<std::uint8_t*>(bytes), size));
+        m_position += size;
+        return S_OK;
+    }
+
+    HRESULT Write(const void* bytes, std::size_t size) final
+    {
+        if (size != 0)
+            QOR_RETURN_IF_FAILED(WriteAt(m_position, static_cast<const std::uint8_t*>(bytes), size));
+        m_position += size;
+        return S_OK;
+    }
+
+    HRESULT SetPosition(std::uint64_t position) final
+    {
+        if (position > GetSize())
+            return E_FAIL;
+        m_position = position;
+        return S_OK;
+    }
+
+    std::uint64_t GetPosition() const final { return m_position; }
+
+protected:
+    virtual HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) = 0;
+    virtual HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) = 0;
+
+    std::uint64_t m_position = 0;
+};
+
+class MemoryStream final : public PositionedStream {
+public:
+    std::uint64_t GetSize() override { return m_size; }
+    std::uint8_t* Bytes() const { return m_bytes.get(); }
+
+    std::uint8_t* Detach()
+    {
+        m_position = m_size = m_capacity = 0;
+        return m_bytes.release();
+    }
+
+private:
+    static constexpr std::size_t kFirstCapacity = 256;
+
+    HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    {
+        std::memcpy(bytes, m_bytes.get() + offset, size);
+        return S_OK;
+    }
+
+    HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    {
+        const std::size_t end = offset + size;
+        // The old block outlives the copy, since a stream may be appended to itself.
+        const std::unique_ptr<std::uint8_t[]> oldBytes = end > m_capacity ? Grow(end) : nullptr;
+        std::memmove(m_bytes.get() + offset, bytes, size);
+        m_size = std::max(m_size, end);
+        return S_OK;
+    }
+
+    std::unique_ptr<std::uint8_t[]> Grow(std::size_t needed)
+    {
+        const std::size_t capacity = std::max({needed, 2 * m_capacity, kFirstCapacity});
+        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        std::copy_n(m_bytes.get(), m_size, bytes.get());
+        m_capacity = capacity;
+        return std::exchange(m_bytes, std::move(bytes));
+    }
+
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+/// Every call of lock bytes may reach the disk, so this asks for the size once and reads ahead.
+class LockBytesStream final : public PositionedStream {
+public:
+    explicit LockBytesStream(QORILockBytes& lockBytes)
+        : m_lockBytes(&lockBytes)
+    {
+    }
+
+    std::uint64_t GetSize() override
+    {
+        if (std::uint64_t size = 0; !m_size && SUCCEEDED(QORILockBytes2Services::GetSize(*m_lockBytes, size)))
+            m_size = size;
+        return m_size.value_or(0);
+    }
+
+private:
+    static constexpr std::size_t kReadAhead = 16 * 1024;
+
+    HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    {
+        if (size >= kReadAhead)
+            return varnholt::ReadExactly(*m_lockBytes, offset, bytes, size);
+        if (offset < m_aheadOffset || offset + size > m_aheadOffset + m_ahead.size())
+            QOR_RETURN_IF_FAILED(ReadAhead(offset));
+        std::memcpy(bytes, m_ahead.data() + (offset - m_aheadOffset), size);
+        return S_OK;
+    }
+
+    HRESULT ReadAhead(std::uint64_t offset)
+    {
+        m_aheadOffset = offset;
+        m_ahead.resize(std::min<std::uint64_t>(kReadAhead, GetSize() - offset));
+        const HRESULT result = varnholt::ReadExactly(*m_lockBytes, offset, m_ahead.data(), m_ahead.size());
+        if (FAILED(result))
+            m_ahead.clear();
+        return result;
+    }
+
+    HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    {
+        m_ahead.clear();
+        QOR_RETURN_IF_FAILED(varnholt::WriteExactly(*m_lockBytes, offset, bytes, size));
+        if (m_size)
+            m_size = std::max<std::uint64_t>(*m_size, offset + size);
+        return S_OK;
+    }
+
+    QORRef<QORILockBytes> m_lockBytes;
+    std::optional<std::uint64_t> m_size;
+    std::vector<std::uint8_t> m_ahead;
+    std::uint64_t m_aheadOffset = 0;
+};
+
+/// A stream of a compound file, whose position it shares.
+class ElementStream final : public QORIQuvBinaryStream {
+public:
+    explicit ElementStream(QORStream& stream)
+        : m_stream(stream)
+    {
+    }
+
+    HRESULT Read(void* bytes, std::size_t size) override
+    {
+        if (size > GetSize() - std::min(GetPosition(), GetSize()))
+            return E_FAIL;
+        return size == 0 ? S_OK : m_stream.Read(bytes, size, nullptr);
+    }
+
+    HRESULT Write(const void* bytes, std::size_t size) override
+    {
+        return size == 0 ? S_OK : m_stream.Write(bytes, size);
+    }
+
+    HRESULT SetPosition(std::uint64_t position) override
+    {
+        return position > GetSize() ? E_FAIL : m_stream.Seek(static_cast<std::int64_t>(position), STREAM_SEEK_SET);
+    }
+
+    std::uint64_t GetPosition() const override { return m_stream.GetPosition(); }
+    std::uint64_t GetSize() override { return m_stream.GetSize(); }
+
+private:
+    QORStream& m_stream;
+};
+
+}  // namespace
+
+QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateMemoryStream()
+{
+    return QORRef<QORIQuvBinaryStream>::Adopt(new MemoryStream);
+}
+
+QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateMemoryStream(const void* bytes, std::size_t size)
+{
+    QORRef<QORIQuvBinaryStream> stream = CreateMemoryStream();
+    stream->Write(bytes, size);
+    stream->SetPosition(0);
+    return stream;
+}
+
+QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(QORILockBytes& lockBytes)
+{
+    return QORRef<QORIQuvBinaryStream>::Adopt(new LockBytesStream(lockBytes));
+}
+
+QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateQuvStreamOnQORStream(QORStream& stream)
+{
+    return QORRef<QORIQuvBinaryStream>::Adopt(new ElementStream(stream));
+}
+
+HRESULT QORWQuvBinaryStream::GetMemoryStreamBuffer(QORIQuvBinaryStream* stream, std::uint8_t*& bytes,
+                                                   std::int64_t& length, bool detach)
+{
+    bytes = nullptr;
+    length = 0;
+    auto* memory = dynamic_cast<MemoryStream*>(stream);
+    if (!memory)
+        return E_INVALIDARG;
+
+    length = static_cast<std::int64_t>(memory->GetSize());
+    bytes = detach ? memory->Detach() : memory->Bytes();
+    return S_OK;
+}
