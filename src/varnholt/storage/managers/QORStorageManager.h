@@ -1,0 +1,191 @@
+#pragma once
+
+#include "varnholt/document/object/QORListPtrQORDocument.h"
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/QORILockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+#include "varnholt/platform/vault/QORHovUrl.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QORComponentId;
+class QORDocument;
+class QORStorageData;
+class QORTyxStorageManager;
+class QORWTyxContainer;
+enum class QORTyxOnRootStorageError;
+enum class QORTyxRootStgContext;
+QOR_HANDLE(QORIContainer);
+
+/// Whether opening a document leaves its containers in the file until they are needed.
+enum class QORLoadMode { Partial = 0, Global = 1 };
+
+/// Under a load transaction the file stays open until the manager is removed.
+enum class QORStgTransaction { None = 0, Load = 1 };
+
+/// Carries one load or save of a document file. It is registered under the file's path, where the reader or writer
+/// of the document's type finds it.
+///
+/// A reader calls InitLoadOperation, rebuilds its containers from GetRootStorageData, and calls EndOfLoadOperation.
+/// A writer opens the root for save on the QORTyxStorageManager of the same path, calls InitSaveOperation, copies
+/// what is not loaded with TyxDirectStreamCopyOfUnmodifiedStorage, and calls EndOfSaveOperation.
+class QORStorageManager {
+public:
+    /// The manager of the path or storage name, registered or new; null for an empty one. A new one reads the lock
+    /// bytes, when given, in place of the path. See also varnholt::StorageManagerLease.
+    static QORStorageManager* CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes = nullptr);
+    static QORStorageManager* CreateStorageManager(QORDocument* document, QORILockBytes* lockBytes = nullptr);
+    /// The registered manager, or null. `mode` must be above 0.
+    static QORStorageManager* GetStorageManager(const QORUnicodeString& path, int mode = 1);
+    /// The manager that is loading or saving the document, or null.
+    static QORStorageManager* GetStorageManager(const QORDocument* document);
+    static void Detach_Document(QORDocument* document);
+    static void RemoveAll();
+    /// Closes the file without committing, and deletes the manager.
+    void remove();
+
+    static QORLoadMode GetLoadMode() { return _LoadMode; }
+    static void SetLoadMode(QORLoadMode mode) { _LoadMode = mode; }
+    static QORLoadMode _LoadMode;
+
+    /// The name of the container's storage.
+    static QORUnicodeString GetContainerUUIDInString(const QORIContainer_var& container);
+
+    QORUnicodeString GetFilePath() const { return m_path; }
+    /// Deletes the manager that is registered under the new path, if any.
+    void SetFilePath(const QORUnicodeString& path);
+    /// The type that the file is expected to hold.
+    void SetDocumentType(const QORUnicodeString& type) { m_documentType = type; }
+    QORDocument* GetDocument() const { return m_document.Get(); }
+    /// Has the tree of the file read again when it is next needed.
+    void SetDirty() { m_dirty = true; }
+    const QORComponentId& GetComponentId() const;
+    void PlugComponentId(const QORComponentId& componentId);
+    /// Where a save goes in the end, or null; the file records its name.
+    const QORHovUrl* GetTargetUrl() const { return m_targetUrl.IsSet() ? &m_targetUrl : nullptr; }
+    HRESULT PlugTargetUrl(const QORHovUrl* url);
+    HRESULT SetPersistIntegrityFlag(bool flag);
+    bool GetPersistIntegrityFlag() const { return m_persistIntegrity; }
+
+    QORStgTransaction GetTransaction() const { return m_transaction; }
+    /// Opens the file for a load. It succeeds on what is no compound file, which later turns out to hold no document.
+    HRESULT OpenTransaction(QORStgTransaction transaction);
+    HRESULT CloseTransaction() { return E_NOTIMPL; }
+
+    /// The storages under the root: for a document file, the document storage alone.
+    std::vector<QORRef<QORStorageData>> GetRootStorageData();
+    HRESULT InitStorageData();
+    /// The type of the document in the file, or E_FAIL. With `allowShape`, a downgrade may read a part as a shape.
+    HRESULT GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape = false);
+    /// Settles `type`, at first the expected one, from the header of the document storage; empties it, and reports
+    /// why, when the header contradicts itself.
+    static void CheckLoadHeader(QORStorageData& node, const QORUnicodeString& path, QORUnicodeString& type,
+                                bool allowShape);
+    /// That type, or nothing.
+    QORListValQORUnicodeString GetListIdUnderlyingDoc();
+    /// Makes the empty document, in session, that the file is to be read into; nothing when it holds none.
+    QORListPtrQORDocument ProvideDocToLoad();
+
+    /// Reads the document's storage property and link table.
+    HRESULT InitLoadOperation(QORDocument* document);
+    /// Lets the containers read their properties and, in the global load mode, their data.
+    HRESULT EndOfLoadOperation();
+    /// S_OK even when single containers failed; S_FALSE when called from inside such a load.
+    HRESULT LoadAllContainers(QORDocument* document, bool featureOnly = false);
+    /// The storage of the applicative container at or above `container`, or null. End with CloseAStorage.
+    QORStorage* ProvideContainerStorage(const QORIContainer_var& container, QORStorageMode mode);
+
+    HRESULT InitSaveOperation(QORDocument* document);
+    /// Writes the loaded containers and the properties, and commits. A failed commit shows only as the session's
+    /// aborted data transfer. `flag` must be 0.
+    HRESULT EndOfSaveOperation(int flag = 0);
+    /// The elements of the document storage that a save writes anew. Free the block with QORFreeSNB.
+    static HRESULT GetStreamToExcludeForDoc(QORDocument* document, SNB& names);
+    /// Copies all the others from one document storage to another.
+    static HRESULT TyxDirectStreamCopyOfUnmodifiedStorage(QORDocument* document, QORStorage* source,
+                                                          QORStorage* target);
+
+    /// The document storage, or null. For writing, the root must be open for save.
+    QORStorage* GetDocumentStorage(QORStorageMode mode);
+    HRESULT CloseAStorage(QORStorage* storage);
+    /// Always S_OK: a failure marks the session's data transfer aborted.
+    HRESULT StandardEndOperation(bool commit, bool abort);
+
+private:
+    using Containers = std::vector<QORIContainer_var>;
+
+    QORStorageManager(QORUnicodeString path, QORTyxStorageManager* rootManager);
+    ~QORStorageManager();
+
+    static QORStorageManager* Provide(const QORUnicodeString& path, QORILockBytes* lockBytes,
+                                      QORTyxRootStgContext context);
+    HRESULT Commit();
+    QORUnicodeString GetTargetName() const;
+    QORUnicodeString GetExpectedExtension() const;
+    HRESULT ReportUnopenableFile(HRESULT result) const;
+    QORUnicodeString FindTypeWithoutHeader() const;
+    QORStorage* OpenDocumentStorageForRead(QORTyxOnRootStorageError onError);
+    HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
+    QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
+    QORUnicodeString FindStorageName(const QORIContainer_var& container);
+
+    HRESULT UpdateDocProperties(QORDocument* document);
+    HRESULT UpdateAppliContProperties();
+    void ReportRepeatedContainers() const;
+    HRESULT InternalLoadAllContainers(QORDocument* document, bool featureOnly);
+    HRESULT LoadApplicativeContainer(const QORWTyxContainer& container);
+
+    static HRESULT GetDocumentContainersByLoadState(QORDocument* document, Containers& loaded);
+    HRESULT SaveCompoundContainer(QORStorage& documentStorage);
+    HRESULT SaveApplicativeContainer(const QORIContainer_var& container, QORStorage& documentStorage);
+    HRESULT SaveDocProperty(QORStorage& documentStorage);
+    HRESULT SaveFileStorageProperty(QORStorage& root);
+
+    QORUnicodeString m_path;
+    QORUnicodeString m_documentType;
+    QORRef<QORDocument> m_document;
+    QORRef<QORStorageData> m_tree;
+    /// The names of the container storages in the tree; filled at the first need.
+    std::unordered_map<QORUuid, QORUnicodeString> m_storageNames;
+    bool m_dirty = false;
+    bool m_persistIntegrity = false;
+    bool m_loading = false;
+    QORStgTransaction m_transaction = QORStgTransaction::None;
+    QORRef<QORILockBytes> m_lockBytes;
+    QORHovUrl m_targetUrl;
+    QORTyxStorageManager* m_rootManager;
+};
+
+namespace varnholt {
+
+/// A storage manager for the length of a call: the registered one, or else a new one that goes with the lease.
+class StorageManagerLease {
+public:
+    /// The manager of the path. Only a new one takes the lock bytes.
+    explicit StorageManagerLease(const QORUnicodeString& path, QORILockBytes* lockBytes = nullptr);
+    /// The manager that works on the document, else that of its storage name. Only a new one takes the lock bytes.
+    explicit StorageManagerLease(QORDocument& document, QORILockBytes* lockBytes = nullptr);
+    ~StorageManagerLease() { End(); }
+
+    StorageManagerLease(const StorageManagerLease&) = delete;
+    StorageManagerLease& operator=(const StorageManagerLease&) = delete;
+
+    /// False for an empty path or storage name.
+    explicit operator bool() const { return m_manager != nullptr; }
+    QORStorageManager* operator->() const { return m_manager; }
+    QORStorageManager& operator*() const { return *m_manager; }
+    bool IsNew() const { return m_isNew; }
+    void End();
+
+private:
+    QORStorageManager* m_manager;
+    bool m_isNew;
+};
+
+}  // namespace varnholt

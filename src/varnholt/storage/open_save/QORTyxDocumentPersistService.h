@@ -1,0 +1,32 @@
+#pragma once
+
+#include "varnholt/document/session/QORTyxSessionContext.h"
+#include "varnholt/platform/object/Result.h"
+
+class QORComponentId;
+class QORDocument;
+class QORHovURLConnection;
+class QORHovUrl;
+class QORIDocId;
+class QORUuid;
+
+/// Reads a document from a connection of the vault, or writes it there, by the road that its type needs. The document
+/// is then plugged on a copy of the connection.
+class QORTyxDocumentPersistService : public QORTyxSessionService {
+public:
+    using QORTyxSessionService::QORTyxSessionService;
+
+    /// S_FALSE with the document that is in session already. A failure leaves `document` as it was. `notInSession` is
+    /// the caller's promise that spares the look-up.
+    HRESULT OpenDocumentFromComponentIdDocIdAndUrlConnection(QORDocument*& document, const QORComponentId& componentId,
+                                                             QORIDocId& id, const QORHovURLConnection& connection,
+                                                             bool rawFile = true, bool notInSession = false);
+    /// The same; E_FAIL when no connection can be opened on the address.
+    HRESULT OpenDocumentFromComponentIdDocIdAndUrl(QORDocument*& document, const QORComponentId& componentId,
+                                                   QORIDocId& id, const QORHovUrl& url, bool rawFile = true);
+
+    HRESULT StreamDocumentToUrlConnection(QORDocument* document, QORHovURLConnection* connection,
+                                          const QORUuid* transaction = nullptr);
+    /// Writes the link table in its older form, and marks the document saved.
+    HRESULT StreamDocumentToUrlConnectionWithTova1Format(QORDocument* document, QORHovURLConnection* connection);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "varnholt/document/session/QORTyxSessionContext.h"
+#include "varnholt/platform/collections/QORList.h"
+#include "varnholt/platform/object/Result.h"
+
+class QORComponentId;
+
+/// The PLM operation and the import that are running in the session. QORTyxSessionPrivateData gives the setters' rules.
+class QORTyxPLMPersistService : public QORTyxSessionService {
+public:
+    using QORTyxSessionService::QORTyxSessionService;
+
+    HRESULT GetPLMPersistContext(QORPLMActiveContext& context) const;
+    HRESULT SetPLMPersistContext(QORPLMActiveContext context, const QORListVal<QORComponentId>* components = nullptr);
+    HRESULT GetPLMImportContext(QORPLMImportContext& context) const;
+    HRESULT SetPLMImportContext(QORPLMImportContext context);
+};

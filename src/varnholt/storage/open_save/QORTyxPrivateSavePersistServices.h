@@ -1,0 +1,33 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+class QORDocument;
+class QORHovUrl;
+class QORILockBytes2;
+class QORUnicodeString;
+
+/// The steps of a save. A write has succeeded only when the session afterwards holds no save/load error and its data
+/// transfer is not aborted.
+class QORTyxPrivateSavePersistServices {
+public:
+    /// E_FAIL for a document that is locked against saving or being removed, and for a file that cannot be written;
+    /// E_UNEXPECTED for an empty path.
+    static HRESULT IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path);
+    /// Also refuses a read-only document its own file.
+    static HRESULT IsSavingAllowed(QORDocument* document, const QORUnicodeString& path);
+    /// Saves in place every other document that can be reached over links, up to the first failure. Those never saved
+    /// go into the folder of `path`.
+    static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
+
+    static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
+    /// The document keeps its storage name. The file records the name of `target`, when that is given.
+    static HRESULT StreamDocumentToILockBytes2(QORDocument* document, QORILockBytes2* lockBytes,
+                                               const QORHovUrl* target = nullptr);
+    /// Through the QORIExportTypeManager of the late type "Type_format", else the document's QORIDataObject, else
+    /// E_NOTIMPL.
+    static HRESULT ExportDocumentToNewFormat(QORDocument* document, const QORUnicodeString& path,
+                                             const QORUnicodeString& format);
+    /// After a successful write: the document counts as saved.
+    static HRESULT ValidateDocSaveStatus(QORDocument* document, const QORUnicodeString& path);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "varnholt/storage/properties/QORIProperty.h"
+
+#include <list>
+#include <string_view>
+#include <unordered_map>
+
+/// A set of properties in memory. Through its hooks a derived set can keep properties of its own beside them.
+class QORETyxProperty : public QORIProperty {
+    QOR_CLASS(QORETyxProperty, QORIProperty);
+
+public:
+    QORETyxProperty() = default;
+    QORETyxProperty(const QORETyxProperty&) = delete;
+    QORETyxProperty& operator=(const QORETyxProperty&) = delete;
+
+    void define_property(const QORUnicodeString& name, const CORBAAny& value) override;
+    void define_properties(const _SEQUENCE_Property& properties) override;
+    int get_number_of_properties() override;
+    HRESULT get_all_property_names(_SEQUENCE_PropertyName& names) override;
+    _SEQUENCE_PropertyName get_all_property_names() override;
+    HRESULT get_property_value(const QORUnicodeString& name, CORBAAny& value) override;
+    CORBAAny get_property_value(const QORUnicodeString& name) override;
+    HRESULT get_properties(const _SEQUENCE_PropertyName& names, _SEQUENCE_Property& properties) override;
+    _SEQUENCE_Property get_properties(const _SEQUENCE_PropertyName& names) override;
+    HRESULT get_all_properties(_SEQUENCE_Property& properties) override;
+    _SEQUENCE_Property get_all_properties() override;
+    void delete_property(const QORUnicodeString& name) override;
+    void delete_properties(const _SEQUENCE_PropertyName& names) override;
+    int delete_all_properties() override;
+    bool is_property_defined(const QORUnicodeString& name) override;
+
+protected:
+    /// Each answers true when the name is one of the derived set's own, and it has dealt with it.
+    virtual bool DefineOwnProperty(const QORUnicodeString& /*name*/, const CORBAAny& /*value*/) { return false; }
+    virtual bool ReadOwnProperty(const QORUnicodeString& /*name*/, CORBAAny& /*value*/) { return false; }
+    /// Appends as many names as CountOwnProperties tells.
+    virtual void AppendOwnNames(_SEQUENCE_PropertyName& /*names*/) {}
+    virtual int CountOwnProperties() { return 0; }
+
+    virtual void OnAllDeleted() {}
+    /// An empty value stands for a property that was not there before, or is deleted.
+    virtual void OnValueChanged(const QORUnicodeString& /*name*/, const CORBAAny& /*oldValue*/,
+                                const CORBAAny& /*newValue*/)
+    {
+    }
+
+private:
+    using QORTyxPropertiesItem = Property;
+    using Items = std::list<QORTyxPropertiesItem>;
+
+    /// Moves the item of that name to the front; false when there is none.
+    bool BringToFront(std::string_view name);
+
+    Items m_items;
+    /// The keys are the names inside the items.
+    std::unordered_map<std::string_view, Items::iterator> m_index;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/storage/properties/QORIProperty.h"
+
+#include <map>
+#include <vector>
+
+class QORPropertySetExt;
+class QORStorage;
+class QORStream;
+
+/// The property sets of one storage, by name.
+class QORPropertySet {
+public:
+    enum class LoadMode {
+        Whole = 1,
+        /// Sets with a stream of their own are read when first asked for: the storage must stay open until then.
+        OnDemand = 2,
+    };
+
+    QORPropertySet();
+    ~QORPropertySet();
+    QORPropertySet(const QORPropertySet&) = delete;
+    QORPropertySet& operator=(const QORPropertySet&) = delete;
+
+    /// The new set; an empty handle when the name is empty or taken.
+    QORIProperty_var create(const QORUnicodeString& name);
+    /// S_FALSE when there is no such set, E_FAIL when it cannot be read.
+    HRESULT locate(const QORUnicodeString& name, QORIProperty_var& set);
+    /// Appends to both lists, in the order of the names.
+    HRESULT list_properties(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
+    /// S_FALSE when there is no such set. A stream of its own goes at the next save.
+    HRESULT remove(const QORUnicodeString& name);
+    /// Forgets everything, so that the collection can be loaded again.
+    void purge();
+
+    int size() const { return static_cast<int>(m_sets.size()); }
+    bool isEmpty() const { return m_sets.empty(); }
+
+    /// S_FALSE for a storage without property sets, E_FAIL for damaged ones, E_UNEXPECTED for a second load.
+    HRESULT load(QORStorage* storage, LoadMode mode);
+    /// E_ACCESSDENIED for another storage than the one that sets are loaded from on demand.
+    HRESULT save(QORStorage* storage);
+    /// For an empty collection, in place of `save`: clears the storage of the sets that were removed.
+    HRESULT SaveRemovals(QORStorage& storage);
+    HRESULT handsOffStorage();
+
+private:
+    friend class QORPropertySetStreamer;
+
+    enum class State { NotLoaded, LoadedWhole, LoadedOnDemand };
+
+    HRESULT ReadSets(QORStream& stream);
+    HRESULT LoadPendingSets();
+    HRESULT i_IncrementalLoading(QORPropertySetExt& set);
+    HRESULT RemoveOwnStreams(QORStorage& storage);
+
+    std::map<QORUnicodeString, QORRef<QORPropertySetExt>> m_sets;
+    State m_state = State::NotLoaded;
+    QORStorage* m_storage = nullptr;
+    bool m_hasRemovals = false;
+    std::vector<QORUnicodeString> m_removedWithOwnStream;
+};

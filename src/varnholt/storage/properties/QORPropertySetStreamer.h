@@ -1,0 +1,31 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+#include <cstdint>
+
+class QORIProperty;
+class QORPropertySet;
+class QORWQuvBinaryStream;
+
+/// The stored form of the property sets of one storage.
+class QORPropertySetStreamer {
+public:
+    explicit QORPropertySetStreamer(QORPropertySet& sets)
+        : m_sets(sets)
+    {
+    }
+
+    /// Adds to the collection. E_FAIL at the first read that fails, with what came before it in place.
+    HRESULT Read(QORWQuvBinaryStream& stream);
+    HRESULT Write(QORWQuvBinaryStream& stream) const;
+
+private:
+    static constexpr std::uint16_t kVersion = 1;
+
+    HRESULT ReadSet(QORWQuvBinaryStream& stream);
+    static HRESULT ReadProperties(QORWQuvBinaryStream& stream, QORIProperty& set);
+    static void WritePropertyBody(QORWQuvBinaryStream& stream, QORIProperty& set);
+
+    QORPropertySet& m_sets;
+};

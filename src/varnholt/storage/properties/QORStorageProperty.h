@@ -1,0 +1,104 @@
+#pragma once
+
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/storage/properties/QORBaseClassProperty.h"
+#include "varnholt/storage/properties/QORIStorageProperty.h"
+#include "varnholt/storage/properties/QORPropertySet.h"
+
+#include <optional>
+
+class QORDocument;
+class QORDocumentProperty;
+class QORStorage;
+QOR_HANDLE(QORIContainer);
+
+/// While it is not 0, the storage of a container with project flags gets the property set for them.
+extern int ActiveFlags;
+
+/// Describes one storage of a document file, and reads and writes itself there with its link table and property sets.
+/// It answers QORIStorageProperty, QORIPersistStorage and LifeCycleObject, which describe most of its operations.
+class QORStorageProperty : public QORBaseClassProperty {
+    QOR_CLASS(QORStorageProperty, QORBaseClassProperty);
+
+public:
+    QORStorageProperty();
+    ~QORStorageProperty() override;
+
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
+    /// Reads the record and the property sets, once; the link table is read apart. The result is that of the record.
+    HRESULT Load(QORStorage* storage);
+    /// Writes the record, the link table and the property sets.
+    HRESULT Save(QORStorage* storage, bool sameAsLoad = true);
+    HRESULT GetClassID(IID& /*classId*/) { return E_NOTIMPL; }
+    HRESULT IsDirty() { return E_NOTIMPL; }
+    HRESULT InitNew(QORStorage* /*storage*/) { return E_NOTIMPL; }
+    HRESULT SaveCompleted(QORStorage* /*storage*/) { return E_NOTIMPL; }
+    HRESULT HandsOffStorage() { return E_NOTIMPL; }
+    HRESULT IsLoaded() { return E_NOTIMPL; }
+
+    QORStorageType GetStorageType() const { return m_type; }
+    void SetStorageType(QORStorageType type) { m_type = type; }
+    QORUnicodeString GetObjectType() const { return m_objectType; }
+    void SetObjectType(const QORUnicodeString& type) { m_objectType = type; }
+    QORUnicodeString GetObjectUserId() const { return m_objectUserId; }
+    void SetObjectUserId(const QORUnicodeString& userId) { m_objectUserId = userId; }
+    /// The user identifier as it is compared with the type: without its first "_1".
+    QORUnicodeString GetPlainObjectUserId() const;
+    QORUuid GetObjectUuid() const { return m_objectUuid; }
+    void SetObjectUuid(const QORUuid& uuid) { m_objectUuid = uuid; }
+    HRESULT GetRootContainerUuid(QORUuid& uuid) const;
+    /// E_FAIL for any other storage than a document's.
+    HRESULT SetRootContainerUuid(const QORUuid& uuid);
+
+    HRESULT GetDocumentProperty(QORIPointedSymbols_var& linkTable) const;
+    /// The link table, or null: a property that was only read from a file has none.
+    QORDocumentProperty* FindDocumentProperty() const;
+    /// Null is ignored.
+    void SetDocumentProperty(QORDocumentProperty* linkTable);
+    /// Names the document in messages. It must be that of the link table; no reference is taken.
+    void SetAssociatedData(QORDocument* document);
+
+    HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
+    HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
+    HRESULT RemovePropertySet(const QORUnicodeString& name);
+    HRESULT ListPropertySets(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
+
+    /// Adds the summary and the preview set, where they are missing.
+    void CreateDocBasicProperties();
+    /// Makes `property` describe the container. E_FAIL, with that done all the same, unless the container has project
+    /// flags and the set for them was made.
+    static HRESULT CreateContBasicProperties(const QORIStorageProperty_var& property,
+                                             const QORIContainer_var& container);
+
+    /// A copy that shares the link table, and has no property sets and no associated document.
+    QORRef<QORStorageProperty> Duplicate() const;
+    /// Drops the link table, the root-container uuid and the property sets.
+    void remove(int flag = 0);
+
+protected:
+    HRESULT LoadProperties(QORStorage* storage);
+    HRESULT SaveProperties(QORStorage* storage);
+    /// The stored form of the type: 0 when it is unset. An unknown number reads as a document's storage.
+    int GetStorageTypeInInt() const;
+    void SetStorageTypeAsInt(int type);
+
+private:
+    friend class QORStgPropertyExt;
+
+    bool CarriesLinkTable() const;
+    /// As FindDocumentProperty, but a storage that carries a link table must have one.
+    QORDocumentProperty* GetDocumentProperty() const;
+
+    QORStorageType m_type = QORStorageType::Unset;
+    bool m_removed = false;
+    bool m_loaded = false;
+    QORUnicodeString m_objectType;
+    QORUnicodeString m_objectUserId;
+    QORUuid m_objectUuid = QORUuid::Null();
+    std::optional<QORUuid> m_rootContainerUuid;
+    QORRef<QORDocumentProperty> m_linkTable;
+    QORPropertySet m_propertySets;
+    QORDocument* m_document = nullptr;
+};
