@@ -1,0 +1,75 @@
+#pragma once
+
+#include "varnholt/base/reporting/QORIReporter.h"
+#include "varnholt/platform/errors/Incidents.h"
+
+/// A reporter over an incident collector. Without a collector it refuses every error.
+class QORTyxReporterBase : public QORIReporter {
+    QOR_CLASS(QORTyxReporterBase, QORIReporter);
+
+public:
+    HRESULT ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name, QORError* error) override;
+    HRESULT ReportMessage(QORIReporterInfo_var& info, const QORUnicodeString& name, unsigned id, const char* key,
+                          const char* catalog) override;
+    QORIReporterInfo_var ReportErrorOn(QORBaseUnknown* object, QORError* error) override;
+    QORIReporterInfo_var ReportMessageOn(QORBaseUnknown* object, unsigned id, const char* key,
+                                         const char* catalog) override;
+    const QORListPtrQORIReporterInfo* ListReportedInfos() override;
+    HRESULT Clear() override;
+
+protected:
+    explicit QORTyxReporterBase(QORIRuzIncidentCollector_var collector);
+
+private:
+    bool Record(QORError* error);
+
+    QORIRuzIncidentCollector_var m_collector;
+    QORListPtrQORIReporterInfo m_listed;
+};
+
+/// A reporter with a collector of its own.
+class QORReporter : public QORTyxReporterBase {
+    QOR_CLASS(QORReporter, QORTyxReporterBase);
+
+public:
+    QORReporter();
+};
+
+class QORSaveLoadError : public QORInternalError {
+    QOR_ERROR_CLASS(QORSaveLoadError, QORInternalError);
+};
+
+class QORReporterError : public QORError {
+    QOR_ERROR_CLASS(QORReporterError, QORError);
+
+public:
+    explicit QORReporterError(const QORError& other)
+        : QORError(other)
+    {
+    }
+
+    QORReporterError& Self() { return *this; }
+};
+
+class QORReporterServices {
+public:
+    QORReporterServices() = delete;
+
+    /// The caller receives the only reference.
+    static HRESULT CreateNewReporter(QORIReporter*& reporter);
+
+    /// Reports to the session, under the object's alias or else the session's name. E_FAIL without error or session.
+    static HRESULT CreateAndReportSaveLoadError(QORBaseUnknown* object, QORError* error);
+};
+
+class QORPLMReporterServices {
+public:
+    QORPLMReporterServices() = delete;
+
+    /// The caller receives a reference. E_ACCESSDENIED without a session.
+    static HRESULT GetSessionReporter(QORIReporter*& reporter);
+};
+
+/// Reports a key of "QORDVLoadError" to the session, under the document's name or else the session's.
+void QORTyxReportLoadError(const char* key, QORMessageParameters parameters, bool severe,
+                           const QORUnicodeString& documentName = {});

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <source_location>
+
+/// Reports the broken contracts of the link code, and holds the switches of its optional checks.
+///
+///     if (!solver)
+///         QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Internal, "No solver", "solver", *link);
+///
+/// `reason` tells what went wrong; `expected` is the condition that was tested, or "FALSE" when there is none.
+class QORTyxLinkError {
+public:
+    enum ErrorGravity {
+        Low = 0,      ///< Printed.
+        MustFix = 1,  ///< Written to the abend log, then printed.
+        Panic = 2     ///< Ends the process.
+    };
+
+    enum LinkErrorType {
+        Usage = 0,    ///< A user or implementer of a link service is at fault; the report names the responsible.
+        Internal = 1  ///< The link services' own tables disagree.
+    };
+
+    /// `Development` marks a check that runs only because CheckEnabled says so.
+    enum class Check { Always, Development };
+
+    using Place = std::source_location;
+
+    QORTyxLinkError() = delete;
+
+    static void QORTyxBrokenContratLow(LinkErrorType type, const QORUnicodeString& reason,
+                                       const QORUnicodeString& expected = "FALSE",
+                                       const QORTyxLinkInfoDumper& related = {}, Check check = Check::Always,
+                                       Place place = Place::current());
+    static void QORTyxBrokenContratMustFix(LinkErrorType type, const QORUnicodeString& reason,
+                                           const QORUnicodeString& expected = "FALSE",
+                                           const QORTyxLinkInfoDumper& related = {}, Check check = Check::Always,
+                                           Place place = Place::current());
+    [[noreturn]] static void QORTyxBrokenContratPanic(LinkErrorType type, const QORUnicodeString& reason,
+                                                      const QORUnicodeString& expected = "FALSE",
+                                                      const QORTyxLinkInfoDumper& related = {},
+                                                      Check check = Check::Always, Place place = Place::current());
+
+    /// For a gravity that is only known at run time.
+    static void QORTyxBrokenContrat(ErrorGravity gravity, LinkErrorType type, const QORUnicodeString& reason,
+                                    const QORUnicodeString& expected = "FALSE",
+                                    const QORTyxLinkInfoDumper& related = {}, Check check = Check::Always,
+                                    Place place = Place::current());
+
+    /// What to pass as `related` for a report on two objects. The first must not be empty.
+    static QORTyxLinkInfoDumper Both(QORTyxLinkInfoDumper related, const QORTyxLinkInfoDumper& other);
+
+    /// Prints a report and ends the process in order, with that code.
+    [[noreturn]] static void Exit(int code, const QORUnicodeString& reason, const QORUnicodeString& expected,
+                                  const QORTyxLinkInfoDumper& related, Place place = Place::current());
+
+    /// Sets the two switches. Each session start calls it.
+    static void Init();
+
+    /// Whether the checks of the development stage run or, with `facultative`, the costly checks of coherence.
+    static bool CheckEnabled(bool facultative = false) { return facultative ? _FacultativeCheckEnabled : _DevContext; }
+
+private:
+    static bool _DevContext;
+    static bool _FacultativeCheckEnabled;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+class QORIDocId;
+class QORIProperty;
+
+/// The service that knows whether the session saves its documents back to an older release, and to which. An
+/// application registers it as the component "QORDwcProperty".
+class QORIQORBack : public QORBaseUnknown {
+    QOR_INTERFACE(QORIQORBack, QORBaseUnknown);
+
+public:
+    /// Notes the save-back in the summary of a document that is being saved.
+    virtual HRESULT StampPropertySet(QORIProperty* summary) = 0;
+    /// S_OK when a storage of this object type is to be written as the older generation wrote it, else S_FALSE.
+    virtual HRESULT NeedsOlderRecord(const QORUnicodeString& objectType) = 0;
+    virtual HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) = 0;
+    virtual HRESULT IsActive(bool& active) = 0;
+    /// "ZYREXV5R21", for one; empty when no release is named.
+    virtual QORUnicodeString GetTargetRelease() = 0;
+    virtual void SetActive(bool active) = 0;
+    /// S_OK when the release is accepted.
+    virtual HRESULT SetTargetRelease(const QORUnicodeString& release) = 0;
+};
+QOR_HANDLE(QORIQORBack);
+
+/// Answers that save-back is off. It serves when no component is registered.
+class QORTyxDefaultDwcProperty : public QORIQORBack {
+    QOR_CLASS(QORTyxDefaultDwcProperty, QORIQORBack);
+
+public:
+    HRESULT StampPropertySet(QORIProperty*) override { return E_NOTIMPL; }
+    HRESULT NeedsOlderRecord(const QORUnicodeString&) override { return S_FALSE; }
+    HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) override;
+    HRESULT IsActive(bool& active) override;
+    QORUnicodeString GetTargetRelease() override { return {}; }
+    void SetActive(bool) override {}
+    HRESULT SetTargetRelease(const QORUnicodeString&) override { return S_OK; }
+};
+
+/// The service of the process, found at the first call. Never null; no reference is added.
+QORIQORBack* QORTyxGetDwcProperty();
+
+bool QORTyxIsDwcActive();
+
+enum class QORSaveBack {
+    Off = 0,
+    OlderGeneration = 1,  ///< To version 5, or no release is named.
+    OtherRelease = 2      ///< Also for a text that is not of the form "ZYREXV%dR%d".
+};
+
+/// The outputs are 0 or empty for whatever is not known.
+QORSaveBack QORTyxIsQORBack(int& version, int& release);
+QORSaveBack QORTyxIsQORBack(QORUnicodeString& target);

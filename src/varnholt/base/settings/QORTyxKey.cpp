@@ -1,0 +1,12 @@
+#include "varnholt/base/settings/QORTyxKey.h"
+
+const QORTyxKey& QORTyxKey::Instance()
+{
+    static const auto* const keys = new QORTyxKey;
+    return *keys;
+}
+
+_SEQUENCE_octet QORTyxKey::Octets(std::string_view word)
+{
+    return _SEQUENCE_octet(varnholt::AsOctets(word));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+class QORQuvKeyString;
+
+/// The integer capabilities `TYX_Outliner` and `TYX_AccessMode` (keys in `tyx_cst`), kept in the settings
+/// "TYXCapabilities". Any other key gives E_FAIL.
+class QORTyxSessionCapability {
+public:
+    QORTyxSessionCapability() = delete;
+
+    /// E_FAIL when the capability has no value. The access mode is 2 until it is set.
+    static HRESULT GetCapability(const QORQuvKeyString& key, int& value);
+    /// S_FALSE when the value is above 1, and so says more than `on` can.
+    static HRESULT GetCapability(const QORQuvKeyString& key, bool& on);
+
+    /// Saves the settings at once. The value holds for this process even when that fails.
+    static HRESULT SetCapability(const QORQuvKeyString& key, int value);
+    static HRESULT SetCapability(const QORQuvKeyString& key, bool on) { return SetCapability(key, on ? 1 : 0); }
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "varnholt/platform/object/QORBaseUnknown.h"
+
+class QORDocument;
+class QORUnicodeString;
+
+/// Hears of containers that are loaded and unloaded.
+class QORILoadModeListener : public QORBaseUnknown {
+    QOR_INTERFACE(QORILoadModeListener, QORBaseUnknown);
+
+public:
+    virtual HRESULT ContainerLoaded(QORDocument* document, QORBaseUnknown* container) = 0;
+    virtual HRESULT ContainerLoaded(QORBaseUnknown* container) = 0;
+    virtual HRESULT ContainerUnloaded(QORDocument* document, QORBaseUnknown* container) = 0;
+    virtual HRESULT DocumentRemoved(QORDocument* document) = 0;
+    virtual HRESULT ModeChanged(QORDocument* document, const QORUnicodeString& from, const QORUnicodeString& to) = 0;
+    virtual HRESULT SpecificChange(QORDocument* document, QORBaseUnknown* container, const char* change) = 0;
+};
+
+/// Ignores every notification, so that a listener overrides only those it needs.
+class QORLoadModeListenerAdapter : public QORILoadModeListener {
+    QOR_CLASS(QORLoadModeListenerAdapter, QORILoadModeListener);
+
+public:
+    HRESULT ContainerLoaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
+    HRESULT ContainerLoaded(QORBaseUnknown*) override { return S_OK; }
+    HRESULT ContainerUnloaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
+    HRESULT DocumentRemoved(QORDocument*) override { return S_OK; }
+    HRESULT ModeChanged(QORDocument*, const QORUnicodeString&, const QORUnicodeString&) override { return S_OK; }
+    HRESULT SpecificChange(QORDocument*, QORBaseUnknown*, const char*) override { return S_OK; }
+};

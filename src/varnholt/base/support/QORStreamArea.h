@@ -1,0 +1,41 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+/// Carries the image of a stream from its producer to its consumer. It never owns the bytes: a copy points at the same
+/// ones, and whoever was given them frees them.
+class QORStreamArea {
+public:
+    virtual ~QORStreamArea() = default;
+
+    void Put(void* buffer) { m_buffer = buffer; }
+    virtual void* Get() { return m_buffer; }
+
+    void length(std::uint32_t length) { m_length = length; }
+    std::uint32_t length() const { return m_length; }
+
+    virtual bool IsMultipleArea() const { return false; }
+
+private:
+    void* m_buffer = nullptr;
+    std::uint32_t m_length = 0;
+};
+
+/// An area whose bytes a derived class holds in several pieces.
+class QORMultipleStreamArea : public QORStreamArea {
+public:
+    using Pieces = std::vector<std::span<const std::uint8_t>>;
+
+    /// Joins the pieces into a new buffer, which the caller frees with delete[], and sets the length. Null when GetArea
+    /// fails or its pieces exceed its total.
+    void* Get() override;
+    bool IsMultipleArea() const override { return true; }
+
+    virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, Pieces& /*pieces*/) { return E_NOTIMPL; }
+    /// Called once the pieces are joined.
+    virtual HRESULT FreeArea() { return E_NOTIMPL; }
+};

@@ -1,0 +1,207 @@
+#include "varnholt/base/support/QORSysSet.h"
+
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/platform/errors/Assertions.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t kLargestList = 6;
+
+template <class Member>
+void VisitInPlace(const QORSysSetB& set, QORVisiter<Member>* visitor)
+{
+    QOR_ASSERT_TEXT(visitor, "Visit");
+    QORSysSetBIterator iterator(set);
+    while (void* member = iterator.Next()) {
+        if (!visitor->Visit(static_cast<Member*>(member)))
+            return;
+    }
+}
+
+}  // namespace
+
+struct QORSysSetB::Several {
+    /// The number of members when the pointer is none.
+    std::size_t PositionOf(const void* pointer) const
+    {
+        if (positions.empty())
+            return std::ranges::find(members, pointer) - members.begin();
+        const auto found = positions.find(pointer);
+        return found == positions.end() ? members.size() : found->second;
+    }
+
+    void Append(void* pointer)
+    {
+        members.push_back(pointer);
+        if (members.size() <= kLargestList)
+            return;
+        for (std::size_t i = positions.size(); i < members.size(); ++i)
+            positions.emplace(members[i], i);
+    }
+
+    void RemoveAt(std::size_t position)
+    {
+        if (positions.empty()) {
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(position));
+            return;
+        }
+        positions[members.back()] = position;
+        positions.erase(std::exchange(members[position], members.back()));
+        members.pop_back();
+        if (members.size() == kLargestList)
+            positions.clear();
+    }
+
+    std::vector<void*> members;
+    std::unordered_map<const void*, std::size_t> positions;  ///< Empty up to kLargestList members.
+};
+
+QORSysSetB::QORSysSetB() = default;
+
+QORSysSetB::~QORSysSetB()
+{
+    CheckNotLocked();
+}
+
+std::span<void* const> QORSysSetB::Members() const
+{
+    if (m_several)
+        return m_several->members;
+    return {&m_single, m_single ? 1U : 0U};
+}
+
+void QORSysSetB::CheckNotLocked() const
+{
+    if (_Lock != 0) {
+        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Usage,
+                                                  "Tries to modify the content of QORSysSetB while visiting it");
+    }
+}
+
+bool QORSysSetB::Insert(void* pointer)
+{
+    CheckNotLocked();
+    if (!pointer || Locate(pointer))
+        return false;
+
+    if (m_single) {
+        m_several = std::make_unique<Several>();
+        m_several->Append(std::exchange(m_single, nullptr));
+    }
+    if (m_several)
+        m_several->Append(pointer);
+    else
+        m_single = pointer;
+    return true;
+}
+
+bool QORSysSetB::Remove(const void* pointer)
+{
+    CheckNotLocked();
+    if (!Locate(pointer))
+        return false;
+
+    m_single = nullptr;
+    if (m_several) {
+        m_several->RemoveAt(m_several->PositionOf(pointer));
+        if (m_several->members.size() == 1)
+            m_single = std::exchange(m_several, nullptr)->members.front();
+    }
+    return true;
+}
+
+HRESULT QORSysSetB::RemoveAll()
+{
+    CheckNotLocked();
+    m_single = nullptr;
+    m_several.reset();
+    return S_OK;
+}
+
+bool QORSysSetB::Locate(const void* pointer) const
+{
+    if (m_several)
+        return m_several->PositionOf(pointer) < m_several->members.size();
+    return pointer && pointer == m_single;
+}
+
+void QORSysSetB::GetList(QORRawCollPV& list) const
+{
+    list.AppendAll(Members());
+}
+
+void QORSysSetB::InternalVisit(QORVVisiter* visitor) const
+{
+    VisitInPlace(*this, visitor);
+}
+
+void QORSysSetB::Visit(QORVVisiter* visitor) const
+{
+    QOR_ASSERT_TEXT(visitor, "Visit");
+    for (void* member : ToVector<void>()) {
+        if (!visitor->Visit(member))
+            return;
+    }
+}
+
+QORSysSetBIterator::QORSysSetBIterator(const QORSysSetB& set)
+    : m_set(set)
+{
+    ++m_set._Lock;
+}
+
+QORSysSetBIterator::~QORSysSetBIterator()
+{
+    --m_set._Lock;
+}
+
+void* QORSysSetBIterator::Next()
+{
+    const std::span<void* const> members = m_set.Members();
+    return m_position < members.size() ? members[m_position++] : nullptr;
+}
+
+bool QORSysSet::Insert(QORBaseUnknown* member)
+{
+    QOR_ASSERT_TEXT(member, "iQORBaseUnknown");
+    if (!m_members.Insert(member))
+        return false;
+    member->AddRef();
+    return true;
+}
+
+bool QORSysSet::Remove(QORBaseUnknown* member)
+{
+    if (!m_members.Remove(member))
+        return false;
+    member->Release();
+    return true;
+}
+
+HRESULT QORSysSet::RemoveAll()
+{
+    // Emptied first, so that a member's destructor finds the set sound.
+    const std::vector<QORBaseUnknown*> members = ToVector();
+    const HRESULT result = m_members.RemoveAll();
+    for (QORBaseUnknown* member : members)
+        member->Release();
+    return result;
+}
+
+void QORSysSet::InternalVisit(QORIBUVisiter* visitor) const
+{
+    VisitInPlace(m_members, visitor);
+}
+
+void QORSysSet::Visit(QORIBUVisiter* visitor) const
+{
+    QOR_ASSERT_TEXT(visitor, "Visit");
+    const std::vector<QORBaseUnknown*> members = ToVector();
+    for (const QORBaseUnknown_var& member : std::vector<QORBaseUnknown_var>(members.begin(), members.end())) {
+        if (!visitor->Visit(member.Get()))
+            return;
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORList.h"
+#include "varnholt/platform/object/QORBaseUnknown.h"
+
+#include <memory>
+#include <span>
+
+using QORListPtrIUnknown = QORListPtr<QORBaseUnknown>;
+
+/// Visits the members of a set. `Visit` answers whether to go on.
+template <class Member>
+class QORVisiter {
+public:
+    virtual ~QORVisiter() = default;
+    virtual bool Visit(Member* member) = 0;
+};
+
+using QORVVisiter = QORVisiter<void>;
+using QORCBUVisiter = QORVisiter<QORBaseUnknown>;
+using QORIBUVisiter = QORVisiter<QORBaseUnknown>;
+
+/// A set of pointers that is cheap while it is small: one member needs no allocation, a few are searched in order, more
+/// are hashed. Members are walked in insertion order, except that beyond six the last takes a removed one's place.
+///
+/// To change the set during an in-place visit or while an iterator lives is a fatal broken contract.
+class QORSysSetB {
+public:
+    QORSysSetB();
+    QORSysSetB(const QORSysSetB&) = delete;
+    QORSysSetB& operator=(const QORSysSetB&) = delete;
+    ~QORSysSetB();
+
+    /// False for null and for a member.
+    bool Insert(void* pointer);
+    /// False for what is no member.
+    bool Remove(const void* pointer);
+    HRESULT RemoveAll();
+
+    bool Locate(const void* pointer) const;
+    int Size() const { return static_cast<int>(Members().size()); }
+
+    /// Appends the members.
+    void GetList(QORRawCollPV& list) const;
+    /// A copy of the members, which were inserted as `T*`: the way to walk a set that may change meanwhile.
+    template <class T>
+    std::vector<T*> ToVector() const
+    {
+        std::vector<T*> members;
+        for (void* member : Members())
+            members.push_back(static_cast<T*>(member));
+        return members;
+    }
+
+    void InternalVisit(QORVVisiter* visitor) const;
+    /// Visits a copy of the members, so the visitor may change the set.
+    void Visit(QORVVisiter* visitor) const;
+
+private:
+    friend class QORSysSetBIterator;
+    struct Several;
+
+    std::span<void* const> Members() const;
+    void CheckNotLocked() const;
+
+    void* m_single = nullptr;
+    std::unique_ptr<Several> m_several;
+    mutable unsigned _Lock = 0;
+};
+
+/// Walks a set in place, and locks it for as long as it lives.
+class QORSysSetBIterator {
+public:
+    explicit QORSysSetBIterator(const QORSysSetB& set);
+    QORSysSetBIterator(const QORSysSetBIterator&) = delete;
+    QORSysSetBIterator& operator=(const QORSysSetBIterator&) = delete;
+    ~QORSysSetBIterator();
+
+    /// Null at the end.
+    void* Next();
+
+private:
+    const QORSysSetB& m_set;
+    std::size_t m_position = 0;
+};
+
+/// The same set for components. It holds a reference on each member.
+class QORSysSet {
+public:
+    QORSysSet() = default;
+    ~QORSysSet() { RemoveAll(); }
+
+    bool Insert(QORBaseUnknown* member);
+    bool Remove(QORBaseUnknown* member);
+    HRESULT RemoveAll();
+
+    bool Locate(const QORBaseUnknown* member) const { return m_members.Locate(member); }
+    int Size() const { return m_members.Size(); }
+
+    /// Appends the members, without references.
+    void GetList(QORListPtrIUnknown& list) const { list.AppendAll(ToVector()); }
+    std::vector<QORBaseUnknown*> ToVector() const { return m_members.ToVector<QORBaseUnknown>(); }
+
+    void InternalVisit(QORIBUVisiter* visitor) const;
+    /// Visits a copy of the members, each kept alive until the end.
+    void Visit(QORIBUVisiter* visitor) const;
+    void InternalVisit(QORVVisiter* visitor) const { m_members.InternalVisit(visitor); }
+    void Visit(QORVVisiter* visitor) const { m_members.Visit(visitor); }
+
+private:
+    QORSysSetB m_members;
+};
