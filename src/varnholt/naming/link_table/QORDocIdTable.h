@@ -1,0 +1,82 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/object/QORRef.h"
+
+#include <cstddef>
+#include <list>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+class QORDocumentEntity;
+class QORDocumentProperty;
+class QORIDocId;
+class QORLinkName;
+class QORSymbolicLink;
+
+/// The documents that a link table points at: one entity for each identifier and type. It holds no references; an
+/// entity leaves it when it is destroyed.
+class QORDocIdTable {
+public:
+    explicit QORDocIdTable(QORDocumentProperty* owner = nullptr)
+        : m_owner(owner)
+    {
+    }
+    QORDocIdTable(const QORDocIdTable&) = delete;
+    QORDocIdTable& operator=(const QORDocIdTable&) = delete;
+    ~QORDocIdTable();
+
+    QORDocumentProperty* GetDocumentProperty() const { return m_owner; }
+    bool IsEmpty() const { return m_byKey.empty(); }
+
+    QORDocumentEntity* Find(QORIDocId* docId) const;
+    /// Empty when the link has no document.
+    QORRef<QORDocumentEntity> FindOrCreate(QORSymbolicLink& link);
+    /// The name must be well formed, of the current form, and name a document.
+    QORRef<QORDocumentEntity> FindOrCreate(const QORLinkName& name);
+
+    /// E_FAIL when the entity is not in the table.
+    HRESULT Remove(QORDocumentEntity& entity);
+    void RemoveAll();
+
+    /// Files an entity under another key; when that is taken, it stays in the table but is no longer found or listed.
+    /// S_FALSE when the key is the same, E_FAIL when no entity has the old one.
+    HRESULT Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
+                    const QORUnicodeString& newType, const QORUnicodeString& newIdentifier);
+    /// The same for an entity whose own type or identifier changed.
+    HRESULT Refile(QORDocumentEntity& entity);
+
+    /// The documents that session links point at.
+    void GetPointedDocsIdAndEnv(QORListValQORUnicodeString& environments,
+                                QORListValQORUnicodeString& identifiers) const;
+    /// The identifiers of the documents that persistent links point at.
+    void GetPointedFileNames(QORListValQORUnicodeString& identifiers) const;
+
+    /// Has every entity seek its document anew: the first one, then the others from the last backwards.
+    void ApplyLocators(QORIDocId* pointing);
+
+private:
+    struct Element {
+        QORUnicodeString identifier;
+        QORUnicodeString type;
+        QORDocumentEntity* entity;
+        bool isDisplaced = false;
+    };
+    using Position = std::list<Element>::iterator;
+    /// Identifier and type, as views into an element.
+    using Key = std::pair<std::string_view, std::string_view>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const { return std::hash<std::string_view>()(key.first); }
+    };
+
+    QORDocumentEntity* Find(const Key& key) const;
+    QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
+    HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
+    void Unfile(Position element);
+
+    QORDocumentProperty* m_owner;
+    std::list<Element> m_elements;
+    std::unordered_map<Key, Position, KeyHash> m_byKey;
+    std::unordered_map<const QORDocumentEntity*, Position> m_byEntity;
+};

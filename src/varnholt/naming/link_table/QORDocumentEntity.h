@@ -1,0 +1,99 @@
+#pragma once
+
+#include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/document/object/QORDocumentIdInterfaces.h"
+#include "varnholt/naming/link_table/QORLinkCounter.h"
+#include "varnholt/platform/object/QORRef.h"
+
+#include <cstdint>
+
+class QORDocIdTable;
+class QORDocumentProperty;
+class QORLinkName;
+class QORSymbolicLink;
+
+/// One pointed document, as one link table sees it: first an identifier, then, once solved, the loaded document. It
+/// sums the counts of the symbols that point into the document, keeps the link table's pointed documents in step with
+/// them, and tells its listeners when the document's identifier changes.
+class QORDocumentEntity : public QORLinkCounter, public QORDocEntityListener {
+public:
+    /// What the pointed document's type says of it. Unloadable and unchecked documents are never loaded.
+    enum class TypeKind : std::int8_t {
+        TypeNotComputed = -3,
+        SpecClipType = -2,
+        UnloadableType = -1,
+        Catalog = 0,
+        NotCheckedType = 1,
+        OrdinaryType = 2
+    };
+    enum class Status : std::int8_t { NotSought = -2, NotFound = -1, Found = 0, Solved = 1 };
+    enum class LoadDocStatus { DocNotFound = 0, DocInSession = 1, DocNotLoadable = 2, DocLoaded = 3, DocNotLoaded = 4 };
+
+    explicit QORDocumentEntity(QORIDocId* docId);
+    /// The name must be well formed, of the current form, and name a document.
+    explicit QORDocumentEntity(const QORLinkName& name);
+    /// It starts solved.
+    explicit QORDocumentEntity(QORDocument& document);
+    ~QORDocumentEntity() override;
+
+    void AddListener(QORDocEntityListener* listener);
+    void RemoveListener(QORDocEntityListener* listener);
+
+    Status GetStatus() const { return m_status; }
+    TypeKind GetCatalogStatus();
+    /// With a reference for the caller. S_FALSE when the document was sought and not found.
+    HRESULT GetPointedDocId(QORIDocId** docId);
+    const _SEQUENCE_octet& GetDocIdSequence() const { return m_identity->GetDocIdSequence(); }
+    HRESULT GetIdentifier(QORUnicodeString& identifier) const { return m_identity->GetIdentifier(identifier); }
+    HRESULT GetType(QORUnicodeString& type) const { return m_identity->GetType(type); }
+    /// The attached document; one that died meanwhile is detached.
+    QORDocument* GetDocument();
+    /// The root symbolic link of that UUID in the document, when it is in session.
+    QORSymbolicLink* LocateSymbolicLink(_SHAREDSEQUENCE_octet uuid);
+
+    /// Asks the document locators, seen from `pointing` or else from the link table's document. S_FALSE when they were
+    /// asked before, unless `force`. Not finding is no failure: see `GetStatus`.
+    HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
+    /// Seeks and opens the document. It is lent, and not attached.
+    LoadDocStatus LoadDocument(QORDocument*& document);
+    /// Takes the identifier that a locator found. E_FAIL when solved.
+    HRESULT SetFoundDocId(QORIDocId* docId);
+    /// Attaches the loaded document; null marks it unloadable. An entity outside a table attaches nothing.
+    void Solve(QORDocument* document);
+    /// Goes back to the identifier, when the document is going or gone, or by `force`.
+    void Unsolve(bool force);
+    /// Starts over with the document of another name.
+    void ResetName(const QORLinkName& name);
+
+    void SetPointedToSave() { m_pointedToSave = true; }
+    bool MustSavePointed() const;
+
+    void OnDocIdChange(bool before) override;
+
+private:
+    friend class QORDocIdTable;
+
+    void OStartTransaction() override;
+    void OCommit() override;
+    void OnSessionValuate() override;
+    void OnSessionRelease() override;
+
+    void SetIdentity(QORRef<QORDocumentIdInterfaces> identity, Status status);
+    void Refile();
+    bool IsNeverLoaded();
+    bool IsToSave() const;
+    QORDocumentProperty* FindLinkTable() const;
+    QORDocumentProperty& GetLinkTable() const;
+    HRESULT LocateFromLinkTable();
+    HRESULT LocateThroughLocators(QORIDocId* pointing);
+    void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
+    LoadDocStatus LoadPointedDocument(QORDocument*& document);
+
+    QORSysSetB m_listeners;
+    QORRef<QORDocumentIdInterfaces> m_identity;
+    QORDocIdTable* m_table = nullptr;
+    TypeKind m_type = TypeKind::TypeNotComputed;
+    Status m_status = Status::NotSought;
+    bool m_pointedToSave = false;
+    bool m_wasToSave = false;  // when the counting transaction started
+};

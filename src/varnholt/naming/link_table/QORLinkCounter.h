@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+/// Which links are counted.
+enum class QORLinkCountKind {
+    /// Every link, bound or not: the count that is stored.
+    Persistent = 0,
+    /// The links that need their target in session.
+    Session = 1,
+};
+
+/// Which counts a reference changes.
+enum class QORLinkRefMode { Persistent = 1, Session = 2, Both = 3 };
+
+/// Counts the links that point through an object. Each kind has a count and a 16-bit save count, of the links whose
+/// target is saved with them. Changes are made between `StartTransaction` and `Commit`, which tells when the session
+/// count left 0 or came back to it.
+class QORLinkCounter {
+public:
+    virtual ~QORLinkCounter() = default;
+
+    std::int32_t GetCount(QORLinkCountKind kind) const { return m_counts[static_cast<int>(kind)]; }
+    std::int16_t GetSaveCount(QORLinkCountKind kind) const { return m_saveCounts[static_cast<int>(kind)]; }
+    std::int32_t GetCounter(QORLinkCountKind kind, bool save) const
+    {
+        return save ? GetSaveCount(kind) : GetCount(kind);
+    }
+
+    /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled.
+    virtual bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta);
+    virtual void SetCount(std::int32_t value, QORLinkCountKind kind, bool save);
+
+    void StartTransaction();
+    void Commit();
+    /// The commit will tell nothing. The counts stay as they are.
+    void Cancel() { m_start = Start::Cancelled; }
+
+protected:
+    virtual void OnSessionValuate() = 0;
+    virtual void OnSessionRelease() = 0;
+    virtual void OStartTransaction() {}
+    virtual void OCommit() {}
+
+private:
+    enum class Start : std::uint8_t { None, Unused, InUse, Cancelled };
+
+    std::int32_t m_counts[2] = {};
+    std::int16_t m_saveCounts[2] = {};
+    Start m_start = Start::None;
+};

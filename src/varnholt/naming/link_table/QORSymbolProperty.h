@@ -1,0 +1,129 @@
+#pragma once
+
+#include "varnholt/naming/link_table/QORISymbolProperty.h"
+#include "varnholt/naming/link_table/QORLinkCounter.h"
+#include "varnholt/platform/object/QORRef.h"
+
+#include <cstdint>
+#include <memory>
+
+class QORDocument;
+class QORDocumentEntity;
+class QORDocumentProperty;
+class QORIBindParameters;
+class QORIxoRelation;
+class QORLinkName;
+class QORLinkSolver;
+class QOROctetArray;
+class QORSymbolicLink;
+class QORTyxLifeCyclePointedObject;
+class QORTyxRelationMetaData;
+class QORTyxVO;
+
+QOR_HANDLE(QORILinkableObject);
+
+/// One pointed root of a link table, as seen with one relation meta data: its solver, its index, and how many links
+/// use it. Every change of a count is mirrored on the entity of the pointed document.
+class QORSymbolProperty : public QORISymbolProperty, public QORLinkCounter {
+    QOR_CLASS(QORSymbolProperty, QORISymbolProperty);
+
+public:
+    /// The version of the stored record.
+    static int GetLastVersion() { return 2; }
+
+    ~QORSymbolProperty() override;
+
+    /// Lets go of the solver and gives back the link table's reference. Later calls do nothing.
+    void remove();
+    bool IsNull() const override { return m_isRemoved; }
+
+    HRESULT GetPointedFileName(QORUnicodeString& fileName) override;
+    HRESULT GetName_B(_SEQUENCE_octet& name) override;
+    _SEQUENCE_octet GetName_B() override;
+    _SEQUENCE_octet GetStoredName_B() override;
+    int NeedToSavePointed() override;
+    HRESULT AddRefForLock() override;
+    HRESULT ReleaseForLock() override;
+    HRESULT GetPointedDocId(QORIDocId** docId) override;
+
+    /// None of these adds a reference. Once the symbol is removed, only its meta data are left.
+    QORLinkSolver* GetSolver() const;
+    QORDocumentProperty* GetDocProp() const { return m_table; }
+    const QORTyxRelationMetaData* GetRelationMetaData() const { return m_metaData; }
+    /// The pointed document, when it is loaded.
+    QORDocument* GetDocument() const;
+    QORDocumentEntity* GiveDocumentEntity() const;
+    QORSymbolicLink* GiveSymbolicLink() const;
+
+    int GetIndex() const { return m_index; }
+    /// Once only.
+    void SetIndex(int index);
+    std::uint32_t GetRelationId() const { return m_relationId; }
+    void SetRelationId(std::uint32_t id) { m_relationId = id; }
+    void UnsetRelationId() { m_relationId = 0; }
+
+    /// Binds the object that the relative part of `name` designates below the root.
+    HRESULT Bind(QORILinkableObject_var& object, const QORLinkName& name, QORIBindParameters* parameters);
+    /// Binds the root without loading anything.
+    HRESULT BindInSession();
+    bool IsBound() const;
+    bool GetBrokenLink() const;
+    /// Only clearing has an effect: the solver may try again, and a missing document is sought anew.
+    void SetBrokenLink(bool broken);
+    /// Not supported: calling it breaks the contract.
+    void DynamicBindingUpdate(QORIxoRelation* relation, QORLinkSolver* solver);
+
+    /// Changes the counts of `mode` by `delta`, and with `save` their save counts too. E_FAIL when a session reference
+    /// finds no target in session. A count that would go negative stays: E_FAIL, or S_FALSE with `save`.
+    HRESULT SetRefForLink(QORLinkRefMode mode, bool save, int delta);
+    /// In a table of an older version a session reference is a persistent one too.
+    void ComputeAddReleaseMode(QORLinkRefMode mode, bool& session, bool& persistent) const;
+    /// S_FALSE when the link table is of an older version, whose counts are not reliable.
+    HRESULT GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const;
+    /// Sets a count from outside. A persistent count of 0 marks the symbol to clean, until the next reference.
+    HRESULT SetLinkCounter(int count, QORLinkCountKind kind, bool save);
+    void SetCount(std::int32_t value, QORLinkCountKind kind, bool save) override;
+    /// Tells the version of the record that the symbol was read from.
+    void SetVersion(int version);
+
+    /// Whether the symbol is written with the document.
+    bool ToBeStreamed() const;
+    /// The complete name, with a reference for the caller.
+    HRESULT GetNameForSave(QOROctetArray*& name);
+
+    bool ToClean() const { return m_toClean; }
+    bool GetPointedToSave() const { return m_pointedToSave; }
+    bool GetGhostSymbolStatus() const { return m_isGhost; }
+    void SetGhostSymbolStatus(bool isGhost) { m_isGhost = isGhost; }
+    bool GetStreamToPLMStatus() const { return m_streamToPlm; }
+    void SetStreamToPLMStatus(bool streamToPlm) { m_streamToPlm = streamToPlm; }
+
+private:
+    friend class QORDocumentProperty;
+
+    QORSymbolProperty(QORLinkSolver& solver, const QORTyxRelationMetaData& metaData, bool pointedToSave,
+                      QORDocumentProperty& table);
+
+    void OnSessionValuate() override;
+    void OnSessionRelease() override;
+
+    void CheckStreamRole();
+    bool CountLinks(QORLinkCountKind kind, bool save, int delta);
+    bool IncUnitCount(QORLinkCountKind kind, bool save, int delta);
+    QORTyxVO* GetVO() const;
+    QORTyxVO& RequireVO() const;
+    QORTyxLifeCyclePointedObject* GetLifeCyclePointedObject();
+
+    QORRef<QORLinkSolver> m_solver;
+    QORDocumentProperty* m_table;
+    const QORTyxRelationMetaData* m_metaData;
+    std::unique_ptr<QORTyxLifeCyclePointedObject> m_lockHolder;
+    int m_index = 0;
+    std::uint32_t m_relationId = 0;
+    bool m_pointedToSave;
+    bool m_isRemoved = false;
+    bool m_toClean = false;
+    bool m_isGhost = false;
+    bool m_streamToPlm = false;
+    bool m_isInUnexpectedRole = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+#include <unordered_map>
+
+class QORLinkSolver;
+class QORSymbolProperty;
+class QORTyxRelationMetaData;
+
+/// Finds the symbol of a solver and a relation meta data. It holds no references.
+class QORSymbolPropertyTable {
+public:
+    /// A symbol that is marked to clean is passed over while the switch "ToCleanSymbolUnavailable" is on.
+    QORSymbolProperty* Find(const QORLinkSolver* solver, const QORTyxRelationMetaData* metaData) const;
+    HRESULT Insert(QORSymbolProperty& symbol);
+    HRESULT Remove(QORSymbolProperty& symbol);
+    HRESULT RemoveAll();
+    int Size() const { return static_cast<int>(m_symbols.size()); }
+
+private:
+    std::unordered_multimap<const QORLinkSolver*, QORSymbolProperty*> m_symbols;
+};

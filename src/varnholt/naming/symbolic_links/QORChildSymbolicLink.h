@@ -1,0 +1,31 @@
+#pragma once
+
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+/// The link of an object inside a naming context: the name of its family's root, and a relative name of its own.
+class QORChildSymbolicLink : public QORSymbolicLink {
+public:
+    /// `father` is the link of the naming context.
+    QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father, QORILinkableObject* linkable);
+
+    _SHAREDSEQUENCE_octet GetUUID() const override { return m_root->GetUUID(); }
+    QORLocatorDescriber& GetLD() const override { return m_root->GetLD(); }
+    _SHAREDSEQUENCE_octet GetRn() const override { return m_relativeName; }
+    _SHAREDSEQUENCE_octet GetDocId() const override { return m_root->GetDocId(); }
+    _SHAREDSEQUENCE_octet GetAdd() const override { return m_additionalInfos; }
+    _SHAREDSEQUENCE_octet OldDocType() const override { return m_root->OldDocType(); }
+    bool IsANewSequence() const override { return m_root->IsANewSequence(); }
+
+    ClassType GetClassType() const override { return ClassType::Child; }
+    QORSymbolicLink* GetRootFather() override { return m_root.Get(); }
+    QORDocument* GetPointedDocument() const override { return m_root->GetPointedDocument(); }
+    bool IsValid() const override { return m_isValid; }
+    QORBaseUnknown* GetDocumentKey() const override { return m_root->GetDocumentKey(); }
+    QORUnicodeString GetDocumentLinkableId() const override { return m_root->GetDocumentLinkableId(); }
+
+private:
+    QORRef<QORSymbolicLink> m_root;
+    _SEQUENCE_octet m_relativeName;
+    _SEQUENCE_octet m_additionalInfos;
+    bool m_isValid = false;
+};

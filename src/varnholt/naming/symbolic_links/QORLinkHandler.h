@@ -1,0 +1,36 @@
+#pragma once
+
+#include "varnholt/base/reporting/QORTyxUnknown.h"
+#include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/platform/object/QORRef.h"
+
+class QORLinkSolver;
+class QORSymbolicLink;
+
+/// Where the binders of one symbolic link register, to be told when it is removed. When the link is rebuilt under a
+/// new name, its handler moves to the new one.
+class QORLinkHandler : public QORTyxUnknown {
+public:
+    QORLinkHandler();
+    explicit QORLinkHandler(QORSymbolicLink* link);
+    ~QORLinkHandler() override;
+
+    /// Lent; null for a handler that was given none.
+    QORSymbolicLink* GetSymbolicLink() const { return m_link.Get(); }
+    HRESULT SetSymbolicLink(QORSymbolicLink* link);
+
+    /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
+    HRESULT AddBinder(QORLinkSolver* binder);
+    HRESULT RemoveBinder(QORLinkSolver* binder);
+
+    /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them.
+    HRESULT Invalidate();
+    bool IsInvalidated() const { return m_isInvalidated; }
+
+private:
+    QORSysSetB m_binders;
+    QORRef<QORSymbolicLink> m_link;
+    bool m_isInvalidated = false;
+};
+
+using QORLinkHandler_var = QORRef<QORLinkHandler>;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <unordered_map>
+
+class QORBaseUnknown;
+class QORSymbolicLink;
+
+/// Finds the symbolic link of a pointed object. It holds no references.
+class QORSymbolPHashTable {
+public:
+    /// The object must have no link in the table yet.
+    void Insert(QORSymbolicLink& link);
+    /// By the object's implementation, whichever of its interfaces is given.
+    QORSymbolicLink* Locate(QORBaseUnknown* object) const;
+    /// False when the link is not in the table.
+    bool Remove(QORSymbolicLink& link);
+    void RemoveAll() { m_links.clear(); }
+    int Size() const { return static_cast<int>(m_links.size()); }
+
+private:
+    std::unordered_map<const QORBaseUnknown*, QORSymbolicLink*> m_links;
+};

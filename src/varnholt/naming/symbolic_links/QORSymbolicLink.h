@@ -1,0 +1,155 @@
+#pragma once
+
+#include "varnholt/naming/names/QORLinkName.h"
+#include "varnholt/naming/symbolic_links/QORISymbolicLink.h"
+#include "varnholt/platform/object/QORRef.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QORComponentId;
+class QORDocument;
+class QORLinkHandler;
+class QORLinkResolutionSpace;
+class QORProxySpace;
+class QORRnParser;
+class QORRootSymbolicLinkBehaviour;
+class QORSymbolicLink;
+class QORSysSet;
+class QORSysSetB;
+class QORTyxFilterOnInverseLink;
+class QORTyxInverseLinksOnVOIteratorImpl;
+class QORTyxLinkInterface;
+class QORTyxLinkSourceIterator;
+class QORTyxVO;
+
+/// What the symbolic-link table applies to each link that it takes out or files anew.
+using QORLinkFunction = void (*)(QORSymbolicLink* link);
+
+/// Is given each link object that points at something.
+using QORInverseLinkVisitor = std::function<void(QORTyxLinkInterface& link)>;
+
+/// Stands in session for one pointed object, and is that object's link name. Whatever points at the object reaches it
+/// through here, and is told when it goes. Links form families: a root for an object that is found directly, children
+/// for those found by a relative name below it.
+///
+/// The table of the resolution space owns the links: those handed out here are lent.
+class QORSymbolicLink : public QORISymbolicLink, public QORLinkName {
+    QOR_CLASS(QORSymbolicLink, QORISymbolicLink);
+
+public:
+    enum class ClassType { Child = 0, DocumentRoot = 1, DocumentLessRoot = 2, WindowRoot = 3 };
+
+    /// The one link of the object, made when missing, with those of its naming contexts. The object must be linkable.
+    /// Null when the table takes no new link just now.
+    static QORSymbolicLink* create(QORILinkableObject& linkable, QORLinkResolutionSpace* space = nullptr);
+    static QORSymbolicLink* create(QORBaseUnknown* object, QORLinkResolutionSpace* space = nullptr);
+    /// The object's link, when it has one.
+    static QORSymbolicLink* Locate(QORBaseUnknown* object);
+    /// The child of the root `father` for the longest leading part of a relative name, given in a parser that was not
+    /// moved yet. It stays unmoved (`IsEnded`) when the whole name matched, else stands on the first step left over.
+    static QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser);
+
+    /// Removes the object's family. S_FALSE when it has no link, when that is a child, or when the table refuses.
+    static HRESULT RemoveAssociatedSymbol(QORBaseUnknown* object, bool unused = true);
+    static void RemoveLinksOnDoc(QORDocument* document);
+    /// Tell that a document's identifier, an object's relative name (which is not supported, and logged) or a root's
+    /// UUID changed. E_FAIL when there is no such link.
+    static HRESULT ResetOnDoc(QORDocument* document);
+    static HRESULT ResetOnRn(QORBaseUnknown* object);
+    static HRESULT ResetOnUUID(QORBaseUnknown* object);
+    /// Names the object anew; what points at it keeps doing so. S_FALSE when it had no link yet.
+    static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace& proxySpace);
+
+    /// Link functions. The light removal does not tell the binders.
+    static void InternalRemove(QORSymbolicLink* link);
+    static void InternalLigthRemove(QORSymbolicLink* link);
+    static void InternalUpdateUUID(QORSymbolicLink* link);
+
+    ~QORSymbolicLink() override;
+
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    /// Whether the pointed object is gone.
+    bool IsNull() const override;
+    bool IsACatalog() const override;
+
+    HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) override;
+    _SEQUENCE_octet GetName_B(QORNameKind kind, bool intraDocument = false) override;
+    const QORBaseUnknown_var& GetPointedObject() const override { return m_pointed; }
+    /// The pointed object as that interface, with a reference for the caller; null when it lacks it.
+    QORBaseUnknown* GetPointedObject(const IID& interfaceId) const;
+
+    /// Takes the link out of the session: a child alone, a root with its family, the children first.
+    virtual void remove(int unused = 0);
+    void PrivateRemove(QORLinkFunction function);
+    /// Made on first use.
+    QORLinkHandler* GetHandler();
+
+    virtual ClassType GetClassType() const = 0;
+    virtual QORSymbolicLink* GetRootFather() = 0;
+    virtual QORDocument* GetPointedDocument() const = 0;
+    /// False for a child whose relative name is too long.
+    virtual bool IsValid() const { return true; }
+    /// The object and the text under which the link's document is filed.
+    virtual QORBaseUnknown* GetDocumentKey() const = 0;
+    virtual QORUnicodeString GetDocumentLinkableId() const = 0;
+    /// Null for a child and for a window root.
+    virtual QORRootSymbolicLinkBehaviour* GetRootBehaviour() { return nullptr; }
+    virtual void ClearRootBehaviour() {}
+    virtual void RefreshUUID() {}
+
+    /// The hash of a root's UUID or of a child's relative name, set when the link is filed.
+    std::uint32_t GetHk() const { return m_hashKey; }
+    void SetHk(std::uint32_t key) { m_hashKey = key; }
+
+    // The link objects and virtual objects that point at the object.
+
+    /// S_FALSE when it is there already.
+    HRESULT AddInverseLink(QORTyxLinkInterface* link);
+    /// E_FAIL when it is not there.
+    HRESULT RemoveInverseLink(QORTyxLinkInterface* link);
+    void AddPointingVO(QORTyxVO& object);
+    void RemovePointingVO(QORTyxVO& object);
+    void AddInverseLink(const QORBaseUnknown_var&) override {}
+    void RemoveInverseLink(const QORBaseUnknown_var&) override {}
+    QORListValQORBaseUnknown_var GetInverseLinks() override;
+
+    /// Appends the sources of the links that pass the filter. S_FALSE when the list is empty afterwards.
+    HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources, const QORTyxFilterOnInverseLink& filter);
+    HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources, const QORTyxFilterOnInverseLink& filter,
+                            const QORComponentId& path);
+    /// A new iterator that the caller deletes; null when no link points here.
+    QORTyxLinkSourceIterator* GetPointingSources(const QORTyxFilterOnInverseLink& filter);
+    /// A new iterator for the caller; null when no virtual object ever pointed at the object.
+    static QORTyxInverseLinksOnVOIteratorImpl* CreateInverseLinksOnVOIterator(QORILinkableObject& linkable);
+    /// The visitor may add and remove links. `throughVOs` adds the links to the virtual objects that point here.
+    void VisitInverLinks(const QORInverseLinkVisitor& visitor, bool throughVOs);
+    /// The same for every symbolic link of a document, none of which can be made or removed meanwhile.
+    static void OnInversesLinksOnDoc(QORDocument* document, const QORInverseLinkVisitor& visitor, bool throughVOs);
+    /// Unties every link that points here.
+    void UntieLink();
+
+    /// True when the link was filtered out, or has no source.
+    static bool AppendSourceToListIfNotFiltered(QORTyxLinkInterface* link, const QORTyxFilterOnInverseLink& filter,
+                                                const QORComponentId& path, QORListValQORBaseUnknown_var& sources);
+    static bool IsFilteredByLinkType(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter);
+    static bool IsFilteredByAttributeName(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter);
+    static bool IsFilteredByPathOfInstances(QORTyxLinkInterface& link, const QORComponentId& path);
+
+protected:
+    QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable);
+
+private:
+    static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
+    static void Retire(QORSymbolicLink* link, bool tellBinders);
+
+    QORBaseUnknown_var m_pointed;
+    QORRef<QORILinkableObject> m_linkable;
+    // These three move to the new link when the object is named anew.
+    std::shared_ptr<QORSysSetB> m_inverseLinks;
+    std::shared_ptr<QORSysSet> m_pointingVOs;
+    QORRef<QORLinkHandler> m_handler;
+    std::uint32_t m_hashKey = 0;
+};

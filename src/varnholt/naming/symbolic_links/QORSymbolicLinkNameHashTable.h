@@ -1,0 +1,64 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORSequence.h"
+#include "varnholt/platform/object/Result.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+class QORBaseUnknown;
+class QORDocument;
+class QORDocumentIdInterfaces;
+class QORRnParser;
+class QORSymbolicLink;
+struct QORCoupleForHTOnDoc;
+struct QORCoupleForHTOnUUID;
+
+using QORSymbolicLinkVisitor = std::function<void(QORSymbolicLink& link)>;
+
+/// Finds a symbolic link by name: its document, then its root by UUID, then a child by relative name. It only files
+/// the links, and hands them to a visitor when they leave: the children first, then their root. A plain visit goes
+/// the other way round.
+class QORSymbolicLinkNameHashTable {
+public:
+    QORSymbolicLinkNameHashTable();
+    ~QORSymbolicLinkNameHashTable();
+
+    /// S_FALSE when a root whose object is gone holds the name: `link` is then that root. When a live one does, that
+    /// is reported, and the newcomer is kept with its document but never found by name.
+    HRESULT Insert(QORSymbolicLink*& link);
+
+    void Remove(QORSymbolicLink& child);
+    void RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
+    void RemoveDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
+    void RemoveAll(const QORSymbolicLinkVisitor& visitor);
+
+    /// The root of that UUID in the document of a hint, or of an identity.
+    QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint) const;
+    QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document) const;
+    /// See `QORSymbolicLink::GetSymbolFromContext`.
+    QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser) const;
+
+    /// Files a document under its new identifier. E_FAIL when it has no links.
+    HRESULT UpdateOnDoc(QORDocument* document);
+    /// Visits a family, and files it under the UUID that its root has afterwards.
+    HRESULT UpdateOnUUID(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
+
+    void VisitAll(const QORSymbolicLinkVisitor& visitor) const;
+    /// S_FALSE when the document has no links.
+    HRESULT VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const;
+
+private:
+    QORCoupleForHTOnDoc* GetCoupleonDoc(const QORBaseUnknown* documentKey) const;
+    QORCoupleForHTOnDoc& MakeCoupleOnDoc(QORSymbolicLink& root);
+    QORCoupleForHTOnUUID* FindFamily(QORSymbolicLink& root) const;
+    QORSymbolicLink* LocateFromRawId(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document) const;
+    HRESULT InsertChild(QORSymbolicLink& child);
+    void ForgetName(const QORCoupleForHTOnDoc& document);
+    void RemoveDocument(QORCoupleForHTOnDoc& document, const QORSymbolicLinkVisitor& visitor);
+
+    std::unordered_map<const QORBaseUnknown*, std::unique_ptr<QORCoupleForHTOnDoc>> m_documents;
+    std::unordered_multimap<std::string_view, QORCoupleForHTOnDoc*> m_documentsByName;
+};

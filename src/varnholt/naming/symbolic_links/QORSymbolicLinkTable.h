@@ -1,0 +1,59 @@
+#pragma once
+
+#include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLinkNameHashTable.h"
+
+/// The register of the symbolic links of a resolution space, by name and by pointed object. It owns one reference on
+/// each link, which the link function of a removal gives back once the table is ready for other calls again.
+///
+/// During a visit or an update only lookups are accepted: any other operation answers E_FAIL and changes nothing.
+class QORSymbolicLinkTable {
+public:
+    QORSymbolicLinkTable() = default;
+    ~QORSymbolicLinkTable();
+
+    /// Takes over the caller's reference. A root of the same name whose object is gone is removed first.
+    HRESULT Insert(QORSymbolicLink& link);
+
+    /// A lookup by name removes a link whose object is gone, and does not answer it.
+    QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint);
+    QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document);
+    QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser);
+    QORSymbolicLink* Locate(QORBaseUnknown* object);
+
+    /// E_FAIL also for a link that has left the table already. The function of a child's removal may be null.
+    HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
+    /// E_FAIL also for a link that is no root.
+    HRESULT RemoveLinkFamily(QORSymbolicLink& root, QORLinkFunction function);
+    HRESULT RemoveDocLinks(QORDocument* document, QORLinkFunction function);
+    /// Removes every link, as the destructor does. The binders that are told may look for the table.
+    void RemoveAll();
+
+    /// Files a document under its new identifier. E_FAIL when it has no links.
+    HRESULT Update(QORDocument* document);
+    /// Applies the function to the family, and files it under the UUID that its root has afterwards.
+    HRESULT UpdateOnUUID(QORSymbolicLink& root, QORLinkFunction function);
+    /// A relative name cannot change: this only logs the attempt.
+    HRESULT UpdateOnRn(QORSymbolicLink& link);
+
+    /// Each root, then its children. S_FALSE when the document has no links.
+    HRESULT VisitOnDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
+
+private:
+    enum class QORTableTransaction { T_None = 0, T_Remove = 1, T_Insert = 2, T_Locate = 3, T_Update = 4, T_Visit = 5 };
+    class Transaction;
+
+    HRESULT File(QORSymbolicLink*& link);
+    template <class Removal>
+    HRESULT TakeOut(QORTableTransaction kind, QORLinkFunction function, Removal removal);
+    template <class Lookup>
+    QORSymbolicLink* LookUp(Lookup lookup);
+    static QORSymbolicLink* CheckSymbol(QORSymbolicLink* link);
+    bool Holds(QORSymbolicLink& link) const;
+    bool CheckCoherence() const;
+
+    QORSymbolicLinkNameHashTable m_byName;
+    QORSymbolPHashTable m_byObject;
+    QORTableTransaction m_transaction = QORTableTransaction::T_None;
+};
