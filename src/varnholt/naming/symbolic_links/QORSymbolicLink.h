@@ -60,7 +60,7 @@ public:
     static HRESULT ResetOnRn(QORBaseUnknown* object);
     static HRESULT ResetOnUUID(QORBaseUnknown* object);
     /// Names the object anew; what points at it keeps doing so. S_FALSE when it had no link yet.
-    static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace& proxySpace);
+    static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace* proxySpace);
 
     /// Link functions. The light removal does not tell the binders.
     static void InternalRemove(QORSymbolicLink* link);
