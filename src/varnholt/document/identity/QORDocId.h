@@ -17,6 +17,9 @@ public:
     QORDocId& operator=(const QORDocId& other);
     ~QORDocId() override;
 
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+
     HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
     HRESULT GetIdentifier(QORUnicodeString& identifier) override;
     HRESULT GetType(QORUnicodeString& type) override;
@@ -26,9 +29,6 @@ public:
     /// E_FAIL: only the identifiers of a repository stand for a component.
     virtual HRESULT GetHandle(QORComponentId& component);
     virtual HRESULT SetHandle(const QORComponentId& component);
-
-protected:
-    void SetType(const QORUnicodeString& type) { m_type = type; }
 
 private:
     QORRef<QORIDocEnvironment> m_environment;

@@ -37,6 +37,8 @@ public:
     /// The hooks stay the caller's; null takes them away.
     static void InstallHooks(Hooks* hooks) { s_hooks = hooks; }
 
+    static bool IsActive() { return s_hooks != nullptr; }
+
     const char* GetClassName() const { return m_className; }
     const char* GetFramework() const { return m_framework; }
     std::uint64_t GetConstructionCount() const { return m_constructions; }

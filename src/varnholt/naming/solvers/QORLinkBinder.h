@@ -1,0 +1,105 @@
+#pragma once
+
+#include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+
+#include <memory>
+#include <vector>
+
+/// The working solver. It swaps its static solver for a bound link when the target is found, and back when it goes.
+class QORLinkBinder : public QORLinkSolver {
+public:
+    QORLinkBinder(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind);
+    QORLinkBinder(const QORLinkBinder&) = delete;
+    QORLinkBinder& operator=(const QORLinkBinder&) = delete;
+    ~QORLinkBinder() override;
+
+    const char* GetNameClass() const override { return "QORLinkBinder"; }
+
+    _SHAREDSEQUENCE_octet GetUUID() const override { return Name().GetUUID(); }
+    QORLocatorDescriber& GetLD() const override { return Name().GetLD(); }
+    _SHAREDSEQUENCE_octet GetRn() const override { return Name().GetRn(); }
+    _SHAREDSEQUENCE_octet GetDocId() const override { return Name().GetDocId(); }
+    _SHAREDSEQUENCE_octet GetAdd() const override { return Name().GetAdd(); }
+    _SHAREDSEQUENCE_octet OldDocType() const override { return Name().OldDocType(); }
+    HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
+    bool IsANewSequence() const override { return Name().IsANewSequence(); }
+    HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
+    bool HasProxy(bool& isValid) const override;
+    std::uint32_t GetImplKey() const override;
+
+    Status GetStatus() const override { return m_status; }
+    bool IsBound() override;
+
+    HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
+    HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
+    HRESULT BindSymbolicLink(QORIBindParameters* parameters, QORSymbolicLink*& link, bool* broken = nullptr) override;
+    HRESULT BindToLinkable(QORILinkableObject_var& object) override;
+    /// Binds the name itself, whatever a derived class makes of the other forms.
+    HRESULT BindToLinkable(QORIBindParameters* parameters, QORILinkableObject_var& object);
+    using QORLinkSolver::GetResultTarget;
+    HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                            QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
+                            ULRTargetType& type, QORError** error) override;
+    HRESULT GetStaticTarget(QORILinkableObject_var& object) override;
+
+    void Unbind() override;
+    void ForgetBinding() override;
+    void ResetBroken() override;
+    void OnSymbolicLinkRemoved() override;
+    void OnDocIdChange(bool before) override;
+
+    QORBaseUnknown* GetPointedObject() const override;
+    QORSymbolicLink* GetSymbolicLink() const override;
+    QORDocumentEntity* GetDocumentEntity() const override;
+    QORDocument* GetDocument() const override;
+    QORLinkStaticSolver* GetStaticSolver() const override { return m_solver.Get(); }
+    QORITyxFunction* GetFunction() const override { return nullptr; }
+    QORITyxProxySpecifications* GetProxySpecifications() const override { return nullptr; }
+
+    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
+    static HRESULT GetSynchroStampOf(QORBaseUnknown* object, QORQuvAny& version, QORQuvAny& stamp);
+
+    HRESULT AddListener(QORLinkSolverListener* listener) override;
+    HRESULT RemoveListener(QORLinkSolverListener* listener) override;
+    std::vector<QORLinkSolverListener*> GetListeners() const;
+
+    HRESULT GetLastPathResult(QORLinkSolver_var& result) const override;
+    bool IsLastPathElementResolvable() override;
+    HRESULT ForwardPathOperationA(QORTyxLinkInterface* link) override;
+    HRESULT ForwardPathOperationB(QORTyxLinkInterface* link) override;
+    HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
+    HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
+    void Synchronize() override;
+
+    HRESULT GetUniversalLinkResult(QORLinkSolver_var& result) override;
+    HRESULT CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
+    void GetDelegateTypeName(QORUnicodeString& name) const override;
+
+    bool HasId() const override { return m_id != nullptr; }
+    void SetId(_SHAREDSEQUENCE_octet id) override;
+    const _SEQUENCE_octet& GetId() const override;
+
+    bool IsSynchronous() const { return m_synchronous; }
+    bool SolvesEntityOnBind() const { return m_solveEntityOnBind; }
+
+protected:
+    /// Brackets, with Rename events, a change of what the name's records hold.
+    void NotifyChange(bool before);
+
+private:
+    const QORLinkName& Name() const;
+    void Notify(const QORLinkSolverEvent& event);
+    void OnBindFailed(bool broken);
+    void BindTo(QORSymbolicLink& link, bool sameUuid);
+    void DropBinding();
+    void SetHandlerRegistration(bool registered);
+
+    QORSysSetB m_listeners;
+    QORRef<QORLinkStaticSolver> m_solver;
+    std::unique_ptr<_SEQUENCE_octet> m_id;
+    Status m_status = Status::NotBound;
+    bool m_synchronous;
+    bool m_solveEntityOnBind;
+};

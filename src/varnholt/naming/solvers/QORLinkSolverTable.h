@@ -1,0 +1,78 @@
+#pragma once
+
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+/// Keeps one solver for each name or pointed object. A bound solver is filed under its object, any other under its
+/// name, and moves between the two as its events arrive. The table holds a reference on each; those handed out are
+/// lent.
+class QORLinkSolverTable final : public QORLinkSolverListener {
+public:
+    /// In root mode a name or an object stands for its root. The other arguments are given to the solvers made here.
+    QORLinkSolverTable(bool rootMode, QORDocIdTable* docIdTable, bool synchronous, bool solveEntityOnBind);
+    QORLinkSolverTable(const QORLinkSolverTable&) = delete;
+    QORLinkSolverTable& operator=(const QORLinkSolverTable&) = delete;
+    ~QORLinkSolverTable();
+
+    /// Null when there is none. They bind in session to tell whether two names have one target.
+    QORLinkSolver* Find(const QORLinkName& name);
+    QORLinkSolver* Find(QORBaseUnknown* object);
+    /// The same, entering a solver when there is none.
+    QORLinkSolver* Get(const QORLinkName& name);
+    QORLinkSolver* Get(QORBaseUnknown* object);
+    QORLinkSolver* Get(QORLinkSolver* solver);
+    /// Goes by the name alone, and binds nothing.
+    QORLinkSolver* GetRaw(const QORLinkName& name);
+    /// Enters the given solver itself when there is none like it.
+    QORLinkSolver* GetRaw(QORLinkSolver_var solver);
+
+    void RemoveAll();
+    /// Tells that names may have changed: the unbound solvers are filed anew at the next operation.
+    void UpdateOnReidentify() { m_mustRefile = true; }
+
+    int Size() const { return static_cast<int>(m_solvers.size()); }
+    /// Whether every solver is filed exactly once.
+    bool CheckCoherence() const;
+
+    ListnerType GetListenerType() const override { return ListnerType::SolverTable; }
+    void OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event) override;
+
+private:
+    /// Solvers by key, those of one key in the order of their arrival. It remembers each one's key, since names change.
+    class Index {
+    public:
+        using Key = std::uintptr_t;
+
+        void Insert(QORLinkSolver& solver, Key key);
+        bool Remove(QORLinkSolver& solver);
+        template <class Predicate>
+        QORLinkSolver* Find(Key key, Predicate matches) const;
+        std::size_t Size() const { return m_keys.size(); }
+
+    private:
+        std::unordered_map<Key, std::vector<QORLinkSolver*>> m_byKey;
+        std::unordered_map<const QORLinkSolver*, Key> m_keys;
+    };
+    class Operation;
+
+    QORLinkSolver* Find(const QORLinkName& name, QORLinkSolver_var& made);
+    QORLinkSolver* Find(QORBaseUnknown* object, QORSymbolicLink*& link);
+    QORLinkSolver* FindByName(const QORLinkName& name) const;
+    QORLinkSolver* FindByObject(const QORBaseUnknown* object) const;
+    QORLinkSolver_var MakeSolver(const QORLinkName& name) const;
+    QORLinkSolver* InsertNewSolver(QORLinkSolver_var solver);
+    void File(QORLinkSolver& solver);
+    void _FlushIfNecessary();
+
+    std::vector<QORLinkSolver_var> m_solvers;
+    Index m_byName;
+    Index m_byObject;
+    QORDocIdTable* m_docIdTable;
+    QORLinkName::CompareMode m_mode;
+    bool m_synchronous;
+    bool m_solveEntityOnBind;
+    bool m_mustRefile = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+
+class QORIBindParameters;
+class QORINamingContext;
+
+class QORTYXLinkResolutionError {
+public:
+    /// The empty text for a code that is no link resolution code. Always S_OK.
+    static HRESULT GetErrorReason(HRESULT code, QORUnicodeString& reason);
+};
+
+/// Maps what locators and naming contexts answer onto the link resolution codes.
+class QORTYXLinkPrivateResolutionError {
+public:
+    /// The number of a code, from 1 to 23. A solver remembers by it why it is broken.
+    enum class LinkResolutionError : std::uint8_t { None = 0 };
+
+    /// The code must be a link resolution code.
+    static LinkResolutionError GetLinkErrorResult(HRESULT code);
+    static HRESULT GetCode(LinkResolutionError item);
+    /// None unless the code marks a link as broken, as opposed to unresolvable for now.
+    static LinkResolutionError GetBrokenItem(HRESULT code);
+
+    /// For a locator that found nothing. Removes a document that was opened in vain.
+    static HRESULT GetLocatorResult(HRESULT code, QORDocumentEntity::LoadDocStatus status, QORDocument* document);
+    static HRESULT GetNamingContextResult(HRESULT code, QORIBindParameters* parameters, QORINamingContext* context);
+    static HRESULT ComputeZYREXNamingContextError(QORDocumentEntity::LoadDocStatus status);
+};
