@@ -1,0 +1,41 @@
+#pragma once
+
+#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/text/QORString.h"
+
+class PLMITyxVirtualObjectDescriptor;
+class QORITyxProxySpecifications;
+class QORITyxFunction;
+
+/// The attribute of an object that is to use something in a context.
+struct PLMContextualLinkConsumer {
+    QORBaseUnknown* object = nullptr;
+    QORString attribute{};
+    int position = 0;
+};
+
+/// A modeler's local copy of something that is used in a context.
+class PLMIContextualLink : public QORBaseUnknown {
+    QOR_INTERFACE(PLMIContextualLink, QORBaseUnknown);
+
+public:
+    /// The descriptor of what it is a copy of.
+    virtual HRESULT GetDescriptor(QORHandle<PLMITyxVirtualObjectDescriptor>& descriptor) = 0;
+};
+
+/// Makes contextual links. A modeler registers it under the name "PLMContextualLinkServices".
+class PLMIContextualLinkServices : public QORBaseUnknown {
+    QOR_INTERFACE(PLMIContextualLinkServices, QORBaseUnknown);
+
+public:
+    /// `function` and `proxySpecifications` may be null.
+    virtual HRESULT CreateContextualLink(const PLMContextualLinkConsumer& consumer,
+                                         PLMITyxVirtualObjectDescriptor* context, PLMITyxVirtualObjectDescriptor* input,
+                                         QORITyxFunction* function,
+                                         QORITyxProxySpecifications* proxySpecifications) = 0;
+    /// Takes away what the consumer uses now.
+    virtual HRESULT RemoveContextualLink(const PLMContextualLinkConsumer& consumer) = 0;
+};
+
+QOR_HANDLE(PLMIContextualLink);
+QOR_HANDLE(PLMIContextualLinkServices);

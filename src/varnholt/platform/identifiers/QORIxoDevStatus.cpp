@@ -1,0 +1,7 @@
+#include "varnholt/platform/identifiers/QORIxoDevStatus.h"
+
+QORIxoDevFlags& QORIxoDevStatus::env()
+{
+    static QORIxoDevFlags flags;
+    return flags;
+}
