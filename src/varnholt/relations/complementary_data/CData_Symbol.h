@@ -1,0 +1,56 @@
+#pragma once
+
+#include "varnholt/platform/text/QORUnicodeString.h"
+#include "varnholt/relations/complementary_data/QORLinkNameCData.h"
+
+#include <cstdint>
+
+class QORSymbolProperty;
+class QORTyxComponentRelationTable;
+class QORTyxRelationMetaData;
+
+/// The stored form of one symbol of a link table.
+class CData_Symbol {
+public:
+    /// The result of an open that an incident has already explained.
+    static constexpr HRESULT kMissingRelation = MakeResult(0x8004D18E);
+
+    /// `relationId` is 0 for a symbol that belongs to no relation.
+    void InitFromSymbol(const QORSymbolProperty& symbol, const QORLinkNameCData& nameData, std::uint32_t relationId);
+
+    HRESULT Write(QORWQuvBinaryStream& stream) const;
+    HRESULT Read(QORWQuvBinaryStream& stream);
+    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+
+    /// Enters the symbol in the table, or leaves it the intent of a link whose target a relation gives. `relations` is
+    /// null for a document outside any component.
+    HRESULT Inject(QORTyxComponentRelationTable* relations, QORDocumentProperty& table) const;
+
+    /// Null when the dictionary of relations does not declare the role or the category.
+    const QORTyxRelationMetaData* GetRelationMetaData() const;
+
+private:
+    /// Only records of version 1 have a type.
+    enum class Type : std::uint8_t { Symbol = 'R', DocumentName = 'D' };
+    struct Target;
+
+    Target FindTarget(QORTyxComponentRelationTable* relations) const;
+    HRESULT InjectWithoutTarget(QORTyxComponentRelationTable* relations, const Target& target,
+                                QORDocumentProperty& table) const;
+    HRESULT InjectIntent(QORDocumentProperty& table) const;
+    HRESULT InjectSymbol(const QORLinkName& name, const Target& target, QORDocumentProperty& table) const;
+    HRESULT CheckPlaceIn(const QORDocumentProperty& table) const;
+    void RestoreState(QORSymbolProperty& symbol) const;
+
+    std::uint16_t m_linkVersion = 0;
+    Type m_type = Type::Symbol;
+    std::uint32_t m_index = 0;
+    bool m_pointedToSave = false;
+    std::int32_t m_refPersist = 0;
+    std::int16_t m_refPersistForSave = 0;
+    QORLinkNameCData m_nameData;
+    std::uint32_t m_relationId = 0;
+    QORUnicodeString m_relationType;
+    QORUnicodeString m_role;
+    QORUnicodeString m_category;
+};

@@ -1,0 +1,80 @@
+#include "varnholt/storage/virtual/QORTyxQORStorage.h"
+
+#include "varnholt/platform/errors/Assertions.h"
+
+#include <utility>
+#include <vector>
+
+QORTyxQORStorage::~QORTyxQORStorage()
+{
+    QOR_ASSERT(!m_lastStream && !m_lastQuvStream);
+    if (m_storage && m_ownsStorage)
+        m_storage->Close();
+}
+
+HRESULT QORTyxQORStorage::OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
+                                      QORRef<QORTyxVirtualStorage>& storage)
+{
+    QORStoragePtr node;
+    const HRESULT result = GetQORStorage()->OpenStorage(name, mode, node);
+    storage = node ? QORMakeRef<QORTyxQORStorage>(std::move(node)) : nullptr;
+    return result;
+}
+
+HRESULT QORTyxQORStorage::OpenStream(const QORUnicodeString& name, QORStorageMode mode,
+                                     QORRef<QORIQuvBinaryStream>& stream)
+{
+    QOR_ASSERT(m_storage && !m_lastStream && !m_lastQuvStream);
+    stream.Reset();
+    QOR_RETURN_IF_FAILED(m_storage->OpenStream(name, mode, m_lastStream));
+    m_lastQuvStream = QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*m_lastStream);
+    stream = m_lastQuvStream;
+    return S_OK;
+}
+
+HRESULT QORTyxQORStorage::CloseStream(QORIQuvBinaryStream& stream)
+{
+    QOR_ASSERT(m_storage);
+    QOR_ASSERT_TEXT(m_lastQuvStream == &stream, "m_lastQuvStream == &iStream");
+    QOR_ASSERT(m_lastStream);
+    m_lastQuvStream.Reset();
+    return m_lastStream.release()->Close();
+}
+
+HRESULT QORTyxQORStorage::Remove(const QORUnicodeString& name)
+{
+    return GetQORStorage()->DestroyElement(name);
+}
+
+HRESULT QORTyxQORStorage::Close()
+{
+    QOR_ASSERT(m_storage);
+    QOR_ASSERT(!m_lastStream);
+    return std::exchange(m_storage, nullptr)->Close();
+}
+
+HRESULT QORTyxQORStorage::Commit()
+{
+    return GetQORStorage()->Commit();
+}
+
+HRESULT QORTyxQORStorage::ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements)
+{
+    std::vector<QORTyxVirtualStorageElement> found;
+    for (;;) {
+        STATSTG status;
+        const HRESULT result = GetQORStorage()->EnumElements(&status, found.empty());
+        QOR_RETURN_IF_FAILED(result);
+        if (result == S_FALSE)
+            break;
+        found.push_back({status.TakeName(), status.type, status.cbSize});
+    }
+    elements = std::move(found);
+    return S_OK;
+}
+
+QORStorage* QORTyxQORStorage::GetQORStorage()
+{
+    QOR_ASSERT(m_storage);
+    return m_storage;
+}

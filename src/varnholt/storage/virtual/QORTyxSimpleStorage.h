@@ -1,0 +1,87 @@
+#pragma once
+
+#include "varnholt/platform/storage/QORILockBytes.h"
+#include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+/// A virtual storage that lives in memory and is stored as one "TYXSS1" block.
+///
+/// It is opened for reading or for writing, and everything in it likewise. Writing never replaces: a name that exists
+/// gives STG_E_FILEALREADYEXISTS. The root's `Commit` writes the streams and the sub-storages that were committed.
+class QORTyxSimpleStorage final : public QORTyxVirtualStorage {
+public:
+    /// The root over lock bytes that are open. On success it takes that opening over.
+    static HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode, QORRef<QORTyxVirtualStorage>& storage);
+
+    HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
+                        QORRef<QORTyxVirtualStorage>& storage) override;
+    HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode, QORRef<QORIQuvBinaryStream>& stream) override;
+    HRESULT CloseStream(QORIQuvBinaryStream& stream) override;
+    HRESULT Remove(const QORUnicodeString& name) override;
+    HRESULT Close() override;
+    HRESULT Commit() override;
+    HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) override;
+    QORStorage* GetQORStorage() override { return nullptr; }
+
+private:
+    /// Values under distinct names, the newest first.
+    template <class Value>
+    class NamedList {
+    public:
+        Value* Find(std::string_view name)
+        {
+            const auto found = m_index.find(name);
+            return found != m_index.end() ? &found->second->second : nullptr;
+        }
+        void Add(const QORUnicodeString& name, Value value)
+        {
+            m_items.emplace_front(name, std::move(value));
+            m_index.emplace(m_items.front().first.View(), m_items.begin());
+        }
+        bool Remove(std::string_view name)
+        {
+            const auto node = m_index.extract(name);
+            if (node)
+                m_items.erase(node.mapped());
+            return !node.empty();
+        }
+        auto begin() const { return m_items.begin(); }
+        auto end() const { return m_items.end(); }
+
+    private:
+        using Items = std::list<std::pair<QORUnicodeString, Value>>;
+        Items m_items;
+        std::unordered_map<std::string_view, typename Items::iterator> m_index;
+    };
+
+    QORTyxSimpleStorage(bool readMode, unsigned depth)
+        : m_readMode(readMode)
+        , m_depth(depth)
+    {
+    }
+    ~QORTyxSimpleStorage() override;
+
+    QORRef<QORTyxSimpleStorage> NewChild() const;
+    void CheckOpenedFor(QORStorageMode mode) const;
+    HRESULT ReadBody(QORWQuvBinaryStream& stream);
+    HRESULT ReadStreamEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
+    HRESULT ReadStorageEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
+    void WriteBody(QORWQuvBinaryStream& stream);
+    HRESULT WriteFile();
+
+    QORRef<QORILockBytes2> m_lockBytes;  ///< Only the root has them.
+    const bool m_readMode;
+    const unsigned m_depth;
+    bool m_opened = false;
+    bool m_commited = false;
+    NamedList<std::string> m_streams;
+    NamedList<QORRef<QORTyxSimpleStorage>> m_storages;
+    QORRef<QORIQuvBinaryStream> m_lastOpenedStream;
+    QORUnicodeString m_openStreamName;
+};
