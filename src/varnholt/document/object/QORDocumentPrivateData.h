@@ -1,0 +1,190 @@
+#pragma once
+
+#include "varnholt/document/containers/QORIContainer.h"
+#include "varnholt/document/containers/QORIUndoTransaction.h"
+#include "varnholt/document/object/QORDocumentIdInterfaces.h"
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/platform/system/QORTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QORDocumentProperty;
+class QORHovURLConnection;
+class QORIDocEnvironment;
+class QORILockBytes;
+class QORITyxPlug;
+class QORStorageProperty;
+class QORTyxDocumentSD;
+
+/// A container that is registered for undo by document.
+struct QORContainerForUndo {
+    QORIUndoTransaction_var transaction;
+    std::vector<int> steps;
+    int firstStep = 0;  ///< The number of steps of the containers before it.
+};
+
+/// The lists that few documents need.
+struct QORDocumentUndoLists {
+    std::vector<QORRef<QORDocument>> documents;
+    std::vector<QORContainerForUndo> containers;
+    QORListValQORBaseUnknown_var roots;
+    std::vector<QORIContainer_var> listedContainers;
+};
+
+/// All the state of one document, and the document as links see it. The two keep each other alive until the removal
+/// sequence parts them.
+class QORDocumentPrivateData : public QORDocumentIdInterfaces {
+public:
+    enum class Flag : std::uint16_t {
+        UpdateStampStorageActive = 1 << 0,
+        Catalog = 1 << 1,
+        ClipboardDocument = 1 << 2,
+        MarkedUnderRemove = 1 << 3,  ///< The life cycle has announced a removal.
+        Saved = 1 << 4,
+        ReadOnly = 1 << 5,
+        UnderRemove = 1 << 6,  ///< The removal sequence is running or has run.
+        Removed = 1 << 7,
+        SaveLocked = 1 << 8,
+        ListenerLock = 1 << 9,
+        DeltaStreamAllowed = 1 << 10,
+        ModifiedBySynchro = 1 << 11,
+        GloballyLoaded = 1 << 12,  ///< An older-generation document was switched to globally loaded.
+    };
+
+    bool Has(Flag flag) const { return (m_flags & static_cast<std::uint16_t>(flag)) != 0; }
+    void Set(Flag flag, bool value = true)
+    {
+        const auto bit = static_cast<std::uint16_t>(flag);
+        m_flags = static_cast<std::uint16_t>(value ? m_flags | bit : m_flags & ~bit);
+    }
+
+    // Identity
+
+    /// Always E_FAIL: the identity follows the document.
+    HRESULT SetDocId(QORIDocId* id) override;
+    const QORUnicodeString& GetIdentifierKey() override { return m_identifierKey; }
+    const _SEQUENCE_octet& GetDocIdSequence() override;
+    HRESULT GetDocId(QORIDocId** id) override;
+    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    HRESULT GetType(QORUnicodeString& type) override;
+    QORDocument* GetDocument() override { return m_document.Get(); }
+    /// There may be many listeners. None may come or go while they are being notified.
+    void SetListener(QORDocEntityListener* listener) override;
+    void RemoveListener(QORDocEntityListener* listener) override;
+
+    QORUnicodeString GetDocumentType() const;
+    /// Renames the document, in the session's table too.
+    void SetStorageName(const QORUnicodeString& name);
+    /// Refreshes the identity between the two notifications of the listeners.
+    void NotifyIdentityChange();
+
+    // Parts. The getters add no reference.
+
+    QORStorageProperty* GetStorageProperty(bool createIfNecessary);
+    void SetStorageProperty(QORStorageProperty* property, bool createLinkTable);
+    /// The link table that is held, alive or not. QORDocument::GetDocumentProperty checks it.
+    QORDocumentProperty* GetDocumentProperty() const { return m_linkTable.Get(); }
+    /// A document may not be given a second link table.
+    void SetDocumentProperty(QORDocumentProperty& linkTable);
+    void ForceDocumentProperty(QORDocumentProperty* linkTable);
+    QORITyxPlug* GetRootContainer() const { return m_rootContainer.Get(); }
+    QORDocumentUndoLists& GetUndoLists();
+
+    /// The descriptor is not counted.
+    QORTyxDocumentSD* GetStreamDescriptor() const { return m_streamDescriptor; }
+    void SetStreamDescriptor(QORTyxDocumentSD* descriptor) { m_streamDescriptor = descriptor; }
+
+    /// A copy of the plugged connection, or null.
+    std::unique_ptr<QORHovURLConnection> GetURLConnection() const;
+    /// Keeps a copy. E_FAIL when a connection is plugged already.
+    HRESULT PlugURLConnection(const QORHovURLConnection& connection);
+    /// With `release`, also closes the connection and releases its address when that lies in the temporary cache.
+    HRESULT UnplugURLConnection(bool release);
+
+    // Update stamp: see QORTyxDocUpdateStampServices
+
+    std::uint32_t GetUpdateStamp() const { return m_updateStamp; }
+    /// How often the stamp was registered as saved. A stamp of 0 kept under an earlier count does not mean clean.
+    std::uint32_t GetSaveCount() const { return m_saveCount; }
+    HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo);
+    HRESULT ActivateUpdateStampStorage();
+    HRESULT DeactivateUpdateStampStorage();
+
+    // Removal
+
+    /// Removes the document through its LifeCycleObject. The life cycle calls it, for one document at a time.
+    HRESULT RemoveDocument();
+    /// Parts this object from a document that left the session without the removal sequence, so that both can die.
+    void Abandon();
+
+private:
+    friend class QORDocument;
+    friend class QORTyxDocUpdateStampServices;
+
+    explicit QORDocumentPrivateData(QORDocument& document);
+    ~QORDocumentPrivateData() override;
+
+    void Init();
+    void RefreshIdentity(bool initial);
+    void RefreshIdentityTexts(QORIDocId& id);
+    void NotifyListeners(bool before);
+
+    HRESULT RepairUpdateStampStorage();
+
+    /// Whether the life cycle has chosen this document for removal. Answers true once.
+    bool TakeRemovalMark();
+    HRESULT RemoveDocumentSequence();
+    void AnnounceRemoval();
+    void RemoveContainers();
+    void DropParts();
+    void LeaveSession();
+    void DropRootContainer();
+
+    static QORDocument* s_documentToBeRemoved;
+    static int s_documentsUnderRemove;
+
+    QORQuvSet<QORDocEntityListener*> m_listeners;
+    std::optional<_SEQUENCE_octet> m_docIdSequence;
+    QORUnicodeString m_identifierKey;
+    QORUnicodeString m_identifier;
+    QORUnicodeString m_displayName;
+    QORRef<QORDocument> m_document;
+    QORRef<QORStorageProperty> m_storageProperty;
+    QORRef<QORITyxPlug> m_rootContainer;
+    QORRef<QORDocumentProperty> m_linkTable;
+    QORRef<QORIDocEnvironment> m_environment;
+    QORRef<QORILockBytes> m_lockBytes;
+    std::unique_ptr<QORHovURLConnection> m_connection;
+    std::unique_ptr<QORDocumentUndoLists> m_undoLists;
+    QORTyxDocumentSD* m_streamDescriptor = nullptr;
+    QORTime m_timeStamp;
+    int m_lockCount = 0;
+    std::uint32_t m_updateStamp = 0;
+    std::uint32_t m_saveCount = 0;
+    int m_stampDeactivations = 0;
+    int m_editorMeter = 0;
+    int m_windowsMeter = 0;
+    std::uint16_t m_flags = static_cast<std::uint16_t>(Flag::UpdateStampStorageActive);
+};
+
+/// Tells each listener that it visits about one side of an identity change.
+class QORListernerDispatcher {
+public:
+    explicit QORListernerDispatcher(bool before)
+        : m_before(before)
+    {
+    }
+
+    /// Always true: the visit goes on.
+    bool Visit(QORDocEntityListener* listener) const;
+
+private:
+    bool m_before;
+};
+
+/// Ends every subscription in which the object takes part, as sender or as listener.
+void QORTyxFlushCallBacks(QORBaseUnknown* object);
