@@ -185,7 +185,11 @@ public:
     // The linkable object
 
     QORDocument* GetDocument() override { return this; }
-    // LINKABLE
+    using QORObject::GetIdentifier;
+    virtual void GetIdentifier(const _SEQUENCE_octet& /*identifier*/, bool /*hasUuid*/) {}
+    void ListSupportedAreasIdentifier(QORListValQORUnicodeString& /*areas*/, bool& flag) override { flag = true; }
+    /// Not supported.
+    QORListValQORBaseUnknown_var ExternalBindPointedObjects(const char* interfaceName, QORIBindParameters*) override;
 
 protected:
     ~QORDocument() override;

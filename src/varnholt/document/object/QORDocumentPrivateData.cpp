@@ -1,0 +1,226 @@
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+
+#include "varnholt/base/reporting/QORTyxDebugLink.h"
+#include "varnholt/document/containers/QORITyxPlug.h"
+#include "varnholt/document/files/FileNames.h"
+#include "varnholt/document/files/QORFileDocEnv.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/DocumentTraces.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/services/QORTYXPrivateServices.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/trace/QORFepXmlTraces.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+
+#include <utility>
+
+QORDocumentPrivateData::QORDocumentPrivateData(QORDocument& document)
+    : m_document(&document)
+{
+}
+
+QORDocumentPrivateData::~QORDocumentPrivateData() = default;
+
+void QORDocumentPrivateData::Init()
+{
+    Set(Flag::Catalog, varnholt::IsCatalog(GetDocumentType()));
+    Set(Flag::ClipboardDocument, m_document->IsAKindOf("QORSpecClip"));
+    RefreshIdentity(true);
+}
+
+HRESULT QORDocumentPrivateData::SetDocId(QORIDocId* /*id*/)
+{
+    return E_FAIL;
+}
+
+const _SEQUENCE_octet& QORDocumentPrivateData::GetDocIdSequence()
+{
+    if (!m_docIdSequence) {
+        QOR_CHECK_TEXT(!Has(Flag::Removed), "!_IsNull");
+        QORIDocId_var id;
+        QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+        m_docIdSequence.emplace();
+        if (QOR_CHECK_TEXT(id, "SUCCEEDED(hr) && DocId"))
+            QORCreateSequenceFromDocId(*m_docIdSequence, id.Get());
+    }
+    return *m_docIdSequence;
+}
+
+HRESULT QORDocumentPrivateData::GetDocId(QORIDocId** id)
+{
+    return m_document->GetDocId(id);
+}
+
+HRESULT QORDocumentPrivateData::GetIdentifier(QORUnicodeString& identifier)
+{
+    identifier = m_identifier;
+    return S_OK;
+}
+
+HRESULT QORDocumentPrivateData::GetType(QORUnicodeString& type)
+{
+    type = GetDocumentType();
+    return S_OK;
+}
+
+QORUnicodeString QORDocumentPrivateData::GetDocumentType() const
+{
+    return m_document->IsA();
+}
+
+void QORDocumentPrivateData::SetListener(QORDocEntityListener* listener)
+{
+    QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
+    const bool inserted = m_listeners.Insert(listener);
+    QOR_ASSERT_TEXT(inserted, "!old");
+}
+
+void QORDocumentPrivateData::RemoveListener(QORDocEntityListener* listener)
+{
+    QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
+    const bool removed = m_listeners.Remove(listener);
+    QOR_ASSERT_TEXT(removed, "old==&Sol");
+}
+
+void QORDocumentPrivateData::SetStorageName(const QORUnicodeString& name)
+{
+    QORDocument* document = m_document.Get();
+    const QORUnicodeString oldName = document->m_storageName;
+    if (Has(Flag::Removed) || name == oldName)
+        return;
+
+    if (QORFepXmlTraces::IsActive())
+        varnholt::TraceSession("old StorageName " + oldName + " new StorageName " + name, document, "Stack",
+                               "DEPRECATED");
+
+    QORSession* session = QORSession::GetPtrSession();
+    const bool wasInSession = session && session->m_documentsInSession.Remove(document);
+    document->m_storageName = name;
+    if (wasInSession)
+        session->m_documentsInSession.Insert(document);
+
+    NotifyIdentityChange();
+    QORTyxDebugLink::TraceStorageName(document, oldName, name);
+}
+
+void QORDocumentPrivateData::NotifyIdentityChange()
+{
+    NotifyListeners(true);
+    RefreshIdentity(false);
+    NotifyListeners(false);
+}
+
+void QORDocumentPrivateData::NotifyListeners(bool before)
+{
+    const varnholt::ScopeExit restore(
+        [this, wasLocked = Has(Flag::ListenerLock)] { Set(Flag::ListenerLock, wasLocked); });
+    Set(Flag::ListenerLock);
+    const QORListernerDispatcher dispatcher(before);
+    for (QORDocEntityListener* listener : m_listeners)
+        dispatcher.Visit(listener);
+}
+
+bool QORListernerDispatcher::Visit(QORDocEntityListener* listener) const
+{
+    QOR_ASSERT_TEXT(listener, "Li");
+    listener->OnDocIdChange(m_before);
+    return true;
+}
+
+void QORDocumentPrivateData::RefreshIdentity(bool initial)
+{
+    // Between the two steps of SetDocId the new environment is asked about the old name, and may give nothing.
+    QORIDocId_var id;
+    QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+    if (id)
+        RefreshIdentityTexts(*id);
+    if (!initial)
+        QORSymbolicLink::ResetOnDoc(m_document.Get());
+}
+
+void QORDocumentPrivateData::RefreshIdentityTexts(QORIDocId& id)
+{
+    id.GetIdentifier(m_identifier);
+    if (m_docIdSequence)
+        QORCreateSequenceFromDocId(m_docIdSequence.emplace(), &id);
+
+    QORIDocEnvironment_var environment;
+    id.GetDocEnvironment(environment.Out());
+    if (Has(Flag::Catalog))
+        m_identifierKey = m_document->m_storageName.Lowered();
+    else if (QORSysDynamicCast<QORFileDocEnv>(environment.Get()))
+        m_identifierKey = QORTyxNameFolder::Intern(m_identifier).lowerCase;
+    else if (environment)
+        m_identifierKey = m_identifier;
+}
+
+QORStorageProperty* QORDocumentPrivateData::GetStorageProperty(bool createIfNecessary)
+{
+    if (!m_storageProperty && createIfNecessary && !m_document->IsNull()) {
+        m_storageProperty = QORMakeRef<QORStorageProperty>();
+        m_storageProperty->SetStorageType(QORStorageType::Document);
+        m_storageProperty->SetObjectType(GetDocumentType());
+        m_storageProperty->SetObjectUserId(GetDocumentType());
+    }
+    return m_storageProperty.Get();
+}
+
+void QORDocumentPrivateData::SetStorageProperty(QORStorageProperty* property, bool createLinkTable)
+{
+    m_storageProperty = property;
+    if (createLinkTable)
+        m_document->GetDocumentProperty(true);
+}
+
+void QORDocumentPrivateData::SetDocumentProperty(QORDocumentProperty& linkTable)
+{
+    QOR_ASSERT_TEXT(!m_linkTable || m_linkTable.Get() == &linkTable, "_DocumentProperty == &DP");
+    m_linkTable = &linkTable;
+}
+
+void QORDocumentPrivateData::ForceDocumentProperty(QORDocumentProperty* linkTable)
+{
+    m_linkTable = linkTable;
+}
+
+QORDocumentUndoLists& QORDocumentPrivateData::GetUndoLists()
+{
+    if (!m_undoLists)
+        m_undoLists = std::make_unique<QORDocumentUndoLists>();
+    return *m_undoLists;
+}
+
+std::unique_ptr<QORHovURLConnection> QORDocumentPrivateData::GetURLConnection() const
+{
+    return m_connection ? m_connection->Clone() : nullptr;
+}
+
+HRESULT QORDocumentPrivateData::PlugURLConnection(const QORHovURLConnection& connection)
+{
+    if (m_connection)
+        return E_FAIL;
+    m_connection = connection.Clone();
+    return S_OK;
+}
+
+HRESULT QORDocumentPrivateData::UnplugURLConnection(bool release)
+{
+    const std::unique_ptr<QORHovURLConnection> connection = std::move(m_connection);
+    if (!connection || !release)
+        return S_OK;
+
+    connection->Close();
+    QORHovUrl url;
+    QOR_RETURN_IF_FAILED(connection->GetUrl(url));
+    if (url.GetText().Contains("TemporaryCache"))
+        QORHovUrlAndStreamManager::ReleaseURL(url);
+    return S_OK;
+}

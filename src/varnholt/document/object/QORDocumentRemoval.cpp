@@ -1,0 +1,261 @@
+// How a document is kept in the session, and how it leaves: locks, the entry into removal, the removal sequence.
+
+#include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/document/containers/QORITyxPlug.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/notifications/DocumentNotifications.h"
+#include "varnholt/document/object/DocumentTraces.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/events/QORCallbackManager.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/storage/QORILockBytes.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/platform/trace/QORFepXmlTraces.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+#include "varnholt/undo/manager/UndoRedoRecords.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+
+#include <utility>
+
+QORDocument* QORDocumentPrivateData::s_documentToBeRemoved = nullptr;
+int QORDocumentPrivateData::s_documentsUnderRemove = 0;
+
+namespace {
+
+/// The argument of LifeCycleObject::remove when the life cycle has already authorised the removal.
+constexpr int kAuthorisedRemoval = 1;
+
+void AnnounceLockCount(QORDocument& document, const char* text, int count, const char* event)
+{
+    if (QORFepXmlTraces::IsActive())
+        varnholt::TraceLifeCycle(document, text + std::to_string(count));
+    if (QORDevelopmentStage())
+        varnholt::SendDocumentEvent<QORDocumentNotification>(event, &document);
+}
+
+}  // namespace
+
+int QORDocument::AddRefForLock()
+{
+    if (!m_privateData)
+        return 0;
+    const int count = ++m_privateData->m_lockCount;
+    AnnounceLockCount(*this, "Document has been locked ", count, QORSessionEventsExt::EvtAddRefForLockNotification());
+    return count;
+}
+
+int QORDocument::ReleaseForLock(bool removeWhenFree)
+{
+    if (IsLocked() < 1)
+        return 0;
+    const int count = --m_privateData->m_lockCount;
+    if (count == 0 && removeWhenFree && !IsNull())
+        RemoveAfterLastUnlock();
+    AnnounceLockCount(*this, "Document has been unlocked ", count,
+                      QORSessionEventsExt::EvtReleaseForLockNotification());
+    return count;
+}
+
+void QORDocument::RemoveAfterLastUnlock()
+{
+    HRESULT result = S_OK;
+    if (m_privateData->TakeRemovalMark())
+        result = m_privateData->RemoveDocumentSequence();
+    else if (QORLifeCycleTransaction* transaction = QORLifeCycleTransaction::Find())
+        result = transaction->OnUnexpectedUnlock(this);
+    else
+        result = QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE);
+    QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
+}
+
+int QORDocument::IsLocked() const
+{
+    return m_privateData ? m_privateData->m_lockCount : 0;
+}
+
+void QORDocument::remove(int /*unused*/)
+{
+    if (IsNull())
+        return;
+    varnholt::TraceLifeCycle(*this, "START Document Removal", "Info", "DEPRECATED");
+
+    // The transaction comes back here, with the mark set, when the document's turn has come.
+    const HRESULT result = m_privateData->TakeRemovalMark()
+                               ? m_privateData->RemoveDocumentSequence()
+                               : QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE);
+    QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
+    varnholt::TraceLifeCycle(*this, "Document has been removed");
+}
+
+void QORDocument::remove()
+{
+    remove(0);
+}
+
+HRESULT QORDocument::IsRemovable(bool& clipboardFlushRequired)
+{
+    if (IsNull())
+        return E_FAIL;
+    clipboardFlushRequired = false;
+
+    QORLifeCycleTransaction* transaction = QORLifeCycleTransaction::Find();
+    if (const QORLifeCycleEntity* entity = transaction ? transaction->FindEntity(this) : nullptr) {
+        if (entity->GetGlobalStatus() == QORLifeCycleEntity::NotAuthorized)
+            return S_FALSE;
+        if (entity->GetGlobalStatus() == QORLifeCycleEntity::Authorized) {
+            clipboardFlushRequired = transaction->IsClipboardFlushRequired();
+            return S_OK;
+        }
+    }
+
+    QORLifeCycleGraph graph(QORLifeCycleOperation::REMOVE);
+    const bool computed =
+        SUCCEEDED(graph.AddRoot(this)) && SUCCEEDED(graph.Compute(QORLifeCycleComputationMode::VALIDATE));
+    QOR_ASSERT_TEXT(computed, "SUCCEEDED(RC)");
+    if (!graph.AreAllAuthorized())
+        return S_FALSE;
+    clipboardFlushRequired = graph.IsClipboardFlushRequired();
+    return S_OK;
+}
+
+bool QORDocument::IsUnderRemove() const
+{
+    return m_privateData && m_privateData->Has(QORDocumentPrivateData::Flag::UnderRemove);
+}
+
+int QORDocument::GetNumDocUnderRemove()
+{
+    return QORDocumentPrivateData::s_documentsUnderRemove;
+}
+
+HRESULT QORDocumentPrivateData::RemoveDocument()
+{
+    QOR_ASSERT_TEXT(!s_documentToBeRemoved, "!_DocumentToBeRemoved");
+    const QORRef<QORDocument> document = m_document;  // this object dies on the way
+    const varnholt::ScopedValue mark(s_documentToBeRemoved, document.Get());
+
+    if (document->IsAKindOf("QORSpecClip")) {
+        document->remove(kAuthorisedRemoval);
+    } else {
+        const LifeCycleObject_var life = document;
+        QOR_ASSERT_TEXT(life, "hLife != NULL_var");
+        life->remove(kAuthorisedRemoval);
+    }
+    return S_OK;
+}
+
+bool QORDocumentPrivateData::TakeRemovalMark()
+{
+    if (s_documentToBeRemoved != m_document.Get())
+        return false;
+    s_documentToBeRemoved = nullptr;
+    return true;
+}
+
+HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
+{
+    const QORRef<QORDocumentPrivateData> self = this;
+    QORDocument& document = *m_document;
+    QOR_ASSERT_TEXT(!document.IsNull() && !document.IsUnderRemove(), "!(_Doc.IsNull()) && !(_Doc.IsUnderRemove())");
+
+    QORTyxMonitor::Add(QORTyxMonitor::DocumentClosed, 1);
+    // TODO(exchange): when the document answers QORITyxNonZYREXDocument and the path of its projected file is not
+    // empty, call RemoveProjectedFile(path).
+    document.InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dying);
+    {
+        const varnholt::ScopedValue counted(s_documentsUnderRemove, s_documentsUnderRemove + 1);
+        Set(Flag::UnderRemove);
+        AnnounceRemoval();
+        RemoveContainers();
+        QORSymbolicLink::RemoveLinksOnDoc(&document);
+        DropParts();
+        // TODO(clipboard): QORTyxRemoveClipboardDocument(&document).
+        LeaveSession();
+    }
+    document.m_privateData = nullptr;
+    m_streamDescriptor = nullptr;
+    document.InvokeChangeComponentState(QORComponentState::Dying, QORComponentState::Dead);
+
+    if (Has(Flag::DeltaStreamAllowed))
+        varnholt::TraceLifeCycle(document, "Document has been removed while DeltaStream is still allowed", "Error");
+    else
+        varnholt::TraceLifeCycle(document, "Document has been removed");
+    QORTyxFlushCallBacks(&document);
+    QORTyxManageUndoRedoOnRemovedObject(&document, nullptr);
+    return S_OK;
+}
+
+void QORDocumentPrivateData::AnnounceRemoval()
+{
+    QOR_ASSERT_TEXT(QORSession::GetPtrSession(), "PtrFromSession");
+    const HRESULT told = QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutDocumentRemoval(*m_document);
+    QOR_ASSERT_TEXT(SUCCEEDED(told),
+                    "SUCCEEDED(QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutDocumentRemoval(_Doc))");
+    varnholt::SendDocumentEvent<QORRemoveDocumentNotification>(QORSessionEventsExt::EvtRemoveDocumentNotification(),
+                                                               m_document.Get());
+}
+
+void QORDocumentPrivateData::RemoveContainers()
+{
+    if (!m_rootContainer)
+        return;
+    const QORITyxPlug_var parent = m_rootContainer->GetParent();
+    if (const LifeCycleObject_var top = parent ? parent.Get() : m_rootContainer.Get())
+        top->remove(kAuthorisedRemoval);
+}
+
+void QORDocumentPrivateData::DropParts()
+{
+    if (const QORRef<QORDocumentProperty> linkTable = m_linkTable)
+        linkTable->remove(0);
+    m_linkTable = nullptr;
+    if (m_storageProperty)
+        m_storageProperty->remove(0);
+    m_storageProperty = nullptr;
+    if (m_undoLists)
+        m_undoLists->documents.clear();
+    m_environment = nullptr;
+    m_lockBytes = nullptr;
+}
+
+void QORDocumentPrivateData::LeaveSession()
+{
+    Set(Flag::Removed);
+    m_undoLists.reset();
+    DropRootContainer();
+    QORSession::GetPtrSession()->Delete_DocumentFromSession(m_document.Get());
+    const HRESULT unplugged = UnplugURLConnection(true);
+    QOR_ASSERT_TEXT(SUCCEEDED(unplugged), "SUCCEEDED(RC)");
+}
+
+void QORDocumentPrivateData::DropRootContainer()
+{
+    if (const QORRef<QORITyxPlug> root = std::exchange(m_rootContainer, nullptr))
+        root->SetDocument(nullptr);
+}
+
+void QORDocumentPrivateData::Abandon()
+{
+    const QORRef<QORDocumentPrivateData> self = this;
+    DropParts();
+    m_undoLists.reset();
+    m_document->m_privateData = nullptr;
+}
+
+void QORTyxFlushCallBacks(QORBaseUnknown* object)
+{
+    QORDeactivateAllSubscribersCallbacks(object);
+    if (QORCallbackManager* manager = QORFindDefaultCallbackManager(object))
+        manager->RemoveAllCallbacks();
+    QORSysRemoveAllRemainingCallbacks(object);
+}

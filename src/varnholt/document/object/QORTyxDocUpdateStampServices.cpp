@@ -1,0 +1,187 @@
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/containers/QORITyxPlug.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/system/Switches.h"
+#include "varnholt/undo/recording/QORTyxSessionRecorder.h"
+#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+
+#include <utility>
+
+namespace {
+
+/// Stands for a modification that changed nothing but the stamp, which its base class takes back.
+class QORTyxDocUpdateStampMemento : public QORTyxUndoRedoMemento {
+    QOR_CLASS(QORTyxDocUpdateStampMemento, QORTyxUndoRedoMemento);
+
+public:
+    using QORTyxUndoRedoMemento::QORTyxUndoRedoMemento;
+};
+
+class QORTyxDocUpdateStampMementoFactory : public QORTyxUndoRedoMementoFactory {
+public:
+    QORTyxDocUpdateStampMementoFactory()
+        : QORTyxUndoRedoMementoFactory(TYX_MODIFYING | TYX_DIRTY)
+    {
+    }
+
+    const char* GetType() const override { return "QORTyxDocUpdateStampMementoFactory"; }
+
+    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
+    {
+        memento = new QORTyxDocUpdateStampMemento(GetAllFlags());
+        return S_OK;
+    }
+};
+
+QORDocumentPrivateData* LiveDataOf(QORDocument* document)
+{
+    return document && !document->IsNull() ? document->GetPrivateData() : nullptr;
+}
+
+bool IsPLMPersistenceRunning()
+{
+    const QORTyxSessionPrivateData* session = QORTyxSessionPrivateData::Get();
+    return session && session->GetPLMPersistContext() != QORPLMNoPersistAction;
+}
+
+bool HoldsOlderGenerationData(const QORTyxDocumentSD& descriptor)
+{
+    return descriptor.HasAuthoringFormat()
+           && (descriptor.GetRole() == tyx_cst().ZYREXGubINZil || descriptor.GetLateType() == tyx_cst().ZYREXGubINZil);
+}
+
+}  // namespace
+
+HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recordForUndo)
+{
+    if (m_document->IsNull() || m_document->IsUnderRemove())
+        return E_FAIL;
+    if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
+        return S_FALSE;
+
+    if (m_streamDescriptor && HoldsOlderGenerationData(*m_streamDescriptor))
+        QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
+    if (recordForUndo && m_rootContainer) {
+        QORTyxMementoId id;
+        QORTyxSessionRecorder(m_rootContainer.Get()).RecordMemento(QORTyxDocUpdateStampMementoFactory(), id);
+    }
+    ++m_updateStamp;
+    if (m_streamDescriptor)
+        m_streamDescriptor->MarkSDAsModifiedSinceLastStreamOperation(descriptorFlag);
+    return S_OK;
+}
+
+HRESULT QORDocumentPrivateData::DeactivateUpdateStampStorage()
+{
+    if (QORTyxDocUpdateStampServices::GWINPhase1())
+        return S_OK;
+    if (m_stampDeactivations > 0 && Has(Flag::UpdateStampStorageActive))
+        return RepairUpdateStampStorage();
+    ++m_stampDeactivations;
+    Set(Flag::UpdateStampStorageActive, false);
+    return S_OK;
+}
+
+HRESULT QORDocumentPrivateData::ActivateUpdateStampStorage()
+{
+    if (QORTyxDocUpdateStampServices::GWINPhase1())
+        return S_OK;
+    if (m_stampDeactivations == 0 || Has(Flag::UpdateStampStorageActive))
+        return RepairUpdateStampStorage();
+    if (--m_stampDeactivations > 0)
+        return S_FALSE;
+    Set(Flag::UpdateStampStorageActive);
+    return S_OK;
+}
+
+HRESULT QORDocumentPrivateData::RepairUpdateStampStorage()
+{
+    m_stampDeactivations = 0;
+    Set(Flag::UpdateStampStorageActive);
+    return E_FAIL;
+}
+
+HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, bool& touched, bool descriptorFlag)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, true) : E_FAIL;
+    touched = result == S_OK;
+    return result;
+}
+
+HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp,
+                                                       bool descriptorFlag)
+{
+    if (const QORDocumentPrivateData* data = LiveDataOf(document))
+        previousStamp = data->m_updateStamp;
+    return TouchNonUndoableUpdateStamp(document, descriptorFlag);
+}
+
+HRESULT QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    return data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
+}
+
+HRESULT QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(QORDocument* document)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    if (!data)
+        return E_FAIL;
+    data->m_updateStamp = 0;
+    ++data->m_saveCount;
+    return S_OK;
+}
+
+HRESULT QORTyxDocUpdateStampServices::SwapUpdateStamp(QORDocument* document, std::uint32_t newStamp,
+                                                      std::uint32_t& previousStamp)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    if (!data)
+        return E_FAIL;
+    previousStamp = std::exchange(data->m_updateStamp, newStamp);
+    return S_OK;
+}
+
+HRESULT QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(QORDocument* document)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    return data ? data->DeactivateUpdateStampStorage() : E_FAIL;
+}
+
+HRESULT QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(QORDocument* document)
+{
+    QORDocumentPrivateData* data = LiveDataOf(document);
+    return data ? data->ActivateUpdateStampStorage() : E_FAIL;
+}
+
+HRESULT QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage()
+{
+    return GWINPhase1()
+               ? S_OK
+               : QORTyxUndoRedoLifeCycleManager::DisableDirtyManagement("GloballyDeactivateUpdateStampStorage");
+}
+
+HRESULT QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage()
+{
+    return GWINPhase1() ? S_OK
+                        : QORTyxUndoRedoLifeCycleManager::EnableDirtyManagement("GloballyActivateUpdateStampStorage");
+}
+
+bool QORTyxDocUpdateStampServices::GWINPhase1()
+{
+    return varnholt::IsDefined<"GWINPhase1">();
+}
+
+HRESULT QORTyxDocUpdateStampServices::IsOldDocDirtyStatusOn(bool& on)
+{
+    on = GWINPhase1();
+    return S_OK;
+}

@@ -1,0 +1,364 @@
+#include "varnholt/document/services/QORDocumentServices.h"
+
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/files/FileNames.h"
+#include "varnholt/document/identity/QORDocEnvManager.h"
+#include "varnholt/document/identity/QORIDocDescriptor.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/notifications/DocumentNotifications.h"
+#include "varnholt/document/object/DocumentTraces.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORIDocAlias.h"
+#include "varnholt/document/object/QORIPersistent.h"
+#include "varnholt/document/object/QORInit.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/QORXHContext.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
+#include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+#include "varnholt/storage/properties/QORIProperty.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Reading a file is no modification: no document becomes dirty while one of these lives.
+class UpdateStampsOff {
+public:
+    UpdateStampsOff() { QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage())); }
+    ~UpdateStampsOff() { QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage())); }
+    UpdateStampsOff(const UpdateStampsOff&) = delete;
+    UpdateStampsOff& operator=(const UpdateStampsOff&) = delete;
+};
+
+using varnholt::IsCatalog;
+
+HRESULT MarkForRunningDowngrade(QORDocument& /*document*/)
+{
+    // TODO(exchange): when QORTyxDownwardContext::isZilToGubDownwardRunning(mode, text), return
+    // QORTyxPrivateComponentDnwdServices::MarkDocAsZilToGubDowngraded(&document, 0, mode, text); else when
+    // isZilToZilDownwardRunning(text1, text2), return MarkDocAsZilToZilDowngraded(&document, text1, text2).
+    return S_OK;
+}
+
+void Initialize(QORDocument& document, QORInit& init)
+{
+    using varnholt::SendDocumentEvent;
+    using Events = QORSessionEventsExt;
+
+    QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(&document);
+    const varnholt::ScopeExit stampsOn([&] { QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(&document); });
+
+    SendDocumentEvent<QORBeforeDocInitNotification>(Events::EvtBeforeDocInitNotification(), &document);
+    varnholt::TraceSession("Document is going to be initialized", &document);
+    init.Init(true);
+    SendDocumentEvent<QORInitializeDocumentNotification>(Events::EvtInitializeDocumentNotification(), &document);
+    SendDocumentEvent<QORAfterDocInitNotification>(Events::EvtAfterDocInitNotification(), &document);
+    varnholt::TraceSession("Document has been Initialized", &document);
+}
+
+QORIDocDescriptor_var DescriptorOf(QORIDocId* id)
+{
+    QORIDocEnvironment_var environment;
+    QORIDocDescriptor_var descriptor;
+    if (id)
+        id->GetDocEnvironment(environment.Out());
+    if (!environment || FAILED(environment->RecoverDocDescriptor(id, descriptor.Out())))
+        return nullptr;
+    return descriptor;
+}
+
+HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document, bool readOnly)
+{
+    QORStartOpen();
+    varnholt::ScopeExit endWhenThrown([] { QOREndOpen(); });
+    const HRESULT result = (UpdateStampsOff(), descriptor.LoadDoc(&document));
+    endWhenThrown.Dismiss();
+
+    if (document && readOnly)
+        document->SetReadOnly(true);
+    const varnholt::DocumentLock keptFromListeners(document);
+    QOREndOpen();
+    return result;
+}
+
+/// What a failed save gives back to its document.
+struct FormerIdentity {
+    QORUnicodeString storageName;
+    QORUnicodeString identifier;
+    QORUnicodeString type;
+    QORIDocEnvironment_var environment;
+
+    HRESULT Read(QORDocument& document)
+    {
+        QORIDocId_var id;
+        QOR_RETURN_IF_FAILED(document.GetDocId(id.Out()));
+        if (!id)
+            return E_FAIL;
+        storageName = document.StorageName();
+        id->GetIdentifier(identifier);
+        id->GetType(type);
+        id->GetDocEnvironment(environment.Out());
+        if (IsCatalog(type))
+            identifier = storageName;  // the identifier of a catalog has lost its folder
+        return S_OK;
+    }
+
+    void Restore(QORDocument& document) const
+    {
+        document.storageName(identifier.ConvertToChar());
+        Rename(document, environment.Get(), identifier);
+    }
+
+    void Rename(QORDocument& document, QORIDocEnvironment* within, const QORUnicodeString& name) const
+    {
+        QORIDocId_var id;
+        if (within)
+            within->RecoverDocId(name, type, id.Out());
+        if (id)
+            document.SetDocId(id.Get());
+    }
+};
+
+HRESULT StreamToFile(QORDocument& document, const QORUnicodeString& path)
+{
+    QORHovUrl url;
+    std::unique_ptr<QORHovURLConnection> connection;
+    HRESULT result = QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
+    if (SUCCEEDED(result))
+        result = QORHovUrlAndStreamManager::OpenConnection(url, connection);
+    if (!QOR_CHECK(SUCCEEDED(result)))
+        return result;
+    return QORTyxDocumentPersistService().StreamDocumentToUrlConnection(&document, connection.get());
+}
+
+}  // namespace
+
+HRESULT QORDocumentServices::New(const QORUnicodeString& type, QORDocument*& document)
+{
+    if (type.IsEmpty())
+        return E_FAIL;
+    if (!QORSession::GetPtrSession())
+        QORSession::Create_Session("test session");
+
+    QORUnicodeString name;
+    QORUnicodeString realType;
+    QORTyxBuildNewDocumentName(type, name, &realType);
+
+    QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC);
+    QORDocument& created = *QORDocument::CreateDocument(realType.ConvertToChar(), name);
+    document = &created;
+    bool initialized = false;
+    const varnholt::ScopeExit endContext(
+        [&] { QORTyxUndoRedoLifeCycleManager::EndDocumentContext(created, initialized, TYX_NEWCONTEXTDOC); });
+
+    if (const HRESULT marked = MarkForRunningDowngrade(created); FAILED(marked)) {
+        varnholt::TraceSession("Failed to mark Document for QORBack", &created);
+        return marked;
+    }
+
+    const QORInit_var init = &created;
+    if (!init) {
+        std::exchange(document, nullptr)->remove();
+        return E_NOINTERFACE;
+    }
+
+    QORXHContext frame;
+    initialized = frame.Run([&] { Initialize(created, *init); });
+    if (initialized)
+        return S_OK;
+    Remove(created);
+    QORTyxErrorContext().LogTyxError("ERR_TYX_1013", "QORDVSaveLoadError", QORErrorType::Critical,
+                                     {.message = {frame.GetError()->GetNLSMessage()}});
+    return E_FAIL;
+}
+
+HRESULT QORTyxVolatileDocumentServices::New(const QORUnicodeString& type, QORDocument*& document)
+{
+    document = nullptr;
+    if (type != "fea" && type != "QORkwd")
+        return E_INVALIDARG;
+    QOR_RETURN_IF_FAILED(QORDocumentServices::New(type, document));
+    document->LockSave();
+    return S_OK;
+}
+
+HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
+                                  bool readOnly)
+{
+    if (path.IsEmpty())
+        return E_INVALIDARG;
+    document = GetDocumentFromStorageName(path);
+    if (document)
+        return CompleteLoadedDocument(document);
+
+    const UpdateStampsOff stampsOff;
+    QORUnicodeString foundType = GetFileExtensionName(path);
+    if (!IsCatalog(foundType))
+        QOR_RETURN_IF_FAILED(QORTyxPrivateLoadPersistServices::RetrieveDocumentType(path, type, foundType));
+    if (IsCatalog(foundType))
+        return QORTyxPrivateLoadPersistServices::Open(nullptr, path, document, {}, readOnly);
+
+    QORIDocId_var id;
+    const HRESULT result = QORTyxGetFileDocEnvironment()->RecoverDocId(path, foundType, id.Out());
+    if (!QOR_CHECK_TEXT(SUCCEEDED(result) && id, "SUCCEEDED(RC) && pDocId != NULL"))
+        return FAILED(result) ? result : E_FAIL;
+    return Open(id.Get(), document, readOnly);
+}
+
+HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, bool readOnly)
+{
+    return Open(path, document, QORUnicodeString(), readOnly);
+}
+
+HRESULT QORDocumentServices::Open(QORIDocId* id, QORDocument*& document, bool readOnly)
+{
+    document = nullptr;
+    const QORIDocDescriptor_var descriptor = DescriptorOf(id);
+    if (!descriptor)
+        return E_FAIL;
+    if (SUCCEEDED(descriptor->GetDocument(&document)) && document)
+        return CompleteLoadedDocument(document);
+    return LoadInOpenBracket(*descriptor, document, readOnly);
+}
+
+HRESULT QORDocumentServices::CompleteLoadedDocument(QORDocument*& document)
+{
+    QOR_ASSERT_TEXT(document, "oOpenedDoc");
+    if (QORStorageManager::GetLoadMode() == QORLoadMode::Partial || QORIsDocumentGloballyLoaded(document) == S_OK
+        || QORWTyxContainer().BindToRootContainer(document).IsLoaded() == E_ACCESSDENIED
+        || QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK)
+        return S_FALSE;
+
+    const HRESULT result = QORTyxPrivatePersistServices::SwitchToGloballyLoaded(document);
+    if (SUCCEEDED(result))
+        return S_FALSE;
+    document = nullptr;
+    return result;
+}
+
+HRESULT QORDocumentServices::OpenDocument(const QORUnicodeString& path, QORDocument*& document, bool readOnly)
+{
+    if (IsCatalog(GetFileExtensionName(path)))
+        return E_FAIL;
+    const HRESULT result = Open(path, document, readOnly);
+    if (FAILED(result) || !document || !IsCatalog(document->GetType()))
+        return result;
+    document = nullptr;
+    return E_FAIL;
+}
+
+HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
+{
+    if (document.GetLockSaveState())
+        return E_FAIL;
+    if (document.IsSaved()) {
+        const QORIPersistent_var persistent = &document;
+        if (!persistent)
+            return E_FAIL;
+        if (!persistent->Dirty())
+            return S_FALSE;
+    }
+    return SaveAs(document, document.StorageName(), document.GetType(), saveAll);
+}
+
+HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type,
+                                    bool saveAll)
+{
+    const QORUnicodeString format = type.IsEmpty() ? document.GetType() : type;
+    const QORUnicodeString target = GetFileExtensionName(path).IsEmpty() ? path + '.' + format : path;
+    QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::IsSavingAllowed(&document, path.IsEmpty() ? path : target));
+
+    if (format != document.GetType())
+        return QORTyxPrivateSavePersistServices::ExportDocumentToNewFormat(&document, target, format);
+    if (saveAll)
+        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
+    QORTyxDocServices::PlugUrlAndILockBytesOnDocument(document);
+
+    FormerIdentity former;
+    QOR_RETURN_IF_FAILED(former.Read(document));
+    varnholt::ScopeExit restore([&] { former.Restore(document); });
+    if (!former.type.IsEmpty())
+        former.Rename(document, QORTyxGetFileDocEnvironment(), target);
+    QOR_RETURN_IF_FAILED(StreamToFile(document, target));
+    restore.Dismiss();
+    return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
+}
+
+HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
+{
+    if (clipboardCheck) {
+        // TODO(clipboard): when QORTyxIsSourceDocument(&document), call QOROpenClipboard() and QORCloseClipboard().
+    }
+    if (const LifeCycleObject_var life = &document)
+        life->remove(0);
+    return document.IsNull() ? S_OK : E_FAIL;
+}
+
+HRESULT QORDocumentServices::GetDocumentInSession(const QORUnicodeString& storageName, QORDocument*& document)
+{
+    document = GetDocumentFromStorageName(storageName);
+    return document ? S_OK : E_FAIL;
+}
+
+HRESULT QORDocumentServices::GetDocumentInSession(const QORUnicodeString& storageName, const QORUuid& uuid,
+                                                  QORDocument*& document)
+{
+    const QORDocumentsInSession* documents = ListDocuments2();
+    document = documents ? documents->Locate(storageName, uuid) : nullptr;
+    return document ? S_OK : E_FAIL;
+}
+
+HRESULT QORDocumentServices::GetDocumentInSession(QORIDocId* id, QORDocument*& document)
+{
+    document = nullptr;
+    const QORIDocDescriptor_var descriptor = DescriptorOf(id);
+    return descriptor ? descriptor->GetDocument(&document) : E_FAIL;
+}
+
+HRESULT QORDocumentServices::GetDocumentLastSaveVersion(QORIDocId* id, QORUnicodeString& version)
+{
+    if (!id)
+        return E_FAIL;
+    QORIProperty_var summary;
+    QOR_RETURN_IF_FAILED(QORGetDocumentPropertySet(id, tyx_cst().QORSummaryInformation, summary.Out()));
+
+    const CORBAAny value = summary->get_property_value("LastSaveVersion");
+    const auto* text = value.Get<QORUnicodeString>();
+    if (!text || text->IsEmpty())
+        return E_FAIL;
+    const int hotFix = text->SearchSubString("<HotFix>");
+    version = hotFix > 0 ? text->SubString(0, hotFix) : *text;
+    return S_OK;
+}
+
+HRESULT QORDocumentServices::IsKnownAsAPersistentType(const QORUnicodeString& type)
+{
+    const QORMetaClass* known = QueryMetaObject(type.View());
+    return known && known->IsAKindOf(QORDocument::MetaObject()) ? S_OK : E_FAIL;
+}
+
+HRESULT QORDocumentServices::IsKnownAsAnAliasType(const QORUnicodeString& type)
+{
+    if (QORSession::GetPtrSession()) {
+        static const std::vector<std::string> aliases = QORMetaClass::ListOfSupportedClass(QORIDocAlias::ClassName());
+        if (std::ranges::find(aliases, type.ToStdString()) != aliases.end())
+            return S_OK;
+    }
+    return IsKnownAsAPersistentType(type);
+}

@@ -1,0 +1,83 @@
+#include "varnholt/document/session/ParkedDocuments.h"
+
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kTakenAtAttach = 4;
+constexpr int kGivenBackAtParking = 2;
+constexpr int kGivenBackAtPurge = 3;
+
+struct Retention {
+    std::size_t threshold;
+    std::size_t kept;
+};
+
+constexpr Retention kProductionRetention{.threshold = 1000, .kept = 500};
+constexpr Retention kDevelopmentRetention{.threshold = 2, .kept = 1};
+constexpr Retention kNoRetention{.threshold = 0, .kept = 0};
+
+/// The oldest first.
+std::vector<QORDocument*>& Parked()
+{
+    static auto* const parked = new std::vector<QORDocument*>;  // a session may be deleted while the process exits
+    return *parked;
+}
+
+void QORSessionReleaseRemovedDocument(QORDocument& document)
+{
+    const std::string name = document.storageName();
+    if (QORDocumentPrivateData* data = document.GetPrivateData(); data && document.IsNull())
+        data->Abandon();
+
+    for (int left = kGivenBackAtPurge - 1; left >= 0; --left) {
+        if (document.Release() != 0)
+            continue;
+        if (left > 0 && QORDevelopmentStage()) {
+            std::fprintf(stderr, "\n\n[E] OverRelease detected on QORDocument \"%s\", this will lead to crashes\n\n\n",
+                         name.c_str());
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void varnholt::TakeSessionReferences(QORDocument& document)
+{
+    for (int i = 0; i < kTakenAtAttach; ++i)
+        document.AddRef();
+}
+
+void varnholt::ParkDocument(QORDocument& document)
+{
+    Parked().push_back(&document);
+    for (int i = 0; i < kGivenBackAtParking; ++i)
+        document.Release();
+}
+
+void QORSessionPurgeRemovedDocuments(bool all)
+{
+    const Retention retention = all                     ? kNoRetention
+                                : QORDevelopmentStage() ? kDevelopmentRetention
+                                                        : kProductionRetention;
+    if (Parked().size() < retention.threshold)
+        return;
+
+    ListDocuments();  // drops the parked documents from the session's list while they can still be looked at
+    const std::vector<QORDocument*> candidates = std::exchange(Parked(), {});
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + retention.kept < candidates.size() && candidates[i] != QORSession::GetCurrentDoc())
+            QORSessionReleaseRemovedDocument(*candidates[i]);
+        else
+            Parked().push_back(candidates[i]);
+    }
+}

@@ -1,0 +1,124 @@
+#include "varnholt/document/session/QORDocumentsInSession.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/containers/QORIUuid.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+
+#include <algorithm>
+
+namespace {
+
+/// The environments "File" and "Kestrup" name the same files.
+QORUnicodeString EnvironmentFamily(const QORIDocEnvironment* environment)
+{
+    if (!environment || tyx_cst().Kestrup == environment->GetImpl()->IsA())
+        return tyx_cst().File;
+    return environment->GetImpl()->IsA();
+}
+
+bool IsOlderDocumentWithUuid(QORDocument& document, const QORIDocEnvironment* environment, const QORUuid& uuid)
+{
+    if (QORTyxPrivatePersistServices::IsGubDocument(&document) != S_OK)
+        return false;
+
+    const QORIUuid_var root = document.GetRootContainer(QORIUuid::ClassName());
+    const QORUuid* own = root ? root->GetUuid() : nullptr;
+    if (!uuid.IsNull() && !(own && *own == uuid))
+        return false;
+
+    QORIDocEnvironment_var ownEnvironment;
+    document.GetDocEnvironment(ownEnvironment.Out());
+    return EnvironmentFamily(ownEnvironment.Get()) == EnvironmentFamily(environment);
+}
+
+}  // namespace
+
+QORDocumentsInSession::QORDocumentsInSession(int dimension)
+    : m_byFileName(std::max(dimension, 0))
+{
+}
+
+bool QORDocumentsInSession::Insert(QORDocument* document)
+{
+    std::vector<QORDocument*>& namesakes = m_byFileName[QORTyxNameFolder::InternDocument(document).lowerCase];
+    if (std::ranges::find(namesakes, document) != namesakes.end())
+        return false;
+    namesakes.push_back(document);
+    ++m_size;
+    return true;
+}
+
+bool QORDocumentsInSession::Remove(QORDocument* document)
+{
+    const auto namesakes = m_byFileName.find(QORTyxNameFolder::InternDocument(document).lowerCase);
+    if (namesakes == m_byFileName.end() || std::erase(namesakes->second, document) == 0)
+        return false;
+    if (namesakes->second.empty())
+        m_byFileName.erase(namesakes);
+    --m_size;
+    return true;
+}
+
+bool QORDocumentsInSession::Contains(const QORDocument* document) const
+{
+    const std::span namesakes = WithFileNameOf(document->StorageName());
+    return std::ranges::find(namesakes, document) != namesakes.end();
+}
+
+QORDocument* QORDocumentsInSession::Locate(const QORUnicodeString& name) const
+{
+    for (QORDocument* document : WithFileNameOf(name)) {
+        if (document->IsNamed(name))
+            return document;
+    }
+    return nullptr;
+}
+
+QORDocument* QORDocumentsInSession::Locate(const QORUnicodeString& name, const QORUuid& uuid) const
+{
+    return QORDocumentsInSession_InternalLocate(*this, nullptr, name, uuid);
+}
+
+std::span<QORDocument* const> QORDocumentsInSession::WithFileNameOf(const QORUnicodeString& name) const
+{
+    const auto namesakes = m_byFileName.find(QORTyxNameFolder::Intern(name).lowerCase);
+    return namesakes == m_byFileName.end() ? std::span<QORDocument* const>() : namesakes->second;
+}
+
+QORDocument* QORDocumentsInSession_InternalLocate(const QORDocumentsInSession& documents,
+                                                  const QORIDocEnvironment* environment, const QORUnicodeString& name,
+                                                  const QORUuid& uuid)
+{
+    // The document of that very name wins over a copy of it in another folder, whichever came first.
+    if (QORDocument* named = documents.Locate(name))
+        return named;
+    for (QORDocument* document : documents.WithFileNameOf(name)) {
+        if (IsOlderDocumentWithUuid(*document, environment, uuid))
+            return document;
+    }
+    return nullptr;
+}
+
+HRESULT QORTyxListDocumentsInSessionMatchingName(const QORUnicodeString& name, bool fileNameOnly,
+                                                 QORListPtrQORDocument* matches)
+{
+    const QORDocumentsInSession* documents = ListDocuments2();
+    if (!documents)
+        return E_FAIL;
+
+    HRESULT result = S_FALSE;
+    for (QORDocument* document : documents->WithFileNameOf(name)) {
+        if (!fileNameOnly && !document->IsNamed(name))
+            continue;
+        if (!matches)
+            return S_OK;
+        matches->Append(document);
+        result = S_OK;
+    }
+    return result;
+}
