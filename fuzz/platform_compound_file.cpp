@@ -1,0 +1,25 @@
+// A compound file that opens can be read whole, and can be written again and reopened.
+
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QORRef<QORILockBytes2> input;
+    QORCreateMemILockBytes(input, {data, size});
+    QORStoragePtr root;
+    if (const HRESULT result = QORStorage::OpenRootStg(input.Get(), STGM_READ, root); FAILED(result)) {
+        QOR_ASSERT(result == STG_E_DOCFILECORRUPT || result == STG_E_INVALIDHEADER);
+        return 0;
+    }
+
+    QORRef<QORILockBytes2> output;
+    QORCreateMemILockBytes(output);
+    QORStoragePtr copy;
+    QOR_ASSERT(QORStorage::OpenRootStg(output.Get(), STGM_READWRITE, copy) == S_OK);
+    QOR_ASSERT(root->CopyTo(nullptr, copy.get()) == S_OK);
+    QOR_ASSERT(copy->Commit() == S_OK);
+    QOR_ASSERT(QORStorage::OpenRootStg(output.Get(), STGM_READ, copy) == S_OK);
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "support/platform/Storages.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace varnholt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFile : public testing::Test {
+protected:
+    std::ptrdiff_t FileCount() const { return std::distance(fs::directory_iterator(m_folder.Path()), {}); }
+
+    QORRef<QORILockBytes2> LockBytes() const
+    {
+        QORRef<QORILockBytes2> lockBytes;
+        EXPECT_EQ(QORCreateFileILockBytes2(m_path, lockBytes), S_OK);
+        return lockBytes;
+    }
+
+    TemporaryFolder m_folder;
+    const std::string m_path = m_folder.Path("file");
+    const StorageTree m_old = {{"a", Noise(300'000, 1)}, {"b", "old"}};
+    const StorageTree m_new = {{"a", Noise(200'000, 2)}, {"b", "new"}, {"c", Noise(200'000, 3)}};
+};
+
+TEST_F(AtomicFile, AFailureAtAnyStepOfASaveLeavesAWholeFileAndNothingElse)
+{
+    std::vector<FileOperation> steps;
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    {
+        const FileFaults recorder([&](FileOperation operation, auto&) { return steps.push_back(operation), S_OK; });
+        ASSERT_EQ(SaveTree(m_path, m_new), S_OK);
+    }
+    ASSERT_GT(std::ranges::count(steps, FileOperation::Write), 3);
+    ASSERT_EQ(std::vector(steps.end() - 3, steps.end()),
+              (std::vector{FileOperation::Sync, FileOperation::Rename, FileOperation::SyncFolder}));
+
+    for (std::size_t failing = 0; failing < steps.size(); ++failing) {
+        ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        {
+            std::size_t step = 0;
+            const FileFaults faults([&](auto, auto&) { return step++ == failing ? STG_E_MEDIUMFULL : S_OK; });
+            EXPECT_EQ(SaveTree(m_path, m_new), STG_E_MEDIUMFULL) << failing;
+        }
+        EXPECT_TRUE(LoadTree(m_path) == (steps[failing] == FileOperation::SyncFolder ? m_new : m_old)) << failing;
+        EXPECT_EQ(FileCount(), 1) << failing;
+    }
+}
+
+TEST_F(AtomicFile, ACommitThatTheSystemRefusedCanBeRepeated)
+{
+    QORStoragePtr root;
+    ASSERT_EQ(QORStorage::OpenRootStg(m_path, STGM_READWRITE, root), S_OK);
+    WriteTree(*root, m_new);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit usual;
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit small = {100'000, usual.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const HRESULT refused = root->Commit();
+    setrlimit(RLIMIT_FSIZE, &usual);
+    EXPECT_EQ(refused, STG_E_MEDIUMFULL);
+    EXPECT_EQ(FileCount(), 0);
+
+    EXPECT_EQ(root->Commit(), S_OK);
+    EXPECT_TRUE(LoadTree(m_path) == m_new);
+}
+
+TEST_F(AtomicFile, AKilledProcessLeavesAWholeFile)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    std::minstd_rand random(3);
+    for (int round = 0; round < 25; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[1]);
+            while (SaveTree(m_path, m_new) == S_OK && SaveTree(m_path, m_old) == S_OK) {}
+            _exit(1);
+        }
+        close(started[1]);
+        char none = 0;
+        ASSERT_EQ(read(started[0], &none, 1), 0);
+        close(started[0]);
+        usleep(random() % 20'000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const StorageTree found = LoadTree(m_path);
+        ASSERT_TRUE(found == m_old || found == m_new);
+    }
+}
+
+TEST_F(AtomicFile, ASaveKeepsPermissionsFollowsLinksAndLeavesReadersTheirContent)
+{
+    const std::string real = m_folder.MakeFolder("elsewhere") + "/real";
+    fs::create_symlink("elsewhere/real", m_path);
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    chmod(real.c_str(), 0604);
+    QORStoragePtr reader;
+    ASSERT_EQ(QORStorage::OpenRootStg(m_path, STGM_READ, reader), S_OK);
+
+    ASSERT_EQ(SaveTree(m_path, m_new), S_OK);
+    EXPECT_TRUE(fs::is_symlink(m_path));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0604));
+    EXPECT_TRUE(LoadTree(real) == m_new);
+    StorageTree seen;
+    EXPECT_EQ(ReadTree(*reader, seen), S_OK);
+    EXPECT_TRUE(seen == m_old);
+}
+
+TEST_F(AtomicFile, RefusesWhatCannotBeWrittenAndCreatesNothingWithoutACommit)
+{
+    QORStoragePtr root;
+    EXPECT_EQ(QORStorage::OpenRootStg(m_path, STGM_READ, root), STG_E_FILENOTFOUND);
+    EXPECT_EQ(QORStorage::OpenRootStg(m_path, STGM_READWRITE, root), S_OK);
+    root.reset();
+    EXPECT_EQ(FileCount(), 0);
+
+    EXPECT_EQ(SaveTree(m_folder.Path("no/folder"), {}), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(SaveTree(m_folder.Path(), {}), STG_E_ACCESSDENIED);
+    chmod(m_folder.WriteFile("file", "text").c_str(), 0444);
+    EXPECT_EQ(SaveTree(m_path, {}), STG_E_ACCESSDENIED);
+    mkfifo(m_folder.Path("pipe").c_str(), 0600);
+    EXPECT_EQ(QORStorage::OpenRootStg(m_folder.Path("pipe"), STGM_READ, root), STG_E_ACCESSDENIED);
+}
+
+TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
+{
+    m_folder.WriteFile("file", "abcdef");
+    const QORRef<QORILockBytes2> file = LockBytes();
+    char buffer[16];
+    std::size_t read = 0;
+    EXPECT_EQ(file->ReadAt(0, buffer, 1, &read), STG_E_INVALIDHANDLE);
+    STATSTG status;
+    ASSERT_EQ(file->Stat(&status, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(status.TakeName(), m_path);
+    EXPECT_EQ(status.cbSize, 6u);
+
+    file->Open(STGM_READ);
+    EXPECT_EQ(file->WriteAt(0, "X", 1, nullptr), STG_E_ACCESSDENIED);
+    file->Open(STGM_WRITE);
+    EXPECT_EQ(file->WriteAt(2, "XY", 2, nullptr), S_OK);
+    EXPECT_EQ(file->ReadAt(1, buffer, sizeof buffer, &read), S_OK);
+    EXPECT_EQ(std::string(buffer, read), "bXYef");
+    EXPECT_EQ(file->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), "abcdef");
+    EXPECT_EQ(file->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), "abXYef");
+    EXPECT_EQ(file->Close(), STG_E_INVALIDHANDLE);
+}
+
+TEST_F(AtomicFile, AnOverlookedFailedWriteIsNeverPublished)
+{
+    m_folder.WriteFile("file", "old");
+    const QORRef<QORILockBytes2> file = LockBytes();
+    file->Open(STGM_WRITE);
+    file->WriteAt(0, "1", 1, nullptr);
+    {
+        const FileFaults faults(FileOperation::Write, STG_E_MEDIUMFULL);
+        file->WriteAt(1, "2", 1, nullptr);
+    }
+    EXPECT_EQ(file->WriteAt(2, "3", 1, nullptr), STG_E_MEDIUMFULL);
+    EXPECT_EQ(file->Close(), STG_E_MEDIUMFULL);
+    EXPECT_EQ(ReadFile(m_path), "old");
+    EXPECT_EQ(FileCount(), 1);
+}
+
+}  // namespace
+}  // namespace varnholt::test

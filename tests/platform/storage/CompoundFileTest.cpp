@@ -1,0 +1,276 @@
+#include "support/platform/Storages.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/platform/storage/QORILockBytes2Adapter.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace varnholt::test {
+namespace {
+
+class CompoundFile : public testing::Test {
+protected:
+    QORStoragePtr Open(QORStorageMode mode, QORRootOpenMode openMode = QORSTGM_DEFAULT)
+    {
+        QORStoragePtr root;
+        EXPECT_EQ(QORStorage::OpenRootStg(m_bytes.Get(), mode, root, openMode), S_OK);
+        return root;
+    }
+
+    static StorageTree TreeOf(QORStorage& storage)
+    {
+        StorageTree tree;
+        EXPECT_EQ(ReadTree(storage, tree), S_OK);
+        return tree;
+    }
+
+    StorageTree Stored() { return TreeOf(*Open(STGM_READ)); }
+
+    QORRef<QORILockBytes2> m_bytes = MemoryLockBytes();
+};
+
+TEST_F(CompoundFile, OnlyTheRootsCommitWrites)
+{
+    ASSERT_EQ(SaveTree(*m_bytes, {{"old", "1"}}), S_OK);
+    QORStoragePtr root = Open(STGM_READWRITE);
+    QORStoragePtr child;
+    ASSERT_EQ(root->OpenStorage("child", STGM_READWRITE, child), S_OK);
+    WriteTree(*child, {{"new", "2"}});
+    EXPECT_EQ(child->Commit(), S_OK);
+    root.reset();
+    EXPECT_EQ(Stored(), (StorageTree{{"old", "1"}}));
+
+    root = Open(STGM_WRITE, QORSTGM_DIRECTWRITE);
+    WriteTree(*root, {{"child/new", "2"}});
+    EXPECT_EQ(root->Commit(), S_OK);
+    EXPECT_EQ(Stored(), (StorageTree{{"old", "1"}, {"child/", ""}, {"child/new", "2"}}));
+
+    EXPECT_EQ(Open(STGM_READWRITE, QORSTGM_FULLSAVE)->Commit(), S_OK);
+    EXPECT_EQ(Stored(), StorageTree());
+}
+
+TEST_F(CompoundFile, RefusesWhatTheModeOrTheNameForbids)
+{
+    ASSERT_EQ(SaveTree(*m_bytes, {{"Folder/", ""}, {"Stream", "1"}}), S_OK);
+    const QORStoragePtr reading = Open(STGM_READ);
+    const QORStoragePtr writing = Open(STGM_READWRITE);
+    QORStreamPtr stream;
+    EXPECT_EQ(reading->OpenStream("missing", STGM_READ, stream), STG_E_FILENOTFOUND);
+    EXPECT_EQ(reading->OpenStream("Folder", STGM_READ, stream), STG_E_FILENOTFOUND);
+    EXPECT_EQ(reading->OpenStream("Stream", STGM_WRITE, stream), STG_E_ACCESSDENIED);
+    EXPECT_EQ(reading->DestroyElement("Stream"), STG_E_ACCESSDENIED);
+    EXPECT_EQ(writing->OpenStream("Folder", STGM_WRITE, stream), STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(writing->DestroyElement("missing"), STG_E_FILENOTFOUND);
+    for (const char* name : {"", "a/b", "a\\b", "a:b", "a!b", "\004longnames"})
+        EXPECT_EQ(writing->OpenStream(name, STGM_WRITE, stream), STG_E_INVALIDNAME) << name;
+    ASSERT_EQ(reading->OpenStream("sTREAM", STGM_READ, stream), S_OK);
+    EXPECT_EQ(stream->Write("x", 1), STG_E_ACCESSDENIED);
+}
+
+TEST_F(CompoundFile, KeepsLongNamesAndHidesTheirTable)
+{
+    const std::string stem = "ContainerStream,0123456789ABCDEFGHIJKLMNO";
+    // The last name is the first alias that the writer would choose.
+    const StorageTree tree = {{stem + "1", "one"},    {stem + "2/", ""},          {stem + "2/" + stem, "inner"},
+                              {"\005Été", "control"}, {std::string(31, 'n'), ""}, {"ContainerStream,0123~1", "x"}};
+    ASSERT_EQ(SaveTree(*m_bytes, tree), S_OK);
+    EXPECT_EQ(Stored(), tree);
+
+    const QORStoragePtr root = Open(STGM_READWRITE);
+    EXPECT_EQ(root->DestroyElement(QORUnicodeString(stem + "1").Lowered()), S_OK);
+    EXPECT_EQ(root->DestroyElement(stem + "2"), S_OK);
+    EXPECT_EQ(root->DestroyElement("\005éTÉ"), S_OK);
+    ASSERT_EQ(root->Commit(), S_OK);
+    EXPECT_EQ(ContentOf(*m_bytes).find(std::string("L\0o\0n\0g\0", 8)), std::string::npos);
+}
+
+TEST_F(CompoundFile, CopyToMergesLeavesNamesOutAndOutlivesItsSource)
+{
+    ASSERT_EQ(SaveTree(*m_bytes, {{"skip", "1"}, {"S/skip", "2"}, {"S/both", Noise(5000)}}), S_OK);
+    const QORRef<QORILockBytes2> targetBytes = MemoryLockBytes();
+    QORStoragePtr target;
+    ASSERT_EQ(QORStorage::OpenRootStg(targetBytes.Get(), STGM_READWRITE, target), S_OK);
+    WriteTree(*target, {{"S/both", "old"}, {"S/own", "3"}});
+
+    const QORUnicodeString names[] = {"SKIP", "absent"};
+    SNB excluded = nullptr;
+    ASSERT_EQ(QORBuildSNB(names, excluded), S_OK);
+    EXPECT_EQ(Open(STGM_READ)->CopyTo(excluded, target.get()), S_OK);
+    QORFreeSNB(excluded);
+
+    ASSERT_EQ(target->Commit(), S_OK);
+    m_bytes = targetBytes;
+    EXPECT_EQ(Stored(), (StorageTree{{"S/", ""}, {"S/skip", "2"}, {"S/both", Noise(5000)}, {"S/own", "3"}}));
+}
+
+TEST_F(CompoundFile, AReaderKeepsTheOldContentThroughACommitAndSurvivesItsRoot)
+{
+    const StorageTree old = {{"a", Noise(9000)}, {"b", "small"}};
+    ASSERT_EQ(SaveTree(*m_bytes, old), S_OK);
+    QORStoragePtr reader = Open(STGM_READ);
+    ASSERT_EQ(SaveTree(*m_bytes, {{"c", Noise(20000, 2)}}), S_OK);
+    EXPECT_EQ(TreeOf(*reader), old);
+
+    QORStreamPtr orphan;
+    ASSERT_EQ(Open(STGM_READ)->OpenStream("c", STGM_READ, orphan), S_OK);
+    char byte = 0;
+    EXPECT_EQ(orphan->Read(&byte, 1, nullptr), STG_E_REVERTED);
+}
+
+TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)
+{
+    const IID classId = IID::FromText("{00020906-0000-0000-C000-000000000046}");
+    QORStoragePtr root = Open(STGM_READWRITE);
+    QORStreamPtr stream;
+    ASSERT_EQ(root->OpenStream("gap", STGM_READWRITE, stream), S_OK);
+    EXPECT_EQ(stream->Seek(-1, STREAM_SEEK_SET), STG_E_INVALIDFUNCTION);
+    stream->Seek(2, STREAM_SEEK_END);
+    stream->Write("ab", 2);
+    stream->Seek(-3, STREAM_SEEK_CUR);
+    char buffer[8];
+    std::size_t read = 0;
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer, &read), S_OK);
+    EXPECT_EQ(std::string(buffer, read), std::string("\0ab", 3));
+
+    QORRef<QORILockBytes2> inner;
+    ASSERT_EQ(root->OpenStream("inner", STGM_READWRITE, stream), S_OK);
+    QORCreateStreamILockBytes(*stream, inner);
+    ASSERT_EQ(SaveTree(*inner, {{"x", Noise(30000)}}), S_OK);
+    root->SetClass(classId);
+    ASSERT_EQ(root->Commit(), S_OK);
+
+    root = Open(STGM_READ);
+    STATSTG status;
+    ASSERT_EQ(root->Stat(&status, STATFLAG_NONAME), S_OK);
+    EXPECT_TRUE(status.clsid == classId && !status.pwcsName);
+    ASSERT_EQ(root->OpenStream("inner", STGM_READ, stream), S_OK);
+    QORCreateStreamILockBytes(*stream, m_bytes);
+    EXPECT_EQ(Stored(), (StorageTree{{"x", Noise(30000)}}));
+}
+
+TEST_F(CompoundFile, OpeningReadsOnlyTheTables)
+{
+    struct Counting : QORILockBytes2Adapter {
+        using QORILockBytes2Adapter::QORILockBytes2Adapter;
+        HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+        {
+            total += count;
+            return QORILockBytes2Adapter::ReadAt(offset, buffer, count, read);
+        }
+        std::size_t total = 0;
+    };
+    ASSERT_EQ(SaveTree(*m_bytes, {{"a", Noise(1'000'000)}}), S_OK);
+    const auto counting = QORMakeRef<Counting>(m_bytes.Get());
+    m_bytes = counting;
+    Open(STGM_READ);
+    EXPECT_LT(counting->total, 20'000u);
+    EXPECT_TRUE(QORILockBytes_var(m_bytes.Get()) && QORILockBytes2_var(m_bytes.Get()));
+}
+
+TEST_F(CompoundFile, ADamagedFileIsAnError)
+{
+    // Sector 0 is the directory (root, "a", "b", "c"), 1 the mini FAT, 2 the mini stream, 3 to 12 "b" and 13 the FAT.
+    ASSERT_EQ(SaveTree(*m_bytes, {{"a", Noise(100)}, {"b", Noise(5000)}, {"c/", ""}}), S_OK);
+    const std::string sound = ContentOf(*m_bytes);
+    constexpr std::size_t kRoot = 512, kA = kRoot + 128, kB = kA + 128, kC = kB + 128, kMiniFat = 1024, kFat = 14 * 512;
+    ASSERT_EQ(sound.size(), kFat + 512);
+
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::uint32_t value;
+        HRESULT result = STG_E_DOCFILECORRUPT;
+    } cases[] = {
+        {"signature", 0, 0, STG_E_INVALIDHEADER},
+        {"sector size", 30, 0x6001F, STG_E_INVALIDHEADER},
+        {"more FAT than file", 44, 0xFFFFFF},
+        {"directory beyond the file", 48, 100},
+        {"FAT beyond the file", 76, 100},
+        {"loop in the directory's chain", kFat, 0},
+        {"loop in a stream's chain", kFat + 4 * 7, 4},
+        {"chain shorter than its stream", kFat + 4 * 7, 0xFFFFFFFE},
+        {"loop in the mini FAT", kMiniFat + 4, 0},
+        {"mini stream larger than its chain", kRoot + 120, 4096},
+        {"no root", kRoot + 64, 0x01010016},
+        {"sibling loop", kA + 68, 2},
+        {"storage inside itself", kC + 76, 3},
+        {"sibling beyond the directory", kA + 72, 4},
+        {"stream beyond the file", kB + 120, 0x7FFFFFFF},
+        {"stream on the sectors of the FAT", kB + 116, 13},
+        {"two elements of one name", kA, 'B'},
+    };
+    QORStoragePtr root;
+    for (const auto& damage : cases) {
+        std::string bytes = sound;
+        std::memcpy(&bytes[damage.offset], &damage.value, sizeof damage.value);
+        EXPECT_EQ(QORStorage::OpenRootStg(MemoryLockBytes(bytes).Get(), STGM_READ, root), damage.result) << damage.what;
+    }
+    for (std::size_t size = 0; size < sound.size(); size += 101) {
+        EXPECT_EQ(QORStorage::OpenRootStg(MemoryLockBytes(sound.substr(0, size)).Get(), STGM_READ, root),
+                  size < 512 ? STG_E_INVALIDHEADER : STG_E_DOCFILECORRUPT);
+    }
+
+    const TemporaryFolder folder;
+    EXPECT_EQ(QORIsStorageFile(folder.WriteFile("cut", sound.substr(0, 8))), S_OK);
+    EXPECT_EQ(QORIsStorageFile(folder.WriteFile("text", "hello")), S_FALSE);
+    EXPECT_EQ(QORIsStorageFile(folder.Path("missing")), STG_E_FILENOTFOUND);
+}
+
+TEST_F(CompoundFile, FollowsAModelThroughRandomOperations)
+{
+    const TemporaryFolder folder;
+    QORCreateFileILockBytes2(folder.Path("file"), m_bytes);
+    const std::string folders[] = {"", "A/", "A/B/", "A storage whose name is far too long/"};
+    const std::string names[] = {"x", "y", "\003z", "a stream whose name is also much too long"};
+    const std::size_t sizes[] = {0, 1, 64, 700, 4095, 4096, 13000};
+    std::minstd_rand random(7);
+    const auto pick = [&](const auto& choices) { return choices[random() % std::size(choices)]; };
+
+    StorageTree model, committed;
+    QORStoragePtr root = Open(STGM_READWRITE);
+    for (unsigned step = 1; step <= 1500; ++step) {
+        const std::string path = pick(folders), name = pick(names);
+        std::vector<QORStoragePtr> opened;
+        QORStorage* storage = root.get();
+        for (std::size_t from = 0, slash; (slash = path.find('/', from)) != path.npos; from = slash + 1) {
+            ASSERT_EQ(storage->OpenStorage(path.substr(from, slash - from), STGM_WRITE, opened.emplace_back()), S_OK);
+            storage = opened.back().get();
+            model[path.substr(0, slash + 1)];
+        }
+
+        const unsigned action = random() % 20;
+        if (action < 10) {
+            QORStreamPtr stream;
+            ASSERT_EQ(storage->OpenStream(name, STGM_READWRITE, stream), S_OK);
+            std::string& content = model[path + name] = Noise(pick(sizes), step);
+            stream->Write(content.data(), content.size());
+            const std::size_t offset = pick(sizes);
+            stream->Seek(static_cast<std::int64_t>(offset), STREAM_SEEK_SET);
+            stream->Write("patch", 5);
+            content.resize(std::max(content.size(), offset + 5));
+            content.replace(offset, 5, "patch");
+            if (action < 4) {
+                content.resize(pick(sizes));
+                stream->SetSize(content.size());
+            }
+        } else if (action < 14) {
+            EXPECT_EQ(storage->DestroyElement(name), model.erase(path + name) ? S_OK : STG_E_FILENOTFOUND);
+        } else if (action < 15) {
+            root->DestroyElement("a");
+            std::erase_if(model, [](const auto& element) { return element.first.starts_with("A/"); });
+        } else if (action < 18) {
+            ASSERT_EQ(root->Commit(), S_OK);
+            committed = model;
+        } else {
+            root.reset();
+            root = Open(STGM_READWRITE);
+            model = committed;
+        }
+        ASSERT_TRUE(TreeOf(*root) == model) << "step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace varnholt::test
