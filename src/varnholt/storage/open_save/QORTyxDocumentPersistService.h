@@ -8,7 +8,14 @@ class QORDocument;
 class QORHovURLConnection;
 class QORHovUrl;
 class QORIDocId;
+class QORILockBytes2;
 class QORUuid;
+
+/// A document that is still stored in the older format is written in it by copying its bytes. An application that can
+/// bring such a copy up to date registers this function (see QORSetFunction); without it the write gives E_NOTIMPL.
+using QORTyxCompleteTova1Copy = HRESULT(QORDocument* document, QORILockBytes2* copy);
+inline constexpr char kQORTyxTova1CopyLibrary[] = "QORTyxTova1Copy";
+inline constexpr char kQORTyxTova1CopyFunction[] = "CompleteCopy";
 
 /// Reads a document from a connection of the vault, or writes it there, by the road that its type needs. The document
 /// is then plugged on a copy of the connection.

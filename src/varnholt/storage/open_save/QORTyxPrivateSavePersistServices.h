@@ -2,6 +2,8 @@
 
 #include "varnholt/platform/object/Result.h"
 
+#include <functional>
+
 class QORDocument;
 class QORHovUrl;
 class QORILockBytes2;
@@ -24,6 +26,9 @@ public:
     /// The document keeps its storage name. The file records the name of `target`, when that is given.
     static HRESULT StreamDocumentToILockBytes2(QORDocument* document, QORILockBytes2* lockBytes,
                                                const QORHovUrl* target = nullptr);
+    /// Runs `write` with the link table in its older form, and marks the document saved when that succeeds.
+    /// E_UNEXPECTED for a document without link table.
+    static HRESULT SaveInOlderFormat(QORDocument& document, const std::function<HRESULT()>& write);
     /// Through the QORIExportTypeManager of the late type "Type_format", else the document's QORIDataObject, else
     /// E_NOTIMPL.
     static HRESULT ExportDocumentToNewFormat(QORDocument* document, const QORUnicodeString& path,

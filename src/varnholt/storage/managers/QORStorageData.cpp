@@ -1,0 +1,226 @@
+#include "varnholt/storage/managers/QORStorageData.h"
+
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/document/identity/LeakTracking.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORINavigateObject.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORTyxStorageHelper.h"
+#include "varnholt/storage/managers/QORTyxStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+using namespace varnholt;
+
+QOR_DEFINE_CLASS(QORStorageData);
+QOR_ANSWERS(QORStorageData, QORIStorageData);
+QOR_ANSWERS(QORStorageData, QORINavigateObject);
+QOR_ANSWERS(QORStorageData, LifeCycleObject);
+
+namespace {
+
+constinit QORQuvMlkTracker tracker("QORStorageData");
+
+/// A document needs two levels. A storage deeper than this counts as one that cannot be opened.
+constexpr int kMaximumDepth = 32;
+
+QORTyxStorageManagerPtr ShareRootManager(const QORUnicodeString& name)
+{
+    constexpr auto kContext = QORTyxRootStgContext::Unspecified;
+    if (QORTyxStorageManager* manager = nullptr;
+        SUCCEEDED(QORTyxStorageManager::RetrieveTyxStorageManager(name, manager)))
+        return QORTyxStorageManagerPtr(manager);
+
+    QORRef<QORILockBytes> lockBytes;
+    QORDocument* document = GetDocumentFromStorageName(name);
+    if (!document || FAILED(document->GetILockBytes(&lockBytes.Out())) || !lockBytes)
+        return QORTyxStorageManagerPtr(QORTyxStorageManager::CreateTyxStorageManager(name, name, kContext));
+
+    QORRef<QORIDocId> id;
+    const HRESULT result = document->GetDocId(&id.Out());
+    QOR_ASSERT(SUCCEEDED(result));
+    return QORTyxStorageManagerPtr(
+        QORTyxStorageManager::CreateTyxStorageManager(name, lockBytes.Get(), id.Get(), kContext));
+}
+
+bool MeansLockedOrDamaged(HRESULT result, const QORUnicodeString& path)
+{
+    return result == STG_E_LOCKVIOLATION || result == STG_E_DOCFILECORRUPT
+           || (result == STG_E_SHAREVIOLATION && QORDevelopmentStage())
+           || (result == STG_E_INVALIDHEADER && QORIsStorageFile(path) == S_OK);
+}
+
+/// The name of a file in memory would mean nothing to a user.
+QORUnicodeString WithoutInMemoryName(std::string path)
+{
+    constexpr std::string_view kMark = kInMemoryMark;
+    for (std::size_t start = path.find(kMark); start != std::string::npos; start = path.find(kMark, start + 1)) {
+        const std::size_t digits = start + kMark.size();
+        if (const std::size_t end = std::min(path.find_first_not_of("0123456789", digits), path.size()); end > digits)
+            return path.replace(start, end - start, "RootStorage");
+    }
+    return path;
+}
+
+void ReportUnreadableProperty(const QORTyxStorageManager& manager, const QORUnicodeString& storagePath)
+{
+    QORComponentId componentId;
+    QORRef<QORILockBytes2> lockBytes;
+    QORRef<QORIDocId> docId;
+    manager.GetStorageContext(componentId, lockBytes, docId);
+    QORTyxErrorContext(componentId, lockBytes.Get(), docId.Get())
+        .LogTyxError("ERR_TYX_0009", kSaveLoadCatalog, QORErrorType::Critical,
+                     {.message = {WithoutInMemoryName(storagePath.ToStdString())}});
+}
+
+}  // namespace
+
+QORStorageData::QORStorageData(const QORUnicodeString& name, QORStorageData* parent)
+    : m_name(name)
+    , m_storagePath(parent ? QORUnicodeString() : name)
+    , m_property(QORMakeRef<QORStorageProperty>())
+    , m_parent(parent)
+    , m_fileNameSize(parent ? parent->m_fileNameSize : name.View().size())
+{
+    tracker.ReportConstruction(this);
+}
+
+QORStorageData::QORStorageData(const QORUnicodeString& name, HRESULT* result)
+    : QORStorageData(name, static_cast<QORStorageData*>(nullptr))
+{
+    const QORTyxStorageManagerPtr manager = ShareRootManager(name);
+    QORStorage* root = nullptr;
+    const HRESULT opening = manager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Report);
+    if (root)
+        ReadRoot(*root, *manager);
+    if (result)
+        *result = MeansLockedOrDamaged(opening, name) ? opening : S_OK;
+}
+
+QORStorageData::QORStorageData(QORStorage* root, const QORUnicodeString& name, QORTyxStorageManager* manager)
+    : QORStorageData(name, static_cast<QORStorageData*>(nullptr))
+{
+    QOR_ASSERT(manager);
+    if (root)
+        ReadRoot(*root, *manager);
+}
+
+QORStorageData::~QORStorageData()
+{
+    // A child that someone still holds outlives this node.
+    for (const QORRef<QORStorageData>& child : m_children)
+        child->m_parent = nullptr;
+    tracker.ReportDestruction(this);
+}
+
+std::uint32_t QORStorageData::AddRef()
+{
+    return varnholt::TrackedAddRef(tracker, *this);
+}
+
+std::uint32_t QORStorageData::Release()
+{
+    return varnholt::TrackedRelease(tracker, *this);
+}
+
+void QORStorageData::ReadRoot(QORStorage& root, QORTyxStorageManager& manager)
+{
+    m_property->Load(&root);
+    InitChildren(root, manager, 0);
+}
+
+void QORStorageData::InitChildren(QORStorage& storage, QORTyxStorageManager& manager, int depth)
+{
+    STATSTG element;
+    for (bool restart = true; storage.EnumElements(&element, restart) == S_OK; restart = false) {
+        const QORUnicodeString name = element.TakeName();
+        if (element.type != STGTY_STORAGE || name == kRepresentationsStorageName)
+            continue;
+        m_children.push_back(QORRef<QORStorageData>::Adopt(new QORStorageData(name, this)));
+        m_children.back()->ReadChild(storage, manager, depth + 1);
+    }
+}
+
+void QORStorageData::ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth)
+{
+    // Not through the manager: it knows storages by their bare name, and would take an "X" inside "X" for its parent.
+    QORStoragePtr storage;
+    if (depth > kMaximumDepth || FAILED(parentStorage.OpenStorage(m_name, STGM_READ, storage)))
+        return;
+
+    m_storagePath = m_parent->m_storagePath + kStoragePathSeparator + m_name;
+    if (FAILED(m_property->Load(storage.get())))
+        ReportUnreadableProperty(manager, m_storagePath);
+    InitChildren(*storage, manager, depth);
+}
+
+QORIStorageProperty_var QORStorageData::GetStorageProperty()
+{
+    return m_property;
+}
+
+QORIStorageData_var QORStorageData::GetFatherData()
+{
+    return m_parent;
+}
+
+std::unique_ptr<QORListValQORUnicodeString> QORStorageData::GetIdentificators()
+{
+    return std::make_unique<QORListValQORUnicodeString>(std::vector{m_name});
+}
+
+std::unique_ptr<QORListValQORBaseUnknown_var> QORStorageData::GetChildren()
+{
+    auto children = std::make_unique<QORListValQORBaseUnknown_var>();
+    children->AppendAll(m_children);
+    return children;
+}
+
+void QORStorageData::ResetProperties()
+{
+    if (m_property)
+        m_property = m_property->Duplicate();
+}
+
+QORUnicodeString QORStorageData::GetFileName() const
+{
+    return m_storagePath.View().substr(0, m_fileNameSize);
+}
+
+HRESULT QORStorageData::SaveProperties()
+{
+    QORDocumentProperty* linkTable = m_property ? m_property->FindDocumentProperty() : nullptr;
+    if (!linkTable)
+        return E_FAIL;
+    // Opening for writing would make a file that is gone anew, with nothing in it but the link table.
+    if (QORIsStorageFile(GetFileName()) != S_OK)
+        return E_FAIL;
+
+    QORTyxStorageHelper helper = QORTyxStorageHelper::ForFile(GetFileName());
+    QORStorage* storage = helper.GetStorage(STGM_READWRITE);
+    if (!storage)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(linkTable->Marshalling(QORComponentId_Null, *storage, nullptr));
+    return helper.Commit();
+}
+
+void QORStorageData::remove(int)
+{
+    for (const QORRef<QORStorageData>& child : std::exchange(m_children, {})) {
+        child->remove();
+        child->m_parent = nullptr;
+    }
+    m_property.Reset();
+}

@@ -1,0 +1,456 @@
+// The registry of managers, the type of a file, and what loads and saves share.
+
+#include "varnholt/storage/managers/QORStorageManager.h"
+
+#include "varnholt/base/reporting/QORReporter.h"
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/containers/QORIContainer.h"
+#include "varnholt/document/containers/QORIUuid.h"
+#include "varnholt/document/files/FileNames.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/Instantiation.h"
+#include "varnholt/platform/system/Files.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORIDocumentProvider.h"
+#include "varnholt/storage/managers/QORStorageData.h"
+#include "varnholt/storage/managers/QORTyxStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace varnholt;
+
+QORLoadMode QORStorageManager::_LoadMode = QORLoadMode::Partial;
+
+namespace {
+
+constexpr SaveLoadMessage kDamagedFile{1, "ERR_TYX_0054", QORErrorType::Warning};
+
+/// A list will do: it holds only the operations that are running, one inside the other.
+std::vector<QORStorageManager*>& Registry()
+{
+    // Never destroyed: a session may end while statics are torn down.
+    static auto* const registry = new std::vector<QORStorageManager*>;
+    return *registry;
+}
+
+template <class Predicate>
+QORStorageManager* FindManager(Predicate matches)
+{
+    const auto found = std::ranges::find_if(Registry(), matches);
+    return found == Registry().end() ? nullptr : *found;
+}
+
+const QORUuid* UuidOf(const QORIContainer_var& container)
+{
+    const QORIUuid_var identity = container;
+    return identity ? identity->GetUuid() : nullptr;
+}
+
+bool IsDowngradingPartsToShapes()
+{
+    // TODO(exchange): QORTyxComponentDownwardServices::GetSessionDownwardMode(mode); true when the mode is 2.
+    return false;
+}
+
+}  // namespace
+
+QORStorageManager::QORStorageManager(QORUnicodeString path, QORTyxStorageManager* rootManager)
+    : m_path(std::move(path))
+    , m_rootManager(rootManager)
+{
+    Registry().push_back(this);
+}
+
+QORStorageManager::~QORStorageManager()
+{
+    std::erase(Registry(), this);
+    m_rootManager->CloseAllStorages(false);
+    m_rootManager->Remove();
+}
+
+QORStorageManager* QORStorageManager::Provide(const QORUnicodeString& path, QORILockBytes* lockBytes,
+                                              QORTyxRootStgContext context)
+{
+    if (path.IsEmpty())
+        return nullptr;
+
+    QORStorageManager* manager = GetStorageManager(path);
+    if (!manager) {
+        QORTyxStorageManager* rootManager = nullptr;
+        if (FAILED(QORTyxStorageManager::RetrieveTyxStorageManager(path, rootManager, context))) {
+            rootManager = lockBytes ? QORTyxStorageManager::CreateTyxStorageManager(path, lockBytes, nullptr, context)
+                                    : QORTyxStorageManager::CreateTyxStorageManager(path, path, context);
+        }
+        manager = new QORStorageManager(path, rootManager);
+    }
+    if (lockBytes)
+        manager->m_lockBytes = lockBytes;
+    return manager;
+}
+
+QORStorageManager* QORStorageManager::CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes)
+{
+    return Provide(path, lockBytes, QORTyxRootStgContext::Unspecified);
+}
+
+QORStorageManager* QORStorageManager::CreateStorageManager(QORDocument* document, QORILockBytes* lockBytes)
+{
+    return document ? Provide(document->StorageName(), lockBytes, QORTyxRootStgContext::Document) : nullptr;
+}
+
+QORStorageManager* QORStorageManager::GetStorageManager(const QORUnicodeString& path, int mode)
+{
+    QOR_ASSERT(mode > 0);
+    return FindManager([&](const QORStorageManager* manager) { return manager->m_path == path; });
+}
+
+QORStorageManager* QORStorageManager::GetStorageManager(const QORDocument* document)
+{
+    return FindManager([&](const QORStorageManager* manager) { return document && manager->m_document == document; });
+}
+
+void QORStorageManager::Detach_Document(QORDocument* document)
+{
+    while (QORStorageManager* manager = GetStorageManager(document))
+        manager->m_document.Reset();
+}
+
+void QORStorageManager::RemoveAll()
+{
+    for (QORStorageManager* manager : std::exchange(Registry(), {}))
+        manager->remove();
+}
+
+void QORStorageManager::remove()
+{
+    delete this;
+}
+
+QORUnicodeString QORStorageManager::GetContainerUUIDInString(const QORIContainer_var& container)
+{
+    const QORUuid* uuid = UuidOf(container);
+    QOR_ASSERT(uuid);
+    return BuildNameFromUuid(*uuid);
+}
+
+void QORStorageManager::SetFilePath(const QORUnicodeString& path)
+{
+    if (path == m_path)
+        return;
+    if (QORStorageManager* other = GetStorageManager(path))
+        other->remove();
+    m_path = path;
+    m_dirty = true;
+    m_rootManager->CloseAllStorages(false);
+}
+
+const QORComponentId& QORStorageManager::GetComponentId() const
+{
+    return m_rootManager->GetComponentId();
+}
+
+void QORStorageManager::PlugComponentId(const QORComponentId& componentId)
+{
+    m_rootManager->PlugComponentId(componentId);
+}
+
+HRESULT QORStorageManager::PlugTargetUrl(const QORHovUrl* url)
+{
+    if (!url)
+        return E_INVALIDARG;
+    m_targetUrl = *url;
+    return S_OK;
+}
+
+HRESULT QORStorageManager::SetPersistIntegrityFlag(bool flag)
+{
+    m_persistIntegrity = flag;
+    return S_OK;
+}
+
+QORUnicodeString QORStorageManager::GetExpectedExtension() const
+{
+    return m_documentType.IsEmpty() ? GetFileExtensionName(m_path) : m_documentType;
+}
+
+HRESULT QORStorageManager::OpenTransaction(QORStgTransaction transaction)
+{
+    m_transaction = transaction;
+    if (transaction != QORStgTransaction::Load || (!m_lockBytes && GetExpectedExtension() == "vmz"))
+        return S_OK;
+
+    QORStorage* root = nullptr;
+    const HRESULT result = m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent);
+    if (m_lockBytes)
+        return result;
+    if (FAILED(result))
+        return ReportUnopenableFile(result);
+
+    const QORStorageData::Nodes nodes = GetRootStorageData();
+    if (nodes.empty() || !nodes.front()->GetStoragePropertyImpl()->GetObjectType().IsEmpty())
+        return S_OK;
+    m_transaction = QORStgTransaction::None;
+    m_rootManager->CloseAllStorages(true);
+    return E_FAIL;
+}
+
+HRESULT QORStorageManager::ReportUnopenableFile(HRESULT result) const
+{
+    TraceStorage("StorageManager", "Error", "TYX", "Open RootStorage FAILED with RC ", result, " for file: ", m_path);
+    if (result == STG_E_INVALIDNAME) {
+        TraceStorage("StorageManager", "Error", "TYX", "Error/Warning INVALIDNAME RC ", result);
+        return S_OK;
+    }
+    if (QORIsStorageFile(m_path) != S_OK)
+        return S_OK;
+    RecordSaveLoadError(kDamagedFile, {m_path}, result);
+    return result;
+}
+
+HRESULT QORStorageManager::InitStorageData()
+{
+    if (std::exchange(m_dirty, false))
+        m_tree.Reset();
+    if (m_tree)
+        return S_OK;
+
+    m_storageNames.clear();
+    HRESULT result = S_OK;
+    if (m_transaction == QORStgTransaction::None) {
+        m_tree = QORMakeRef<QORStorageData>(m_path, &result);
+    } else {
+        QORStorage* root = nullptr;
+        m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent);
+        m_tree = QORMakeRef<QORStorageData>(root, m_path, m_rootManager);
+    }
+    if (FAILED(result))
+        NotifyStorageProblem(StorageProblem::UnopenableRoot, m_path, result);
+    return result;
+}
+
+std::vector<QORRef<QORStorageData>> QORStorageManager::GetRootStorageData()
+{
+    const QORUnicodeString extension = GetExpectedExtension();
+    if (extension.EqualsIgnoringCase("vmz") || extension == "tyxMLC" || FAILED(InitStorageData()))
+        return {};
+    return m_tree->GetSubStorages();
+}
+
+HRESULT QORStorageManager::GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape)
+{
+    const QORStorageData::Nodes nodes = GetRootStorageData();
+    TraceStorage("StorageManager", "Info", "TYX", "SizeRootStorage: ", nodes.size(), " TypeDoc: ", m_documentType);
+
+    QORUnicodeString found;
+    if (nodes.empty()) {
+        found = FindTypeWithoutHeader();
+    } else if (nodes.size() == 1) {
+        found = m_documentType;
+        CheckLoadHeader(*nodes.front(), m_path, found, allowShape);
+    }
+    type = std::move(found);
+    if (!type.IsEmpty())
+        return S_OK;
+    NotifyStorageProblem(StorageProblem::NoStorageProperty, m_path, E_FAIL);
+    return E_FAIL;
+}
+
+QORUnicodeString QORStorageManager::FindTypeWithoutHeader() const
+{
+    QORUnicodeString candidate = m_documentType;
+    if (candidate.IsEmpty()) {
+        if (const QORIDocumentProvider_var provider = QORQueryLateType("QORRaster", QORIDocumentProvider::ClassId()))
+            provider->GetDocumentType(m_path, candidate);
+    }
+    if (candidate.IsEmpty())
+        candidate = GetFileExtensionName(m_path);
+
+    const QORMetaClass* meta = fct_FindMetaObject(candidate);
+    return meta && meta->IsAKindOf(QORDocument::MetaObject()) ? candidate : QORUnicodeString();
+}
+
+void QORStorageManager::CheckLoadHeader(QORStorageData& node, const QORUnicodeString& path, QORUnicodeString& type,
+                                        bool allowShape)
+{
+    QORStorageProperty& header = *node.GetStoragePropertyImpl();
+    const QORUnicodeString objectType = header.GetObjectType();
+    const QORUnicodeString userId = header.GetPlainObjectUserId();
+    TraceStorage("StorageManager", "Info", "TYX", "ObjectType: ", objectType, " UserId: ", userId);
+
+    if (objectType == userId) {
+        type = objectType;
+        if (!allowShape || type != tyx_cst().QORPart || !IsDowngradingPartsToShapes())
+            return;
+        type = tyx_cst().QORShape;
+    } else {
+        if (type.IsEmpty())
+            type = GetFileExtensionName(path);
+        if (type != userId && type != objectType) {
+            QORTyxReportLoadError("InvalidLoadHeader", {path, objectType, userId}, false);
+            type.Clear();
+            return;
+        }
+    }
+    header.SetObjectType(type);
+    header.SetObjectUserId(type);
+}
+
+QORListValQORUnicodeString QORStorageManager::GetListIdUnderlyingDoc()
+{
+    if (FAILED(GetTypeUnderlyingDoc(m_documentType, true)))
+        return {};
+    return {m_documentType};
+}
+
+QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
+{
+    if (FAILED(GetTypeUnderlyingDoc(m_documentType, true)))
+        return {};
+
+    const bool inMemory = m_path.Contains(kInMemoryMark);
+    QORFileStatus file;
+    if (!inMemory && !m_path.Contains(kEmbeddedMark) && (FAILED(QORFileStat64(m_path, file)) || !file.isRegularFile))
+        return {};
+
+    QORDocument* document = QORDocument::CreateDocument(m_documentType.ConvertToChar(), m_path);
+    document->SetReadOnly(file.ownerCanRead && !file.ownerCanWrite);
+    if (inMemory && m_lockBytes)
+        document->SetILockBytes(m_lockBytes.Get());
+    return {document};
+}
+
+QORUnicodeString QORStorageManager::FindStorageName(const QORIContainer_var& container)
+{
+    const QORStorageData::Nodes nodes = GetRootStorageData();
+    const QORUuid* uuid = UuidOf(container);
+    if (nodes.size() != 1 || !uuid)
+        return {};
+
+    if (m_storageNames.empty()) {
+        for (const QORRef<QORStorageData>& node : nodes.front()->GetSubStorages()) {
+            if (node->GetStoragePath().IsEmpty())
+                continue;
+            // Of several storages for one container the one named after it wins, else the last.
+            const QORUuid stored = node->GetStoragePropertyImpl()->GetObjectUuid();
+            if (QORUnicodeString& name = m_storageNames[stored]; name.IsEmpty() || name != BuildNameFromUuid(stored))
+                name = node->GetName();
+        }
+    }
+    const auto found = m_storageNames.find(*uuid);
+    return found == m_storageNames.end() ? QORUnicodeString() : found->second;
+}
+
+QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode,
+                                                         QORStorage* parent)
+{
+    if (!parent)
+        return nullptr;
+    const QORUnicodeString name =
+        mode == STGM_READWRITE ? GetContainerUUIDInString(container) : FindStorageName(container);
+    if (name.IsEmpty())
+        return nullptr;
+
+    // Asked in two steps, since a file may call a container's storage like the document storage.
+    bool isOpen = false;
+    QORStorage* storage = nullptr;
+    m_rootManager->IsStorageAlreadyOpened(name, mode, isOpen);
+    if (isOpen)
+        m_rootManager->GetOpenedStorage(name, storage);
+    else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
+        m_rootManager->RegisterStorageToManager(name, storage, mode);
+    return storage;
+}
+
+QORStorage* QORStorageManager::OpenDocumentStorageForRead(QORTyxOnRootStorageError onError)
+{
+    QORStorage* root = nullptr;
+    QORStorage* storage = nullptr;
+    if (SUCCEEDED(m_rootManager->OpenRootStorageForRead(root, onError)))
+        m_rootManager->RetrieveZYREX1Storage(STGM_READ, storage);
+    return storage;
+}
+
+QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode)
+{
+    if (mode == STGM_READ)
+        return OpenDocumentStorageForRead(QORTyxOnRootStorageError::ReportAndAbort);
+
+    QORStorage* root = nullptr;
+    QORStorage* storage = nullptr;
+    if (SUCCEEDED(m_rootManager->GetRootStorageForSave(root)))
+        m_rootManager->RetrieveZYREX1Storage(mode, storage);
+    return storage;
+}
+
+HRESULT QORStorageManager::StandardInitOperation(QORDocument* document, QORStorageMode mode)
+{
+    if (!document)
+        return E_FAIL;
+    m_document = document;
+    if (GetDocumentStorage(mode))
+        return S_OK;
+    m_document.Reset();
+    return E_FAIL;
+}
+
+HRESULT QORStorageManager::CloseAStorage(QORStorage* storage)
+{
+    return m_rootManager->CloseAStorage(storage);
+}
+
+HRESULT QORStorageManager::Commit()
+{
+    QOR_RETURN_IF_FAILED(m_rootManager->CommitZYREX1Storage());
+    const HRESULT result = m_rootManager->CommitRootStorage();
+    // Nothing reaches the medium before this, so here is where it turns out to be full.
+    if (result == STG_E_MEDIUMFULL)
+        RecordSaveLoadError(kMediumFull, {GetTargetName()}, result);
+    return result;
+}
+
+QORUnicodeString QORStorageManager::GetTargetName() const
+{
+    return m_targetUrl.IsSet() ? m_targetUrl.GetText() : m_path;
+}
+
+HRESULT QORStorageManager::StandardEndOperation(bool commit, bool abort)
+{
+    if (commit && !IsTransferAborted() && FAILED(Commit()))
+        AbortTransfer();
+    if (m_transaction == QORStgTransaction::None
+        && FAILED(m_rootManager->CloseAllStorages(abort || IsTransferAborted())))
+        AbortTransfer();
+    return S_OK;
+}
+
+namespace varnholt {
+
+StorageManagerLease::StorageManagerLease(const QORUnicodeString& path, QORILockBytes* lockBytes)
+    : m_manager(QORStorageManager::GetStorageManager(path))
+    , m_isNew(!m_manager)
+{
+    if (m_isNew)
+        m_manager = QORStorageManager::CreateStorageManager(path, lockBytes);
+}
+
+StorageManagerLease::StorageManagerLease(QORDocument& document, QORILockBytes* lockBytes)
+    : m_manager(QORStorageManager::GetStorageManager(&document))
+{
+    if (!m_manager)
+        m_manager = QORStorageManager::GetStorageManager(document.StorageName());
+    m_isNew = !m_manager;
+    if (m_isNew)
+        m_manager = QORStorageManager::CreateStorageManager(&document, lockBytes);
+}
+
+void StorageManagerLease::End()
+{
+    if (QORStorageManager* manager = std::exchange(m_manager, nullptr); manager && m_isNew)
+        manager->remove();
+}
+
+}  // namespace varnholt

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/QORILockBytes.h"
+#include "varnholt/platform/storage/StorageTypes.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <memory>
+#include <unordered_map>
+
+class QORIDocId;
+class QORStorage;
+
+/// What a file was opened for. Sharing it for another purpose is logged.
+enum class QORTyxRootStgContext { Document = 0, FileDescriptor = 1, Unspecified = 4 };
+
+/// What to do when the root storage cannot be opened.
+enum class QORTyxOnRootStorageError { ReportAndAbort = 0, Report = 1, Silent = 2 };
+
+/// Owns the open storages of one document file: its root, the document storage "ZYREX1", and the others by name.
+/// Managers are shared through a process-wide registry. The storages that one hands out stay its own.
+class QORTyxStorageManager {
+public:
+    /// Registers a manager under a key that is not taken, over either a path or lock bytes. The identifier, which only
+    /// goes with lock bytes, names the file in messages. End with Remove.
+    static QORTyxStorageManager* CreateTyxStorageManager(const QORUnicodeString& accessKey,
+                                                         const QORUnicodeString& path, QORILockBytes* lockBytes,
+                                                         QORIDocId* docId, QORTyxRootStgContext context);
+    static QORTyxStorageManager* CreateTyxStorageManager(const QORUnicodeString& accessKey,
+                                                         const QORUnicodeString& path, QORTyxRootStgContext context);
+    static QORTyxStorageManager* CreateTyxStorageManager(const QORUnicodeString& accessKey, QORILockBytes* lockBytes,
+                                                         QORIDocId* docId, QORTyxRootStgContext context);
+    /// Shares the manager of that key, or gives E_FAIL. End with Remove.
+    static HRESULT RetrieveTyxStorageManager(const QORUnicodeString& accessKey, QORTyxStorageManager*& manager,
+                                             QORTyxRootStgContext context = QORTyxRootStgContext::Unspecified);
+    /// Gives up one share. The last one closes everything and deletes the manager.
+    HRESULT Remove();
+
+    /// Gives the root storage as it is when it is open already, for whatever purpose.
+    HRESULT OpenRootStorageForRead(QORStorage*& root, QORTyxOnRootStorageError onError);
+    /// No root storage may be open. A failure is reported and aborts the session's data transfer. Only
+    /// OpenRootStorageForSaveAs starts from an empty file.
+    HRESULT OpenRootStorageForSave(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    HRESULT OpenRootStorageForSaveAs(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    HRESULT OpenRootStorageForSaveWithDirectAccess(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    /// E_FAIL unless one of those three has opened it.
+    HRESULT GetRootStorageForSave(QORStorage*& root);
+
+    /// The document storage, counted like a registered one. Open for reading only, it is opened anew for writing.
+    HRESULT RetrieveZYREX1Storage(QORStorageMode mode, QORStorage*& storage);
+    HRESULT CommitZYREX1Storage();
+    HRESULT CommitRootStorage();
+
+    /// A registered storage, with one more opening to close; or E_FAIL.
+    HRESULT GetOpenedStorage(const QORUnicodeString& name, QORStorage*& storage);
+    /// Takes over an open storage under a name that is not taken; without one, under its own.
+    HRESULT RegisterStorageToManager(const QORUnicodeString& name, QORStorage* storage, QORStorageMode mode);
+    HRESULT RegisterStorageToManager(QORStorage* storage, QORStorageMode mode);
+    /// The mode is not compared.
+    HRESULT IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode mode, bool& opened);
+    HRESULT IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, bool& opened);
+    /// Ends one opening, and closes the storage with the last. E_FAIL for an unknown name.
+    HRESULT CloseAStorage(const QORUnicodeString& name);
+    /// The same; a storage that is not registered is left alone, with S_OK.
+    HRESULT CloseAStorage(QORStorage* storage);
+    /// Closes everything, however often it was opened, and commits nothing.
+    HRESULT CloseAllStorages(bool abort);
+
+    /// What an error context needs to name the file.
+    void GetStorageContext(QORComponentId& componentId, QORRef<QORILockBytes2>& lockBytes,
+                           QORRef<QORIDocId>& docId) const;
+    const QORComponentId& GetComponentId() const { return m_componentId; }
+    void PlugComponentId(const QORComponentId& componentId) { m_componentId = componentId; }
+
+private:
+    enum class RootState { Save = 1, SaveAs = 2, Read = 3, Closed = 4 };
+
+    struct OpenedStorage {
+        QORStorage* storage = nullptr;
+        int openings = 0;
+        QORStorageMode mode = STGM_READ;
+    };
+
+    QORTyxStorageManager(QORUnicodeString accessKey, QORUnicodeString path, QORILockBytes* lockBytes, QORIDocId* docId,
+                         QORTyxRootStgContext context);
+    ~QORTyxStorageManager();
+
+    HRESULT OpenRootStorage(QORStorageMode mode, QORRootOpenMode openMode, QORStorage*& root,
+                            QORTyxOnRootStorageError onError);
+    HRESULT OpenRootStorageForSavePriv(QORStorage*& root, QORStorageMode mode, QORRootOpenMode openMode);
+    void TraceUnopenableRoot(HRESULT result) const;
+    void ReportUnopenableRoot(HRESULT result, QORTyxOnRootStorageError onError) const;
+    QORUnicodeString GetNameForMessages() const;
+    HRESULT CloseRegisteredStorage(const QORUnicodeString& name);
+    HRESULT CloseDocumentStorage();
+    static QORUnicodeString GetStorageUuid(QORStorage& storage);
+
+    std::unordered_map<QORUnicodeString, OpenedStorage> m_opened;
+    std::unordered_map<const QORStorage*, QORUnicodeString> m_nameOfOpened;
+    QORUnicodeString m_path;
+    QORUnicodeString m_accessKey;
+    QORRef<QORIDocId> m_docId;
+    QORRef<QORILockBytes> m_lockBytes;
+    QORTyxRootStgContext m_context;
+    QORStorage* m_root = nullptr;
+    OpenedStorage m_documentStorage;
+    RootState m_rootState = RootState::Closed;
+    int m_shares = 1;
+    QORComponentId m_componentId;
+};
+
+namespace varnholt {
+struct RemoveRootStorageManager {
+    void operator()(QORTyxStorageManager* manager) const { manager->Remove(); }
+};
+}  // namespace varnholt
+
+/// One share of a root-storage manager.
+using QORTyxStorageManagerPtr = std::unique_ptr<QORTyxStorageManager, varnholt::RemoveRootStorageManager>;

@@ -1,0 +1,104 @@
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/containers/QORIPersistStorage.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+
+namespace {
+
+constexpr char kFeatureDocumentType[] = "QORFeatureDocument";
+
+HRESULT Answer(bool yes)
+{
+    return yes ? S_OK : S_FALSE;
+}
+
+}  // namespace
+
+HRESULT QORTyxPrivatePersistServices::IsGubDocument(const QORDocument* document)
+{
+    return document ? Answer(document->IsAKindOf(kFeatureDocumentType)) : E_FAIL;
+}
+
+HRESULT QORTyxPrivatePersistServices::IsFeatureDocumentType(const QORUnicodeString& type)
+{
+    if (type.IsEmpty())
+        return E_FAIL;
+    const QORMetaClass* meta = fct_FindMetaObject(type);
+    return Answer(meta && meta->IsAKindOf(kFeatureDocumentType));
+}
+
+HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocumentType(const QORUnicodeString& type)
+{
+    QOR_ASSERT_TEXT(!type.IsEmpty(), "iType.GetLengthInChar()");
+    // TODO(exchange): S_OK when QORTyxNonZYREXStreamDescriptorPrivateServices::IsANonZYREXSDType(type) says yes.
+    return S_FALSE;
+}
+
+HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocument(QORIDocId* id)
+{
+    const QORUnicodeString type = id ? varnholt::TypeOf(*id) : QORUnicodeString();
+    return type.IsEmpty() ? E_FAIL : IsNonZYREXDocumentType(type);
+}
+
+HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocument(const QORDocument* document)
+{
+    return document ? Answer(document->IsAKindOf(tyx_cst().QORNonZYREXDocument)) : E_FAIL;
+}
+
+HRESULT QORTyxPrivatePersistServices::CompleteGlobalLoad(QORDocument* document, int aboutToLoad)
+{
+    QOR_ASSERT_TEXT(document, "iDoc");
+    QORDocumentPrivateData* data = document->GetPrivateData();
+    QOR_ASSERT_TEXT(data, "PD");
+    if (data->Has(QORDocumentPrivateData::Flag::GloballyLoaded))
+        return S_FALSE;
+
+    int loaded = aboutToLoad;
+    bool anyUnloaded = false;
+    for (const QORWTyxContainer& container : QORWTyxContainer::GetApplicativeContainers(document)) {
+        const QORIPersistStorage_var persistent = container.GetImpl();
+        if (!persistent || !container.GetImpl()->IsAKindOf(tyx_cst().QORFeatCont))
+            continue;
+        if (persistent->IsLoaded() != S_OK)
+            anyUnloaded = true;
+        else if (++loaded > 1)
+            break;
+    }
+    if (loaded != 1)
+        return S_FALSE;
+
+    data->Set(QORDocumentPrivateData::Flag::GloballyLoaded);
+    return anyUnloaded ? LoadRemainingContainers(document, true) : S_FALSE;
+}
+
+QORRef<QORILockBytes> QORTyxPrivatePersistServices::GetStoredLockBytes(QORDocument& document)
+{
+    QORRef<QORILockBytes2> connected;
+    if (const auto connection = QORTyxWDocStreamAccess(document).GetURLConnection();
+        connection && SUCCEEDED(connection->GetILockBytes2(connected)))
+        return connected;
+    QORRef<QORILockBytes> own;
+    document.GetILockBytes(&own.Out());
+    return own;
+}
+
+HRESULT QORTyxPrivatePersistServices::LoadRemainingContainers(QORDocument* document, bool featureOnly)
+{
+    if (!document)
+        return E_INVALIDARG;
+    const varnholt::StorageManagerLease manager(*document, GetStoredLockBytes(*document).Get());
+    return manager ? manager->LoadAllContainers(document, featureOnly) : E_UNEXPECTED;
+}
+
+HRESULT QORTyxPrivatePersistServices::SwitchToGloballyLoaded(QORDocument* document)
+{
+    return LoadRemainingContainers(document, false);
+}

@@ -1,0 +1,219 @@
+#include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/base/support/QORStreamArea.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORIDataObject.h"
+#include "varnholt/document/object/QORIPersistent.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/Instantiation.h"
+#include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/system/Paths.h"
+#include "varnholt/platform/text/QORRuzBase64Converter.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/open_save/QORIExportTypeManager.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/storage/properties/QORIStorageProperty.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using namespace varnholt;
+using Flag = QORDocumentPrivateData::Flag;
+
+namespace {
+
+constexpr SaveLoadMessage kNotWritable{1, "ERR_0005"};
+
+HRESULT RefuseToWrite(const QORUnicodeString& path)
+{
+    RecordSaveLoadError(kNotWritable, {path});
+    return E_FAIL;
+}
+
+HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
+{
+    if (document.GetLockSaveState())
+        return E_FAIL;
+    if (path.IsEmpty())
+        return E_UNEXPECTED;
+    const HRESULT access = _QORFileAccess(path, QORFileAccessMode::Write);
+    return access == E_ACCESSDENIED || access == kWriteProtected ? RefuseToWrite(path) : S_OK;
+}
+
+/// Runs a writer that tells of its failure only through the session.
+template <class Writer>
+HRESULT RunWriter(const Writer& write)
+{
+    ResetTransferState();
+    write();
+    return !QORSession::GetPtrSession() || HasTransferFailed() ? E_FAIL : S_OK;
+}
+
+/// Breadth first, each once, beginning with the document itself.
+std::vector<QORRef<QORDocument>> ListReachableDocuments(QORDocument& start)
+{
+    std::vector<QORRef<QORDocument>> found{&start};
+    std::unordered_set<const QORDocument*> seen{&start};
+    for (std::size_t next = 0; next < found.size(); ++next) {
+        const QORDocumentProperty* linkTable = found[next]->GetDocumentProperty(true);
+        if (!linkTable)
+            continue;
+        for (QORDocument* pointed : linkTable->GetPointedDocuments()) {
+            QOR_ASSERT_TEXT(pointed, "aDoc");
+            if (seen.insert(pointed).second)
+                found.emplace_back(pointed);
+        }
+    }
+    return found;
+}
+
+/// Such a catalog is made anew in every session and has no file to be saved to.
+bool IsTypingCatalog(QORDocument& document)
+{
+    const QORDocumentPrivateData* data = document.GetPrivateData();
+    if (!document.GetLockSaveState() || !data || !data->Has(Flag::Catalog))
+        return false;
+
+    QORUnicodeString setName;
+    QORRuzBase64Converter::SequenceToBase64String(AsOctets("QORZerkCatalogTypingProperties"), setName);
+    const QORIStorageProperty_var property = document.GetDocumentDescriptor();
+    QORIProperty_var set;
+    return property
+           && SUCCEEDED(property->GetPropertySet(setName.Strip(QORUnicodeString::StripMode::Trailing, '='), set));
+}
+
+HRESULT ExportThroughDataObject(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& format)
+{
+    const QORIDataObject_var dataObject = &document;
+    if (!dataObject || format == document.GetType() || !dataObject->QueryGetData(format.ConvertToChar()))
+        return E_NOTIMPL;
+
+    std::string pathBytes = path.ToStdString();
+    QORStreamArea target;
+    target.Put(pathBytes.data());
+    target.length(static_cast<std::uint32_t>(pathBytes.size()));
+    return RunWriter([&] { dataObject->ExportData(format.ConvertToChar(), &target); });
+}
+
+}  // namespace
+
+HRESULT QORTyxPrivateSavePersistServices::IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path)
+{
+    if (!document)
+        return E_INVALIDARG;
+    const HRESULT result = CheckTarget(*document, path);
+    if (const QORDocumentPrivateData* data = document->GetPrivateData(); data && !data->Has(Flag::MarkedUnderRemove))
+        return result;
+    QORTyxErrorContext().LogTyxError("ERR_TYX_0010", kSaveLoadCatalog, QORErrorType::Error,
+                                     {.message = {document->StorageName()}});
+    return E_FAIL;
+}
+
+HRESULT QORTyxPrivateSavePersistServices::IsSavingAllowed(QORDocument* document, const QORUnicodeString& path)
+{
+    QOR_RETURN_IF_FAILED(IsStreamingAllowed(document, path));
+    return document->DocReadOnly() && document->IsNamed(path) ? RefuseToWrite(path) : S_OK;
+}
+
+HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* document, const QORUnicodeString& path)
+{
+    if (!document)
+        return E_INVALIDARG;
+    const QORUnicodeString folder = DirectoryOf(path);
+    for (const QORRef<QORDocument>& pointed : ListReachableDocuments(*document)) {
+        if (pointed == document)
+            continue;
+        // A target without folder lies in the current one, where the bare name leads already.
+        if (const QORUnicodeString name = pointed->StorageName(); DirectoryOf(name).IsEmpty() && !folder.IsEmpty())
+            pointed->storageName(JoinPath(folder, name).ConvertToChar());
+        if (!IsTypingCatalog(*pointed))
+            QOR_RETURN_IF_FAILED(QORDocumentServices::Save(*pointed, false));
+    }
+    return S_OK;
+}
+
+HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path)
+{
+    QOR_RETURN_IF_FAILED(IsStreamingAllowed(document, path));
+    if (!QORSession::GetPtrSession())
+        return E_FAIL;
+    return RunWriter([&] {
+        if (const QORIPersistent_var persistent = document)
+            persistent->SaveAs(path.ConvertToChar(), false);
+    });
+}
+
+HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(QORDocument* document, QORILockBytes2* lockBytes,
+                                                                      const QORHovUrl* target)
+{
+    if (!lockBytes || !document || document->IsNull())
+        return E_INVALIDARG;
+
+    const ScopeExit restoreName([document, name = document->StorageName()] {
+        if (document->StorageName() != name)
+            document->storageName(name.ConvertToChar());
+    });
+    const QORUnicodeString saveName = kInMemoryMark
+                                      + QORUnicodeString::FromNumber(reinterpret_cast<std::intptr_t>(document)) + "."
+                                      + document->GetType();
+    const StorageManagerLease manager(saveName, lockBytes);
+    if (!manager.IsNew())
+        return E_FAIL;  // the document is being written into other lock bytes
+
+    manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK);
+    if (target)
+        manager->PlugTargetUrl(target);
+    return StreamDocumentToPath(document, saveName);
+}
+
+HRESULT QORTyxPrivateSavePersistServices::SaveInOlderFormat(QORDocument& document,
+                                                            const std::function<HRESULT()>& write)
+{
+    const QORRef<QORDocumentProperty> linkTable = document.GetDocumentProperty(false);
+    if (!linkTable)
+        return E_UNEXPECTED;
+    linkTable->InitMarshallingParameters()->format = QORDocumentProperty::MarshallingParameters::Tova1;
+    const ScopeExit backToCurrentFormat([&] { linkTable->ResetMarshallingParameters(); });
+
+    const QORUnicodeString storageName = document.StorageName();
+    QOR_RETURN_IF_FAILED(write());
+    return ValidateDocSaveStatus(&document, storageName);
+}
+
+HRESULT QORTyxPrivateSavePersistServices::ExportDocumentToNewFormat(QORDocument* document, const QORUnicodeString& path,
+                                                                    const QORUnicodeString& format)
+{
+    QOR_ASSERT_TEXT(!format.IsEmpty(), "iFormat.GetLengthInChar()!=0");
+    if (!document)
+        return E_INVALIDARG;
+    const QORUnicodeString exportClass = document->GetType() + "_" + format;
+    if (const QORIExportTypeManager_var exporter = QORQueryLateType(exportClass, QORIExportTypeManager::ClassId()))
+        return exporter->ExportData(document, path);
+    return ExportThroughDataObject(*document, path, format);
+}
+
+HRESULT QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(QORDocument* document, const QORUnicodeString& path)
+{
+    if (!document)
+        return E_INVALIDARG;
+    const HRESULT result = QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(document);
+    if (document->IsEmbedded())
+        document->storageName(path.ConvertToChar());
+    document->SetReadOnly(false);
+    document->SetSaveFlag(true);
+    // TODO(exchange): when the document has a QORTyxNonZYREXDocumentExt, call its RefreshProjectedFileTimeStamp(0) and
+    // clear the one-byte mark that follows its reference time stamp.
+    return result;
+}

@@ -1,0 +1,292 @@
+#include "varnholt/storage/properties/QORStorageProperty.h"
+
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/document/containers/QORIContainer.h"
+#include "varnholt/document/containers/QORIPersistStorage.h"
+#include "varnholt/document/containers/QORIProjectFlag.h"
+#include "varnholt/document/containers/QORIUuid.h"
+#include "varnholt/document/identity/LeakTracking.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/document/session/QORTyxDocumentTransaction.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORIPointedSymbols.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+
+using varnholt::kStoragePropertyStreamName;
+
+QOR_DEFINE_CLASS(QORStorageProperty);
+QOR_ANSWERS(QORStorageProperty, QORIPersistStorage);
+QOR_ANSWERS(QORStorageProperty, QORIStorageProperty);
+QOR_ANSWERS(QORStorageProperty, LifeCycleObject);
+
+int ActiveFlags = 1;
+
+namespace {
+
+constinit QORQuvMlkTracker tracker("QORStorageProperty");
+
+void DefineLastModification(QORIProperty& summary, QORDocument& document)
+{
+    QORTyxDocumentTransaction* record = nullptr;
+    GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
+        GubTyxTransactionMgr::kZeroTransaction, &document, record);
+    if (std::int64_t time = 0; record && SUCCEEDED(record->LastTimeModificationOfDocument(time)))
+        summary.define_property(theQORTyxKey._DocumentStamp, CORBAAny(static_cast<std::int32_t>(time)));
+}
+
+QORUnicodeString EnvironmentNameOf(QORDocument* document)
+{
+    QORRef<QORIDocEnvironment> environment;
+    if (document)
+        document->GetDocEnvironment(&environment.Out());
+    return environment ? varnholt::LateTypeOf(*environment) : theQORTyxKey._FileEnv;
+}
+
+/// What every save records about itself.
+void FillSummary(const QORIProperty_var& summary, QORDocument* document)
+{
+    if (document)
+        DefineLastModification(*summary, *document);
+    summary->define_property(theQORTyxKey._PDMPersistence, CORBAAny(EnvironmentNameOf(document)));
+    summary->define_property(theQORTyxKey._BuildLevel, CORBAAny(QORUnicodeString(QORGetBuildLevel())));
+    QORTyxGetDwcProperty()->StampPropertySet(summary.Get());
+
+    QORUnicodeString version;
+    const HRESULT result = QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(version);
+    QOR_ASSERT(SUCCEEDED(result));
+    summary->define_property(theQORTyxKey._LastSaveVersion, CORBAAny(version));
+    if (document && !document->IsSaved())
+        summary->define_property("FirstStreamed", CORBAAny(version));
+}
+
+}  // namespace
+
+QORStorageProperty::QORStorageProperty()
+{
+    tracker.ReportConstruction(this);
+}
+
+QORStorageProperty::~QORStorageProperty()
+{
+    tracker.ReportDestruction(this);
+}
+
+std::uint32_t QORStorageProperty::AddRef()
+{
+    return varnholt::TrackedAddRef(tracker, *this);
+}
+
+std::uint32_t QORStorageProperty::Release()
+{
+    return varnholt::TrackedRelease(tracker, *this);
+}
+
+HRESULT QORStorageProperty::Load(QORStorage* storage)
+{
+    if (m_loaded)
+        return S_OK;
+    if (!storage)
+        return E_FAIL;
+
+    QORStreamPtr stream;
+    HRESULT result = storage->OpenStream(kStoragePropertyStreamName, STGM_READ, stream);
+    if (SUCCEEDED(result))
+        result = LoadFromStream(stream.get());
+    LoadProperties(storage);
+    m_loaded = SUCCEEDED(result);
+    return result;
+}
+
+HRESULT QORStorageProperty::LoadProperties(QORStorage* storage)
+{
+    return m_propertySets.load(storage, QORPropertySet::LoadMode::Whole);
+}
+
+HRESULT QORStorageProperty::Save(QORStorage* storage, bool)
+{
+    if (!storage)
+        return E_FAIL;
+
+    QORStreamPtr stream;
+    QOR_RETURN_IF_FAILED(storage->OpenStream(kStoragePropertyStreamName, STGM_READWRITE, stream));
+    QOR_RETURN_IF_FAILED(SaveInStream(stream.get()));
+    stream.reset();
+
+    if (QORDocumentProperty* linkTable = GetDocumentProperty())
+        QOR_RETURN_IF_FAILED(
+            linkTable->Marshalling(QORComponentId_Null, *storage, linkTable->GetMarshallingParameters()));
+    return SaveProperties(storage);
+}
+
+HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
+{
+    if (!storage)
+        return E_NOTIMPL;
+    if (m_propertySets.isEmpty())
+        return m_propertySets.SaveRemovals(*storage);
+
+    if (QORIProperty_var summary;
+        m_linkTable && m_propertySets.locate(theQORTyxKey._SummaryInformation, summary) == S_OK)
+        FillSummary(summary, m_linkTable->GetDocument());
+    return m_propertySets.save(storage);
+}
+
+QORUnicodeString QORStorageProperty::GetPlainObjectUserId() const
+{
+    QORUnicodeString userId = m_objectUserId;
+    userId.ReplaceSubString("_1", "");
+    return userId;
+}
+
+HRESULT QORStorageProperty::GetRootContainerUuid(QORUuid& uuid) const
+{
+    if (m_type != QORStorageType::Document || !m_rootContainerUuid)
+        return E_FAIL;
+    uuid = *m_rootContainerUuid;
+    return S_OK;
+}
+
+HRESULT QORStorageProperty::SetRootContainerUuid(const QORUuid& uuid)
+{
+    if (m_type != QORStorageType::Document)
+        return E_FAIL;
+    m_rootContainerUuid = uuid;
+    return S_OK;
+}
+
+int QORStorageProperty::GetStorageTypeInInt() const
+{
+    return m_type >= QORStorageType::File && m_type <= QORStorageType::SubDocument ? static_cast<int>(m_type) : 0;
+}
+
+void QORStorageProperty::SetStorageTypeAsInt(int type)
+{
+    constexpr int kStoredUnset = -1;
+    if (type >= static_cast<int>(QORStorageType::File) && type <= static_cast<int>(QORStorageType::SubDocument))
+        m_type = static_cast<QORStorageType>(type);
+    else
+        m_type = type == kStoredUnset ? QORStorageType::Unset : QORStorageType::Document;
+}
+
+bool QORStorageProperty::CarriesLinkTable() const
+{
+    return !m_removed && (m_type == QORStorageType::Document || m_type == QORStorageType::SubDocument);
+}
+
+QORDocumentProperty* QORStorageProperty::FindDocumentProperty() const
+{
+    return CarriesLinkTable() ? m_linkTable.Get() : nullptr;
+}
+
+QORDocumentProperty* QORStorageProperty::GetDocumentProperty() const
+{
+    QOR_ASSERT(m_linkTable || !CarriesLinkTable());
+    return FindDocumentProperty();
+}
+
+HRESULT QORStorageProperty::GetDocumentProperty(QORIPointedSymbols_var& linkTable) const
+{
+    linkTable = FindDocumentProperty();
+    return linkTable ? S_OK : E_FAIL;
+}
+
+void QORStorageProperty::SetDocumentProperty(QORDocumentProperty* linkTable)
+{
+    if (linkTable)
+        m_linkTable = linkTable;
+}
+
+void QORStorageProperty::SetAssociatedData(QORDocument* document)
+{
+    m_document = document && !document->IsNull() ? document : nullptr;
+    QOR_ASSERT(!m_document || (m_linkTable && m_linkTable->GetDocument() == m_document));
+}
+
+HRESULT QORStorageProperty::CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set)
+{
+    set = m_propertySets.create(name);
+    return set ? S_OK : E_FAIL;
+}
+
+HRESULT QORStorageProperty::GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set)
+{
+    return m_propertySets.locate(name, set) == S_OK ? S_OK : E_FAIL;
+}
+
+HRESULT QORStorageProperty::RemovePropertySet(const QORUnicodeString& name)
+{
+    return m_propertySets.remove(name) == S_OK ? S_OK : E_FAIL;
+}
+
+HRESULT QORStorageProperty::ListPropertySets(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets)
+{
+    return m_propertySets.list_properties(names, sets);
+}
+
+void QORStorageProperty::CreateDocBasicProperties()
+{
+    m_propertySets.create(theQORTyxKey._SummaryInformation);
+    if (const QORIProperty_var preview = m_propertySets.create(theQORTyxKey._Preview)) {
+        preview->define_property(theQORTyxKey._ThumbnailFormat, CORBAAny(CORBAAny::Type::UShort));
+        preview->define_property(theQORTyxKey._Thumbnail, CORBAAny(CORBAAny::Type::Octets));
+    }
+}
+
+HRESULT QORStorageProperty::CreateContBasicProperties(const QORIStorageProperty_var& property,
+                                                      const QORIContainer_var& container)
+{
+    auto* described = QORSysDynamicCast<QORStorageProperty>(property.Get());
+    if (!described || !container)
+        return E_FAIL;
+    described->m_type = QORStorageType::Container;
+    described->m_objectType = described->m_objectUserId = container->GetImpl()->IsA();
+
+    const QORIUuid_var identity = container;
+    if (!identity || !identity->GetUuid())
+        return E_FAIL;
+    described->m_objectUuid = *identity->GetUuid();
+
+    QORIProperty_var flags;
+    if (ActiveFlags == 0 || !QORIProjectFlag_var(container)
+        || FAILED(described->CreatePropertySet(theQORTyxKey._ProjectFlagsSet, flags)))
+        return E_FAIL;
+    flags->define_property(theQORTyxKey._ProjectFlags, CORBAAny(CORBAAny::Type::Flags));
+    return S_OK;
+}
+
+QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const
+{
+    const auto copy = QORMakeRef<QORStorageProperty>();
+    copy->m_type = m_type;
+    copy->m_removed = m_removed;
+    copy->m_loaded = m_loaded;
+    copy->m_objectType = m_objectType;
+    copy->m_objectUserId = m_objectUserId;
+    copy->m_objectUuid = m_objectUuid;
+    copy->m_rootContainerUuid = m_rootContainerUuid;
+    copy->m_linkTable = m_linkTable;
+    return copy;
+}
+
+void QORStorageProperty::remove(int)
+{
+    if (m_removed)
+        return;
+    m_removed = true;
+    m_loaded = false;
+    m_document = nullptr;
+    m_linkTable.Reset();
+    m_rootContainerUuid.reset();
+    m_propertySets.purge();
+}

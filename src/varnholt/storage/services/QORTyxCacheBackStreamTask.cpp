@@ -1,0 +1,44 @@
+#include "varnholt/storage/services/QORTyxCacheBackStreamTask.h"
+
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+
+namespace {
+
+void Report(QORDocument& document, QORILockBytes2& target, const char* key, QORErrorType type)
+{
+    QORRef<QORIDocId> id;
+    document.GetDocId(&id.Out());
+    const QORTyxDocumentSD* descriptor = QORTyxWDoc::GetDocumentSD(&document);
+    QORTyxErrorContext(descriptor ? descriptor->GetComponentId() : QORComponentId_Null, &target, id.Get())
+        .LogTyxError(key, varnholt::kSaveLoadCatalog, type);
+}
+
+}  // namespace
+
+HRESULT QORTyxCacheBackStreamTask::Stream(QORILockBytes2& target)
+{
+    if (!m_document.GetDocumentProperty(false))
+        return E_FAIL;
+
+    const HRESULT result = QORTyxPrivateSavePersistServices::SaveInOlderFormat(m_document, [&] {
+        return QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(&m_document, &target);
+    });
+    if (FAILED(result))
+        Report(m_document, target, "ERR_TYX_1126", QORErrorType::Error);
+    else if (std::uint64_t size = 0; SUCCEEDED(QORILockBytes2Services::GetSize(target, size)) && size == 0)
+        Report(m_document, target, "ERR_TYX_1127", QORErrorType::Warning);
+    return result;
+}
+
+QORUnicodeString QORTyxCacheBackStreamTask::GetType() const
+{
+    return m_document.GetType();
+}
