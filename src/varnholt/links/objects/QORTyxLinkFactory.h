@@ -1,0 +1,127 @@
+#pragma once
+
+#include "varnholt/links/objects/QORTyxContextualLink.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/objects/QORTyxLinkIterator.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QORDocumentProperty;
+class QORIContainer;
+class QORIQuvBinaryStream;
+class QORTyxBundle;
+class QORTyxComponentLinkTable;
+class QORTyxInvalidLink;
+class QORTyxLinkImpl;
+class QORTyxUniversalLinkImpl;
+class QORTyxVirtualStorage;
+struct QORTyxSynchroStamp;
+
+namespace varnholt {
+class LinkHandlesReader;
+class LinkHandlesWriter;
+}  // namespace varnholt
+
+/// From a duplicated link to the id of its placeholder.
+using QORTyxLinkIDCorrTable = QORQuvOMap<const QORTyxLink*, unsigned>;
+/// From the id of a placeholder to the link that was made of it.
+using QORTyxIDLinkCorrTable = QORQuvOMap<unsigned, QORTyxLinkInterface*>;
+
+/// Owns the link objects, bundles and contextual links of one document. Ids start at 1 and are not given twice.
+class QORTyxLinkFactory {
+public:
+    explicit QORTyxLinkFactory(QORDocumentProperty& owner);
+    ~QORTyxLinkFactory();
+    QORTyxLinkFactory(const QORTyxLinkFactory&) = delete;
+    QORTyxLinkFactory& operator=(const QORTyxLinkFactory&) = delete;
+
+    /// Made on demand; null, after a report, for a document that is being removed and has none.
+    static QORTyxLinkFactory* GetFactoryOfDocument(QORDocument& document);
+    static QORTyxLinkInterface* GetLinkInDocument(unsigned id, QORDocument& document);
+    static QORTyxLinkImpl* CreateTicketInPointingDocument(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source);
+
+    QORDocumentProperty& GetDocumentProperty() const { return m_owner; }
+    QORDocument& GetDocument() const;
+    unsigned GetContainerIdOf(QORIContainer& container) const;
+
+    /// The valid link of that id, or null.
+    QORTyxLinkInterface* Get(unsigned id) const;
+    /// The valid links by increasing id, then the garbaged ones.
+    QORTyxLinkIterator GetIterator(QORTyxLinkFilters::State state) const;
+    void Visit(QORTyxLinkFilteringVisitor& visitor) const;
+
+    /// Null when the pointing component refuses the link. Without a stamp it is not synchronised.
+    QORTyxLinkImpl* CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source);
+    QORTyxLinkImpl* CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source, QORTyxSynchroStamp stamp);
+    /// A copy of an invalid link, as `QORTyxLink::CloneLink` describes it; null for another document.
+    QORTyxLinkInterface* CloneInvalidLink(const QORTyxLinkInterface& link, QORTyxLinkSource& source, bool garbaged);
+    /// Gives an invalid link when the index and the name designate nothing.
+    QORTyxLinkInterface* CreateTicketFromIndex(QORTyxLinkSource& source, unsigned index, const _SEQUENCE_octet& name);
+    /// Replaces the invalid link, which is destroyed, by a real one of the same id. On failure it stays.
+    HRESULT CreateTicketForInvalidLink(QORTyxInvalidLink& invalidLink, QORTyxUniversalLinkImpl& target);
+    /// A link without source for a relation of a restored link set.
+    QORTyxLinkInterface* CreateTicketForRestoredLink(QORTyxComponentLinkTable& table, unsigned relationId);
+
+    /// Null, after a report, for an id that was never given or whose bundle was removed.
+    QORTyxBundle* GetBundle(unsigned id) const;
+    /// The same without a report.
+    QORTyxBundle* FindBundle(unsigned id) const;
+    QORTyxBundle* CreateBundle();
+    void RemoveBundle(unsigned id);
+
+    QORTyxContextualLink* CreateContextualLink(
+        QORTyxLinkInterface& consumer, QORTyxLinkInterface& context, QORTyxLinkInterface& input,
+        QORTyxContextualLink::CreationContext creationContext = QORTyxContextualLink::CreationContext::New);
+
+    /// Fills this factory with placeholders of the links, to be streamed. Every member of a contextual link that is
+    /// concerned must be in the list. S_FALSE for an empty list.
+    HRESULT DuplicateStream(const QORListPtrQORTyxLink& links, QORTyxLinkIDCorrTable& placeholderIds);
+    /// Makes a link without source for each placeholder that the other factory has read. `table` may be null.
+    HRESULT InjectLinks(const QORTyxLinkFactory& other, QORTyxIDLinkCorrTable& newLinks,
+                        QORTyxComponentLinkTable* table);
+
+    /// Writes the "Link Handles" stream; removes it, and answers S_FALSE, when there is no valid link.
+    HRESULT StreamLinkHandles(QORTyxVirtualStorage& storage);
+    HRESULT WriteLinkHandles(QORIQuvBinaryStream& stream);
+    /// Reads links, or placeholders for a duplication. After a failure the records read before it stay.
+    HRESULT UnstreamLinkHandles(QORIQuvBinaryStream& stream, bool duplicationMode, QORTyxComponentLinkTable* table);
+    /// 7, or 6 while saving back to an older release.
+    static int GetStreamVersion();
+
+    // For the links themselves.
+    /// Takes over a link, valid or garbaged, and enters it in its bundle.
+    void Register(std::unique_ptr<QORTyxLinkInterface> link);
+    void OnTicketGarbaged(QORTyxLinkInterface& link);
+    /// Another link that is filed as the valid one of that id moves to the log; the caller garbages it next.
+    void OnTicketRestored(QORTyxLinkInterface& link);
+    /// Gives the link up.
+    std::unique_ptr<QORTyxLinkInterface> Forget(QORTyxLinkInterface& link);
+
+private:
+    friend class varnholt::LinkHandlesReader;
+    friend class varnholt::LinkHandlesWriter;
+    using OwnedLink = std::unique_ptr<QORTyxLinkInterface>;
+
+    /// Empty when the link is not there.
+    OwnedLink TakeFromAlive(QORTyxLinkInterface& link);
+    OwnedLink TakeFromLog(QORTyxLinkInterface& link);
+    /// 0 once the ids are used up.
+    unsigned TakeNextId();
+    bool CheckBundleId(unsigned id) const;
+    void CreatePlaceholder(const QORTyxLinkInterface& original, unsigned id);
+    HRESULT InjectLink(const QORTyxLinkInterface& original, QORTyxComponentLinkTable* table, QORTyxLinkImpl*& link);
+    template <class CopyOf>
+    void CopyContextualLink(const QORTyxContextualLink& original, CopyOf copyOf,
+                            QORTyxContextualLink::CreationContext context);
+
+    QORDocumentProperty& m_owner;
+    unsigned m_nextId = 1;
+    std::unordered_map<unsigned, OwnedLink> m_aliveTickets;
+    std::unordered_map<unsigned, std::vector<OwnedLink>> m_ticketsLog;
+    unsigned m_bundlePositions = 0;  ///< The highest bundle id given.
+    std::map<unsigned, std::unique_ptr<QORTyxBundle>> m_bundles;
+    std::vector<std::unique_ptr<QORTyxContextualLink>> m_contextualLinks;
+};

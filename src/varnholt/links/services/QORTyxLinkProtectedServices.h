@@ -1,0 +1,53 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/collections/QORSequence.h"
+
+class QORComponentId;
+class QORDocument;
+class QORIBindParameters;
+class QORILinkableObject;
+class QORLinkName;
+class QORProxySpace;
+class QORSymbolProperty;
+class QORTyxLinkInterface;
+
+/// Link services for the other frameworks of the suite. Objects given through a pointer come with a reference.
+class QORTyxLinkProtectedServices {
+public:
+    enum class RetrieveAllScope { OrdinaryLinks = 0, ImportLinks = 1 };
+
+    // The register of the links that a retrieve-all binds. All answer E_INVALIDARG while the switch NewRetrieveAll3
+    // is off, and S_FALSE during a retrieve-all, which applies the change when it has walked the register.
+    static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
+    /// S_FALSE also when the link was not registered.
+    static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
+    static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
+    static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
+    static HRESULT UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol);
+    /// Binds every registered link whose target is in session; loads nothing.
+    static HRESULT OldRetrieveAllTargets(RetrieveAllScope scope);
+
+    /// In this mode a representation is read to be checked, and its damaged links are kept as ghosts.
+    static void SetCheckRepMode(bool on);
+    static bool IsCheckRepMode();
+
+    static HRESULT BindFromLinkName(const _SEQUENCE_octet& name, QORIBindParameters* parameters,
+                                    QORBaseUnknown*& object, const char* interfaceName);
+    /// The name of an object's symbolic link; E_FAIL when nothing ever pointed at it.
+    static HRESULT GetIdentifier(QORBaseUnknown* object, _SEQUENCE_octet& identifier);
+    /// The child of that name, if it has a symbolic link already; else E_FAIL.
+    static HRESULT GetObjectInLinkCache(QORBaseUnknown* father, const _SEQUENCE_octet& relativeName,
+                                        QORBaseUnknown*& object);
+    /// The pointing objects of a document.
+    static HRESULT GetEntities(QORDocument* document, QORListValQORBaseUnknown_var& entities);
+
+    static HRESULT GetComplexId(const QORListVal<QORComponentId>& path, QORComponentId& id);
+    static HRESULT GetComponentIdFromLinkName(const QORLinkName& name, QORProxySpace* space, QORComponentId& id);
+    static HRESULT IsARepresentationReference(const QORComponentId& component, bool& isOne);
+    static HRESULT GetAuthoringDocumentFromRepRef(const QORComponentId& representation, QORDocument*& document);
+    /// Whether the object lies in the authoring stream of its representation.
+    static HRESULT IsInMainSD(QORILinkableObject* object, bool& isInMain);
+    static bool IsGloballyLoaded(QORBaseUnknown* representation);
+    static HRESULT LoadGlobally(QORBaseUnknown* representation);
+};

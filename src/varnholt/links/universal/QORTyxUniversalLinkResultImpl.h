@@ -1,0 +1,148 @@
+#pragma once
+
+#include "varnholt/naming/functions/QORITyxProxy.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
+#include "varnholt/platform/collections/QORCommonLists.h"
+
+#include <optional>
+
+class QORComponentId;
+class QORTyxFilterOnInverseLink;
+class QORTyxRelationInterface;
+class QORTyxStreamInfo;
+
+/// A solver that goes on from its static target: a function call may compute the real target from it, and a proxy may
+/// stand for the real target while that cannot be reached. The static solver is null for a whole component.
+class QORTyxUniversalLinkResultImpl final : public QORLinkBinder {
+public:
+    /// At least one of the function and the specifications must be given.
+    QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
+                                  QORITyxFunction* function, QORITyxProxySpecifications* specifications);
+    /// The call may be null.
+    QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
+                                  QORITyxFunctionCall* call);
+    /// From the parts `FunctionCallId` to `ProxyValue` of a record. The call is rebuilt at the first bind. Parts whose
+    /// factory is not installed are kept as they are and written back.
+    QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
+                                  const QORTyxStreamInfo& record);
+    ~QORTyxUniversalLinkResultImpl() override;
+
+    const char* GetNameClass() const override { return "QORTyxUniversalLinkResultImpl"; }
+
+    HRESULT SetFunctionCall(QORITyxFunctionCall* call);
+    /// E_FAIL when there are specifications already, or the object is none.
+    HRESULT SetProxyfiable(QORBaseUnknown* specifications);
+    /// Computed from what is in session; never a proxy's value.
+    HRESULT GetRealResultTarget(QORBaseUnknown_var& target);
+    /// S_FALSE without a proxy; E_INVALIDARG without specifications.
+    HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
+    static HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications* specifications,
+                               QORITyxProxy_var& proxy);
+    /// Puts a live call back into its stored form, letting go of what it holds.
+    void MarshallFunctionCall();
+    /// A result with copies of the call and the proxy; E_FAIL unless this one is bound.
+    HRESULT Duplicate(QORLinkSolver_var& copy) const;
+    /// Appends the pointing objects of the links that listen to this result and pass the filter.
+    void AppendPointingSources(const QORTyxFilterOnInverseLink& filter, const QORComponentId& path,
+                               QORListValQORBaseUnknown_var& sources) const;
+
+    HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const override;
+    HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
+    HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const override;
+    HRESULT GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(_SEQUENCE_octet& record) const override;
+    HRESULT GetLightNameStreamFor_CDATA_PLMDocID_Unknown(_SEQUENCE_octet& record) const override;
+    /// The record without the proxy's value.
+    HRESULT GetFunctionCallAndProxyIdentifier(_SEQUENCE_octet& identifier) const override;
+    bool IsULR() const override { return true; }
+    bool HasProxySpecs() const override { return static_cast<bool>(m_proxySpecifications); }
+    bool HasFunction() const override { return static_cast<bool>(m_function); }
+    /// A proxy is valid while the relation of its link is synchronised.
+    bool HasProxy(bool& isValid) const override;
+    void ULRUnload() override { MarshallFunctionCall(); }
+
+    HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
+    HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
+    HRESULT BindSymbolicLink(QORIBindParameters*, QORSymbolicLink*&, bool* = nullptr) override { return E_NOTIMPL; }
+    using QORLinkBinder::GetResultTarget;
+    /// When the real target cannot be reached, gives the proxy's value together with the failure.
+    HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                            QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
+                            ULRTargetType& type, QORError** error) override;
+    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
+    HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
+    HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
+    void Synchronize() override;
+    void GetDelegateTypeName(QORUnicodeString& name) const override;
+    QORITyxFunction* GetFunction() const override { return m_function.Get(); }
+    QORITyxProxySpecifications* GetProxySpecifications() const override { return m_proxySpecifications.Get(); }
+
+private:
+    /// A call or a proxy as it is stored.
+    struct Marshalled {
+        std::uint32_t factory = 0;
+        _SEQUENCE_octet description{};  ///< The function, or the specifications.
+        _SEQUENCE_octet content{};      ///< The argument, or the proxy.
+    };
+    /// The links that listen to the result.
+    struct Users {
+        int count = 0;
+        QORTyxRelationInterface* relation = nullptr;  ///< That of the first.
+    };
+
+    void UnmarshallFunction();
+    void UnmarshallProxy();
+    HRESULT ReviveCall(QORILinkableObject& staticTarget);
+    void DropCall();
+    HRESULT InternalGetRealResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
+                                        QORITyxFunction* function, QORError** error);
+    HRESULT ComputeComposedResult(QORIBindParameters* parameters, QORILinkableObject& staticTarget,
+                                  QORITyxFunction& function, QORBaseUnknown_var& target, QORError** error);
+    HRESULT GetProxyValue(QORITyxProxy& proxy, QORITyxFunction* function, QORITyxProxySpecifications* specifications,
+                          QORBaseUnknown_var& value) const;
+    Users GetUsers() const;
+    HRESULT AddCallParts(QORTyxStreamInfo& parts) const;
+    HRESULT AddProxyParts(QORTyxStreamInfo& parts, bool withValue) const;
+    HRESULT Pack(_SHAREDSEQUENCE_octet nameParts, bool withProxyValue, _SEQUENCE_octet& record) const;
+
+    QORITyxFunction_var m_function;
+    QORITyxFunctionCall_var m_call;
+    std::optional<Marshalled> m_marshalledCall;  ///< Never together with a live call.
+    QORITyxProxySpecifications_var m_proxySpecifications;
+    QORITyxProxy_var m_proxy;
+    std::optional<Marshalled> m_marshalledProxy;  ///< Only when it could not be read.
+};
+
+/// A value that shares a result. An empty one answers E_FAIL.
+class QORTyxUniversalLinkResultImplPrivate : public QORBaseUnknown {
+public:
+    explicit QORTyxUniversalLinkResultImplPrivate(QORLinkSolver* solver = nullptr)
+        : m_solver(solver)
+    {
+    }
+    QORTyxUniversalLinkResultImplPrivate(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
+                                         QORITyxFunctionCall* call);
+    QORTyxUniversalLinkResultImplPrivate(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
+                                         const QORTyxStreamInfo& record);
+
+    QORLinkSolver* GetSolver() const { return m_solver.Get(); }
+
+    HRESULT GetResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
+                            QORLinkSolver::ULRTargetType& type, QORError** error) const;
+    HRESULT GetRealResultTarget(QORBaseUnknown_var& target) const;
+    HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
+    HRESULT GetStaticTarget(QORILinkableObject_var& target) const;
+    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) const;
+    bool HasProxy(bool& isValid) const;
+    HRESULT StorePointingTicket(QORTyxLinkInterface* link) const;
+    HRESULT RemovePointingTicket(QORTyxLinkInterface* link) const;
+    HRESULT SetProxyfiable(QORBaseUnknown* specifications) const;
+    void Synchronize() const;
+
+private:
+    QORTyxUniversalLinkResultImpl* Result() const
+    {
+        return dynamic_cast<QORTyxUniversalLinkResultImpl*>(m_solver.Get());
+    }
+
+    QORLinkSolver_var m_solver;
+};

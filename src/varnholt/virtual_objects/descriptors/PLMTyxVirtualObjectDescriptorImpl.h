@@ -1,0 +1,100 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/virtual_objects/descriptors/PLMITyxVirtualObjectDescriptor.h"
+
+class QORTyxULRForPLO;
+
+/// The one implementation of a descriptor. It holds two paths of component ids and the target; the objects of those
+/// components are looked up in session when they are asked for. Make one with `QORMakeRef`.
+class PLMTyxVirtualObjectDescriptorImpl final : public PLMITyxVirtualObjectDescriptor {
+    QOR_CLASS(PLMTyxVirtualObjectDescriptorImpl, PLMITyxVirtualObjectDescriptor);
+
+public:
+    using Ref = QORRef<PLMTyxVirtualObjectDescriptorImpl>;
+
+    /// How a target enters a descriptor.
+    struct TargetOptions {
+        /// A universal link result gives way to its result target.
+        bool convert = true;
+        /// The target's component becomes the last element of the path.
+        bool updatePath = true;
+    };
+
+    PLMTyxVirtualObjectDescriptorImpl() = default;
+    /// From instances, an instance of a representation and a target, in this order; each is optional.
+    explicit PLMTyxVirtualObjectDescriptorImpl(const QORListPtrQORBaseUnknown& objects);
+    PLMTyxVirtualObjectDescriptorImpl(const Path& path, QORIPLMComponent* instanceOfRepresentation,
+                                      QORBaseUnknown* target, bool convert);
+    /// A whole path, with no target yet.
+    explicit PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTarget);
+
+    /// Null for null.
+    static PLMTyxVirtualObjectDescriptorImpl* Of(const PLMITyxVirtualObjectDescriptor_var& descriptor);
+    /// The component that an object is, or in which it lies; null when there is none.
+    static QORComponentId GetPLMCell(QORBaseUnknown* object);
+    /// A copy whose target, when that is a component, is the component's own object.
+    static Ref GetVirtualObjectReady(const PLMTyxVirtualObjectDescriptorImpl& descriptor);
+
+    /// The instances, the instance of the representation and the target's component.
+    const QORComponentId& GetComponentId() const { return m_relationalTarget; }
+    /// As it was set; lent.
+    QORBaseUnknown* GetStoredTarget() const { return m_target.Get(); }
+    void InternalSetTarget(QORBaseUnknown* target, TargetOptions options);
+    void SetULRForPLO(QORTyxULRForPLO* result);
+
+    /// The component with which the path, or else the context, begins. With `orTarget`, also a lone target's.
+    HRESULT GetFactory(QORComponentId& component, bool orTarget) const;
+    /// That component's object, or else the target, asked for an interface. With `orTargetCell`, failing that, the
+    /// target's component.
+    HRESULT GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const;
+    /// Whether the factory is a plain reference or instance, whose snapshots the library makes itself.
+    bool HasPlainFactory() const;
+    /// The object that stands for the descriptor, with a reference: a snapshot, or the target itself when there is no
+    /// path to it and `alwaysSnapshot` is off.
+    HRESULT GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwaysSnapshot);
+    /// S_FALSE without a context.
+    HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                     PLMITyxVirtualObjectDescriptor_var& context);
+    std::uint32_t ComputeHashKey() const;
+    /// Whether some object of the path is dead.
+    bool ComputeIsNull();
+
+    using PLMITyxVirtualObjectDescriptor::GetPathOfContextInstances;
+    using PLMITyxVirtualObjectDescriptor::GetPathOfInstances;
+    using PLMITyxVirtualObjectDescriptor::GetTarget;
+    using PLMITyxVirtualObjectDescriptor::SetPathOfContextInstances;
+    using PLMITyxVirtualObjectDescriptor::SetPathOfInstances;
+    HRESULT GetPathOfInstances(Path& path) override;
+    HRESULT GetInstanceOfRepresentation(QORIPLMComponent*& instance) override;
+    HRESULT GetTarget(void** target, const IID& interfaceId) override;
+    HRESULT GetPathOfContextInstances(Path& path) override;
+    HRESULT GetContextInstanceOfRepresentation(QORIPLMComponent*& instance) override;
+    HRESULT GetRootReference(QORIPLMComponent*& root) override;
+    HRESULT GetObjectInContext(QORTyxObjectInContext*& object) override;
+    Kind GetKind(const IID& interfaceId = QORBaseUnknown::ClassId()) override;
+    HRESULT SetPathOfInstances(const Path& path) override;
+    HRESULT SetPathOfContextInstances(const Path& path) override;
+    HRESULT SetInstanceOfRepresentation(QORIPLMComponent* instance) override;
+    HRESULT SetContextInstanceOfRepresentation(QORIPLMComponent* instance) override;
+    HRESULT SetTarget(QORBaseUnknown* target) override;
+    HRESULT Reset() override;
+    HRESULT CheckValidity() override;
+    HRESULT Compare(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    bool ArePathsOfInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    bool AreInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    bool AreTargetsIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    bool ArePathsOfContextInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    bool AreContextInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
+
+private:
+    void AddTargetCIDToRelationalTarget(QORBaseUnknown* target);
+    /// S_FALSE when the descriptor needs a snapshot.
+    HRESULT GetDirectTarget(QORBaseUnknown_var& target);
+    HRESULT CheckContextValidity();
+
+    QORComponentId m_relationalTarget;
+    QORComponentId m_context;
+    QORBaseUnknown_var m_target;
+};

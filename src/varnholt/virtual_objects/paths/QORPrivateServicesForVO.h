@@ -1,0 +1,26 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/collections/QORSequence.h"
+
+class QORLinkName;
+
+/// The path of a virtual object, which must answer `QORIVO`. The lists are appended to.
+class QORPrivateServicesForVO {
+public:
+    /// As the object's factory gives it; the objects are lent.
+    static void GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path);
+    /// A last element that is a universal link result gives way to its static target (S_FALSE without one), or to its
+    /// result.
+    static HRESULT GetListForVOWithStaticTarget(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path);
+    static HRESULT GetListForVOWithULRResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path);
+    /// The aliases of the objects joined by "/", with "???" for one that has none.
+    static QORUnicodeString JoinAliases(const QORListValQORBaseUnknown_var& path);
+
+    /// The names, lent, of the path objects in the relative name of a link to a virtual object.
+    /// E_FAIL when that is no identifier of this session.
+    static HRESULT GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, const QORLinkName*& name);
+    static HRESULT GetListOfQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, QORListPtr<const QORLinkName>& names);
+
+    static void RemoveOnDeleteSession();
+};
