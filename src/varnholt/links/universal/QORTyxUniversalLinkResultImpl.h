@@ -29,6 +29,16 @@ public:
 
     const char* GetNameClass() const override { return "QORTyxUniversalLinkResultImpl"; }
 
+    /// Null while the call is in its stored form.
+    QORITyxFunctionCall* GetFunctionCall() const { return m_call.Get(); }
+    QORITyxProxy* GetProxy() const { return m_proxy.Get(); }
+    /// The argument and the factory index of a call in its stored form; empty and -1 for any other.
+    _SEQUENCE_octet GetMarshalledArgument() const
+    {
+        return m_marshalledCall ? m_marshalledCall->content : _SEQUENCE_octet();
+    }
+    int GetMarshalledFCFactory() const { return m_marshalledCall ? static_cast<int>(m_marshalledCall->factory) : -1; }
+
     HRESULT SetFunctionCall(QORITyxFunctionCall* call);
     /// E_FAIL when there are specifications already, or the object is none.
     HRESULT SetProxyfiable(QORBaseUnknown* specifications);
