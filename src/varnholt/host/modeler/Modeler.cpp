@@ -1,1 +1,18 @@
-// The sources of this floor follow.
+#include "varnholt/host/modeler/Modeler.h"
+
+#include <mutex>
+
+namespace varnholt::host {
+
+void StartModeler()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        RegisterDocumentTypes();
+        RegisterContainerTypes();
+        RegisterFeatures();
+        RegisterModelerServices();
+    });
+}
+
+}  // namespace varnholt::host

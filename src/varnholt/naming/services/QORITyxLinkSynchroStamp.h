@@ -20,6 +20,7 @@ public:
     /// refused with E_INVALIDARG.
     virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
 };
+QOR_TIE(QORITyxLinkSynchroStamp, GetSynchroStamp);
 
 /// Answered by an object that is computed from others. Its stamp serves links when it has no synchro stamp.
 class QORITyxUpdate : public QORBaseUnknown {

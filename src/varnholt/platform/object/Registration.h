@@ -23,18 +23,19 @@ class QORFillDictionary {
 public:
     QORFillDictionary() = delete;
 
-    /// Makes `Class` answer `Interface`: itself when it derives from it, else through the interface's tie.
-    template <class Class, class Interface>
-    static void RegisterAnswer()
+    /// Makes `Class` answer each interface: itself when it derives from it, else through the interface's tie.
+    template <class Class, class... Interfaces>
+    static void RegisterAnswers()
     {
-        AddDictionary(*Class::MetaObject(), *Interface::MetaObject(), Answer<Class, Interface>);
+        (AddDictionary(*Class::MetaObject(), *Interfaces::MetaObject(), Answer<Class, Interfaces>), ...);
     }
 
-    /// Makes `Class` an extension of a late type, which need not be defined yet.
-    template <class Class>
-    static void RegisterExtension(std::string_view lateType, QORExtensionKind kind)
+    /// Makes `Class` an extension of a late type, which need not be defined yet, and makes it answer the interfaces.
+    template <class Class, class... Interfaces>
+    static void RegisterExtension(std::string_view lateType, QORExtensionKind kind = QORExtensionKind::Data)
     {
         AddExtension(*Class::MetaObject(), lateType, kind, Answer<Class, Class>);
+        RegisterAnswers<Class, Interfaces...>();
     }
 
     static void RegisterLateType(std::string_view name, std::string_view parent);
@@ -86,7 +87,8 @@ private:
 /// Lets an extension serve one more late type.
 #define QOR_ALSO_EXTENDS(Class, lateType) QOR_AT_LOAD(Class::MetaObject()->SetExtensionOf(lateType))
 
-#define QOR_ANSWERS(Class, Interface) QOR_AT_LOAD(QORFillDictionary::RegisterAnswer<Class, Interface>())
+/// Makes a class or an extension answer one interface, or several.
+#define QOR_ANSWERS(Class, ...) QOR_AT_LOAD(QORFillDictionary::RegisterAnswers<Class, __VA_ARGS__>())
 
 /// Defines a type that exists only by name. It inherits the extensions of its parent.
 #define QOR_LATE_TYPE(name, parent) QOR_AT_LOAD(QORFillDictionary::RegisterLateType(name, parent))

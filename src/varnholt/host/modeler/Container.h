@@ -1,0 +1,91 @@
+#pragma once
+
+#include "varnholt/document/containers/QORIContainer.h"
+#include "varnholt/document/containers/QORITyxPlug.h"
+#include "varnholt/platform/collections/QORUuid.h"
+
+#include <vector>
+
+namespace varnholt::host {
+
+/// A node of a document's tree of containers: the root, under it one CompoundContainer, under that the DataContainers.
+/// It answers QORIContainer, QORIUuid, QORIUserId and LifeCycleObject.
+class Container : public QORITyxPlug {
+    QOR_CLASS(Container, QORITyxPlug);
+
+public:
+    static constexpr const char* kRootType = "QOR_Model";
+
+    /// The user identifier starts as the late type.
+    explicit Container(std::string_view lateType);
+
+    /// Puts a container under this one, which keeps it until it is removed.
+    void Adopt(QORRef<Container> child);
+    /// Tells the undo engine of the container and those under it. They must be in a document.
+    void RegisterForUndo();
+
+    const QORUuid* GetUuid() { return &m_uuid; }
+    /// For a container that is read back.
+    void SetUuid(const QORUuid& uuid) { m_uuid = uuid; }
+    QORUnicodeString GetUserId() { return m_userId; }
+    void SetUserId(const QORUnicodeString& userId) { m_userId = userId; }
+
+    virtual QORMemberSequence ListMembers(const char* interfaceName);
+    int ListMembersHere(const char* interfaceName, QORMemberSequence& members);
+
+    /// Removes the container and all under it, for good.
+    void remove(int mode = 0);
+    bool IsNull() const override { return m_removed; }
+
+    void SetDocument(QORDocument* document) override { m_document = document; }
+    QORDocument* GetDocument() override { return m_parent ? m_parent->GetDocument() : m_document; }
+    QORITyxPlug_var GetParent() override { return m_parent; }
+    std::vector<QORITyxPlug_var> GetSubContainers() override { return {m_children.begin(), m_children.end()}; }
+    QORContainerLoadState GetLoadState() override { return QORContainerLoadState::Loaded; }
+    bool IsFlaggedToBeRemoved() override { return m_removing; }
+    HRESULT OnSaveStart() override { return S_OK; }
+    /// A save changes nothing in a container, so there is nothing to roll back.
+    HRESULT OnSaveEnd(bool rollback) override { return rollback ? S_FALSE : S_OK; }
+
+protected:
+    const std::vector<QORRef<Container>>& Children() const { return m_children; }
+
+    /// The container is being removed, and is still in its document: let go of its content.
+    virtual void OnRemove() {}
+    virtual void OnChildRemoved(Container& /*child*/) {}
+
+private:
+    QORUuid m_uuid;
+    QORUnicodeString m_userId;
+    QORDocument* m_document = nullptr;
+    Container* m_parent = nullptr;
+    std::vector<QORRef<Container>> m_children;
+    bool m_removing = false;
+    bool m_removed = false;
+};
+
+/// Holds and makes the applicative containers. It answers QORICompoundContainer and QORIFactoryOfContainers.
+class CompoundContainer : public Container {
+    QOR_CLASS(CompoundContainer, Container);
+
+public:
+    static constexpr const char* kType = "QORCompoundCont";
+
+    CompoundContainer();
+
+    QORBaseUnknown_var GetContainerByUserId(const QORUnicodeString& userId);
+    QORBaseUnknown_var CreateContainer(const char* lateType, const char* interfaceName, const char* superType);
+
+    /// The storages of the members that were removed, which a save must not carry over from the old file.
+    const std::vector<QORUnicodeString>& GetRemovedStorages() const { return m_removedStorages; }
+
+private:
+    void OnChildRemoved(Container& child) override;
+
+    std::vector<QORUnicodeString> m_removedStorages;
+};
+
+/// The root or applicative container of a document that has this uuid, or null. Nothing is loaded.
+Container* FindContainer(QORDocument& document, const QORUuid& uuid);
+
+}  // namespace varnholt::host

@@ -1,0 +1,243 @@
+#include "varnholt/host/modeler/DataContainer.h"
+
+#include "varnholt/base/support/QORStreamArea.h"
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/document/containers/ApplicativeContainers.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/platform/collections/CORBAAny.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/properties/QORIProperty.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+#include "varnholt/undo/recording/QORTyxSessionRecorder.h"
+#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
+
+#include <unordered_map>
+
+namespace varnholt::host {
+namespace {
+
+constexpr std::uint16_t kStreamVersion = 1;
+constexpr const char* kPropertySet = "HostContainer";
+constexpr const char* kUserIdProperty = "UserId";
+
+std::unordered_map<const QORMetaClass*, DataContainer::Maker>& Makers()
+{
+    static std::unordered_map<const QORMetaClass*, DataContainer::Maker> makers;
+    return makers;
+}
+
+/// Undo and redo are the same exchange of two states.
+class ExchangeMemento : public QORTyxUndoRedoMemento {
+public:
+    ExchangeMemento(std::uint8_t flags, std::function<void()> exchange)
+        : QORTyxUndoRedoMemento(flags)
+        , m_exchange(std::move(exchange))
+    {
+    }
+
+    HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override
+    {
+        m_exchange();
+        QORTyxUndoRedoMemento::Undo(context, error);
+        return S_OK;
+    }
+
+    HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override
+    {
+        m_exchange();
+        QORTyxUndoRedoMemento::Redo(context, error);
+        return S_OK;
+    }
+
+private:
+    std::function<void()> m_exchange;
+};
+
+class ExchangeMementoFactory : public QORTyxUndoRedoMementoFactory {
+public:
+    ExchangeMementoFactory(const char* kind, std::function<void()> exchange)
+        : QORTyxUndoRedoMementoFactory(TYX_MODIFYING | TYX_DIRTY)
+        , m_kind(kind)
+        , m_exchange(std::move(exchange))
+    {
+    }
+
+    const char* GetType() const override { return m_kind; }
+    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
+    {
+        memento = new ExchangeMemento(GetAllFlags(), m_exchange);
+        return S_OK;
+    }
+
+private:
+    const char* m_kind;
+    std::function<void()> m_exchange;
+};
+
+}  // namespace
+
+DataContainer::DataContainer(std::string_view lateType)
+    : Container(lateType)
+{
+}
+
+void DataContainer::DefineType(std::string_view lateType, Maker maker)
+{
+    Makers()[DefType(lateType, kType)] = maker;
+}
+
+QORRef<DataContainer> DataContainer::Make(std::string_view lateType, std::string_view superType)
+{
+    if (superType.empty())
+        superType = kType;
+    if (lateType.empty() || !QORObjectMetaType::IsAKindOf(superType, kType))
+        return nullptr;
+    const QORMetaClass* type = DefType(lateType, superType);
+    if (!type->IsAKindOf(kType))
+        return nullptr;
+
+    for (; type; type = type->GetParent()) {
+        if (const auto maker = Makers().find(type); maker != Makers().end())
+            return maker->second(lateType);
+    }
+    return QORMakeRef<DataContainer>(lateType);
+}
+
+DataContainer* DataContainer::Create(QORDocument& document, const char* lateType, const QORUnicodeString& userId)
+{
+    QORHandle<DataContainer> container;
+    QORCreateApplicativeContainer(container.Out(), &document, lateType, ClassId(), kType, userId);
+    if (container) {
+        container->Init(true);
+        QORTyxPerformAfterContainerCreation(container.Get());
+    }
+    return container.Get();
+}
+
+DataContainer* DataContainer::Open(QORDocument& document, const QORUnicodeString& userId)
+{
+    QORHandle<DataContainer> container;
+    QORGetApplicativeContainer(container.Out(), &document, ClassId(), userId);
+    return container && SUCCEEDED(container->Load()) ? container.Get() : nullptr;
+}
+
+HRESULT DataContainer::SetData(QORBinary data)
+{
+    return Change("Data", [self = QORRef(this), other = std::make_shared<QORBinary>(std::move(data))] {
+        std::swap(self->m_data, *other);
+    });
+}
+
+HRESULT DataContainer::Change(const char* kind, std::function<void()> exchange)
+{
+    if (IsNull())
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(Load());
+
+    QORTyxMementoId id;
+    QOR_RETURN_IF_FAILED(QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
+    exchange();
+    return S_OK;
+}
+
+QORBaseUnknown_var DataContainer::GetRootContainer(const char* interfaceName)
+{
+    QORDocument* document = GetDocument();
+    return document ? document->GetRootContainer(interfaceName) : nullptr;
+}
+
+HRESULT DataContainer::IsDirty()
+{
+    QORDocument* document = GetDocument();
+    return YesOrNo(document && document->Dirty());
+}
+
+HRESULT DataContainer::GetClassID(IID& classId)
+{
+    classId = GetMetaObject()->GetClassId();
+    return S_OK;
+}
+
+HRESULT DataContainer::LoadProperties(QORStorage* storage)
+{
+    const auto property = QORMakeRef<QORStorageProperty>();
+    QORIProperty_var set;
+    QOR_RETURN_IF_FAILED(property->Load(storage));
+    QOR_RETURN_IF_FAILED(property->GetPropertySet(kPropertySet, set));
+
+    const CORBAAny value = set->get_property_value(kUserIdProperty);
+    const auto* userId = value.Get<QORUnicodeString>();
+    if (!userId)
+        return E_FAIL;
+    SetUserId(*userId);
+    return S_OK;
+}
+
+HRESULT DataContainer::SaveProperties(QORStorage& storage)
+{
+    const auto property = QORMakeRef<QORStorageProperty>();
+    QORStorageProperty::CreateContBasicProperties(property, this);
+
+    QORIProperty_var set;
+    QOR_RETURN_IF_FAILED(property->CreatePropertySet(kPropertySet, set));
+    set->define_property(kUserIdProperty, CORBAAny(GetUserId()));
+    return property->Save(&storage);
+}
+
+HRESULT DataContainer::Load(QORStorage* storage)
+{
+    // TODO(loading): when there is no storage and the state is NotLoaded, first call
+    // QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument()), which may load the container.
+    if (m_state == QORContainerLoadState::Loaded)
+        return S_FALSE;
+    if (m_state == QORContainerLoadState::Denied)
+        return E_ACCESSDENIED;
+
+    const HRESULT result = ReadFrom(storage);
+    m_state = SUCCEEDED(result) ? QORContainerLoadState::Loaded : QORContainerLoadState::Failed;
+    QOR_RETURN_IF_FAILED(result);
+
+    // TODO(loading): call Init only when QORTyxRegisterDeferredContainerInit(this) answers false.
+    Init(false);
+    return S_OK;
+}
+
+HRESULT DataContainer::ReadFrom(QORStorage* storage)
+{
+    QORStreamArea* found = nullptr;
+    QOR_RETURN_IF_FAILED(storage ? QORTyxReadContainerStream(storage, this, found)
+                                 : GetStreamFromContainer(this, found));
+    if (!found)
+        return E_FAIL;
+    const std::unique_ptr<QORStreamArea> area(found);
+    const std::unique_ptr<std::uint8_t[]> bytes(static_cast<std::uint8_t*>(area->Get()));
+
+    QORStreamDefinition stream(bytes.get(), area->length());
+    stream.ReadHeader();
+    return stream.GetStreamVersion() == kStreamVersion ? Read(stream) : E_FAIL;
+}
+
+HRESULT DataContainer::Save(QORStorage* storage, bool /*sameAsLoad*/)
+{
+    QORStreamDefinition image;
+    image.WriteHeader(kStreamVersion);
+    QOR_RETURN_IF_FAILED(Write(image));
+    QOR_RETURN_IF_FAILED(SaveProperties(*storage));
+
+    QORStreamPtr stream;
+    const QORUnicodeString name = GetStreamName(this, QORContainerStreamVersion::Current);
+    QOR_RETURN_IF_FAILED(storage->OpenStream(name, STGM_READWRITE, stream));
+    return stream->Write(image.GetBuffer(), image.GetLength(), nullptr);
+}
+
+HRESULT DataContainer::Read(QORStreamDefinition& stream)
+{
+    return stream.ReadBinary(m_data).GetResult();
+}
+
+HRESULT DataContainer::Write(QORStreamDefinition& stream)
+{
+    return stream.WriteBinary(m_data).GetResult();
+}
+
+}  // namespace varnholt::host

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "varnholt/host/modeler/Container.h"
+
+#include <functional>
+
+class QORStorage;
+class QORStreamDefinition;
+
+namespace varnholt::host {
+
+/// An applicative container: the only kind that is saved. As it stands it holds a block of bytes; a derived class keeps
+/// data of its own by overriding Read and Write. After an open, its data stays in the file until it is first needed.
+class DataContainer : public Container {
+    QOR_CLASS(DataContainer, Container);
+
+public:
+    /// The late type from which those of all applicative containers derive.
+    static constexpr const char* kType = "QORFeatCont";
+
+    using Maker = QORRef<DataContainer> (*)(std::string_view lateType);
+
+    explicit DataContainer(std::string_view lateType);
+
+    /// Defines a late type whose containers, and those of its sub-types, are of this class.
+    template <class Class>
+    static void DefineType(std::string_view lateType)
+    {
+        DefineType(lateType, [](std::string_view type) -> QORRef<DataContainer> { return QORMakeRef<Class>(type); });
+    }
+    static void DefineType(std::string_view lateType, Maker maker);
+
+    /// An empty container that is in no document yet. An unknown late type is defined under `superType`. Null for a
+    /// type of something else.
+    static QORRef<DataContainer> Make(std::string_view lateType, std::string_view superType = {});
+
+    /// Adds a container to a document, ready for use. Null when the user identifier is taken.
+    static DataContainer* Create(QORDocument& document, const char* lateType, const QORUnicodeString& userId);
+    /// Null when the document has no such container, or it cannot be loaded.
+    static DataContainer* Open(QORDocument& document, const QORUnicodeString& userId);
+
+    /// Empty while the container is not loaded.
+    const QORBinary& GetData() const { return m_data; }
+    HRESULT SetData(QORBinary data);
+
+    /// Makes an undoable change, and marks the document modified. `exchange` swaps the present state with the other
+    /// one: it runs now, and at each undo and redo. When recording is refused, nothing changes.
+    HRESULT Change(const char* kind, std::function<void()> exchange);
+
+    /// For a container whose data is still in the file, or may not be read.
+    void SetLoadState(QORContainerLoadState state) { m_state = state; }
+    QORContainerLoadState GetLoadState() override { return m_state; }
+
+    // QORInit. It runs after each load.
+    virtual void Init(bool /*isNew*/) {}
+    QORBaseUnknown_var GetRootContainer(const char* interfaceName);
+
+    // QORIContPersistStorage and QORIPersistStorage
+    HRESULT LoadProperties(QORStorage* storage);
+    /// Without a storage, finds its own in the document's file. S_FALSE when it is loaded already.
+    HRESULT Load(QORStorage* storage = nullptr);
+    HRESULT Save(QORStorage* storage, bool sameAsLoad);
+    HRESULT IsLoaded() { return YesOrNo(m_state == QORContainerLoadState::Loaded); }
+    HRESULT IsDirty();
+    HRESULT GetClassID(IID& classId);
+    HRESULT InitNew(QORStorage*) { return S_OK; }
+    HRESULT SaveCompleted(QORStorage*) { return S_OK; }
+    HRESULT HandsOffStorage() { return S_OK; }
+
+protected:
+    /// A Read that fails must leave the container empty.
+    virtual HRESULT Read(QORStreamDefinition& stream);
+    virtual HRESULT Write(QORStreamDefinition& stream);
+
+private:
+    HRESULT ReadFrom(QORStorage* storage);
+    HRESULT SaveProperties(QORStorage& storage);
+
+    QORContainerLoadState m_state = QORContainerLoadState::Loaded;
+    QORBinary m_data;
+};
+
+}  // namespace varnholt::host

@@ -1,0 +1,197 @@
+#include "varnholt/host/modeler/Feature.h"
+
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/host/modeler/Identifiers.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/platform/collections/QORQuvAny.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace varnholt::host {
+
+Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
+    : m_owner(&owner)
+    , m_parent(parent)
+    , m_number(number)
+{
+}
+
+Feature::~Feature() = default;
+
+HRESULT Feature::Change(const char* kind, std::function<void()> exchange)
+{
+    return m_alive ? m_owner->Change(kind, std::move(exchange)) : E_FAIL;
+}
+
+void Feature::SetAlias(const QORUnicodeString& name)
+{
+    Change("Name", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(name)] {
+        std::swap(self->m_name, *other);
+    });
+}
+
+HRESULT Feature::SetValue(double value)
+{
+    return Change("Value",
+                  [self = QORRef(this), other = std::make_shared<std::pair<double, int>>(value, m_owner->NewStamp())] {
+                      std::swap(self->m_value, other->first);
+                      std::swap(self->m_stamp, other->second);
+                  });
+}
+
+HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target, const QORTyxLinkMetaData* metaData)
+{
+    if (!m_alive)
+        return E_FAIL;
+    FeatureLink::Owner link = FeatureLink::Make(*this, attribute, metaData);
+    QOR_RETURN_IF_FAILED(link->PointAt(target));
+    return ReplaceLink(attribute, std::move(link));
+}
+
+HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
+{
+    return m_links.contains(attribute) ? ReplaceLink(attribute, nullptr) : S_FALSE;
+}
+
+HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)
+{
+    const auto other = std::make_shared<FeatureLink::Owner>(std::move(replacement));
+    const HRESULT result =
+        Change("Link", [self = QORRef(this), attribute, other] { self->ExchangeLink(attribute, *other); });
+    if (FAILED(result) && *other)
+        (*other)->SetInUse(false);
+    return result;
+}
+
+void Feature::ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other)
+{
+    FeatureLink::Owner& present = m_links[attribute];
+    std::swap(present, other);
+    if (other)
+        other->SetInUse(false);
+    if (present)
+        present->SetInUse(true);
+    else
+        m_links.erase(attribute);
+}
+
+QORTyxLink* Feature::GetLink(const QORUnicodeString& attribute) const
+{
+    const auto found = m_links.find(attribute);
+    return found == m_links.end() ? nullptr : found->second->GetLink();
+}
+
+HRESULT Feature::FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const
+{
+    QORTyxLink* link = GetLink(attribute);
+    QORRef<QORILinkableObject> found;
+    const HRESULT result = link ? link->Bind(found.Out()) : HR_LINKSOLVE_InvalidLink;
+    target = QORImplOf(found.Get());
+    return result;
+}
+
+HRESULT Feature::Delete()
+{
+    if (!m_alive)
+        return E_FAIL;
+    if (m_childCount > 0) {
+        for (Feature* child : m_owner->GetFeatures(this))
+            QOR_RETURN_IF_FAILED(child->Delete());
+    }
+    return ToggleLife();
+}
+
+HRESULT Feature::ToggleLife()
+{
+    return m_owner->Change("Life", [self = QORRef(this)] { self->SetAlive(!self->m_alive); });
+}
+
+void Feature::SetAlive(bool alive)
+{
+    if (!alive)
+        RemoveSymbolicLink(*this);
+    m_alive = alive;
+    for (const auto& [attribute, link] : m_links)
+        link->SetInUse(alive);
+    if (m_parent)
+        alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
+    m_owner->SetMember(*this, alive);
+}
+
+HRESULT Feature::Update()
+{
+    if (IsUpToDate())
+        return S_FALSE;
+    for (const auto& [attribute, link] : m_links)
+        QOR_RETURN_IF_FAILED(link->Synchronize());
+    return S_OK;
+}
+
+bool Feature::IsUpToDate()
+{
+    return std::ranges::none_of(m_links, [](const auto& entry) { return entry.second->IsOutOfDate(); });
+}
+
+HRESULT Feature::GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp)
+{
+    const QORQuvAny integerVersion = QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility);
+    if (version != integerVersion && version.GetOctet() != QORITyxLinkSynchroStamp::SynchroStampVersion_lastest)
+        return E_INVALIDARG;
+    version = integerVersion;
+    stamp = m_stamp;
+    return S_OK;
+}
+
+HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
+{
+    identifier = FeatureIdentifier(m_number);
+    hasUuid = false;
+    return S_OK;
+}
+
+QORBaseUnknown_var Feature::GetNamingContext(const char* interfaceName)
+{
+    const QORBaseUnknown_var context = m_parent ? QORBaseUnknown_var(m_parent) : GetContainer();
+    return QORBaseUnknown_var::Adopt(context->QueryInterface(interfaceName));
+}
+
+QORBaseUnknown_var Feature::GetContainer()
+{
+    return m_owner;
+}
+
+QORDocument* Feature::GetDocument()
+{
+    return m_owner->GetDocument();
+}
+
+void Feature::Write(QORStreamDefinition& stream) const
+{
+    const auto value = std::bit_cast<std::array<std::uint32_t, 2>>(m_value);
+    stream.WriteString(m_name).WriteUInt(value[0]).WriteUInt(value[1]).WriteInt(m_stamp);
+    stream.WriteByte(m_bundled).WriteUInt(m_bundleId).WriteSize(m_links.size());
+    for (const auto& [attribute, link] : m_links)
+        link->Write(stream);
+}
+
+void Feature::Read(QORStreamDefinition& stream)
+{
+    std::array<std::uint32_t, 2> value{};
+    std::uint8_t bundled = 0;
+    stream.ReadString(m_name).ReadUInt(value[0]).ReadUInt(value[1]).ReadInt(m_stamp);
+    stream.ReadByte(bundled).ReadUInt(m_bundleId);
+    m_value = std::bit_cast<double>(value);
+    m_bundled = bundled != 0;
+
+    for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left) {
+        FeatureLink::Owner link = FeatureLink::Read(*this, stream);
+        const QORUnicodeString attribute = link->GetAttributeName();
+        m_links[attribute] = std::move(link);
+    }
+}
+
+}  // namespace varnholt::host

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "varnholt/host/modeler/FeatureLink.h"
+#include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QORQuvAny;
+class QORStreamDefinition;
+
+namespace varnholt::host {
+
+class FeatureContainer;
+
+/// A named value in a FeatureContainer. It can lie inside another feature, point at objects of any document through
+/// named attributes, and be pointed at. Every change is undoable, and fails on a dead feature.
+class Feature : public QORLinkableObjectImplementation {
+    QOR_CLASS(Feature, QORLinkableObjectImplementation);
+
+public:
+    ~Feature() override;
+
+    /// Never given again in its container; links find the feature by it.
+    std::uint32_t GetNumber() const { return m_number; }
+    /// Null at the top.
+    Feature* GetParent() const { return m_parent.Get(); }
+    FeatureContainer& GetOwner() const { return *m_owner; }
+
+    QORUnicodeString GetAlias() { return m_name; }
+    void SetAlias(const QORUnicodeString& name);
+    double GetValue() const { return m_value; }
+    /// Also gives a new update stamp, so the links to the feature are no longer synchronised.
+    HRESULT SetValue(double value);
+
+    /// Points an attribute at a linkable object or a universal link, in place of its former target. Null meta data is
+    /// the default one; other meta data gives the link the role and category of a relation.
+    HRESULT SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target,
+                    const QORTyxLinkMetaData* metaData = nullptr);
+    /// S_FALSE when the attribute has no link.
+    HRESULT RemoveLink(const QORUnicodeString& attribute);
+    /// Null when the attribute has none.
+    QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
+    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code.
+    HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
+    /// The links that are made from now on form one bundle.
+    void BundleLinks() { m_bundled = true; }
+
+    /// Kills the feature and those inside it.
+    HRESULT Delete();
+    bool IsNull() const override { return !m_alive; }
+
+    // QORITyxUpdate and QORITyxLinkSynchroStamp. A feature is up to date while all its links are synchronised.
+    HRESULT Update();
+    bool IsUpToDate();
+    int GetUpdateStamp() { return m_stamp; }
+    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp);
+
+    HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
+    QORBaseUnknown_var GetNamingContext(const char* interfaceName) override;
+    QORBaseUnknown_var GetContainer() override;
+    QORDocument* GetDocument() override;
+
+private:
+    friend class FeatureContainer;
+    friend class FeatureLink;
+
+    Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent);
+
+    HRESULT Change(const char* kind, std::function<void()> exchange);
+    /// Makes `replacement`, a garbaged link or none, the attribute's link.
+    HRESULT ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement);
+    void ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other);
+    HRESULT ToggleLife();
+    void SetAlive(bool alive);
+
+    void Write(QORStreamDefinition& stream) const;
+    void Read(QORStreamDefinition& stream);
+
+    QORRef<FeatureContainer> m_owner;
+    QORRef<Feature> m_parent;
+    std::uint32_t m_number;
+    std::uint32_t m_childCount = 0;
+    QORUnicodeString m_name;
+    double m_value = 0;
+    int m_stamp = 0;
+    std::map<QORUnicodeString, FeatureLink::Owner> m_links;
+    bool m_bundled = false;
+    unsigned m_bundleId = 0;
+    bool m_alive = false;
+};
+
+}  // namespace varnholt::host

@@ -1,0 +1,185 @@
+#include "varnholt/host/modeler/FeatureContainer.h"
+
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/document/containers/QORIObjectToContainer.h"
+#include "varnholt/host/modeler/Identifiers.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/naming/linkables/QORILinkableObjectV2.h"
+#include "varnholt/naming/linkables/QORINamingContext.h"
+#include "varnholt/naming/locating/QORIBindParameters.h"
+#include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/object/QORIAlias.h"
+#include "varnholt/platform/object/Registration.h"
+
+#include <ranges>
+
+namespace varnholt::host {
+namespace {
+
+constexpr std::uint32_t kNoParent = 0;
+
+/// Finds the features right inside a container, or right inside a feature.
+class FeatureNamingContext : public QORINamingContextAdapter {
+    QOR_CLASS(FeatureNamingContext, QORINamingContextAdapter);
+
+public:
+    HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
+                        QORBaseUnknown** object) override
+    {
+        *object = nullptr;
+        const Feature* parent = QORSysDynamicCast<Feature>(this);
+        FeatureContainer& container = parent ? parent->GetOwner() : *QORSysDynamicCast<FeatureContainer>(this);
+        if (container.IsLoaded() != S_OK
+            && ((parameters && parameters->IsLoadProhibited()) || FAILED(container.Load())))
+            return HR_LINKSOLVE_ContainerNotLoaded;
+
+        const std::optional<std::uint32_t> number = ParseFeatureIdentifier(name);
+        if (Feature* feature = number ? container.FindFeature(*number) : nullptr;
+            feature && feature->GetParent() == parent)
+            *object = feature->QueryInterface(interfaceName);
+        return *object ? S_OK : HR_LINKSOLVE_ObjectDoesNotExist;
+    }
+};
+
+class FeatureIdentification : public QORILinkableObjectV2 {
+    QOR_CLASS(FeatureIdentification, QORILinkableObjectV2);
+
+public:
+    HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) override
+    {
+        result = {};
+        if (description.Get("FeatureIdentification").GetText() != "#ele")
+            return E_NOTIMPL;
+        Feature& feature = *QORSysDynamicCast<Feature>(this);
+        result = {feature.GetContainer(), FeatureIdentifier(feature.GetNumber())};
+        return S_OK;
+    }
+};
+
+}  // namespace
+
+FeatureContainer* FeatureContainer::Of(QORDocument& document, const QORUnicodeString& userId)
+{
+    DataContainer* container = Open(document, userId);
+    return dynamic_cast<FeatureContainer*>(container ? container : Create(document, kType, userId));
+}
+
+Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value, Feature* parent)
+{
+    if (FAILED(Load()) || (parent && FindFeature(parent->GetNumber()) != parent))
+        return nullptr;
+    const auto feature = QORRef<Feature>::Adopt(new Feature(*this, ++m_lastNumber, parent));
+    feature->m_name = name;
+    feature->m_value = value;
+    feature->m_stamp = NewStamp();
+    return SUCCEEDED(feature->ToggleLife()) ? feature.Get() : nullptr;
+}
+
+Feature* FeatureContainer::FindFeature(const QORUnicodeString& name) const
+{
+    for (const auto& [number, feature] : m_features) {
+        if (feature->m_name == name)
+            return feature.Get();
+    }
+    return nullptr;
+}
+
+Feature* FeatureContainer::FindFeature(std::uint32_t number) const
+{
+    const auto found = m_features.find(number);
+    return found == m_features.end() ? nullptr : found->second.Get();
+}
+
+std::vector<Feature*> FeatureContainer::GetFeatures(const Feature* parent) const
+{
+    std::vector<Feature*> features;
+    for (const auto& [number, feature] : m_features) {
+        if (feature->GetParent() == parent)
+            features.push_back(feature.Get());
+    }
+    return features;
+}
+
+QORMemberSequence FeatureContainer::ListMembers(const char* interfaceName)
+{
+    QORMemberSequence members = DataContainer::ListMembers(interfaceName);
+    for (const auto& [number, feature] : m_features) {
+        if (QORBaseUnknown* member = feature->QueryInterface(interfaceName))
+            members.push_back(QORBaseUnknown_var::Adopt(member));
+    }
+    return members;
+}
+
+void FeatureContainer::Init(bool /*isNew*/)
+{
+    for (const auto& [number, feature] : m_features) {
+        for (const auto& [attribute, link] : feature->m_links)
+            link->Attach();
+    }
+}
+
+void FeatureContainer::SetMember(Feature& feature, bool member)
+{
+    if (member)
+        m_features.emplace(feature.GetNumber(), &feature);
+    else
+        m_features.erase(feature.GetNumber());
+}
+
+void FeatureContainer::DropFeatures()
+{
+    for (const auto& [number, feature] : m_features)
+        feature->m_links.clear();
+    // Newest first, so that no feature is the last to hold a long chain of parents.
+    while (!m_features.empty())
+        m_features.extract(std::prev(m_features.end())).mapped()->m_alive = false;
+}
+
+HRESULT FeatureContainer::Write(QORStreamDefinition& stream)
+{
+    stream.WriteUInt(m_lastNumber).WriteUInt(m_lastStamp).WriteSize(m_features.size());
+    for (const auto& [number, feature] : m_features) {
+        stream.WriteUInt(number).WriteUInt(feature->GetParent() ? feature->GetParent()->GetNumber() : kNoParent);
+        feature->Write(stream);
+    }
+    return stream.GetResult();
+}
+
+HRESULT FeatureContainer::Read(QORStreamDefinition& stream)
+{
+    stream.ReadUInt(m_lastNumber).ReadUInt(m_lastStamp);
+    for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left)
+        ReadFeature(stream);
+    if (stream.Failed())
+        DropFeatures();
+    return stream.GetResult();
+}
+
+void FeatureContainer::ReadFeature(QORStreamDefinition& stream)
+{
+    std::uint32_t number = 0;
+    std::uint32_t parentNumber = kNoParent;
+    stream.ReadUInt(number).ReadUInt(parentNumber);
+    Feature* parent = FindFeature(parentNumber);  // older than its children, so it has been read
+    if (number == kNoParent || number > m_lastNumber || FindFeature(number) || (parentNumber != kNoParent && !parent))
+        return stream.FailRead();
+
+    const auto feature = QORRef<Feature>::Adopt(new Feature(*this, number, parent));
+    feature->SetAlive(true);
+    feature->Read(stream);
+}
+
+void RegisterFeatures()
+{
+    DataContainer::DefineType<FeatureContainer>(FeatureContainer::kType);
+
+    using Dictionary = QORFillDictionary;
+    Dictionary::RegisterAnswers<Feature, QORIAlias, QORIObjectToContainer, QORITyxLinkSynchroStamp, QORITyxUpdate>();
+    Dictionary::RegisterExtension<FeatureIdentification, QORILinkableObjectV2>(Feature::ClassName());
+    Dictionary::RegisterExtension<FeatureNamingContext, QORINamingContext>(Feature::ClassName());
+    FeatureNamingContext::MetaObject()->SetExtensionOf(FeatureContainer::ClassName());
+}
+
+}  // namespace varnholt::host

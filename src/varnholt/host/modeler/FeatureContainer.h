@@ -1,0 +1,53 @@
+#pragma once
+
+#include "varnholt/host/modeler/DataContainer.h"
+#include "varnholt/host/modeler/Feature.h"
+
+#include <map>
+
+namespace varnholt::host {
+
+/// An applicative container of Features. It and they are naming contexts: a link name steps through them by number.
+class FeatureContainer : public DataContainer {
+    QOR_CLASS(FeatureContainer, DataContainer);
+
+public:
+    /// Its late type, and the user identifier unless another is chosen.
+    static constexpr const char* kType = "HostFeatures";
+
+    using DataContainer::DataContainer;
+
+    /// The document's container of that user identifier, loaded; it is created when there is none. Null on failure.
+    static FeatureContainer* Of(QORDocument& document, const QORUnicodeString& userId = kType);
+
+    /// Null when the change is refused. The container owns the feature while it lives.
+    Feature* AddFeature(const QORUnicodeString& name, double value = 0, Feature* parent = nullptr);
+
+    /// The oldest feature of that name, or the one of that number, at any depth; null when there is none.
+    Feature* FindFeature(const QORUnicodeString& name) const;
+    Feature* FindFeature(std::uint32_t number) const;
+    /// The features right inside `parent`, or at the top, oldest first.
+    std::vector<Feature*> GetFeatures(const Feature* parent = nullptr) const;
+
+    QORMemberSequence ListMembers(const char* interfaceName) override;
+    /// Gives the features that were read their links.
+    void Init(bool isNew) override;
+
+private:
+    friend class Feature;
+
+    HRESULT Read(QORStreamDefinition& stream) override;
+    HRESULT Write(QORStreamDefinition& stream) override;
+    void OnRemove() override { DropFeatures(); }
+
+    void ReadFeature(QORStreamDefinition& stream);
+    void DropFeatures();
+    void SetMember(Feature& feature, bool member);
+    int NewStamp() { return static_cast<int>(++m_lastStamp); }
+
+    std::map<std::uint32_t, QORRef<Feature>> m_features;
+    std::uint32_t m_lastNumber = 0;
+    std::uint32_t m_lastStamp = 0;
+};
+
+}  // namespace varnholt::host

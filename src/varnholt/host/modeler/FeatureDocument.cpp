@@ -1,0 +1,181 @@
+// The host's document types: how a document gets its containers, and how it is written and read.
+
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORIPersistent.h"
+#include "varnholt/document/object/QORInit.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/host/modeler/DataContainer.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORStorageData.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/managers/QORTyxStorageManager.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
+#include "varnholt/undo/recording/QORTyxSessionRecorder.h"
+
+#include <algorithm>
+
+namespace varnholt::host {
+namespace {
+
+constexpr const char* kFeatureDocument = "QORFeatureDocument";
+constexpr const char* kFeatureDocumentTypes[] = {"QORPart", "QORShape", "QORProduct",  "QORDrawing", "QORData",
+                                                 "fea",     "QORkwd",   "QORSpecClip", "feat",       "QORfct"};
+
+constexpr const char* kForeignDocument = "QORNonZYREXDocument";
+constexpr const char* kForeignDocumentTypes[] = {
+    "NonZYREXDocument",    "DefaultNonZYREXLateType", "QORDocumentImage", "QORMLCNonZYREXDocument",
+    "XNonZYREXForPendrel", "XNonZYREXForPendrel_LF",  "LargeFileDoc",     "ArchiveDocument"};
+
+void PlantTree(QORDocument& document, const QORUuid& rootUuid, QORRef<CompoundContainer> compound)
+{
+    const auto root = QORMakeRef<Container>(Container::kRootType);
+    root->SetUuid(rootUuid);
+    root->Adopt(std::move(compound));
+    document.AddContainerToDocument(root.Get());
+
+    root->RegisterForUndo();
+    if (SUCCEEDED(QORTyxSessionRecorder::StartModelerInitStep(root.Get())))
+        QORTyxSessionRecorder::EndModelerInitStep(root.Get());
+}
+
+/// Rebuilds the tree from the description of the file. The containers' data stays in the file.
+HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
+{
+    QORUuid rootUuid = QORUuid::Null();
+    QOR_RETURN_IF_FAILED(documentStorage.GetStoragePropertyImpl()->GetRootContainerUuid(rootUuid));
+
+    auto compound = QORMakeRef<CompoundContainer>();
+    for (const QORRef<QORStorageData>& storage : documentStorage.GetSubStorages()) {
+        const QORStorageProperty& property = *storage->GetStoragePropertyImpl();
+        if (property.GetStorageType() != QORStorageType::Container)
+            continue;
+        const QORRef<DataContainer> container = DataContainer::Make(property.GetObjectType());
+        if (!container)
+            return E_FAIL;
+        container->SetUuid(property.GetObjectUuid());
+        container->SetLoadState(QORContainerLoadState::NotLoaded);
+        compound->Adopt(container);
+    }
+    PlantTree(document, rootUuid, std::move(compound));
+    return S_OK;
+}
+
+HRESULT ReadDocument(QORDocument& document, const QORUnicodeString& path)
+{
+    QORStorageManager* manager = QORStorageManager::GetStorageManager(path);
+    if (!manager)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(manager->InitLoadOperation(&document));
+
+    const std::vector<QORRef<QORStorageData>> storages = manager->GetRootStorageData();
+    QOR_RETURN_IF_FAILED(storages.empty() ? E_FAIL : ReadTree(document, *storages.front()));
+    return manager->EndOfLoadOperation();
+}
+
+HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
+{
+    QORRef<QORILockBytes2> connected;
+    if (const auto connection = QORTyxWDoc(document).GetURLConnection())
+        connection->GetILockBytes2(connected);
+    QORILockBytes_var lockBytes = connected;
+    if (!lockBytes)
+        document.GetILockBytes(lockBytes.Out());
+    return lockBytes ? QORStorage::OpenRootStg(lockBytes.Get(), STGM_READ, root)
+                     : QORStorage::OpenRootStg(document.StorageName(), STGM_READ, root);
+}
+
+/// Carries the containers that are not loaded over from the file that the document was read from.
+HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager)
+{
+    const auto isLoaded = [](const QORWTyxContainer& container) { return container.IsLoaded() == S_OK; };
+    if (std::ranges::all_of(QORWTyxContainer::GetApplicativeContainers(&document), isLoaded))
+        return S_OK;
+
+    QORStoragePtr formerRoot;
+    QORStoragePtr source;
+    QOR_RETURN_IF_FAILED(OpenFormerFile(document, formerRoot));
+    QOR_RETURN_IF_FAILED(formerRoot->OpenStorage(kDocumentStorageName, STGM_READ, source));
+    QORStorage* target = manager.GetDocumentStorage(STGM_READWRITE);
+    if (!target)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(QORStorageManager::TyxDirectStreamCopyOfUnmodifiedStorage(&document, source.get(), target));
+
+    for (const QORUnicodeString& name :
+         QORHandle<CompoundContainer>(document.GetCompoundContainer())->GetRemovedStorages())
+        target->DestroyElement(name);  // it may never have been saved
+    return S_OK;
+}
+
+HRESULT WriteDocument(QORDocument& document, const QORUnicodeString& path)
+{
+    const StorageManagerLease manager(path);
+    QORTyxStorageManager* shared = nullptr;
+    QOR_RETURN_IF_FAILED(manager ? QORTyxStorageManager::RetrieveTyxStorageManager(path, shared) : E_FAIL);
+    const QORTyxStorageManagerPtr file(shared);
+    ScopeExit abandon([&] { file->CloseAllStorages(/*abort=*/true); });
+
+    QORStorage* root = nullptr;
+    QOR_RETURN_IF_FAILED(file->OpenRootStorageForSaveAs(root));
+    QOR_RETURN_IF_FAILED(manager->InitSaveOperation(&document));
+    QOR_RETURN_IF_FAILED(CopyUnloadedContainers(document, *manager));
+    QOR_RETURN_IF_FAILED(manager->EndOfSaveOperation());
+    abandon.Dismiss();
+    return S_OK;
+}
+
+class FeatureDocument : public QORBaseUnknown {
+    QOR_CLASS(FeatureDocument, QORBaseUnknown);
+
+public:
+    void Init(bool /*isNew*/)
+    {
+        if (!GetRootContainer(QORIContainer::ClassName()))
+            PlantTree(Document(), QORUuid(), QORMakeRef<CompoundContainer>());
+        // TODO(loading): a "QORData" that was loaded calls InitTechnologicalRepDocAfterLoad.
+    }
+
+    QORBaseUnknown_var GetRootContainer(const char* name) { return Document().GetRootContainer(name); }
+    bool Dirty() { return Document().Dirty(); }
+
+    void Save() { Finish(WriteDocument(Document(), Document().StorageName())); }
+    void SaveAs(const char* path, bool /*sameAsLoad*/) { Finish(WriteDocument(Document(), path)); }
+    void SaveAs_B(const _SEQUENCE_octet& name, bool /*sameAsLoad*/)
+    {
+        Finish(WriteDocument(Document(), AsChars(name)));
+    }
+    void Load(const char* path, bool /*readOnly*/) { Finish(ReadDocument(Document(), path)); }
+    void Load_B(const _SEQUENCE_octet& name, bool /*readOnly*/) { Finish(ReadDocument(Document(), AsChars(name))); }
+
+private:
+    QORDocument& Document() const { return *QORSysDynamicCast<QORDocument>(this); }
+
+    /// QORIPersistent has no results: the session's flag tells of a failure.
+    static void Finish(HRESULT result)
+    {
+        if (QORSession* session = QORSession::GetPtrSession(); session && FAILED(result))
+            session->SetDataTransferAborted(true);
+    }
+};
+
+}  // namespace
+
+void RegisterDocumentTypes()
+{
+    QORObject::DefType(kFeatureDocument, QORDocument::ClassName());
+    for (const char* type : kFeatureDocumentTypes)
+        QORObject::DefType(type, kFeatureDocument);
+    QORFillDictionary::RegisterExtension<FeatureDocument, QORInit, QORIPersistent>(kFeatureDocument);
+
+    QORObject::DefType(kForeignDocument, QORDocument::ClassName());
+    for (const char* type : kForeignDocumentTypes)
+        QORObject::DefType(type, kForeignDocument);
+}
+
+}  // namespace varnholt::host

@@ -1,0 +1,182 @@
+#include "varnholt/host/modeler/FeatureLink.h"
+
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/universal/QORITyxUniversalLink.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+
+namespace varnholt::host {
+
+void FeatureLink::Unload::operator()(FeatureLink* source) const
+{
+    if (source->m_link)
+        source->m_link->Unload();
+    source->Release();
+}
+
+FeatureLink::FeatureLink(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData)
+    : m_feature(&feature)
+    , m_attribute(attribute)
+    , m_metaData(metaData)
+{
+}
+
+FeatureLink::~FeatureLink() = default;
+
+FeatureLink::Owner FeatureLink::Make(Feature& feature, const QORUnicodeString& attribute,
+                                     const QORTyxLinkMetaData* metaData)
+{
+    return Owner(new FeatureLink(feature, attribute, metaData));
+}
+
+FeatureLink::Owner FeatureLink::Read(Feature& feature, QORStreamDefinition& stream)
+{
+    Owner source = Make(feature, {}, nullptr);
+    stream.ReadString(source->m_attribute).ReadUInt(source->m_linkId);
+    return source;
+}
+
+void FeatureLink::Write(QORStreamDefinition& stream) const
+{
+    stream.WriteString(m_attribute).WriteUInt(m_linkId);
+}
+
+unsigned FeatureLink::Release()
+{
+    const unsigned count = --m_count;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT FeatureLink::PointAt(QORBaseUnknown* target)
+{
+    if (const QORHandle<QORITyxUniversalLink> universal = target)
+        return QORTyxLink::CreateLink(*universal, *this);
+    return QORTyxLink::CreateLink(QORILinkableObject_var(target).Get(), *this);
+}
+
+HRESULT FeatureLink::Attach()
+{
+    return m_link ? S_FALSE : QORTyxLink::GetLink(m_linkId, *this);
+}
+
+void FeatureLink::SetInUse(bool inUse)
+{
+    if (m_link && inUse != (m_link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid))
+        inUse ? m_link->Restore() : m_link->Garbage();
+}
+
+bool FeatureLink::IsOutOfDate() const
+{
+    auto state = QORTyxLink::SynchroState::Undetermined;
+    return m_link && SUCCEEDED(m_link->IsSynchronized(state)) && state == QORTyxLink::SynchroState::NotSynchronized;
+}
+
+HRESULT FeatureLink::GetDisplayName(QORUnicodeString& name) const
+{
+    name = m_feature->GetAlias() + "." + m_attribute;
+    return S_OK;
+}
+
+const QORTyxLinkMetaData& FeatureLink::GetPrivateLinkMetaData() const
+{
+    return m_metaData ? *m_metaData : QORTyxLinkMetaData::GetDefaultLinkMetaData();
+}
+
+QORDocument* FeatureLink::GetPointingDocument() const
+{
+    return m_feature->GetDocument();
+}
+
+HRESULT FeatureLink::GetPointingContainer(QORIContainer*& container) const
+{
+    container = QORIContainer_var(m_feature->GetContainer()).Detach();
+    return S_OK;
+}
+
+QORBaseUnknown_var FeatureLink::GetPointingObject() const
+{
+    return m_feature;
+}
+
+HRESULT FeatureLink::GetKing(QORTyxBundleKingHandler*& king) const
+{
+    // The bundle's id is the feature's, so any of its links can speak for it.
+    king = m_feature->m_bundled ? QORAddRefed(const_cast<FeatureLink*>(this)) : nullptr;
+    return YesOrNo(king != nullptr);
+}
+
+HRESULT FeatureLink::GetBundleId(unsigned& id) const
+{
+    id = m_feature->m_bundleId;
+    return YesOrNo(id != 0);
+}
+
+void FeatureLink::SetBundleId(unsigned id)
+{
+    m_feature->m_bundleId = id;
+}
+
+void FeatureLink::OnLinkAttached(QORTyxLink& link)
+{
+    m_link = &link;
+    m_linkId = link.GetId();
+}
+
+HRESULT FeatureLink::Synchronize()
+{
+    if (!m_link)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(m_link->LoadTarget());
+    return m_link->UpdateSynchroStamp();
+}
+
+HRESULT FeatureLink::Break()
+{
+    const QORRef<FeatureLink> self = this;
+    return m_feature->RemoveLink(m_attribute);
+}
+
+HRESULT FeatureLink::RecordPresentTarget()
+{
+    if (!m_link)
+        return E_FAIL;
+    const auto copy = std::make_shared<Owner>(Make(*m_feature, m_attribute, m_metaData));
+    QOR_RETURN_IF_FAILED(m_link->CloneLink(**copy, /*garbaged=*/true));
+
+    // The change itself is the caller's; only undo and redo exchange the two links.
+    const auto recorded = std::make_shared<bool>(false);
+    return m_feature->Change("Reroute", [feature = m_feature, attribute = m_attribute, copy, recorded] {
+        if (std::exchange(*recorded, true))
+            feature->ExchangeLink(attribute, *copy);
+    });
+}
+
+HRESULT FeatureLink::PerformReroute(QORITyxUniversalLink& target)
+{
+    QOR_RETURN_IF_FAILED(RecordPresentTarget());
+    return QORTyxLink::ChangeTarget(*m_link, target);
+}
+
+HRESULT FeatureLink::PerformReroute(const _SEQUENCE_octet& linkName)
+{
+    QOR_RETURN_IF_FAILED(RecordPresentTarget());
+    return QORTyxLink::ChangeTarget(*m_link, linkName);
+}
+
+HRESULT FeatureLink::PerformUnset()
+{
+    QORIDocId_var documentId;
+    _SEQUENCE_octet unset;
+    QOR_RETURN_IF_FAILED(GetDocument().GetDocId(documentId.Out()));
+    QOR_RETURN_IF_FAILED(QORTyxUnsetBySystemServices::GetCompleteLinkName(documentId.Get(), unset));
+    return PerformReroute(unset);
+}
+
+}  // namespace varnholt::host

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
+
+#include <functional>
+#include <memory>
+
+class QORStreamDefinition;
+
+namespace varnholt::host {
+
+class Feature;
+
+/// One attribute of a Feature, as the source of its link. The feature stores only the link's id; the target is in the
+/// document's link table. Undo keeps the former state of an attribute as another FeatureLink, whose link is garbaged.
+class FeatureLink final : public QORTyxLinkSource, private QORTyxBundleKingHandler {
+public:
+    struct Unload {
+        void operator()(FeatureLink* source) const;
+    };
+    /// When the owner lets go, the link is unloaded, and removed if it is garbaged.
+    using Owner = std::unique_ptr<FeatureLink, Unload>;
+
+    static Owner Make(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData);
+    static Owner Read(Feature& feature, QORStreamDefinition& stream);
+    void Write(QORStreamDefinition& stream) const;
+
+    /// Makes the link of a new source.
+    HRESULT PointAt(QORBaseUnknown* target);
+    /// Finds the link of a source that was read.
+    HRESULT Attach();
+    /// Garbages the link, or restores it.
+    void SetInUse(bool inUse);
+
+    QORTyxLink* GetLink() const { return m_link; }
+    bool IsOutOfDate() const;
+
+    unsigned AddRef() override { return ++m_count; }
+    unsigned Release() override;
+
+    HRESULT GetDisplayName(QORUnicodeString& name) const override;
+    bool IsSynchronizable() const override { return true; }
+    unsigned GetType() const override { return kAttributeLink; }
+    const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override;
+    QORDocument* GetPointingDocument() const override;
+    HRESULT GetPointingContainer(QORIContainer*& container) const override;
+    QORBaseUnknown_var GetPointingObject() const override;
+    QORUnicodeString GetAttributeName() const override { return m_attribute; }
+    HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;
+    bool GetSymbolRefFlag() const override { return true; }
+    bool NeedsContextualLinkPreparation() const override { return false; }
+    bool IsOwnerLocalCopy() const override { return false; }
+
+    void OnLinkAttached(QORTyxLink& link) override;
+    void OnLinkUnavailable() override { m_link = nullptr; }
+    void OnReroute(QORTyxLink& newLink) override { OnLinkAttached(newLink); }
+    // A feature keeps nothing of its targets, so these leave it as it is.
+    void OnBind() override {}
+    void OnUnload() override {}
+    void OnUnset() override {}
+
+    HRESULT Synchronize() override;
+    HRESULT Break() override;
+    HRESULT PerformReroute(QORITyxUniversalLink& target) override;
+    HRESULT PerformReroute(const _SEQUENCE_octet& linkName) override;
+    HRESULT PerformUnset() override;
+
+private:
+    FeatureLink(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData);
+    ~FeatureLink();
+
+    /// Records a garbaged copy of the link for undo, so that the link itself may then be changed.
+    HRESULT RecordPresentTarget();
+
+    QORDocument& GetDocument() const override { return *GetPointingDocument(); }
+    HRESULT GetBundleId(unsigned& id) const override;
+    void SetBundleId(unsigned id) override;
+
+    QORRef<Feature> m_feature;
+    QORUnicodeString m_attribute;
+    const QORTyxLinkMetaData* m_metaData;
+    QORTyxLink* m_link = nullptr;
+    unsigned m_linkId = 0;
+    unsigned m_count = 1;
+};
+
+}  // namespace varnholt::host

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "varnholt/platform/events/QOREventSubscriber.h"
+#include "varnholt/undo/manager/QORIModelUndoRedoManager.h"
+
+#include <vector>
+
+namespace varnholt::host {
+
+/// An application's stack of commands over the session's undo manager. It serves one session.
+class History {
+public:
+    History();
+
+    /// What is changed from now on is undone together. Commands that were undone can no longer be redone.
+    HRESULT Begin(const QORUnicodeString& commandName);
+
+    /// S_FALSE when there is no command left.
+    HRESULT Undo();
+    HRESULT Redo();
+
+private:
+    QOREventSubscriber m_client;
+    QORIModelUndoRedoManager_var m_manager;
+    std::vector<std::uint32_t> m_transactions;
+    std::size_t m_done = 0;
+};
+
+}  // namespace varnholt::host
