@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QORLinkBound;
+
 /// The working solver. It swaps its static solver for a bound link when the target is found, and back when it goes.
 class QORLinkBinder : public QORLinkSolver {
 public:
@@ -90,6 +92,7 @@ protected:
 
 private:
     const QORLinkName& Name() const;
+    const QORLinkBound& BoundLink() const;
     void Notify(const QORLinkSolverEvent& event);
     void OnBindFailed(bool broken);
     void BindTo(QORSymbolicLink& link, bool sameUuid);
