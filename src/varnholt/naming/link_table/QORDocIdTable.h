@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/naming/link_table/QORLinkCounter.h"
 #include "varnholt/platform/collections/QORCommonLists.h"
 #include "varnholt/platform/object/QORRef.h"
 
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class QORDocumentEntity;
 class QORDocumentProperty;
@@ -40,7 +42,7 @@ public:
     HRESULT Remove(QORDocumentEntity& entity);
     void RemoveAll();
 
-    /// Files an entity under another key; when that is taken, it stays in the table but is no longer found or listed.
+    /// Files an entity under another key; when that is taken, it stays in the table but is no longer found.
     /// S_FALSE when the key is the same, E_FAIL when no entity has the old one.
     HRESULT Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
                     const QORUnicodeString& newType, const QORUnicodeString& newIdentifier);
@@ -74,6 +76,7 @@ private:
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
     HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
     void Unfile(Position element);
+    std::vector<QORRef<QORIDocId>> ListPointed(QORLinkCountKind kind) const;
 
     QORDocumentProperty* m_owner;
     std::list<Element> m_elements;

@@ -65,6 +65,8 @@ public:
     /// Starts over with the document of another name.
     void ResetName(const QORLinkName& name);
 
+    /// Mirrors a change of a symbol's count. A sum that its count cannot hold reads as the largest value.
+    void AddToSum(QORLinkCountKind kind, bool save, std::int64_t delta);
     void SetPointedToSave() { m_pointedToSave = true; }
     bool MustSavePointed() const;
 
@@ -80,6 +82,7 @@ private:
 
     void SetIdentity(QORRef<QORDocumentIdInterfaces> identity, Status status);
     void Refile();
+    TypeKind ClassifyType() const;
     bool IsNeverLoaded();
     bool IsToSave() const;
     QORDocumentProperty* FindLinkTable() const;
@@ -92,6 +95,7 @@ private:
     QORSysSetB m_listeners;
     QORRef<QORDocumentIdInterfaces> m_identity;
     QORDocIdTable* m_table = nullptr;
+    std::int64_t m_sums[2][2] = {};  // by kind, then count and save count
     TypeKind m_type = TypeKind::TypeNotComputed;
     Status m_status = Status::NotSought;
     bool m_pointedToSave = false;

@@ -21,11 +21,13 @@ class QORDocument;
 class QORIContainer;
 class QORLinkSolverTable;
 class QORStorage;
-class QORTyxIDLinkCorrTable;
+class QORTyxLinkInterface;
 class QORTyxLinkFactory;
 class QORTyxUniversalLinkImpl;
 class QORTyxVO;
 class QORTyxVirtualStorage;
+
+using QORTyxIDLinkCorrTable = QORQuvOMap<unsigned, QORTyxLinkInterface*>;
 
 /// The link table of a document. It gives each pointed root an index and a symbol, and knows the documents and virtual
 /// objects that the document points at and is pointed by. Index 0 is the document itself, and has no symbol.
@@ -229,6 +231,8 @@ private:
 
     void AddPointingDocument(QORDocument* pointing);
     void RemovePointingDoc(QORDocument* pointing);
+    void TearDown();
+    void DetachFromDocuments();
     void DetachFromVirtualObjects();
 
     QORDocument* m_document;

@@ -74,7 +74,7 @@ public:
     void DynamicBindingUpdate(QORIxoRelation* relation, QORLinkSolver* solver);
 
     /// Changes the counts of `mode` by `delta`, and with `save` their save counts too. E_FAIL when a session reference
-    /// finds no target in session. A count that would go negative stays: E_FAIL, or S_FALSE with `save`.
+    /// finds no target in session. When a count would go negative, none changes: E_FAIL, or S_FALSE with `save`.
     HRESULT SetRefForLink(QORLinkRefMode mode, bool save, int delta);
     /// In a table of an older version a session reference is a persistent one too.
     void ComputeAddReleaseMode(QORLinkRefMode mode, bool& session, bool& persistent) const;
@@ -108,7 +108,7 @@ private:
     void OnSessionRelease() override;
 
     void CheckStreamRole();
-    bool CountLinks(QORLinkCountKind kind, bool save, int delta);
+    bool CountLinks(bool persistent, bool session, bool save, int delta);
     bool IncUnitCount(QORLinkCountKind kind, bool save, int delta);
     QORTyxVO* GetVO() const;
     QORTyxVO& RequireVO() const;

@@ -24,7 +24,6 @@ class QORTrace;
 class QORTyxContextualLink;
 class QORTyxLinkEventsDescriber;
 class QORTyxLinkInterface;
-class QORTyxLinkProperties;
 class QORTyxPOEncoder;
 class QORTyxVOUpdateFlavour;
 enum class QORPLMActiveContext : std::uint32_t;
@@ -128,9 +127,12 @@ public:
     static HRESULT GetEncoderFromPath(const QORListValQORBaseUnknown_var& path, QORTyxPOEncoder& encoder,
                                       bool includeLast);
     static QORTyxVOUpdateFlavour GetUpdateFlavourFromLinkName(QORLinkSolver* solver);
-    static QORTyxContextualLink* GetContextualLink(QORTyxLinkProperties* link);
-    static HRESULT GetContextPointedComponent(QORTyxLinkProperties* link, QORComponentId& component);
-    static HRESULT GetInputPointedComponent(QORTyxLinkProperties* link, QORComponentId& component);
+    /// The name, lent, of the last object on the path of a link to a virtual object.
+    static HRESULT GetLastPathElement(QORTyxLinkInterface& link, const QORLinkName*& name);
+    /// These three need a link that is part of a contextual link.
+    static QORTyxContextualLink* GetContextualLink(QORTyxLinkInterface* link);
+    static HRESULT GetContextPointedComponent(QORTyxLinkInterface* link, QORComponentId& component);
+    static HRESULT GetInputPointedComponent(QORTyxLinkInterface* link, QORComponentId& component);
     /// The number by which a feature is known inside its container; 0 on failure.
     static HRESULT GetInternalIdentifier(const QORBaseUnknown_var& object, std::uint32_t& id);
 
@@ -143,7 +145,7 @@ public:
 private:
     static HRESULT BindFromStaticBinder(QORRef<QORLinkStaticSolver> solver, const char* interfaceName,
                                         QORIBindParameters* parameters, QORBaseUnknown** object);
-    static HRESULT GetLastPathElement(QORTyxLinkInterface& link, const QORLinkName*& name);
+
     static void OnLinkEvent(const QORTyxLinkEventsDescriber& event, const QORListVal<QORComponentId>* components);
 };
 

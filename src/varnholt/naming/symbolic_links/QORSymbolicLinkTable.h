@@ -42,11 +42,12 @@ public:
 
 private:
     enum class QORTableTransaction { T_None = 0, T_Remove = 1, T_Insert = 2, T_Locate = 3, T_Update = 4, T_Visit = 5 };
+    using Kind = QORTableTransaction;
     class Transaction;
 
     HRESULT File(QORSymbolicLink*& link);
     template <class Removal>
-    HRESULT TakeOut(QORTableTransaction kind, QORLinkFunction function, Removal removal);
+    HRESULT TakeOut(Kind kind, QORLinkFunction function, Removal removal);
     template <class Lookup>
     QORSymbolicLink* LookUp(Lookup lookup);
     static QORSymbolicLink* CheckSymbol(QORSymbolicLink* link);
@@ -55,5 +56,5 @@ private:
 
     QORSymbolicLinkNameHashTable m_byName;
     QORSymbolPHashTable m_byObject;
-    QORTableTransaction m_transaction = QORTableTransaction::T_None;
+    Kind m_transaction = Kind::T_None;
 };

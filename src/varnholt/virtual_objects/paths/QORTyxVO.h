@@ -1,10 +1,10 @@
 #pragma once
 
+#include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
 
 class QORDocument;
-class QORIBUVisiter;
 class QORLinkHandler;
 
 /// What the library adds to a modeler's virtual object (the late type "QORUlkVO" and its kin): its life cycle, and

@@ -1,0 +1,175 @@
+#include "varnholt/naming/link_table/QORDocIdTable.h"
+
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+QORRef<QORIDocId> DocIdOf(QORDocumentEntity& entity)
+{
+    QORRef<QORIDocId> docId;
+    return SUCCEEDED(entity.GetPointedDocId(&docId.Out())) ? docId : nullptr;
+}
+
+}  // namespace
+
+QORDocIdTable::~QORDocIdTable()
+{
+    RemoveAll();
+}
+
+QORDocumentEntity* QORDocIdTable::Find(const Key& key) const
+{
+    const auto filed = m_byKey.find(key);
+    return filed == m_byKey.end() ? nullptr : filed->second->entity;
+}
+
+QORDocumentEntity* QORDocIdTable::Find(QORIDocId* docId) const
+{
+    QOR_ASSERT_TEXT(docId, "iDocId");
+    return Find(Key(varnholt::IdentifierOf(*docId), varnholt::TypeOf(*docId)));
+}
+
+QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORSymbolicLink& link)
+{
+    QORDocument* document = link.GetPointedDocument();
+    return document && !document->IsNull() ? FindOrCreate(QORMakeRef<QORDocumentEntity>(*document)) : nullptr;
+}
+
+QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(const QORLinkName& name)
+{
+    // Most names point at a document that is known already, under just the text that they hold.
+    _SHAREDSEQUENCE_octet format, environment, type, identifier;
+    if (SUCCEEDED(QORSplitDocIdSequence(name.GetDocId(), format, environment, type, identifier))) {
+        if (QORDocumentEntity* known = Find(Key(varnholt::AsChars(identifier), varnholt::AsChars(type))))
+            return known;
+    }
+    return FindOrCreate(QORMakeRef<QORDocumentEntity>(name));
+}
+
+QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> entity)
+{
+    Element element{{}, {}, entity.Get()};
+    entity->GetIdentifier(element.identifier);
+    entity->GetType(element.type);
+    if (QORDocumentEntity* known = Find(Key(element.identifier, element.type)))
+        return known;
+
+    QOR_ASSERT_TEXT(!entity->m_table, "!DIT || !_DITTable");
+    entity->m_table = this;
+    const Position position = m_elements.insert(m_elements.end(), std::move(element));
+    m_byKey.emplace(Key(position->identifier, position->type), position);
+    m_byEntity.emplace(entity.Get(), position);
+    return entity;
+}
+
+void QORDocIdTable::Unfile(Position element)
+{
+    if (!element->isDisplaced)
+        m_byKey.erase(Key(element->identifier, element->type));
+}
+
+HRESULT QORDocIdTable::Remove(QORDocumentEntity& entity)
+{
+    const auto filed = m_byEntity.extract(&entity);
+    if (!filed)
+        return E_FAIL;
+    Unfile(filed.mapped());
+    m_elements.erase(filed.mapped());
+    entity.m_table = nullptr;
+    return S_OK;
+}
+
+void QORDocIdTable::RemoveAll()
+{
+    for (const Element& element : m_elements)
+        element.entity->m_table = nullptr;
+    m_byKey.clear();
+    m_byEntity.clear();
+    m_elements.clear();
+}
+
+HRESULT QORDocIdTable::Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
+                               const QORUnicodeString& newType, const QORUnicodeString& newIdentifier)
+{
+    if (oldType == newType && oldIdentifier == newIdentifier)
+        return S_FALSE;
+    const auto filed = m_byKey.find(Key(oldIdentifier, oldType));
+    return filed == m_byKey.end() ? E_FAIL : Refile(filed->second, newIdentifier, newType);
+}
+
+HRESULT QORDocIdTable::Refile(QORDocumentEntity& entity)
+{
+    const auto filed = m_byEntity.find(&entity);
+    if (filed == m_byEntity.end())
+        return E_FAIL;
+    QORUnicodeString identifier, type;
+    entity.GetIdentifier(identifier);
+    entity.GetType(type);
+    return Refile(filed->second, std::move(identifier), std::move(type));
+}
+
+HRESULT QORDocIdTable::Refile(Position element, QORUnicodeString identifier, QORUnicodeString type)
+{
+    if (element->identifier == identifier && element->type == type)
+        return S_FALSE;
+    Unfile(element);
+    element->identifier = std::move(identifier);
+    element->type = std::move(type);
+    element->isDisplaced = !m_byKey.emplace(Key(element->identifier, element->type), element).second;
+    return S_OK;
+}
+
+void QORDocIdTable::GetPointedDocsIdAndEnv(QORListValQORUnicodeString& environments,
+                                           QORListValQORUnicodeString& identifiers) const
+{
+    environments.RemoveAll();
+    identifiers.RemoveAll();
+    for (const QORRef<QORIDocId>& docId : ListPointed(QORLinkCountKind::Session)) {
+        varnholt::DocIdTexts texts = varnholt::ReadDocIdTexts(*docId);
+        if (texts.environment.IsNull())
+            continue;
+        environments.Append(std::move(texts.environment));
+        identifiers.Append(std::move(texts.identifier));
+    }
+}
+
+void QORDocIdTable::GetPointedFileNames(QORListValQORUnicodeString& identifiers) const
+{
+    identifiers.RemoveAll();
+    for (const QORRef<QORIDocId>& docId : ListPointed(QORLinkCountKind::Persistent))
+        identifiers.Append(varnholt::IdentifierOf(*docId));
+}
+
+// A displaced entity stands for the document of another, which need not have links of that kind itself.
+std::vector<QORRef<QORIDocId>> QORDocIdTable::ListPointed(QORLinkCountKind kind) const
+{
+    std::vector<QORRef<QORIDocId>> docIds;
+    std::unordered_set<Key, KeyHash> listed;
+    for (const Element& element : m_elements) {
+        if (element.entity->GetCount(kind) == 0 || !listed.emplace(element.identifier, element.type).second)
+            continue;
+        if (QORRef<QORIDocId> docId = DocIdOf(*element.entity))
+            docIds.push_back(std::move(docId));
+    }
+    return docIds;
+}
+
+void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
+{
+    std::vector<QORRef<QORDocumentEntity>> entities;  // a copy, since an entity that is found is filed anew
+    for (const Element& element : m_elements)
+        entities.emplace_back(element.entity);
+    if (!entities.empty())
+        std::reverse(entities.begin() + 1, entities.end());
+    for (const QORRef<QORDocumentEntity>& entity : entities)
+        entity->Locate(true, pointing);
+}

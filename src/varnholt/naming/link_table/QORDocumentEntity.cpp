@@ -1,0 +1,357 @@
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
+
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/files/FileNames.h"
+#include "varnholt/document/files/QORTyxPrivateDocPathServices.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORDocLocatorManager.h"
+#include "varnholt/document/identity/QORIDocDescriptor.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/naming/link_table/QORDocumentId.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/CatalogWhiteList.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+
+#include <algorithm>
+#include <limits>
+
+using enum QORLinkCountKind;
+
+namespace {
+
+QORRef<QORDocumentId> IdentityOf(const QORLinkName& name)
+{
+    QOR_ASSERT_TEXT(name.IsANewSequence(), "Name.IsANewSequence()");
+    QOR_ASSERT_TEXT(name.IsEverythingOk(), "Name.IsEverythingOk()");
+    QOR_ASSERT_TEXT(!name.GetDocId().empty(), "Name.GetDocId().length()!=0");
+    return QORMakeRef<QORDocumentId>(name);
+}
+
+void ReportLifeCycleProblem(const char* expected)
+{
+    QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Internal, "documentity life cycle management problem",
+                                            expected);
+}
+
+const QORCatalogWhiteList& WhiteList()
+{
+    static QORCatalogWhiteList list;
+    [[maybe_unused]] static const HRESULT read = QORZerkReadCatalogWhiteListSettings(&list);
+    return list;
+}
+
+}  // namespace
+
+QORDocumentEntity::QORDocumentEntity(QORIDocId* docId)
+{
+    SetIdentity(QORMakeRef<QORDocumentId>(docId), Status::NotSought);
+}
+
+QORDocumentEntity::QORDocumentEntity(const QORLinkName& name)
+{
+    SetIdentity(IdentityOf(name), Status::NotSought);
+}
+
+QORDocumentEntity::QORDocumentEntity(QORDocument& document)
+{
+    SetIdentity(document.GetPrivateData(), Status::Solved);
+}
+
+QORDocumentEntity::~QORDocumentEntity()
+{
+    if (m_table && GetCount(Session) != 0)
+        OnSessionRelease();
+    if (m_table)
+        m_table->Remove(*this);
+    m_identity->RemoveListener(this);
+}
+
+void QORDocumentEntity::SetIdentity(QORRef<QORDocumentIdInterfaces> identity, Status status)
+{
+    QOR_ASSERT_TEXT(identity, "_DocIId()");
+    if (m_identity)
+        m_identity->RemoveListener(this);
+    m_identity = std::move(identity);
+    m_identity->SetListener(this);
+    m_status = status;
+}
+
+void QORDocumentEntity::Refile()
+{
+    if (m_table)
+        m_table->Refile(*this);
+}
+
+QORDocumentProperty* QORDocumentEntity::FindLinkTable() const
+{
+    return m_table ? m_table->GetDocumentProperty() : nullptr;
+}
+
+QORDocumentProperty& QORDocumentEntity::GetLinkTable() const
+{
+    QOR_ASSERT_TEXT(m_table, "_DITTable");
+    QOR_ASSERT_TEXT(FindLinkTable(), "DP");
+    return *FindLinkTable();
+}
+
+void QORDocumentEntity::AddListener(QORDocEntityListener* listener)
+{
+    const bool isNew = m_listeners.Insert(listener);
+    QOR_ASSERT_TEXT(isNew, "res==1");
+}
+
+void QORDocumentEntity::RemoveListener(QORDocEntityListener* listener)
+{
+    const bool wasThere = m_listeners.Remove(listener);
+    QOR_ASSERT_TEXT(wasThere, "res==1");
+}
+
+void QORDocumentEntity::OnDocIdChange(bool before)
+{
+    if (!before)
+        Refile();
+    for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
+        if (m_listeners.Locate(listener))
+            QORListernerDispatcher(before).Visit(listener);
+    }
+}
+
+QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()
+{
+    if (m_type == TypeKind::TypeNotComputed)
+        m_type = ClassifyType();
+    return m_type;
+}
+
+QORDocumentEntity::TypeKind QORDocumentEntity::ClassifyType() const
+{
+    QORUnicodeString type;
+    GetType(type);
+    if (varnholt::IsCatalog(type))
+        return TypeKind::Catalog;
+    if (type == theQORTyxKey._LinkNotChecked)
+        return TypeKind::NotCheckedType;
+    if (type == theQORTyxKey._SpecClip)
+        return TypeKind::SpecClipType;
+    const bool isUnknown =
+        !type.IsNull() && m_status != Status::Solved && FAILED(QORDocumentServices::IsKnownAsAPersistentType(type));
+    return isUnknown || type == theQORTyxKey._Unloadable ? TypeKind::UnloadableType : TypeKind::OrdinaryType;
+}
+
+bool QORDocumentEntity::IsNeverLoaded()
+{
+    return GetCatalogStatus() == TypeKind::UnloadableType || m_type == TypeKind::NotCheckedType;
+}
+
+HRESULT QORDocumentEntity::GetPointedDocId(QORIDocId** docId)
+{
+    GetDocument();
+    QOR_RETURN_IF_FAILED(m_identity->GetDocId(docId));
+    return YesOrNo(m_status != Status::NotFound);
+}
+
+QORDocument* QORDocumentEntity::GetDocument()
+{
+    QORDocument* document = m_identity->GetDocument();
+    QOR_ASSERT_TEXT(document || m_status != Status::Solved, "_Status != Solved");
+    if (!document || !document->IsNull())
+        return document;
+    Unsolve(true);
+    return nullptr;
+}
+
+QORSymbolicLink* QORDocumentEntity::LocateSymbolicLink(_SHAREDSEQUENCE_octet uuid)
+{
+    GetDocument();
+    const QORDocumentProperty* table = FindLinkTable();
+    const QORDocument* pointing = table ? table->GetDocument() : nullptr;
+    return QORLinkResolutionSpace::GetLinkResolutionSpace(pointing)->GetSymbolicLinkTable().Locate(uuid, *m_identity);
+}
+
+HRESULT QORDocumentEntity::Locate(bool force, QORIDocId* pointing)
+{
+    GetDocument();
+    if (m_status != Status::NotSought && !force)
+        return S_FALSE;
+    if (m_status == Status::Solved || GetCatalogStatus() == TypeKind::NotCheckedType)
+        return S_OK;
+    return pointing ? LocateThroughLocators(pointing) : LocateFromLinkTable();
+}
+
+HRESULT QORDocumentEntity::LocateFromLinkTable()
+{
+    QORRef<QORIDocId> pointing;
+    if (const QORDocumentProperty* table = FindLinkTable())
+        table->GetPointingDocId(pointing.Out());
+    return LocateThroughLocators(pointing.Get());
+}
+
+HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
+{
+    QORRef<QORIDocId> pointed;
+    if (FAILED(m_identity->GetDocId(&pointed.Out())) || !pointed)
+        return E_FAIL;
+
+    if (GetCatalogStatus() == TypeKind::Catalog) {
+        const QORUnicodeString identifier = varnholt::IdentifierOf(*pointed);
+        const bool isInstalled =
+            !QORTyxPrivateDocPathServices::GetFileNameInRTV(identifier, varnholt::TypeOf(*pointed), false).IsNull();
+        m_status = isInstalled ? Status::Found : Status::NotFound;
+        if (!isInstalled && GetCount(Persistent) > 0)
+            ReportMissingCatalog(identifier, pointing);
+        return S_OK;
+    }
+
+    QORDocLocatorManager* locators = QORDocLocatorManager::GetDocLocatorManager();
+    QOR_ASSERT_TEXT(locators, "docLocatorManager");
+    QORRef<QORIDocDescriptor> descriptor;
+    const bool isFound = SUCCEEDED(locators->Retrieve(pointed.Get(), &descriptor.Out(), pointing)) && descriptor;
+    m_status = isFound ? Status::Found : Status::NotFound;
+    if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found)
+        SetFoundDocId(found.Get());
+    return S_OK;
+}
+
+void QORDocumentEntity::ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing)
+{
+    const QORDocumentProperty* table = FindLinkTable();
+    if (!pointing || !table || !table->GetDocument())
+        return;
+
+    const auto pointsInside = [this](const QORSymbolProperty* symbol) {
+        return symbol->GiveDocumentEntity() == this && symbol->GetSolver()->GetLocatorType() != QORLocatorType::Generic;
+    };
+    const QORUnicodeString* filter = WhiteList().Locate(identifier);
+    if (!filter || (*filter != varnholt::kJorvelFilter && std::ranges::any_of(table->GetSymbols(), pointsInside)))
+        QORTyxLinkToolbox::ReportIncident(QORTyxLinkToolbox::IncidentType::MissingCatalog, identifier);
+}
+
+HRESULT QORDocumentEntity::SetFoundDocId(QORIDocId* docId)
+{
+    if (m_status == Status::Solved)
+        return E_FAIL;
+    QOR_ASSERT_TEXT(m_type != TypeKind::Catalog, "_Type!=Catalog");
+    QOR_RETURN_IF_FAILED(QORRef(m_identity)->SetDocId(docId));
+    m_status = Status::Found;
+    return S_OK;
+}
+
+QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadDocument(QORDocument*& document)
+{
+    document = nullptr;
+    if (IsNeverLoaded())
+        return LoadDocStatus::DocNotLoaded;
+    GetDocument();
+    if (m_status == Status::NotFound)
+        return LoadDocStatus::DocNotFound;
+
+    const bool wasFoundEarlier = m_status == Status::Found;
+    if (m_status == Status::NotSought && FAILED(LocateFromLinkTable()))
+        return LoadDocStatus::DocNotFound;
+    const LoadDocStatus status = LoadPointedDocument(document);
+
+    const bool mayHaveMoved = status == LoadDocStatus::DocNotFound && wasFoundEarlier && m_status != Status::Solved;
+    return mayHaveMoved && SUCCEEDED(LocateFromLinkTable()) ? LoadPointedDocument(document) : status;
+}
+
+QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadPointedDocument(QORDocument*& document)
+{
+    document = GetDocument();
+    if (document)
+        return LoadDocStatus::DocInSession;
+
+    QORRef<QORIDocId> docId;
+    if (FAILED(m_identity->GetDocId(&docId.Out())) || !docId)
+        return LoadDocStatus::DocNotFound;
+    const HRESULT result = QORDocumentServices::Open(docId.Get(), document);
+    return result == S_OK      ? LoadDocStatus::DocLoaded
+           : result == S_FALSE ? LoadDocStatus::DocInSession
+                               : LoadDocStatus::DocNotFound;
+}
+
+void QORDocumentEntity::Solve(QORDocument* document)
+{
+    if (!document) {
+        if (m_status == Status::Solved)
+            ReportLifeCycleProblem("_Status != Solved");
+        m_type = TypeKind::UnloadableType;
+        return;
+    }
+    if (const QORDocument* attached = GetDocument()) {
+        if (attached != document)
+            ReportLifeCycleProblem("Doc==MyDoc");
+        return;
+    }
+    if (!m_table || document->IsNull())
+        return;
+    SetIdentity(document->GetPrivateData(), Status::Solved);
+    Refile();
+    m_type = ClassifyType();
+}
+
+void QORDocumentEntity::Unsolve(bool force)
+{
+    const QORDocument* document = m_identity->GetDocument();
+    if (document && (force || document->IsNull() || document->IsUnderRemove()))
+        SetIdentity(QORMakeRef<QORDocumentId>(_SHAREDSEQUENCE_octet(GetDocIdSequence())), Status::NotSought);
+}
+
+void QORDocumentEntity::ResetName(const QORLinkName& name)
+{
+    SetIdentity(IdentityOf(name), Status::NotSought);
+    m_type = TypeKind::TypeNotComputed;
+    Refile();
+}
+
+void QORDocumentEntity::AddToSum(QORLinkCountKind kind, bool save, std::int64_t delta)
+{
+    std::int64_t& sum = m_sums[static_cast<int>(kind)][save];
+    sum += delta;
+    const std::int64_t largest =
+        save ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+    SetCount(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, largest)), kind, save);
+}
+
+bool QORDocumentEntity::MustSavePointed() const
+{
+    return m_pointedToSave || GetSaveCount(Session) != 0 || GetSaveCount(Persistent) != 0;
+}
+
+bool QORDocumentEntity::IsToSave() const
+{
+    return GetCount(Session) > 0 && MustSavePointed();
+}
+
+void QORDocumentEntity::OStartTransaction()
+{
+    m_wasToSave = IsToSave();
+}
+
+void QORDocumentEntity::OCommit()
+{
+    if (QORDocument* document = !m_wasToSave && IsToSave() && m_table ? GetDocument() : nullptr)
+        GetLinkTable().AppendDocToSave(document);
+}
+
+void QORDocumentEntity::OnSessionValuate()
+{
+    if (!m_table || IsNeverLoaded())
+        return;
+    QORDocument* document = GetDocument();
+    QOR_ASSERT_TEXT(document, "Doc");
+    GetLinkTable().CreateDocumentLinkRelation(document, false);
+}
+
+void QORDocumentEntity::OnSessionRelease()
+{
+    if (QORDocument* document = m_table && !IsNeverLoaded() ? GetDocument() : nullptr) {
+        GetLinkTable().RemoveDocumentLinkRelation(document, MustSavePointed());
+        Unsolve(true);
+    }
+}

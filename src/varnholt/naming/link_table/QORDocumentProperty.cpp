@@ -1,0 +1,351 @@
+// The life of a link table, and what it knows of documents, virtual objects, containers and link objects.
+
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+
+#include "varnholt/document/containers/QORIPersistStorage.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/identity/QORDocId.h"
+#include "varnholt/document/identity/QORDocLocatorManager.h"
+#include "varnholt/document/identity/QORIDocDescriptor.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/QORLinkSolverTable.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/naming/table_streams/QORContainerTable.h"
+#include "varnholt/naming/table_streams/QORDocPropPhaseOneStreamData.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/virtual_objects/paths/QORTyxVO.h"
+
+QOR_DEFINE_CLASS(QORDocumentProperty);
+
+/// A link table is saved and read through its own `Marshalling` and `Unmarshalling`.
+class QORDocumentPropertyPersistStorage : public QORIPersistStorage {
+    QOR_CLASS(QORDocumentPropertyPersistStorage, QORIPersistStorage);
+
+public:
+    HRESULT Load(QORStorage*) override { return E_NOTIMPL; }
+    HRESULT Save(QORStorage*, bool) override { return E_NOTIMPL; }
+    HRESULT IsLoaded() override { return E_NOTIMPL; }
+};
+QOR_DEFINE_EXTENSION(QORDocumentPropertyPersistStorage, "QORDocumentProperty", QORExtensionKind::Code);
+QOR_ANSWERS(QORDocumentPropertyPersistStorage, QORIPersistStorage);
+
+namespace {
+
+QORDocumentProperty* openingTable = nullptr;
+QORDocumentProperty::InsertMode nextInsertMode = QORDocumentProperty::InsertMode::InsertAndIndex;
+
+/// The table that a document holds, even while that is being removed.
+QORDocumentProperty* HeldTableOf(const QORDocument& document)
+{
+    const QORDocumentPrivateData* data = document.GetPrivateData();
+    return data ? data->GetDocumentProperty() : nullptr;
+}
+
+void RemoveThroughLifeCycle(QORBaseUnknown* object)
+{
+    if (const LifeCycleObject_var life = object)
+        life->remove(0);
+}
+
+}  // namespace
+
+QORDocumentProperty::QORDocumentProperty(QORDocument* document, bool isInjectionSource)
+    : m_document(document)
+    , m_docIds(this)
+    , m_solvers(std::make_unique<QORLinkSolverTable>(true, &m_docIds, true, false))
+    , m_isInjectionSource(isInjectionSource)
+{
+}
+
+QORDocumentProperty::QORDocumentProperty(QORDocument& document, bool isInjectionSource)
+    : QORDocumentProperty(&document, isInjectionSource)
+{
+    if (isInjectionSource)
+        return;
+    QOR_ASSERT_TEXT(document.GetPrivateData(), "DPD");
+    document.GetPrivateData()->SetDocumentProperty(*this);
+    QORSymbolicLink::create(&document);
+}
+
+QORDocumentProperty::QORDocumentProperty(_SEQUENCE_octet savedName)
+    : QORDocumentProperty(nullptr, false)
+{
+    m_savedName = std::move(savedName);
+}
+
+QORDocumentProperty::~QORDocumentProperty()
+{
+    TearDown();
+}
+
+void QORDocumentProperty::remove(int)
+{
+    const QORRef<QORDocumentProperty> self(this);  // the document drops a removed table as soon as it is asked for it
+    TearDown();
+}
+
+void QORDocumentProperty::TearDown()
+{
+    if (std::exchange(m_isRemoved, true))
+        return;
+    m_savedName.clear();
+    m_linkFactory.reset();
+    DetachFromDocuments();
+    DetachFromVirtualObjects();
+    m_phaseOneData.reset();
+    m_containerTable.reset();
+
+    m_docIds.RemoveAll();
+    m_symbolsBySolver.RemoveAll();
+    for (QORSymbolProperty* symbol : std::exchange(m_symbols, {}))
+        symbol->remove();
+    m_solvers->RemoveAll();
+    m_document = nullptr;
+    FlushPrivatePartIntentsFromPLOTimes();
+}
+
+void QORDocumentProperty::DetachFromDocuments()
+{
+    m_documentsToSave.clear();
+    // A removal by force leaves documents that still point here. Their lists hold no references.
+    while (!m_pointingDocuments.IsEmpty()) {
+        if (QORDocumentProperty* table = HeldTableOf(*m_pointingDocuments.TakeFirst())) {
+            table->m_pointedDocuments.Remove(m_document);
+            std::erase(table->m_documentsToSave, m_document);
+        }
+    }
+    while (!m_pointedDocuments.IsEmpty())
+        RemoveDocumentLinkRelation(*m_pointedDocuments.begin(), false);
+}
+
+void QORDocumentProperty::DetachFromVirtualObjects()
+{
+    const auto copyOf = [](const QORSysSet& set) {
+        const std::vector<QORBaseUnknown*> objects = set.ToVector();
+        return std::vector<QORHandle<QORTyxVO>>(objects.begin(), objects.end());
+    };
+    for (const QORHandle<QORTyxVO>& object : copyOf(m_pointedVOs))
+        RemoveVOLinkRelation(*object, true);
+    for (const QORHandle<QORTyxVO>& object : copyOf(m_pointingVOs)) {
+        if (m_pointingVOs.Remove(object.Get()))
+            object->RemovePointedDoc(m_document);
+    }
+    QOR_ASSERT_TEXT(m_pointedVOs.Size() == 0, "!_PointedVO.Size()");
+    QOR_ASSERT_TEXT(m_pointingVOs.Size() == 0, "!_PointingVO.Size()");
+}
+
+HRESULT QORDocumentProperty::GetDocId(QORIDocId*& docId) const
+{
+    docId = nullptr;
+    return m_document ? m_document->GetDocId(&docId) : QORCreateDocIdFromNameB(&docId, m_savedName);
+}
+
+HRESULT QORDocumentProperty::GetPointingDocId(QORIDocId*& docId) const
+{
+    docId = nullptr;
+    QORRef<QORIDocId> own;
+    if (FAILED(GetDocId(own.Out())) || !own)
+        return E_FAIL;
+    QORUnicodeString lastName;
+    GetLastStorageName(lastName);
+    docId = new QORDocIdPointingDoc(lastName, own.Get());
+    return S_OK;
+}
+
+HRESULT QORDocumentProperty::RetrievePointedDocument(QORIDocId* pointed, QORIDocId*& retrieved) const
+{
+    retrieved = nullptr;
+    if (!pointed)
+        return E_FAIL;
+    QORRef<QORIDocId> own;
+    GetDocId(own.Out());
+    QORRef<QORIDocDescriptor> descriptor;
+    QOR_RETURN_IF_FAILED(QORDocLocatorManager::GetDocLocatorManager()->Retrieve(pointed, &descriptor.Out(), own.Get()));
+    return descriptor && SUCCEEDED(descriptor->GetDocId(&retrieved)) && retrieved ? S_OK : E_FAIL;
+}
+
+HRESULT QORDocumentProperty::GetLastStorageName(QORUnicodeString& storageName) const
+{
+    storageName.Clear();
+    QORLinkSequenceName(m_lastName).GetFileFromName_B(storageName);
+    return YesOrNo(!storageName.IsNull());
+}
+
+void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool toSave)
+{
+    if (!pointed || pointed->IsNull() || m_isRemoved)
+        return;
+    if (!m_pointedDocuments.Contains(pointed)) {
+        QORDocumentProperty* table = pointed->GetDocumentProperty(!pointed->IsUnderRemove());
+        if (!table)
+            return;
+        m_pointedDocuments.Insert(pointed);
+        if (m_document && !m_document->IsNull() && !m_isInjectionSource)
+            table->AddPointingDocument(m_document);
+    }
+    if (toSave)
+        AppendDocToSave(pointed);
+}
+
+void QORDocumentProperty::RemoveDocumentLinkRelation(QORDocument* pointed, bool)
+{
+    std::erase(m_documentsToSave, pointed);
+    if (!m_pointedDocuments.Remove(pointed) || !m_document || m_isInjectionSource)
+        return;
+    if (const QORRef<QORDocumentProperty> table = HeldTableOf(*pointed))
+        table->RemovePointingDoc(m_document);
+}
+
+void QORDocumentProperty::AddPointingDocument(QORDocument* pointing)
+{
+    QOR_ASSERT_TEXT(pointing, "PointingDoc");
+    m_pointingDocuments.Insert(pointing);
+}
+
+void QORDocumentProperty::RemovePointingDoc(QORDocument* pointing)
+{
+    m_pointingDocuments.Remove(pointing);
+    if (m_pointingDocuments.IsEmpty() && !m_isRemoved && m_document && !pointing->IsNull()
+        && !QORTyxWDoc(*m_document).IsACatalog())
+        RemoveThroughLifeCycle(m_document);
+}
+
+HRESULT QORDocumentProperty::PointedAlreadyAdded(int index)
+{
+    QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+    if (!symbol)
+        return E_FAIL;
+    if (QORDocument* pointed = symbol->GetDocument(); !m_pointedDocuments.Contains(pointed))
+        CreateDocumentLinkRelation(pointed, symbol->NeedToSavePointed() != 0);
+    return S_OK;
+}
+
+void QORDocumentProperty::AppendDocToSave(QORDocument* pointed)
+{
+    QOR_ASSERT_TEXT(pointed, "Doc");
+    m_documentsToSave.push_back(pointed);
+}
+
+QORListPtr<QORDocument> QORDocumentProperty::GetPointedDocuments() const
+{
+    return m_pointedDocuments.ToVector();
+}
+
+QORListPtr<QORDocument> QORDocumentProperty::GetPointingDocuments() const
+{
+    return m_pointingDocuments.ToVector();
+}
+
+void QORDocumentProperty::AddPointingVO(QORTyxVO& object)
+{
+    m_pointingVOs.Insert(&object);
+}
+
+void QORDocumentProperty::RemovePointingVO(QORTyxVO& object)
+{
+    m_pointingVOs.Remove(&object);
+}
+
+void QORDocumentProperty::RemovePointedVO(QORTyxVO& object)
+{
+    m_pointedVOs.Remove(&object);
+}
+
+void QORDocumentProperty::CreatedVOLinkRelation(QORTyxVO& object)
+{
+    if (m_pointedVOs.Insert(&object))
+        object.AddPointingDoc(m_document);
+}
+
+void QORDocumentProperty::RemoveVOLinkRelation(QORTyxVO& object, bool removeObject)
+{
+    const QORRef<QORTyxVO> kept(&object);
+    if (!m_pointedVOs.Remove(&object))
+        return;
+    object.RemovePointingDoc(m_document);
+    if (removeObject)
+        RemoveThroughLifeCycle(&object);
+}
+
+void QORDocumentProperty::InternalVisitOnPointedVO(QORIBUVisiter* visitor)
+{
+    m_pointedVOs.InternalVisit(visitor);
+}
+
+void QORDocumentProperty::InternalVisitOnPointingVO(QORIBUVisiter* visitor)
+{
+    m_pointingVOs.InternalVisit(visitor);
+}
+
+QORContainerTable* QORDocumentProperty::GetContainerTable()
+{
+    if (!m_containerTable && m_document && !m_isInjectionSource)
+        m_containerTable = std::make_unique<QORContainerTable>(*m_document);
+    return m_containerTable.get();
+}
+
+unsigned QORDocumentProperty::RegisterContainer(QORIContainer* container)
+{
+    QORContainerTable* table = GetContainerTable();
+    QOR_ASSERT_TEXT(table, "CTT");
+    return table->GetContainerId(container);
+}
+
+QORTyxLinkFactory* QORDocumentProperty::GetLinkFactory(bool create)
+{
+    if (!m_linkFactory && create && !m_isRemoved)
+        m_linkFactory = std::make_unique<QORTyxLinkFactory>(*this);
+    return m_linkFactory.get();
+}
+
+void QORDocumentProperty::AddPrivatePartIntentFromPLOTimes(std::uint32_t stamp, QORTyxUniversalLinkImpl& intent)
+{
+    m_privatePartIntents.emplace(stamp, &intent);
+}
+
+QORTyxUniversalLinkImpl* QORDocumentProperty::GetPrivatePartIntentFromPLOTimes(std::uint32_t stamp) const
+{
+    const auto intent = m_privatePartIntents.find(stamp);
+    return intent == m_privatePartIntents.end() ? nullptr : QORAddRefed(intent->second.Get());
+}
+
+void QORDocumentProperty::FlushPrivatePartIntentsFromPLOTimes()
+{
+    m_privatePartIntents.clear();
+}
+
+void QORDocumentProperty::SetOpeningDocProp(QORDocumentProperty* property)
+{
+    QOR_ASSERT_TEXT(!openingTable || !property, "((_OpeningDocProp==NULL) || (DocProp==NULL))");
+    openingTable = property;
+    nextInsertMode = property ? InsertMode::DoNotInsertInTables : InsertMode::InsertAndIndex;
+}
+
+QORDocumentProperty* QORDocumentProperty::GiveOpeningDocProp()
+{
+    return openingTable;
+}
+
+QORDocumentProperty::InsertMode QORDocumentProperty::GetCurrentInsertMode()
+{
+    return openingTable ? std::exchange(nextInsertMode, InsertMode::InsertWithoutIndex) : nextInsertMode;
+}
+
+void CreateDocLinkRelation(QORDocument* pointing, QORDocument* pointed, bool toSave)
+{
+    if (QORDocumentProperty* table = pointing ? pointing->GetDocumentProperty(true) : nullptr)
+        table->CreateDocumentLinkRelation(pointed, toSave);
+}
+
+void RemoveDocLinkRelation(QORDocument* pointing, QORDocument* pointed, bool toSave)
+{
+    if (QORDocumentProperty* table = pointing ? pointing->GetDocumentProperty(true) : nullptr)
+        table->RemoveDocumentLinkRelation(pointed, toSave);
+}

@@ -1,0 +1,384 @@
+// The symbols of a link table and their indexes.
+
+#include "varnholt/base/reporting/QORTyxDebugLink.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/names/QORLinkNameHelper.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkSolverTable.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QORTyxLinkMetaData& DefaultMetaData()
+{
+    return QORTyxLinkMetaData::GetDefaultLinkMetaData();
+}
+
+/// With this switch on, what belongs to a component is pointed at through relations alone.
+bool ArePlmSymbolsForbidden()
+{
+    return QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::BindV2_PLMSymbolSTRICTLYForbidden);
+}
+
+bool IsPlmName(const QORLinkName& name)
+{
+    QORPLMID id;
+    name.GetDocumentPLMID(id);
+    return name.GetLocatorType() == QORLocatorType::PlmId || name.IsVOLocator() || !id.IsNull();
+}
+
+/// Inside the document there is no symbol to supply the locator.
+HRESULT LightNameAt(int index, const QORLinkName& name, _SEQUENCE_octet& lightName)
+{
+    return index == 0 ? name.GetLigthNameWithType(lightName) : name.GetLigthName(lightName);
+}
+
+auto FirstFrom(const std::vector<QORSymbolProperty*>& symbols, int index)
+{
+    return std::ranges::lower_bound(symbols, index, {}, &QORSymbolProperty::GetIndex);
+}
+
+}  // namespace
+
+int QORDocumentProperty::RechercheDichotomique(int index) const
+{
+    if (index <= 0)
+        return 0;
+    if (const QORSymbolProperty* guess = Get(index); guess && guess->GetIndex() == index)
+        return index;  // most tables have no gaps
+    const auto symbol = FirstFrom(m_symbols, index);
+    return symbol != m_symbols.end() && (*symbol)->GetIndex() == index
+               ? static_cast<int>(symbol - m_symbols.begin()) + 1
+               : 0;
+}
+
+QORSymbolProperty* QORDocumentProperty::Get(int position) const
+{
+    return position >= 1 && position <= GetNbRoot() ? m_symbols[position - 1] : nullptr;
+}
+
+QORSymbolProperty* QORDocumentProperty::GetSymbolFromIndex(int index) const
+{
+    return Get(RechercheDichotomique(index));
+}
+
+HRESULT QORDocumentProperty::GetIndexList(QORRawCollint& indexes) const
+{
+    if (m_symbols.empty())
+        return S_FALSE;
+    indexes.RemoveAll();
+    for (const QORSymbolProperty* symbol : m_symbols)
+        indexes.Append(symbol->GetIndex());
+    return S_OK;
+}
+
+QORSymbolProperty* QORDocumentProperty::CreateRootSymbolProperty(QORLinkSolver& solver,
+                                                                 const QORTyxRelationMetaData& metaData,
+                                                                 bool pointedToSave, InsertMode mode)
+{
+    QOR_ASSERT_TEXT(mode != InsertMode::DoNotInsertInTables, "Mode != DoNotInsertInTables");
+    const int lastIndex = m_symbols.empty() ? 0 : m_symbols.back()->GetIndex();
+    if (mode == InsertMode::InsertAndIndex && lastIndex == std::numeric_limits<int>::max())
+        return nullptr;
+
+    auto* symbol = new QORSymbolProperty(solver, metaData, pointedToSave, *this);
+    if (mode == InsertMode::CreateOnly)
+        return symbol;
+    m_symbolsBySolver.Insert(*symbol);
+    m_symbols.push_back(symbol);
+    if (mode == InsertMode::InsertAndIndex) {
+        symbol->SetIndex(lastIndex + (lastIndex + 1 == _GetDummyIndex() ? 2 : 1));
+        QORTyxDebugLink::TraceIndexCreation(m_document, symbol->GetIndex());
+    }
+    return symbol;
+}
+
+int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, int index, bool pointedToSave)
+{
+    const QORLinkSequenceName stored(name);
+    if (index <= 0 || m_isRemoved || !stored.Validate())
+        return E_FAIL;
+    QORLinkSolver* solver = m_solvers->Get(stored);
+    QOR_ASSERT_TEXT(solver, "Solver");
+    QORSymbolProperty* symbol = CreateRootSymbolProperty(*solver, *DefaultMetaData().GetRelationMetaData(),
+                                                         pointedToSave, InsertMode::CreateOnly);
+    symbol->SetIndex(index);
+    m_symbolsBySolver.Insert(*symbol);
+
+    const auto offset = FirstFrom(m_symbols, index) - m_symbols.cbegin();
+    if (QORSymbolProperty* replaced = GetSymbolFromIndex(index)) {
+        m_symbols[offset] = symbol;
+        m_symbolsBySolver.Remove(*replaced);
+        for (const bool save : {true, false})
+            replaced->SetCount(0, QORLinkCountKind::Persistent, save);  // or its document would still be listed
+        replaced->remove();
+    } else {
+        m_symbols.insert(m_symbols.begin() + offset, symbol);
+    }
+    return static_cast<int>(offset) + 1;
+}
+
+QORSymbolProperty* QORDocumentProperty::GetRootSymbolProperty(QORLinkSolver& solver,
+                                                              const QORTyxRelationMetaData& metaData, bool findOnly)
+{
+    QORSymbolProperty* symbol = m_symbolsBySolver.Find(&solver, &metaData);
+    return symbol || findOnly ? symbol : CreateRootSymbolProperty(solver, metaData, false, InsertMode::InsertAndIndex);
+}
+
+QORSymbolProperty* QORDocumentProperty::InjectSymbolProperty(const QORLinkName& name,
+                                                             const QORTyxRelationMetaData& metaData, bool pointedToSave,
+                                                             InsertMode mode)
+{
+    const bool isDetached = mode == InsertMode::DoNotInsertInTables;
+    const QORLinkSolver_var solver = isDetached ? QORLinkSolver::Create(name, false, false) : m_solvers->GetRaw(name);
+    QOR_ASSERT_TEXT(solver, "Solver");
+    return CreateRootSymbolProperty(*solver, metaData, pointedToSave, isDetached ? InsertMode::CreateOnly : mode);
+}
+
+QORSymbolProperty* QORDocumentProperty::InjectGhostSymbolProperty(const QORTyxRelationMetaData& metaData,
+                                                                  bool pointedToSave)
+{
+    QOR_ASSERT(QORTyxLinkProtectedServices::IsCheckRepMode());
+    return CreateRootSymbolProperty(*QORLinkSolver::CreateGhost(), metaData, pointedToSave,
+                                    InsertMode::InsertWithoutIndex);
+}
+
+HRESULT QORDocumentProperty::GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
+                                            QORIndexResearch research)
+{
+    const QORSymbolProperty* symbol =
+        solver ? GetRootSymbolProperty(*solver, metaData, research == QORIndexResearch::FindOnly) : nullptr;
+    if (!symbol)
+        return E_FAIL;
+    index = symbol->GetIndex();
+    return S_OK;
+}
+
+bool QORDocumentProperty::NamesOwnDocument(const QORLinkName& name) const
+{
+    if (!m_document || !m_document->GetPrivateData())
+        return false;
+    QORUnicodeString own, named;
+    if (QORTyxWDoc(*m_document).IsACatalog())
+        own = m_document->StorageName();
+    else
+        m_document->GetPrivateData()->GetIdentifier(own);
+    name.GetFileFromName_B(named);
+    return !named.IsNull() && named.EqualsIgnoringCase(own);
+}
+
+HRESULT QORDocumentProperty::GetIndex(const QORLinkName& name, const QORTyxRelationMetaData& metaData, int& index,
+                                      QORIndexResearch research)
+{
+    if (m_isRemoved)
+        return E_FAIL;
+    if (NamesOwnDocument(name)) {
+        index = 0;
+        return S_OK;
+    }
+    if (ArePlmSymbolsForbidden() && IsPlmName(name)) {
+        index = _GetDummyIndex();
+        return S_OK;
+    }
+    QORLinkSolver* solver = research == QORIndexResearch::FindOnly ? m_solvers->Find(name) : m_solvers->Get(name);
+    return GetIndexOfRoot(solver, metaData, index, research);
+}
+
+HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxRelationMetaData& metaData,
+                                      int& index, QORIndexResearch research)
+{
+    if (!object || m_isRemoved)
+        return E_FAIL;
+    const QORDocument* document = object->GetDocument();
+    if (m_document && document == m_document) {
+        index = 0;
+        return S_OK;
+    }
+    QORBaseUnknown* implementation = object->GetImpl();
+    if (ArePlmSymbolsForbidden() && (!document || PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(implementation))) {
+        index = _GetDummyIndex();
+        return S_OK;
+    }
+    QORLinkSolver* solver =
+        research == QORIndexResearch::FindOnly ? m_solvers->Find(implementation) : m_solvers->Get(implementation);
+    return GetIndexOfRoot(solver, metaData, index, research);
+}
+
+HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
+                                      int& index, QORIndexResearch research)
+{
+    return GetIndex(object, *metaData.GetRelationMetaData(), index, research);
+}
+
+HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, int& index, QORIndexResearch research)
+{
+    return GetIndex(object, DefaultMetaData(), index, research);
+}
+
+HRESULT QORDocumentProperty::GetIndex(int index, const QORTyxLinkMetaData& metaData, int& newIndex)
+{
+    const QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+    newIndex = -1;
+    if (index == 0 || (symbol && symbol->GetRelationMetaData() == metaData.GetRelationMetaData())) {
+        newIndex = index;
+        return S_OK;
+    }
+    QOR_RETURN_IF_FAILED(GetIndexOfRoot(symbol ? symbol->GetSolver() : nullptr, *metaData.GetRelationMetaData(),
+                                        newIndex, QORIndexResearch::FindOrCreate));
+    return S_FALSE;
+}
+
+HRESULT QORDocumentProperty::GetIndexLightName(const _SEQUENCE_octet& name, const QORTyxLinkMetaData& metaData,
+                                               int& index, _SEQUENCE_octet& lightName, QORIndexResearch research)
+{
+    const QORLinkSequenceName stored(name);
+    if (!stored.Validate() || stored.GetUUID().empty())
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(GetIndex(stored, *metaData.GetRelationMetaData(), index, research));
+    return LightNameAt(index, stored, lightName);
+}
+
+HRESULT QORDocumentProperty::GetIndexLightName(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
+                                               int& index, _SEQUENCE_octet& lightName, QORIndexResearch research)
+{
+    QOR_RETURN_IF_FAILED(GetIndex(object, metaData, index, research));
+    const QORSymbolicLink* link = QORSymbolicLink::create(*object);
+    return link ? LightNameAt(index, *link, lightName) : E_FAIL;
+}
+
+HRESULT QORDocumentProperty::GetIndexLightName(const _SEQUENCE_octet& name, int& index, _SEQUENCE_octet& lightName,
+                                               QORIndexResearch research)
+{
+    return GetIndexLightName(name, DefaultMetaData(), index, lightName, research);
+}
+
+HRESULT QORDocumentProperty::GetIndexLightName(const QORILinkableObject_var& object, int& index,
+                                               _SEQUENCE_octet& lightName, QORIndexResearch research)
+{
+    return GetIndexLightName(object, DefaultMetaData(), index, lightName, research);
+}
+
+HRESULT QORDocumentProperty::GetRawLinkPersistency(const QORQuvKeyValueBlock& description,
+                                                   const QORBaseUnknown_var& object, _SEQUENCE_octet& lightName,
+                                                   int& index)
+{
+    QOR_RETURN_IF_FAILED(GetIndex(QORILinkableObject_var(object), index, QORIndexResearch::FindOnly));
+    return QORLinkPrivateServices::GetLightName(description, object.Get(), index != 0, lightName);
+}
+
+HRESULT QORDocumentProperty::GetRootNameFromIndex(int index, _SEQUENCE_octet& name) const
+{
+    QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+    return symbol ? symbol->GetName_B(name) : E_FAIL;
+}
+
+HRESULT QORDocumentProperty::GetCompleteName(int index, const _SEQUENCE_octet& lightName, _SEQUENCE_octet& name) const
+{
+    const QORLinkSequenceName light(lightName);
+    if (const QORSymbolProperty* symbol = GetSymbolFromIndex(index))
+        return symbol->GetSolver()->GetCompleteNameFromRoot(light, name);
+    if (index != 0 || !m_document || !light.Validate())
+        return E_FAIL;
+    return QORLinkNameHelper(light).SetDocId(QORTyxWDoc(*m_document).GetDocLinkableName()).GetCompleteName(name);
+}
+
+HRESULT QORDocumentProperty::Bind(int index, const _SEQUENCE_octet& lightName, QORILinkableObject_var& object,
+                                  QORIBindParameters* parameters, QORUnicodeString*)
+{
+    const QORLinkSequenceName light(lightName);
+    if (const QORRef<QORSymbolProperty> symbol = GetSymbolFromIndex(index)) {
+        // A damaged light name must not be taken for that of the root.
+        const bool isUsable = light.Validate() || lightName.empty() || symbol->GetSolver()->IsVOLocator();
+        return isUsable ? symbol->Bind(object, light, parameters) : HR_LINKSOLVE_InvalidLink;
+    }
+    if (index != 0 || !m_document)
+        return E_FAIL;
+
+    QORBaseUnknown_var pointed;
+    const HRESULT result = QORLinkPrivateServices::BindFromLinkName(light, m_document, parameters, &pointed.Out(),
+                                                                    QORILinkableObject::ClassName());
+    QOR_ASSERT_TEXT(pointed || FAILED(result), "Pointed");
+    object = pointed;
+    return result;
+}
+
+HRESULT QORDocumentProperty::SetRefForLink(int index, QORLinkRefMode mode, bool save, int delta)
+{
+    if (m_document && m_document->IsUnderRemove())
+        return S_FALSE;
+    QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+    return symbol ? symbol->SetRefForLink(mode, save, delta) : E_FAIL;
+}
+
+QORLinkSolver* QORDocumentProperty::CreateInnerSolver(const QORLinkName& name,
+                                                      const _SEQUENCE_octet& functionCall) const
+{
+    const QORLinkStaticSolver_var inner = QORLinkStaticSolver::Create(name, true, m_document);
+    QOR_ASSERT_TEXT(inner, "StatSolver");
+    return QORLinkSolver::CreateFromStaticSolver(inner.Get(), true, false, functionCall).Detach();
+}
+
+HRESULT QORDocumentProperty::GetSymbolAndSolver(int index, const _SEQUENCE_octet& lightName, QORLinkSolver*& solver,
+                                                QORSymbolProperty*& symbol, const _SEQUENCE_octet& functionCall)
+{
+    const QORLinkSequenceName light(lightName);
+    light.Validate();
+    QORSymbolProperty* root = GetSymbolFromIndex(index);
+    if (root)
+        solver = QORLinkSolver::CreateFromRoot(*root->GetSolver(), light, true, false, functionCall).Detach();
+    else
+        solver = index == 0 ? CreateInnerSolver(light, functionCall) : nullptr;
+    symbol = solver ? root : nullptr;
+    return solver ? S_OK : E_FAIL;
+}
+
+QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solver,
+                                                            const QORTyxRelationMetaData& metaData,
+                                                            QORLinkSolver** rootSolver)
+{
+    QOR_ASSERT_TEXT(m_document, "_doc");
+    QORSymbolicLink* link = nullptr;
+    if (solver.GetStatus() != QORLinkSolver::Status::Bound)
+        solver.BindSymbolicLink(QORBindParameters::GetInSessionBindParameters(), link);
+    const bool isBound = solver.GetStatus() == QORLinkSolver::Status::Bound;
+
+    int index = _GetDummyIndex();
+    if (isBound) {
+        const QORILinkableObject_var target = solver.GetPointedObject();
+        QOR_ASSERT_TEXT(target, "pCBU");
+        GetIndex(target, metaData, index, QORIndexResearch::FindOrCreate);
+    } else {
+        QOR_ASSERT_TEXT(!link, "Target==NULL");
+        GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate);
+    }
+    QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+
+    if (rootSolver) {
+        _SEQUENCE_octet functionCall;
+        solver.GetComplementaryULRData(functionCall);
+        QORLinkSolver_var kept;
+        if (!isBound && symbol)
+            kept = QORLinkSolver::CreateFromRoot(*symbol->GetSolver(), solver, true, false, functionCall);
+        else if (!isBound && index == 0)
+            kept = QORLinkSolver_var::Adopt(CreateInnerSolver(solver, functionCall));
+        *rootSolver = kept ? kept.Detach() : QORAddRefed(&solver);
+    }
+    return symbol;
+}

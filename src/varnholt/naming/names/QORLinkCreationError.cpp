@@ -1,0 +1,21 @@
+#include "varnholt/naming/names/QORLinkCreationError.h"
+
+#include "varnholt/platform/object/Registration.h"
+
+QOR_DEFINE_CLASS(QORLinkCreationError);
+
+class QORSessionLinkCreationExt : public QORILinkCreationError {
+    QOR_CLASS(QORSessionLinkCreationExt, QORILinkCreationError);
+
+public:
+    QORLinkCreationError* GetLinkCreationError() override { return m_error.Get(); }
+    void SetLinkCreationError(QORLinkCreationError* error) override
+    {
+        m_error = QORRef<QORLinkCreationError>::Adopt(error);
+    }
+
+private:
+    QORRef<QORLinkCreationError> m_error;
+};
+QOR_DEFINE_EXTENSION(QORSessionLinkCreationExt, "QORSession", QORExtensionKind::Data);
+QOR_ANSWERS(QORSessionLinkCreationExt, QORILinkCreationError);

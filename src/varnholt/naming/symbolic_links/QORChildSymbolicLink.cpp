@@ -1,0 +1,30 @@
+#include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
+
+#include "varnholt/base/reporting/LinkContracts.h"
+#include "varnholt/naming/linkables/QORINamingContext.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+
+QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father,
+                                           QORILinkableObject* linkable)
+    : QORSymbolicLink(pointed, linkable)
+    , m_root(father.GetRootFather())
+{
+    QOR_LINK_REQUIRE(pointed, Internal, "&adapt", "SymbolicLinksould reference an object", {});
+    QOR_LINK_REQUIRE(m_root, Internal, "&_Ancester", "ChildSymbolicLink should have a father", {});
+    QOR_LINK_REQUIRE(linkable, Internal, "&Pointed", "This QORILinkableObject can not be NULL", {});
+
+    _SEQUENCE_octet identifier;
+    bool hasUuid = false;
+    linkable->GetIdentifier(identifier, hasUuid);
+    QOR_LINK_REQUIRE(!hasUuid, Usage, "!HasAnUuid", "This QORILinkableObject implementation should not have an UUID",
+                     *pointed);
+    QOR_LINK_DEV_REQUIRE(!identifier.empty(), Usage, "Rn.length()!=0",
+                         "This QORILinkableObject implementation should not have none null identifier", *pointed);
+
+    m_additionalInfos = linkable->GetAdditionalInfos();
+    m_isValid = QORLinkPrivateServices::ComputeNewRnFromFather(father.GetRn(), identifier, m_relativeName) == S_OK
+                && father.IsValid();
+    QOR_LINK_DEV_REQUIRE(QORINamingContext_var(father.GetPointedObject()), Usage,
+                         "((NamingContext =Father.GetPointedObject(IID_QORINamingContext))!=NULL)",
+                         "This QORILinkableObjectImplementation should return a valid locator", father);
+}

@@ -1,0 +1,289 @@
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+#include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/base/reporting/LinkContracts.h"
+#include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxInfraServices.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/locating/QORLocatorDescriber.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
+#include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
+#include "varnholt/naming/symbolic_links/QORLinkHandler.h"
+#include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/system/QORQuvMlkTracker.h"
+
+QOR_ANSWERS(QORSymbolicLink, QORISymbolicLink);
+QOR_ANSWERS(QORSymbolicLink, LifeCycleObject);
+
+namespace {
+
+constinit QORQuvMlkTracker tracker("QORSymbolicLink");
+
+template <class Key>
+QORSymbolicLinkTable& TableOf(Key* key)
+{
+    return QORLinkResolutionSpace::GetLinkResolutionSpace(key)->GetSymbolicLinkTable();
+}
+
+QORRef<QORSymbolicLink> MakeRoot(QORILinkableObject& linkable, QORBaseUnknown* pointed)
+{
+    QORDocument* document = nullptr;
+    const HRESULT result = QORTyxInfraServices::RetrieveDocumentFromLinkable(&linkable, document);
+    QOR_LINK_REQUIRE(SUCCEEDED(result), Internal, "SUCCEEDED(hr)",
+                     "QORTyxInfraServices::RetrieveDocumentFromLinkable should succeed!!", *pointed);
+
+    if (document)
+        return QORMakeRef<QORDocumentRootSymbolicLink>(pointed, &linkable, *document);
+    if (linkable.GetLocatorType() == theQORTyxKey._WinSeq)
+        return QORMakeRef<QORWindowRootSymbolicLink>(pointed, &linkable);
+    return QORMakeRef<QORDocumentLessRootSymbolicLink>(pointed, &linkable);
+}
+
+}  // namespace
+
+QORSymbolicLink::QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable)
+    : m_pointed(QORImplOf(pointed))
+    , m_linkable(linkable)
+{
+    tracker.ReportConstruction(this);
+    QORTyxMonitor::Add(QORTyxMonitor::SymbolicLinkCreated, 1);
+}
+
+QORSymbolicLink::~QORSymbolicLink()
+{
+    tracker.ReportDestruction(this);
+}
+
+std::uint32_t QORSymbolicLink::AddRef()
+{
+    const std::uint32_t count = QORBaseUnknown::AddRef();
+    tracker.ReportAddRef(this, count - 1);
+    return count;
+}
+
+std::uint32_t QORSymbolicLink::Release()
+{
+    const void* self = this;
+    const std::uint32_t count = QORBaseUnknown::Release();
+    if (count > 0)  // the last release was told as the destruction
+        tracker.ReportRelease(self, count + 1);
+    return count;
+}
+
+QORSymbolicLink* QORSymbolicLink::create(QORILinkableObject& linkable, QORLinkResolutionSpace* space)
+{
+    QORSymbolicLink* link = Locate(&linkable);
+    return link ? link : Build(linkable, linkable.GetImpl(), space);
+}
+
+QORSymbolicLink* QORSymbolicLink::create(QORBaseUnknown* object, QORLinkResolutionSpace* space)
+{
+    if (QORSymbolicLink* link = Locate(object))
+        return link;
+    const QORILinkableObject_var linkable = object;
+    QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
+                     "QORSymbolicLink::create should be called with a linkable object!!",
+                     object ? QORTyxLinkInfoDumper(*object) : QORTyxLinkInfoDumper());
+    return Build(*linkable, object, space);
+}
+
+QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
+{
+    if (!object)
+        return nullptr;
+    QORBaseUnknown* implementation = object->GetImpl();
+    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
+
+    QORLinkResolutionSpaceIterator spaces;
+    while (QORLinkResolutionSpace* space = spaces++) {
+        if (QORSymbolicLink* link = space->GetSymbolicLinkTable().Locate(implementation))
+            return link;
+    }
+    return nullptr;
+}
+
+QORSymbolicLink* QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed,
+                                        QORLinkResolutionSpace* space)
+{
+    QOR_ASSERT_TEXT(pointed, "LookingFor");
+    QORRef<QORSymbolicLink> link;
+    if (const QORBaseUnknown_var context = linkable.GetNamingContext(QORILinkableObject::ClassName())) {
+        QORSymbolicLink* father = create(context.Get(), space);
+        if (!father)
+            return nullptr;
+        link = QORMakeRef<QORChildSymbolicLink>(pointed, *father, &linkable);
+    } else {
+        link = MakeRoot(linkable, pointed);
+    }
+
+    const HRESULT filed = (space ? space->GetSymbolicLinkTable() : TableOf(link.Get())).Insert(*link);
+    QOR_LINK_DEV_REQUIRE(SUCCEEDED(filed), Internal, "SUCCEEDED(rc)",
+                         "QORSymbolicLinkTable::Insert should be succefull !!", *link);
+    if (FAILED(filed))
+        return nullptr;
+    QOR_LINK_DEV_REQUIRE(pointed->IsNull() || link->GetLD().IsValid(), Usage,
+                         "LookingFor->IsNull() || result->GetLD().IsValid()",
+                         "This QORILinkableObjectImplementation should return a valid locator", *link);
+    return link.Detach();
+}
+
+QORSymbolicLink* QORSymbolicLink::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)
+{
+    return TableOf(&father).GetSymbolFromContext(father, parser);
+}
+
+bool QORSymbolicLink::IsNull() const
+{
+    return !m_pointed.IsAlive();
+}
+
+bool QORSymbolicLink::IsACatalog() const
+{
+    const QORDocument* document = GetPointedDocument();
+    return document && document->GetPrivateData() && QORTyxWDoc(*document).IsACatalog();
+}
+
+HRESULT QORSymbolicLink::GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument)
+{
+    if (kind == QORNameKind::Short)
+        return GetShortNameName(name);
+    if (kind != QORNameKind::Identifier)
+        return intraDocument ? GetIntraDocName(name) : GetCompleteName(name);
+
+    QOR_LINK_REQUIRE(m_linkable, Internal, "_Linkable != NULL", " This CBU Should be a Linkable object!", *this);
+    bool hasUuid = false;
+    m_linkable->GetIdentifier(name, hasUuid);
+    return S_OK;
+}
+
+_SEQUENCE_octet QORSymbolicLink::GetName_B(QORNameKind kind, bool intraDocument)
+{
+    _SEQUENCE_octet name;
+    GetName_B(name, kind, intraDocument);
+    return name;
+}
+
+QORBaseUnknown* QORSymbolicLink::GetPointedObject(const IID& interfaceId) const
+{
+    if (interfaceId == QORILinkableObject::ClassId()) {
+        QOR_LINK_REQUIRE(m_linkable, Internal, "Res", "pointed can not be null", *this);
+        return QORAddRefed(m_linkable.Get());
+    }
+    QOR_LINK_REQUIRE(m_pointed, Internal, "_pointed != NULL_var", "pointed can not be null", *this);
+    void* answer = nullptr;
+    m_pointed->QueryInterface(interfaceId, &answer);
+    return static_cast<QORBaseUnknown*>(answer);
+}
+
+QORLinkHandler* QORSymbolicLink::GetHandler()
+{
+    if (!m_handler)
+        m_handler = QORMakeRef<QORLinkHandler>(this);
+    return m_handler.Get();
+}
+
+void QORSymbolicLink::remove(int)
+{
+    PrivateRemove(InternalRemove);
+}
+
+void QORSymbolicLink::PrivateRemove(QORLinkFunction function)
+{
+    QOR_LINK_REQUIRE(function, Internal, "Func", " QORSymbolicLink::PrivateRemove called with a Null pointer", *this);
+    QORSymbolicLink* root = GetRootFather();
+    QOR_ASSERT_TEXT(root, "RootFather");
+    if (root == this)
+        TableOf(root).RemoveLinkFamily(*this, function);
+    else
+        TableOf(root).Remove(*this, function);
+}
+
+void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
+{
+    QOR_LINK_REQUIRE(link, Internal, "CSL", "CSL can not be null", {});
+    const auto tablesReference = QORRef<QORSymbolicLink>::Adopt(link);
+    link->m_inverseLinks.reset();
+    link->m_pointingVOs.reset();
+    if (link->m_handler && tellBinders)
+        link->m_handler->Invalidate();
+    link->m_handler.Reset();
+    link->ClearRootBehaviour();
+}
+
+void QORSymbolicLink::InternalRemove(QORSymbolicLink* link)
+{
+    Retire(link, true);
+}
+
+void QORSymbolicLink::InternalLigthRemove(QORSymbolicLink* link)
+{
+    Retire(link, false);
+}
+
+void QORSymbolicLink::InternalUpdateUUID(QORSymbolicLink* link)
+{
+    QOR_LINK_REQUIRE(link, Internal, "CSL", "CSL can not be null", {});
+    link->RefreshUUID();
+}
+
+HRESULT QORSymbolicLink::RemoveAssociatedSymbol(QORBaseUnknown* object, bool)
+{
+    QORSymbolicLink* link = Locate(object);
+    return YesOrNo(link && TableOf(link).RemoveLinkFamily(*link, InternalRemove) == S_OK);
+}
+
+void QORSymbolicLink::RemoveLinksOnDoc(QORDocument* document)
+{
+    TableOf(document).RemoveDocLinks(document, InternalRemove);
+}
+
+HRESULT QORSymbolicLink::ResetOnDoc(QORDocument* document)
+{
+    return TableOf(document).Update(document);
+}
+
+HRESULT QORSymbolicLink::ResetOnRn(QORBaseUnknown* object)
+{
+    QORSymbolicLink* link = Locate(object);
+    return link ? TableOf(link).UpdateOnRn(*link) : E_FAIL;
+}
+
+HRESULT QORSymbolicLink::ResetOnUUID(QORBaseUnknown* object)
+{
+    QORSymbolicLink* link = Locate(object);
+    return link && link->GetRootFather() == link ? TableOf(link).UpdateOnUUID(*link, InternalUpdateUUID) : E_FAIL;
+}
+
+HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace* proxySpace)
+{
+    QOR_LINK_REQUIRE(object, Internal, "iadapt", " QORSymbolicLink::UpdateSymbolName called with a null argument!!",
+                     {});
+    QORLinkResolutionSpace& space = *QORLinkResolutionSpace::GetLinkResolutionSpace(proxySpace);
+    QORSymbolicLinkTable& table = space.GetSymbolicLinkTable();
+
+    const QORRef<QORSymbolicLink> former = table.Locate(object);
+    if (!former) {
+        create(object, &space);
+        return S_FALSE;
+    }
+    if (former == former->GetRootFather() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::MCXSupport_Step1))
+        return table.UpdateOnUUID(*former, InternalUpdateUUID);
+
+    const auto inverseLinks = former->m_inverseLinks;
+    const auto pointingVOs = former->m_pointingVOs;
+    const QORRef<QORLinkHandler> handler = former->m_handler;
+    former->PrivateRemove(InternalLigthRemove);
+
+    QORSymbolicLink* link = create(object, &space);
+    QOR_LINK_REQUIRE(link, Internal, "result",
+                     " QORSymbolicLink::UpdateSymbolName a new symbol should have been created", *object);
+    link->m_inverseLinks = inverseLinks;
+    link->m_pointingVOs = pointingVOs;
+    link->m_handler = handler;
+    return handler ? handler->SetSymbolicLink(link) : S_OK;
+}

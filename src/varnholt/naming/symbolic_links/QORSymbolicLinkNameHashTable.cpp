@@ -1,0 +1,302 @@
+#include "varnholt/naming/symbolic_links/QORSymbolicLinkNameHashTable.h"
+
+#include "varnholt/base/reporting/LinkContracts.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/link_table/QORDocumentId.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
+
+#include <list>
+
+using varnholt::AsChars;
+
+/// A root and its children. The keys of the children are views into their relative names, which never change.
+struct QORCoupleForHTOnUUID {
+    QORSymbolicLink* root;
+    QORCoupleForHTOnDoc* document;
+    std::list<QORCoupleForHTOnUUID>::iterator position = {};
+    std::unordered_multimap<std::string_view, QORSymbolicLink*> children = {};
+
+    void VisitChildren(const QORSymbolicLinkVisitor& visitor) const
+    {
+        for (const auto& [relativeName, child] : children)
+            visitor(*child);
+    }
+
+    void Visit(const QORSymbolicLinkVisitor& visitor) const
+    {
+        visitor(*root);
+        VisitChildren(visitor);
+    }
+
+    void VisitForRemoval(const QORSymbolicLinkVisitor& visitor) const
+    {
+        if (QORRootSymbolicLinkBehaviour* behaviour = root->GetRootBehaviour())
+            behaviour->SetCoupleForHTOnUUID(nullptr);
+        VisitChildren(visitor);
+        visitor(*root);
+    }
+};
+
+/// The families of one document, or of everything that has none.
+struct QORCoupleForHTOnDoc {
+    const QORBaseUnknown* key;
+    QORUnicodeString name;
+    std::list<QORCoupleForHTOnUUID> families = {};
+    /// The keys are views into the UUIDs of the roots. A root whose UUID was taken when it came is not here.
+    std::unordered_map<std::string_view, QORCoupleForHTOnUUID*> byUuid = {};
+
+    QORSymbolicLink* FindRoot(_SHAREDSEQUENCE_octet uuid) const
+    {
+        const auto filed = byUuid.find(AsChars(uuid));
+        return filed == byUuid.end() ? nullptr : filed->second->root;
+    }
+
+    void FileByUuid(QORCoupleForHTOnUUID& family)
+    {
+        QORSymbolicLink& root = *family.root;
+        root.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(root.GetUUID(), 0));
+        const auto [filed, isNew] = byUuid.emplace(AsChars(root.GetUUID()), &family);
+        if (isNew)
+            return;
+        if (filed->second->root->IsNull()) {
+            byUuid.erase(filed);
+            byUuid.emplace(AsChars(root.GetUUID()), &family);
+        } else {
+            QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Usage,
+                                                    "Two SymbolicLinks with the same name in session ", "FALSE",
+                                                    QORTyxLinkError::Both(root, *filed->second->root));
+        }
+    }
+
+    void ForgetUuid(const QORCoupleForHTOnUUID& family)
+    {
+        if (FindRoot(family.root->GetUUID()) == family.root)
+            byUuid.erase(AsChars(family.root->GetUUID()));
+    }
+};
+
+namespace {
+
+/// The UUID of a document or of a window is the same for all of them, so these two need the whole identifier to match.
+bool IsRootOf(const QORSymbolicLink& root, QORDocumentIdInterfaces& document)
+{
+    const QORLocatorType locator = root.GetLocatorType();
+    if ((locator != QORLocatorType::Generic && locator != QORLocatorType::Window) || root.IsACatalog())
+        return true;
+    QORUnicodeString wanted, filed;
+    document.GetIdentifier(wanted);
+    QORLinkPrivateServices::GetCompleteIdentifierFromDocIdSequence(root.GetDocId(), filed);
+    return wanted == filed;
+}
+
+}  // namespace
+
+QORSymbolicLinkNameHashTable::QORSymbolicLinkNameHashTable() = default;
+QORSymbolicLinkNameHashTable::~QORSymbolicLinkNameHashTable() = default;
+
+QORCoupleForHTOnDoc* QORSymbolicLinkNameHashTable::GetCoupleonDoc(const QORBaseUnknown* documentKey) const
+{
+    const auto filed = m_documents.find(documentKey);
+    return filed == m_documents.end() ? nullptr : filed->second.get();
+}
+
+QORCoupleForHTOnDoc& QORSymbolicLinkNameHashTable::MakeCoupleOnDoc(QORSymbolicLink& root)
+{
+    std::unique_ptr<QORCoupleForHTOnDoc>& document = m_documents[root.GetDocumentKey()];
+    if (!document) {
+        document.reset(new QORCoupleForHTOnDoc{root.GetDocumentKey(), root.GetDocumentLinkableId()});
+        m_documentsByName.emplace(document->name, document.get());
+    }
+    return *document;
+}
+
+QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& root) const
+{
+    if (const QORRootSymbolicLinkBehaviour* behaviour = root.GetRootBehaviour())
+        return behaviour->GetCoupleForHTOnUUID();
+    QORCoupleForHTOnDoc* window = GetCoupleonDoc(root.GetDocumentKey());
+    return window && window->families.front().root == &root ? &window->families.front() : nullptr;
+}
+
+HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
+{
+    QOR_LINK_REQUIRE(link, Internal, "iSymbolic", "Insert pb: inserting a null element", {});
+    if (link->GetClassType() == QORSymbolicLink::ClassType::Child)
+        return InsertChild(*link);
+    QOR_LINK_REQUIRE(link->GetRn().empty(), Internal, "S.GetRn().length() == 0", "Root symbol with a R name!", *link);
+
+    QORCoupleForHTOnDoc& document = MakeCoupleOnDoc(*link);
+    if (QORSymbolicLink* holder = document.FindRoot(link->GetUUID()); holder && holder->IsNull()) {
+        link = holder;
+        return S_FALSE;
+    }
+    const auto family = document.families.insert(document.families.end(), {link, &document});
+    family->position = family;
+    if (QORRootSymbolicLinkBehaviour* behaviour = link->GetRootBehaviour())
+        behaviour->SetCoupleForHTOnUUID(&*family);
+    document.FileByUuid(*family);
+    return S_OK;
+}
+
+HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
+{
+    QORCoupleForHTOnUUID* family = FindFamily(*child.GetRootFather());
+    QOR_LINK_DEV_REQUIRE(family, Internal, "SL.GetClassType() != Child", "Child created before Root!", child);
+    if (!family)
+        return E_FAIL;
+    QOR_LINK_DEV_REQUIRE(!child.GetRn().empty() || !child.IsValid(), Usage, "Rn.length() != 0",
+                         "A LinkableObject with a naming context should have an identifier", child);
+
+    child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(child.GetRn(), 0));
+    family->children.emplace(AsChars(child.GetRn()), &child);
+    return S_OK;
+}
+
+void QORSymbolicLinkNameHashTable::Remove(QORSymbolicLink& child)
+{
+    QORCoupleForHTOnUUID* family = FindFamily(*child.GetRootFather());
+    QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee: remove d'un element disparu",
+                     child);
+    QOR_LINK_REQUIRE(family->root != &child, Internal, "&_RootSymb != &Lnk", "Remove only on child symbol!", child);
+
+    auto [filed, end] = family->children.equal_range(AsChars(child.GetRn()));
+    while (filed != end && filed->second != &child)
+        ++filed;
+    QOR_LINK_REQUIRE(filed != end, Internal, "_Table", "Should have this child in my table!", child);
+    family->children.erase(filed);
+}
+
+void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor)
+{
+    QORCoupleForHTOnUUID* family = FindFamily(root);
+    QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee", root);
+    QORCoupleForHTOnDoc& document = *family->document;
+    document.ForgetUuid(*family);
+    family->VisitForRemoval(visitor);
+    document.families.erase(family->position);
+    if (document.families.empty())
+        RemoveDocument(document, visitor);
+}
+
+void QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
+{
+    auto filed = m_documentsByName.equal_range(document.name).first;
+    while (filed->second != &document)
+        ++filed;
+    m_documentsByName.erase(filed);
+}
+
+void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, const QORSymbolicLinkVisitor& visitor)
+{
+    ForgetName(document);
+    const auto removed = m_documents.extract(document.key);
+    for (const QORCoupleForHTOnUUID& family : document.families)
+        family.VisitForRemoval(visitor);
+}
+
+void QORSymbolicLinkNameHashTable::RemoveDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor)
+{
+    QOR_LINK_REQUIRE(visitor, Internal, "Visit", "RemoveDocLinks pb: null visitor", {});
+    if (QORCoupleForHTOnDoc* record = GetCoupleonDoc(document))
+        RemoveDocument(*record, visitor);
+}
+
+void QORSymbolicLinkNameHashTable::RemoveAll(const QORSymbolicLinkVisitor& visitor)
+{
+    QOR_LINK_REQUIRE(visitor, Internal, "Visit", "RemoveAll pb: null visitor", {});
+    while (!m_documentsByName.empty())
+        RemoveDocument(*m_documentsByName.begin()->second, visitor);
+}
+
+QORSymbolicLink* QORSymbolicLinkNameHashTable::Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint) const
+{
+    _SHAREDSEQUENCE_octet environment, type, identifier;
+    if (FAILED(QORGetPtdDocInfosFromHint(environment, type, identifier, hint)))
+        return nullptr;
+    return LocateFromRawId(uuid, *QORMakeRef<QORDocumentId>(environment, type, identifier));
+}
+
+QORSymbolicLink* QORSymbolicLinkNameHashTable::Locate(_SHAREDSEQUENCE_octet uuid,
+                                                      QORDocumentIdInterfaces& document) const
+{
+    const QORDocument* loaded = document.GetDocument();
+    if (!loaded)
+        return LocateFromRawId(uuid, document);
+    const QORCoupleForHTOnDoc* record = GetCoupleonDoc(loaded);
+    return record ? record->FindRoot(uuid) : nullptr;
+}
+
+QORSymbolicLink* QORSymbolicLinkNameHashTable::LocateFromRawId(_SHAREDSEQUENCE_octet uuid,
+                                                               QORDocumentIdInterfaces& document) const
+{
+    if (uuid.empty())
+        return nullptr;
+    for (auto [filed, end] = m_documentsByName.equal_range(document.GetIdentifierKey()); filed != end; ++filed) {
+        QORSymbolicLink* root = filed->second->FindRoot(uuid);
+        if (root && IsRootOf(*root, document))
+            return root;
+    }
+    return nullptr;
+}
+
+QORSymbolicLink* QORSymbolicLinkNameHashTable::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser) const
+{
+    const QORRootSymbolicLinkBehaviour* behaviour = father.GetRootBehaviour();
+    const QORCoupleForHTOnUUID* family = behaviour ? behaviour->GetCoupleForHTOnUUID() : nullptr;
+    if (!family) {
+        parser.GoToFirst();
+        return nullptr;
+    }
+    do {
+        _SHAREDSEQUENCE_octet prefix;
+        parser.GetDebSequence(prefix);
+        if (const auto child = family->children.find(AsChars(prefix)); child != family->children.end())
+            return child->second;
+    } while (parser--);
+    return nullptr;
+}
+
+HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
+{
+    QOR_LINK_REQUIRE(document, Internal, "oDoc", " UpdateOnDoc pb: should work on a valid document ", {});
+    QORCoupleForHTOnDoc* record = GetCoupleonDoc(document);
+    if (!record)
+        return E_FAIL;
+    ForgetName(*record);
+    record->name = QORTyxWDoc(*document).GetDocLinkableId();
+    m_documentsByName.emplace(record->name, record);
+    return S_OK;
+}
+
+HRESULT QORSymbolicLinkNameHashTable::UpdateOnUUID(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor)
+{
+    QORCoupleForHTOnUUID* family = FindFamily(root);
+    QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee ", root);
+    family->document->ForgetUuid(*family);
+    family->Visit(visitor);
+    family->document->FileByUuid(*family);
+    return S_OK;
+}
+
+void QORSymbolicLinkNameHashTable::VisitAll(const QORSymbolicLinkVisitor& visitor) const
+{
+    QOR_LINK_REQUIRE(visitor, Internal, "Visit", "VisitAll pb: null visitor", {});
+    for (const auto& [name, document] : m_documentsByName) {
+        for (const QORCoupleForHTOnUUID& family : document->families)
+            family.Visit(visitor);
+    }
+}
+
+HRESULT QORSymbolicLinkNameHashTable::VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const
+{
+    const QORCoupleForHTOnDoc* record = GetCoupleonDoc(document);
+    if (!record)
+        return S_FALSE;
+    for (const QORCoupleForHTOnUUID& family : record->families)
+        family.Visit(visitor);
+    return S_OK;
+}

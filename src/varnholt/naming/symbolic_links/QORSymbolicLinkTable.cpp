@@ -1,0 +1,201 @@
+#include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
+
+#include "varnholt/base/reporting/LinkContracts.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/platform/errors/Log.h"
+
+#include <vector>
+
+/// One operation on the table. It is false when the operation may not run: only a lookup may start inside another
+/// operation, and only inside a visit or an update.
+class QORSymbolicLinkTable::Transaction {
+public:
+    Transaction(QORSymbolicLinkTable& table, Kind kind)
+        : m_table(table)
+        , m_interrupted(table.m_transaction)
+    {
+        const bool callsBack = m_interrupted == Kind::T_Visit || m_interrupted == Kind::T_Update;
+        QOR_LINK_DEV_REQUIRE(m_interrupted == Kind::T_None || callsBack, Usage, "FALSE",
+                             "SymbolicLinkTable Reentrance on Remove", {});
+        m_isStarted = m_interrupted == Kind::T_None || (callsBack && kind == Kind::T_Locate);
+        if (!m_isStarted)
+            return;
+        m_table.m_transaction = kind;
+        CheckCoherence();
+    }
+
+    ~Transaction()
+    {
+        if (!m_isStarted)
+            return;
+        CheckCoherence();
+        m_table.m_transaction = m_interrupted;
+    }
+
+    explicit operator bool() const { return m_isStarted; }
+
+private:
+    void CheckCoherence() const
+    {
+        QOR_LINK_COHERENCE_REQUIRE(m_table.CheckCoherence(), Internal, "CheckCoherence()",
+                                   "SymbolicLinkTable Inconsistency", {});
+    }
+
+    QORSymbolicLinkTable& m_table;
+    Kind m_interrupted;
+    bool m_isStarted;
+};
+
+template <class Lookup>
+QORSymbolicLink* QORSymbolicLinkTable::LookUp(Lookup lookup)
+{
+    const Transaction transaction(*this, Kind::T_Locate);
+    return transaction ? lookup() : nullptr;
+}
+
+template <class Removal>
+HRESULT QORSymbolicLinkTable::TakeOut(Kind kind, QORLinkFunction function, Removal removal)
+{
+    std::vector<QORSymbolicLink*> taken;
+    if (const Transaction transaction(*this, kind); transaction) {
+        removal([&](QORSymbolicLink& link) {
+            m_byObject.Remove(link);
+            taken.push_back(&link);
+        });
+    } else {
+        return E_FAIL;
+    }
+    for (QORSymbolicLink* link : taken) {
+        if (function)
+            function(link);
+    }
+    return S_OK;
+}
+
+QORSymbolicLinkTable::~QORSymbolicLinkTable()
+{
+    RemoveAll();
+}
+
+void QORSymbolicLinkTable::RemoveAll()
+{
+    const auto removal = [&](const QORSymbolicLinkVisitor& visitor) { m_byName.RemoveAll(visitor); };
+    // The listeners that hear of a removal may make links again.
+    while (m_byObject.Size() > 0 && SUCCEEDED(TakeOut(Kind::T_Remove, QORSymbolicLink::InternalRemove, removal))) {}
+}
+
+bool QORSymbolicLinkTable::CheckCoherence() const
+{
+    int count = 0;
+    m_byName.VisitAll([&](QORSymbolicLink&) { ++count; });
+    return count == m_byObject.Size();
+}
+
+bool QORSymbolicLinkTable::Holds(QORSymbolicLink& link) const
+{
+    return m_byObject.Locate(link.GetPointedObject().Get()) == &link;
+}
+
+HRESULT QORSymbolicLinkTable::File(QORSymbolicLink*& link)
+{
+    const Transaction transaction(*this, Kind::T_Insert);
+    const HRESULT result = transaction ? m_byName.Insert(link) : E_FAIL;
+    if (result == S_OK)
+        m_byObject.Insert(*link);
+    return result;
+}
+
+HRESULT QORSymbolicLinkTable::Insert(QORSymbolicLink& link)
+{
+    QORSymbolicLink* holder = &link;
+    if (const HRESULT result = File(holder); result != S_FALSE)
+        return result;
+
+    QOR_LINK_REQUIRE(holder != &link, Internal, "Lnk!=&iLnk", " SymbolicLink Remove on Null element ", link);
+    holder->remove(1);
+    holder = &link;
+    const HRESULT result = File(holder);
+    QOR_LINK_REQUIRE(result != S_FALSE, Internal, "rc==S_OK", "Insert of new SymbolicLink failed", link);
+    return result;
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::CheckSymbol(QORSymbolicLink* link)
+{
+    if (!link || !link->IsNull())
+        return link;
+    link->remove(1);
+    return nullptr;
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint)
+{
+    return CheckSymbol(LookUp([&] { return m_byName.Locate(uuid, hint); }));
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::Locate(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document)
+{
+    return CheckSymbol(LookUp([&] { return m_byName.Locate(uuid, document); }));
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::Locate(QORBaseUnknown* object)
+{
+    return LookUp([&] { return m_byObject.Locate(object); });
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)
+{
+    while (QORSymbolicLink* child = LookUp([&] { return m_byName.GetSymbolFromContext(father, parser); })) {
+        if (!child->IsNull())
+            return child;
+        if (FAILED(Remove(*child, QORSymbolicLink::InternalRemove)))
+            break;
+    }
+    parser.GoToFirst();
+    return nullptr;
+}
+
+HRESULT QORSymbolicLinkTable::Remove(QORSymbolicLink& child, QORLinkFunction function)
+{
+    if (!Holds(child))
+        return E_FAIL;
+    return TakeOut(Kind::T_Remove, function, [&](const auto& take) {
+        m_byName.Remove(child);
+        take(child);
+    });
+}
+
+HRESULT QORSymbolicLinkTable::RemoveLinkFamily(QORSymbolicLink& root, QORLinkFunction function)
+{
+    if (root.GetRootFather() != &root || !Holds(root))
+        return E_FAIL;
+    return TakeOut(Kind::T_Visit, function, [&](const auto& take) { m_byName.RemoveSymbolFamily(root, take); });
+}
+
+HRESULT QORSymbolicLinkTable::RemoveDocLinks(QORDocument* document, QORLinkFunction function)
+{
+    return TakeOut(Kind::T_Remove, function, [&](const auto& take) { m_byName.RemoveDocLinks(document, take); });
+}
+
+HRESULT QORSymbolicLinkTable::Update(QORDocument* document)
+{
+    const Transaction transaction(*this, Kind::T_Update);
+    return transaction ? m_byName.UpdateOnDoc(document) : E_FAIL;
+}
+
+HRESULT QORSymbolicLinkTable::UpdateOnUUID(QORSymbolicLink& root, QORLinkFunction function)
+{
+    const Transaction transaction(*this, Kind::T_Update);
+    return transaction ? m_byName.UpdateOnUUID(root, [&](QORSymbolicLink& link) { function(&link); }) : E_FAIL;
+}
+
+HRESULT QORSymbolicLinkTable::UpdateOnRn(QORSymbolicLink&)
+{
+    QORQuvError(__FILE__, __LINE__, "=ZERK-UUID_1", "SetUuid feature out of Unstream");
+    return S_OK;
+}
+
+HRESULT QORSymbolicLinkTable::VisitOnDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor)
+{
+    const Transaction transaction(*this, Kind::T_Visit);
+    return transaction ? m_byName.VisitOnDoc(document, visitor) : E_FAIL;
+}
