@@ -28,6 +28,10 @@ public:
     /// `touchFlag` is the flag that was given to the touch of the document's update stamp.
     virtual void MarkSDAsModifiedSinceLastStreamOperation(bool touchFlag) = 0;
 
+    /// The session stamp changes with each modification. Undo and redo exchange it with the one that a memento keeps.
+    virtual int GetSessionStamp() const = 0;
+    virtual void SwapSessionStamp(int& stamp) = 0;
+
     /// A copy of the connection, or null.
     virtual std::unique_ptr<QORHovURLConnection> GetURLConnection() = 0;
     /// Replaces the connection by a copy of this one.

@@ -45,3 +45,8 @@ private:
 };
 
 using QORLifeCycleEntityIdxHT = QORLifeCycleEntityHT;
+
+namespace varnholt {
+/// Writes a framed list to the life-cycle trace.
+void DumpEntities(const QORLifeCycleEntityList& entities, const char* prefix, const char* comments, bool tellsEmpty);
+}  // namespace varnholt

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-class QORDocument;
 class QORIPLMComponent;
 
 /// The work of one life-cycle operation: takes roots, computes which may go and what goes with them, and commits.
@@ -93,8 +92,7 @@ private:
     HRESULT CopyComponents(const HeldComponents& held, Components& components) const;
 
     HRESULT CarryOut(const QORLifeCycleEntityList& requests);
-    HRESULT CarryOutOwners(const QORLifeCycleEntityList& components);
-    HRESULT CarryOutEach(const QORLifeCycleEntityList& entities);
+    HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
     QORLifeCycleEntityList ListRequests() const;
 
     void Dump(const char* comments);

@@ -127,7 +127,8 @@ HRESULT ObserverTable::Dispatch(unsigned reportNumber, Event event, auto call, a
         m_report.SetObservers(GetObserverList(TyxObserverType::Model), GetObserverList(TyxObserverType::View));
         m_report.Print();
     }
-    return failure.result;
+    // Any answer but the two that accept fails the operation, even a success code.
+    return failure.observer && SUCCEEDED(failure.result) ? E_FAIL : failure.result;
 }
 
 void ObserverTable::FinishPendingRemovals()

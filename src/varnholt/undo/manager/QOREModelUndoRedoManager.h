@@ -125,17 +125,20 @@ private:
     HRESULT DeleteEndOfChain(Deletion& deletion);
     HRESULT DeleteBranch(Deletion& deletion);
     HRESULT DeleteOne(Deletion& deletion);
-    HRESULT Discard(const Run& run, Ids& discarded);
+    HRESULT Discard(const Run& run, bool reconnect);
+    void LockOrRestore(TyxUndoRedoMode keptMode);
     HRESULT FinishDeletion(Deletion& deletion);
     HRESULT AnnounceEndOfDeletion(Deletion& deletion);
     void PurgeContainer(QORBaseUnknown& container);
     void PurgeRun(const Run& run, Ids& unannounced);
     void PurgeSetAsideBranches();
 
+    static HRESULT RefuseRange(HRESULT failure, TyxUndoRedoErrorId& error);
     HRESULT RefuseUnknownId(TyxUndoRedoErrorId& error);
     static HRESULT RefuseRun(int number, const char* text, TyxUndoRedoErrorId& error);
     /// Makes the log irreversible and broken, and gives `failure` back, unless the observers' report is thrown.
     HRESULT ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error);
+    void BreakLog();
 
     std::optional<HRESULT> RefusalOfRegistration() const;
     bool AcceptsRemovals() const;

@@ -63,6 +63,8 @@ void TransactionChain::Append(Transaction& transaction)
             bottom = bottom->GetPreviousTransaction();
         m_branches.push_back({m_last, bottom});
     }
+    if (m_current)
+        m_current->SetNextTransaction(&transaction);
     m_byId.emplace(transaction.GetId(), &transaction);
     m_current = m_last = &transaction;
 }

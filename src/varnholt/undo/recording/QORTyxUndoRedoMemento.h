@@ -12,7 +12,7 @@ class QORDocument;
 struct QORTyxUndoRedoData {
     QORDocument* document = nullptr;
     std::uint32_t updateStamp = 0;
-    std::uint32_t streamDescriptorStamp = 0;
+    int streamDescriptorStamp = 0;
 };
 
 /// Base of every modeler's mementos, which override the session forms of `Undo` and `Redo`. When its modification made

@@ -1,0 +1,153 @@
+#include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
+
+#include "varnholt/lifecycle/graph/QORLifeCycleEntityHT.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleTraceManager.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+
+#include <cstdio>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"Document", "VirtualObject", "Clipboard", "ClipFormat",
+                                      "Catalog",  "Starter",       "RepRef",    "Component"};
+constexpr const char* kRequestNames[] = {"Remove", "Unload"};
+constexpr const char* kStatusNames[] = {"?", "Y", "N"};
+constexpr const char* kLockNames[] = {"NotEval",  "Forced",    "NoLock",  "Catalog", "AddRef", "Editor",
+                                      "OpenSave", "Clipboard", "Starter", "Bag",     "VRIM",   "Unknown"};
+
+const char* NameOf(std::span<const char* const> names, auto value)
+{
+    const auto index = static_cast<std::size_t>(value);
+    QOR_ASSERT_TEXT(index < names.size(), "0");
+    return names[index];
+}
+
+const char* Letter(bool value)
+{
+    return value ? "Y" : "N";
+}
+
+unsigned LowBits(const void* pointer)
+{
+    QOR_ASSERT_TEXT(pointer, "ptr");
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+}  // namespace
+
+int QORLifeCycleEntity::Cmp(const QORQuvSharable& other) const
+{
+    const auto& entity = static_cast<const QORLifeCycleEntity&>(other);
+    if (GetType() != entity.GetType())
+        return GetType() < entity.GetType() ? -1 : 1;
+    return IsEqual(entity) ? 0 : QORQuvSharable::Cmp(other);
+}
+
+unsigned QORLifeCycleEntity::GetHashKey() const
+{
+    return LowBits(GetObjectPtr()) >> 2;
+}
+
+bool QORLifeCycleEntity::IsEqual(const QORLifeCycleEntity& other) const
+{
+    QOR_ASSERT_TEXT(GetObjectPtr() && other.GetObjectPtr(), "ptr1 && ptr2");
+    return GetObjectPtr() == other.GetObjectPtr();
+}
+
+const QORComponentId& QORLifeCycleEntity::GetComponentId() const
+{
+    return QORComponentId_Null;
+}
+
+void QORLifeCycleEntity::SetGlobalStatus(RequestStatus status)
+{
+    QOR_ASSERT_TEXT(status == Authorized || status == NotAuthorized,
+                    "iStatus == Authorized || iStatus == NotAuthorized");
+    m_globalStatus = status;
+}
+
+QORLifeCycleEntity::RequestStatus QORLifeCycleEntity::Decide(RequestStatus status, LockInfo why)
+{
+    m_lockInfo = why;
+    return m_localStatus = status;
+}
+
+const QORLifeCycleEntityList& QORLifeCycleEntity::ListCached(Request request, RequisiteType type)
+{
+    auto& list = m_lists[(request == Request::Unload ? 2 : 0) + (type == Postrequisite ? 1 : 0)];
+    if (!list)
+        list = type == Prerequisite ? ListPrerequisites(request) : ListPostrequisites(request);
+    return *list;
+}
+
+void QORLifeCycleEntity::PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode)
+{
+    // A stack of our own: chains can be far deeper than the call stack.
+    std::vector<QORLifeCycleEntity*> waiting;
+    const auto wait = [&](QORLifeCycleEntity& entity) {
+        const auto& items = entity.ListCached(entity.m_request, type).Items();
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            waiting.push_back(item->Get());
+    };
+
+    for (wait(*this); !waiting.empty();) {
+        QORLifeCycleEntity* const entity = waiting.back();
+        waiting.pop_back();
+        QOR_ASSERT(entity);
+        if (table.InsertEntity(entity) && mode == Transitive)
+            wait(*entity);
+    }
+}
+
+void QORLifeCycleEntity::Purge()
+{
+    m_lists = {};
+}
+
+HRESULT QORLifeCycleEntity::DoRequest(std::uint16_t rank)
+{
+    const bool removes = m_request == Request::Remove;
+    if (QORLifeCycleTraceManager* const trace = varnholt::ActiveLifeCycleTrace()) {
+        trace->AppendTrace(removes ? "##DoRemove## Rank[%d] %s\n" : "##DoUnload## Rank[%d] %s\n", rank,
+                           ToUnicodeString().ConvertToChar());
+    }
+    return removes ? DoRemove() : DoUnload();
+}
+
+QORUnicodeString QORLifeCycleEntity::ToUnicodeString() const
+{
+    return "tag[" + QORUnicodeString::FromNumber(static_cast<int>(m_visit)) + "] Root[" + Letter(m_isRoot)
+           + "] Request[" + ConvertToString(m_request) + "]=[" + ConvertToString(m_globalStatus) + "] Local["
+           + ConvertToString(m_localStatus) + "] Lock[" + ConvertToString(m_lockInfo) + "] Null[" + Letter(IsNull())
+           + "]";
+}
+
+QORUnicodeString QORLifeCycleEntity::ConvertToHexa(const void* pointer)
+{
+    char text[sizeof "0xFFFFFFFF"];
+    std::snprintf(text, sizeof text, "0x%X", LowBits(pointer));
+    return text;
+}
+
+const char* QORLifeCycleEntity::ConvertToString(LockInfo info)
+{
+    return NameOf(kLockNames, info);
+}
+
+const char* QORLifeCycleEntity::ConvertToString(Request request)
+{
+    return NameOf(kRequestNames, request);
+}
+
+const char* QORLifeCycleEntity::ConvertToString(RequestStatus status)
+{
+    return NameOf(kStatusNames, status);
+}
+
+const char* QORLifeCycleEntity::ConvertToString(Type type)
+{
+    return NameOf(kTypeNames, type);
+}

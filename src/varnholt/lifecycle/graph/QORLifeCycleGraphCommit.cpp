@@ -1,0 +1,109 @@
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/lifecycle/graph/CatalogOrder.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleTraceManager.h"
+#include "varnholt/platform/components/Diagnostics.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+void CheckPointedDocuments(const char* complaint)
+{
+    QORSession* const session = QORSession::GetPtrSession();
+    const QORListPtrQORDocument* const documents = session ? session->SessionToDocuments() : nullptr;
+    if (!documents)
+        return;
+
+    for (QORDocument* document : std::vector(documents->Items())) {
+        const QORListPtrQORDocument* const pointed = document->IsPointingAt();
+        for (int i = 1; pointed && i <= pointed->Size(); ++i) {
+            if ((*pointed)[i]->IsNull())
+                QORSysLogAbend(complaint);
+        }
+    }
+}
+
+bool StillOwnsComponents(const QORLifeCycleEntity& entity)
+{
+    QORListValQORComponentId inside;
+    entity.GetComponentId().HasAggregatedComponents(inside);
+    return !inside.IsEmpty();
+}
+
+}  // namespace
+
+HRESULT QORLifeCycleGraph::Commit()
+{
+    const QORPLMExtendedNavigationUnlocker unlocker;
+    const bool traced = varnholt::ActiveLifeCycleTrace();
+    if (traced)
+        QORPLMIsUnderGWIN::DumpRegisters("LifeCycleGraph_BeforeCommit_" + std::to_string(++s_graphNumber));
+    CheckPointedDocuments("Before commit of the Life Cycle Graph, a document is pointing an already deleted document.");
+
+    QOR_ASSERT_TEXT(m_step != StepCommit, "StepCommit != _RunningStep");
+    if (m_step != StepCompute_FULL)
+        Compute(QORLifeCycleComputationMode::FULL);
+    m_step = StepCommit;
+    const HRESULT result = CarryOut(ListRequests());
+
+    if (traced)
+        QORPLMIsUnderGWIN::DumpRegisters("LifeCycleGraph_AfterCommit_" + std::to_string(s_graphNumber));
+    CheckPointedDocuments("After commit of the Life Cycle Graph, a document is pointing an already deleted document.");
+    return result;
+}
+
+QORLifeCycleEntityList QORLifeCycleGraph::ListRequests() const
+{
+    QORLifeCycleEntityList requests;
+    QORLifeCycleEntityList catalogs;
+    for (const auto& entity : m_entities.Entities()) {
+        if (entity->GetGlobalStatus() == Entity::Authorized)
+            (entity->GetType() == Entity::Type::Catalog ? catalogs : requests).Append(entity);
+    }
+    varnholt::SortCatalogs(catalogs, requests);
+    return requests;
+}
+
+HRESULT QORLifeCycleGraph::CarryOut(const QORLifeCycleEntityList& requests)
+{
+    QORLifeCycleEntityList components;
+    QORLifeCycleEntityList others;
+    for (const auto& entity : requests) {
+        if (const HRESULT prepared = entity->PrepareRequest(); FAILED(prepared) && prepared != E_NOTIMPL)
+            return prepared;
+        (entity->GetType() == Entity::Type::Component ? components : others).Append(entity);
+    }
+
+    std::ranges::stable_partition(components, [](const auto& entity) {
+        return entity->GetComponentId().IsMatchingCoreBehavior(QORPLMCoreBehavior::Aggregated) == S_OK;
+    });
+    QOR_RETURN_IF_FAILED(CarryOutComponents(components));
+    for (const auto& entity : others)
+        QOR_RETURN_IF_FAILED(entity->DoRequest(m_rank++));
+    return S_OK;
+}
+
+/// An owner waits for a pass in which nothing is left inside it. Each pass repeats the requests of all the others.
+HRESULT QORLifeCycleGraph::CarryOutComponents(const QORLifeCycleEntityList& components)
+{
+    for (std::vector<const Entity*> deferredBefore;;) {
+        std::vector<const Entity*> deferred;
+        for (const auto& entity : components) {
+            if (StillOwnsComponents(*entity))
+                deferred.push_back(entity.Get());
+            else
+                QOR_RETURN_IF_FAILED(entity->DoRequest(m_rank++));
+        }
+        if (deferred.empty())
+            return S_OK;
+        if (deferred == deferredBefore)
+            return E_FAIL;
+        deferredBefore = std::move(deferred);
+    }
+}

@@ -1,0 +1,62 @@
+#include "varnholt/lifecycle/nodes/QORLifeCycleNode_Clipboard.h"
+
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+#include "varnholt/lifecycle/nodes/QORClipServices.h"
+#include "varnholt/platform/components/QORIxoClipServices.h"
+
+QORLifeCycleNode_Clipboard::QORLifeCycleNode_Clipboard(QORLifeCycleGraph& graph)
+    : QORLifeCycleEntity(graph)
+{
+    Decide(Authorized, LockInfo::NoLock);
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_Clipboard::ListPostrequisites(Request)
+{
+    // TODO(clipboard): list m_graph.GetEntity(document, true) for every document of QORTyxGetAllClipboards.
+    return {};
+}
+
+HRESULT QORLifeCycleNode_Clipboard::DoRemove()
+{
+    m_flushed = true;
+    QORIxoClipServices::FlushClipboard();
+    return S_OK;
+}
+
+QORUnicodeString QORLifeCycleNode_Clipboard::ToUnicodeString() const
+{
+    return QORLifeCycleEntity::ToUnicodeString() + " Clipboard";
+}
+
+QORLifeCycleNode_ClipFormat::QORLifeCycleNode_ClipFormat(QORLifeCycleGraph& graph, QORDocument& document)
+    : QORLifeCycleNode_Document(graph, document)
+{
+    Decide(Authorized, LockInfo::NoLock);
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPrerequisites(Request)
+{
+    // TODO(clipboard): QOR_ASSERT_TEXT(QORTyxGetSourceDocument(m_document.Get()), "SourceDocument");
+    QORLifeCycleEntityList list = ListComponent();
+    list.Append(&m_graph.GetClipboardEntity());
+    return list;
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPostrequisites(Request)
+{
+    QORLifeCycleEntityList list = ListComponent();
+    AddDocuments(m_document->IsPointingAt(), false, list);
+    return list;
+}
+
+HRESULT QORLifeCycleNode_ClipFormat::DoRemove()
+{
+    QORClipServices::DetachFromVRIMClipCellIfAny(*m_document);
+    return QORLifeCycleNode_Document::DoRemove();
+}
+
+QORUnicodeString QORLifeCycleNode_ClipFormat::ToUnicodeString() const
+{
+    return Describe(" ClipFormat[", m_document->StorageName());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "varnholt/lifecycle/nodes/QORLifeCycleNode_Document.h"
+
+/// The clipboard, one in a graph. It holds nothing back: it is flushed, and its documents follow.
+class QORLifeCycleNode_Clipboard : public QORLifeCycleEntity {
+public:
+    explicit QORLifeCycleNode_Clipboard(QORLifeCycleGraph& graph);
+
+    Type GetType() const override { return Type::Clipboard; }
+    bool IsNull() const override { return m_flushed; }
+    RequestStatus GetLocalStatus() override { return Authorized; }
+    HRESULT PrepareRequest() override { return S_OK; }
+    QORUnicodeString ToUnicodeString() const override;
+
+protected:
+    const void* GetObjectPtr() const override { return this; }
+    QORLifeCycleEntityList ListPrerequisites(Request) override { return {}; }
+    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    HRESULT DoRemove() override;
+    HRESULT DoUnload() override { return DoRemove(); }
+
+private:
+    bool m_flushed = false;
+};
+
+/// A document that holds one format of the clipboard's content. It may always go, and takes the clipboard with it.
+class QORLifeCycleNode_ClipFormat : public QORLifeCycleNode_Document {
+public:
+    QORLifeCycleNode_ClipFormat(QORLifeCycleGraph& graph, QORDocument& document);
+
+    Type GetType() const override { return Type::ClipFormat; }
+    RequestStatus GetLocalStatus() override { return Authorized; }
+    QORUnicodeString ToUnicodeString() const override;
+
+protected:
+    QORLifeCycleEntityList ListPrerequisites(Request request) override;
+    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    HRESULT DoRemove() override;
+    HRESULT DoUnload() override { return DoRemove(); }
+};

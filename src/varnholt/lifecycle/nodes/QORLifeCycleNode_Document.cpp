@@ -1,0 +1,166 @@
+#include "varnholt/lifecycle/nodes/QORLifeCycleNode_Document.h"
+
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/document/services/QORTYXPrivateServices.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+#include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/services/QORTyxZerkBindingService.h"
+
+namespace {
+
+QORDocument* FirstPointingClipboardDocument(QORDocument& document)
+{
+    const QORListPtrQORDocument* const pointing = document.IsPointedBy();
+    for (int i = 1; pointing && i <= pointing->Size(); ++i) {
+        QORDocument* const candidate = (*pointing)[i];
+        QOR_ASSERT_TEXT(candidate, "ptgFormat");
+        QOR_ASSERT_TEXT(candidate->GetPrivateData(), "Dt");
+        if (candidate->GetPrivateData()->Has(QORDocumentPrivateData::Flag::ClipboardDocument))
+            return candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QORLifeCycleNode_Document::QORLifeCycleNode_Document(QORLifeCycleGraph& graph, QORDocument& document)
+    : QORLifeCycleEntity(graph)
+    , m_document(&document)
+{
+}
+
+QORLifeCycleNode_Document::~QORLifeCycleNode_Document() = default;
+
+bool QORLifeCycleNode_Document::IsNull() const
+{
+    return m_document->IsNull();
+}
+
+bool QORLifeCycleNode_Document::IsUnderRemove() const
+{
+    return m_document->IsUnderRemove();
+}
+
+QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::GetLocalStatus()
+{
+    QOR_ASSERT(!IsNull() && !IsUnderRemove());
+    return m_localStatus != Undefined ? m_localStatus : Evaluate();
+}
+
+QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::Evaluate()
+{
+    if (m_document->IsLocked() != 0)
+        return Decide(NotAuthorized, LockInfo::AddRef);
+    if (m_document->EditorMeter() != 0)
+        return Decide(NotAuthorized, LockInfo::Editor);
+    if (QORStorageManager::GetStorageManager(m_document.Get()))
+        return Decide(NotAuthorized, LockInfo::OpenSave);
+    if (SUCCEEDED(IsHeldByARootsBag(m_document.Get())))
+        return Decide(NotAuthorized, LockInfo::AddRef);
+    return Decide(Authorized, LockInfo::NoLock);
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_Document::ListComponent()
+{
+    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_document.Get());
+    if (!descriptor || !descriptor->GetComponentId())
+        return {};
+    return {m_graph.GetEntity(descriptor->GetComponentId(), true)};
+}
+
+void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels,
+                                             QORLifeCycleEntityList& list)
+{
+    if (!documents)
+        return;
+    for (QORDocument* document : *documents) {
+        QOR_ASSERT_TEXT(document, "PointingDoc");
+        if (exceptModels && document->IsAKindOf("QORWuddModel"))
+            continue;
+        QORLifeCycleEntity* const entity = m_graph.GetEntity(document, true);
+        QOR_ASSERT_TEXT(entity, "LifeCycleEntity");
+        list.Append(entity);
+    }
+}
+
+void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& /*list*/)
+{
+    // TODO(clipboard): if (QORTyxIsSourceDocument(m_document.Get())) list.Append(&m_graph.GetClipboardEntity());
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request request)
+{
+    if (request == Request::Unload) {
+        QORLifeCycleEntityList list;
+        AddClipboardIfSource(list);
+        if (QORDocument* const clipboardDocument = FirstPointingClipboardDocument(*m_document))
+            list.Append(m_graph.GetEntity(clipboardDocument, true));
+        return list;
+    }
+
+    QORLifeCycleEntityList list = ListComponent();
+    QORListPtrQORDocument pointing;
+    const HRESULT result = QORTYXPrivateServices::GetPointingDocs(*m_document, pointing);
+    QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
+    AddDocuments(&pointing, true, list);
+    AddClipboardIfSource(list);
+    return list;
+}
+
+QORLifeCycleEntityList QORLifeCycleNode_Document::ListPostrequisites(Request)
+{
+    QORLifeCycleEntityList list = ListComponent();
+    AddDocuments(m_document->IsPointingAt(), true, list);
+    return list;
+}
+
+HRESULT QORLifeCycleNode_Document::PrepareRequest()
+{
+    QORTyxWDoc(*m_document).SetAsUnderRemove();
+    return S_OK;
+}
+
+HRESULT QORLifeCycleNode_Document::DoRemove()
+{
+    QORDocumentPrivateData* const data = m_document->GetPrivateData();
+    QOR_ASSERT_TEXT(data, "PrivateData");
+    return data->RemoveDocument();
+}
+
+HRESULT QORLifeCycleNode_Document::DoUnload()
+{
+    const QORIUnload_var unload(m_document);
+    QOR_ASSERT_TEXT(unload, "hUnload != NULL_var");
+    QOR_RETURN_IF_FAILED(unload->UntieDocument());
+    return DoRemove();
+}
+
+QORUnicodeString QORLifeCycleNode_Document::Describe(const char* label, const QORUnicodeString& name) const
+{
+    return QORLifeCycleEntity::ToUnicodeString() + label + ConvertToHexa(m_document->GetImpl()) + "] >" + name + "<";
+}
+
+QORUnicodeString QORLifeCycleNode_Document::ToUnicodeString() const
+{
+    QORUnicodeString name;
+    QORTYXPrivateServices::GetDocName(*m_document, name);
+    return Describe(" Document[", name);
+}
+
+QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Catalog::Evaluate()
+{
+    const bool mayGo = QORTyxZerkBindingService::GetBinder()->CanRemoveCatalog(m_document.Get());
+    return Decide(mayGo ? Authorized : NotAuthorized, LockInfo::Catalog);
+}
+
+QORUnicodeString QORLifeCycleNode_Catalog::ToUnicodeString() const
+{
+    return Describe(" Catalog[", m_document->StorageName());
+}

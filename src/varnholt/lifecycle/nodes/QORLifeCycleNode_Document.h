@@ -1,0 +1,52 @@
+#pragma once
+
+#include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
+
+class QORDocument;
+
+/// A document may go when nothing holds it and all that point at it may go too. Those it points at may follow.
+class QORLifeCycleNode_Document : public QORLifeCycleEntity {
+public:
+    QORLifeCycleNode_Document(QORLifeCycleGraph& graph, QORDocument& document);
+    ~QORLifeCycleNode_Document() override;
+
+    Type GetType() const override { return Type::Document; }
+    bool IsNull() const override;
+    bool IsUnderRemove() const;
+    RequestStatus GetLocalStatus() override;
+    HRESULT PrepareRequest() override;
+    QORUnicodeString ToUnicodeString() const override;
+
+protected:
+    const void* GetObjectPtr() const override { return m_document.Get(); }
+    QORLifeCycleEntityList ListPrerequisites(Request request) override;
+    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    HRESULT DoRemove() override;
+    HRESULT DoUnload() override;
+
+    /// Asked once.
+    virtual RequestStatus Evaluate();
+
+    /// The component whose stream the document is, if any.
+    QORLifeCycleEntityList ListComponent();
+    /// Appends the entities of the documents, which may be null; with `exceptModels` not those of "QORWuddModel".
+    void AddDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels, QORLifeCycleEntityList& list);
+    QORUnicodeString Describe(const char* label, const QORUnicodeString& name) const;
+
+    QORRef<QORDocument> m_document;
+
+private:
+    void AddClipboardIfSource(QORLifeCycleEntityList& list);
+};
+
+/// A catalog may go when the feature modeler says so.
+class QORLifeCycleNode_Catalog : public QORLifeCycleNode_Document {
+public:
+    using QORLifeCycleNode_Document::QORLifeCycleNode_Document;
+
+    Type GetType() const override { return Type::Catalog; }
+    QORUnicodeString ToUnicodeString() const override;
+
+protected:
+    RequestStatus Evaluate() override;
+};

@@ -1,0 +1,330 @@
+#include "varnholt/document/containers/QORITyxPlug.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/system/Switches.h"
+#include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
+#include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
+
+#include <utility>
+
+using enum UndoRedoDocument::State;
+
+namespace {
+
+/// What a container gets for being registered in a document of that state.
+std::uint32_t FlagsForContainerOf(const UndoRedoDocument& document)
+{
+    if (document.IsInContext())
+        return CONT_F_WAITINGCTX;
+    QOR_ASSERT_TEXT(document.state == TYX_DOC_READY, "0");
+    return document.containersUpdated ? CONT_F_UNDODIRTYM : CONT_F_DIRTYM;
+}
+
+}  // namespace
+
+std::optional<HRESULT> QOREModelUndoRedoManager::RefusalOfRegistration() const
+{
+    switch (m_mode) {
+    case TYX_UNR_NOTSTARTED:
+    case TYX_UNR_INIT:
+    case TYX_UNR_RECORD:
+    case TYX_UNR_LOCKED:
+    case TYX_UNR_DISABLED_BYINHIBITORS:
+    case TYX_UNR_RESET:
+        return std::nullopt;
+    case TYX_UNR_PLAY:
+        return E_UNEXPECTED;
+    default:
+        return S_FALSE;
+    }
+}
+
+bool QOREModelUndoRedoManager::AcceptsRemovals() const
+{
+    return !RefusalOfRegistration() || m_mode == TYX_UNR_DELETE || m_mode == TYX_UNR_PURGE;
+}
+
+UndoRedoDocument* QOREModelUndoRedoManager::LocateDocumentInUndoRedoEngine(const QORDocument* document) const
+{
+    const auto* const record = m_documents.Locate(document);
+    return record ? record->Get() : nullptr;
+}
+
+UndoRedoContainer* QOREModelUndoRedoManager::LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const
+{
+    const auto found = m_containers.find(QORImplOf(container));
+    return found == m_containers.end() ? nullptr : found->second.Get();
+}
+
+UndoRedoDocument& QOREModelUndoRedoManager::RegisterDocument(QORDocument& document, UndoRedoDocument::State state)
+{
+    QORRef<UndoRedoDocument>& record = m_documents[&document];
+    if (!record)
+        record = QORMakeRef<UndoRedoDocument>(document, state);
+    return *record;
+}
+
+UndoRedoContainer& QOREModelUndoRedoManager::RegisterContainer(QORDocument& document, QORBaseUnknown& container,
+                                                               std::uint32_t flags)
+{
+    QORRef<UndoRedoContainer>& record = m_containers[container.GetImpl()];
+    if (!record) {
+        record = QORMakeRef<UndoRedoContainer>(*container.GetImpl(), flags);
+        record->SetContainerTypeFlag(document);
+    }
+    return *record;
+}
+
+UndoRedoContainer& QOREModelUndoRedoManager::RegisterOnDemand(QORBaseUnknown& container)
+{
+    if (UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(&container))
+        return *record;
+
+    const QORITyxPlug_var plug(&container);
+    QORDocument* const document = plug ? plug->GetDocument() : nullptr;
+    QOR_ASSERT_TEXT(document, "pDoc");
+    return RegisterContainer(*document, container, FlagsForContainerOf(RegisterDocument(*document, TYX_DOC_READY)));
+}
+
+std::vector<QORRef<UndoRedoContainer>> QOREModelUndoRedoManager::RecordsOfContainers(QORDocument& document) const
+{
+    std::vector<QORRef<UndoRedoContainer>> records;
+    QORWTyxContainer root;
+    root.BindToRootContainer(&document);
+    for (const QORWTyxContainer& container : root.GetSubContainers(QORSubContainers::SelfAndDescendants)) {
+        if (UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(container.GetImpl()))
+            records.emplace_back(record);
+    }
+    return records;
+}
+
+HRESULT QOREModelUndoRedoManager::NotifyContainerEvent(Event event, const UndoRedoContainer& record)
+{
+    QOR_ASSERT_TEXT(record.HasCFlag(CONT_F_CONTYPE), "iContainerInfo.HasCFlag(CONT_F_CONTYPE)");
+    return record.HasCFlag(CONT_F_DESIGNCONT) ? m_observers.SendContainer(event, *record.GetContainer()) : E_NOTIMPL;
+}
+
+HRESULT QOREModelUndoRedoManager::UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context)
+{
+    if (document.IsAKindOf("vmz"))
+        return S_OK;
+    if (const auto refusal = RefusalOfRegistration())
+        return *refusal;
+    if (const UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document))
+        return record->IsInContext() ? S_FALSE : E_FAIL;
+
+    const bool opening = context == TYX_NEWCONTEXTDOC || context == TYX_OPENCONTEXTDOC;
+    m_pendingDocuments.Insert(&RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING));
+
+    if (m_collectingDocuments)
+        m_collectedDocuments.insert(&document);
+    auto* const switchStep = dynamic_cast<QORTyxSpecialStepHandlerForSwitchInEditMode*>(m_stepHandler);
+    if (m_switchInEditMode && switchStep)
+        switchStep->AddDocument(document);
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext)
+{
+    if (document.IsAKindOf("vmz"))
+        return S_OK;
+    if (const auto refusal = RefusalOfRegistration())
+        return *refusal;
+    UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document);
+    if (!record)
+        return E_FAIL;
+
+    const bool addUndoOnContainer = varnholt::IsDefined<"TYXAddUndoOnContainer">();
+    record->state = succeeded ? TYX_DOC_READY : TYX_DOC_FAILED;
+    return UpdateAllContainerAtEnd(&document, succeeded, addUndoOnContainer ? CONT_F_UNDODIRTYM : CONT_F_DIRTYM);
+}
+
+HRESULT QOREModelUndoRedoManager::UpdateAllContainerAtEnd(QORDocument* document, bool succeeded, std::uint32_t flags)
+{
+    if (!document)
+        return E_FAIL;
+    for (const auto& record : RecordsOfContainers(*document)) {
+        if (!succeeded) {
+            record->AddFlags(CONT_F_FAILEDCTX);
+            continue;
+        }
+        record->AddFlags(flags);
+        record->ClearFlags(CONT_F_WAITINGCTX);
+        if (m_switchInEditMode)
+            NotifyContainerEvent(Event::ContainerInitialized, *record);
+    }
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container)
+{
+    if (const auto refusal = RefusalOfRegistration())
+        return *refusal;
+    const UndoRedoDocument* const documentRecord = LocateDocumentInUndoRedoEngine(&document);
+    if (!documentRecord) {
+        m_pendingContainers.Insert(&RegisterContainer(document, container, 0));
+        return E_FAIL;
+    }
+
+    const bool isNew = !LocateContainerInUndoRedoEngine(&container);
+    const std::uint32_t flags = FlagsForContainerOf(*documentRecord);
+    const QORRef<UndoRedoContainer> record = &RegisterContainer(document, container, CONT_F_DIRTYM);
+    record->AddFlags(flags);
+    if (isNew || !documentRecord->IsInContext())
+        m_pendingContainers.Insert(record);
+    if (flags == CONT_F_UNDODIRTYM)
+        NotifyContainerEvent(Event::ContainerInitialized, *record);
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::DisableRecordOnContainer(QORBaseUnknown& container)
+{
+    UndoRedoContainer& record = RegisterOnDemand(container);
+    record.ClearFlags(CONT_F_UNDODIRTYM);
+    record.AddFlags(CONT_F_NORECORD);
+    NotifyContainerEvent(Event::ContainerWithoutUndo, record);
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::StartModelerInitStep(QORBaseUnknown& container)
+{
+    UndoRedoContainer& record = RegisterOnDemand(container);
+    if (record.HasCFlag(CONT_F_INITEND | CONT_F_FAILEDCTX | CONT_F_DELETED))
+        return E_ACCESSDENIED;
+    if (record.HasCFlag(CONT_F_INITSTART))
+        return S_FALSE;
+    record.ClearFlags(CONT_F_UNDODIRTYM);
+    record.AddFlags(CONT_F_INITSTART);
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::EndModelerInitStep(QORBaseUnknown& container)
+{
+    UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(&container);
+    if (!record)
+        return E_UNEXPECTED;
+    if (record->HasCFlag(CONT_F_FAILEDCTX | CONT_F_DELETED))
+        return E_ACCESSDENIED;
+    if (record->HasCFlag(CONT_F_INITEND))
+        return S_FALSE;
+    record->AddFlags(CONT_F_INITEND | CONT_F_UNDODIRTYM);
+    NotifyContainerEvent(Event::ContainerInitialized, *record);
+    return S_OK;
+}
+
+void QOREModelUndoRedoManager::FlushPendingRegistrations()
+{
+    // Both are emptied as they are walked, since an observer may register or remove more.
+    while (!m_pendingDocuments.IsEmpty()) {
+        const QORRef<UndoRedoDocument> record = m_pendingDocuments.TakeFirst();
+        if (record->state == TYX_DOC_REMOVED)
+            continue;
+        record->state = TYX_DOC_READY;
+        record->containersUpdated = true;
+        UpdateAllContainerAtEnd(record->GetDocument(), true, CONT_F_UNDODIRTYM);
+        for (const auto& container : RecordsOfContainers(*record->GetDocument()))
+            NotifyContainerEvent(Event::ContainerInitialized, *container);
+    }
+    for (int left = m_pendingContainers.Size(); left > 0 && !m_pendingContainers.IsEmpty(); --left)
+        SettlePendingContainer(*m_pendingContainers.TakeFirst());
+}
+
+void QOREModelUndoRedoManager::SettlePendingContainer(UndoRedoContainer& record)
+{
+    if (record.HasCFlag(CONT_F_DELETED))
+        return;
+
+    if (!record.HasAllCFlags(CONT_F_UNDODIRTYM) || record.HasCFlag(CONT_F_WAITINGCTX)) {
+        record.ClearFlags(CONT_F_WAITINGCTX);
+        record.AddFlags(CONT_F_UNDODIRTYM);
+    } else {
+        QORDocument* const document = record.GetDocument();
+        QOR_ASSERT_TEXT(document, "pDoc");
+        RegisterDocument(*document, TYX_DOC_READY);
+    }
+    NotifyContainerEvent(Event::ContainerInitialized, record);
+}
+
+void QOREModelUndoRedoManager::MarkRemoved(UndoRedoContainer& record)
+{
+    const QORRef<UndoRedoContainer> keep = &record;
+    NotifyContainerEvent(Event::ContainerRemoved, record);
+    record.MarkDeleted();
+    m_pendingContainers.Remove(keep);
+}
+
+void QOREModelUndoRedoManager::MarkRemoved(UndoRedoDocument& record)
+{
+    record.state = TYX_DOC_REMOVED;
+    for (const auto& container : RecordsOfContainers(*record.GetDocument())) {
+        if (!container->HasCFlag(CONT_F_DELETED))
+            MarkRemoved(*container);
+    }
+}
+
+HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container)
+{
+    UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(&container);
+    if (!AcceptsRemovals()) {
+        if (m_mode == TYX_UNR_PLAY && m_pendingContainers.Contains(record))
+            MarkRemoved(*record);
+        return m_mode == TYX_UNR_PLAY || m_mode == TYX_UNR_END ? S_OK : S_FALSE;
+    }
+    if (!record)
+        return S_OK;
+    if (record->HasCFlag(CONT_F_DELETED))
+        return S_FALSE;
+
+    const bool wasUndoable = !record->HasCFlag(CONT_F_NORECORD | CONT_F_FAILEDCTX);
+    MarkRemoved(*record);
+    if (m_mode == TYX_UNR_RECORD && wasUndoable)
+        ManageError(TYXUNDO_IRREVERSIBLE_OPERATION);
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document)
+{
+    QOR_ASSERT_TEXT(m_mode != TYX_UNR_CONCATENATE && m_mode != TYX_UNR_SELECTIVEPURGE, "0");
+    if (m_mode == TYX_UNR_END)
+        return S_OK;
+    UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document);
+    if (!record || !(AcceptsRemovals() || (m_mode == TYX_UNR_PLAY && m_pendingDocuments.Contains(record))))
+        return S_FALSE;
+
+    MarkRemoved(*record);
+    const bool stepsCount = !varnholt::IsDefined<"notFixUnloadDocBug">();
+    if (m_mode == TYX_UNR_RECORD || (m_mode == TYX_UNR_DISABLED_BYINHIBITORS && stepsCount)) {
+        const bool cameDuringStep = m_collectedDocuments.erase(&document) != 0;
+        if (m_chain.Current() && !cameDuringStep && IsObservedDocumentType(document))
+            ManageError(TYXUNDO_IRREVERSIBLE_OPERATION);
+    }
+    return S_OK;
+}
+
+void QOREModelUndoRedoManager::RemoveRegistrations(QORDocument* document, QORBaseUnknown* container)
+{
+    if (container) {
+        if (const QORRef<UndoRedoContainer> record = LocateContainerInUndoRedoEngine(container)) {
+            m_pendingContainers.Remove(record);
+            m_containers.erase(record->GetContainer());
+        }
+        return;
+    }
+
+    QOR_ASSERT_TEXT(document, "iDoc");
+    QOR_ASSERT_TEXT(document->IsNull(), "iDoc->IsNull()");
+    m_collectedDocuments.erase(document);
+    m_pendingDocuments.Remove(LocateDocumentInUndoRedoEngine(document));
+    m_documents.Remove(document);
+}
+
+void QOREModelUndoRedoManager::ClearRegistrations()
+{
+    // What dies here may call back, and must find the tables already empty.
+    const auto documents = std::exchange(m_documents, {});
+    const auto containers = std::exchange(m_containers, {});
+    m_pendingContainers.RemoveAll();
+    m_pendingDocuments.RemoveAll();
+    m_collectedDocuments.clear();
+}

@@ -1,0 +1,331 @@
+#include "varnholt/undo/recording/QORTyxSessionRecorder.h"
+
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/errors/QORStackTrace.h"
+#include "varnholt/platform/system/Environment.h"
+#include "varnholt/platform/system/Switches.h"
+#include "varnholt/platform/undo/QORWixSpecialStepHandler.h"
+#include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
+#include "varnholt/undo/recording/QORTyxComponentRecorder.h"
+#include "varnholt/undo/services/QORTyxSessionUndoInternalServices.h"
+#include "varnholt/undo/services/SessionUndoErrorManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+using enum TyxRecordMode;
+
+namespace {
+
+constexpr std::pair<std::uint32_t, const char*> kFlagNames[] = {
+    {CONT_F_INITSTART, "CONT_F_INITSTART"},   {CONT_F_INITEND, "CONT_F_INITEND"},
+    {CONT_F_WAITINGCTX, "CONT_F_WAITINGCTX"}, {CONT_F_FAILEDCTX, "CONT_F_FAILEDCTX"},
+    {CONT_F_DELETED, "CONT_F_DELETED"},       {CONT_F_DIRTYM, "CONT_F_DIRTYM"},
+    {CONT_F_UNDOM, "CONT_F_UNDOM"},           {CONT_F_NORECORD, "CONT_F_NORECORD"},
+};
+
+/// Containers that are expected to become dirty while undo is denied.
+constexpr std::string_view kHarmlessContainers[] = {"QORWuddModelCont", "QORWuddClipboardCont", "QORWuddStartupCont"};
+
+unsigned g_initialisationCount = 0;
+
+bool IsTracing()
+{
+    return UndoErrorManager().IsDebugging(SessionUndoDebug::Record);
+}
+
+const char* ClassOf(const QORBaseUnknown_var& container)
+{
+    return container ? container->IsA() : "NullCont";
+}
+
+int NumberOf(const QORTyxSessionUndoRedoTransaction* transaction)
+{
+    return transaction ? static_cast<int>(transaction->GetId()) : -1;
+}
+
+TyxSpecialStepType RunningStepType()
+{
+    const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
+    const QORWixSpecialStepHandler* const handler = manager ? manager->GetSpecialStepHandler() : nullptr;
+    return handler ? handler->GetSpecialStepType() : TyxSpecialStepType::None;
+}
+
+/// The mode for a container that has dirty management but is not undoable yet.
+TyxRecordMode ModeWithoutUndo(TyxUndoRedoMode mode, TyxHandlingMode handling)
+{
+    const bool inStep = handling != TYX_HM_DENYNONE;
+    switch (mode) {
+    case TYX_UNR_INIT:
+        return inStep ? QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling) : DirtyOnlyInInit;
+    case TYX_UNR_RECORD:
+    case TYX_UNR_RESET:
+    case TYX_UNR_DISABLED_BYINHIBITORS:
+        return DeniesDirty(handling) ? Disabled : DirtyOnly;
+    case TYX_UNR_PLAY:
+        return Replaying;
+    case TYX_UNR_LOCKED:
+    case TYX_UNR_CONCATENATE:
+    case TYX_UNR_DELETE:
+    case TYX_UNR_PURGE:
+    case TYX_UNR_SELECTIVEPURGE:
+        return inStep ? QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling) : Disabled;
+    case TYX_UNR_END:
+        return Disabled;
+    default:
+        return Undefined;
+    }
+}
+
+HRESULT AskManager(HRESULT (QOREModelUndoRedoManager::*operation)(QORBaseUnknown&), QORBaseUnknown* container)
+{
+    QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindRunningManager();
+    return container && manager ? (manager->*operation)(*container) : E_FAIL;
+}
+
+}  // namespace
+
+bool varnholt::IsCheckedForReadOnly(std::uint8_t factoryFlags)
+{
+    static const int checked = QORQuvGetIntEnvValue("TYX_GubINZilNonDirtyfyingModificationError", 1) != 0
+                                   ? TYX_MODIFYING
+                                   : TYX_MODIFYING | TYX_DIRTY;
+    return (factoryFlags & (checked | TYX_READONLY_EXEMPT)) == checked;
+}
+
+QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown* container)
+    : QORWixSessionRecorder(TYX_R_CONTAINER)
+{
+    UpdateInternals(container);
+}
+
+void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
+{
+    InitForContainer(container);
+    m_number = ++g_initialisationCount;
+    if (IsTracing())
+        TraceInitialisation();
+}
+
+void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
+{
+    const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
+    m_record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
+    m_recordedObject = m_record ? m_record->GetContainer() : nullptr;
+    m_transaction = nullptr;
+    m_mode = Undefined;
+    m_repRef = {};
+    if (!m_record)
+        return;
+
+    ChooseMode(*manager);
+    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_record->GetDocument());
+    if (descriptor)
+        m_repRef = descriptor->GetComponentId().GetObjectInSession();
+}
+
+void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)
+{
+    if (m_record->HasCFlag(CONT_F_FILTEREDCONT | CONT_F_WAITINGCTX | CONT_F_FAILEDCTX | CONT_F_DELETED)
+        || m_recordedObject->IsNull()) {
+        m_mode = NotReady;
+        return;
+    }
+    if (!m_record->HasCFlag(CONT_F_DIRTYM)) {
+        m_mode = m_record->HasCFlag(CONT_F_NORECORD)    ? Disabled
+                 : m_record->HasCFlag(CONT_F_INITSTART) ? NotReady
+                                                        : Undefined;
+        return;
+    }
+
+    TyxUndoRedoMode mode;
+    TyxHandlingMode handling;
+    m_transaction = manager.GetRecordingState(mode, handling, TYX_R_CONTAINER);
+    if (!m_record->HasCFlag(CONT_F_UNDOM)) {
+        m_mode = ModeWithoutUndo(mode, handling);
+        return;
+    }
+
+    SetRecordMode(mode <= TYX_UNR_RESET ? ToWixUndoRedoMode(mode) : WixUndoRedoMode::NotStarted, handling);
+    if (m_mode == ALLDISABLEDBYSTEPHANDLER) {
+        UndoErrorManager().LogSessionUndoMCStack(
+            SessionUndoWarning::ContainerRecorderDenied,
+            "TYX_R_CONTAINER Recorder is initialized with mode ALLDISABLEDBYSTEPHANDLER", ClassOf(m_recordedObject));
+    }
+}
+
+HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id)
+{
+    if (m_mode == ALLDISABLEDBYSTEPHANDLER) {
+        const TyxSpecialStepType step = RunningStepType();
+        if (step == TyxSpecialStepType::Save || step == TyxSpecialStepType::LocalSave)
+            QORQuvError(__FILE__, __LINE__, "UNDO/DIRTY", "Record Memento During Save/LocalSave");
+    }
+    if (RefusesWithoutMemento(factory))
+        return E_FAIL;
+
+    QORWixUndoRedoMemento* memento = nullptr;
+    const HRESULT stored = StoreMemento(factory, id, memento);
+    QOR_RETURN_IF_FAILED(stored);
+
+    // Making the document dirty tells listeners, which may do anything to the log.
+    const QORRef<QORTyxUndoRedoMemento> recorded = static_cast<QORTyxUndoRedoMemento*>(memento);
+    const bool modifiesNothing =
+        KeepsMementos() && NumberOf(m_transaction) > 0 && (factory.GetAllFlags() & TYX_MODIFYING) == 0;
+    QORTyxUndoRedoData data;
+    const HRESULT marked = ProcessAfterRecord(factory, data);
+    if (modifiesNothing)
+        return S_FALSE;
+    if (SUCCEEDED(marked) && recorded && data.document)
+        recorded->SetDocumentData(data);
+    return stored;
+}
+
+HRESULT QORTyxSessionRecorder::StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
+                                            QORWixUndoRedoMemento*& memento)
+{
+    if (QORComponentId component;
+        KeepsMementos() && m_repRef && SUCCEEDED(QORComponentId::Get(m_repRef.Get(), component))) {
+        const HRESULT result = QORTyxComponentRecorder(component).RecordMemento(factory, id, &memento);
+        // A selective purge goes by container, whichever recorder stored the memento.
+        if (memento && memento->GetOwnerKey() == QORWixUndoRedoMemento::OwnerKeyOf(m_repRef->GetImpl()))
+            memento->SetOwnerKey(QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
+        return result;
+    }
+    if (KeepsMementos() && CheckGubNativeReadOnly(factory))
+        return E_FAIL;
+    return QORWixSessionRecorder::RecordMemento(factory, id, &memento);
+}
+
+bool QORTyxSessionRecorder::CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const
+{
+    return m_transaction && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
+           && QORTyxSessionPrivateData::IsReadOnlyContainer(m_record.Get())
+           && QORTyxSessionPrivateData::CancelGubNativeModification();
+}
+
+bool QORTyxSessionRecorder::RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const
+{
+    if (KeepsMementos() || m_mode == Undefined || m_mode == Replaying || m_mode == NotReady)
+        return false;
+    return varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
+           && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(m_record.Get())
+           && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
+}
+
+HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+{
+    const bool dirties = (factory.GetAllFlags() & TYX_DIRTY) != 0;
+    if (m_mode == RecordWithoutDirty) {
+        if (dirties) {
+            UndoErrorManager().LogSessionUndoMCStack(SessionUndoWarning::DirtyImpactDenied, "Dirty impact is denied",
+                                                     factory.GetType(), TraceDebugMode(m_mode));
+        }
+        return S_FALSE;
+    }
+    if (dirties)
+        return MarkDirty(factory, data);
+
+    TraceAfterRecord(factory,
+                     "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Nothing done "
+                     "cont[%s,0x%X] \n");
+    return S_FALSE;
+}
+
+HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+{
+    if (RunningStepType() == TyxSpecialStepType::CollectDocuments) {
+        QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
+                                                                              TYX_UNR_DISABLED_BYINHIBITORS);
+    }
+    data.document = m_record->GetDocument();
+    QOR_ASSERT_TEXT(data.document, "oUndoRedoData.m_doc");
+    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(data.document);
+    if (descriptor && descriptor->HasAuthoringFormat())
+        data.streamDescriptorStamp = descriptor->GetSessionStamp();
+
+    TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Has "
+                              "Flag(TYX_DIRTY) cont[%s,0x%X] \n");
+    if (!KeepsMementos())
+        ReportDirtyImpact(factory);
+
+    const HRESULT result = KeepsMementos()
+                               ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                               : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+    if (FAILED(result) && IsTracing()) {
+        std::fprintf(
+            stderr,
+            "[E] TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] => TouchUpdateStamp FAILED rc=0x%X \n",
+            m_number, result);
+    }
+    return result;
+}
+
+bool QORTyxSessionRecorder::NeverRecord(QORBaseUnknown* container) const
+{
+    if (!container)
+        return true;
+    const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
+    const UndoRedoContainer* const record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
+    return record && !record->HasCFlag(CONT_F_CONTYPE) && (record->HasCFlag(CONT_F_NORECORD) || m_mode == Disabled);
+}
+
+HRESULT QORTyxSessionRecorder::StartModelerInitStep(QORBaseUnknown* container)
+{
+    return AskManager(&QOREModelUndoRedoManager::StartModelerInitStep, container);
+}
+
+HRESULT QORTyxSessionRecorder::EndModelerInitStep(QORBaseUnknown* container)
+{
+    return AskManager(&QOREModelUndoRedoManager::EndModelerInitStep, container);
+}
+
+HRESULT QORTyxSessionRecorder::DisableRecordOnContainer(QORBaseUnknown* container)
+{
+    return AskManager(&QOREModelUndoRedoManager::DisableRecordOnContainer, container);
+}
+
+void QORTyxSessionRecorder::TraceInitialisation() const
+{
+    std::fprintf(stderr, "TYX-SUDO : QORTyxSessionRecorder::Init[%d] Trs #%d mode=(%s) : cont[%s,0x%X]\n", m_number,
+                 NumberOf(m_transaction), TraceDebugMode(m_mode), ClassOf(m_recordedObject),
+                 QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
+    if (m_mode == Record)
+        return;
+
+    std::fputs(m_record ? "\tTYX-SUDO : UndoRedoContainer status :\n\t\t" : " UNKNOWN container", stderr);
+    for (const auto& [flag, name] : kFlagNames) {
+        if (m_record && m_record->HasCFlag(flag))
+            std::fprintf(stderr, "%s ", name);
+    }
+    std::fputs("\n", stderr);
+}
+
+void QORTyxSessionRecorder::TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const
+{
+    if (IsTracing()) {
+        std::fprintf(stderr, format, m_number, NumberOf(m_transaction), TraceDebugMode(m_mode), factory.GetType(),
+                     ClassOf(m_recordedObject), QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
+    }
+}
+
+void QORTyxSessionRecorder::ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const
+{
+    const bool wanted = varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">();
+    if (!wanted || std::ranges::count(kHarmlessContainers, ClassOf(m_recordedObject)) != 0)
+        return;
+    const QOREModelUndoRedoManager& manager = QORTyxSessionUndoInternalServices::GetSessionUndoObject();
+    if (manager.GetMode() != TYX_UNR_DISABLED_BYINHIBITORS || manager.GetHandlingMode() != TYX_HM_DENYUNDOREDO)
+        return;
+
+    std::fprintf(stderr, "\n[E] TYX-DIRTY : Dirty impact is detected _recordertag[%d], modif %s mode %s in %s\n",
+                 m_number, factory.GetType(), TraceDebugMode(m_mode), ClassOf(m_recordedObject));
+    std::fputs(QORStackTrace::GetTrace().ToText().c_str(), stderr);
+}
