@@ -25,7 +25,8 @@ public:
     virtual HRESULT GetObjectType(QORUnicodeString& type) = 0;
     virtual HRESULT GetRootContainerUuid(QORUuid& uuid) = 0;
     virtual HRESULT GetPointedFileNames(QORListValQORUnicodeString& names) = 0;
-    virtual HRESULT GetPointedDocIds(QORListValQORBaseUnknown_var& docIds) = 0;
+    /// Each with a reference for the caller.
+    virtual HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds) = 0;
     /// Where the document locators find a pointed document, seen from this file. The caller releases the identifier.
     virtual HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId** found) = 0;
     /// The name under which the document was last saved.

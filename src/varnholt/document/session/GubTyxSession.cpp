@@ -87,13 +87,24 @@ HRESULT GubTyxCacheDataSession::RegisterInCache(QORIDocId* id, Lookup outcome, Q
     return S_OK;
 }
 
-HRESULT GubTyxCacheDataSession::RemoveDocument(QORDocument* document)
+template <class Document>
+HRESULT GubTyxCacheDataSession::Remove(Document* document)
 {
     QORUnicodeString url;
     QOR_RETURN_IF_FAILED(m_session.GetServices()->GetURLIdentifier(document, url));
     m_descriptors.erase(url);
     m_missing.erase(url);
     return S_OK;
+}
+
+HRESULT GubTyxCacheDataSession::RemoveDocument(QORDocument* document)
+{
+    return Remove(document);
+}
+
+HRESULT GubTyxCacheDataSession::RemoveDocId(QORIDocId* id)
+{
+    return Remove(id);
 }
 
 HRESULT GubTyxCacheDataSession::ClearData()

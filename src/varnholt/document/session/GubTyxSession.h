@@ -37,9 +37,13 @@ public:
     /// Registers the outcome Found, with its descriptor, or KnownMissing. S_FALSE when a descriptor was there already.
     HRESULT RegisterInCache(QORIDocId* id, Lookup outcome, QORIDocDescriptor* descriptor);
     HRESULT RemoveDocument(QORDocument* document);
+    HRESULT RemoveDocId(QORIDocId* id);
     HRESULT ClearData();
 
 private:
+    template <class Document>
+    HRESULT Remove(Document* document);
+
     GubTyxSession& m_session;
     std::unordered_map<QORUnicodeString, QORRef<QORIDocDescriptor>> m_descriptors;
     std::unordered_set<QORUnicodeString> m_missing;

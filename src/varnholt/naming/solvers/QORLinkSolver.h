@@ -47,16 +47,14 @@ public:
     /// From a stored record that also holds the name's parts; empty when it is malformed. The locator is that of PLM
     /// identifiers, the native one, or the one that the record names.
     static QORLinkSolver_var CreateFromRecord(_SHAREDSEQUENCE_octet record, bool synchronous, bool solveEntityOnBind,
-                                              QORLinkSplittedName::Version version, QORIDocId* docId,
+                                              QORLinkSplittedName::Version version, _SHAREDSEQUENCE_octet docIdSequence,
                                               QORDocIdTable* table, QORDocument* document);
     static QORLinkSolver_var CreateFromRecordWithDocId(_SHAREDSEQUENCE_octet record, bool synchronous,
                                                        bool solveEntityOnBind, QORLinkSplittedName::Version version,
-                                                       _SHAREDSEQUENCE_octet docIdSequence, QORDocIdTable* table,
-                                                       QORDocument* document);
+                                                       QORIDocId* docId, QORDocIdTable* table, QORDocument* document);
     static QORLinkSolver_var CreateFromRecordWithLocator(_SHAREDSEQUENCE_octet record, bool synchronous,
                                                          bool solveEntityOnBind, QORLinkSplittedName::Version version,
-                                                         _SHAREDSEQUENCE_octet docIdSequence, QORDocIdTable* table,
-                                                         QORDocument* document);
+                                                         QORIDocId* docId, QORDocIdTable* table, QORDocument* document);
 
     /// The solver of a universal link on an object. Function and specifications may be null; `solver` must be empty.
     static HRESULT CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,

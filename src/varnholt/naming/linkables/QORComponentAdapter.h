@@ -1,0 +1,16 @@
+#pragma once
+
+#include "varnholt/platform/components/QORIComponent.h"
+
+/// The base of the extensions that make an object a component. Each answer comes from an interface of that object.
+class QORComponentAdapter : public QORComponentAdaptor {
+    QOR_CLASS(QORComponentAdapter, QORComponentAdaptor);
+
+public:
+    /// From QORIPLMNavEntity and QORIPLMNavRepReference; E_NOTIMPL without them.
+    HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) override;
+    HRESULT IsOnceInstantiable() override;
+    /// From QORIAlias and QORITyxPortNamingInterface; E_FAIL without them.
+    HRESULT HasAlias(QORUnicodeString& alias) override;
+    HRESULT HasFunctionalName(QORUnicodeString& name) override;
+};

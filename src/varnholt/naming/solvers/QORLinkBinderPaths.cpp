@@ -1,0 +1,104 @@
+// What a binder does for the name of a virtual object, whose relative name is a path of objects.
+
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/path_objects/POIdentifier.h"
+#include "varnholt/naming/path_objects/QORTPO.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
+
+namespace {
+
+_SHAREDSEQUENCE_octet FirstStepOf(const QORLinkName& name)
+{
+    QORRnParser parser(name.GetRn());
+    parser.GoToFirst();
+    _SHAREDSEQUENCE_octet step;
+    parser.GetSliceSequence(step);
+    return step;
+}
+
+/// S_FALSE for a name that has no path; E_FAIL for a path that is not of this session.
+HRESULT FindLastPathElement(const QORLinkName& name, QORLinkSolver_var& last)
+{
+    if (!name.IsVOLocator() || name.GetRn().empty())
+        return S_FALSE;
+
+    const _SHAREDSEQUENCE_octet identifier = FirstStepOf(name);
+    if (!QORTyxPODecoder::IsWellFormed(identifier))
+        return E_FAIL;
+    QORTyxPODecoder path(identifier);
+    if (path.Size() == 0)
+        return E_FAIL;
+    path.GoToLast();
+    const QORTPO& pathObjects = QORTPO::OfSession();
+    if (!pathObjects.HasKey(path.GetSequence()))
+        return E_FAIL;
+    last = &pathObjects.GetCouple(path.GetSequence());
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT QORLinkBinder::GetLastPathResult(QORLinkSolver_var& result) const
+{
+    result.Reset();
+    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Proxy_Creation_Activated))
+        QOR_RETURN_IF_FAILED(FindLastPathElement(*this, result));
+    return YesOrNo(result && result->IsULR());
+}
+
+bool QORLinkBinder::HasProxy(bool& isValid) const
+{
+    isValid = false;
+    QORLinkSolver_var last;
+    return GetLastPathResult(last) == S_OK && last->HasProxy(isValid);
+}
+
+HRESULT QORLinkBinder::ForwardPathOperationA(QORTyxLinkInterface* link)
+{
+    QORLinkSolver_var last;
+    const HRESULT found = GetLastPathResult(last);
+    return found == S_OK ? last->StorePointingTicket(link) : found;
+}
+
+HRESULT QORLinkBinder::ForwardPathOperationB(QORTyxLinkInterface* link)
+{
+    QORLinkSolver_var last;
+    const HRESULT found = GetLastPathResult(last);
+    return found == S_OK ? last->RemovePointingTicket(link) : found;
+}
+
+void QORLinkBinder::Synchronize()
+{
+    if (QORLinkSolver_var last; GetLastPathResult(last) == S_OK)
+        last->Synchronize();
+}
+
+bool QORLinkBinder::IsLastPathElementResolvable()
+{
+    QORLinkSolver_var last;
+    if (FindLastPathElement(*this, last) != S_OK || !last->IsULR() || !last->HasProxySpecs())
+        return true;
+    QORBaseUnknown_var target;
+    ULRTargetType type = ULRTargetType::None;
+    return last->GetResultTarget(target, nullptr, nullptr, type) == S_OK;
+}
+
+HRESULT QORLinkBinder::CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result)
+{
+    QORLinkSolver_var last;
+    const HRESULT found = GetLastPathResult(last);
+    result = QORTyxULRForPLO::CreateUniversalLinkResult(last ? last.Get() : this).Detach();
+    QOR_RETURN_IF_FAILED(found);
+    return result ? S_OK : E_UNEXPECTED;
+}
+
+QORTyxVOUpdateFlavour QORLinkPrivateServices::GetUpdateFlavourFromLinkName(QORLinkSolver* solver)
+{
+    QOR_ASSERT_TEXT(solver, "ipLinkSolver");
+    const _SHAREDSEQUENCE_octet identifier = solver->GetRn().empty() ? _SHAREDSEQUENCE_octet() : FirstStepOf(*solver);
+    return QORTyxPODecoder::IsWellFormed(identifier) ? QORTyxPODecoder(identifier).GetUpdateFlavour()
+                                                     : QORTyxVOUpdateFlavour();
+}

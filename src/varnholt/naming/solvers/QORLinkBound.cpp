@@ -1,0 +1,46 @@
+#include "varnholt/naming/solvers/QORLinkBound.h"
+
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity)
+    : m_entity(entity)
+    , m_handler(link.GetHandler())
+{
+    QOR_ASSERT_TEXT(m_handler, "HD");
+}
+
+const QORLinkName& QORLinkBound::Name() const
+{
+    const QORSymbolicLink* link = GetSymbolicLink();
+    QOR_ASSERT_TEXT(link, "_CSL");
+    return *link;
+}
+
+std::uint32_t QORLinkBound::ImplKeyOf(const QORBaseUnknown* implementation)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(implementation)) >> 2;
+}
+
+std::uint32_t QORLinkBound::GetImplKey() const
+{
+    const QORSymbolicLink* link = GetSymbolicLink();
+    return link ? ImplKeyOf(link->GetPointedObject().Get()) : 0;
+}
+
+HRESULT QORLinkBound::Bind(QORIBindParameters*, QORSymbolicLink*& link, bool& broken)
+{
+    broken = false;
+    link = GetSymbolicLink();
+    QOR_ASSERT_TEXT(link, "Lnk");
+    return S_OK;
+}
+
+HRESULT QORLinkBound::IsSymbolRemoved() const
+{
+    return GetSymbolicLink()->IsNull() || m_handler->IsInvalidated() ? S_FALSE : S_OK;
+}
+
+QORDocument* QORLinkBound::GetDocument() const
+{
+    return GetSymbolicLink()->GetPointedDocument();
+}

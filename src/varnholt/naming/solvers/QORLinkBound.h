@@ -1,0 +1,44 @@
+#pragma once
+
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORLinkHandler.h"
+
+/// The static solver of a name that is resolved already. It holds the symbolic link through its handler, and so follows
+/// it when the target is named anew.
+class QORLinkBound final : public QORLinkStaticSolver {
+public:
+    /// The entity may be null.
+    QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity);
+
+    const char* GetNameClass() const override { return "QORLinkBound"; }
+
+    _SHAREDSEQUENCE_octet GetUUID() const override { return Name().GetUUID(); }
+    QORLocatorDescriber& GetLD() const override { return Name().GetLD(); }
+    _SHAREDSEQUENCE_octet GetRn() const override { return Name().GetRn(); }
+    _SHAREDSEQUENCE_octet GetDocId() const override { return Name().GetDocId(); }
+    _SHAREDSEQUENCE_octet GetAdd() const override { return Name().GetAdd(); }
+    _SHAREDSEQUENCE_octet OldDocType() const override { return Name().OldDocType(); }
+    HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
+    bool IsANewSequence() const override { return Name().IsANewSequence(); }
+    std::uint32_t GetImplKey() const override;
+
+    Status GetStatus() const override { return Status::Bound; }
+    HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
+    HRESULT IsSymbolRemoved() const override;
+    QORSymbolicLink* GetSymbolicLink() const override { return m_handler->GetSymbolicLink(); }
+    QORDocumentEntity* GetDocumentEntity() const override { return m_entity.Get(); }
+    QORDocument* GetDocument() const override;
+    HRESULT ResetBrokenItem() override { return S_FALSE; }
+
+    QORLinkHandler& GetHandler() const { return *m_handler; }
+
+    /// The key that GetImplKey gives for a pointed object.
+    static std::uint32_t ImplKeyOf(const QORBaseUnknown* implementation);
+
+private:
+    const QORLinkName& Name() const;
+
+    QORRef<QORDocumentEntity> m_entity;
+    QORLinkHandler_var m_handler;
+};

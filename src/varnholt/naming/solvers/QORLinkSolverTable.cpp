@@ -1,0 +1,296 @@
+#include "varnholt/naming/solvers/QORLinkSolverTable.h"
+
+#include "varnholt/base/reporting/QORTyxDebugLink.h"
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORLinkRootName.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+#include <algorithm>
+
+using CompareMode = QORLinkName::CompareMode;
+using Event = QORLinkSolverEvent;
+using Status = QORLinkSolver::Status;
+
+namespace {
+
+/// Null when the bind fails.
+QORBaseUnknown_var BindInSession(QORLinkSolver& solver)
+{
+    QORBaseUnknown_var object;
+    return SUCCEEDED(solver.Bind(QORBindParameters::GetInSessionBindParameters(), object)) ? object : nullptr;
+}
+
+/// For a solver whose target is known to be in session.
+void Rebind(QORLinkSolver& solver)
+{
+    if (solver.GetStaticSolver()->IsPointingGubFromZil() || BindInSession(solver))
+        return;
+    solver.ResetBroken();
+    // Only a report: stored names can be equal and yet lead to different documents.
+    QOR_CHECK_TEXT(BindInSession(solver), "SUCCEEDED(rc)");
+}
+
+std::uintptr_t KeyOf(const QORBaseUnknown* object)
+{
+    return reinterpret_cast<std::uintptr_t>(QORImplOf(object));
+}
+
+QORSymbolicLink& SymbolicLinkOf(QORBaseUnknown* object)
+{
+    QORSymbolicLink* link = QORSymbolicLink::create(object);
+    QOR_ASSERT_TEXT(link, "CSL");
+    return *link;
+}
+
+}  // namespace
+
+void QORLinkSolverTable::Index::Insert(QORLinkSolver& solver, Key key)
+{
+    const bool isNew = m_keys.emplace(&solver, key).second;
+    QOR_ASSERT_TEXT(isNew, "res==1");
+    m_byKey[key].push_back(&solver);
+}
+
+bool QORLinkSolverTable::Index::Remove(QORLinkSolver& solver)
+{
+    const auto filed = m_keys.extract(&solver);
+    if (!filed)
+        return false;
+    const auto group = m_byKey.find(filed.mapped());
+    std::erase(group->second, &solver);
+    if (group->second.empty())
+        m_byKey.erase(group);
+    return true;
+}
+
+template <class Predicate>
+QORLinkSolver* QORLinkSolverTable::Index::Find(Key key, Predicate matches) const
+{
+    const auto group = m_byKey.find(key);
+    if (group == m_byKey.end())
+        return nullptr;
+    const auto found = std::ranges::find_if(group->second, matches);
+    return found == group->second.end() ? nullptr : *found;
+}
+
+/// Brackets a public operation: files what must be filed anew, and checks the table before and after.
+class QORLinkSolverTable::Operation {
+public:
+    explicit Operation(QORLinkSolverTable& table)
+        : m_table(table)
+    {
+        m_table._FlushIfNecessary();
+        Check();
+    }
+    ~Operation() { Check(); }
+
+private:
+    void Check() const
+    {
+        if (QORTyxLinkError::CheckEnabled(true) && !m_table.CheckCoherence())
+            QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "LinkSolver Table verolee",
+                                                      "CheckCoherence()");
+    }
+
+    QORLinkSolverTable& m_table;
+};
+
+QORLinkSolverTable::QORLinkSolverTable(bool rootMode, QORDocIdTable* docIdTable, bool synchronous,
+                                       bool solveEntityOnBind)
+    : m_docIdTable(docIdTable)
+    , m_mode(rootMode ? CompareMode::Root : CompareMode::Full)
+    , m_synchronous(synchronous)
+    , m_solveEntityOnBind(solveEntityOnBind)
+{
+}
+
+QORLinkSolverTable::~QORLinkSolverTable()
+{
+    RemoveAll();
+}
+
+bool QORLinkSolverTable::CheckCoherence() const
+{
+    return m_solvers.size() == m_byName.Size() + m_byObject.Size();
+}
+
+void QORLinkSolverTable::RemoveAll()
+{
+    const Operation operation(*this);
+    const std::vector<QORLinkSolver_var> solvers = std::exchange(m_solvers, {});
+    m_byName = {};
+    m_byObject = {};
+    for (const QORLinkSolver_var& solver : solvers)
+        solver->RemoveListener(this);
+}
+
+// Filing
+
+void QORLinkSolverTable::File(QORLinkSolver& solver)
+{
+    if (!m_byName.Remove(solver))
+        m_byObject.Remove(solver);
+    if (solver.GetStatus() == Status::Bound && !solver.IsULR())
+        m_byObject.Insert(solver, KeyOf(solver.GetPointedObject()));
+    else
+        m_byName.Insert(solver, solver.GetNameKey(m_mode));
+}
+
+void QORLinkSolverTable::_FlushIfNecessary()
+{
+    if (!std::exchange(m_mustRefile, false))
+        return;
+    for (const QORLinkSolver_var& solver : m_solvers)
+        if (m_byName.Remove(*solver))
+            m_byName.Insert(*solver, solver->GetNameKey(m_mode));
+}
+
+QORLinkSolver* QORLinkSolverTable::InsertNewSolver(QORLinkSolver_var solver)
+{
+    File(*solver);
+    m_solvers.push_back(solver);
+    solver->AddListener(this);
+    return solver.Get();
+}
+
+// A solver moves in one step, once its change is done, so the table is whole for whoever else hears the event.
+void QORLinkSolverTable::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event)
+{
+    _FlushIfNecessary();
+    if (event.kind == Event::Kind::Broken) {
+        QORUnicodeString file;
+        solver.GetFileFromName_B(file);
+        QORTyxRegisterBrokenLink(file);
+        return;
+    }
+
+    if (event.when == Event::When::After)
+        File(solver);
+    QORTyxDebugLink::TraceTPOIdCouple(solver, &event);
+}
+
+// Lookups
+
+QORLinkSolver* QORLinkSolverTable::FindByName(const QORLinkName& name) const
+{
+    if (m_byName.Size() == 0 || name.HasProxySpecs())
+        return nullptr;
+    return m_byName.Find(name.GetNameKey(m_mode),
+                         [&](QORLinkSolver* solver) { return solver->IsSameName(name, m_mode); });
+}
+
+QORLinkSolver* QORLinkSolverTable::FindByObject(const QORBaseUnknown* object) const
+{
+    return m_byObject.Find(KeyOf(object), [](QORLinkSolver* solver) { return solver->GetStatus() == Status::Bound; });
+}
+
+QORLinkSolver_var QORLinkSolverTable::MakeSolver(const QORLinkName& name) const
+{
+    return QORLinkSolver::Create(name, m_synchronous, m_solveEntityOnBind, m_docIdTable);
+}
+
+/// When nothing is found, `made` is a solver of the name that is not in the table.
+QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& fullName, QORLinkSolver_var& made)
+{
+    const QORLinkRootName rootName(fullName);
+    const QORLinkName& name = m_mode == CompareMode::Root ? rootName : fullName;
+    made = MakeSolver(name);
+    const QORBaseUnknown_var object = BindInSession(*made);
+    if (!object || made->IsULR())
+        return FindByName(name);
+
+    QORLinkSolver* found = FindByObject(object.Get());
+    if (!found)
+        found = FindByName(*made);
+    if (!found)
+        found = FindByName(name);
+    if (found)
+        Rebind(*found);
+    return found;
+}
+
+/// When nothing is found, `link` is the symbolic link that a new solver would be bound to.
+QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*& link)
+{
+    QOR_ASSERT_TEXT(object, "iCBU");
+    object = object->GetImpl();
+    if (m_mode == CompareMode::Root) {
+        link = &SymbolicLinkOf(object);
+        if (!link->IsVOLocator())
+            link = link->GetRootFather();
+        QOR_ASSERT_TEXT(link, "CSL");
+        object = link->GetPointedObject().Get();
+    }
+
+    if (QORLinkSolver* found = FindByObject(object)) {
+        if (object->IsNull())
+            found->Unbind();
+        return found;
+    }
+
+    if (!link)
+        link = &SymbolicLinkOf(object);
+    QORLinkSolver* found = FindByName(*link);
+    if (found && !object->IsNull()) {
+        found->ResetBroken();
+        BindInSession(*found);
+    }
+    return found;
+}
+
+QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& name)
+{
+    const Operation operation(*this);
+    QORLinkSolver_var made;
+    return Find(name, made);
+}
+
+QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object)
+{
+    const Operation operation(*this);
+    QORSymbolicLink* link = nullptr;
+    return Find(object, link);
+}
+
+QORLinkSolver* QORLinkSolverTable::Get(const QORLinkName& name)
+{
+    const Operation operation(*this);
+    QORLinkSolver_var made;
+    QORLinkSolver* found = Find(name, made);
+    return found ? found : InsertNewSolver(std::move(made));
+}
+
+QORLinkSolver* QORLinkSolverTable::Get(QORBaseUnknown* object)
+{
+    const Operation operation(*this);
+    QORSymbolicLink* link = nullptr;
+    if (QORLinkSolver* found = Find(object, link))
+        return found;
+    return InsertNewSolver(QORLinkSolver::CreateBinder(*link, m_synchronous, m_solveEntityOnBind, m_docIdTable));
+}
+
+QORLinkSolver* QORLinkSolverTable::Get(QORLinkSolver* solver)
+{
+    QOR_ASSERT_TEXT(solver, "Solver");
+    return solver->IsBound() && !solver->IsULR() ? Get(solver->GetPointedObject()) : Get(*solver);
+}
+
+QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName)
+{
+    const Operation operation(*this);
+    const QORLinkRootName rootName(fullName);
+    const QORLinkName& name = m_mode == CompareMode::Root ? rootName : fullName;
+    QORLinkSolver* found = FindByName(name);
+    return found ? found : InsertNewSolver(MakeSolver(name));
+}
+
+QORLinkSolver* QORLinkSolverTable::GetRaw(QORLinkSolver_var solver)
+{
+    QOR_ASSERT_TEXT(solver, "Solver");
+    const Operation operation(*this);
+    QORLinkSolver* found = solver->IsBound() && !solver->IsULR() ? Find(solver->GetPointedObject()) : Find(*solver);
+    return found ? found : InsertNewSolver(std::move(solver));
+}

@@ -1,0 +1,109 @@
+// How a root binder resolves when it has been given a context component.
+
+#include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/naming/linkables/QORILinkableObjectV2.h"
+#include "varnholt/naming/locating/QORIBindParameters.h"
+#include "varnholt/naming/solvers/RootBinders.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+
+namespace {
+
+using NamingContext = QORHandle<QORINamingContextV2>;
+
+/// Each loads more of a representation than the one before.
+constexpr const char* kLoadingModes[] = {"Authoring_Mode", "PartBRep_Mode", "AuthoringFullEdit_Mode"};
+
+bool LiesInUnloadedData(HRESULT result)
+{
+    return result == HR_LINKSOLVE_ObjectNotLoaded || result == HR_LINKSOLVE_DocumentNotLoaded;
+}
+
+NamingContext NamingContextOf([[maybe_unused]] const QORComponentId& target, const QORComponentId& last)
+{
+    // TODO(streams): first ask QORTyxComponentStreamsAccess(target).GetMainAuthoringSD() for QORINamingContextV2, and
+    // return that when it answers.
+    return last.GetObjectInSession();
+}
+
+/// Whether it worked shows in the next lookup.
+void SwitchLoadingMode([[maybe_unused]] QORBaseUnknown& component, [[maybe_unused]] const char* mode)
+{
+    // TODO(loading): make an engine with QORTyxSwitchSessionService::CreateSwitchEngine (fatal text
+    // "SUCCEEDED(RC)&&switchEngine.Ref ()"), AddObjectToSwitch(&component),
+    // AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode)), Validate, and Execute when that succeeds with no refusal.
+}
+
+}  // namespace
+
+void QORLinkRootBinderBase::SetRelationalContext([[maybe_unused]] QORTyxRelationInterface& relation)
+{
+    // TODO(relations): m_contextComponent = the relation's (pointing) component; m_relationId = the relation's id.
+}
+
+void QORLinkRootBinderBase::PushContextComponent(const QORComponentId& component, bool pointsGubFromZil)
+{
+    m_contextComponent = component;
+    m_pointsGubFromZil = pointsGubFromZil;
+    m_relationId = 0;
+}
+
+QORComponentId QORLinkRootBinderBase::GetTargetComponent() const
+{
+    if (m_relationId == 0)
+        return m_contextComponent;
+    // TODO(relations): QORTyxComponentRelationTable::GetRelationTable(m_contextComponent),
+    // GetRelationById(m_relationId), and return that relation's GetDynamicPointedComponentResolvedInSession; the null
+    // id when any is missing.
+    return {};
+}
+
+HRESULT QORLinkRootBinderBase::FindThroughComponent(QORIBindParameters* parameters, QORRef<QORBaseUnknown>& object)
+{
+    const QORComponentId target = GetTargetComponent();
+    if (!target)
+        return HR_LINKSOLVE_InvalidLink;
+
+    const QORComponentId last = QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM)
+                                    ? target.GetLastPathElementOrOOD()
+                                    : target.GetLastPathElement();
+    if (GetLocatorType() == QORLocatorType::PlmId) {
+        object = last.GetObjectInSession();
+        return object ? S_OK : E_FAIL;
+    }
+
+    const NamingContext context = NamingContextOf(target, last);
+    if (!context) {
+        // TODO(streams): when GetDocument() is not null and m_relationId is 0, return
+        // QORTyxGetElementBySequenceInDocument(that document, its late type, m_uuid, object).
+        return HR_LINKSOLVE_NoSuchUuid;
+    }
+
+    const _SEQUENCE_octet& key = GetLocatorType() == QORLocatorType::Generic ? theQORTyxKey._DSeq : m_uuid;
+    HRESULT result = context->RetrieveLinkableObject(QORQuvKeyValueBlock(), key, object);
+    const QORBaseUnknown_var component = target.GetObjectInSession();
+    if (!parameters || parameters->IsLoadProhibited() || !component)
+        return result;
+
+    for (const char* mode : kLoadingModes) {
+        if (!LiesInUnloadedData(result))
+            break;
+        SwitchLoadingMode(*component, mode);
+        result = context->RetrieveLinkableObject(QORQuvKeyValueBlock(), key, object);
+    }
+    return result;
+}
+
+HRESULT QORLinkRootBinderBase::BindThroughComponent(QORIBindParameters* parameters, QORSymbolicLink*& link)
+{
+    QORRef<QORBaseUnknown> object;
+    const HRESULT result = FindThroughComponent(parameters, object);
+    if (!object)
+        return FAILED(result) ? result : HR_LINKSOLVE_NoSuchUuid;
+
+    link = QORSymbolicLink::Locate(object.Get());
+    if (!link)
+        link = QORSymbolicLink::create(object.Get());
+    return link ? S_OK : E_FAIL;
+}
