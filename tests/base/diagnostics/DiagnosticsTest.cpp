@@ -1,0 +1,72 @@
+#include "support/SessionTest.h"
+#include "varnholt/base/diagnostics/QORTYXAbendInfo.h"
+#include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
+#include "varnholt/platform/storage/QORStorage.h"
+
+using namespace varnholt::test;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(Monitor, CountsEventsAndWalksThoseThatReachAMinimum)
+{
+    EXPECT_EQ(QORTyxMonitor::Add(0), 0U);
+    EXPECT_EQ(QORTyxMonitor::Add(28), 0U);
+    QORTyxMonitor::Add(QORTyxMonitor::DocumentCreated, 5);
+    EXPECT_EQ(QORTyxMonitor::Add(QORTyxMonitor::DocumentCreated, 2), 2U);
+
+    unsigned position = 0;
+    QORTyxMonitor::Counter counter;
+    ASSERT_TRUE(QORTyxMonitor::NextValue(position, counter, 1));
+    EXPECT_EQ(std::tuple(counter.name.View(), counter.count, counter.total, position),
+              std::tuple("DocumentCreated", 2U, 7U, 9U));
+
+    std::uint64_t name = 1;
+    EXPECT_FALSE(QORTyxMonitorNextValue(position, name, counter.count));
+    EXPECT_EQ(std::tuple(position, name, counter.count), std::tuple(9U, 0U, 0U));
+}
+
+TEST(AbendInfo, TellsTheLastModificationWhenTheProcessStops)
+{
+    QORTYXAbendInfo& block = GetQORTYXAbendInfo();
+    EXPECT_TRUE(block.SetSpecTransacData(QORTYXAbendInfo::Modification::Redone, "ft", "ct"));
+    EXPECT_FALSE(block.SetSpecTransacData(QORTYXAbendInfo::Modification{4}, "x", "y"));
+    EXPECT_THAT(block.Dump(), HasSubstr("Last removed Feature               IsA: <unset>\n"));
+    EXPECT_DEATH(QOR_FAIL("stop"), "Last  redone Feat.Modification     IsA: ft in container : ct");
+}
+
+using XmlTraces = SessionTest;
+
+TEST_F(XmlTraces, DescribeAContainerWithItsDocument)
+{
+    QORDocument& document = NewDocument();
+    DataContainer& container = AddData(document, "Geometry", "x");
+    QORFepXmlTraces::_EasyCompare = true;
+    QORFepXmlTraces::StartTrace(m_folder.Path());
+    QORTyxXmlTraces::GetTyxXmlTracer("Probe", "NewTrs", ContainerMessage(&container), 12) << EndXmlMessage;
+    QORTyxXmlTraces::GetTyxXmlTracer("Probe", E_FAIL, ComponentMessage(&container)) << EndXmlMessage;
+    QORFepXmlTraces::StopTrace();
+
+    const std::string xml = ReadFile(m_folder.Path("Traces.xml"));
+    EXPECT_THAT(xml, HasSubstr(R"(Name="TestData" UserId="Geometry" UUID="")"));
+    EXPECT_THAT(xml, HasSubstr(R"(Name="QORPart1.QORPart")"));
+    EXPECT_THAT(xml, HasSubstr("TyxDebugDir\\ModifOfPreviousTransaction12.txt"));
+    EXPECT_THAT(xml, HasSubstr("ALIAS CANNOT BE RETRIEVED "));
+}
+
+TEST_F(XmlTraces, DumpTheStorageTreeOfAFile)
+{
+    QORDocument& document = NewDocument();
+    AddData(document, "Geometry", "x");
+    QORStoragePtr root;
+    ASSERT_EQ(QORStorage::OpenRootStg(SaveAs(document, "a.QORPart"), STGM_READ, root), S_OK);
+
+    ASSERT_EQ(QORTyxXmlTraces::DumpAsZYREXStructure("Probe", root.get(), m_folder.Path("dump.txt")), S_OK);
+    const std::string dump = ReadFile(m_folder.Path("dump.txt"));
+    EXPECT_THAT(dump, HasSubstr("\r\n(ZYREX | a.QORPart | "));
+    EXPECT_THAT(dump, ContainsRegex("\n      \\(TestData \\|.*\n        -> contains stream no 2 size [1-9]"));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "support/SessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/base/reporting/QORReporter.h"
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+
+using namespace varnholt::test;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(ErrorContext, TurnsStorageCodesIntoTheirMessages)
+{
+    const struct {
+        HRESULT code;
+        ErrorIn::Function function;
+        std::string key;
+        HRESULT returned;
+    } cases[] = {
+        {STG_E_INVALIDFLAG, {}, "ERR_TYX_1004", STG_E_FILENOTFOUND},
+        {STG_E_FILEALREADYEXISTS, {}, "ERR_TYX_0055", STG_E_INVALIDHEADER},
+        {STG_E_MEDIUMFULL, {}, "ERR_TYX_0070", STG_E_MEDIUMFULL},
+        {E_OUTOFMEMORY, ErrorIn::Function::CreateOleLinkToFile, "ERR_TYX_0600", E_OUTOFMEMORY},
+        {E_OUTOFMEMORY, {}, "", S_OK},
+        {STG_E_SEEKERROR, {}, "", S_OK},
+    };
+    for (const auto& row : cases) {
+        const QORRef<QORError> error = QORTyxErrorContext(row.function, "/models/a").LogIOError(row.code);
+        ASSERT_EQ(error ? error->GetMsgId() : "", row.key);
+        if (error) {
+            EXPECT_EQ(error->GetReturnCode(), row.returned);
+            EXPECT_TRUE(error->HasNLSMessage());
+            EXPECT_THAT(error->GetContextText().ToStdString(), testing::MatchesRegex("TYX\\|Win:.+\nPath:</models/a>"));
+        }
+    }
+}
+
+TEST(ErrorContext, NamesTheFileWithoutThePlaceOfTheCache)
+{
+    QORRef<QORILockBytes2> file;
+    const TemporaryFolder folder;
+    QORCreateFileILockBytes2(folder.WriteFile("PLM_CACHE_R12/part.bin", "x"), file);
+    const auto error = QORTyxErrorContext({}, file.Get(), nullptr).LogTyxError("K", "C", QORErrorType::Error);
+    EXPECT_EQ(error->GetContextText(), "TYX|Data:PLM_CACHE_R12/part.bin");
+}
+
+TEST(ErrorContext, LogsNothingForANullComponentOrWithoutACollector)
+{
+    EXPECT_FALSE(QORTyxErrorContext(QORComponentId_Null).LogTyxError("K", "C", QORErrorType::Error));
+    EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
+    QORRuzIncidentCollectorFactory::SetAvailable(false);
+    EXPECT_FALSE(QORTyxErrorContext().LogExternalError(QORError("K", "C"), "text"));
+}
+
+TEST(Reporter, KeepsItsOwnErrorsUntilCleared)
+{
+    QORIReporter_var reporter;
+    QORReporterServices::CreateNewReporter(reporter.Out());
+    QORIReporterInfo_var info;
+    ASSERT_EQ(reporter->ReportMessage(info, "bolt", 1, "K", "C"), S_OK);
+    EXPECT_FALSE(reporter->ReportMessageOn(nullptr, 1, "NoSession", "C"));
+
+    ASSERT_EQ(reporter->ListReportedInfos()->Size(), 1);
+    EXPECT_EQ((*reporter->ListReportedInfos())[1]->CheckInfo("K"), S_OK);
+    EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
+    reporter->Clear();
+    EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
+    EXPECT_EQ(QORPLMReporterServices::GetSessionReporter(reporter.Out()), E_ACCESSDENIED);
+}
+
+using SessionReporter = SessionTest;
+
+TEST_F(SessionReporter, NamesAnErrorByTheAliasOfItsObjectOrElseByTheSession)
+{
+    QORReporterServices::CreateAndReportSaveLoadError(&AddFeature(NewDocument(), "hole"),
+                                                      QORMakeRef<QORError>("OnFeature", "C").Get());
+    QORTyxReportLoadError("InvalidStreamHeader", {"a", "b", "c"}, true);
+
+    EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("OnFeature"))->GetName(), "hole");
+    EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("InvalidStreamHeader"))->GetName(), kSessionName);
+}
+
+TEST(LinkError, PrintsLogsOrStopsByGravity)
+{
+    const LogCapture log;
+    const QORTyxLinkInfoDumper related(QORListValQORUnicodeString{"line"}, "team");
+
+    testing::internal::CaptureStdout();
+    QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Internal, "odd", "FALSE", related);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::MatchesRegex("\n Warning\\.  \n\n Error detected at Line [0-9]+ in File : .*odd.*line.*"));
+    EXPECT_EQ(log.Text(), "");
+
+    QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "wrong", "a == b",
+                                                QORTyxLinkError::Both(related, "second"));
+    EXPECT_THAT(log.Text(), HasSubstr("AssertionFailed : Error.Responsable : team\nExpected result :a == b at Line"));
+    EXPECT_THAT(log.Text(),
+                HasSubstr("Reason :\n      wrong\nRelated Object:\nline\n\nOther related Object :\nsecond"));
+
+    EXPECT_DEATH(QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "fatal reason"), "fatal reason");
+}
+
+TEST(LinkError, RunsTheCoherenceChecksOnlyWhenAskedInTheDevelopmentStage)
+{
+    const auto facultativeAfterInit = [] { return QORTyxLinkError::Init(), QORTyxLinkError::CheckEnabled(true); };
+    setenv("ENABLE_LINK_CHECK_COHERENCE", "1", 1);
+    varnholt::SetDevelopmentStage(false);
+    EXPECT_FALSE(facultativeAfterInit());
+    varnholt::SetDevelopmentStage(true);
+    EXPECT_TRUE(facultativeAfterInit());
+    setenv("TEST_INDUS_PERFO", "1", 1);
+    EXPECT_FALSE(facultativeAfterInit());
+    EXPECT_TRUE(QORTyxLinkError::CheckEnabled(false));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "varnholt/base/settings/QOREditabilityManager.h"
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/settings/QORTyxSessionCapability.h"
+#include "varnholt/base/settings/QORTyxVariables.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/settings/QORSettingRepository.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Variables, ReadEachVariableInItsOwnWayAndOnlyOnce)
+{
+    const struct {
+        const char* variable;
+        const char* value;
+        bool (*query)();
+        bool expected;
+    } cases[] = {
+        {"NO_TYX_OUTLINER", "1", QORTyxVariables::OutlinersActivated, true},
+        {"NO_TYX_DownwardCompatibility", "0", QORTyxVariables::DownwardCompatibilityActivated, false},
+        {"TYX_NO_CheckFileNameAtAddSD", "0", QORTyxVariables::CheckFileNameAtAddSD, true},
+        {"TYX_FORCE_VISU_IN_UV", "0", QORTyxVariables::ForceVisuInUV, true},
+        {"TYX_UDL_Plinth", "0", QORTyxVariables::ManageUDLFormat, false},
+        {"NO_TYX_COLLABORATIVE_ACCESS", "", QORTyxVariables::CollaborativeAccess, false},
+        {"TYX_COLLABORATIVE_UVR_VISU", "1", QORTyxVariables::CollaborativeUVRVisu, false},
+        {"TeskLevel", "1", QORTyxVariables::PLMSelectiveLoading, false},
+    };
+    for (const auto& row : cases) {
+        setenv(row.variable, row.value, 1);
+        EXPECT_EQ(row.query(), row.expected) << row.variable;
+        unsetenv(row.variable);
+        EXPECT_EQ(row.query(), row.expected) << row.variable;
+    }
+}
+
+TEST(Variables, CanBeForcedThroughTheirExportedInteger)
+{
+    TYX_GubINZilFullAccess = 0;
+    EXPECT_FALSE(QORTyxVariables::GubINZilFullAccess());
+    TYX_GubINZilFullAccess = -1;
+    EXPECT_TRUE(QORTyxVariables::GubINZilFullAccess());
+}
+
+TEST(Variables, SetTheExportedIntegersWhenTheLibraryIsLoaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh run of this program
+    const auto digits = [] { return 100 * ActivePartialLoad + 10 * ActivePreview + QORGlobalUndo; };
+    const bool isChild = getenv("QORGlobalUndo") != nullptr;
+    ASSERT_TRUE(isChild || digits() == 110);
+
+    for (const char* variable : {"QORGlobalLoad", "DESACTIVE_PREVIEW", "QORGlobalUndo"})
+        setenv(variable, "0", 1);
+    EXPECT_EXIT(_exit(digits()), testing::ExitedWithCode(1), "");
+}
+
+TEST(LinkSwitches, FollowTheSwitchesThatTheyDependOn)
+{
+    using Toolbox = QORTyxLinkToolbox;
+    QORPLMIdentificationAccessToolbox::OverrideActivation("PLO_Absorption", false);
+    QORPLMIdentificationAccessToolbox::OverrideActivation("NewRetrieveAll3", false);
+    setenv("PLMCoreOOD_InVRIM", "2", 1);
+
+    EXPECT_FALSE(Toolbox::IsActivated(Toolbox::PLO_Absorption_Unicity));
+    EXPECT_TRUE(Toolbox::IsActivated(Toolbox::NewRetrieveAll3));
+    EXPECT_TRUE(Toolbox::IsActivated(Toolbox::BindV2));
+    EXPECT_FALSE(Toolbox::IsActivated(Toolbox::PLMCoreOOD_InVRIM));
+}
+
+TEST(Capabilities, StartFromTheSettingsAndAreSavedThere)
+{
+    QORSettingRepository& settings = *QORSettingRepository::GetRepository("TYXCapabilities");
+    bool on = false;
+    int value = 0;
+    EXPECT_EQ(QORTyxSessionCapability::GetCapability(tyx_cst().TYX_Outliner, value), E_FAIL);
+    EXPECT_EQ(QORTyxSessionCapability::GetCapability(tyx_cst().TYX_AccessMode, on), S_FALSE);
+    EXPECT_TRUE(on);
+
+    EXPECT_EQ(QORTyxSessionCapability::SetCapability("Other", 1), E_FAIL);
+    EXPECT_EQ(QORTyxSessionCapability::SetCapability(tyx_cst().TYX_Outliner, 7), S_OK);
+    QORSettingRepository::SetFolders({});  // reads the files again
+    settings.ReadSetting("TYX_Outliner", value);
+    EXPECT_EQ(value, 7);
+}
+
+TEST(Editability, AnActivatedModeHoldsUntilItIsDeactivated)
+{
+    using Configuration = QOREditabilityManager::Configuration;
+    QORSettingRepository::GetRepository("Editability")->WriteSetting("EditabilityConfiguration", 7);
+    QOREditabilityManager& manager = QOREditabilityManager::Get();
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{1});
+    EXPECT_EQ(manager.DeactivateEditabilityMode(), E_FAIL);
+    EXPECT_EQ(manager.ActivateEditabilityMode(Configuration{9}), E_INVALIDARG);
+
+    ASSERT_EQ(manager.ActivateEditabilityMode(Configuration{6}), S_OK);
+    EXPECT_EQ(static_cast<int>(QOREditabilityManager::GetParameters().defaultStatus), 3);
+    ASSERT_EQ(manager.DeactivateEditabilityMode(), S_OK);
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{1});
+}
+
+TEST(Editability, ASwitchHoldsFromTheNextStartUnlessTheSettingIsLocked)
+{
+    using Configuration = QOREditabilityManager::Configuration;
+    EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{1}), S_FALSE);
+    EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{5}), S_OK);
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{1});
+    ASSERT_EQ(QOREditabilityManager::Get().Lock(), S_OK);
+    EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{2}), E_FAIL);
+
+    QOREditabilityManager::DeleteEditabilityManager();
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{5});
+}
+
+TEST(SaveBack, IsOffWithoutAComponent)
+{
+    QORTyxGetDwcProperty()->SetActive(true);
+    QORUnicodeString target = "stale";
+    EXPECT_EQ(QORTyxIsQORBack(target), QORSaveBack::Off);
+    EXPECT_EQ(target, "");
+}
+
+TEST(SaveBack, ClassifiesTheTargetRelease)
+{
+    varnholt::host::StartModeler();
+    QORTyxGetDwcProperty()->SetActive(true);
+    for (const auto& [target, answer, version, release] : {
+             std::tuple("", QORSaveBack::OlderGeneration, 0, 0),
+             std::tuple("ZYREXV5R21", QORSaveBack::OlderGeneration, 5, 21),
+             std::tuple("ZYREXV6R417", QORSaveBack::OtherRelease, 6, 417),
+             std::tuple("ZYREXGubR25", QORSaveBack::OtherRelease, 0, 0),
+         }) {
+        QORTyxGetDwcProperty()->SetTargetRelease(target);
+        std::pair read(-1, -1);
+        EXPECT_EQ(QORTyxIsQORBack(read.first, read.second), answer) << target;
+        EXPECT_EQ(read, std::pair(version, release)) << target;
+    }
+}
+
+}  // namespace
