@@ -15,6 +15,7 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 
 #include <cstdint>
 #include <limits>
@@ -186,8 +187,8 @@ HRESULT GetStreamFromContainer(QORBaseUnknown* container, QORStreamArea*& area)
     if (!document)
         return E_FAIL;
 
-    QORILockBytes_var lockBytes;
-    document->GetILockBytes(lockBytes.Out());
+    // After a save under a new name only the connection leads to the present file; the former one may be gone.
+    const QORRef<QORILockBytes> lockBytes = QORTyxPrivatePersistServices::GetStoredLockBytes(*document);
     const varnholt::StorageManagerLease manager(*document, lockBytes.Get());
     QORStorage* storage = manager ? manager->ProvideContainerStorage(container, STGM_READ) : nullptr;
     if (!storage)

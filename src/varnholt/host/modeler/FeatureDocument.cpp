@@ -1,6 +1,5 @@
 // The host's document types: how a document gets its containers, and how it is written and read.
 
-#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORIPersistent.h"
@@ -11,11 +10,11 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORStorage.h"
-#include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/QORTyxStorageManager.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
 
@@ -81,12 +80,7 @@ HRESULT ReadDocument(QORDocument& document, const QORUnicodeString& path)
 
 HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
 {
-    QORRef<QORILockBytes2> connected;
-    if (const auto connection = QORTyxWDoc(document).GetURLConnection())
-        connection->GetILockBytes2(connected);
-    QORILockBytes_var lockBytes = connected;
-    if (!lockBytes)
-        document.GetILockBytes(lockBytes.Out());
+    const QORRef<QORILockBytes> lockBytes = QORTyxPrivatePersistServices::GetStoredLockBytes(document);
     return lockBytes ? QORStorage::OpenRootStg(lockBytes.Get(), STGM_READ, root)
                      : QORStorage::OpenRootStg(document.StorageName(), STGM_READ, root);
 }

@@ -101,11 +101,23 @@ HRESULT QORStorageProperty::Load(QORStorage* storage)
 
     QORStreamPtr stream;
     HRESULT result = storage->OpenStream(kStoragePropertyStreamName, STGM_READ, stream);
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
         result = LoadFromStream(stream.get());
+        if (FAILED(result))
+            ForgetRecord();
+    }
     LoadProperties(storage);
     m_loaded = SUCCEEDED(result);
     return result;
+}
+
+void QORStorageProperty::ForgetRecord()
+{
+    m_type = QORStorageType::Unset;
+    m_objectType.Clear();
+    m_objectUserId.Clear();
+    m_objectUuid = QORUuid::Null();
+    m_rootContainerUuid.reset();
 }
 
 HRESULT QORStorageProperty::LoadProperties(QORStorage* storage)

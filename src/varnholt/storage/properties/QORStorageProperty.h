@@ -87,6 +87,8 @@ protected:
 private:
     friend class QORStgPropertyExt;
 
+    /// A record that was read only in part must not pass for a sound one.
+    void ForgetRecord();
     bool CarriesLinkTable() const;
     /// As FindDocumentProperty, but a storage that carries a link table must have one.
     QORDocumentProperty* GetDocumentProperty() const;
