@@ -13,11 +13,18 @@ using varnholt::DocumentUndoWarning;
 
 namespace {
 
+/// Making any document or container raises one of these, so they are heard only by whoever debugs undo.
+void Warn(TyxSessionUndoErrorKind kind, DocumentUndoWarning warning)
+{
+    if (UndoErrorManager().IsDebugging(SessionUndoDebug::Warning))
+        UndoErrorManager().RaiseWarning(kind, static_cast<int>(warning));
+}
+
 bool WarnIfSessionUndoRuns(DocumentUndoWarning warning)
 {
     if (!varnholt::IsSessionUndoRunning())
         return false;
-    UndoErrorManager().RaiseWarning(TyxSessionUndoErrorKind::OldService, static_cast<int>(warning));
+    Warn(TyxSessionUndoErrorKind::OldService, warning);
     return true;
 }
 
@@ -42,7 +49,7 @@ HRESULT varnholt::RunModelerInitStep(QORBaseUnknown* container, DocumentUndoWarn
     HRESULT result = QORTyxSessionRecorder::StartModelerInitStep(container);
     if (SUCCEEDED(result))
         result = QORTyxSessionRecorder::EndModelerInitStep(container);
-    UndoErrorManager().RaiseWarning(TyxSessionUndoErrorKind::NewContainer, static_cast<int>(warning));
+    Warn(TyxSessionUndoErrorKind::NewContainer, warning);
     return result;
 }
 

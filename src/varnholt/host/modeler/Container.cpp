@@ -94,8 +94,8 @@ void Container::remove(int mode)
         child->remove(mode);
     QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutContainerRemoval(document, *this);
     OnRemove();
-    // A document that goes takes all its symbolic links along.
-    if (document && !document->IsUnderRemove())
+    // A document that goes takes all its symbolic links along, and the compound container has none.
+    if (document && !document->IsUnderRemove() && QORILinkableObject_var(this))
         RemoveSymbolicLink(*this);
 
     m_removed = true;
