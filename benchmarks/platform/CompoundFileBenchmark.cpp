@@ -4,8 +4,11 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace varnholt::bench;
@@ -23,11 +26,17 @@ QORRef<QORILockBytes2> File()
     return file;
 }
 
-/// Gives the heap that was in use at the end of the commit, beyond that at the start.
-std::size_t Write(QORILockBytes2& target, std::size_t streams, std::size_t size)
+double ResidentBytes()
+{
+    double mappedPages = 0, residentPages = 0;
+    std::ifstream("/proc/self/statm") >> mappedPages >> residentPages;
+    return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+/// Gives the memory that was in use at the end of the commit.
+double Write(QORILockBytes2& target, std::size_t streams, std::size_t size)
 {
     const std::string content(size, 'x');
-    const std::size_t heapBefore = HeapBytes();
     QORStoragePtr root;
     Require(QORStorage::OpenRootStg(&target, STGM_READWRITE, root, QORSTGM_FULLSAVE) == S_OK, "open for writing");
     for (std::size_t i = 0; i < streams; ++i) {
@@ -36,7 +45,7 @@ std::size_t Write(QORILockBytes2& target, std::size_t streams, std::size_t size)
         Require(stream->Write(content.data(), size) == S_OK, "write");
     }
     Require(root->Commit() == S_OK, "commit");
-    return HeapBytes() - heapBefore;
+    return ResidentBytes();
 }
 
 void Read(QORILockBytes2& source, std::size_t streams, std::size_t size)
@@ -78,10 +87,12 @@ QOR_FIGURE(compound_file_read_over_plain_io, 1.5)
     return Seconds([] { Read(*File(), kLargeStreams, kLargeSize); }) / PlainReadSeconds(kContentSize);
 }
 
-// One copy, and a little for the directory and the allocator's rounding.
-QOR_FIGURE(compound_file_copies_in_memory, 1.01)
+// One copy, and a little for the directory and for the caller's own block.
+QOR_FIGURE(compound_file_copies_in_memory, 1.05)
 {
-    return static_cast<double>(Write(*File(), kLargeStreams, kLargeSize)) / kContentSize;
+    malloc_trim(0);
+    const double before = ResidentBytes();
+    return (Write(*File(), kLargeStreams, kLargeSize) - before) / kContentSize;
 }
 
 QOR_FIGURE(compound_file_percent_read_at_open, 2)

@@ -34,8 +34,7 @@ HRESULT CopyInto(StorageElement& copy, const StorageElement& source, const KeySe
     copy.name = source.name;
     copy.type = source.type;
     copy.classId = source.classId;
-    copy.content = source.content;
-    QOR_RETURN_IF_FAILED(copy.content.Load());
+    QOR_RETURN_IF_FAILED(copy.content.CopyFrom(source.content));
 
     for (const auto& [key, child] : source.children) {
         if (excluded.contains(key))

@@ -3,7 +3,6 @@
 #include "varnholt/platform/storage/LockBytes.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 namespace varnholt {
@@ -11,17 +10,6 @@ namespace {
 
 /// More than any machine holds, and small enough for sums of sizes never to overflow.
 constexpr std::uint64_t kLargestContent = std::uint64_t{1} << 40;
-
-template <class Function>
-HRESULT Allocating(Function function)
-{
-    try {
-        function();
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return STG_E_INSUFFICIENTMEMORY;
-    }
-}
 
 }  // namespace
 
@@ -51,7 +39,7 @@ HRESULT StreamContent::Read(std::uint64_t offset, void* buffer, std::size_t coun
         return S_OK;
     if (!IsInMemory())
         return ReadFromSource(offset, static_cast<std::uint8_t*>(buffer), count);
-    std::copy_n(m_bytes.data() + offset, count, static_cast<std::uint8_t*>(buffer));
+    std::copy_n(m_bytes.Data() + offset, count, static_cast<std::uint8_t*>(buffer));
     return S_OK;
 }
 
@@ -78,10 +66,10 @@ HRESULT StreamContent::Write(std::uint64_t offset, const void* buffer, std::size
         return STG_E_MEDIUMFULL;
     QOR_RETURN_IF_FAILED(offset > Size() ? Resize(offset) : Load());
 
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    const std::size_t overwritten = Available(offset, count);
-    std::copy_n(bytes, overwritten, m_bytes.data() + offset);
-    return Allocating([&] { m_bytes.insert(m_bytes.end(), bytes + overwritten, bytes + count); });
+    if (!m_bytes.Resize(std::max(Size(), offset + count)))
+        return STG_E_INSUFFICIENTMEMORY;
+    std::copy_n(static_cast<const std::uint8_t*>(buffer), count, m_bytes.Data() + offset);
+    return S_OK;
 }
 
 HRESULT StreamContent::Resize(std::uint64_t size)
@@ -89,17 +77,26 @@ HRESULT StreamContent::Resize(std::uint64_t size)
     if (size > kLargestContent)
         return STG_E_MEDIUMFULL;
     QOR_RETURN_IF_FAILED(Load());
-    return Allocating([&] { m_bytes.resize(size); });
+
+    const std::uint64_t kept = std::min(size, Size());
+    if (!m_bytes.Resize(size))
+        return STG_E_INSUFFICIENTMEMORY;
+    std::fill_n(m_bytes.Data() + kept, size - kept, 0);
+    return S_OK;
 }
 
 HRESULT StreamContent::Load()
 {
-    if (IsInMemory())
-        return S_OK;
-    StreamContent loaded;
-    QOR_RETURN_IF_FAILED(Allocating([&] { loaded.m_bytes.resize(Size()); }));
-    QOR_RETURN_IF_FAILED(ReadFromSource(0, loaded.m_bytes.data(), loaded.m_bytes.size()));
-    *this = std::move(loaded);
+    return IsInMemory() ? S_OK : CopyFrom(*this);
+}
+
+HRESULT StreamContent::CopyFrom(const StreamContent& other)
+{
+    StreamContent copy;
+    if (!copy.m_bytes.Resize(other.Size()))
+        return STG_E_INSUFFICIENTMEMORY;
+    QOR_RETURN_IF_FAILED(other.Read(0, copy.m_bytes.Data(), other.Size()));
+    *this = std::move(copy);
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/storage/ByteBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,11 @@ public:
                       std::uint64_t length);
 
     bool IsInMemory() const { return !m_source; }
-    std::uint64_t Size() const { return IsInMemory() ? m_bytes.size() : m_extents.back().end; }
+    std::uint64_t Size() const { return IsInMemory() ? m_bytes.Size() : m_extents.back().end; }
     /// How many of `count` bytes exist from `offset` on.
     std::size_t Available(std::uint64_t offset, std::size_t count) const;
     /// Empty until the content is in memory.
-    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> Bytes() const { return {m_bytes.Data(), m_bytes.Size()}; }
 
     /// The bytes asked for must exist.
     HRESULT Read(std::uint64_t offset, void* buffer, std::size_t count) const;
@@ -37,6 +38,8 @@ public:
     HRESULT Resize(std::uint64_t size);
     /// Brings the content into memory.
     HRESULT Load();
+    /// Becomes a copy, in memory, of `other`, which may be this content itself.
+    HRESULT CopyFrom(const StreamContent& other);
 
 private:
     /// A run of the content that is contiguous in the file.
@@ -48,7 +51,7 @@ private:
 
     HRESULT ReadFromSource(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const;
 
-    std::vector<std::uint8_t> m_bytes;
+    ByteBuffer m_bytes;
     std::shared_ptr<const ContentSource> m_source;
     std::vector<Extent> m_extents;
 };

@@ -12,9 +12,6 @@ class QORTyxRelationMetaData;
 /// The stored form of one symbol of a link table.
 class CData_Symbol {
 public:
-    /// The result of an open that an incident has already explained.
-    static constexpr HRESULT kMissingRelation = MakeResult(0x8004D18E);
-
     /// `relationId` is 0 for a symbol that belongs to no relation.
     void InitFromSymbol(const QORSymbolProperty& symbol, const QORLinkNameCData& nameData, std::uint32_t relationId);
 
@@ -35,11 +32,12 @@ private:
     struct Target;
 
     Target FindTarget(QORTyxComponentRelationTable* relations) const;
-    HRESULT InjectWithoutTarget(QORTyxComponentRelationTable* relations, const Target& target,
-                                QORDocumentProperty& table) const;
+    HRESULT InjectWithoutTarget(const Target& target, QORDocumentProperty& table) const;
     HRESULT InjectIntent(QORDocumentProperty& table) const;
     HRESULT InjectSymbol(const QORLinkName& name, const Target& target, QORDocumentProperty& table) const;
-    HRESULT CheckPlaceIn(const QORDocumentProperty& table) const;
+    /// Whether the table can take the symbol next, and with which meta data.
+    HRESULT CheckSymbolFits(const Target& target, const QORDocumentProperty& table,
+                            const QORTyxRelationMetaData*& metaData) const;
     void RestoreState(QORSymbolProperty& symbol) const;
 
     std::uint16_t m_linkVersion = 0;
