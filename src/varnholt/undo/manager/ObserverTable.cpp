@@ -15,13 +15,14 @@ namespace {
 
 constexpr TyxObserverType kTypes[] = {TyxObserverType::Model, TyxObserverType::View, TyxObserverType::Debug};
 
-// The number of a report tells which form of event failed.
-constexpr unsigned kSimpleReport = 141;
-constexpr unsigned kDeleteReport = 142;
-constexpr unsigned kConcatenateReport = 143;
-constexpr unsigned kPlaybackReport = 144;
-constexpr unsigned kOpenOrCloseReport = 145;
-constexpr unsigned kContainerReport = 146;
+constexpr EventFamily kSimpleReport{141, "Simple  operation event for XXXObserver"};
+constexpr EventFamily kDeleteReport{142, "Delete operation event for XXXObserver"};
+constexpr EventFamily kDeleteBracketReport{142, "Before/AfterDelete operation event for XXXObserver"};
+constexpr EventFamily kConcatenateReport{143, "Concatenate operation event for XXXObserver"};
+constexpr EventFamily kPlaybackReport{144, "Undo/Redo operation event for XXXObserver"};
+constexpr EventFamily kOpenOrCloseReport{145, "Open/Close operation event for XXXObserver"};
+constexpr EventFamily kContainerReport{146, "Container operation event for XXXObserver"};
+
 constexpr int kPostUpdateError = 140;
 
 bool Accepted(HRESULT answer)
@@ -112,7 +113,7 @@ ObserverTable::Failure ObserverTable::CallEach(auto call)
     return {};
 }
 
-HRESULT ObserverTable::Dispatch(unsigned reportNumber, Event event, auto call, auto describe)
+HRESULT ObserverTable::Dispatch(const EventFamily& family, Event event, auto call, auto describe)
 {
     if (m_logBroken)
         return S_FALSE;
@@ -122,7 +123,7 @@ HRESULT ObserverTable::Dispatch(unsigned reportNumber, Event event, auto call, a
     if (failure.observer) {
         if (failure.type == TyxObserverType::Debug)
             QORSysLogAbend("Debug Observer have some failure");
-        m_report.SetEvent(reportNumber, event, describe());
+        m_report.SetEvent(family, event, describe());
         m_report.AddFailure(failure.observer, failure.type, failure.result);
         m_report.SetObservers(GetObserverList(TyxObserverType::Model), GetObserverList(TyxObserverType::View));
         m_report.Print();
@@ -182,7 +183,7 @@ HRESULT ObserverTable::SendDelete(const Ids& ids)
 HRESULT ObserverTable::SendDeleteBracket(Event event, std::uint32_t oldest, std::uint32_t newest)
 {
     return Dispatch(
-        kDeleteReport, event, [&](Observer& observer) { return observer.ObserverUpdate(event, oldest, newest); },
+        kDeleteBracketReport, event, [&](Observer& observer) { return observer.ObserverUpdate(event, oldest, newest); },
         [&] {
             return " Objects:" + Listed({oldest, newest});
         });

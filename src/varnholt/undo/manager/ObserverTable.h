@@ -59,7 +59,7 @@ private:
 
     std::vector<Observer*>& GetObserverList(TyxObserverType type);
     Failure CallEach(auto call);
-    HRESULT Dispatch(unsigned reportNumber, Event event, auto call, auto describe);
+    HRESULT Dispatch(const EventFamily& family, Event event, auto call, auto describe);
     void FinishPendingRemovals();
 
     std::array<std::vector<Observer*>, 3> m_lists;

@@ -83,9 +83,9 @@ const char* DescribeObserver(const QORTyxUndoRedoObserver* observer)
     return std::string_view(identifier) == "NoObserverId" ? "DrwObserver" : identifier;
 }
 
-void ObserverReport::SetEvent(unsigned number, QORTyxUndoRedoEventID event, std::string_view arguments)
+void ObserverReport::SetEvent(const EventFamily& family, QORTyxUndoRedoEventID event, std::string_view arguments)
 {
-    m_number = number;
+    m_family = family;
     if (!m_eventText.empty())
         return;
     m_event = event;
@@ -110,7 +110,7 @@ void ObserverReport::SetObservers(Observers models, Observers views)
 
 std::string ObserverReport::Message() const
 {
-    return "TYXUNRE" + std::to_string(m_number) + " has been detected: Unhandled event is : " + m_eventText
+    return "TYXUNRE" + std::to_string(m_family.reportNumber) + " has been detected: Unhandled event is : " + m_eventText
            + ". Details:" + m_details + ". MC:" + m_models + ". VC:" + m_views;
 }
 
@@ -122,7 +122,7 @@ void ObserverReport::Print() const
 
 QORRef<QORError> ObserverReport::Flush()
 {
-    if (m_number == 0)
+    if (m_family.reportNumber == 0)
         return nullptr;
     const ObserverReport report = std::exchange(*this, {});
 
@@ -136,8 +136,9 @@ QORRef<QORError> ObserverReport::Flush()
         return nullptr;
 
     const auto error = QORMakeRef<QORTyxUndoRedoObserverError>("UndoRedoObserverError", "QORTyxUndoRedoError");
-    error->SetNLSParameters(
-        {std::to_string(report.m_number), report.m_eventText, report.m_details, report.m_models, report.m_views});
+    error->SetNLSParameters({std::to_string(report.m_family.reportNumber), report.m_eventText, report.m_details,
+                             report.m_models, report.m_views});
+    error->SetContextText(report.m_family.description);
     return error;
 }
 

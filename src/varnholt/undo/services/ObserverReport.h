@@ -13,13 +13,19 @@ class QORTyxUndoRedoObserver;
 
 namespace varnholt {
 
+/// The events that reach an observer through one form of `ObserverUpdate`.
+struct EventFamily {
+    unsigned reportNumber = 0;
+    const char* description = "";
+};
+
 /// Gathers the failures of undo observers until the manager deals with them.
 class ObserverReport {
 public:
     using Observers = std::span<QORTyxUndoRedoObserver* const>;
 
     /// The first event reported wins.
-    void SetEvent(unsigned number, QORTyxUndoRedoEventID event, std::string_view arguments);
+    void SetEvent(const EventFamily& family, QORTyxUndoRedoEventID event, std::string_view arguments);
     void AddFailure(const QORTyxUndoRedoObserver* observer, TyxObserverType type, HRESULT result);
     void SetObservers(Observers models, Observers views);
 
@@ -32,7 +38,7 @@ public:
 private:
     std::string Message() const;
 
-    unsigned m_number = 0;
+    EventFamily m_family;
     QORTyxUndoRedoEventID m_event = QORTyxUndoRedoEventID::OpenTransaction;
     std::string m_eventText;
     std::string m_details;

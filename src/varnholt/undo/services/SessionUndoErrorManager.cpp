@@ -69,10 +69,8 @@ SessionUndoErrorManager& SessionUndoErrorManager::LogSessionUndoMCStack(SessionU
                                                                         const char* first, const char* second)
 {
     for (const TyxSpecialStepType step : kReportedSteps) {
-        if (ManageSpecialStep(step)) {
-            PrintWarning(number, text, first, second);
-            m_logged = true;
-        }
+        if (ManageSpecialStep(step))
+            ReportStep(number, text, first, second);
     }
     if (!m_logged)
         PrintWarning(number, text, first, second);
@@ -85,6 +83,14 @@ SessionUndoErrorManager& SessionUndoErrorManager::LogSessionUndoMCStack(SessionU
         if (QORGetEnv("PLM_SHOW_DENIEDRECORD"))
             QORSysLogAbend("Modifications leading to Undo/Redo Record have been detected!!!");
     }
+    return *this;
+}
+
+SessionUndoErrorManager& SessionUndoErrorManager::ReportStep(SessionUndoWarning number, const char* text,
+                                                             const char* first, const char* second)
+{
+    PrintWarning(number, text, first, second);
+    m_logged = true;
     return *this;
 }
 

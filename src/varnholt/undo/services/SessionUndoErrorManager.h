@@ -41,6 +41,13 @@ public:
     SessionUndoErrorManager& LogSessionUndoMCStack(SessionUndoWarning number, const char* text,
                                                    const char* first = nullptr, const char* second = nullptr);
 
+    /// The report for each kind of step, all alike: the warning, after which none is printed outside a step.
+    SessionUndoErrorManager& MCStack_Save(auto... warning) { return ReportStep(warning...); }
+    SessionUndoErrorManager& MCStack_Open(auto... warning) { return ReportStep(warning...); }
+    SessionUndoErrorManager& MCStack_LocalSave(auto... warning) { return ReportStep(warning...); }
+    SessionUndoErrorManager& MCStack_Refresh(auto... warning) { return ReportStep(warning...); }
+    SessionUndoErrorManager& MCStack_DirtyStorage(auto... warning) { return ReportStep(warning...); }
+
     /// All three answer false for a type outside 1 to 32; the last tells whether such a step runs.
     bool StartTrackingSpecialStep(TyxSpecialStepType type);
     bool StopTrackingSpecialStep(TyxSpecialStepType type);
@@ -55,6 +62,8 @@ public:
     SessionUndoErrorManager& CheckFilter(const QORBaseUnknown* object);
 
 private:
+    SessionUndoErrorManager& ReportStep(SessionUndoWarning number, const char* text, const char* first = nullptr,
+                                        const char* second = nullptr);
     bool IsSaving() const;
     bool IsFiltered(const QORBaseUnknown* object) const;
     void PrintWarning(SessionUndoWarning number, const char* text, const char* first, const char* second) const;
