@@ -1,7 +1,6 @@
 #include "varnholt/document/services/QORDocDisplayNames.h"
 
 #include "varnholt/document/identity/QORIDocId.h"
-#include "varnholt/document/services/QORIDocEnvDocNames.h"  // enters the interface in the dictionary
 
 QORDocDisplayNames::QORDocDisplayNames(QORIDocId& id)
     : m_id(&id)

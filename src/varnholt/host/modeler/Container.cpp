@@ -1,6 +1,7 @@
 #include "varnholt/host/modeler/Container.h"
 
 #include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/document/containers/QORIAscendant.h"
 #include "varnholt/document/containers/QORICompoundContainer.h"
 #include "varnholt/document/containers/QORIContPersistStorage.h"
 #include "varnholt/document/containers/QORIFactoryOfContainers.h"
@@ -155,7 +156,7 @@ void RegisterContainerTypes()
         QORObject::DefType(type, "QORContainer");
 
     using Dictionary = QORFillDictionary;
-    Dictionary::RegisterAnswers<Container, QORIContainer, QORIUuid, QORIUserId, LifeCycleObject>();
+    Dictionary::RegisterAnswers<Container, QORIContainer, QORIUuid, QORIUserId, QORIAscendant, LifeCycleObject>();
     Dictionary::RegisterAnswers<CompoundContainer, QORICompoundContainer, QORIFactoryOfContainers>();
     Dictionary::RegisterAnswers<DataContainer, QORInit, QORIContPersistStorage, QORIPersistStorage>();
 

@@ -9,7 +9,7 @@
 namespace varnholt::host {
 
 /// A node of a document's tree of containers: the root, under it one CompoundContainer, under that the DataContainers.
-/// It answers QORIContainer, QORIUuid, QORIUserId and LifeCycleObject.
+/// It answers QORIContainer, QORIUuid, QORIUserId, QORIAscendant and LifeCycleObject.
 class Container : public QORITyxPlug {
     QOR_CLASS(Container, QORITyxPlug);
 
@@ -30,6 +30,7 @@ public:
     QORUnicodeString GetUserId() { return m_userId; }
     void SetUserId(const QORUnicodeString& userId) { m_userId = userId; }
 
+    QORBaseUnknown_var GetAscendant() { return m_parent; }
     virtual QORMemberSequence ListMembers(const char* interfaceName);
     int ListMembersHere(const char* interfaceName, QORMemberSequence& members);
 
