@@ -74,7 +74,6 @@ struct ComponentData {
     bool missing = false;
     bool hasHeldAnything = false;
     bool clipCell = false;
-    bool releasingTargets = false;
     bool recoveryForced = false;
     bool savesAllRelations = false;
     int logPauses = 0;

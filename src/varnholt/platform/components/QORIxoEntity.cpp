@@ -115,16 +115,6 @@ HRESULT QORIxoEntity::ReplaceInstance()
     return S_OK;
 }
 
-bool QORIxoEntity::IsReleasingTargets() const
-{
-    return m_data->releasingTargets;
-}
-
-void QORIxoEntity::SetReleasingTargets(bool releasing)
-{
-    m_data->releasingTargets = releasing;
-}
-
 bool QORIxoEntity::IsRecoveryForced() const
 {
     return m_data->recoveryForced;

@@ -80,9 +80,6 @@ public:
     /// After a change of identity: this instance is a new one for its owner.
     HRESULT ReplaceInstance();
 
-    /// While set, the component is finding out what the end of one of its relations lets go.
-    bool IsReleasingTargets() const;
-    void SetReleasingTargets(bool releasing);
     /// The repository asks that the relations be read again from the component's stream.
     bool IsRecoveryForced() const;
     void SetRecoveryForced(bool forced);

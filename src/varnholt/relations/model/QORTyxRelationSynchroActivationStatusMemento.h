@@ -1,0 +1,45 @@
+#pragma once
+
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
+
+#include <memory>
+
+class QORTyxRelationProperties;
+
+/// Takes back the enabling or disabling of a relation's synchronisation.
+class QORTyxRelationSynchroActivationStatusMemento : public QORTyxUndoRedoMemento {
+    QOR_CLASS(QORTyxRelationSynchroActivationStatusMemento, QORTyxUndoRedoMemento);
+
+public:
+    QORTyxRelationSynchroActivationStatusMemento(std::uint8_t flags, QORComponentId component,
+                                                 std::shared_ptr<QORTyxRelationProperties> properties, bool enabled);
+
+    /// Exchanges the relation's flag with the one that is kept here.
+    HRESULT SwitchRelSynchroActivationStatus();
+
+    using QORTyxUndoRedoMemento::Redo;
+    using QORTyxUndoRedoMemento::Undo;
+    HRESULT Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return SwitchRelSynchroActivationStatus(); }
+    HRESULT Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return SwitchRelSynchroActivationStatus(); }
+
+private:
+    QORComponentId m_component;
+    std::shared_ptr<QORTyxRelationProperties> m_properties;
+    bool m_enabled;
+};
+
+class QORTyxRelationSynchroActivationStatusMementoFactory : public QORTyxUndoRedoMementoFactory {
+public:
+    /// Keeps the flag as it is now.
+    QORTyxRelationSynchroActivationStatusMementoFactory(QORComponentId component,
+                                                        std::shared_ptr<QORTyxRelationProperties> properties);
+
+    const char* GetType() const override { return "QORTyxRelationSynchroActivationStatusMementoFactory"; }
+    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
+
+private:
+    QORComponentId m_component;
+    std::shared_ptr<QORTyxRelationProperties> m_properties;
+    bool m_enabled;
+};

@@ -1,0 +1,161 @@
+#include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/components/QORIxoClipServices.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/relations/model/QORTyxRelationInterface.h"
+#include "varnholt/relations/tables/QORTyxComponentInverseRelationTable.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
+
+namespace {
+
+QORComponentId ComponentOf(const QORTyxLinkSource& source)
+{
+    QORComponentId id;
+    QORRef<QORIComponent> component;
+    if (SUCCEEDED(source.GetComponent(component.Out())) && component) {
+        QORComponentId::Get(component.Get(), id);
+        return id;
+    }
+    if (SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), id)))
+        return id;
+
+    const QORDocument* const document = source.GetPointingDocument();
+    const QORTyxDocumentSD* const descriptor = document ? QORTyxWDoc::GetDocumentSD(document) : nullptr;
+    return descriptor ? descriptor->GetComponentId() : id;
+}
+
+}  // namespace
+
+QORTyxComponentTablesMediator::QORTyxComponentTablesMediator(const QORComponentId& component)
+    : QORIxoRelationalMediator(component)
+{
+}
+
+QORTyxComponentTablesMediator::~QORTyxComponentTablesMediator()
+{
+    OnComponentDestroyed();
+}
+
+QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORComponentId& component, bool create)
+{
+    QOR_ASSERT_TEXT(component, "!!iCID");
+    if (QORIxoRelationalMediator* const found = Search(component))
+        return static_cast<QORTyxComponentTablesMediator*>(found);
+    return create && component.IsValidForUsage() ? new QORTyxComponentTablesMediator(component) : nullptr;
+}
+
+QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORTyxLinkSource& source, bool create)
+{
+    const QORComponentId component = ComponentOf(source);
+    if (!component)
+        return nullptr;
+
+    const bool holdsLinks = !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
+                            || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
+    return holdsLinks ? Get(component, create) : nullptr;
+}
+
+QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(QORBaseUnknown* object, bool create)
+{
+    QORIComponent_var component;
+    if (const QORITyxComponentObject_var inComponent = object)
+        inComponent->GetComponent(component);
+
+    QORComponentId id;
+    return SUCCEEDED(QORComponentId::Get(component.Get(), id)) ? Get(id, create) : nullptr;
+}
+
+QORTyxComponentLinkTable* QORTyxComponentTablesMediator::GetLinkTable(bool create)
+{
+    if (!m_linkTable && create)
+        m_linkTable = std::make_unique<QORTyxComponentLinkTable>(*this);
+    return m_linkTable.get();
+}
+
+QORTyxComponentRelationTable* QORTyxComponentTablesMediator::GetRelationTable(bool create)
+{
+    return create ? &GetLinkTable(true)->RelationTable() : Relations();
+}
+
+QORTyxComponentInverseRelationTable* QORTyxComponentTablesMediator::GetInverseRelationTable(bool create)
+{
+    if (!m_inverseTable && create)
+        m_inverseTable = std::make_unique<QORTyxComponentInverseRelationTable>(*this);
+    return m_inverseTable.get();
+}
+
+QORTyxComponentRelationTable* QORTyxComponentTablesMediator::Relations() const
+{
+    return m_linkTable ? m_linkTable->GetRelationTable() : nullptr;
+}
+
+HRESULT QORTyxComponentTablesMediator::FlushRelationalView()
+{
+    if (Relations())
+        QOR_RETURN_IF_FAILED(Relations()->Flush());
+    return DoFlush();
+}
+
+HRESULT QORTyxComponentTablesMediator::VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter)
+{
+    return Relations() ? Relations()->VisitRelations(visitor, filter) : S_FALSE;
+}
+
+HRESULT QORTyxComponentTablesMediator::VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter)
+{
+    return m_inverseTable ? m_inverseTable->VisitLocalRelations(visitor, filter) : S_FALSE;
+}
+
+HRESULT QORTyxComponentTablesMediator::VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                                           const QORPLMRelationFilter* filter)
+{
+    return m_inverseTable ? m_inverseTable->VisitLocalMinorUnsensitiveRelations(visitor, filter) : S_FALSE;
+}
+
+void QORTyxComponentTablesMediator::OnComponentDestroyed()
+{
+    m_linkTable.reset();
+    m_paths.clear();
+}
+
+std::uint32_t QORTyxComponentTablesMediator::GetLastRelationId() const
+{
+    return Relations() ? Relations()->GetLastRelationId() : 0;
+}
+
+void QORTyxComponentTablesMediator::SetLastRelationId(std::uint32_t id)
+{
+    if (id != 0)
+        GetRelationTable(true)->SetLastRelationId(id);
+}
+
+QORIxoRelation* QORTyxComponentTablesMediator::FindRelation(std::uint32_t id) const
+{
+    return Relations() ? Relations()->GetRelationById(id) : nullptr;
+}
+
+HRESULT QORTyxComponentTablesMediator::SwapTarget(QORIxoRelation& relation, const QORComponentId& target)
+{
+    QOR_ASSERT_TEXT(Relations(), "CRT");
+    return Relations()->SwapTarget(static_cast<QORTyxRelationInterface&>(relation), target);
+}
+
+QORTyxComponentUnsafeTransformer::QORTyxComponentUnsafeTransformer(QORComponentId component)
+    : m_component(std::move(component))
+{
+    QOR_ASSERT_TEXT(m_component, "!!_CID");
+}
+
+HRESULT QORTyxComponentUnsafeTransformer::FlushRelationalViewDuringMigration() const
+{
+    QORIxoRelationalModeService::SetNonIncrementalSaveMode(m_component);
+    QORTyxComponentRelationTable* const relations = QORTyxComponentRelationTable::GetRelationTable(m_component, false);
+    return relations ? relations->Flush() : S_OK;
+}
