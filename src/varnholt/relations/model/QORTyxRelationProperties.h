@@ -18,7 +18,7 @@ class QORTyxLinkInterface;
 class QORTyxRelationInterface;
 
 /// The late types of the modelers' snapshot factories, which decide how a relation computes the stamp of a link.
-/// An application fills the lists before it makes links.
+/// An application fills the lists before it makes links. Through any other factory, or none, the stamp is a constant.
 struct QORTyxSnapshotFactoryTypes {
     /// The stamp follows the components of the path.
     std::vector<QORUnicodeString> specializedEntity{};
@@ -106,7 +106,7 @@ public:
     void Dump(QORListValQORUnicodeString& lines) const;
 
 private:
-    enum class SnapshotKind { NotComputed, SpecializedEntity, Positioned };
+    enum class SnapshotKind { NotComputed, SpecializedEntity, Positioned, None };
 
     struct LastUnsynchronized {
         /// Only compared.

@@ -146,10 +146,12 @@ void QORTyxRelationProperties::ComputeSnapshotKind(const std::vector<QORComponen
         });
     };
 
-    // Stamps follow the path unless an application says otherwise: a constant one would hide every change.
     const QORTyxSnapshotFactoryTypes& types = QORTyxSnapshotFactoryTypes::Get();
-    const bool isPositioned = factory && !isAmong(types.specializedEntity) && isAmong(types.positioned);
-    m_snapshotKind = isPositioned ? SnapshotKind::Positioned : SnapshotKind::SpecializedEntity;
+    m_snapshotKind = SnapshotKind::None;
+    if (factory && isAmong(types.specializedEntity))
+        m_snapshotKind = SnapshotKind::SpecializedEntity;
+    else if (factory && isAmong(types.positioned))
+        m_snapshotKind = SnapshotKind::Positioned;
     m_commonRank = static_cast<int>(std::ranges::mismatch(pointed, input).in1 - pointed.begin());
 }
 
@@ -163,6 +165,10 @@ HRESULT QORTyxRelationProperties::ComputeSnapshotStamp(QORQuvAny& version, QORQu
     if (m_snapshotKind == SnapshotKind::NotComputed)
         ComputeSnapshotKind(path, input.GetElementaryPath());
 
+    if (m_snapshotKind == SnapshotKind::None) {
+        stamp = 0;
+        return S_OK;
+    }
     sensitivity = SensitivityFor(legacy, sensitivity);
     if (m_snapshotKind == SnapshotKind::SpecializedEntity || legacy == QORTyxVOLegacy::VO_None)
         return ComputePathStamp(version, stamp, path, sensitivity, source);
