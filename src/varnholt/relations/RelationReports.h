@@ -20,7 +20,8 @@ inline QORTyxLinkInfoDumper DumpAll(std::initializer_list<QORTyxLinkInfoDumper> 
 }
 
 /// A disagreement that is logged and printed.
-inline void ReportMustFix(const QORUnicodeString& reason, const char* expected, const QORTyxLinkInfoDumper& related = {},
+inline void ReportMustFix(const QORUnicodeString& reason, const char* expected,
+                          const QORTyxLinkInfoDumper& related = {},
                           QORTyxLinkError::Place place = QORTyxLinkError::Place::current())
 {
     QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Internal, reason, expected, related,
@@ -45,7 +46,8 @@ inline QORUnicodeString Decimal(std::int64_t number)
     return QORUnicodeString::FromNumber(number);
 }
 
-inline void AppendIndented(const QORListValQORUnicodeString& inner, const char* indent, QORListValQORUnicodeString& lines)
+inline void AppendIndented(const QORListValQORUnicodeString& inner, const char* indent,
+                           QORListValQORUnicodeString& lines)
 {
     for (const QORUnicodeString& line : inner)
         lines.Append(indent + line);

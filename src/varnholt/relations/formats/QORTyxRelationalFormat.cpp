@@ -9,8 +9,9 @@ void QORTyxRelationalExportFormat::ReportAbort(const char* formatName)
     if (!QORTyxLinkError::CheckEnabled())
         return;
     QORTyxLinkError::QORTyxBrokenContratMustFix(
-        QORTyxLinkError::Internal, QORUnicodeString("'Relational' export failure - Current export format is ") + formatName + ".",
-        "0", {}, QORTyxLinkError::Check::Development);
+        QORTyxLinkError::Internal,
+        QORUnicodeString("'Relational' export failure - Current export format is ") + formatName + ".", "0", {},
+        QORTyxLinkError::Check::Development);
 }
 
 HRESULT QORTyxRelationalImportFormat::Init(const QORUnicodeString& typeName)

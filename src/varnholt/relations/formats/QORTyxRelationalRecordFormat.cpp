@@ -11,12 +11,14 @@
 using namespace varnholt;
 using LogStatus = QORPLMSemanticRelationLogStatus;
 
-HRESULT QORTyxRelationalExportFormat_PLMRecord::Export(QORTyxRelationInterface*, QORTyxComponentTablesMediator& mediator,
+HRESULT QORTyxRelationalExportFormat_PLMRecord::Export(QORTyxRelationInterface*,
+                                                       QORTyxComponentTablesMediator& mediator,
                                                        const QORComponentId& component)
 {
     QORIPLMIntegRecordWrite::SaveOptions options;
     QORUnicodeString repository;
-    if (!QORProxyTransactionSearch::IsUnderTransaction(QorPLMTransactionLocalSave) && SUCCEEDED(component.GetTypeOfRepository(repository))) {
+    if (!QORProxyTransactionSearch::IsUnderTransaction(QorPLMTransactionLocalSave)
+        && SUCCEEDED(component.GetTypeOfRepository(repository))) {
         const HRESULT asked = m_record.GetSaveOptions(repository, options);
         if (asked == S_OK && !options.accepted)
             return E_FAIL;
@@ -45,8 +47,8 @@ HRESULT QORTyxRelationalExportFormat_PLMRecord::GlobalExport(const QORTyxCompone
     return m_record.WriteSemanticRelations(relations);
 }
 
-HRESULT QORTyxRelationalExportFormat_PLMRecord::IncrementalExport(const QORTyxComponentRelationTable& table, std::uint32_t id,
-                                                                  LogStatus status)
+HRESULT QORTyxRelationalExportFormat_PLMRecord::IncrementalExport(const QORTyxComponentRelationTable& table,
+                                                                  std::uint32_t id, LogStatus status)
 {
     if (status == LogStatus::None)
         return S_OK;

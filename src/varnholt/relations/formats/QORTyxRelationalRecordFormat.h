@@ -18,13 +18,15 @@ public:
 
     HRESULT Open() override { return S_OK; }
     /// E_FAIL when the record does not accept the component's repository.
-    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator, const QORComponentId& component) override;
+    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                   const QORComponentId& component) override;
     HRESULT Close() override { return S_OK; }
     void Abort() override { ReportAbort("PLMRecord"); }
 
 private:
     HRESULT GlobalExport(const QORTyxComponentRelationTable& table);
-    HRESULT IncrementalExport(const QORTyxComponentRelationTable& table, std::uint32_t id, QORPLMSemanticRelationLogStatus status);
+    HRESULT IncrementalExport(const QORTyxComponentRelationTable& table, std::uint32_t id,
+                              QORPLMSemanticRelationLogStatus status);
 
     QORIPLMIntegRecordWrite& m_record;
 };

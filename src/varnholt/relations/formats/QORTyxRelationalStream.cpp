@@ -28,13 +28,16 @@ enum PropertiesVersion : std::uint16_t { Stamps = 1, LinkedId = 2, ContextualRol
 void ReportCorruption(const Relation& relation)
 {
     const Relation* const input = relation.GetInputRelation();
-    if (relation.GetContextualType() == Relation::Context && (!input || input->GetLifeCycleState() != Relation::Valid)) {
+    if (relation.GetContextualType() == Relation::Context
+        && (!input || input->GetLifeCycleState() != Relation::Valid)) {
         ReportMustFix("DATA ARE CORRUPTED - Contextual relation without valid input !",
-                      "(QORTyxRelationInterface::Valid == (Input ? Input->GetLifeCycleState() : QORTyxRelationInterface::Garbaged))",
+                      "(QORTyxRelationInterface::Valid == (Input ? Input->GetLifeCycleState() : "
+                      "QORTyxRelationInterface::Garbaged))",
                       relation);
     }
     if (relation.GetContextualType() == Relation::Input && relation.GetContextRelations()->Size() != 1)
-        ReportMustFix("DATA ARE CORRUPTED - Input relation without valid context !", "(1 == (Iterator ? Iterator->Size() : 0))", relation);
+        ReportMustFix("DATA ARE CORRUPTED - Input relation without valid context !",
+                      "(1 == (Iterator ? Iterator->Size() : 0))", relation);
     if (!relation.Properties().HasSameCardinality(relation.GetPointedComponentOnBuild())) {
         ReportMustFix("DATA ARE CORRUPTED - The cardinality is not the same between CID and SRData !",
                       "Properties->HasSameCardinality(BuildSpec)", relation);
@@ -57,7 +60,8 @@ HRESULT ReadHeader(VirtualStream& stream, std::uint16_t& version)
 
     QOR_RETURN_IF_FAILED(stream.ReadUShort(version).GetResult());
     if (version != kOlderVersion && version != kVersion) {
-        ReportMustFix("'Relational' stream access failure : Stream version not supported !!!", "(oVersion == 1 || oVersion == 2)");
+        ReportMustFix("'Relational' stream access failure : Stream version not supported !!!",
+                      "(oVersion == 1 || oVersion == 2)");
         return E_FAIL;
     }
     return S_OK;
@@ -70,7 +74,8 @@ HRESULT ImportSR(VirtualStream& stream, QORPLMSemanticRelationData& data)
     return data.Unmarshalling(block);
 }
 
-HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicodeString& typeName, QORPLMSemanticRelationData& data)
+HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicodeString& typeName,
+                                         QORPLMSemanticRelationData& data)
 {
     QORUnicodeString role;
     QORUnicodeString category;
@@ -79,7 +84,8 @@ HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicode
     if (version < Stamps || version > Statuses) {
         if (QORTyxLinkError::CheckEnabled()) {
             QORTyxLinkError::QORTyxBrokenContratMustFix(
-                QORTyxLinkError::Internal, "Relation Properties stream access failure : Stream version no more supported !!!",
+                QORTyxLinkError::Internal,
+                "Relation Properties stream access failure : Stream version no more supported !!!",
                 "StreamVersion >= 1 && StreamVersion <= 5", {}, QORTyxLinkError::Check::Development);
         }
         return E_FAIL;
@@ -95,7 +101,8 @@ HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicode
         if (version >= Statuses)
             stream.ReadUShort(code);
         data.SetIndexedSynchInfo(index, false, stamp);
-        data.SetIndexedSynchStatus(index, QORTyxRelationProperties::ToStoredStatus(QORTyxRelationProperties::OccurrenceCode{code}));
+        data.SetIndexedSynchStatus(
+            index, QORTyxRelationProperties::ToStoredStatus(QORTyxRelationProperties::OccurrenceCode{code}));
     }
 
     QORPLMSemanticRelationData::PrivateAttributes attributes;
@@ -112,7 +119,8 @@ HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicode
 }  // namespace
 
 QORTyxRelationalExportFormat_QORStream::QORTyxRelationalExportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage,
-                                                                               QORStorageMode mode, QORUnicodeString name)
+                                                                               QORStorageMode mode,
+                                                                               QORUnicodeString name)
     : m_storage(std::move(storage))
     , m_mode(mode)
     , m_name(std::move(name))
@@ -125,7 +133,8 @@ HRESULT QORTyxRelationalExportFormat_QORStream::Open()
     return m_storage ? m_stream.Close() : E_UNEXPECTED;
 }
 
-HRESULT QORTyxRelationalExportFormat_QORStream::Export(Relation* first, QORTyxComponentTablesMediator& mediator, const QORComponentId&)
+HRESULT QORTyxRelationalExportFormat_QORStream::Export(Relation* first, QORTyxComponentTablesMediator& mediator,
+                                                       const QORComponentId&)
 {
     for (const Relation* relation = first; relation; relation = relation->GetNextRelation()) {
         if (relation->GetLifeCycleState() != Relation::Valid)
@@ -154,8 +163,9 @@ HRESULT QORTyxRelationalExportFormat_QORStream::StartStream()
 HRESULT QORTyxRelationalExportFormat_QORStream::WriteRecord(const QORPLMSemanticRelation& relation)
 {
     using Toolbox = QORPLMIdentificationAccessToolbox;
-    const auto streamIdentifier =
-        Toolbox::IsActivated(Toolbox::VersionedIdentifierStream) ? QORPLMID_STREAM::StreamBinary : QORPLMID_STREAM_BINARY::Stream;
+    const auto streamIdentifier = Toolbox::IsActivated(Toolbox::VersionedIdentifierStream)
+                                      ? QORPLMID_STREAM::StreamBinary
+                                      : QORPLMID_STREAM_BINARY::Stream;
 
     QORBinary target;
     QORBinary data;
@@ -181,7 +191,8 @@ void QORTyxRelationalExportFormat_QORStream::Abort()
 }
 
 QORTyxRelationalImportFormat_QORStream::QORTyxRelationalImportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage,
-                                                                               QORStorageMode mode, QORUnicodeString name)
+                                                                               QORStorageMode mode,
+                                                                               QORUnicodeString name)
     : m_storage(std::move(storage))
     , m_mode(mode)
     , m_name(std::move(name))
@@ -223,7 +234,8 @@ HRESULT QORTyxRelationalImportFormat_QORStream::ReadRecords(VirtualStream& strea
         QORPLMSemanticRelationData data;
         QOR_RETURN_IF_FAILED(stream.ReadBinary(block).GetResult());
         QOR_RETURN_IF_FAILED(QORPLMID_STREAM::UnstreamBinary(block, target, GetCompatibilityActor()));
-        QOR_RETURN_IF_FAILED(version == kVersion ? ImportSR(stream, data) : ImportSRForDownwardCompatibility(stream, typeName, data));
+        QOR_RETURN_IF_FAILED(version == kVersion ? ImportSR(stream, data)
+                                                 : ImportSRForDownwardCompatibility(stream, typeName, data));
         OwnList().Append(new QORPLMSemanticRelation(std::move(target), std::move(data)));
     }
 }

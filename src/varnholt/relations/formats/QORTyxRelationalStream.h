@@ -10,11 +10,13 @@
 /// Writes version 2. A component without a valid relation gets no stream, and loses the one that it had.
 class QORTyxRelationalExportFormat_QORStream final : public QORTyxRelationalExportFormat {
 public:
-    QORTyxRelationalExportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage, QORStorageMode mode, QORUnicodeString name);
+    QORTyxRelationalExportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage, QORStorageMode mode,
+                                           QORUnicodeString name);
 
     /// E_UNEXPECTED without a storage.
     HRESULT Open() override;
-    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator, const QORComponentId& component) override;
+    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                   const QORComponentId& component) override;
     HRESULT Close() override;
     void Abort() override;
 
@@ -32,7 +34,8 @@ private:
 /// Reads versions 1 and 2. A stream that is missing or empty is a success without a list; a damaged one is reported.
 class QORTyxRelationalImportFormat_QORStream final : public QORTyxRelationalImportFormat {
 public:
-    QORTyxRelationalImportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage, QORStorageMode mode, QORUnicodeString name);
+    QORTyxRelationalImportFormat_QORStream(QORRef<QORTyxVirtualStorage> storage, QORStorageMode mode,
+                                           QORUnicodeString name);
     QORTyxRelationalImportFormat_QORStream(QORStorage& storage, QORStorageMode mode, QORUnicodeString name);
 
 private:

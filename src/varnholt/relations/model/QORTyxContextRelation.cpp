@@ -21,7 +21,8 @@ QORComponentId QORTyxContextRelation::GetInputPointedComponent() const
 
 bool QORTyxContextRelation::IsSameRelation(const QORTyxRelationInterface& other) const
 {
-    return QORTyxRelationImpl::IsSameRelation(other) && m_inputId == static_cast<const QORTyxContextRelation&>(other).m_inputId;
+    return QORTyxRelationImpl::IsSameRelation(other)
+           && m_inputId == static_cast<const QORTyxContextRelation&>(other).m_inputId;
 }
 
 void QORTyxContextRelation::SetRelationTable(QORTyxComponentRelationTable* table)
@@ -41,14 +42,16 @@ void QORTyxContextRelation::BindInputRelation()
 }
 
 QORTyxInputRelation::QORTyxInputRelation(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData,
-                                         QORUnicodeString contextualRole, Origin origin, QORTyxComponentLinkTable& linkTable)
+                                         QORUnicodeString contextualRole, Origin origin,
+                                         QORTyxComponentLinkTable& linkTable)
     : QORTyxRelationImpl(pointed, metaData, true, 0, origin, linkTable)
     , m_contextualRole(std::move(contextualRole))
 {
     ComputeHashKey();
 }
 
-std::unique_ptr<QORTyxRelationIterator> QORTyxInputRelation::GetContextRelations(const QORPLMRelationFilter* filter) const
+std::unique_ptr<QORTyxRelationIterator>
+QORTyxInputRelation::GetContextRelations(const QORPLMRelationFilter* filter) const
 {
     std::vector<QORTyxRelationInterface*> contexts = m_contexts;
     std::erase_if(contexts, [&](const QORTyxRelationInterface* context) { return !context->MatchesFilter(filter); });

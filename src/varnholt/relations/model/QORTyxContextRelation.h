@@ -32,7 +32,8 @@ public:
                         QORUnicodeString contextualRole, Origin origin, QORTyxComponentLinkTable& linkTable);
 
     ContextualType GetContextualType() const override { return Input; }
-    std::unique_ptr<QORTyxRelationIterator> GetContextRelations(const QORPLMRelationFilter* filter = nullptr) const override;
+    std::unique_ptr<QORTyxRelationIterator>
+    GetContextRelations(const QORPLMRelationFilter* filter = nullptr) const override;
     QORComponentId GetInputPointedComponent() const override;
     bool IsSameRelation(const QORTyxRelationInterface& other) const override;
 

@@ -29,13 +29,15 @@ namespace {
 void InsertLink(QORSysSetB& links, QORTyxLinkInterface& link)
 {
     if (!links.Insert(&link))
-        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "this link is already declared", "res == 1", link);
+        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "this link is already declared",
+                                                  "res == 1", link);
 }
 
 void TakeLink(QORSysSetB& links, QORTyxLinkInterface& link)
 {
     if (!links.Remove(&link))
-        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "this link can not be removed", "res == 1", link);
+        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "this link can not be removed", "res == 1",
+                                                  link);
 }
 
 /// Whether a group of the filter's bits lets `bit` pass.
@@ -78,7 +80,8 @@ bool HasMainAuthoringStream(const QORComponentId& component)
 bool IsKeptByRelations(const QORComponentId& component)
 {
     return !QORIxoDevStatus::env().representationsFollowValidRelations
-           || (component.IsMatchingCoreBehavior(QORPLMCoreBehavior::StreamHolder) == S_OK && HasMainAuthoringStream(component));
+           || (component.IsMatchingCoreBehavior(QORPLMCoreBehavior::StreamHolder) == S_OK
+               && HasMainAuthoringStream(component));
 }
 
 template <class Enum, std::size_t Count>
@@ -89,7 +92,13 @@ const char* TextOf(Enum value, const char* const (&texts)[Count], const char* un
 
 constexpr const char* kStatusTexts[] = {"Solver", "Broken Session", "Broken Remote", "Not Opened", "Undefined"};
 constexpr const char* kSynchroTexts[] = {
-    "Synchronized Session", "Synchronized Remote", "Unsynchronized Session", "Unsynchronized Remote", "Neutral", "Undefined", "NotApplicable",
+    "Synchronized Session",
+    "Synchronized Remote",
+    "Unsynchronized Session",
+    "Unsynchronized Remote",
+    "Neutral",
+    "Undefined",
+    "NotApplicable",
 };
 
 QORUnicodeString DumpMasterStamp(const QORComponentId& element)
@@ -102,8 +111,8 @@ QORUnicodeString DumpMasterStamp(const QORComponentId& element)
 
 }  // namespace
 
-QORTyxRelationImpl::QORTyxRelationImpl(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData, bool shareable,
-                                       int position, Origin origin, QORTyxComponentLinkTable& linkTable,
+QORTyxRelationImpl::QORTyxRelationImpl(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData,
+                                       bool shareable, int position, Origin origin, QORTyxComponentLinkTable& linkTable,
                                        const QORTyxSynchroAttributes& attributes)
     : QORTyxRelationInterface(pointed, metaData, shareable, origin, linkTable)
 {
@@ -129,7 +138,8 @@ QORTyxRelationInterface::~QORTyxRelationInterface() = default;
 QORTyxRelationProperties& QORTyxRelationInterface::Properties() const
 {
     if (!m_properties)
-        m_properties = std::make_shared<QORTyxRelationProperties>(GetPointedComponentOnBuild().GetElementaryPathDepth());
+        m_properties =
+            std::make_shared<QORTyxRelationProperties>(GetPointedComponentOnBuild().GetElementaryPathDepth());
     return *m_properties;
 }
 
@@ -176,7 +186,8 @@ bool QORTyxRelationInterface::IsMinorUnsensitive() const
 
 bool QORTyxRelationInterface::IsNeutral() const
 {
-    return m_metaData.IsValidForSave() && m_metaData.GetOrientation() == QORPLMRelationshipSemantics::Orientation::Neutral;
+    return m_metaData.IsValidForSave()
+           && m_metaData.GetOrientation() == QORPLMRelationshipSemantics::Orientation::Neutral;
 }
 
 bool QORTyxRelationInterface::IsUIDisplayable() const
@@ -193,14 +204,17 @@ bool QORTyxRelationInterface::MatchesFilter(const Filter* filter) const
     const std::uint32_t mask = filter->mask;
     return Allows(*filter, Filter::AnyState, Filter::Valid << m_state)
            && (!(mask & kDisplayBits) || (mask & (IsUIDisplayable() ? Filter::Displayable : Filter::NotDisplayable)))
-           && Allows(*filter, Filter::AnyOrientation, Filter::FirstOrientation << static_cast<int>(m_metaData.GetOrientation()))
+           && Allows(*filter, Filter::AnyOrientation,
+                     Filter::FirstOrientation << static_cast<int>(m_metaData.GetOrientation()))
            && (!(mask & Filter::AnyStatus) || (mask & FilterBitOf(GetRelationSessionStatus())))
-           && (!filter->role || *filter->role == GetRole()) && (!filter->category || *filter->category == GetCategory());
+           && (!filter->role || *filter->role == GetRole())
+           && (!filter->category || *filter->category == GetCategory());
 }
 
 bool QORTyxRelationInterface::IsSameRelation(const QORTyxRelationInterface& other) const
 {
-    if (GetContextualType() != other.GetContextualType() || &m_metaData != &other.m_metaData || &m_linkTable != &other.m_linkTable)
+    if (GetContextualType() != other.GetContextualType() || &m_metaData != &other.m_metaData
+        || &m_linkTable != &other.m_linkTable)
         return false;
     const QORComponentId& pointed = GetPointedComponentOnBuild();
     return IsMinorUnsensitive() ? pointed.HasSameMinorFamily(other.GetPointedComponentOnBuild()) == S_OK
@@ -279,7 +293,8 @@ HRESULT QORTyxRelationInterface::GetPointedComponentThroughRelations(bool stop, 
     std::unordered_set<QORComponentId> ports;
     for (const QORTyxRelationInterface* relation = this;;) {
         QOR_RETURN_IF_FAILED(ResolutionCodeOf(relation->GetRelationSessionStatus()));
-        const std::vector<QORComponentId> elements = relation->GetDynamicPointedComponentResolvedInSession().GetElementaryPath();
+        const std::vector<QORComponentId> elements =
+            relation->GetDynamicPointedComponentResolvedInSession().GetElementaryPath();
         const bool goesOn = !stop && QORTyxLinkToolbox::IsPortType(elements.back());
         kept.insert(kept.end(), elements.begin(), elements.end() - goesOn);
         if (!goesOn)
@@ -407,7 +422,8 @@ void QORTyxRelationInterface::OnLinkGarbaged(QORTyxLinkInterface& link)
     TakeLink(m_links, link);
     InsertLink(m_garbagedLinks, link);
     ComputeState(false);
-    if (m_state == Valid && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Relation_FalseImpactsHandlingAtLinkDeletion))
+    if (m_state == Valid
+        && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Relation_FalseImpactsHandlingAtLinkDeletion))
         Synchronize(false);
 }
 
@@ -514,7 +530,8 @@ HRESULT QORTyxRelationInterface::CheckCorruption(bool checkLinks) const
     };
 
     if (GetContextualType() == Context && (!GetInputRelation() || GetInputRelation()->m_state != Valid))
-        return report("DATA CORRUPTED - Contextual relation without valid input ! (Dump : CID, Relation)", "SUCCEEDED(RC)");
+        return report("DATA CORRUPTED - Contextual relation without valid input ! (Dump : CID, Relation)",
+                      "SUCCEEDED(RC)");
     if (GetContextualType() == Input && GetContextRelations()->Size() != 1)
         return report("DATA CORRUPTED - Input relation without valid context ! Dump(CID, Relation)", "SUCCEEDED(RC)");
     if (checkLinks && m_links.Size() == 0)
@@ -529,7 +546,8 @@ HRESULT QORTyxRelationInterface::Dump(QORListValQORUnicodeString& lines) const
     const bool known = SUCCEEDED(GetRelationStatus(status, synchro));
     const QORUnicodeString statusText = known ? TextOf(status, kStatusTexts, "Unknown status") : "";
     const QORUnicodeString synchroText = known ? TextOf(synchro, kSynchroTexts, "Unknown synchro status") : "";
-    lines.Append("<RELATION Status=\"" + statusText + "\" Category=\"" + GetCategory() + "\" Role=\"" + GetRole() + "\" >");
+    lines.Append("<RELATION Status=\"" + statusText + "\" Category=\"" + GetCategory() + "\" Role=\"" + GetRole()
+                 + "\" >");
 
     QORListValQORUnicodeString properties;
     Properties().Dump(properties);
@@ -540,8 +558,9 @@ HRESULT QORTyxRelationInterface::Dump(QORListValQORUnicodeString& lines) const
     const QORComponentId pointed = GetDynamicPointedComponentResolvedInSession();
     int index = 0;
     for (const QORComponentId& element : pointed.GetElementaryPath()) {
-        lines.Append("      <SIMPLE STS:TS=\"" + QORIxoBaseDumpServices::ConvertMasterStampForDump(Properties().GetSynchroStamp(++index))
-                     + ":" + DumpMasterStamp(element) + "\" >");
+        lines.Append("      <SIMPLE STS:TS=\""
+                     + QORIxoBaseDumpServices::ConvertMasterStampForDump(Properties().GetSynchroStamp(++index)) + ":"
+                     + DumpMasterStamp(element) + "\" >");
     }
     lines.Append("   </SYNCHRONIZATION>");
 

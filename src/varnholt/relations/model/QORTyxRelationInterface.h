@@ -102,7 +102,8 @@ public:
     /// Null but for a context relation that has found its input.
     virtual QORTyxRelationInterface* GetInputRelation() const { return nullptr; }
     /// Null but for an input relation.
-    virtual std::unique_ptr<QORTyxRelationIterator> GetContextRelations(const QORPLMRelationFilter* filter = nullptr) const;
+    virtual std::unique_ptr<QORTyxRelationIterator>
+    GetContextRelations(const QORPLMRelationFilter* filter = nullptr) const;
     /// The pointed path of the other half of the pair, if that is valid; else null.
     virtual QORComponentId GetInputPointedComponent() const { return {}; }
 
@@ -147,7 +148,8 @@ public:
     HRESULT CompareSynchroStamps(QORTyxRelationSynchroStatus& synchro) const;
     /// The stamp of a link of this relation. `source` is the link's solver; null for a link to a whole component.
     /// E_FAIL unless the relation is resolved.
-    HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, QORLinkSolver* source, QORTyxVOLegacy legacy) const;
+    HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, QORLinkSolver* source,
+                                 QORTyxVOLegacy legacy) const;
 
     // A relation with domains follows some attributes of its target, in place of its stamps.
     bool HasDomains() const { return !m_domains.empty(); }
@@ -180,7 +182,7 @@ protected:
     /// What else tells it from the relations of its kind.
     virtual std::uint32_t GetHashSalt() const { return 0; }
     virtual void SetRelationTable(QORTyxComponentRelationTable* table) { m_table = table; }
-    virtual void BindInputRelation() { }
+    virtual void BindInputRelation() {}
     QORTyxComponentRelationTable* GetRelationTable() const { return m_table; }
     void AddDomain(const QORTyxSynchroAttributes& attributes);
 
@@ -232,6 +234,7 @@ private:
 class QORTyxRelationImpl : public QORTyxRelationInterface {
 public:
     /// Attributes give it a domain.
-    QORTyxRelationImpl(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData, bool shareable, int position,
-                       Origin origin, QORTyxComponentLinkTable& linkTable, const QORTyxSynchroAttributes& attributes = {});
+    QORTyxRelationImpl(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData, bool shareable,
+                       int position, Origin origin, QORTyxComponentLinkTable& linkTable,
+                       const QORTyxSynchroAttributes& attributes = {});
 };

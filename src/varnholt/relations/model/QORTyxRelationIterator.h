@@ -49,9 +49,9 @@ private:
 class QORTyxRelationAccess {
 public:
     /// Null when there is none.
-    static std::unique_ptr<QORTyxRelationIterator> GetRelationIterator(const QORComponentId& component,
-                                                                       const QORPLMRelationFilter* filter = nullptr,
-                                                                       QORIxoRelationKind kind = QORIxoRelationKind::Own);
+    static std::unique_ptr<QORTyxRelationIterator>
+    GetRelationIterator(const QORComponentId& component, const QORPLMRelationFilter* filter = nullptr,
+                        QORIxoRelationKind kind = QORIxoRelationKind::Own);
     static std::vector<QORTyxRelationInterface*> GetRelations(const QORComponentId& component,
                                                               const QORPLMRelationFilter* filter = nullptr,
                                                               QORIxoRelationKind kind = QORIxoRelationKind::Own);

@@ -49,7 +49,8 @@ HRESULT Compare(const std::vector<QORQuvAny>& stamps, const std::vector<QORCompo
 
 HRESULT CompareFor(const QORTyxRelationInterface& relation, const std::vector<QORQuvAny>& stamps, Synchro& status)
 {
-    return Compare(stamps, relation.GetStampedElements(), relation.GetRelationMetaData().GetSynchroSensitivity(), status);
+    return Compare(stamps, relation.GetStampedElements(), relation.GetRelationMetaData().GetSynchroSensitivity(),
+                   status);
 }
 
 bool KeepsStampsBehind()
@@ -180,7 +181,8 @@ void QORTyxRelationProperties::MergeOccurrenceCode(OccurrenceCode code)
     constexpr OccurrenceCode kWorstFirst[] = {Broken, Substituted, Inconsistent, Unsynchronized};
 
     const OccurrenceCode added = code == Unreachable ? Broken : code == OutOfDate ? Unsynchronized : code;
-    const auto worst = std::ranges::find_if(kWorstFirst, [&](OccurrenceCode known) { return known == m_occurrence || known == added; });
+    const auto worst = std::ranges::find_if(
+        kWorstFirst, [&](OccurrenceCode known) { return known == m_occurrence || known == added; });
     m_occurrence = worst == std::end(kWorstFirst) ? added : *worst;
 }
 
@@ -190,7 +192,8 @@ void QORTyxRelationProperties::SetContextualRole(const QORUnicodeString& role)
         m_contextualRole = role;
 }
 
-const QORUnicodeString& QORTyxRelationProperties::GetContextualRole(const QORUnicodeString& category, bool resolved) const
+const QORUnicodeString& QORTyxRelationProperties::GetContextualRole(const QORUnicodeString& category,
+                                                                    bool resolved) const
 {
     static const QORUnicodeString unknown = "FAIL_TO_BE_COMPUTED";
 

@@ -65,11 +65,13 @@ private:
     int m_count = 0;
 };
 
-HRESULT AddElements(PathStamp& stamp, const std::vector<QORComponentId>& path, Sensitivity sensitivity, QORLinkSolver* source)
+HRESULT AddElements(PathStamp& stamp, const std::vector<QORComponentId>& path, Sensitivity sensitivity,
+                    QORLinkSolver* source)
 {
     const bool endsAtInstance = QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(path.back()));
     if (sensitivity != Sensitivity::LastElement)
-        std::for_each(path.begin(), path.end() - !endsAtInstance, [&](const auto& element) { stamp.AddMasterStamp(element); });
+        std::for_each(path.begin(), path.end() - !endsAtInstance,
+                      [&](const auto& element) { stamp.AddMasterStamp(element); });
     if (sensitivity == Sensitivity::AllButLast)
         return S_OK;
 
@@ -124,7 +126,8 @@ QORTyxSnapshotFactoryTypes& QORTyxSnapshotFactoryTypes::Get()
     return types;
 }
 
-QORRef<PLMTyxVirtualObjectDescriptorImpl> QORTyxRelationProperties::BuildVirtualObjectDescriptor(const QORComponentId& pointed)
+QORRef<PLMTyxVirtualObjectDescriptorImpl>
+QORTyxRelationProperties::BuildVirtualObjectDescriptor(const QORComponentId& pointed)
 {
     if (!pointed)
         return nullptr;
@@ -142,7 +145,8 @@ void QORTyxRelationProperties::ComputeSnapshotKind(const std::vector<QORComponen
     const QORHandle<QORITyxVOSnapshotFactory> factory = pointed.front().GetObjectInSession();
     const auto isAmong = [&](const std::vector<QORUnicodeString>& lateTypes) {
         return std::ranges::any_of(lateTypes, [&](const QORUnicodeString& lateType) {
-            return factory->GetImpl(QORImplLevel::Answering)->IsAKindOf(lateType) || factory->GetImpl()->IsAKindOf(lateType);
+            return factory->GetImpl(QORImplLevel::Answering)->IsAKindOf(lateType)
+                   || factory->GetImpl()->IsAKindOf(lateType);
         });
     };
 

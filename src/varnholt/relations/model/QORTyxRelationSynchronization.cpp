@@ -106,7 +106,8 @@ HRESULT QORTyxRelationInterface::GetRelationStatus(Status& status, Synchro& sync
 {
     synchro = Synchro::Undefined;
     status = GetRelationSessionStatus();
-    if (GetPointedComponentOnBuild().IsSpaceCategoryMatching(QORPLMSpaceCategory::Session) != S_OK || status == Status::NotOpened)
+    if (GetPointedComponentOnBuild().IsSpaceCategoryMatching(QORPLMSpaceCategory::Session) != S_OK
+        || status == Status::NotOpened)
         return GetRemoteSynchroStatus(synchro);
     return status == Status::Solver ? GetSynchroStatus(synchro) : S_OK;
 }
@@ -126,16 +127,19 @@ HRESULT QORTyxRelationInterface::GetRemoteSynchroStatus(Synchro& synchro) const
     if (IsPermanentlyUnsynchronized(synchro))
         return S_FALSE;
     if (HasDomains())
-        synchro = StatusOfDomains(FoldStoredStatuses(m_domains), Synchro::SynchronizedRemote, Synchro::UnsynchronizedRemote);
+        synchro =
+            StatusOfDomains(FoldStoredStatuses(m_domains), Synchro::SynchronizedRemote, Synchro::UnsynchronizedRemote);
     else
-        synchro = Properties().GetOccurrenceCode() == Code::Synchronized ? Synchro::SynchronizedRemote : Synchro::UnsynchronizedRemote;
+        synchro = Properties().GetOccurrenceCode() == Code::Synchronized ? Synchro::SynchronizedRemote
+                                                                         : Synchro::UnsynchronizedRemote;
     return S_OK;
 }
 
 QORTyxOccurrenceStatus QORTyxRelationInterface::GetOccurrenceStatus() const
 {
     using enum QORTyxOccurrenceStatus;
-    constexpr QORTyxOccurrenceStatus kByCode[] = {Unknown, Broken, Substituted, Inconsistent, Synchronized, Unsynchronized};
+    constexpr QORTyxOccurrenceStatus kByCode[] = {Unknown,      Broken,       Substituted,
+                                                  Inconsistent, Synchronized, Unsynchronized};
     const auto code = static_cast<std::size_t>(Properties().GetOccurrenceCode());
     QOR_ASSERT_TEXT(code < std::size(kByCode), "0");
     return kByCode[code];
@@ -191,7 +195,8 @@ HRESULT QORTyxRelationInterface::SetSynchroEnabled(bool enabled)
 
     const QORComponentId pointing = GetPointingComponent();
     QORTyxMementoId id;
-    QORTyxComponentRecorder(pointing).RecordMemento(QORTyxRelationSynchroActivationStatusMementoFactory(pointing, m_properties), id);
+    QORTyxComponentRecorder(pointing).RecordMemento(
+        QORTyxRelationSynchroActivationStatusMementoFactory(pointing, m_properties), id);
     Properties().synchroEnabled = enabled;
     NotifyRelationTable(QORIxoRelationEvent::Synchronized);
     return S_OK;
@@ -259,7 +264,8 @@ QORQuvAny QORTyxRelationInterface::GetSynchroStamp() const
     return Properties().GetDepth() == 1 ? Properties().GetSynchroStamp(1) : QORQuvAny();
 }
 
-HRESULT QORTyxRelationInterface::SwapSynchroStamps(const std::vector<QORQuvAny>& stamps, std::vector<QORQuvAny>& previous)
+HRESULT QORTyxRelationInterface::SwapSynchroStamps(const std::vector<QORQuvAny>& stamps,
+                                                   std::vector<QORQuvAny>& previous)
 {
     CommitStamps();  // or the stamps that a new link has put in force would hide these
     std::vector<QORQuvAny> replaced = Properties().GetSynchroStamps();
@@ -270,13 +276,15 @@ HRESULT QORTyxRelationInterface::SwapSynchroStamps(const std::vector<QORQuvAny>&
 
 HRESULT QORTyxRelationInterface::GetPointedMasterStamp(QORQuvAny& version, QORQuvAny& stamp) const
 {
-    QOR_ASSERT_TEXT(version.GetOctet() && version.Size() == 1, "(ioVersion.Kind() == quv_octet) && (ioVersion.Size() == 1)");
+    QOR_ASSERT_TEXT(version.GetOctet() && version.Size() == 1,
+                    "(ioVersion.Kind() == quv_octet) && (ioVersion.Size() == 1)");
     if (version.GetOctet() != kLatestVersion && version.GetOctet() != kPresentVersion)
         return E_INVALIDARG;
     version = QORQuvAny::FromOctet(kPresentVersion);
 
     QORComponentId component;
-    return GetPointedObjectComponent(component) == S_OK ? QORIxoRestrictedServices::GetMasterStamp(component, stamp) : S_FALSE;
+    return GetPointedObjectComponent(component) == S_OK ? QORIxoRestrictedServices::GetMasterStamp(component, stamp)
+                                                        : S_FALSE;
 }
 
 HRESULT QORTyxRelationInterface::CompareSynchroStamps(Synchro& synchro) const
@@ -286,7 +294,8 @@ HRESULT QORTyxRelationInterface::CompareSynchroStamps(Synchro& synchro) const
     QORQuvAny stamp;
     if (const HRESULT result = GetPointedMasterStamp(version, stamp); result != S_OK)
         return FAILED(result) ? result : E_UNEXPECTED;
-    synchro = Properties().GetSynchroStamps().back() == stamp ? Synchro::SynchronizedSession : Synchro::UnsynchronizedSession;
+    synchro =
+        Properties().GetSynchroStamps().back() == stamp ? Synchro::SynchronizedSession : Synchro::UnsynchronizedSession;
     return S_OK;
 }
 

@@ -63,13 +63,15 @@ void CompareWatermarks(const QORComponentId& component, QORStorage& storage)
     std::uint32_t ofStream = 0;
     std::uint32_t ofDescriptor = 0;
     QORTyxComponentCheckerServices::ReadStreamWatermarkStamp(storage, ofStream);
-    const QORUnicodeString address = QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorInfos(component, ofDescriptor);
+    const QORUnicodeString address =
+        QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorInfos(component, ofDescriptor);
     if (ofStream == 0 || ofDescriptor == 0 || ofStream == ofDescriptor)
         return;
 
     ReportLow("Stream iteration is wrong (Dump : CID, (SD WatermarkStamp, Stream Watermarkstamp, URL)",
               "(StreamWatermarkStamp == StreamDescriptorWatermarkStamp)",
-              DumpAll({component, "((SD Watermarstamp=" + Decimal(ofDescriptor) + ") != (Stream WatermarkStamp=" + Decimal(ofStream) + ") " + address + ")"}));
+              DumpAll({component, "((SD Watermarstamp=" + Decimal(ofDescriptor)
+                                      + ") != (Stream WatermarkStamp=" + Decimal(ofStream) + ") " + address + ")"}));
 }
 
 void ReloadFromStream(const QORComponentId& component, QORTyxVirtualStorage& storage, QORPLMIDCompatibilityActor& actor)
@@ -92,7 +94,8 @@ bool QORTyxComponentRecovery::_Activated()
     return IsDefined<"ComponentRecovery">();
 }
 
-void QORTyxComponentRecovery::CheckRelationalViewAgainstStream(const QORComponentId& component, QORTyxVirtualStorage& storage)
+void QORTyxComponentRecovery::CheckRelationalViewAgainstStream(const QORComponentId& component,
+                                                               QORTyxVirtualStorage& storage)
 {
     if (!component)
         return;
@@ -104,7 +107,8 @@ void QORTyxComponentRecovery::CheckRelationalViewAgainstStream(const QORComponen
     QORTyxRelationalImportFormat_QORStream format(&storage, STGM_READ, QORLnkConstants().relationsStream);
     QORTyxRelationalCheckSum ofView;
     QORTyxRelationalCheckSum ofStream;
-    const bool built = SUCCEEDED(ofView.BuildFromComponent(component)) && SUCCEEDED(ofStream.BuildFromFormat(component.GetPLMID(), format));
+    const bool built = SUCCEEDED(ofView.BuildFromComponent(component))
+                       && SUCCEEDED(ofStream.BuildFromFormat(component.GetPLMID(), format));
 
     QORTyxRelationalCheckSumComparator comparator(ofView, ofStream);
     if (!comparator.IsSame()) {
@@ -120,7 +124,8 @@ void QORTyxComponentRecovery::CheckRelationalViewAgainstStream(const QORComponen
     try {
         ReloadFromStream(component, storage, actor);
     } catch (const QORError& error) {
-        ReportLow("The relational view could not be read again from its stream", "0", DumpAll({component, error.GetNLSMessage()}));
+        ReportLow("The relational view could not be read again from its stream", "0",
+                  DumpAll({component, error.GetNLSMessage()}));
     }
 }
 
@@ -131,7 +136,8 @@ void QORTyxComponentRecovery::CheckRelationsHaveValidLinks(QORTyxComponentLinkTa
     for (QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(table->ComponentId())) {
         if (relation->CountValidLinks() > 0)
             continue;
-        ReportLow("Relation without valid links (Dump : CID, Relation))", "0", DumpAll({table->ComponentId(), *relation}));
+        ReportLow("Relation without valid links (Dump : CID, Relation))", "0",
+                  DumpAll({table->ComponentId(), *relation}));
         relation->Garbage();
         table->RecoveryEngaged(QORIxoRelationalRecovery::RelationsGarbaged);
     }

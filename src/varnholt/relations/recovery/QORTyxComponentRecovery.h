@@ -12,8 +12,8 @@ public:
     /// Whether the variable ComponentRecovery asks for the checks.
     static bool _Activated();
 
-    /// Reads the relations again from the component's relational stream if they differ from it. Call it before the links
-    /// are read. When the stream cannot be read, the relations stay as they are.
+    /// Reads the relations again from the component's relational stream if they differ from it. Call it before the
+    /// links are read. When the stream cannot be read, the relations stay as they are.
     static void CheckRelationalViewAgainstStream(const QORComponentId& component, QORTyxVirtualStorage& storage);
     /// Reports and garbages the valid relations that have no valid link. Call it after the links are read.
     static void CheckRelationsHaveValidLinks(QORTyxComponentLinkTable* table);

@@ -16,7 +16,8 @@ QORPLMSemanticRelation* QORPLMSemanticRelationByRMD::GetSRWithHighestIDRel() con
     return highest;
 }
 
-QORTyxRelationalCheckAndRecovery::QORTyxRelationalCheckAndRecovery(QORPLMID owner, const QORListPtrQORPLMSemanticRelation& relations)
+QORTyxRelationalCheckAndRecovery::QORTyxRelationalCheckAndRecovery(QORPLMID owner,
+                                                                   const QORListPtrQORPLMSemanticRelation& relations)
     : m_owner(std::move(owner))
     , m_relations(relations)
 {

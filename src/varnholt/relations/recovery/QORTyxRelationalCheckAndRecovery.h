@@ -26,7 +26,10 @@ public:
     HRESULT RecoverSRs(bool recover);
     bool IsValid() const { return m_valid; }
     /// Some of the given relations; null when none was gathered.
-    const QORListPtrQORPLMSemanticRelation* GetRecoveredSRs() const { return m_recovered.IsEmpty() ? nullptr : &m_recovered; }
+    const QORListPtrQORPLMSemanticRelation* GetRecoveredSRs() const
+    {
+        return m_recovered.IsEmpty() ? nullptr : &m_recovered;
+    }
 
 private:
     bool HaveOwnIdsAndOneContext() const;

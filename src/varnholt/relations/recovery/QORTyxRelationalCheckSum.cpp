@@ -78,7 +78,8 @@ HRESULT QORTyxRelationalCheckSum::BuildFromFormat(const QORPLMID& owner, QORTyxR
     m_owner = owner;
 
     CheckSumCompatibilityActor actor(owner);
-    const ScopeExit restoreActor([&, former = format.GetCompatibilityActor()] { format.SetCompatibilityActor(former); });
+    const ScopeExit restoreActor(
+        [&, former = format.GetCompatibilityActor()] { format.SetCompatibilityActor(former); });
     format.SetCompatibilityActor(&actor);
     QOR_RETURN_IF_FAILED(format.Init(owner.GetType().GetName()));
 
@@ -99,7 +100,8 @@ void QORTyxRelationalCheckSum::AddItem(std::uint32_t id, const QORTyxRelationMet
     m_valid = m_valid && !isDuplicate;
 }
 
-HRESULT QORTyxRelationalCheckSum::RegisterSingleSemanticRelation(const QORPLMID& target, const QORPLMSemanticRelationData& data)
+HRESULT QORTyxRelationalCheckSum::RegisterSingleSemanticRelation(const QORPLMID& target,
+                                                                 const QORPLMSemanticRelationData& data)
 {
     if (data.GetLinkedIDRel() != 0)
         m_linkedIds.push_back(data.GetLinkedIDRel());
@@ -209,7 +211,9 @@ bool QORTyxRelationalCheckSumComparator::AreTypesRight() const
     const bool onlyKnown = m_compared.m_types.IsEmpty();
     for (const auto& [physical, types] : (onlyKnown ? m_base : m_compared).m_types) {
         const QORPLMID& known = m_solutions.at(physical);
-        const auto isRight = [&](const QORPLMTypeH& type) { return known ? type == known.GetType() : onlyKnown || type.IsValid(); };
+        const auto isRight = [&](const QORPLMTypeH& type) {
+            return known ? type == known.GetType() : onlyKnown || type.IsValid();
+        };
         if (!std::ranges::all_of(types, isRight))
             return false;
     }

@@ -21,7 +21,8 @@ struct QORTyxRelationalCheckSumItem {
     const QORTyxRelationMetaData* metaData = nullptr;
 };
 
-/// A cheap description of the relations of a component: their ids, and the types of what they point at. It is built once.
+/// A cheap description of the relations of a component: their ids, and the types of what they point at. It is built
+/// once.
 class QORTyxRelationalCheckSum {
 public:
     using Identifiers = std::unordered_map<QORPLMID_Any, QORPLMID>;
@@ -81,7 +82,8 @@ public:
     const QORTyxRelationalCheckSum::Identifiers& GetSolutions() const { return m_solutions; }
 
 private:
-    static std::vector<std::uint32_t> IdsOnlyIn(const QORTyxRelationalCheckSum& one, const QORTyxRelationalCheckSum& other);
+    static std::vector<std::uint32_t> IdsOnlyIn(const QORTyxRelationalCheckSum& one,
+                                                const QORTyxRelationalCheckSum& other);
     void QuerySolutions();
     bool AreTypesRight() const;
 

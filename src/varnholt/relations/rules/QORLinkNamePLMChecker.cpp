@@ -2,6 +2,7 @@
 
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/names/QORLinkName.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
@@ -41,18 +42,23 @@ bool IsUnsetBySystem(const QORLinkName& name)
 
 }  // namespace
 
-auto QORLinkNamePLMChecker::LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const -> Status
+auto QORLinkNamePLMChecker::LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
+                                             const QORPLMID& pointed) const -> Status
 {
     if (holder.IsOfPLMDocument()) {
-        // TODO(loading): ask QORPLMDocEnvToolBox::IsAssociatedToAuthoringStreamDescriptor for name.GetFileFromName_B():
-        // a failure returns StreamDescriptorFailure, S_FALSE returns NotAuthoringDocument.
+        QORUnicodeString document;
+        name.GetFileFromName_B(document);
+        if (const HRESULT authoring = QORPLMDocEnvToolBox::IsAssociatedToAuthoringStreamDescriptor(document);
+            authoring != S_OK)
+            return FAILED(authoring) ? StreamDescriptorFailure : NotAuthoringDocument;
     }
 
     const QORComponentId pointing = GetPointingComponentId();
     if (!pointing)
         return Valid;
     if (pointed) {
-        const bool isAllowedInside = QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::AllowIntraComponentLink) || holder.IsOfPLMDocument();
+        const bool isAllowedInside =
+            QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::AllowIntraComponentLink) || holder.IsOfPLMDocument();
         return pointed == pointing.GetPLMID() && !isAllowedInside ? SameComponent : Valid;
     }
 
@@ -63,22 +69,26 @@ auto QORLinkNamePLMChecker::LinkNameAnalysis(const QORLinkName& name, const CDat
     return IsUnsetBySystem(name) ? UnsetBySystem : NotInComponent;
 }
 
-HRESULT QORLinkNamePLMChecker::SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const
+HRESULT QORLinkNamePLMChecker::SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
+                                                      const QORPLMID& pointed) const
 {
     const Status status = LinkNameAnalysis(name, holder, pointed);
     return status == Valid ? S_OK : StatusProcessing(status, name, {});
 }
 
-HRESULT QORLinkNamePLMChecker::StatusProcessing(Status status, QORTyxLinkInfoDumper related, const QORUnicodeString& text) const
+HRESULT QORLinkNamePLMChecker::StatusProcessing(Status status, QORTyxLinkInfoDumper related,
+                                                const QORUnicodeString& text) const
 {
     if (status == Valid)
         return S_OK;
 
     const Verdict& verdict = kVerdicts[status];
     if (status != UnsetBySystem) {
-        const bool mustFix = _CheckMode == CheckMode::Strict || status == StreamDescriptorFailure || status == NoComponentForPLMID;
-        QORTyxLinkError::QORTyxBrokenContrat(mustFix ? QORTyxLinkError::MustFix : QORTyxLinkError::Low, QORTyxLinkError::Internal,
-                                             verdict.reason + ("\n" + text), "0", related.Append(GetLinkInfoDumper()));
+        const bool mustFix =
+            _CheckMode == CheckMode::Strict || status == StreamDescriptorFailure || status == NoComponentForPLMID;
+        QORTyxLinkError::QORTyxBrokenContrat(mustFix ? QORTyxLinkError::MustFix : QORTyxLinkError::Low,
+                                             QORTyxLinkError::Internal, verdict.reason + ("\n" + text), "0",
+                                             related.Append(GetLinkInfoDumper()));
     }
     return verdict.critical ? RaiseCriticalError() : S_OK;
 }

@@ -44,7 +44,8 @@ public:
     /// `pointed` is empty for a name that leads into no component.
     Status LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const;
     /// The same, with the verdict reported.
-    HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const;
+    HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
+                                   const QORPLMID& pointed) const;
 
     /// Whether there was a critical verdict since the last call.
     static bool CriticalErrorRaised();

@@ -1,6 +1,6 @@
 #include "varnholt/relations/rules/QORTyxExternalsDictionaryCache.h"
 
-#include "varnholt/document/session/SessionDestruction.h"
+#include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
@@ -43,14 +43,15 @@ bool EnterDeclarations(Entry& entry)
     for (const QORPLMDeclaredRelation& declared : RetrieveDeclarations(entry.type)) {
         const QORSemanticRelationMetaData& metaData = declared.metaData;
         QOR_ASSERT_TEXT(!declared.name.IsEmpty(), "!SRi.Name.IsNull()");
-        QOR_ASSERT_TEXT(!metaData.GetType().IsNull() || (!metaData.GetRole().IsNull() && !metaData.GetCategory().IsNull()),
+        QOR_ASSERT_TEXT(!metaData.GetType().IsNull()
+                            || (!metaData.GetRole().IsNull() && !metaData.GetCategory().IsNull()),
                         "!SRi.MetaData.GetRole().IsNull() && !SRi.MetaData.GetCategory().IsNull()");
         QOR_ASSERT_TEXT(!entry.FindDeclaredRelation(declared.name), "SRj.Name != SRi.Name");
 
         if (const QORPLMDeclaredRelation* const earlier = entry.FindDeclaredRelationByMetaData(metaData)) {
             QORQuv::LogError(0, "TYXDUPSRDECL",
-                             "type " + entry.type.GetName() + " has duplicate relations: " + earlier->name.View() + " and "
-                                 + declared.name.View() + " for " + metaData.ToString());
+                             "type " + entry.type.GetName() + " has duplicate relations: " + earlier->name.View()
+                                 + " and " + declared.name.View() + " for " + metaData.ToString());
             return false;
         }
         entry.declaredRelations.push_back(declared);
@@ -118,8 +119,12 @@ void QORTyxExternalsDictionaryCache::ComputeLightFlags(Entry& entry)
 
     QORUnicodeString modeler;
     QORPLMTypeDescriptor::GetModelerName(entry.type, modeler);
-    const auto isAmong = [&](const QORTyxLightModeTypes::Modelers& modelers) { return std::ranges::count(modelers, modeler) > 0; };
-    const auto isKind = [&](const QORPLMTypeH& type) { return QORPLMTypeDescriptor::IsKindOf(entry.type, type) == S_OK; };
+    const auto isAmong = [&](const QORTyxLightModeTypes::Modelers& modelers) {
+        return std::ranges::count(modelers, modeler) > 0;
+    };
+    const auto isKind = [&](const QORPLMTypeH& type) {
+        return QORPLMTypeDescriptor::IsKindOf(entry.type, type) == S_OK;
+    };
 
     const QORTyxLightModeTypes& light = QORTyxLightModeTypes::Get();
     entry.relationsPositioned = isAmong(light.positionedModelers);
@@ -137,7 +142,8 @@ QORRef<const Entry> QORTyxExternalsDictionaryCache::BuildEntry(const QORPLMTypeH
     const bool unambiguous = EnterDeclarations(*entry);
 
     const bool mandatory = entry->lightModeMandatory;
-    const bool adaptive = m_adaptiveConnectionsAndPorts && !mandatory && unambiguous && Matches(type, QORPLMCoreBehavior::ConnectionOrPort)
+    const bool adaptive = m_adaptiveConnectionsAndPorts && !mandatory && unambiguous
+                          && Matches(type, QORPLMCoreBehavior::ConnectionOrPort)
                           && QORPLMTypeProtectedDescriptor::IsStructuredConnection(type) != S_OK;
     if (adaptive)
         entry->rules = &kAdaptiveRules;
@@ -148,7 +154,8 @@ QORRef<const Entry> QORTyxExternalsDictionaryCache::BuildEntry(const QORPLMTypeH
     entry->relationsPositioned |= adaptive || (mandatory && m_alwaysPositioned);
     entry->lightModeForOpen = entry->rules->IsLightModeComplientForOpen(unambiguous);
     entry->lightModeForSave = entry->rules->IsLightModeComplientForSave(unambiguous);
-    QOR_ASSERT_TEXT(!mandatory || (entry->lightModeForOpen && entry->lightModeForSave), "!LightMandatory || (LightOpen && LightSave)");
+    QOR_ASSERT_TEXT(!mandatory || (entry->lightModeForOpen && entry->lightModeForSave),
+                    "!LightMandatory || (LightOpen && LightSave)");
 
     if (!entry->declaredRelations.empty()) {
         QOR_ASSERT_TEXT(!Matches(type, QORPLMCoreBehavior::RepReference), "!SRs.Size()");

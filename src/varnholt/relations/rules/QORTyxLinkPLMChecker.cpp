@@ -33,7 +33,9 @@ QORTyxLinkInfoDumper QORTyxLinkPLMChecker::GetLinkInfoDumper() const
 HRESULT QORTyxLinkPLMChecker::CheckPointingComponent(const QORComponentId& component, std::uint32_t)
 {
     constexpr const char* kOwnedTypes[] = {PLMType_CoreConnection, PLMType_CorePort, PLMType_PrivateRepReference};
-    const auto isKind = [&](const char* type) { return QORPLMTypeDescriptor::IsKindOf(component.GetPLMType(), type) == S_OK; };
+    const auto isKind = [&](const char* type) {
+        return QORPLMTypeDescriptor::IsKindOf(component.GetPLMType(), type) == S_OK;
+    };
 
     QORComponentId owner;
     if (std::ranges::any_of(kOwnedTypes, isKind))
@@ -48,5 +50,6 @@ void varnholt::RaiseOpenIncident(const char* key, const QORComponentId& componen
     if (owner)
         parameters.advice = {NameOf(owner)};
     if (const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector())
-        collector->AddIncident(key, "QORTYXIncidentError", QORErrorType::Critical, "OPEN_LINKS_AND_RELATIONS_ERROR", std::move(parameters));
+        collector->AddIncident(key, "QORTYXIncidentError", QORErrorType::Critical, "OPEN_LINKS_AND_RELATIONS_ERROR",
+                               std::move(parameters));
 }

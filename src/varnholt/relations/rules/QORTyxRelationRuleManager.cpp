@@ -21,7 +21,8 @@ const QORTyxExternalsDictionaryCacheEntry& QORTyxRelationRuleManager::Dictionary
     return *m_entry;
 }
 
-HRESULT QORTyxRelationRuleManager::GetSubRelationshipName(const QORTyxRelationMetaData& metaData, QORQuvKeyString& name) const
+HRESULT QORTyxRelationRuleManager::GetSubRelationshipName(const QORTyxRelationMetaData& metaData,
+                                                          QORQuvKeyString& name) const
 {
     const QORPLMDeclaredRelation* const declared = DictionaryEntry().FindDeclaredRelationByMetaData(metaData);
     if (!declared)
@@ -50,9 +51,11 @@ bool QORTyxRelationRuleManager::IsStreamingMandatory() const
     return DictionaryEntry().rules->IsStreamingMandatory(m_component, DictionaryEntry());
 }
 
-bool QORTyxRelationRuleManager::IsCreatedLinkConsistent(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation) const
+bool QORTyxRelationRuleManager::IsCreatedLinkConsistent(const QORTyxLinkInterface& link,
+                                                        const QORTyxRelationInterface* relation) const
 {
-    return DictionaryEntry().rules->IsCreatedLinkConsistent(link, relation ? relation : link.GetRelation(), DictionaryEntry());
+    return DictionaryEntry().rules->IsCreatedLinkConsistent(link, relation ? relation : link.GetRelation(),
+                                                            DictionaryEntry());
 }
 
 bool QORTyxRelationRuleManager::AreRelationsShareable() const

@@ -24,7 +24,8 @@ public:
     bool IsLightModeMandatory() const;
     bool IsStreamingMandatory() const;
     /// Without a relation, the link's own counts.
-    bool IsCreatedLinkConsistent(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation = nullptr) const;
+    bool IsCreatedLinkConsistent(const QORTyxLinkInterface& link,
+                                 const QORTyxRelationInterface* relation = nullptr) const;
     bool AreRelationsShareable() const;
     bool AreRelationsPositioned() const;
     /// Whether a link that is made again from its relation goes through a virtual object.

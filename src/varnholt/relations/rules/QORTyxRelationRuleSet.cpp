@@ -16,7 +16,8 @@ using Entry = QORTyxExternalsDictionaryCacheEntry;
 namespace {
 
 /// Null when the link can be made again from its relation.
-const char* ReasonAgainstLightMode(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation, const Entry& entry)
+const char* ReasonAgainstLightMode(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation,
+                                   const Entry& entry)
 {
     if (!relation)
         return "no relation";
@@ -49,22 +50,25 @@ bool NeedsStream(const QORTyxRelationInterface& relation, const Entry& entry)
 /// Whether the link has anything that its relation does not record.
 bool HasOwnState(const QORTyxLinkInterface* link)
 {
-    return !link->GetRelation() || link->GetBundle() || link->GetContextualLink() || link->GetVOLegacy() >= QORTyxVOLegacy::Neutral;
+    return !link->GetRelation() || link->GetBundle() || link->GetContextualLink()
+           || link->GetVOLegacy() >= QORTyxVOLegacy::Neutral;
 }
 
 }  // namespace
 
-bool QORTyxRelationPDMRuleSet::IsCreatedLinkConsistent(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation,
+bool QORTyxRelationPDMRuleSet::IsCreatedLinkConsistent(const QORTyxLinkInterface& link,
+                                                       const QORTyxRelationInterface* relation,
                                                        const Entry& entry) const
 {
-    QOR_ASSERT_TEXT(!link.GetRelation() || link.GetRelation() == relation, "!linkRelation || linkRelation == iRelation");
+    QOR_ASSERT_TEXT(!link.GetRelation() || link.GetRelation() == relation,
+                    "!linkRelation || linkRelation == iRelation");
     QOR_ASSERT_TEXT(link.GetSource() && link.GetLinkTable(), "linkSource && CLT");
 
     const char* const reason = ReasonAgainstLightMode(link, relation, entry);
     if (reason) {
         QORQuv::LogError(1, "TYXILLSR",
-                         "Link (relationship=" + link.GetSource()->GetAttributeName()
-                             + ", metadata=" + link.GetRelationMetaData().ToString() + ") is invalid because " + reason);
+                         "Link (relationship=" + link.GetSource()->GetAttributeName() + ", metadata="
+                             + link.GetRelationMetaData().ToString() + ") is invalid because " + reason);
     }
     return !reason;
 }

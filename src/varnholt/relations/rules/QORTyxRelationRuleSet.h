@@ -32,7 +32,8 @@ public:
     bool IsLightModeComplientForOpen(bool unambiguous) const override { return unambiguous; }
     bool IsLightModeComplientForSave(bool) const override { return false; }
     bool IsStreamingMandatory(const QORComponentId&, const Entry&) const override { return true; }
-    bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*, const Entry&) const override
+    bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*,
+                                 const Entry&) const override
     {
         return true;
     }
@@ -57,9 +58,13 @@ public:
 class QORTyxRelationAdaptativeRuleSet final : public QORTyxRelationRuleSet {
 public:
     bool IsLightModeComplientForOpen(bool unambiguous) const override;
-    bool IsLightModeComplientForSave(bool unambiguous) const override { return IsLightModeComplientForOpen(unambiguous); }
+    bool IsLightModeComplientForSave(bool unambiguous) const override
+    {
+        return IsLightModeComplientForOpen(unambiguous);
+    }
     bool IsStreamingMandatory(const QORComponentId& component, const Entry& entry) const override;
-    bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*, const Entry&) const override
+    bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*,
+                                 const Entry&) const override
     {
         return true;
     }

@@ -40,13 +40,16 @@ auto QORTyxSymbolPLMChecker::CheckAndRetrieveRelationalId(const QORComponentId& 
 
     if (relationId == 0 && pointed) {
         QORComponentId target;
-        pointing.GetProxySpace().Search_ByPhysicalIdentity(pointed, target, QORPLMQueryFilter::All, pointed.IsValidForSpaceRegistration());
+        pointing.GetProxySpace().Search_ByPhysicalIdentity(pointed, target, QORPLMQueryFilter::All,
+                                                           pointed.IsValidForSpaceRegistration());
         if (!target)
             return NoComponentForPLMID;
-        if (table && target == table->ComponentId() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::AllowIntraComponentLink))
+        if (table && target == table->ComponentId()
+            && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::AllowIntraComponentLink))
             return Valid;
 
-        const auto* const relation = table ? table->FindShareableRelation(target, *m_symbol->GetRelationMetaData()) : nullptr;
+        const auto* const relation =
+            table ? table->FindShareableRelation(target, *m_symbol->GetRelationMetaData()) : nullptr;
         if (!relation || relation->GetLifeCycleState() == QORTyxRelationInterface::Garbaged)
             return NoRelation;
         relationId = relation->GetRelationId();
@@ -55,12 +58,14 @@ auto QORTyxSymbolPLMChecker::CheckAndRetrieveRelationalId(const QORComponentId& 
     if (relationId != 0 && table) {
         const QORTyxRelationInterface* const relation = table->GetRelationById(relationId);
         if (!relation || relation->GetLifeCycleState() != QORTyxRelationInterface::Valid)
-            QORQuvError(__FILE__, __LINE__, "PotentialGhostSymbol", "At marshaling, the relation of a symbol must be valid");
+            QORQuvError(__FILE__, __LINE__, "PotentialGhostSymbol",
+                        "At marshaling, the relation of a symbol must be valid");
     }
     return Valid;
 }
 
-HRESULT QORTyxSymbolPLMChecker::SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
+HRESULT QORTyxSymbolPLMChecker::SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing,
+                                                                   const QORPLMID& pointed,
                                                                    const QORTyxComponentRelationTable* table,
                                                                    std::uint32_t& relationId) const
 {
@@ -68,7 +73,8 @@ HRESULT QORTyxSymbolPLMChecker::SimpleCheckAndRetrieveRelationalId(const QORComp
     if (status == Valid)
         return S_OK;
 
-    // TODO(links): run QORTyxLinkDoctor on the symbol with a QORTyxLinkDoctorListener_NoRelationSymbol, and take its report.
+    // TODO(links): run QORTyxLinkDoctor on the symbol with a QORTyxLinkDoctorListener_NoRelationSymbol, and take its
+    // report.
     const QORUnicodeString diagnosis;
     QORTyxLinkInfoDumper related = varnholt::DumpAll({*m_symbol, pointed});
     if (table)
@@ -98,7 +104,8 @@ void QORTyxComponentCheckerServices::ReadStreamWatermarkStamp(QORStorage& storag
     stamp = 0;
     QORPropertySet sets;
     QORIProperty_var summary;
-    if (FAILED(sets.load(&storage, QORPropertySet::LoadMode::Whole)) || sets.locate(theQORTyxKey._SummaryInformation, summary) != S_OK)
+    if (FAILED(sets.load(&storage, QORPropertySet::LoadMode::Whole))
+        || sets.locate(theQORTyxKey._SummaryInformation, summary) != S_OK)
         return;
 
     const CORBAAny value = summary->get_property_value("IterationChecker");

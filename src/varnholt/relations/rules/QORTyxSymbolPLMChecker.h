@@ -15,13 +15,14 @@ public:
     QORComponentId GetPointingComponentId() const override { return m_pointing; }
     QORTyxLinkInfoDumper GetLinkInfoDumper() const override;
 
-    /// The symbol's own relation id or, when it has none, that of the relation to `pointed`. It stays 0 for a symbol that
-    /// needs no relation. `table` may be null.
+    /// The symbol's own relation id or, when it has none, that of the relation to `pointed`. It stays 0 for a symbol
+    /// that needs no relation. `table` may be null.
     Status CheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
                                         const QORTyxComponentRelationTable* table, std::uint32_t& relationId) const;
     /// The same, with the verdict reported.
     HRESULT SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
-                                               const QORTyxComponentRelationTable* table, std::uint32_t& relationId) const;
+                                               const QORTyxComponentRelationTable* table,
+                                               std::uint32_t& relationId) const;
 
 private:
     QORComponentId m_pointing;
@@ -32,7 +33,8 @@ private:
 class QORTyxComponentCheckerServices {
 public:
     /// The address of the authoring stream; empty, and the watermark 0, when there is none.
-    static QORUnicodeString ReadAuthoringStreamDescriptorInfos(const QORComponentId& component, std::uint32_t& watermark);
+    static QORUnicodeString ReadAuthoringStreamDescriptorInfos(const QORComponentId& component,
+                                                               std::uint32_t& watermark);
     /// 0 when the storage has none.
     static void ReadStreamWatermarkStamp(QORStorage& storage, std::uint32_t& stamp);
 };

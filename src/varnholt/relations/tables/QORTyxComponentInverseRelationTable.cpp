@@ -32,7 +32,8 @@ HRESULT InverseTable::VisitLocalRelations(QORIxoRelationVisitor& visitor, const 
     return S_OK;
 }
 
-HRESULT InverseTable::VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const
+HRESULT InverseTable::VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                          const QORPLMRelationFilter* filter) const
 {
     auto unsensitive = varnholt::MakeRelationVisitor(
         [&](QORIxoRelation& relation) { return !relation.IsMinorUnsensitive() || visitor.Visit(relation); });

@@ -25,7 +25,8 @@ public:
 
     /// These never stop early.
     HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
-    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
+    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                const QORPLMRelationFilter* filter) const;
 
 private:
     QORTyxComponentTablesMediator& m_mediator;

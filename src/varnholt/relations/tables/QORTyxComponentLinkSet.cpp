@@ -33,8 +33,8 @@ void LogSharedPositions(const std::vector<QORTyxLink*>& sorted)
 
         const QORTyxRelationInterface& relation = *sorted[i]->GetLinkInterface().GetRelation();
         QORQuv::LogError(2, "TYXRELAPPINDEX",
-                         "Could not sort relations, owner=" + NameOf(relation.GetPointingComponent())
-                             + " metadata=" + relation.GetRelationMetaData().ToString() + " rel1=(" + Decimal(firstId) + ","
+                         "Could not sort relations, owner=" + NameOf(relation.GetPointingComponent()) + " metadata="
+                             + relation.GetRelationMetaData().ToString() + " rel1=(" + Decimal(firstId) + ","
                              + Decimal(position) + ") rel2=(" + Decimal(secondId) + "," + Decimal(position) + ")");
     }
 }
@@ -51,7 +51,8 @@ HRESULT QORTyxComponentLinkSet::RestoreLinks(QORDocument& document, std::unique_
     QOR_ASSERT(factory);
     std::vector<QORTyxLink*> links;
     for (const QORTyxRelationInterface* relation : m_relations) {
-        QORTyxLink* const link = factory->CreateTicketForRestoredLink(*relation->GetComponentLinkTable(), relation->GetRelationId());
+        QORTyxLink* const link =
+            factory->CreateTicketForRestoredLink(*relation->GetComponentLinkTable(), relation->GetRelationId());
         QOR_ASSERT(link);
         links.push_back(link);
     }
@@ -73,9 +74,11 @@ HRESULT QORTyxComponentLinkSetBuilder::Init()
     m_linkSets.RemoveAll();
     for (QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(m_component)) {
         QORUnicodeString identifier;
-        if (const HRESULT result = ComputeLinkSetIdentifier(relation->GetRelationMetaData(), identifier); FAILED(result)) {
+        if (const HRESULT result = ComputeLinkSetIdentifier(relation->GetRelationMetaData(), identifier);
+            FAILED(result)) {
             QORQuv::LogError(2, "TYXCLSB01",
-                             "Could not retrieve 'path name' for relation " + relation->GetRelationMetaData().ToString() + " on " + NameOf(m_component));
+                             "Could not retrieve 'path name' for relation " + relation->GetRelationMetaData().ToString()
+                                 + " on " + NameOf(m_component));
             return result;
         }
         m_linkSets[identifier].Append(*relation);
@@ -88,7 +91,8 @@ HRESULT QORTyxComponentLinkSetBuilder::Init()
     return m_rules.IsLightModeComplientForOpen() ? S_OK : E_FAIL;
 }
 
-HRESULT QORTyxComponentLinkSetBuilder::ComputeLinkSetIdentifier(const QORTyxRelationMetaData& metaData, QORUnicodeString& identifier)
+HRESULT QORTyxComponentLinkSetBuilder::ComputeLinkSetIdentifier(const QORTyxRelationMetaData& metaData,
+                                                                QORUnicodeString& identifier)
 {
     QORQuvKeyString name;
     const HRESULT result = m_rules.GetSubRelationshipName(metaData, name);

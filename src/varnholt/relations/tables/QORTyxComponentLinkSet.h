@@ -33,8 +33,8 @@ class QORTyxComponentLinkSet {
 public:
     void Append(QORTyxRelationInterface& relation) { m_relations.push_back(&relation); }
 
-    /// Makes a link without source for each relation, in the order of their positions and then of their ids. S_FALSE and
-    /// null when there is none.
+    /// Makes a link without source for each relation, in the order of their positions and then of their ids. S_FALSE
+    /// and null when there is none.
     HRESULT RestoreLinks(QORDocument& document, std::unique_ptr<QORTyxLinkSet>& links) const;
 
 private:

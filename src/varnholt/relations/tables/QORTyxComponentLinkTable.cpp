@@ -147,7 +147,8 @@ HRESULT QORTyxComponentLinkTable::OnLinkCreated(QORTyxLinkInterface& link, QORTy
     return result;
 }
 
-HRESULT QORTyxComponentLinkTable::OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure)
+HRESULT QORTyxComponentLinkTable::OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId,
+                                                     bool reportFailure)
 {
     if (!IsLinkRegisterable(link))
         return S_FALSE;
@@ -208,7 +209,8 @@ void QORTyxComponentLinkTable::OnLinkDeleted(QORTyxLinkInterface& link)
     RemoveLinkEntry(link, false);
 }
 
-void QORTyxComponentLinkTable::OnContextualLinkCreated(QORTyxContextualLink& link, QORTyxContextualLink::CreationContext context)
+void QORTyxComponentLinkTable::OnContextualLinkCreated(QORTyxContextualLink& link,
+                                                       QORTyxContextualLink::CreationContext context)
 {
     RelationTable().OnContextualLinkCreated(link, context);
 }
@@ -268,7 +270,8 @@ HRESULT QORTyxComponentLinkTable::PreprareImportRelationStatus()
     return S_OK;
 }
 
-bool QORTyxComponentLinkTable::ValidateImportChecksum(const QORComponentId& component, QORTyxRelationalImportFormat& format)
+bool QORTyxComponentLinkTable::ValidateImportChecksum(const QORComponentId& component,
+                                                      QORTyxRelationalImportFormat& format)
 {
     const QORPLMID PLMID = component.GetPLMID();
     QOR_ASSERT(!!PLMID);
@@ -365,7 +368,8 @@ bool QORTyxComponentOpenSaveHelper::IsRelationalViewDirty(const QORComponentId& 
     return table && SUCCEEDED(table->GetMediator().IsModified(status)) && status != QORIxoRelationalDirtyStatus::Clean;
 }
 
-HRESULT QORTyxComponentOpenSaveHelper::SaveRelationalView(const QORComponentId& component, QORTyxRelationalExportFormat& format)
+HRESULT QORTyxComponentOpenSaveHelper::SaveRelationalView(const QORComponentId& component,
+                                                          QORTyxRelationalExportFormat& format)
 {
     TraceStep("StartSaveRelationalView", component);
     const ScopeExit trace([&] { TraceStep("EndSaveRelationalView", component); });

@@ -24,8 +24,8 @@ inline constexpr HRESULT HR_RELATION_ViewDisagreesWithLinks = MakeResult(0x8004D
 
 /// The links whose source lies in one component, and through its relation table the relations that group them.
 ///
-/// A link is in the table exactly when its `GetLinkTable` answers this table. The table owns no link, and lives from its
-/// first use until its component leaves the session.
+/// A link is in the table exactly when its `GetLinkTable` answers this table. The table owns no link, and lives from
+/// its first use until its component leaves the session.
 class QORTyxComponentLinkTable {
 public:
     explicit QORTyxComponentLinkTable(QORTyxComponentTablesMediator& mediator);
@@ -53,8 +53,8 @@ public:
     QORTyxLinkIterator GetLinkIterator(QORTyxLinkFilters::State state = QORTyxLinkFilters::State::Valid) const;
     static bool IsLinkRegisterable(const QORTyxLinkInterface& link);
 
-    // What a link tells its table. The first two answer S_FALSE for a link that cannot be registered, and leave the link
-    // out when they fail.
+    // What a link tells its table. The first two answer S_FALSE for a link that cannot be registered, and leave the
+    // link out when they fail.
     HRESULT OnLinkCreated(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
     /// The relation id is 0 for a link that stays inside the component. `reportFailure` adds reports to the incident.
     HRESULT OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure);
@@ -100,7 +100,7 @@ private:
 class QORTyxComponentOpenSaveHelper {
 public:
     static bool IsRelationalViewDirty(const QORComponentId& component);
-    /// Exports the relations if they have changed. S_FALSE when the component has no table; E_FAIL, after a report, when
-    /// they have changed and its streams have not.
+    /// Exports the relations if they have changed. S_FALSE when the component has no table; E_FAIL, after a report,
+    /// when they have changed and its streams have not.
     static HRESULT SaveRelationalView(const QORComponentId& component, QORTyxRelationalExportFormat& format);
 };

@@ -47,7 +47,8 @@ void PushIdentification(const QORTyxRelationInterface& relation)
 }
 
 /// A link that leads into no component must still obey the rules of the one that it starts in.
-void CheckLinkOutsideComponents(const QORComponentId& pointing, QORTyxLinkInterface& link, const QORTyxUniversalLinkImpl& target)
+void CheckLinkOutsideComponents(const QORComponentId& pointing, QORTyxLinkInterface& link,
+                                const QORTyxUniversalLinkImpl& target)
 {
     // TODO(links): also return while QORTyxLinkPrivateServicesForNORBI says that an import is running.
     if (target.GetVOLegacy() != QORTyxVOLegacy::VO_None)
@@ -56,7 +57,8 @@ void CheckLinkOutsideComponents(const QORComponentId& pointing, QORTyxLinkInterf
     QOR_ASSERT_TEXT(link.GetSolver(), "pSolver");
     QORTyxLinkPLMChecker checker(link, QORLinkNamePLMChecker::CheckPhase::Creation);
     QORPLMID found;
-    QORLinkNameCData().InitFromComponentAndLinkName(pointing, *link.GetSolver(), QORLinkNameCData::PLMIDOnly, &checker, found, false);
+    QORLinkNameCData().InitFromComponentAndLinkName(pointing, *link.GetSolver(), QORLinkNameCData::PLMIDOnly, &checker,
+                                                    found, false);
 }
 
 /// Lets the relation of `link` follow the state of `witness`.
@@ -64,7 +66,8 @@ void FollowSynchroState(const QORTyxLinkInterface& link, const QORTyxLinkInterfa
 {
     QORTyxRelationInterface* const relation = link.GetRelation();
     auto state = QORTyxLink::SynchroState::Undetermined;
-    if (!relation || link.GetLifeCycleState() != QORTyxLink::LifeCycleState::Valid || FAILED(witness.IsSynchronized(state)))
+    if (!relation || link.GetLifeCycleState() != QORTyxLink::LifeCycleState::Valid
+        || FAILED(witness.IsSynchronized(state)))
         return;
 
     if (state == QORTyxLink::SynchroState::Synchronized)
@@ -236,7 +239,8 @@ HRESULT RelationTable::Flush()
 void RelationTable::Notify(Event event, Relation& relation)
 {
     using Toolbox = QORPLMIdentificationAccessToolbox;
-    if ((event == Event::Garbaged || event == Event::Loaded) && Toolbox::IsActivated(Toolbox::InvalidateOnGarbageAndLoad))
+    if ((event == Event::Garbaged || event == Event::Loaded)
+        && Toolbox::IsActivated(Toolbox::InvalidateOnGarbageAndLoad))
         InvalidateDescriptors(relation);
     m_linkTable.GetMediator().DispatchNotification(event, relation);
 }
@@ -271,7 +275,8 @@ RelationTable::Found RelationTable::CreateRelationOfLink(const QORComponentId& p
                                                          const QORTyxRelationRuleManager& rules,
                                                          const QORTyxSynchroAttributes& attributes, bool check)
 {
-    const bool IsRelationShareable = (rules.AreRelationsShareable() && attributes.IsEmpty()) || pointed == ComponentId();
+    const bool IsRelationShareable =
+        (rules.AreRelationsShareable() && attributes.IsEmpty()) || pointed == ComponentId();
     int position = 0;
     if (rules.AreRelationsPositioned()) {
         QOR_ASSERT(!IsRelationShareable);
@@ -279,8 +284,8 @@ RelationTable::Found RelationTable::CreateRelationOfLink(const QORComponentId& p
         position = link.GetSource()->ComputeAppIndex(link);
     }
 
-    auto relation = std::make_unique<QORTyxRelationImpl>(pointed, link.GetRelationMetaData(), IsRelationShareable, position,
-                                                         Relation::Origin::Session, m_linkTable, attributes);
+    auto relation = std::make_unique<QORTyxRelationImpl>(pointed, link.GetRelationMetaData(), IsRelationShareable,
+                                                         position, Relation::Origin::Session, m_linkTable, attributes);
     if (check && !rules.IsCreatedLinkConsistent(link, relation.get()))
         return {};
     return FindOrInsert(std::move(relation));
@@ -288,14 +293,17 @@ RelationTable::Found RelationTable::CreateRelationOfLink(const QORComponentId& p
 
 RelationTable::Found RelationTable::GetOrCreateContextRelation(const Relation& model, const Relation& input)
 {
-    return FindOrInsert(std::make_unique<QORTyxContextRelation>(model.GetPointedComponentOnBuild(), model.GetRelationMetaData(),
-                                                                input.GetRelationId(), Relation::Origin::Session, m_linkTable));
+    return FindOrInsert(std::make_unique<QORTyxContextRelation>(model.GetPointedComponentOnBuild(),
+                                                                model.GetRelationMetaData(), input.GetRelationId(),
+                                                                Relation::Origin::Session, m_linkTable));
 }
 
-RelationTable::Found RelationTable::GetOrCreateInputRelation(const Relation& model, const QORUnicodeString& contextualRole)
+RelationTable::Found RelationTable::GetOrCreateInputRelation(const Relation& model,
+                                                             const QORUnicodeString& contextualRole)
 {
-    return FindOrInsert(std::make_unique<QORTyxInputRelation>(model.GetPointedComponentOnBuild(), model.GetRelationMetaData(),
-                                                              contextualRole, Relation::Origin::Session, m_linkTable));
+    return FindOrInsert(std::make_unique<QORTyxInputRelation>(model.GetPointedComponentOnBuild(),
+                                                              model.GetRelationMetaData(), contextualRole,
+                                                              Relation::Origin::Session, m_linkTable));
 }
 
 HRESULT RelationTable::FindTarget(QORTyxUniversalLinkImpl& target, QORComponentId& pointed) const
@@ -305,14 +313,15 @@ HRESULT RelationTable::FindTarget(QORTyxUniversalLinkImpl& target, QORComponentI
     if (!pointed)
         space.Search_ByPhysicalIdentity(target.GetTargetPLMID(), pointed, QORPLMQueryFilter::All);
     if (!pointed) {
-        QORQuv::LogError(2, "TYXCRT02", "Could not build target component id for " + target.GetTargetPLMID().GetUnicodeDump());
+        QORQuv::LogError(2, "TYXCRT02",
+                         "Could not build target component id for " + target.GetTargetPLMID().GetUnicodeDump());
         return E_UNEXPECTED;
     }
 
     if (pointed.GetProxySpace() != space) {
         QORQuv::LogError(1, "TYXXVRIMLINK",
-                         "Cannot create inter-VRIM relation from " + NameOf(ComponentId()) + " (" + space.GetName() + " VRIM) to "
-                             + NameOf(pointed) + " (" + pointed.GetProxySpace().GetName() + " VRIM)");
+                         "Cannot create inter-VRIM relation from " + NameOf(ComponentId()) + " (" + space.GetName()
+                             + " VRIM) to " + NameOf(pointed) + " (" + pointed.GetProxySpace().GetName() + " VRIM)");
         return HR_RELATION_AcrossSpaces;
     }
     return S_OK;
@@ -355,7 +364,8 @@ HRESULT RelationTable::OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32
     const HRESULT incident = QORTyxLinkPLMChecker::CheckPointingComponent(ComponentId(), relationId);
     if (reportFailure) {
         QORTyxLinkError::QORTyxBrokenContratMustFix(
-            QORTyxLinkError::Usage, "'Relational' view has no entry corresponding to IDRel " + Decimal(relationId), "0", ComponentId());
+            QORTyxLinkError::Usage, "'Relational' view has no entry corresponding to IDRel " + Decimal(relationId), "0",
+            ComponentId());
     }
     return incident;
 }
@@ -442,7 +452,8 @@ void RelationTable::BindContextualPair(const QORTyxContextualLink& pair)
     Relation* const pInputRelation = pInputLink->GetRelation();
     QOR_ASSERT(pContextRelation);
     QOR_ASSERT(pInputRelation);
-    if (pContextRelation->GetContextualType() == Relation::Context && pInputRelation->GetContextualType() == Relation::Input)
+    if (pContextRelation->GetContextualType() == Relation::Context
+        && pInputRelation->GetContextualType() == Relation::Input)
         return;
 
     InvalidateDescriptors(*pInputRelation);
@@ -468,9 +479,11 @@ HRESULT RelationTable::CheckConsistency(bool checkLinks) const
 
         const QORComponentId pointed = relation->GetDynamicPointedComponentResolvedInSession();
         if (!pointed.IsValidForUsage()) {
-            ReportLow("No way to check component contextuality ! (Dump : CID, Relation)", "SUCCEEDED(RC)", DumpAll({ComponentId(), *relation}));
+            ReportLow("No way to check component contextuality ! (Dump : CID, Relation)", "SUCCEEDED(RC)",
+                      DumpAll({ComponentId(), *relation}));
         } else if (context && pointed != context) {
-            ReportLow("DATA CORRUPTED - Multi-contextual component ! (Dump : CID, Relation)", "SUCCEEDED(RC)", DumpAll({ComponentId(), *relation}));
+            ReportLow("DATA CORRUPTED - Multi-contextual component ! (Dump : CID, Relation)", "SUCCEEDED(RC)",
+                      DumpAll({ComponentId(), *relation}));
             return E_FAIL;
         } else {
             context = pointed;

@@ -38,8 +38,8 @@ public:
     QORTyxRelationInterface* FindShareableRelation(const QORComponentId& pointed,
                                                    const QORTyxRelationMetaData& metaData) const;
     HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
-    /// Follows a port from relation to relation, and gives the first that does not end at another port. S_FALSE for what
-    /// is no port; E_UNEXPECTED for one that has not exactly one valid relation, or that is met twice.
+    /// Follows a port from relation to relation, and gives the first that does not end at another port. S_FALSE for
+    /// what is no port; E_UNEXPECTED for one that has not exactly one valid relation, or that is met twice.
     static HRESULT GetRelationThroughPorts(const QORComponentId& port, QORTyxRelationInterface*& relation);
 
     /// No id below this one is given again.
@@ -96,7 +96,8 @@ private:
     HRESULT FindTarget(QORTyxUniversalLinkImpl& target, QORComponentId& pointed) const;
     /// No relation when `check` is on and the rules refuse the link.
     Found CreateRelationOfLink(const QORComponentId& pointed, QORTyxLinkInterface& link,
-                               const QORTyxRelationRuleManager& rules, const QORTyxSynchroAttributes& attributes, bool check);
+                               const QORTyxRelationRuleManager& rules, const QORTyxSynchroAttributes& attributes,
+                               bool check);
     Found GetOrCreateContextRelation(const Relation& model, const Relation& input);
     Found GetOrCreateInputRelation(const Relation& model, const QORUnicodeString& contextualRole);
     Found FindOrInsert(std::unique_ptr<Relation> candidate);
@@ -114,7 +115,8 @@ private:
     HRESULT CheckConsistency(bool checkLinks) const;
 
     HRESULT ImportRelation(const QORPLMID& target, const QORPLMSemanticRelationData& data);
-    HRESULT FindStoredTarget(const QORPLMID& target, const QORPLMSemanticRelationData& data, QORComponentId& pointed) const;
+    HRESULT FindStoredTarget(const QORPLMID& target, const QORPLMSemanticRelationData& data,
+                             QORComponentId& pointed) const;
     std::unique_ptr<Relation> MakeStoredRelation(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData,
                                                  const QORPLMSemanticRelationData& data, bool shareable) const;
     void HandleDuplicate(std::unique_ptr<Relation>& relation, const QORPLMSemanticRelationData& data) const;

@@ -113,9 +113,11 @@ std::vector<QORUnicodeString> TextsOfElements(const QORComponentId& path, Reader
     return texts;
 }
 
-StoredData::PrivateAttributes PrivateAttributesOf(const QORTyxRelationProperties& properties, const QORComponentId& pointed)
+StoredData::PrivateAttributes PrivateAttributesOf(const QORTyxRelationProperties& properties,
+                                                  const QORComponentId& pointed)
 {
-    StoredData::PrivateAttributes attributes{.linkedId = properties.linkedId, .synchroEnabled = properties.synchroEnabled};
+    StoredData::PrivateAttributes attributes{.linkedId = properties.linkedId,
+                                             .synchroEnabled = properties.synchroEnabled};
     if (properties.HasContextualRole())
         attributes.contextualRole = properties.GetContextualRole();
     pointed.HasFunctionalName(attributes.functionalName);
@@ -124,7 +126,8 @@ StoredData::PrivateAttributes PrivateAttributesOf(const QORTyxRelationProperties
         element.HasAlias(alias);
         return alias;
     });
-    attributes.idsByAttribute = TextsOfElements(pointed, QORPLMAliasServiceForSRMarshalling::GetComponentIdentificationByAttr);
+    attributes.idsByAttribute =
+        TextsOfElements(pointed, QORPLMAliasServiceForSRMarshalling::GetComponentIdentificationByAttr);
     return attributes;
 }
 
@@ -195,7 +198,8 @@ HRESULT RelationTable::FindStoredTarget(const QORPLMID& target, const StoredData
         return refuse("A relation from this component has no IDrel (Dump : CID Owner + Pointed PLMID)", "IDRel != 0");
     if (GetRelationById(data.GetIDRel())) {
         RaiseLinkError(ComponentId(), "ERR_REL_1");
-        return refuse("Two relations from this component has the same IDrel (Dump : CID Owner + Pointed PLMID)", "!SRImpl");
+        return refuse("Two relations from this component has the same IDrel (Dump : CID Owner + Pointed PLMID)",
+                      "!SRImpl");
     }
     if (data.GetPathLength() != pointed.GetElementaryPathDepth())
         return refuse("SemanticRelationData depth is not declared.", "Length == PointedCID.GetElementaryPathDepth()");
@@ -211,7 +215,8 @@ auto RelationTable::MakeStoredRelation(const QORComponentId& pointed, const QORT
     if (stored.linkedId != 0)
         relation = std::make_unique<QORTyxContextRelation>(pointed, metaData, stored.linkedId, kStored, m_linkTable);
     else if (!stored.contextualRole.IsNull())
-        relation = std::make_unique<QORTyxInputRelation>(pointed, metaData, stored.contextualRole, kStored, m_linkTable);
+        relation =
+            std::make_unique<QORTyxInputRelation>(pointed, metaData, stored.contextualRole, kStored, m_linkTable);
     else
         relation = std::make_unique<QORTyxRelationImpl>(pointed, metaData, shareable, 0, kStored, m_linkTable);
 
@@ -227,7 +232,8 @@ auto RelationTable::MakeStoredRelation(const QORComponentId& pointed, const QORT
     int index = 0;
     for (const StoredData::SynchInfo& element : data.GetSynchInfos()) {
         properties.SetSynchroStamp(++index, element.stamp);
-        properties.MergeOccurrenceCode(isSelf ? Code::Synchronized : QORTyxRelationProperties::FromStoredStatus(element.status));
+        properties.MergeOccurrenceCode(isSelf ? Code::Synchronized
+                                              : QORTyxRelationProperties::FromStoredStatus(element.status));
     }
 
     relation->m_domains = data.GetDomains();
@@ -243,12 +249,14 @@ HRESULT RelationTable::ImportRelation(const QORPLMID& target, const StoredData& 
     QOR_RETURN_IF_FAILED(FindStoredTarget(target, data, pointed));
     const QORTyxRelationMetaData* metaData = nullptr;
     if (QORTyxRelationMetaData::GetRelationMetaData(data.GetMetaData(), metaData) != S_OK) {
-        ReportMustFix("The role or the category of a stored relation is unknown", "MetaData", DumpAll({ComponentId(), DumpOf(data)}));
+        ReportMustFix("The role or the category of a stored relation is unknown", "MetaData",
+                      DumpAll({ComponentId(), DumpOf(data)}));
         return E_FAIL;
     }
 
     const bool hasDomains = !data.GetDomains().empty();
-    const bool shareable = hasDomains ? pointed == ComponentId() : QORTyxRelationRuleManager(ComponentId()).AreRelationsShareable();
+    const bool shareable =
+        hasDomains ? pointed == ComponentId() : QORTyxRelationRuleManager(ComponentId()).AreRelationsShareable();
     std::unique_ptr<Relation> made = MakeStoredRelation(pointed, *metaData, data, shareable);
     TraceStep("ImportRelation", ComponentId(), data.GetIDRel());
     if (!hasDomains && FindEqual(*made))
@@ -263,7 +271,8 @@ HRESULT RelationTable::ImportRelation(const QORPLMID& target, const StoredData& 
         return S_OK;
     }
     QORQuv::LogError(1, "TYXCRT01",
-                     "Could not insert relation " + metaData->ToString() + ", with idrel=" + Decimal(data.GetIDRel()) + " on " + NameOf(ComponentId()));
+                     "Could not insert relation " + metaData->ToString() + ", with idrel=" + Decimal(data.GetIDRel())
+                         + " on " + NameOf(ComponentId()));
     return QORTyxComponentRecovery::_Activated() ? S_OK : E_FAIL;
 }
 
@@ -273,31 +282,36 @@ void RelationTable::HandleDuplicate(std::unique_ptr<Relation>& relation, const S
     if (QORIxoDevStatus::env().repairDuplicatedRelations && relation->GetContextualType() == Relation::NotContextual) {
         std::vector<QORComponentId> path = relation->GetPointedComponentOnBuild().GetElementaryPath();
         const QORProxySpace space = ComponentId().GetProxySpace();
-        space.Search_ByPhysicalIdentity(ProductStructure(space).NewIdentifier(path.back().GetPLMType()), path.back(), QORPLMQueryFilter::All);
+        space.Search_ByPhysicalIdentity(ProductStructure(space).NewIdentifier(path.back().GetPLMType()), path.back(),
+                                        QORPLMQueryFilter::All);
         QORComponentId::GetComplexId_(path, standIn);
     }
 
     if (!standIn) {
         RaiseOpenIncident("ERR_102", ComponentId());
-        ReportMustFix("The PLM relations cannot be loaded due to duplicated entry. Run the tool QORPLMComponentCheckerBatch "
-                      "(Tools/Utility) for solving the issue. ExternalId="
-                          + NameOf(ComponentId()) + ", PhysicalId=" + ComponentId().GetPLMID().GetPhysicalIdAsString()
-                          + ", Type=" + ComponentId().GetPLMType().GetName() + ", Duplicated_entry=" + Decimal(data.GetIDRel()),
-                      "0");
+        ReportMustFix(
+            "The PLM relations cannot be loaded due to duplicated entry. Run the tool QORPLMComponentCheckerBatch "
+            "(Tools/Utility) for solving the issue. ExternalId="
+                + NameOf(ComponentId()) + ", PhysicalId=" + ComponentId().GetPLMID().GetPhysicalIdAsString()
+                + ", Type=" + ComponentId().GetPLMType().GetName() + ", Duplicated_entry=" + Decimal(data.GetIDRel()),
+            "0");
         return;
     }
 
     // The links keep a relation of that id, which is broken and can be rerouted.
     relation = MakeStoredRelation(standIn, relation->GetRelationMetaData(), data, true);
     relation->Properties().MergeOccurrenceCode(Code::Broken);
-    ReportMustFix("'Relational view' has been modified because a duplicated Sr has been detected : ", "0", DumpOf(data));
+    ReportMustFix("'Relational view' has been modified because a duplicated Sr has been detected : ", "0",
+                  DumpOf(data));
     ReportMustFix("A new ComponentID has been created : ", "0", standIn);
 }
 
 void RelationTable::PairContextualRelations()
 {
     for (const Relation* relation = m_first; relation; relation = relation->m_next) {
-        Relation* const input = relation->GetContextualType() == Relation::Context ? GetRelationById(relation->Properties().linkedId) : nullptr;
+        Relation* const input = relation->GetContextualType() == Relation::Context
+                                    ? GetRelationById(relation->Properties().linkedId)
+                                    : nullptr;
         if (input && input->GetContextualType() == Relation::NotContextual && input->GetRole() == "Input")
             ConvertIntoInputRelation(*input);
     }
@@ -308,8 +322,8 @@ void RelationTable::PairContextualRelations()
 
 void RelationTable::ConvertIntoInputRelation(Relation& plain)
 {
-    auto input = std::make_unique<QORTyxInputRelation>(plain.GetPointedComponentOnBuild(), plain.GetRelationMetaData(), "Import",
-                                                       Relation::Origin::Stored, m_linkTable);
+    auto input = std::make_unique<QORTyxInputRelation>(plain.GetPointedComponentOnBuild(), plain.GetRelationMetaData(),
+                                                       "Import", Relation::Origin::Stored, m_linkTable);
     if (FindEqual(*input) || plain.HasLinks())
         return;
     input->SetRelationId(plain.GetRelationId());
@@ -341,7 +355,8 @@ HRESULT RelationTable::ToSemanticRelation(const Relation& relation, bool withCon
         return E_FAIL;
 
     TraceStep("ExportRelation", ComponentId(), relation.GetRelationId());
-    auto own = std::make_unique<QORPLMSemanticRelation>(StoredTargetOf(ComponentId(), pointed), StoredDataOf(relation, pointed));
+    auto own = std::make_unique<QORPLMSemanticRelation>(StoredTargetOf(ComponentId(), pointed),
+                                                        StoredDataOf(relation, pointed));
     const std::unique_ptr<QORTyxRelationIterator> contexts = withContext ? relation.GetContextRelations() : nullptr;
     if (const Relation* const context = contexts ? contexts->Next() : nullptr) {
         std::unique_ptr<QORPLMSemanticRelation> storedContext;
@@ -355,7 +370,8 @@ HRESULT RelationTable::ToSemanticRelation(const Relation& relation, bool withCon
 HRESULT RelationTable::BuildSRList(QORListPtrQORPLMSemanticRelation& stored, bool contextsInInputs) const
 {
     for (const Relation* relation = m_first; relation; relation = relation->m_next) {
-        if (relation->GetLifeCycleState() != Relation::Valid || (contextsInInputs && relation->GetContextualType() == Relation::Context))
+        if (relation->GetLifeCycleState() != Relation::Valid
+            || (contextsInInputs && relation->GetContextualType() == Relation::Context))
             continue;
         std::unique_ptr<QORPLMSemanticRelation> converted;
         QOR_RETURN_IF_FAILED(ToSemanticRelation(*relation, contextsInInputs, converted));

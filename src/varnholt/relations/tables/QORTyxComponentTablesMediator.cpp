@@ -57,8 +57,9 @@ QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORTyxLi
     if (!component)
         return nullptr;
 
-    const bool holdsLinks = !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
-                            || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
+    const bool holdsLinks =
+        !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
+        || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
     return holdsLinks ? Get(component, create) : nullptr;
 }
 
@@ -103,12 +104,14 @@ HRESULT QORTyxComponentTablesMediator::FlushRelationalView()
     return DoFlush();
 }
 
-HRESULT QORTyxComponentTablesMediator::VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter)
+HRESULT QORTyxComponentTablesMediator::VisitRelations(QORIxoRelationVisitor& visitor,
+                                                      const QORPLMRelationFilter* filter)
 {
     return Relations() ? Relations()->VisitRelations(visitor, filter) : S_FALSE;
 }
 
-HRESULT QORTyxComponentTablesMediator::VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter)
+HRESULT QORTyxComponentTablesMediator::VisitLocalRelations(QORIxoRelationVisitor& visitor,
+                                                           const QORPLMRelationFilter* filter)
 {
     return m_inverseTable ? m_inverseTable->VisitLocalRelations(visitor, filter) : S_FALSE;
 }

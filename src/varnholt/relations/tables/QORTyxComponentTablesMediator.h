@@ -31,7 +31,8 @@ public:
     // The visits answer S_FALSE when the table that they need does not exist.
     HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
     HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
-    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
+    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                const QORPLMRelationFilter* filter) override;
     void OnComponentDestroyed() override;
     std::uint32_t GetLastRelationId() const override;
     /// 0 does nothing.
