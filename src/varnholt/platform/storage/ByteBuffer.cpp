@@ -25,7 +25,9 @@ Block AllocateHugePages(std::size_t size)
     void* memory = nullptr;
     if (::posix_memalign(&memory, kHugePageSize, size) != 0)
         return nullptr;
+#ifdef MADV_HUGEPAGE
     ::madvise(memory, size, MADV_HUGEPAGE);  // only a hint: ordinary pages serve as well
+#endif
     return Own(memory);
 }
 

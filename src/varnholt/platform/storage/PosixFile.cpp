@@ -19,6 +19,7 @@ namespace varnholt {
 namespace {
 
 constexpr std::uint64_t kLargestOffset = std::numeric_limits<off_t>::max();
+constexpr std::size_t kLargeWrite = 1 << 20;
 constexpr int kMostSymbolicLinks = 40;
 constexpr mode_t kAnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -179,6 +180,11 @@ HRESULT PosixFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t
         else if (errno != EINTR)
             return StorageResultOf(errno, STG_E_WRITEFAULT);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Whatever is written here is synced in the end, so the disk may as well start on a large piece now.
+    if (count >= kLargeWrite)
+        ::sync_file_range(m_descriptor, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+#endif
     return S_OK;
 }
 
