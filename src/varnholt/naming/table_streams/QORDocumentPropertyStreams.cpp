@@ -51,7 +51,7 @@ HRESULT WriteRelations(const QORComponentId& component, QORTyxVirtualStorage& st
     }
     if (!withRelations)
         return S_OK;
-    QORTyxRelationalExportFormat_QORStream format(storage, STGM_READWRITE, QORLnkConstants().relationsStream);
+    QORTyxRelationalExportFormat_QORStream format(&storage, STGM_READWRITE, QORLnkConstants().relationsStream);
     return links->ExportRelations(format);
 }
 
