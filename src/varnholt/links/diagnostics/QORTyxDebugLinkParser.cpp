@@ -1,0 +1,135 @@
+#include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
+
+#include "varnholt/base/diagnostics/LinkTraces.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using Tracking = QORTYXLinkTracking;
+using Item = Tracking::TrackingItem;
+
+struct Option {
+    std::string_view word;
+    std::optional<Item> item;
+    void (Tracking::*setNumber)(int) = nullptr;
+    void (Tracking::*setText)(const QORUnicodeString&) = nullptr;
+};
+
+constexpr Option kOptions[] = {
+    {"Bind", Item::Resolution},
+    {"AllBind", Item::Resolution},
+    {"Index", Item::Index},
+    {"IndexBind", Item::Bind},
+    {"Storage", Item::Storage},
+    {"Document", Item::Document},
+    {"Unload", Item::Unload},
+    {"MLK", Item::MLK},
+    {"TPOIndex", Item::TPOIndex, &Tracking::SetTPOFilter},
+    {"-AddRef", Item::AddRelease, &Tracking::SetTYXUnknowntag},
+    {"-tag", {}, &Tracking::SetTagFilter},
+    {"-Symb", {}, &Tracking::SetIndexFilter},
+    {"-Doc", {}, nullptr, &Tracking::SetDocumentFilter},
+    {"-Dir", {}, nullptr, &Tracking::SetFolderName},
+    {"-Keep", {}},
+};
+
+constexpr const char* kHelp =
+    "\n>> Correct options: [Bind] to track link resolution Error"
+    "\n>>                  [AllBind] to track all link resolution Error including in session resolution"
+    "\n>>                  [Index] to track link table index creation "
+    "\n>>                  [IndexBind] to track link table index creation bind and unload"
+    "\n>>                  [Storage] to track link table marshalling-unmarshalling "
+    "\n>>                  [Document] to track document identification changes "
+    "\n>>                  [MLK] to track memry leak in the TYX link code"
+    "\n>>                  [-tag] (int) to track a specific document identified by his session tag"
+    "\n>>                  [-Doc] (string) to track a specific document identified by his storagename"
+    "\n>>                  [-Symb] (int) to track a specific document link table index"
+    "\n>>                  [-AddRef] (int) to track a specific QORTyxUnknown addref release operation"
+    "\n>>                  [-Dir] (string) to select the output path of the corresponding file"
+    "\n>>                  [Unload] to track addref and releasefor link on a specific index"
+    "\n>>                  [TPOIndex] (int) to track event on TPO entry";
+
+}  // namespace
+
+QORTyxDebugLinkParser::QORTyxDebugLinkParser(const QORUnicodeString& options)
+    : m_options(options)
+    , m_rest(options)
+{
+}
+
+bool QORTyxDebugLinkParser::GetNextItem()
+{
+    m_item = m_rest.GetNextToken();
+    return !m_item.IsNull();
+}
+
+QORTyxDebugLinkParser::Outcome QORTyxDebugLinkParser::DecodeCurrentItem()
+{
+    const Option* option = std::ranges::find(kOptions, m_item.View(), &Option::word);
+    if (option == std::end(kOptions))
+        return Outcome::UnknownOption;
+
+    if (option->item)
+        m_tracking.Activate(*option->item);
+    if (option->word == "AllBind")
+        m_tracking.SetErrorFilter(false);
+    if (option->word == "-Keep")
+        m_clearTraces = false;
+
+    if (option->setText) {
+        if (!GetNextItem())
+            return Outcome::BadArgument;
+        (m_tracking.*option->setText)(m_item);
+    } else if (option->setNumber) {
+        if (!GetNextItem() || !m_item.ToInt())
+            return Outcome::BadArgument;
+        (m_tracking.*option->setNumber)(*m_item.ToInt());
+    }
+    return Outcome::Taken;
+}
+
+HRESULT QORTyxDebugLinkParser::Parse(QORTYXLinkTracking& tracking)
+{
+    while (GetNextItem()) {
+        if (const Outcome outcome = DecodeCurrentItem(); outcome != Outcome::Taken) {
+            PrintHelp(outcome);
+            return E_FAIL;
+        }
+    }
+    tracking = m_tracking;
+    Launch(tracking);
+    return S_OK;
+}
+
+void QORTyxDebugLinkParser::Launch(const QORTYXLinkTracking& tracking) const
+{
+    if (QORDevelopmentStage()) {
+        std::printf("\n Launching debug link traces");
+        std::printf("\n Debug link traces activated with options :%s \n", m_options.ConvertToChar());
+    }
+    for (Item item = Tracking::First(); item <= Tracking::Last();
+         item = static_cast<Item>(static_cast<int>(item) + 1)) {
+        if (!tracking.IsTrackingAllowed(item))
+            continue;
+        if (QORDevelopmentStage() && ActiveTrace)
+            std::printf("\n>> %s file will be generated \n", tracking.GetOutPutDir(item));
+        if (m_clearTraces)
+            tracking.ClearTraces(item);
+    }
+}
+
+void QORTyxDebugLinkParser::PrintHelp(Outcome outcome) const
+{
+    if (!QORDevelopmentStage())
+        return;
+    std::printf("\n Unable To launch debug link traces");
+    std::printf("\n Syntax Error in options set(export) TYX_LINKS_DEBUG=%s", m_options.ConvertToChar());
+    if (outcome == Outcome::BadArgument)
+        std::printf("\n>> -tag -Index -Doc -Dir -AddRef options must specify correct argument ");
+    else
+        std::printf("\n>> Unexpected Option : %s", m_item.ConvertToChar());
+    std::puts(kHelp);
+}
