@@ -56,6 +56,7 @@ private:
 
     /// Reports when one is missing.
     Members GetMembers() const;
+    QORTyxLinkInterface* RequireConsumer() const;
 
     QORTyxLinkFactory& m_factory;
     unsigned m_consumerId;

@@ -18,7 +18,7 @@ public:
     enum class RetrieveAllScope { OrdinaryLinks = 0, ImportLinks = 1 };
 
     // The register of the links that a retrieve-all binds. All answer E_INVALIDARG while the switch NewRetrieveAll3
-    // is off, and S_FALSE during a retrieve-all, which applies the change when it has walked the register.
+    // is off, and S_FALSE during a retrieve-all, which then walks the register once more.
     static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
     /// S_FALSE also when the link was not registered.
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);

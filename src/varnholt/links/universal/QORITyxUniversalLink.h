@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/object/QORTie.h"
 
 class QORISpecAttrAccess;
 class QORISpecAttrKey;
@@ -29,3 +29,4 @@ public:
     /// The handle must be empty on entry.
     virtual HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
 };
+QOR_TIE(QORITyxUniversalLinkIntrospector, GetVODescriptor);

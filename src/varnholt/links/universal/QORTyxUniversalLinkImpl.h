@@ -33,7 +33,7 @@ public:
 
     /// A designation as a link object stores it. The index is one of the pointing document's link table, or 0.
     static Ref CreateStoredUniversalLink(unsigned index, _SEQUENCE_octet name, _SEQUENCE_octet complementaryData);
-    /// The name and the data may be empty.
+    /// The name and the data may be empty. These two give null for what is malformed.
     static Ref CreateUniversalLinkWithPLMID(const _SEQUENCE_octet& name, const _SEQUENCE_octet& complementaryData,
                                             const QORPLMID& id);
     static Ref CreateUniversalLinkFromLinkName(const _SEQUENCE_octet& name);
@@ -47,6 +47,10 @@ public:
     /// Through components when the object lies in one or is a virtual object, else toward its document.
     static Ref CreateFromLinkableObject(QORILinkableObject& object,
                                         QORITyxProxySpecifications* specifications = nullptr);
+    /// See `QORTyxTarvUniversalLink::Create`. Without a flavour the link is locked until a link object is made of it.
+    static HRESULT CreateFromDescriptor(const PLMITyxVirtualObjectDescriptor_var& descriptor, QORITyxFunction* function,
+                                        QORITyxProxySpecifications* specifications,
+                                        const QORTyxVOUpdateFlavour* flavour, Ref& link);
     /// Reads what `QORTyxLink::StreamComplete` wrote; null for anything else.
     static Ref ReadUniversalLinkFromCompleteStream(QORWQuvBinaryStream& stream);
 

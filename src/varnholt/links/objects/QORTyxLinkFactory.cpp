@@ -1,0 +1,313 @@
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
+
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/links/objects/LinkReports.h"
+#include "varnholt/links/objects/QORTyxBundle.h"
+#include "varnholt/links/objects/QORTyxInvalidLink.h"
+#include "varnholt/links/objects/QORTyxLinkImpl.h"
+#include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/table_streams/QORContainerTable.h"
+#include "varnholt/relations/rules/QORTyxRelationRuleManager.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+
+#include <algorithm>
+#include <limits>
+
+using LifeCycleState = QORTyxLink::LifeCycleState;
+
+namespace {
+
+template <class Map>
+std::vector<const typename Map::value_type*> SortedById(const Map& map)
+{
+    std::vector<const typename Map::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map)
+        entries.push_back(&entry);
+    std::ranges::sort(entries, {}, [](const auto* entry) { return entry->first; });
+    return entries;
+}
+
+}  // namespace
+
+QORTyxLinkFactory::QORTyxLinkFactory(QORDocumentProperty& owner)
+    : m_owner(owner)
+{
+}
+
+QORTyxLinkFactory::~QORTyxLinkFactory()
+{
+    // A dying link tells its source, which may remove others: each leaves the maps before it dies.
+    m_bundles.clear();
+    while (!m_aliveTickets.empty())
+        Forget(*m_aliveTickets.begin()->second);
+    while (!m_ticketsLog.empty())
+        Forget(*m_ticketsLog.begin()->second.back());
+}
+
+QORTyxLinkFactory* QORTyxLinkFactory::GetFactoryOfDocument(QORDocument& document)
+{
+    QORDocumentProperty* const property = document.GetDocumentProperty(!document.IsUnderRemove());
+    QORTyxLinkFactory* const factory = property ? property->GetLinkFactory(true) : nullptr;
+    if (!factory)
+        varnholt::ReportAssertion(property ? "pFactory" : "pDP");
+    return factory;
+}
+
+QORTyxLinkInterface* QORTyxLinkFactory::GetLinkInDocument(unsigned id, QORDocument& document)
+{
+    QORDocumentProperty* const property = document.GetDocumentProperty(false);
+    const QORTyxLinkFactory* const factory = property ? property->GetLinkFactory(false) : nullptr;
+    return factory ? factory->Get(id) : nullptr;
+}
+
+QORTyxLinkImpl* QORTyxLinkFactory::CreateTicketInPointingDocument(QORTyxUniversalLinkImpl& target,
+                                                                  QORTyxLinkSource& source)
+{
+    QORTyxLinkFactory* const factory = GetFactoryOfDocument(*source.GetPointingDocument());
+    return factory ? factory->CreateTicket(target, source) : nullptr;
+}
+
+QORDocument& QORTyxLinkFactory::GetDocument() const
+{
+    QOR_ASSERT_TEXT(m_owner.GetDocument(), "Doc");
+    return *m_owner.GetDocument();
+}
+
+unsigned QORTyxLinkFactory::GetContainerIdOf(QORIContainer& container) const
+{
+    QORContainerTable* const table = m_owner.GetContainerTable();
+    QOR_ASSERT_TEXT(table, "CT");
+    const unsigned id = table->GetContainerId(&container);
+    QOR_ASSERT_TEXT(id != 0, "Cid != 0");
+    return id;
+}
+
+QORTyxLinkInterface* QORTyxLinkFactory::Get(unsigned id) const
+{
+    const auto found = m_aliveTickets.find(id);
+    return found == m_aliveTickets.end() ? nullptr : found->second.get();
+}
+
+QORTyxLinkIterator QORTyxLinkFactory::GetIterator(QORTyxLinkFilters::State state) const
+{
+    return {state, [this](QORTyxLinkFilteringVisitor& visitor) { Visit(visitor); }};
+}
+
+void QORTyxLinkFactory::Visit(QORTyxLinkFilteringVisitor& visitor) const
+{
+    for (const auto* entry : SortedById(m_aliveTickets)) {
+        QORTyxLinkInterface& link = *entry->second;
+        if (link.GetLifeCycleState() != LifeCycleState::Valid) {
+            QORTyxLinkError::QORTyxBrokenContratPanic(
+                QORTyxLinkError::Internal,
+                "LINK FACTORY CORRUPTED IN MEMORY - Garbaged ticket classified as alive ! (Dump : Link)",
+                "pLinkI->GetLifeCycleState() == QORTyxLink::Valid", link);
+        }
+        visitor.Visit(&link);
+    }
+    for (const auto* entry : SortedById(m_ticketsLog)) {
+        for (const OwnedLink& link : entry->second) {
+            if (link->GetLifeCycleState() != LifeCycleState::Garbaged) {
+                QORTyxLinkError::QORTyxBrokenContratPanic(
+                    QORTyxLinkError::Internal,
+                    "LINK FACTORY CORRUPTED IN MEMORY - alive ticket classified as garbaged ! (Dump : Link))",
+                    "pLinkI->GetLifeCycleState() == QORTyxLink::Garbaged", *link);
+            }
+            visitor.Visit(link.get());
+        }
+    }
+}
+
+unsigned QORTyxLinkFactory::TakeNextId()
+{
+    return m_nextId == std::numeric_limits<unsigned>::max() ? 0 : m_nextId++;
+}
+
+QORTyxLinkImpl* QORTyxLinkFactory::CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source)
+{
+    return CreateTicket(target, source, QORTyxSynchroStamp::Unsynchronized());
+}
+
+QORTyxLinkImpl* QORTyxLinkFactory::CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source,
+                                                QORTyxSynchroStamp stamp)
+{
+    target.UnlockResolution();
+    const unsigned id = TakeNextId();
+    return id ? QORTyxLinkImpl::CreateNew(id, *this, target, source, std::move(stamp)) : nullptr;
+}
+
+QORTyxLinkInterface* QORTyxLinkFactory::CloneInvalidLink(const QORTyxLinkInterface& link, QORTyxLinkSource& source,
+                                                         bool garbaged)
+{
+    if (source.GetPointingDocument() != &GetDocument())
+        return nullptr;  // its index means nothing there
+    const unsigned id = garbaged ? link.GetId() : TakeNextId();
+    return id ? link.CloneBySolver(id, source, garbaged) : nullptr;
+}
+
+QORTyxLinkInterface* QORTyxLinkFactory::CreateTicketFromIndex(QORTyxLinkSource& source, unsigned index,
+                                                              const _SEQUENCE_octet& name)
+{
+    int newIndex = 0;
+    const HRESULT result = m_owner.GetIndex(static_cast<int>(index), source.GetPrivateLinkMetaData(), newIndex);
+    if (result == S_FALSE) {  // the source's meta data have a symbol of their own: the caller's count moves there
+        QORSymbolProperty* const newSymbol = m_owner.GetSymbolFromIndex(newIndex);
+        QORSymbolProperty* const oldSymbol = m_owner.GetSymbolFromIndex(static_cast<int>(index));
+        QOR_ASSERT_TEXT(newSymbol, "NewSymbol");
+        QOR_ASSERT_TEXT(oldSymbol, "OldSymbol");
+        newSymbol->SetRefForLink(QORLinkRefMode::Persistent, source.GetSymbolRefFlag(), 1);
+        oldSymbol->SetRefForLink(QORLinkRefMode::Persistent, false, -1);
+    }
+    if (SUCCEEDED(result)) {
+        index = static_cast<unsigned>(newIndex);
+        const QORTyxUniversalLinkImpl::Ref target = QORTyxUniversalLinkImpl::CreateStoredUniversalLink(index, name, {});
+        target->DeferBinding();
+        if (QORTyxLinkImpl* link = target->IsValidFor(*this) ? CreateTicket(*target, source) : nullptr)
+            return link;
+    }
+    const unsigned id = TakeNextId();
+    return id ? QORTyxInvalidLink::Create(id, *this, index, name, QORTyxSynchroStamp::Unsynchronized(), &source,
+                                          QORTyxVOLegacy::VO_None)
+              : nullptr;
+}
+
+HRESULT QORTyxLinkFactory::CreateTicketForInvalidLink(QORTyxInvalidLink& invalidLink, QORTyxUniversalLinkImpl& target)
+{
+    const QORRef<QORTyxLinkSource> pSource(invalidLink.GetSource());
+    QOR_ASSERT(pSource);
+    OwnedLink former = Forget(invalidLink);
+    invalidLink.ForgetSource();
+    if (QORTyxLinkImpl::CreateNew(former->GetId(), *this, target, *pSource, former->GetSynchroStamp()))
+        return S_OK;
+
+    Register(std::move(former));
+    invalidLink.SetPointingBehavior(*pSource, true, false);
+    return E_FAIL;
+}
+
+QORTyxLinkInterface* QORTyxLinkFactory::CreateTicketForRestoredLink(QORTyxComponentLinkTable& table,
+                                                                    unsigned relationId)
+{
+    const QORTyxUniversalLinkImpl::Ref target = QORTyxUniversalLinkImpl::CreateStoredUniversalLink(0, {}, {});
+    target->SetRegistrationValue(relationId);
+    if (QORTyxRelationRuleManager(table.ComponentId()).GetFourthTypeFlag())
+        target->SetVOLegacy(QORTyxVOLegacy::Unspecified);
+    return QORTyxLinkImpl::CreateRead(TakeNextId(), *this, *target, &table, *QORMakeRef<QORTyxLinkVirtualSource>(),
+                                      QORTyxSynchroStamp::OfRestoredLink(), nullptr);
+}
+
+bool QORTyxLinkFactory::CheckBundleId(unsigned id) const
+{
+    if (id > 0 && id <= m_bundlePositions)
+        return true;
+    QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "Trying to access a non existing bundle",
+                                                "iId > 0 && iId <= QORULONG32(_Bundles.Size())");
+    return false;
+}
+
+QORTyxBundle* QORTyxLinkFactory::FindBundle(unsigned id) const
+{
+    const auto found = m_bundles.find(id);
+    return found == m_bundles.end() ? nullptr : found->second.get();
+}
+
+QORTyxBundle* QORTyxLinkFactory::GetBundle(unsigned id) const
+{
+    QORTyxBundle* const bundle = FindBundle(id);
+    if (!bundle && CheckBundleId(id))
+        QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "Trying to access to a removed bundle",
+                                                    "pBundleFound");
+    return bundle;
+}
+
+QORTyxBundle* QORTyxLinkFactory::CreateBundle()
+{
+    if (m_bundlePositions == std::numeric_limits<unsigned>::max())
+        return nullptr;
+    const unsigned id = ++m_bundlePositions;
+    return (m_bundles[id] = std::make_unique<QORTyxBundle>(id)).get();
+}
+
+void QORTyxLinkFactory::RemoveBundle(unsigned id)
+{
+    if (CheckBundleId(id))
+        m_bundles.erase(id);
+}
+
+QORTyxContextualLink* QORTyxLinkFactory::CreateContextualLink(QORTyxLinkInterface& consumer,
+                                                              QORTyxLinkInterface& context, QORTyxLinkInterface& input,
+                                                              QORTyxContextualLink::CreationContext creationContext)
+{
+    QORTyxContextualLink& link =
+        *m_contextualLinks.emplace_back(std::make_unique<QORTyxContextualLink>(consumer, context, input));
+    if (context.GetLinkTable() && context.GetRelation())
+        context.GetLinkTable()->OnContextualLinkCreated(link, creationContext);
+    return &link;
+}
+
+void QORTyxLinkFactory::Register(OwnedLink link)
+{
+    if (QORTyxBundle* bundle = link->GetBundle())
+        bundle->Register(*link);
+
+    const unsigned id = link->GetId();
+    if (link->GetLifeCycleState() == LifeCycleState::Garbaged) {
+        m_ticketsLog[id].push_back(std::move(link));
+    } else {
+        const bool inserted = m_aliveTickets.try_emplace(id, std::move(link)).second;
+        QOR_ASSERT_TEXT(inserted, "!_aliveTickets.Locate(id)");
+    }
+}
+
+QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromAlive(QORTyxLinkInterface& link)
+{
+    return Get(link.GetId()) == &link ? std::move(m_aliveTickets.extract(link.GetId()).mapped()) : nullptr;
+}
+
+QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromLog(QORTyxLinkInterface& link)
+{
+    const auto entry = m_ticketsLog.find(link.GetId());
+    if (entry == m_ticketsLog.end())
+        return nullptr;
+    std::vector<OwnedLink>& links = entry->second;
+    const auto found =
+        std::find_if(links.rbegin(), links.rend(), [&](const OwnedLink& held) { return held.get() == &link; });
+    if (found == links.rend())
+        return nullptr;
+
+    OwnedLink taken = std::move(*found);
+    links.erase(std::next(found).base());
+    if (links.empty())
+        m_ticketsLog.erase(entry);
+    return taken;
+}
+
+void QORTyxLinkFactory::OnTicketGarbaged(QORTyxLinkInterface& link)
+{
+    OwnedLink owned = Get(link.GetId()) == &link ? TakeFromAlive(link) : TakeFromLog(link);
+    QOR_ASSERT_TEXT(owned, "pOldLink && _ticketsLog.Locate(id) && _ticketsLog[id].Locate(&iLink)");
+    m_ticketsLog[link.GetId()].push_back(std::move(owned));
+}
+
+void QORTyxLinkFactory::OnTicketRestored(QORTyxLinkInterface& link)
+{
+    OwnedLink owned = TakeFromLog(link);
+    QOR_ASSERT_TEXT(owned, "_ticketsLog[id].Remove(&iLink)");
+    if (OwnedLink displaced = std::exchange(m_aliveTickets[link.GetId()], std::move(owned)))
+        m_ticketsLog[link.GetId()].push_back(std::move(displaced));
+}
+
+std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::Forget(QORTyxLinkInterface& link)
+{
+    if (QORTyxBundle* bundle = link.GetBundle()) {
+        bundle->RemoveEntry(link);
+        link.OnLeftBundle();
+    }
+    OwnedLink owned = Get(link.GetId()) == &link ? TakeFromAlive(link) : TakeFromLog(link);
+    QOR_ASSERT_TEXT(owned, "_ticketsLog.Locate(id) && _ticketsLog[id].Locate(&Impl)");
+    return owned;
+}

@@ -1,0 +1,518 @@
+// The life of a link: how it is made, garbaged, restored and destroyed, and how it follows its solver.
+
+#include "varnholt/links/objects/QORTyxLinkImpl.h"
+
+#include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORLinkHandler.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/system/Switches.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+
+using Retrieval = QORTyxLinkProtectedServices;
+
+namespace {
+
+void TraceLifeCycle(const char* operation, unsigned id)
+{
+    if (QORTyxXmlTraces::IsActive() && QORTyxXmlTraces::IsAliasRequested("TICKET_LC"))
+        QORTyxXmlTraces::GetTyxXmlTracer("Links", "Info", InfoMessage())
+            << operation << " on link, ID: " << id << "." << EndXmlMessage;
+}
+
+bool IsOfOlderGeneration(const QORDocument* document)
+{
+    const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(document);
+    return stream && stream->HasAuthoringFormat() && stream->GetRole() == "ZYREXGubINZil";
+}
+
+bool AreEquivalent(const QORTyxLinkSource& first, const QORTyxLinkSource& second)
+{
+    return first.GetType() == second.GetType() && first.GetPointingDocument() == second.GetPointingDocument()
+           && first.GetAttributeName() == second.GetAttributeName()
+           && first.GetPrivateLinkMetaData().GetRelationMetaData()
+                  == second.GetPrivateLinkMetaData().GetRelationMetaData();
+}
+
+void CheckReplacement(QORTyxLinkPointingBehavior& current, const QORTyxLinkSource* pSource)
+{
+    QOR_ASSERT(pSource);
+    const QORTyxLinkSource* const loaded = current.GetSource();
+    QOR_ASSERT_TEXT(!loaded || AreEquivalent(*loaded, *pSource),
+                    "changeForEquivalentSource || preExistingSource == NULL");
+    if (current.GetType() != pSource->GetType()) {
+        QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "Wrong link type",
+                                                    "_pPointingBehavior->GetType() == pSource->GetType()", *pSource);
+    }
+}
+
+}  // namespace
+
+QORTyxLinkImpl::QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp,
+                               QORTyxVOLegacy voLegacy)
+    : QORTyxLinkInterface(id, factory, std::move(stamp), voLegacy)
+{
+}
+
+void QORTyxLinkImpl::TakeSolverFrom(QORTyxUniversalLinkImpl& target, const QORTyxRelationMetaData& metaData)
+{
+    target.SetLinkMetaData(metaData);
+    m_solver = target.GetSymbolAndSolver(m_factory, m_symbol);
+}
+
+QORTyxLinkImpl* QORTyxLinkImpl::CreateNew(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,
+                                          QORTyxLinkSource& source, QORTyxSynchroStamp stamp)
+{
+    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(id, factory, std::move(stamp), target.GetVOLegacy()));
+    made->TakeSolverFrom(target, *source.GetPrivateLinkMetaData().GetRelationMetaData());
+    made->SetPointingBehavior(source, true, true);
+
+    QORTyxComponentLinkTable* const table = QORTyxComponentLinkTable::GetLinkTable(source, true);
+    if (table && FAILED(table->OnLinkCreated(*made, target))) {
+        made->SetCountedAsBound(false);
+        made->LeaveSource();
+        return nullptr;
+    }
+
+    QORTyxLinkImpl* const link = Enter(std::move(made));
+    if (target.IsBindingDeferred()) {
+        link->m_countedAsLink = true;  // by whoever took the index
+    } else {
+        link->SetCountedAsLink(true);
+        link->ComputeResolution(nullptr);
+    }
+    return link;
+}
+
+QORTyxLinkImpl* QORTyxLinkImpl::CreateRead(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,
+                                           QORTyxComponentLinkTable* table, QORTyxLinkPointingBehavior& behavior,
+                                           QORTyxSynchroStamp stamp, HRESULT* result)
+{
+    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(id, factory, std::move(stamp), target.GetVOLegacy()));
+    made->m_solver = target.GetSymbolAndSolver(factory, made->m_symbol);
+    made->m_countedAsLink = true;
+    made->SetPointingBehavior(behavior, true, false);
+
+    const HRESULT rc = table ? table->OnLinkUnmarshalled(*made, target.GetRegistrationValue(), !result) : S_OK;
+    if (result)
+        *result = FAILED(rc) ? rc : S_OK;
+    else
+        QOR_ASSERT(SUCCEEDED(rc));
+    return FAILED(rc) ? nullptr : Enter(std::move(made));
+}
+
+QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
+{
+    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(m_id, m_factory, m_stamp, m_voLegacy));
+    made->m_solver = m_solver;
+    made->m_symbol = m_symbol;
+    // The solver of a link in a component takes that link's relation as its context, so it cannot be shared.
+    if (m_solver && m_table)
+        made->TakeSolverFrom(*MakeUniversalLinkFor(source), *source.GetPrivateLinkMetaData().GetRelationMetaData());
+    made->SetPointingBehavior(source, true, false);
+    if (QORTyxComponentLinkTable* table = QORTyxComponentLinkTable::GetLinkTable(source, true))
+        table->OnLinkUnmarshalled(*made, GetRelationId(), true);
+
+    made->m_locksSymbol = made->m_symbol && SUCCEEDED(made->m_symbol->AddRefForLock());
+    made->m_state = LifeCycleState::Garbaged;
+    made->m_contextualLink = m_contextualLink;
+    QORTyxLinkImpl* const copy = Enter(std::move(made));
+    if (copy->m_table)
+        copy->m_table->OnLinkGarbaged(*copy);
+    return copy;
+}
+
+QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made)
+{
+    QORTyxLinkImpl* const link = made.get();
+    QOR_ASSERT_TEXT(!link->m_symbol || (!link->m_relation && link->m_voLegacy == QORTyxVOLegacy::VO_None),
+                    "!(_Relation && _Symbol) && !((_voLegacy != QORTyxUniversalLinkImpl::VO_None) && _Symbol)");
+    if (link->m_relation || link->m_symbol)
+        link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
+    if (link->m_solver && link->NeedsOldRetrieveAll()
+        && !(link->IsImportLink() && link->m_solver->GetStatus() == QORLinkSolver::Status::Bound))
+        Retrieval::RegisterForOldRetrieveAll(link);
+    link->m_factory.Register(std::move(made));
+    return link;
+}
+
+QORTyxLinkImpl::~QORTyxLinkImpl()
+{
+    for (Watch* watch = m_watch; watch; watch = watch->m_outer)
+        watch->m_link = nullptr;
+    Retrieval::RemoveForOldRetrieveAll(this);
+
+    if (const QORRef<QORTyxLinkSource> source = GetSource()) {
+        if (varnholt::IsDefined<"TYX_PROHIBIT_SPEC_RUBBISH">())
+            QORTyxLinkError::QORTyxBrokenContratPanic(
+                QORTyxLinkError::Internal, "Unexpected non removed ticket on closing document", "FALSE", *this);
+        LeaveSource();
+        if (m_state == LifeCycleState::Garbaged && !IsDocumentBeingRemoved())
+            source->OnUnset(*this);
+    }
+    UnlockSymbol();
+    if (m_table)
+        m_table->OnLinkDeleted(*this);
+}
+
+void QORTyxLinkImpl::CheckInvariants() const
+{
+    QOR_ASSERT_TEXT(!m_relation || !m_symbol, "!_Relation || !_Symbol");
+    QOR_ASSERT_TEXT(m_solver || !m_symbol, "_Solver() || !_Symbol");
+}
+
+QORTyxLinkSource& QORTyxLinkImpl::RequireValidAndLoaded() const
+{
+    CheckInvariants();
+    QORTyxLinkSource& source = RequireSource();
+    QOR_ASSERT_TEXT(m_state == LifeCycleState::Valid, "Valid == _State");
+    return source;
+}
+
+QORTyxLinkPointingBehavior& QORTyxLinkImpl::RequireBehavior() const
+{
+    QOR_ASSERT_TEXT(m_behavior, "_pPointingBehavior");
+    return *m_behavior;
+}
+
+bool QORTyxLinkImpl::IsDocumentBeingRemoved() const
+{
+    const QORDocument* const document = m_factory.GetDocumentProperty().GetDocument();
+    return !document || document->IsUnderRemove();
+}
+
+bool QORTyxLinkImpl::IsImportLink() const
+{
+    return GetPointingLinkType() == QORTyxLinkPointingBehavior::kImportLink;
+}
+
+HRESULT QORTyxLinkImpl::GetDisplayName(QORUnicodeString& name) const
+{
+    return RequireBehavior().GetDisplayName(name);
+}
+
+unsigned QORTyxLinkImpl::GetContainerId() const
+{
+    return RequireBehavior().GetContainerId(m_factory);
+}
+
+bool QORTyxLinkImpl::IsSynchronizable() const
+{
+    return RequireBehavior().IsSynchronizable();
+}
+
+HRESULT QORTyxLinkImpl::HasPersistentHome() const
+{
+    CheckInvariants();
+    return YesOrNo(m_symbol || m_relation);
+}
+
+HRESULT QORTyxLinkImpl::IsWithoutRelation() const
+{
+    CheckInvariants();
+    return YesOrNo(!m_relation);
+}
+
+void QORTyxLinkImpl::SetPointingBehavior(QORTyxLinkPointingBehavior& behavior, bool notifySource, bool subscribe)
+{
+    QORTyxLinkSource* const source = behavior.GetSource();
+    if (m_behavior)
+        CheckReplacement(*m_behavior, source);
+    m_behavior = &behavior;
+
+    if (source && notifySource)
+        source->OnLinkAttached(*this);
+    if (source && subscribe) {
+        RequireValidAndLoaded();
+        Subscribe();
+    }
+}
+
+void QORTyxLinkImpl::Subscribe()
+{
+    if (!m_solver || std::exchange(m_subscribed, true))
+        return;
+    if (m_solver->GetStatus()
+        != QORLinkSolver::Status::Bound) {  // the target may have left while the link did not listen
+        Unregister();
+        SetCountedAsBound(false);
+    }
+    m_solver->AddListener(this);
+}
+
+void QORTyxLinkImpl::Unsubscribe()
+{
+    if (std::exchange(m_subscribed, false))
+        m_solver->RemoveListener(this);
+}
+
+bool QORTyxLinkImpl::Unregister()
+{
+    const QORRef<QORLinkHandler> handler = std::exchange(m_registeredWith, nullptr);
+    if (!handler)
+        return false;
+    if (QORSymbolicLink* target = handler->GetSymbolicLink())
+        target->RemoveInverseLink(this);
+    m_solver->ForwardPathOperationB(this);
+    return true;
+}
+
+void QORTyxLinkImpl::SetCountedAsLink(bool counted)
+{
+    if (std::exchange(m_countedAsLink, counted) != counted)
+        UpdateSymbolReference(QORLinkRefMode::Persistent, counted ? 1 : -1, m_symbol);
+}
+
+void QORTyxLinkImpl::SetCountedAsBound(bool counted)
+{
+    if (std::exchange(m_countedAsBound, counted) != counted)
+        UpdateSymbolReference(QORLinkRefMode::Session, counted ? 1 : -1, m_symbol);
+}
+
+void QORTyxLinkImpl::UnlockSymbol()
+{
+    if (std::exchange(m_locksSymbol, false))
+        m_symbol->ReleaseForLock();
+}
+
+void QORTyxLinkImpl::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event)
+{
+    QOR_ASSERT_TEXT(m_solver == &solver, "_Solver() == pSolver");
+    const bool before = event.when == QORLinkSolverEvent::When::Before;
+    if (event.kind == QORLinkSolverEvent::Kind::Bind && !before)
+        OnTargetBound();
+    else if (event.kind == QORLinkSolverEvent::Kind::Unload && before)
+        OnTargetLeaving();
+    else if (event.kind == QORLinkSolverEvent::Kind::Unload)
+        RefreshSolverContext();
+}
+
+void QORTyxLinkImpl::OnTargetBound()
+{
+    SetCountedAsBound(true);
+    if (!HasNoStaticTarget()) {
+        QORSymbolicLink* const target = m_solver->GetSymbolicLink();
+        QOR_ASSERT_TEXT(target, "CSL");
+        Unregister();
+        target->AddInverseLink(this);
+        m_registeredWith = target->GetHandler();
+        m_solver->ForwardPathOperationA(this);
+    }
+    if (IsImportLink() && NeedsOldRetrieveAll())
+        Retrieval::RemoveForOldRetrieveAll(this);
+    if (QORTyxLinkSource* source = GetSource())
+        source->OnBind(*this);
+}
+
+void QORTyxLinkImpl::OnTargetLeaving()
+{
+    Unregister();
+    if (IsDocumentBeingRemoved())
+        return;
+    SetCountedAsBound(false);
+    if (IsImportLink() && NeedsOldRetrieveAll())
+        Retrieval::RegisterForOldRetrieveAll(this);
+    if (QORTyxLinkSource* source = GetSource())
+        source->OnUnload(*this);
+}
+
+void QORTyxLinkImpl::RefreshSolverContext()
+{
+    QORLinkStaticSolver* const staticSolver = m_solver ? m_solver->GetStaticSolver() : nullptr;
+    if (!staticSolver)
+        return;
+    if (m_relation)
+        staticSolver->SetRelationalContext(*m_relation);
+    else if (m_table && !m_symbol)
+        staticSolver->PushContextComponent(m_table->ComponentId(), false);
+    else
+        staticSolver->PushContextComponent({}, m_table && GetSource()
+                                                   && !IsOfOlderGeneration(GetSource()->GetPointingDocument()));
+}
+
+HRESULT QORTyxLinkImpl::ResetBinding()
+{
+    m_bindSimulated = false;
+    if (m_solver)
+        m_solver->Unbind();
+    else
+        OnTargetLeaving();
+    return S_OK;
+}
+
+void QORTyxLinkImpl::SetComponentLinkTable(QORTyxComponentLinkTable& table)
+{
+    QOR_ASSERT_TEXT(!m_table, "!_CLT");
+    m_table = &table;
+    RefreshSolverContext();
+}
+
+void QORTyxLinkImpl::OnComponentLinkTableDeleted()
+{
+    QOR_ASSERT_TEXT(m_table, "_CLT");
+    m_table = nullptr;
+    m_relation = nullptr;
+}
+
+void QORTyxLinkImpl::ResetComponentLinkTable()
+{
+    OnComponentLinkTableDeleted();
+    RefreshSolverContext();
+}
+
+void QORTyxLinkImpl::SetRelation(QORTyxRelationInterface& relation)
+{
+    QOR_ASSERT_TEXT(!m_relation, "!_Relation");
+    m_relation = &relation;
+    RefreshSolverContext();
+}
+
+void QORTyxLinkImpl::ResetRelation()
+{
+    m_relation = nullptr;
+    RefreshSolverContext();
+}
+
+void QORTyxLinkImpl::SetSymbol(QORTyxLinkFactory& factory, QORSymbolProperty* symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    QOR_ASSERT_TEXT(&factory == &m_factory, "&_Factory == &LF");
+    QOR_ASSERT_TEXT(m_solver, "_Solver");
+
+    UnlockSymbol();
+    QORSymbolProperty* const former = std::exchange(m_symbol, symbol);
+    if (m_countedAsLink) {
+        const QORLinkRefMode counts = m_countedAsBound ? QORLinkRefMode::Both : QORLinkRefMode::Persistent;
+        UpdateSymbolReference(counts, 1, symbol);
+        UpdateSymbolReference(counts, -1, former);
+    }
+    Retrieval::UpdateSymbolForOldRetrieveAll(this, former);
+}
+
+void QORTyxLinkImpl::MoveToLog()
+{
+    m_state = LifeCycleState::Garbaged;
+    m_bindSimulated = false;
+    m_factory.OnTicketGarbaged(*this);
+}
+
+HRESULT QORTyxLinkImpl::Garbage()
+{
+    TraceLifeCycle("GARBAGE", m_id);
+    QORTyxLinkSource& source = RequireValidAndLoaded();
+
+    // The lock keeps the pointed document in session for the undo that may follow.
+    m_locksSymbol = m_symbol && SUCCEEDED(m_symbol->AddRefForLock());
+    Unsubscribe();
+    const bool wasBound = Unregister();
+    SetCountedAsBound(false);
+    MoveToLog();
+    SetCountedAsLink(false);
+
+    if (m_table)
+        m_table->OnLinkGarbaged(*this);
+    if (wasBound && !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::GetExternalTansaction))
+        source.OnUnload(*this);
+    return S_OK;
+}
+
+HRESULT QORTyxLinkImpl::GarbageWithoutUnbind()
+{
+    RequireValidAndLoaded();
+    MoveToLog();
+    Unsubscribe();
+    return S_OK;
+}
+
+HRESULT QORTyxLinkImpl::Restore()
+{
+    TraceLifeCycle("RESTORE", m_id);
+    QOR_ASSERT_TEXT(m_state == LifeCycleState::Garbaged, "_State == Garbaged");
+    QOR_ASSERT(GetSource());
+
+    SetCountedAsLink(true);
+    RefreshSolverContext();
+    if (!HasNoStaticTarget() && m_solver->GetStatus() != QORLinkSolver::Status::Bound) {
+        QORBaseUnknown_var target;
+        m_solver->Bind(QORBindParameters::GetInSessionBindParameters(), target);
+    }
+
+    m_state = LifeCycleState::Valid;
+    RefreshSolver();
+    Subscribe();
+    UnlockSymbol();
+    if (m_table)
+        m_table->OnLinkRestored(*this);
+    m_factory.OnTicketRestored(*this);
+
+    if (m_solver && IsImportLink() && NeedsOldRetrieveAll() && !m_solver->IsBound())
+        Retrieval::RegisterForOldRetrieveAll(this);
+    if (HasNoStaticTarget())
+        ComputeResolution(nullptr);
+    return S_OK;
+}
+
+void QORTyxLinkImpl::LeaveSource()
+{
+    Unsubscribe();
+    Unregister();
+    RequireSource().OnLinkUnavailable(*this);
+    m_behavior = nullptr;
+}
+
+HRESULT QORTyxLinkImpl::Remove()
+{
+    const QORRef<QORTyxLinkSource> source(&RequireSource());
+    if (IsDocumentBeingRemoved()) {
+        UnlockSymbol();
+        LeaveSource();
+        return E_FAIL;
+    }
+
+    Unsubscribe();
+    Unregister();
+    SetCountedAsBound(false);
+    m_state = LifeCycleState::Garbaged;
+    SetCountedAsLink(false);
+    if (m_table)
+        m_table->OnLinkRemoved(*this);
+
+    const std::unique_ptr<QORTyxLinkInterface> self = m_factory.Forget(*this);
+    LeaveSource();
+    source->OnUnset(*this);
+    return S_OK;
+}
+
+HRESULT QORTyxLinkImpl::Unload()
+{
+    const QORTyxLinkSource& source = RequireSource();
+    m_bindSimulated = false;
+    if (m_state == LifeCycleState::Garbaged)
+        return Remove();
+
+    // The document may still be saved, and the link with it.
+    QORRef<QORTyxLinkVirtualSource> standIn;
+    if (!IsDocumentBeingRemoved()) {
+        QORUnicodeString displayName;
+        source.GetDisplayName(displayName);
+        standIn = QORMakeRef<QORTyxLinkVirtualSource>(0, displayName, source.IsSynchronizable(), 0, source.GetType());
+    }
+    LeaveSource();
+    m_behavior = standIn;
+    return S_OK;
+}

@@ -1,0 +1,131 @@
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/document/services/QORTYXPrivateServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/Diagnostics.h"
+#include "varnholt/platform/components/QORProxySpace.h"
+#include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/relations/complementary_data/QORLinkNameCData.h"
+
+using Services = QORTyxLinkProtectedServices;
+
+namespace {
+
+bool checkRepMode = false;
+
+}  // namespace
+
+void Services::SetCheckRepMode(bool on)
+{
+    checkRepMode = on;
+}
+
+bool Services::IsCheckRepMode()
+{
+    return checkRepMode;
+}
+
+HRESULT Services::BindFromLinkName(const _SEQUENCE_octet& name, QORIBindParameters* parameters, QORBaseUnknown*& object,
+                                   const char* interfaceName)
+{
+    return QORLinkPrivateServices::BindFromLinkName(name, parameters, &object, interfaceName);
+}
+
+HRESULT Services::GetIdentifier(QORBaseUnknown* object, _SEQUENCE_octet& identifier)
+{
+    if (!object)
+        return E_INVALIDARG;
+    QORSymbolicLink* const symbolicLink = QORSymbolicLink::Locate(object->GetImpl());
+    return symbolicLink ? symbolicLink->GetName_B(identifier, QORNameKind::Identifier) : E_FAIL;
+}
+
+HRESULT Services::GetObjectInLinkCache(QORBaseUnknown* father, const _SEQUENCE_octet& step, QORBaseUnknown*& object)
+{
+    QORSymbolicLink* const context = father ? QORSymbolicLink::Locate(father->GetImpl()) : nullptr;
+    _SEQUENCE_octet relativeName;
+    if (!context || FAILED(QORLinkPrivateServices::ComputeNewRnFromFather(context->GetRn(), step, relativeName)))
+        return E_FAIL;
+
+    QORRnParser parser(relativeName);
+    const QORSymbolicLink* const child = QORSymbolicLink::GetSymbolFromContext(*context->GetRootFather(), parser);
+    if (!child || !parser.IsEnded())
+        return E_FAIL;
+    object = QORAddRefed(child->GetPointedObject().Get());
+    QOR_ASSERT_TEXT(object, "oObject");
+    return S_OK;
+}
+
+HRESULT Services::GetEntities(QORDocument* document, QORListValQORBaseUnknown_var& entities)
+{
+    return document ? QORTYXPrivateServices::GetPointingEntity(*document, entities, false) : E_INVALIDARG;
+}
+
+HRESULT Services::GetComplexId(const QORListValQORComponentId& path, QORComponentId& id)
+{
+    return QORComponentId::GetComplexId(path, id);
+}
+
+HRESULT Services::GetComponentIdFromLinkName(const QORLinkName& name, QORProxySpace* space, QORComponentId& id)
+{
+    if (!space)
+        return QORVrimDebugIdFct(QORVrimFailure::InvalidArgument);
+    QORPLMID target;
+    QOR_RETURN_IF_FAILED(QORLinkNameCData().InitFromLinkName(name, QORLinkNameCData::PLMIDOnly, nullptr, target));
+    QOR_RETURN_IF_FAILED(space->Search_ByPhysicalIdentity(target, id, QORPLMQueryFilter::All, true));
+    return id ? S_OK : E_FAIL;
+}
+
+HRESULT Services::IsARepresentationReference(const QORComponentId& component, bool& isOne)
+{
+    QOR_ASSERT_TEXT(component, "!!iComp");
+    isOne = QORTyxLinkToolbox::GetObjectType(component) == QORTyxLinkToolbox::Entity_RepReference;
+    return S_OK;
+}
+
+HRESULT Services::IsInMainSD(QORILinkableObject* object, bool& isInMain)
+{
+    isInMain = false;
+    if (!object || !object->GetDocument())
+        return E_INVALIDARG;
+    const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(object->GetDocument());
+    isInMain = stream && stream->HasAuthoringFormat();
+    return stream ? S_OK : E_FAIL;
+}
+
+HRESULT Services::GetAuthoringDocumentFromRepRef(const QORComponentId& representation, QORDocument*& document)
+{
+    QOR_ASSERT_TEXT(representation, "!!iRepRef");
+    document = nullptr;
+    // TODO(streams): ask representation.QueryObjectInSession for QORITyxRepRefLoadingStatus, take its authoring stream
+    // descriptor and give that one's document with a reference; return any failure, and E_FAIL without a document.
+    return E_NOTIMPL;
+}
+
+bool Services::IsGloballyLoaded(QORBaseUnknown* ipRepRef)
+{
+    QOR_ASSERT(ipRepRef);
+    // TODO(streams): ipRepRef must answer QORITyxRepRefLoadingModeAccess (assertion "!!spMode"); false when its current
+    // mode cannot be read; true for tyx_cst().AuthoringFullEdit_Mode and PartEdit_Mode; any other mode goes on below.
+    QORComponentId id;
+    QORRef<QORDocument> document;
+    return SUCCEEDED(QORComponentId::Get(ipRepRef, id)) && SUCCEEDED(GetAuthoringDocumentFromRepRef(id, document.Out()))
+           && QORIsDocumentGloballyLoaded(document.Get()) == S_OK;
+}
+
+HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
+{
+    QOR_ASSERT(ipRepRef);
+    // TODO(loading): QORTyxSwitchSessionService::CreateSwitchEngine (assertion "piSwitchEngine"); add a default rule
+    // for tyx_cst().AuthoringFullEdit_Mode and ipRepRef; Validate, and when that succeeds Execute; E_FAIL for a failed
+    // operation.
+    return E_NOTIMPL;
+}

@@ -1,0 +1,536 @@
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/components/QORIxoRelationServices.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/virtual_objects/descriptors/QORITyxDelegateObject.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxObjectInContext.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+
+#include <algorithm>
+
+using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+
+QOR_DEFINE_CLASS(PLMTyxVirtualObjectDescriptorImpl);
+QOR_ANSWERS(PLMTyxVirtualObjectDescriptorImpl, PLMITyxVirtualObjectDescriptor);
+
+namespace {
+
+using ObjectType = QORTyxLinkToolbox::ObjectType;
+using Ids = std::vector<QORComponentId>;
+using Path = Descriptor::Path;
+
+ObjectType TypeOf(const QORComponentId& id)
+{
+    return QORTyxLinkToolbox::GetObjectType(id);
+}
+
+QORComponentId IdOf(const QORBaseUnknown* object)
+{
+    QORComponentId id;
+    QORComponentId::Get(object, id);
+    return id;
+}
+
+QORComponentId Join(const Ids& elements)
+{
+    QORComponentId path;
+    QORComponentId::GetComplexId_(elements, path);
+    return path;
+}
+
+QORComponentId FirstElement(const QORComponentId& path)
+{
+    return path ? path.GetElementaryPath().front() : path;
+}
+
+/// A relational target or a context, taken apart.
+struct SplitPath {
+    Ids instances;
+    QORComponentId representation;  ///< The instance of a representation.
+    Ids trailing;                   ///< What follows: the target's component.
+
+    explicit SplitPath(const QORComponentId& path)
+        : instances(path.GetElementaryPath())
+    {
+        constexpr int kMostNonInstances = 2;
+        for (int i = 0; i < kMostNonInstances && !instances.empty(); ++i) {
+            const ObjectType type = TypeOf(instances.back());
+            if (type == ObjectType::Relation_Instance)
+                break;
+            if (type == ObjectType::Relation_RepInstance && !representation)
+                representation = instances.back();
+            else
+                trailing.insert(trailing.begin(), instances.back());
+            instances.pop_back();
+        }
+    }
+
+    bool HasInstances() const { return !instances.empty() || representation; }
+
+    QORComponentId Joined() const
+    {
+        Ids elements = instances;
+        if (representation)
+            elements.push_back(representation);
+        elements.insert(elements.end(), trailing.begin(), trailing.end());
+        return Join(elements);
+    }
+};
+
+QORIPLMComponent_var FindInSession(const QORComponentId& id)
+{
+    return id.GetObjectInSession(QORPLMQueryFilter::All);
+}
+
+HRESULT GiveComponent(const QORComponentId& id, QORIPLMComponent*& component)
+{
+    if (component)
+        return E_INVALIDARG;
+    if (!id)
+        return S_FALSE;
+    component = FindInSession(id).Detach();
+    return component ? S_OK : E_FAIL;
+}
+
+/// Nothing, and S_FALSE, unless every instance is in session.
+HRESULT GiveInstances(const QORComponentId& whole, Path& path)
+{
+    if (!path.empty())
+        return E_INVALIDARG;
+    for (const QORComponentId& instance : SplitPath(whole).instances) {
+        const QORIPLMComponent_var component = FindInSession(instance);
+        if (!component || !QORTyxLinkToolbox::IsRelationType(TypeOf(instance))) {
+            path.clear();
+            break;
+        }
+        path.emplace_back(component.Get());
+    }
+    return YesOrNo(!path.empty());
+}
+
+HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
+{
+    SplitPath split(whole);
+    split.instances.clear();
+    for (const QORRef<QORIPLMComponent>& component : path) {
+        split.instances.push_back(IdOf(component.Get()));
+        if (TypeOf(split.instances.back()) != ObjectType::Relation_Instance)
+            return E_INVALIDARG;
+    }
+    whole = split.Joined();
+    return S_OK;
+}
+
+HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
+{
+    SplitPath split(whole);
+    split.representation = IdOf(instance);
+    if (instance && TypeOf(split.representation) != ObjectType::Relation_RepInstance)
+        return E_FAIL;
+    whole = split.Joined();
+    return S_OK;
+}
+
+/// The component that an object says it lies in.
+QORIComponent_var ComponentAround(const QORBaseUnknown* object)
+{
+    QORIComponent_var component;
+    if (const QORITyxComponentObject_var inComponent = object)
+        inComponent->GetComponent(component);
+    return component;
+}
+
+bool MayBeTarget(QORBaseUnknown& target)
+{
+    const ObjectType type = QORTyxLinkToolbox::GetObjectType(target);
+    if (!QORILinkableObject_var(&target) || QORTyxLinkToolbox::IsRelationType(type))
+        return false;
+    if (type != ObjectType::UnknownType)
+        return true;
+    if (const QORComponentId cell = Descriptor::GetPLMCell(&target))
+        return TypeOf(cell) == ObjectType::Connection || TypeOf(cell) == ObjectType::Entity_RepReference;
+    return QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption)
+           && target.GetImpl()->IsAKindOf("ASMPRODUCT");
+}
+
+}  // namespace
+
+Descriptor::PLMTyxVirtualObjectDescriptorImpl(const QORListPtrQORBaseUnknown& objects)
+{
+    Path path;
+    QORRef<QORIPLMComponent> representation;
+    QORBaseUnknown_var target;
+    QOR_ASSERT(SUCCEEDED(QORTyxVOServices::SplitListForVODescOrVO(objects, path, representation, target)));
+    *this = Descriptor(path, representation.Get(), target.Get(), true);
+}
+
+Descriptor::PLMTyxVirtualObjectDescriptorImpl(const Path& iPathOfInstances, QORIPLMComponent* instanceOfRepresentation,
+                                              QORBaseUnknown* target, bool convert)
+{
+    QOR_ASSERT(SUCCEEDED(SetPathOfInstances(iPathOfInstances)));
+    QOR_ASSERT(SUCCEEDED(SetInstanceOfRepresentation(instanceOfRepresentation)));
+    InternalSetTarget(target, {.convert = convert});
+}
+
+Descriptor::PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTarget)
+    : m_relationalTarget(relationalTarget)
+{
+}
+
+Descriptor* Descriptor::Of(const PLMITyxVirtualObjectDescriptor_var& descriptor)
+{
+    Descriptor* const vodImpl = QORSysDynamicCast<Descriptor>(descriptor.Get());
+    QOR_ASSERT_TEXT(vodImpl || !descriptor, "vodImpl");
+    return vodImpl;
+}
+
+QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object)
+{
+    if (QORComponentId own = IdOf(object))
+        return own;
+
+    const QORILinkableObject_var linkable(object);
+    QORDocument* const document = linkable ? linkable->GetDocument() : nullptr;
+    if (const QORTyxDocumentSD* stream = QORTyxWDoc::GetDocumentSD(document))
+        return stream->GetComponentId();
+    return IdOf(ComponentAround(QORITyxComponentObject_var(object) ? object : document).Get());
+}
+
+Descriptor::Ref Descriptor::GetVirtualObjectReady(const Descriptor& descriptor)
+{
+    Ref ready = QORMakeRef<Descriptor>(descriptor);
+    if (const QORIPLMComponent_var component = descriptor.m_target) {
+        const QORIPLMComponent_var around = ComponentAround(component.Get());
+        ready->m_target = around ? around : component;
+    }
+    return ready;
+}
+
+void Descriptor::AddTargetCIDToRelationalTarget(QORBaseUnknown* target)
+{
+    const QORComponentId cell = GetPLMCell(target);
+    const QORComponentId last = m_relationalTarget.GetLastPathElement();
+    if (cell == last)
+        return;
+
+    Ids elements = m_relationalTarget.GetElementaryPath();
+    // A former target that lay in no component had added nothing to the path.
+    if (m_target && last && (GetPLMCell(m_target.Get()) || !QORTyxLinkToolbox::IsRelationType(TypeOf(last))))
+        elements.pop_back();
+    if (cell)
+        elements.push_back(cell);
+    m_relationalTarget = Join(elements);
+}
+
+void Descriptor::InternalSetTarget(QORBaseUnknown* target, TargetOptions options)
+{
+    QORBaseUnknown_var newTarget(target);
+    if (const auto* result = QORSysDynamicCast<QORTyxULRForPLO>(target); result && options.convert) {
+        QORBaseUnknown_var converted;
+        result->GetResultTarget(converted);
+        newTarget = converted;
+    }
+    if (options.updatePath)
+        AddTargetCIDToRelationalTarget(newTarget.Get());
+    m_target = std::move(newTarget);
+}
+
+void Descriptor::SetULRForPLO(QORTyxULRForPLO* result)
+{
+    m_target = result;
+}
+
+HRESULT Descriptor::SetTarget(QORBaseUnknown* target)
+{
+    if (target && !MayBeTarget(*target))
+        return E_FAIL;
+    InternalSetTarget(target, {.convert = false});
+    return S_OK;
+}
+
+HRESULT Descriptor::SetPathOfInstances(const Path& path)
+{
+    return ReplaceInstances(m_relationalTarget, path);
+}
+
+HRESULT Descriptor::SetPathOfContextInstances(const Path& path)
+{
+    return ReplaceInstances(m_context, path);
+}
+
+HRESULT Descriptor::SetInstanceOfRepresentation(QORIPLMComponent* instance)
+{
+    return ReplaceRepresentation(m_relationalTarget, instance);
+}
+
+HRESULT Descriptor::SetContextInstanceOfRepresentation(QORIPLMComponent* instance)
+{
+    return ReplaceRepresentation(m_context, instance);
+}
+
+HRESULT Descriptor::Reset()
+{
+    *this = Descriptor();
+    return S_OK;
+}
+
+HRESULT Descriptor::GetPathOfInstances(Path& path)
+{
+    return GiveInstances(m_relationalTarget, path);
+}
+
+HRESULT Descriptor::GetPathOfContextInstances(Path& path)
+{
+    return GiveInstances(m_context, path);
+}
+
+HRESULT Descriptor::GetInstanceOfRepresentation(QORIPLMComponent*& instance)
+{
+    return GiveComponent(SplitPath(m_relationalTarget).representation, instance);
+}
+
+HRESULT Descriptor::GetContextInstanceOfRepresentation(QORIPLMComponent*& instance)
+{
+    return GiveComponent(SplitPath(m_context).representation, instance);
+}
+
+HRESULT Descriptor::GetTarget(void** target, const IID& interfaceId)
+{
+    if (!target || *target)
+        return E_INVALIDARG;
+    return m_target ? QORITyxDelegateObject::Unwrap(m_target)->QueryInterface(interfaceId, target) : S_FALSE;
+}
+
+HRESULT Descriptor::GetRootReference(QORIPLMComponent*& root)
+{
+    QORComponentId rootId;
+    const QORComponentId first = FirstElement(m_relationalTarget);
+    if (!m_target || QORTyxLinkToolbox::IsRelationType(TypeOf(first))) {
+        first.HasPLMOwner(rootId);
+        return GiveComponent(rootId, root);
+    }
+
+    const QORComponentId last = m_relationalTarget.GetLastPathElement();
+    if (TypeOf(last) == ObjectType::Port || TypeOf(last) == ObjectType::Connection)
+        last.HasPLMOwner(rootId);
+    else if (QORTyxLinkToolbox::IsEntityType(TypeOf(last)))
+        rootId = last;
+    else
+        return E_UNEXPECTED;
+    return GiveComponent(rootId, root);
+}
+
+HRESULT Descriptor::GetObjectInContext(QORTyxObjectInContext*& object)
+{
+    return QORTyxObjectInContext::CreateObjectInContext(QORMakeRef<Descriptor>(*this), object);
+}
+
+Descriptor::Kind Descriptor::GetKind(const IID& interfaceId)
+{
+    void* answer = nullptr;
+    GetTarget(&answer, interfaceId);
+    const auto target = QORBaseUnknown_var::Adopt(static_cast<QORBaseUnknown*>(answer));
+    const SplitPath path(m_relationalTarget);
+    const SplitPath context(m_context);
+    return {.hasPath = !path.instances.empty(),
+            .hasInstanceOfRepresentation = !path.representation.IsNull(),
+            .hasTarget = static_cast<bool>(target),
+            .hasPathOfContextInstances = !context.instances.empty(),
+            .hasContextInstanceOfRepresentation = !context.representation.IsNull()};
+}
+
+HRESULT Descriptor::GetFactory(QORComponentId& component, bool orTarget) const
+{
+    if (SplitPath(m_relationalTarget).HasInstances())
+        component = FirstElement(m_relationalTarget);
+    else
+        component = FirstElement(m_context || !orTarget ? m_context : m_relationalTarget);
+    return component ? S_OK : E_FAIL;
+}
+
+HRESULT Descriptor::GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const
+{
+    QORComponentId component;
+    QORBaseUnknown* const object = SUCCEEDED(GetFactory(component, orTargetCell))
+                                       ? component.GetObjectInSession(QORPLMQueryFilter::All)
+                                       : m_target.Get();
+    if (!object)
+        return E_FAIL;
+    const HRESULT result = object->QueryInterface(interfaceId, factory);
+    if (SUCCEEDED(result) || !orTargetCell || !m_target)
+        return result;
+    return GetPLMCell(m_target.Get()).QueryObjectInSession(interfaceId, factory, QORPLMQueryFilter::All);
+}
+
+HRESULT Descriptor::GetDirectTarget(QORBaseUnknown_var& target)
+{
+    if (m_relationalTarget.IsComplex())
+        return S_FALSE;
+    if (!m_target)
+        return m_relationalTarget ? m_relationalTarget.QueryObjectInSession(target) : S_FALSE;
+    if (m_relationalTarget && m_relationalTarget != GetPLMCell(m_target.Get()))
+        return S_FALSE;
+    target = QORITyxDelegateObject::Unwrap(m_target);
+    return S_OK;
+}
+
+HRESULT Descriptor::GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwaysSnapshot)
+{
+    if (m_context) {
+        QORITyxCtxSnapshotFactory_var factory;
+        GetFactory(QORITyxCtxSnapshotFactory::ClassId(), factory.Out(), true);
+        return factory ? factory->GetCtxSnapshot(this, snapshot) : E_FAIL;
+    }
+
+    QORBaseUnknown_var target;
+    if (!alwaysSnapshot)
+        QOR_RETURN_IF_FAILED(GetDirectTarget(target));
+    if (target) {
+        const QORSymbolicLink* symbolicLink = QORSymbolicLink::Locate(target.Get());
+        snapshot = QORILinkableObject_var(symbolicLink ? symbolicLink->GetPointedObject() : target).Detach();
+        return snapshot ? S_OK : symbolicLink ? E_FAIL : E_NOINTERFACE;
+    }
+
+    QORITyxVOSnapshotFactory_var factory;
+    GetFactory(QORITyxVOSnapshotFactory::ClassId(), factory.Out(), true);
+    if (factory)
+        return factory->GetVOSnapshot2(this, snapshot);
+    if (!HasPlainFactory())
+        return E_FAIL;
+    snapshot = QORILinkableObject_var(QORMakeRef<QORTyxVOSnapshot>(this)).Detach();
+    return S_OK;
+}
+
+bool Descriptor::HasPlainFactory() const
+{
+    QORHandle<QORBaseUnknown> factory;
+    GetFactory(QORBaseUnknown::ClassId(), factory.Out(), true);
+    return factory
+           && (factory->GetImpl()->IsAKindOf("QORUlkReference") || factory->GetImpl()->IsAKindOf("QORUlkInstance"));
+}
+
+HRESULT Descriptor::GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                             PLMITyxVirtualObjectDescriptor_var& context)
+{
+    if (!m_context)
+        return S_FALSE;
+    const Ref withoutContext = QORMakeRef<Descriptor>(*this);
+    withoutContext->m_context = {};
+    path = withoutContext;
+    context = QORMakeRef<Descriptor>(m_context);
+    return S_OK;
+}
+
+HRESULT Descriptor::CheckContextValidity()
+{
+    Descriptor context(m_context);
+    if (const HRESULT result = context.CheckValidity(); result != S_OK)
+        return result;
+    QORRef<QORIPLMComponent> contextRoot;
+    QORRef<QORIPLMComponent> root;
+    context.GetRootReference(contextRoot.Out());
+    GetRootReference(root.Out());
+    return root && QORComCmp(root.Get(), contextRoot.Get()) ? S_OK : E_FAIL;
+}
+
+HRESULT Descriptor::CheckValidity()
+{
+    if (m_context)
+        QOR_RETURN_IF_FAILED(CheckContextValidity());
+
+    Path path;
+    QORRef<QORIPLMComponent> representation;
+    GetPathOfInstances(path);
+    if (FAILED(GetInstanceOfRepresentation(representation.Out()))
+        || path.size() != SplitPath(m_relationalTarget).instances.size())
+        return E_FAIL;
+    return QORTyxVOServices::CheckValidity(path, representation.Get(), m_target.Get(),
+                                           QORTyxVOServices::ValidityKind::ResultTarget);
+}
+
+HRESULT Descriptor::Compare(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    if (!other)
+        return E_INVALIDARG;
+    return YesOrNo(m_relationalTarget == Of(other)->m_relationalTarget && m_context == Of(other)->m_context
+                   && AreTargetsIdentical(other));
+}
+
+bool Descriptor::ArePathsOfInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    return other && SplitPath(m_relationalTarget).instances == SplitPath(Of(other)->m_relationalTarget).instances;
+}
+
+bool Descriptor::AreInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    return other
+           && SplitPath(m_relationalTarget).representation == SplitPath(Of(other)->m_relationalTarget).representation;
+}
+
+bool Descriptor::ArePathsOfContextInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    return other && SplitPath(m_context).instances == SplitPath(Of(other)->m_context).instances;
+}
+
+bool Descriptor::AreContextInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    return other && SplitPath(m_context).representation == SplitPath(Of(other)->m_context).representation;
+}
+
+bool Descriptor::AreTargetsIdentical(const PLMITyxVirtualObjectDescriptor_var& other)
+{
+    return other && QORITyxDelegateObject::Unwrap(m_target) == QORITyxDelegateObject::Unwrap(Of(other)->m_target);
+}
+
+std::uint32_t Descriptor::ComputeHashKey() const
+{
+    const auto* result = QORSysDynamicCast<QORTyxULRForPLO>(m_target.Get());
+    const auto address = reinterpret_cast<std::uintptr_t>(QORImplOf(m_target.Get()));
+    return QORIxoSessionToolsForLinks::ComputeHashKey(m_relationalTarget)
+           + QORIxoSessionToolsForLinks::ComputeHashKey(m_context)
+           + (result ? result->GetULRHashCode() : static_cast<std::uint32_t>(address) >> 2);
+}
+
+bool Descriptor::ComputeIsNull()
+{
+    const auto isDead = [](const QORComponentId& id) {
+        const QORBaseUnknown* object = id.GetObjectInSession(QORPLMQueryFilter::All);
+        return id && (!object || object->IsNull());
+    };
+    const SplitPath path(m_relationalTarget);
+    return (m_target && m_target->GetImpl()->IsNull()) || isDead(path.representation)
+           || std::ranges::any_of(path.instances, isDead);
+}
+
+namespace {
+
+class PLMTyxVirtualObjectDescriptorFactory : public PLMITyxVirtualObjectDescriptorFactory {
+    QOR_CLASS(PLMTyxVirtualObjectDescriptorFactory, PLMITyxVirtualObjectDescriptorFactory);
+
+public:
+    HRESULT Create(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    {
+        descriptor = QORMakeRef<Descriptor>();
+        return S_OK;
+    }
+
+    HRESULT Create(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    {
+        return QORTyxVOServices::GetVODescriptor(object, descriptor, {});
+    }
+};
+
+}  // namespace
+
+QOR_CREATABLE(PLMTyxVirtualObjectDescriptorFactory);
+QOR_ANSWERS(PLMTyxVirtualObjectDescriptorFactory, PLMITyxVirtualObjectDescriptorFactory);

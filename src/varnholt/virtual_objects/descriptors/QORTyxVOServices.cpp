@@ -1,0 +1,263 @@
+#include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
+
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
+#include "varnholt/naming/functions/QORITyxProxy.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/PLMIContextualLink.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/errors/QORError.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+#include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
+
+namespace {
+
+using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+using ObjectType = QORTyxLinkToolbox::ObjectType;
+
+bool AbsorbsPaths()
+{
+    return QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption);
+}
+
+bool AbsorbsContextualLinks()
+{
+    return QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption_CtxLink);
+}
+
+const Descriptor* DescriptorOfSnapshot(QORBaseUnknown& object)
+{
+    if (const auto* snapshot = dynamic_cast<QORTyxVOSnapshot*>(&object); snapshot && AbsorbsPaths())
+        return &snapshot->GetDescriptor();
+    if (const auto* snapshot = dynamic_cast<QORTyxCtxSnapshot*>(&object); snapshot && AbsorbsContextualLinks())
+        return &snapshot->GetDescriptor();
+    return nullptr;
+}
+
+QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, QORTyxVOServices::Exclusions exclusions)
+{
+    QORListPtrQORBaseUnknown path;
+    if (!exclusions.noVOPath && QORITyxVirtualObject_var(&object) && QORIVO_var(&object))
+        QORPrivateServicesForVO::GetListForVO(&object, path);
+    else if (!exclusions.voAndContextualLinkOnly && (Descriptor::GetPLMCell(&object) || QORITyxProxy_var(&object)))
+        path.Append(&object);
+    return path;
+}
+
+QORComponentId IdOf(const QORBaseUnknown* object)
+{
+    QORComponentId id;
+    QORComponentId::Get(object, id);
+    return id;
+}
+
+QORComponentId OwnerOf(const QORComponentId& component)
+{
+    QORComponentId owner;
+    component.HasPLMOwner(owner);
+    return owner;
+}
+
+QORComponentId ReferenceOf(const QORComponentId& instance)
+{
+    QORComponentId reference;
+    instance.IsInstanceOf(reference);
+    return reference;
+}
+
+HRESULT Refuse(const char* key)
+{
+    return QORInputError(key, "QORTyxVOCheckErrorCatalog").GetReturn();
+}
+
+/// What is unknown, and so null, contradicts nothing.
+HRESULT RequireSame(const QORComponentId& first, const QORComponentId& second, const char* key)
+{
+    return first && second && first != second ? Refuse(key) : S_OK;
+}
+
+/// Where a path ends: the two are null when it has no such element.
+struct PathEnd {
+    QORComponentId instance;
+    QORComponentId repInstance;
+};
+
+/// For a target that is no component but lies in one.
+HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
+{
+    const QORITyxComponentObject_var inComponent(&target);
+    QORIComponent_var around;
+    if (!inComponent || FAILED(inComponent->GetComponent(around)))
+        return E_FAIL;
+    if (!around)
+        return S_OK;
+
+    const QORComponentId component = IdOf(around.Get());
+    switch (QORTyxLinkToolbox::GetObjectType(component)) {
+    case ObjectType::Entity_RepReference:
+        if (end.instance && !end.repInstance)
+            return Refuse("QORVOCheckErr_3");
+        return RequireSame(ReferenceOf(end.repInstance), component, "QORVOCheckErr_4");
+    case ObjectType::Connection:
+        return end.repInstance ? E_FAIL : RequireSame(ReferenceOf(end.instance), OwnerOf(component), "QORVOCheckErr_5");
+    default:
+        return E_UNEXPECTED;
+    }
+}
+
+HRESULT CheckTarget(const PathEnd& end, QORBaseUnknown& target)
+{
+    const QORComponentId id = IdOf(&target);
+    const ObjectType type = QORTyxLinkToolbox::GetObjectType(target);
+    switch (type) {
+    case ObjectType::UnknownType:
+        return CheckInnerTarget(end, target);
+    case ObjectType::Port:
+    case ObjectType::Connection: {
+        const QORComponentId owner = OwnerOf(id);
+        if (!end.repInstance)
+            return RequireSame(owner, ReferenceOf(end.instance), "QORVOCheckErr_7");
+        const bool isPortOfRepresentation =
+            type == ObjectType::Port && QORTyxLinkToolbox::GetObjectType(owner) == ObjectType::Entity_RepReference;
+        return isPortOfRepresentation && owner == ReferenceOf(end.repInstance) ? S_OK : Refuse("QORVOCheckErr_6");
+    }
+    case ObjectType::Entity_RepReference:
+        if (!end.repInstance)
+            return end.instance ? E_FAIL : S_OK;
+        return RequireSame(ReferenceOf(end.repInstance), id, "QORVOCheckErr_6");
+    case ObjectType::Entity_Reference:
+        return end.repInstance ? Refuse("QORVOCheckErr_6")
+                               : RequireSame(ReferenceOf(end.instance), id, "QORVOCheckErr_7");
+    default:
+        return Refuse("QORVOCheckErr_8");
+    }
+}
+
+HRESULT CheckResultAsTarget(const PathEnd& end, QORTyxULRForPLO& result, QORTyxVOServices::ValidityKind kind)
+{
+    if (kind == QORTyxVOServices::ValidityKind::StaticTarget) {
+        QORILinkableObject_var staticTarget;
+        if (FAILED(result.GetStaticTarget(staticTarget)))
+            return CheckTarget(end, result);
+        if (staticTarget)
+            return CheckTarget(end, *staticTarget);
+    }
+
+    QORBaseUnknown_var resultTarget;
+    result.GetResultTarget(resultTarget);
+    if (kind == QORTyxVOServices::ValidityKind::StaticTarget)
+        return !resultTarget || QORITyxProxy_var(resultTarget) ? S_OK : E_FAIL;
+    return resultTarget ? CheckTarget(end, *resultTarget) : E_FAIL;
+}
+
+}  // namespace
+
+HRESULT QORTyxVOServices::GetVODescriptor(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor,
+                                          Exclusions exclusions)
+{
+    if (!object || descriptor)
+        return E_INVALIDARG;
+
+    QORBaseUnknown& implementation = *object->GetImpl();
+    const PLMIContextualLink_var contextualLink(exclusions.noContextualLink ? nullptr : &implementation);
+    if (const Descriptor* ofSnapshot = DescriptorOfSnapshot(implementation))
+        descriptor = QORMakeRef<Descriptor>(*ofSnapshot);
+    else if (contextualLink)
+        contextualLink->GetDescriptor(descriptor);
+    else if (const QORListPtrQORBaseUnknown path = PathOf(implementation, exclusions); !path.IsEmpty())
+        descriptor = QORMakeRef<Descriptor>(path);
+    return descriptor ? S_OK : E_FAIL;
+}
+
+HRESULT QORTyxVOServices::GetVODescriptor_FullIfActivated(QORBaseUnknown* object,
+                                                          PLMITyxVirtualObjectDescriptor_var& descriptor)
+{
+    return GetVODescriptor(object, descriptor, {!AbsorbsPaths(), !AbsorbsContextualLinks(), false});
+}
+
+HRESULT
+QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(QORBaseUnknown* object,
+                                                                    PLMITyxVirtualObjectDescriptor_var& descriptor)
+{
+    return GetVODescriptor(object, descriptor, {!AbsorbsPaths(), !AbsorbsContextualLinks(), true});
+}
+
+HRESULT QORTyxVOServices::GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDescriptor_var& descriptor,
+                                                  QORILinkableObject*& snapshot)
+{
+    QOR_ASSERT_TEXT(descriptor, "ispVOD != NULL_var");
+    return Descriptor::Of(descriptor)->GetLinkableSnapshot(snapshot, true);
+}
+
+QORITyxUniversalLink_var QORTyxVOServices::ConvertToUniversalLink(QORILinkableObject& object)
+{
+    PLMITyxVirtualObjectDescriptor_var descriptor;
+    if (FAILED(GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(&object, descriptor)))
+        return QORTyxUniversalLinkImpl::CreateFromLinkableObject(object);
+    QORITyxUniversalLink_var link;
+    QORTyxTarvUniversalLink::CreateV2(descriptor, link.Out());
+    return link;
+}
+
+HRESULT QORTyxVOServices::SplitListForVODescOrVO(const QORListPtrQORBaseUnknown& objects, Descriptor::Path& path,
+                                                 QORRef<QORIPLMComponent>& repInstance, QORBaseUnknown_var& target)
+{
+    if (!path.empty() || repInstance || target)
+        return E_INVALIDARG;
+
+    auto next = objects.begin();
+    const auto takeIf = [&](ObjectType type) {
+        if (next == objects.end())
+            return QORIPLMComponent_var();
+        QOR_ASSERT_TEXT(*next, "pCurrentUnk");
+        return QORTyxLinkToolbox::GetObjectType(**next) == type ? QORIPLMComponent_var(*next++)
+                                                                : QORIPLMComponent_var();
+    };
+    while (const QORIPLMComponent_var instance = takeIf(ObjectType::Relation_Instance))
+        path.emplace_back(instance.Get());
+    repInstance = takeIf(ObjectType::Relation_RepInstance).Get();
+    if (objects.end() - next == 1)
+        target = *next;
+    return !path.empty() || repInstance || target ? S_OK : E_FAIL;
+}
+
+HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMComponent* repInstance,
+                                        QORBaseUnknown* target, ValidityKind kind)
+{
+    if (path.empty() && !repInstance && !target)
+        return Refuse("QORVOCheckErr_1");
+
+    PathEnd end;
+    for (const QORRef<QORIPLMComponent>& component : path) {
+        const QORComponentId instance = IdOf(component.Get());
+        if (!instance)
+            return Refuse("QORVOCheckErr_2");
+        QOR_RETURN_IF_FAILED(RequireSame(OwnerOf(instance), ReferenceOf(end.instance), "QORVOCheckErr_2"));
+        end.instance = instance;
+    }
+    if (repInstance) {
+        QOR_RETURN_IF_FAILED(QORComponentId::Get(repInstance, end.repInstance));
+        QOR_RETURN_IF_FAILED(RequireSame(OwnerOf(end.repInstance), ReferenceOf(end.instance), "QORVOCheckErr_3"));
+    }
+
+    if (!target)
+        return S_OK;
+    if (target->IsNull())
+        return E_FAIL;
+    auto* const result = QORSysDynamicCast<QORTyxULRForPLO>(target);
+    return result ? CheckResultAsTarget(end, *result, kind) : CheckTarget(end, *target);
+}
+
+HRESULT QORTyxVOServices::GetOwner(QORBaseUnknown* object, void** owner, const IID& interfaceId)
+{
+    return object ? OwnerOf(IdOf(object)).QueryObjectInSession(interfaceId, owner) : E_INVALIDARG;
+}
+
+std::uint32_t QORTyxVOServices::ComputeHashKey(QORBaseUnknown* object)
+{
+    const auto* snapshot = QORSysDynamicCast<QORTyxVOSnapshot>(object);
+    return snapshot && AbsorbsPaths() && !snapshot->IsNull() ? snapshot->GetDescriptor().ComputeHashKey() : 0;
+}

@@ -1,0 +1,112 @@
+#include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
+
+#include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/path_objects/POIdentifier.h"
+#include "varnholt/naming/path_objects/QORTPO.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/platform/object/QORIAlias.h"
+#include "varnholt/virtual_objects/paths/QORTyxVOF.h"
+#include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
+
+namespace {
+
+/// Appends the path, but for a last element that is a universal link result, which it gives instead.
+const QORTyxULRForPLO* AppendUpToResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path)
+{
+    QORListPtrQORBaseUnknown elements;
+    QORPrivateServicesForVO::GetListForVO(object, elements);
+    const auto* result = elements.IsEmpty() ? nullptr : QORSysDynamicCast<QORTyxULRForPLO>(elements[elements.Size()]);
+    if (result)
+        elements.RemovePosition(elements.Size());
+    path.AppendAll(elements);
+    return result;
+}
+
+}  // namespace
+
+void QORPrivateServicesForVO::GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path)
+{
+    const QORIVO_var virtualObject(object);
+    QOR_ASSERT_TEXT(virtualObject, "VO!=NULL_var");
+    QORRef<QORIVOFactory> factory;
+    QOR_ASSERT_TEXT(SUCCEEDED(virtualObject->GetVOFactory(factory.Out())), "SUCCEEDED(hr)");
+    QOR_ASSERT_TEXT(factory, "Fac");
+    QORTyxVOUpdateFlavour flavour;
+    QOR_ASSERT_TEXT(SUCCEEDED(factory->GetListForVO(object->GetImpl(), path, flavour)), "SUCCEEDED(hr)");
+}
+
+HRESULT QORPrivateServicesForVO::GetListForVOWithStaticTarget(QORBaseUnknown* object,
+                                                              QORListValQORBaseUnknown_var& path)
+{
+    if (const QORTyxULRForPLO* result = AppendUpToResult(object, path)) {
+        QORILinkableObject_var target;
+        if (FAILED(result->GetStaticTarget(target)) || !target)
+            return S_FALSE;
+        path.Append(target);
+    }
+    return YesOrNo(!path.IsEmpty());
+}
+
+HRESULT QORPrivateServicesForVO::GetListForVOWithULRResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path)
+{
+    if (const QORTyxULRForPLO* result = AppendUpToResult(object, path)) {
+        QORBaseUnknown_var target;
+        if (const HRESULT code = result->GetResultTarget(target); FAILED(code) || !target)
+            return code;
+        path.Append(target);
+    }
+    return YesOrNo(!path.IsEmpty());
+}
+
+QORUnicodeString QORPrivateServicesForVO::JoinAliases(const QORListValQORBaseUnknown_var& path)
+{
+    QORUnicodeString text;
+    const char* separator = "";
+    for (const QORBaseUnknown_var& element : path) {
+        const QORIAlias_var alias(element);
+        text.Append(std::exchange(separator, "/")).Append(alias ? alias->GetAlias() : QORUnicodeString("???"));
+    }
+    return text;
+}
+
+HRESULT QORPrivateServicesForVO::GetListOfQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName,
+                                                            QORListPtr<const QORLinkName>& names)
+{
+    if (relativeName.empty())
+        return E_FAIL;
+    QORRnParser parser(relativeName);
+    parser.GoToFirst();
+    _SHAREDSEQUENCE_octet identifier;
+    parser.GetSliceSequence(identifier);
+    if (!QORTyxPODecoder::IsWellFormed(identifier))
+        return E_FAIL;
+
+    const QORTPO& table = QORTPO::OfSession();
+    QORTyxPODecoder decoder(identifier);
+    for (int i = 0; i < decoder.Size(); ++i, decoder++) {
+        if (!table.HasKey(decoder.GetSequence())) {
+            names.RemoveAll();
+            return E_FAIL;
+        }
+        names.Append(&table.GetCouple(decoder.GetSequence()));
+    }
+    return S_OK;
+}
+
+HRESULT QORPrivateServicesForVO::GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, const QORLinkName*& name)
+{
+    if (name)
+        return E_INVALIDARG;
+    QORListPtr<const QORLinkName> names;
+    if (FAILED(GetListOfQORLinkNameFromRN(relativeName, names)) || names.IsEmpty())
+        return E_FAIL;
+    name = names[names.Size()];
+    return S_OK;
+}
+
+void QORPrivateServicesForVO::RemoveOnDeleteSession()
+{
+    QORTyxVOF::PurgeVOFs();
+}
