@@ -1,0 +1,123 @@
+#include "varnholt/links/diagnostics/RelationDescriptions.h"
+
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/relations/complementary_data/CData_LinkName.h"
+#include "varnholt/relations/complementary_data/QORTyxComplementaryData.h"
+#include "varnholt/relations/model/QORTyxRelationInterface.h"
+#include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
+
+using std::to_string;
+
+namespace {
+
+using Lines = QORListValQORUnicodeString;
+using Dumper = QORTyxLinkInfoDumper;
+
+/// A title, and the lines that an object gives of itself.
+template <class Object>
+QORTyxLinkInfoDumper OwnLines(const char* type, const Object& object, HRESULT (Object::*dump)(Lines&) const)
+{
+    Lines lines;
+    const bool isDumped = SUCCEEDED((object.*dump)(lines));
+    return Dumper(QORUnicodeString("Dump of ") + type + " : ")
+        .Append(isDumped ? Dumper(std::move(lines))
+                         : Dumper(QORUnicodeString("Dump not possible for current ") + type + " !!!"));
+}
+
+/// The verdict of the check that a save makes, without its report.
+QORLinkNamePLMChecker::Status Judge(const QORSymbolProperty& symbol, const QORComponentId& pointing)
+{
+    const QORLinkName& name = *symbol.GetSolver();
+    QORPLMID pointed;
+    QORRef<CData_LinkName> holder;
+    if (symbol.GetGhostSymbolStatus()
+        || FAILED(CData_LinkName::AnalyseForComponent(pointing, name, CData_LinkName::InitMode::ComplementaryWithPLMID,
+                                                      nullptr, pointed, holder, true)))
+        return QORLinkNamePLMChecker::Valid;
+
+    const QORTyxSymbolPLMChecker checker(pointing, const_cast<QORSymbolProperty*>(&symbol),
+                                         QORLinkNamePLMChecker::CheckPhase::Marshalling);
+    if (const QORLinkNamePLMChecker::Status status = checker.LinkNameAnalysis(name, *holder, pointed);
+        status != QORLinkNamePLMChecker::Valid)
+        return status;
+    std::uint32_t relationId = 0;
+    return checker.CheckAndRetrieveRelationalId(
+        pointing, pointed, QORTyxComponentRelationTable::GetRelationTable(pointing, false), relationId);
+}
+
+}  // namespace
+
+Dumper varnholt::DescribeRelationsOf(const QORComponentId& component)
+{
+    const QORTyxComponentRelationTable* table =
+        component ? QORTyxComponentRelationTable::GetRelationTable(component, false) : nullptr;
+    return table ? Dumper(*table) : Dumper(Lines());
+}
+
+Dumper varnholt::DescribeBrokenRule(const QORSymbolProperty& symbol)
+{
+    constexpr const char* kVerdicts[] = {
+        "Link not complient with creation rules. The pointed document has to be associated to an authoring stream "
+        "descriptor (e.g. : Links creation is strictly forbidden on Authoring_visu documents).",
+        "Link not complient with creation rules. The pointed element is not belonging to a component !!!",
+        "Link not complient with marshaling rules. The pointed element belongs to cliboard !!!",
+        "Link not complient with creation rules. The pointed element is belonging to the same component !!!",
+        "Failure analysing stream descriptor !!!",
+        "Cannot retrieve ComponentId from PLMId (PLMId content has to be checked) !!!",
+        "No relation found for current symbol. Probably because an inter-doc link has been created with a "
+        "tk_specobject or with a proxy !!!",
+    };
+
+    QORDocument* document = symbol.GetDocProp() ? symbol.GetDocProp()->GetDocument() : nullptr;
+    QORIComponent_var component;
+    if (const QORITyxComponentObject_var inside = document)
+        inside->GetComponent(component);
+    QORComponentId pointing;
+    if (!component || FAILED(QORComponentId::Get(component.Get(), pointing)))
+        return Dumper(Lines());
+
+    const std::size_t verdict = Judge(symbol, pointing);
+    if (verdict < 1 || verdict > std::size(kVerdicts))
+        return Dumper(Lines());
+    return Dumper(Lines{kVerdicts[verdict - 1], "",
+                        "To get detailled information about this symbol export the following variable", "",
+                        "Symbol creation call stack will be putted in trace", "",
+                        "set TYX_LINKS_DEBUG=Index -Symb " + to_string(symbol.GetIndex()) + " -tag "
+                            + to_string(document->GetSessionTag()),
+                        ""});
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxLinkInterface& link)
+    : Dumper(Lines{"Dump of QORTyxLinkInterface : ", "Ticket ID = " + to_string(link.GetId()), " ",
+                   "TS = " + to_string(link.GetIntegerSynchroStamp()), " "})
+{
+    if (const QORTyxComponentLinkTable* table = link.GetLinkTable())
+        Append("Component Owner :").Append(" ").Append(table->ComponentId());
+    else
+        Append("Component Owner : NOT FOUND");
+    Append(link.GetSolver() ? Dumper(*link.GetSolver()) : Dumper("Invalid Ticket"));
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxComplementaryData& data)
+    : Dumper(OwnLines("QORTyxComplementaryData", data, &QORTyxComplementaryData::DumpPrivateData))
+{
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxComponentRelationTable& table)
+    : Dumper(OwnLines("QORTyxComponentRelationTable", table, &QORTyxComponentRelationTable::Dump))
+{
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxRelationInterface& relation)
+    : Dumper(OwnLines("QORTyxRelationInterface", relation, &QORTyxRelationInterface::Dump))
+{
+}
