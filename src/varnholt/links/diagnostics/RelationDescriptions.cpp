@@ -97,8 +97,8 @@ Dumper varnholt::DescribeBrokenRule(const QORSymbolProperty& symbol)
 }
 
 QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxLinkInterface& link)
-    : Dumper(Lines{"Dump of QORTyxLinkInterface : ", "Ticket ID = " + to_string(link.GetId()), " ",
-                   "TS = " + to_string(link.GetIntegerSynchroStamp()), " "})
+    : Dumper(QORListValQORUnicodeString{"Dump of QORTyxLinkInterface : ", "Ticket ID = " + to_string(link.GetId()), " ",
+                                        "TS = " + to_string(link.GetIntegerSynchroStamp()), " "})
 {
     if (const QORTyxComponentLinkTable* table = link.GetLinkTable())
         Append("Component Owner :").Append(" ").Append(table->ComponentId());
