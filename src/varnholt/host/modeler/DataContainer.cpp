@@ -4,6 +4,7 @@
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/platform/collections/CORBAAny.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/properties/QORIProperty.h"
@@ -134,8 +135,14 @@ HRESULT DataContainer::Change(const char* kind, std::function<void()> exchange)
         return E_FAIL;
     QOR_RETURN_IF_FAILED(Load());
 
-    QORTyxMementoId id;
-    QOR_RETURN_IF_FAILED(QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
+    // Catalogs and clipboard documents take no part in undo, and a recorder would refuse them.
+    QORDocument* const document = GetDocument();
+    if (document && !(QORSessionUndoRunning && IsObservedDocumentType(*document))) {
+        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
+    } else {
+        QORTyxMementoId id;
+        QOR_RETURN_IF_FAILED(QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
+    }
     exchange();
     return S_OK;
 }

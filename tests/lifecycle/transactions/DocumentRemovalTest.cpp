@@ -1,0 +1,290 @@
+#include "LifeCycleTest.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/host/modeler/Feature.h"
+#include "varnholt/lifecycle/graph/CatalogOrder.h"
+#include "varnholt/lifecycle/transactions/QORITyxLifeCycleDelegate.h"
+#include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
+
+#include <functional>
+#include <random>
+
+namespace varnholt::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Document = QORRef<QORDocument>;
+
+/// Runs an action when its document is removed.
+class Tripwire : public DataContainer {
+public:
+    using DataContainer::DataContainer;
+    std::function<void()> action;
+
+private:
+    void OnRemove() override { action(); }
+};
+
+class DocumentRemoval : public LifeCycleTest {
+protected:
+    static Document Make(const char* name, const char* type = "QORPart")
+    {
+        QORDocument& document = NewDocument(type);
+        document.storageName(name);
+        AddFeature(document, "anchor");
+        return &document;
+    }
+
+    static void Link(const Document& from, const Document& to)
+    {
+        ASSERT_EQ(AddFeature(*from, "source").SetLink("target", &GetFeature(*to, "anchor")), S_OK);
+    }
+
+    static void OnRemovalOf(const Document& document, std::function<void()> action)
+    {
+        DataContainer::DefineType<Tripwire>("Tripwire");
+        static_cast<Tripwire*>(DataContainer::Create(*document, "Tripwire", "wire"))->action = std::move(action);
+    }
+
+    static LockInfo WhyStays(const Document& document)
+    {
+        QORLifeCycleGraph graph(REMOVE);
+        graph.AddRoot(document.Get());
+        graph.Compute(VALIDATE);
+        EXPECT_FALSE(graph.AreAllAuthorized());
+        return graph.GetEntity(document.Get(), false)->GetLockInfo();
+    }
+};
+
+TEST_F(DocumentRemoval, TakesWhatItPointsAtUnlessSomethingElseHoldsThat)
+{
+    const Document a = Make("a"), b = Make("b"), c = Make("c"), d = Make("d");
+    Link(a, b);
+    Link(b, c);
+    Link(d, c);
+    d->AddRefForLock();
+
+    EXPECT_EQ(QORDocumentServices::Remove(*a), S_OK);
+    EXPECT_TRUE(a->IsNull() && b->IsNull());
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(WhyStays(c), LockInfo::NoLock);
+    EXPECT_EQ(WhyStays(d), LockInfo::AddRef);
+
+    d->ReleaseForLock(false);
+    d->IncreaseEditorMeter(1);
+    EXPECT_EQ(WhyStays(d), LockInfo::Editor);
+    d->IncreaseEditorMeter(-1);
+    EXPECT_EQ(QORDocumentServices::Remove(*c), S_OK);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(m_log.Text(), "");
+}
+
+TEST_F(DocumentRemoval, RootsThatComeTooLateGoWithTheNextGraph)
+{
+    const Document a = Make("a"), pointed = Make("pointed"), late = Make("late"), unlocked = Make("unlocked");
+    Link(a, pointed);
+    unlocked->AddRefForLock();
+    OnRemovalOf(a, [&] {
+        late->remove();
+        unlocked->ReleaseForLock(true);
+        EXPECT_FALSE(late->IsNull());
+    });
+
+    const ScopedLifeCycleTransaction transaction(REMOVE);
+    EXPECT_EQ(transaction->AddRootEntity(a.Get()), S_OK);
+    EXPECT_EQ(transaction->AddRootEntity(a.Get()), S_FALSE);
+    EXPECT_EQ(transaction->AddRootEntity(unlocked.Get()), S_OK);
+    EXPECT_EQ(transaction->AddRootEntity(nullptr), E_UNEXPECTED);
+    EXPECT_EQ(transaction->AddRootEntity(QORMakeRef<QORBaseUnknown>().Get()), E_INVALIDARG);
+    EXPECT_EQ(transaction->Compute(VALIDATE), S_OK);
+    EXPECT_FALSE(transaction->AreAllAuthorized());
+    EXPECT_EQ(transaction->AddRootEntity(pointed.Get()), S_OK);  // and the first graph takes it all the same
+    EXPECT_DEATH(QORLifeCycleTransaction::Create(REMOVE), "AssertionFailed:!_CurrentTransaction");
+
+    EXPECT_EQ(transaction->Commit(), S_OK);
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(DocumentRemoval, CatalogsGoLastAndPointingOnesFirst)
+{
+    const Document base = Make("base", "feat"), derived = Make("derived", "feat"), part = Make("part");
+    for (const Document& catalog : {base, derived})
+        catalog->GetPrivateData()->Set(QORDocumentPrivateData::Flag::Catalog);
+    Link(derived, base);
+    Link(part, derived);
+
+    const std::string trace = TraceOf([&] { QORLifeCycleTransaction::ExecuteTransaction(base.Get(), REMOVE); });
+    EXPECT_THAT(
+        RequestsIn(trace),
+        ElementsAre(
+            AllOf(HasSubstr("Rank[0] tag[2] Root[N] Request[Remove]=[Y] Local[Y] Lock[Forced] Null[N] Document[0x"),
+                  HasSubstr("part<")),
+            AllOf(HasSubstr("Rank[1]"), HasSubstr(">derived<")),
+            AllOf(HasSubstr("Root[Y]"), HasSubstr(" Catalog[0x"), HasSubstr(">base<"))));
+    EXPECT_THAT(trace,
+                testing::StartsWith("title\r\n\r\n\n\n Comments        : >*** AFTER COMPUTE GRAPH OPERATION (FULL)"));
+    EXPECT_THAT(trace, HasSubstr("   + Prereq[2] "));
+}
+
+TEST_F(DocumentRemoval, AnUnloadLeavesThePointingDocument)
+{
+    const Document pointing = Make("pointing"), pointed = Make("pointed");
+    SaveAs(*pointed, "pointed.QORPart");
+    Link(pointing, pointed);
+    EXPECT_EQ(QORIUnload_var(pointed)->Unload(), S_OK);
+    EXPECT_TRUE(pointed->IsNull());
+    EXPECT_FALSE(pointing->IsNull());
+}
+
+TEST_F(DocumentRemoval, TheEndOfTheSessionTakesEvenLockedDocuments)
+{
+    bool removed = false;
+    {
+        const Document a = Make("a"), b = Make("b");
+        Link(a, b);
+        Link(b, a);
+        a->AddRefForLock();
+        OnRemovalOf(a, [&] { removed = true; });
+    }
+    RestartSession();
+    EXPECT_TRUE(removed);
+}
+
+TEST_F(DocumentRemoval, AFileLegacyBagHoldsADocumentUntilItsLastDelegateLeaves)
+{
+    struct Delegate : QORITyxLifeCycleDelegate {
+        explicit Delegate(Document standsFor)
+            : document(std::move(standsFor))
+        {
+        }
+        HRESULT GetEntity(QORBaseUnknown*& entity) override
+        {
+            entity = QORAddRefed(document.Get());
+            return S_OK;
+        }
+        Document document;
+    };
+    const Document a = Make("a"), b = Make("b");
+    const auto first = QORMakeRef<Delegate>(a), second = QORMakeRef<Delegate>(a);
+    {
+        QORTyxFileLegacyLifeCycleRootsBag bag;
+        EXPECT_EQ(bag.InsertRoot(first.Get()), S_OK);
+        EXPECT_EQ(bag.InsertRoot(second.Get()), S_FALSE);
+        EXPECT_EQ(bag.InsertRoot(QORMakeRef<Delegate>(b).Get()), S_OK);
+        EXPECT_EQ(bag.RemoveRoot(first.Get()), S_OK);
+        EXPECT_EQ(bag.RemoveRoot(first.Get()), E_FAIL);
+        EXPECT_EQ(WhyStays(a), LockInfo::AddRef);
+        EXPECT_EQ(bag.RemoveRoot(second.Get()), S_OK);
+        EXPECT_TRUE(a->IsNull() && !b->IsNull());
+    }
+    EXPECT_TRUE(b->IsNull());
+}
+
+TEST_F(DocumentRemoval, InRandomGraphsNothingThatALockReachesGoes)
+{
+    constexpr std::size_t kCount = 8;
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Document> documents;
+        std::vector<std::pair<std::size_t, std::size_t>> links;
+        std::vector<bool> held(kCount), isRoot(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            documents.push_back(Make(("d" + std::to_string(i)).c_str()));
+            if ((held[i] = random() % 6 == 0))
+                documents[i]->AddRefForLock();
+        }
+        while (links.size() < kCount) {
+            const auto& [from, to] = links.emplace_back(random() % kCount, random() % kCount);
+            Link(documents[from], documents[to]);
+        }
+        for (std::size_t pass = 0; pass < kCount; ++pass) {
+            for (const auto& [from, to] : links)
+                held[to] = held[to] || held[from];
+        }
+
+        {
+            const ScopedLifeCycleTransaction transaction(REMOVE);
+            for (std::size_t i = 0; i < kCount; ++i) {
+                if ((isRoot[i] = random() % 3 == 0))
+                    transaction->AddRootEntity(documents[i].Get());
+            }
+            ASSERT_EQ(transaction->Commit(), S_OK);
+        }
+
+        for (std::size_t i = 0; i < kCount; ++i)
+            EXPECT_TRUE(held[i] ? !documents[i]->IsNull() : !isRoot[i] || documents[i]->IsNull()) << round << " " << i;
+        for (const auto& [from, to] : links)
+            EXPECT_TRUE(held[to] || documents[from]->IsNull() == documents[to]->IsNull()) << round;
+        documents.clear();
+        RestartSession();
+    }
+}
+
+/// Has the one before it as its prerequisite.
+class ChainLink : public QORLifeCycleEntity {
+public:
+    ChainLink(QORLifeCycleGraph& graph, QORLifeCycleEntity* before)
+        : QORLifeCycleEntity(graph)
+        , m_before(before)
+    {
+    }
+
+    Type GetType() const override { return Type::Catalog; }
+    bool IsNull() const override { return false; }
+    RequestStatus GetLocalStatus() override { return locked ? NotAuthorized : Authorized; }
+    HRESULT PrepareRequest() override { return S_OK; }
+
+    bool locked = false;
+
+private:
+    const void* GetObjectPtr() const override { return this; }
+    QORLifeCycleEntityList ListPrerequisites(Request) override
+    {
+        return m_before ? QORLifeCycleEntityList{m_before} : QORLifeCycleEntityList{};
+    }
+    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    HRESULT DoRemove() override { return S_OK; }
+    HRESULT DoUnload() override { return S_OK; }
+
+    QORLifeCycleEntity* m_before;
+};
+
+TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
+{
+    constexpr int kDepth = 100'000;
+    for (const auto& [operation, locked] : {std::pair(REMOVE, false), {REMOVE, true}, {REMOVE_Forced, true}}) {
+        QORLifeCycleGraph graph(operation);
+        QORLifeCycleEntityHT chain(QORLifeCycleEntityHT::LifeMngt::PurgeLists);
+        for (int i = 0; i < kDepth; ++i)
+            chain.InsertEntity(QORMakeRef<ChainLink>(graph, i ? &chain[i] : nullptr).Get());
+        static_cast<ChainLink&>(chain[1]).locked = locked;
+
+        QORLifeCycleEntityList farthestFirst;
+        for (int i = kDepth; i >= 1; --i) {
+            graph.InsertRoot(&chain[i]);
+            farthestFirst.Append(&chain[i]);
+        }
+        graph.Compute(FULL);
+        EXPECT_EQ(graph.AreAllAuthorized(), operation == REMOVE_Forced || !locked);
+
+        QORLifeCycleEntityList sorted;
+        SortCatalogs(farthestFirst, sorted);
+        EXPECT_TRUE(sorted == chain.Entities());
+    }
+}
+
+TEST(LifeCycleTrace, FallsBackToTheTemporaryFolderAndCutsLongTexts)
+{
+    const TemporaryFolder folder;
+    setenv("QORTemp", folder.Path().c_str(), 1);
+    QORLifeCycleTraceManager manager(folder.Path() + "/missing/trace.txt", "T");
+    EXPECT_EQ(manager.AppendTrace("inactive"), S_FALSE);
+    QORLifeCycleTraceManager::ActivateTraces();
+    EXPECT_EQ(manager.AppendTraceAndNewLine("%s", std::string(3000, 'x').c_str()), S_OK);
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "/LifeCycleTrace.txt"), "T\r\n\r\n" + std::string(2047, 'x') + "\r\n");
+}
+
+}  // namespace
+}  // namespace varnholt::test

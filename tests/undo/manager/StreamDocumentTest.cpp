@@ -1,0 +1,84 @@
+#include "UndoTest.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/components/QORProxyTransaction.h"
+#include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+
+namespace varnholt::test {
+namespace {
+
+/// An authoring descriptor that only counts modifications.
+struct CountingDescriptor : QORTyxDocumentSD {
+    QORDocument* GetDocument() const override { return document; }
+    const QORComponentId& GetComponentId() const override { return component; }
+    QORQuvKeyString GetFormatKey() const override { return "1"; }
+    QORUnicodeString GetRole() const override { return role; }
+    QORUnicodeString GetLateType() const override { return "QORPart"; }
+    void MarkSDAsModifiedSinceLastStreamOperation(bool) override { ++stamp; }
+    int GetSessionStamp() const override { return stamp; }
+    void SwapSessionStamp(int& other) override { std::swap(stamp, other); }
+    std::unique_ptr<QORHovURLConnection> GetURLConnection() override { return nullptr; }
+    HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection&) override { return E_NOTIMPL; }
+    HRESULT UnPlugURLConnection(bool) override { return E_NOTIMPL; }
+
+    QORDocument* document = nullptr;
+    QORComponentId component;
+    QORUnicodeString role;
+    int stamp = 40;
+};
+
+class StreamDocument : public UndoTest {
+protected:
+    void SetUp() override
+    {
+        UndoTest::SetUp();
+        m_descriptor.document = m_document;
+        m_document->GetPrivateData()->SetStreamDescriptor(&m_descriptor);
+    }
+
+    void TearDown() override
+    {
+        m_document->GetPrivateData()->SetStreamDescriptor(nullptr);
+        UndoTest::TearDown();
+    }
+
+    CountingDescriptor m_descriptor;
+};
+
+TEST_F(StreamDocument, RecordsThroughItsRepresentationAndTheDescriptorsStampFollowsUndo)
+{
+    m_descriptor.component = ProductStructure::Authoring().CreateRepresentation("shape");
+    RunCommands(2);
+    ASSERT_EQ(Undo(2, 1), S_OK);
+    EXPECT_EQ(m_descriptor.stamp, 40);
+    ASSERT_EQ(Redo(1, 1), S_OK);
+    EXPECT_EQ(m_descriptor.stamp, 41);
+
+    Manager().PurgeUndoRedoLog(m_container);
+    EXPECT_TRUE(m_undo->IsTransactionEmpty(1));
+}
+
+TEST_F(StreamDocument, OlderGenerationDataIsReadOnlyOutsideOpensAndSaves)
+{
+    static QORUnicodeString shown;
+    QORSetFunction(
+        "QORPLMIntegrationCmd", "DisplayPopUpAndKillOtherCommands",
+        +[](const QORUnicodeString& title, const QORUnicodeString&, const QORString&) { shown = title; });
+    m_descriptor.role = "ZYREXGubINZil";
+    EXPECT_THROW(Add(1), QORError) << "before the first transaction there is no command to abort";
+    EXPECT_TRUE(FindIncident("ERR_TYX_0500"));
+
+    ASSERT_EQ(Begin(), 1u);
+    EXPECT_EQ(Add(1), E_FAIL);
+    EXPECT_EQ(shown, "Gub Native Read Only");
+    EXPECT_FALSE(m_document->Dirty());
+    EXPECT_EQ(Record(m_container, CallingFactory({}, TYX_MODIFYING | TYX_READONLY_EXEMPT)), S_OK);
+
+    const ScopedProxyTransaction open({}, QorPLMTransactionOpen);
+    EXPECT_EQ(Add(1), S_OK);
+}
+
+}  // namespace
+}  // namespace varnholt::test
