@@ -81,8 +81,10 @@ HRESULT QORStorageManager::UpdateDocProperties(QORDocument* document)
     if (SUCCEEDED(result) && !linkTable)
         result = E_FAIL;
     property.SetDocumentProperty(linkTable.Get());
-    if (FAILED(result))
+    if (FAILED(result)) {
         RecordSaveLoadError(kUnreadableLinkTable, {m_path}, result);
+        document->GetDocumentProperty(false);  // drops the table that failed, so that an empty one can take its place
+    }
     document->GetPrivateData()->SetStorageProperty(&property, true);
     return result;
 }

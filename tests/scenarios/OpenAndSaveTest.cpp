@@ -1,0 +1,455 @@
+#include "support/FileTest.h"
+#include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/base/reporting/QORReporter.h"
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/document/files/DocumentLookup.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Feature.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/storage/QORILockBytes2Adapter.h"
+#include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/managers/QORTyxStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
+#include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+#include "varnholt/storage/properties/QORTyxDocumentPropertiesServices.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/storage/services/QORTyxDocPathServices.h"
+#include "varnholt/storage/services/QORVMZStreamGetter.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+using namespace varnholt;
+using namespace varnholt::test;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Key;
+
+namespace {
+
+using Loader = QORTyxPrivateLoadPersistServices;
+using Saver = QORTyxPrivateSavePersistServices;
+
+class OpenAndSave : public FileTest {
+protected:
+    static QORUuid RootUuid(QORDocument& document)
+    {
+        return QORWTyxContainer().BindToRootContainer(&document).GetUuid();
+    }
+
+    /// The path of the container's data stream inside its file.
+    static std::string DataStream(QORDocument& document, const char* userId)
+    {
+        const std::string uuid = ContainerOf(document, userId).GetUuid().UUID_to_chaine();
+        return "ZYREX1/" + uuid + "/Cont_" + uuid;
+    }
+
+    static void ExpectNoManager(QORDocument& document, const std::string& path)
+    {
+        QORTyxStorageManager* rootManager = nullptr;
+        EXPECT_EQ(QORStorageManager::GetStorageManager(&document), nullptr);
+        EXPECT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, rootManager), E_FAIL);
+    }
+
+    /// Runs the work in a process of its own, and gives its id.
+    static pid_t InChild(const std::function<void()>& work)
+    {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        try {
+            work();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(HasFailure());
+    }
+
+    static int Wait(pid_t child)
+    {
+        int status = -1;
+        waitpid(child, &status, 0);
+        return status;
+    }
+};
+
+/// A container that can be told to fail.
+class Faulty : public DataContainer {
+public:
+    using DataContainer::DataContainer;
+    static inline bool s_failsToWrite = false;
+    static inline bool s_throwsOnRead = false;
+
+    HRESULT Write(QORStreamDefinition& stream) override
+    {
+        return s_failsToWrite ? E_FAIL : DataContainer::Write(stream);
+    }
+    HRESULT Read(QORStreamDefinition& stream) override
+    {
+        if (s_throwsOnRead)
+            throw QORError("Unreadable", "Test");
+        return DataContainer::Read(stream);
+    }
+};
+
+TEST_F(OpenAndSave, AnotherProcessReadsBackAllThatWasSaved)
+{
+    const CORBAAny thumbnail(_SEQUENCE_octet{1, 2, 3});
+    ASSERT_EQ(Wait(InChild([&] {
+                  QORDocument& written = NewDocument("QORProduct");
+                  AddData(written, "A", "");
+                  AddData(written, "B", Noise(100'000));
+                  AddData(written, "C", "c");
+                  QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ren\u00E9e");
+                  QORIProperty_var preview;
+                  ASSERT_EQ(QORTyxPropertyServices::GetPropertySet(&written, "QORPreview", preview), S_OK);
+                  preview->define_property("Thumbnail", thumbnail);
+                  SaveAs(written, "a.QORProduct");
+                  m_folder.WriteFile("uuid", RootUuid(written).ToString());
+              })),
+              0);
+
+    QORDocument& document = Open("a.QORProduct");
+    const std::string path = m_folder.Path("a.QORProduct");
+    EXPECT_EQ(document.GetType(), "QORProduct");
+    EXPECT_EQ(document.StorageName(), path);
+    EXPECT_EQ(RootUuid(document).ToString(), ReadFile(m_folder.Path("uuid")));
+    EXPECT_TRUE(SampleData(document) == Noise(100'000) + "c");
+    EXPECT_TRUE(document.IsSaved() && !document.Dirty() && !document.IsLocked());
+    QORUnicodeString designer;
+    EXPECT_EQ(QORTyxDocPropertyServices::GetValue(FileId(path, "QORProduct").Get(), "Designer", designer), S_OK);
+    EXPECT_EQ(designer, "Ren\u00E9e");
+    QORIProperty_var preview;
+    ASSERT_EQ(QORTyxPropertyServices::GetPropertySet(&document, "QORPreview", preview), S_OK);
+    EXPECT_TRUE(preview->get_property_value("Thumbnail") == thumbnail);
+
+    QORDocument* again = nullptr;
+    EXPECT_EQ(QORDocumentServices::Open(path, again), S_FALSE);
+    EXPECT_EQ(again, &document);
+    EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
+}
+
+TEST_F(OpenAndSave, AnIndependentReaderListsTheElementsOfTheFile)
+{
+    QORDocument& document = NewDocument();
+    AddData(document, "A", "a");
+    const std::string path = SaveAs(document, "a.QORPart");
+    const std::string list = "/usr/bin/python3 -c \"import olefile, sys\n"
+                             "for name in olefile.OleFileIO(sys.argv[1]).listdir(): print('/'.join(name))\" ";
+    ASSERT_EQ(std::system((list + path + " > " + m_folder.Path("list")).c_str()), 0);
+
+    std::vector<std::string> listed;
+    std::istringstream lines(ReadFile(m_folder.Path("list")));
+    for (std::string line; std::getline(lines, line);)
+        listed.push_back(line);
+    const std::string container = "ZYREX1/" + ContainerOf(document, "A").GetUuid().UUID_to_chaine();
+    EXPECT_THAT(listed, testing::IsSupersetOf({"\3QORStorageProperty"s, "ZYREX1/\3QORStorageProperty"s,
+                                               "ZYREX1/\3QORPropertySets"s, "ZYREX1/\5QORPreview"s,
+                                               container + "/\3QORStorageProperty", DataStream(document, "A")}));
+    const Streams streams = StreamsOfFile(path);
+    EXPECT_EQ(listed.size(), streams.size());
+    EXPECT_EQ(std::ranges::count_if(listed, [](const auto& name) { return !name.starts_with("ZYREX1/"); }), 1);
+    EXPECT_THAT(streams.at("\3QORStorageProperty"),
+                testing::AllOf(HasSubstr("ZYREX"), HasSubstr("\x09\0\0\0a.QORPart"s)));
+}
+
+TEST_F(OpenAndSave, APartialOpenReadsNoContainerStream)
+{
+    struct Counting : QORILockBytes2Adapter {
+        using QORILockBytes2Adapter::QORILockBytes2Adapter;
+        HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+        {
+            bytesRead += count;
+            return QORILockBytes2Adapter::ReadAt(offset, buffer, count, read);
+        }
+        std::size_t bytesRead = 0;
+    };
+    constexpr std::size_t kSize = 1'000'000;
+    QORDocument& written = NewDocument();
+    AddData(written, "A", Noise(kSize));
+    AddData(written, "B", Noise(kSize, 2));
+    const std::string path = SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    const auto store = QORMakeRef<Counting>(MemoryLockBytes(ReadFile(path)).Get());
+    QORDocument* document = nullptr;
+    ASSERT_EQ(Loader::OpenFromILockBytes2(store.Get(), QORComponentId_Null, *FileId(path), document), S_OK);
+    EXPECT_LT(store->bytesRead, kSize / 10);
+    EXPECT_TRUE(GetData(*document, "B") == Noise(kSize, 2));
+    EXPECT_THAT(store->bytesRead, testing::AllOf(testing::Gt(kSize), testing::Lt(kSize + kSize / 5)));
+}
+
+TEST_F(OpenAndSave, APartialSaveCarriesTheUnloadedContainersOver)
+{
+    const Streams before = StreamsOfFile(SaveSample("a.QORPart"));
+    QORDocument& changed = Open("a.QORPart");
+    const std::string untouched = DataStream(changed, "C");
+    DataContainer::Open(changed, "A")->SetData({'x'});
+    ASSERT_EQ(QORDocumentServices::Save(changed), S_OK);
+    SaveAs(changed, "b.QORPart");
+    EXPECT_EQ(LoadedCount(changed), 1);
+
+    for (const char* name : {"a.QORPart", "b.QORPart"}) {
+        RestartSession();
+        QORDocument& document = Open(name);
+        EXPECT_EQ(QORTyxPrivatePersistServices::SwitchToGloballyLoaded(&document), S_OK);
+        EXPECT_EQ(LoadedCount(document), 3);
+        EXPECT_EQ(SampleData(document), "xbc");
+        EXPECT_EQ(StreamsOfFile(m_folder.Path(name)).at(untouched), before.at(untouched));
+    }
+}
+
+TEST_F(OpenAndSave, AfterASaveUnderANewNameTheFormerFileMayGo)
+{
+    const std::string former = SaveSample("a.QORPart");
+    QORDocument& document = Open("a.QORPart");
+    SaveAs(document, "b.QORPart");
+    std::filesystem::remove(former);
+    EXPECT_EQ(SampleData(document), "abc");
+}
+
+TEST_F(OpenAndSave, AFailedSaveKeepsTheOldFile)
+{
+    DataContainer::DefineType<Faulty>("TestData");
+    const std::string path = SaveSample("a.QORPart");
+    const std::string before = ReadFile(path);
+    QORDocument& document = Open("a.QORPart");
+    DataContainer::Open(document, "A")->SetData({'x'});
+    const auto expectHarmlessFailure = [&] {
+        EXPECT_EQ(QORDocumentServices::SaveAs(document, path), E_FAIL);
+        EXPECT_TRUE(HasTransferFailed() && document.Dirty());
+        EXPECT_TRUE(ReadFile(path) == before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+        ExpectNoManager(document, path);
+    };
+
+    for (const FileOperation step :
+         {FileOperation::OpenForWriting, FileOperation::Write, FileOperation::Sync, FileOperation::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ClearIncidents();
+        const FileFaults fullDisk(step, STG_E_MEDIUMFULL);
+        expectHarmlessFailure();
+        EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_0070"));
+    }
+    {
+        const FileFaults unreadableOldFile(FileOperation::Read, STG_E_READFAULT);
+        EXPECT_EQ(QORDocumentServices::SaveAs(document, path), E_FAIL);
+    }
+    Faulty::s_failsToWrite = true;
+    expectHarmlessFailure();
+
+    Faulty::s_failsToWrite = false;
+    EXPECT_EQ(QORDocumentServices::Save(document), S_OK);
+    RestartSession();
+    EXPECT_EQ(SampleData(Open("a.QORPart")), "xbc");
+}
+
+TEST_F(OpenAndSave, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewDocument)
+{
+    SaveSample("a.QORPart");
+    std::string outcomes;
+    for (int survivedSteps = 0, status = -1; status != 0; ++survivedSteps) {
+        status = Wait(InChild([&] {
+            QORDocument& document = Open("a.QORPart");
+            DataContainer::Open(document, "B")->SetData({'x'});
+            const FileFaults kill([left = survivedSteps](FileOperation, const std::string&) mutable {
+                return left-- == 0 ? raise(SIGKILL) : S_OK;
+            });
+            ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
+        }));
+        ASSERT_TRUE(status == 0 || WIFSIGNALED(status));
+        outcomes += SampleData(Open("a.QORPart")) + " ";
+        RestartSession();
+    }
+    EXPECT_THAT(outcomes, testing::MatchesRegex("(abc )+(axc )+"));
+}
+
+TEST_F(OpenAndSave, AFailedOpenLeavesNothingInTheSession)
+{
+    DataContainer::DefineType<Faulty>("TestData");
+    QORStorageManager::SetLoadMode(QORLoadMode::Global);
+    const std::string good = ReadFile(SaveSample("good.QORPart"));
+    const std::string path = m_folder.Path("bad.QORPart");
+    const auto edit = [&](std::function<void(QORStorage&)> change) { return [=] { EditFile(path, change); }; };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"ERR_TYX_0054", [&] { std::filesystem::resize_file(path, good.size() / 2); }},
+        {"InvalidLoadHeader",
+         edit([](QORStorage& root) { PutRecord(*SubStorage(root, "ZYREX1"), QORStorageType::Document, "A", "B"); })},
+        {"ERR_TYX_1007", edit([](QORStorage& root) { root.DestroyElement("ZYREX1"); })},
+        {"ERR_1155",
+         edit([](QORStorage& root) { PutRecord(*SubStorage(root, "ZYREX2"), QORStorageType::Document, "A", "A"); })},
+        {"ERR_TYX_0009",
+         edit([](QORStorage& root) { PutStream(*SubStorage(root, "ZYREX1"), kStoragePropertyStreamName, "?"); })},
+        {"ERR_TYX_0008", edit([](QORStorage& root) {
+             for (const auto& [name, bytes] : StreamsOf(*SubStorage(root, "ZYREX1"))) {
+                 if (name.starts_with("\3") && name != kStoragePropertyStreamName)
+                     PutStream(*SubStorage(root, "ZYREX1"), name, "?");
+             }
+         })},
+        {"ERR_TYX_1003", [] { Faulty::s_throwsOnRead = true; }},
+    };
+    for (const auto& [key, damage] : cases) {
+        SCOPED_TRACE(key);
+        m_folder.WriteFile("bad.QORPart", good);
+        damage();
+        ClearIncidents();
+        QORDocument* document = nullptr;
+        EXPECT_TRUE(FAILED(QORDocumentServices::Open(path, document)));
+        EXPECT_EQ(document, nullptr);
+        EXPECT_THAT(IncidentKeys(), Contains(key));
+        EXPECT_EQ(DocumentCount(), 0);
+
+        Faulty::s_throwsOnRead = false;
+        QORDocument& next = Open("good.QORPart");
+        EXPECT_EQ(SampleData(next), "abc");
+        EXPECT_EQ(QORDocumentServices::Remove(next), S_OK);
+    }
+}
+
+TEST_F(OpenAndSave, ADocumentGoesThroughMemory)
+{
+    const std::string path = SaveSample("a.QORPart");
+    QORDocument& document = Open("a.QORPart");
+    const QORRef<QORILockBytes2> memory = MemoryLockBytes();
+    ASSERT_EQ(Saver::StreamDocumentToILockBytes2(&document, memory.Get()), S_OK);
+    EXPECT_EQ(document.StorageName(), path);
+
+    RestartSession();
+    QORDocument* copy = nullptr;
+    const std::string nowhere = m_folder.Path("nowhere.QORPart");
+    ASSERT_EQ(Loader::OpenFromILockBytes2(memory.Get(), QORComponentId_Null, *FileId(nowhere), copy), S_OK);
+    EXPECT_EQ(copy->StorageName(), nowhere);
+    DataContainer::Open(*copy, "A")->SetData({'x'});
+    // Back into the very bytes from which its other containers are still to be read.
+    ASSERT_EQ(Saver::StreamDocumentToILockBytes2(copy, memory.Get()), S_OK);
+    EXPECT_EQ(SampleData(*copy), "xbc");
+}
+
+TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
+{
+    QORDocument& document = NewDocument();
+    AddData(document, "A", "a");
+    const std::string path = m_folder.Path("old.QORPart");
+    QORHovUrl url;
+    std::unique_ptr<QORHovURLConnection> connection;
+    QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
+    QORHovUrlAndStreamManager::OpenConnection(url, connection);
+
+    QORTyxGetDwcProperty()->SetActive(true);
+    ASSERT_EQ(QORTyxDocumentPersistService().StreamDocumentToUrlConnectionWithTova1Format(&document, connection.get()),
+              S_OK);
+    QORTyxGetDwcProperty()->SetActive(false);
+    const auto hasOlderLinkTable = Contains(Key("ZYREX1/\3QORDocumentProperty"));
+    EXPECT_THAT(StreamsOfFile(path), hasOlderLinkTable);
+    EXPECT_THAT(StreamsOfFile(path).at("ZYREX1/\3QORStorageProperty"), HasSubstr("QOROctetArray"));
+    EXPECT_THAT(StreamsOfFile(SaveAs(document, "new.QORPart")), testing::Not(hasOlderLinkTable));
+
+    const QORUuid uuid = RootUuid(document);
+    RestartSession();
+    EXPECT_EQ(GetData(Open("old.QORPart"), "A"), "a");
+    EXPECT_EQ(RootUuid(Open("old.QORPart")), uuid);
+}
+
+TEST_F(OpenAndSave, AClosedFileTellsItsTypeIdentityAndProperties)
+{
+    QORDocument& written = NewDocument("fea");
+    QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ada");
+    const std::string path = SaveAs(written, "a|b.fea");
+    const QORUuid uuid = RootUuid(written);
+    QORListValQORUnicodeString names;
+    QORListValQORBaseUnknown_var sets;
+    EXPECT_EQ(QORTyxDocumentPropertiesServices().RetrievesPropertiesFromFile(path, names, sets, true), E_INVALIDARG);
+    RestartSession();
+
+    QORUnicodeString extension;
+    QORUnicodeString type;
+    EXPECT_EQ(QORTyxDocPathServices::RetrieveDocumentType(path, extension, type), S_OK);
+    EXPECT_EQ(type, "fea");
+    QORUuid stored = QORUuid::Null();
+    EXPECT_EQ(QORGetIdentifierFromPath(path, stored), S_OK);
+    EXPECT_EQ(stored, uuid);
+    QORUnicodeString designer;
+    EXPECT_EQ(QORTyxDocPropertyServices::GetValue(FileId(path, "fea").Get(), "Designer", designer), S_OK);
+    EXPECT_EQ(designer, "Ada");
+    EXPECT_EQ(QORTyxDocPropertyServices::GetValue(FileId(path, "fea").Get(), "Nobody", designer), E_FAIL);
+    EXPECT_EQ(QORTyxDocumentPropertiesServices().RetrievesPropertiesFromFile(path, names, sets, true), S_OK);
+    EXPECT_THAT(names.Items(), testing::ElementsAre("QORPreview", "QORSummaryInformation", "QORUserProperties"));
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OpenAndSave, TheLightweightRepresentationIsReadWithoutLoadingIt)
+{
+    QORDocument& written = NewDocument();
+    AddData(written, "A", "a");
+    DataContainer::Create(written, "QORVMZCont", "QORVMZCont")->SetData({'m', 'e', 's', 'h'});
+    EXPECT_EQ(QORVMZStreamGetter(&written).GetStreamSize(), 0U);
+    const std::string expected = StreamsOfFile(SaveAs(written, "a.QORPart")).at(DataStream(written, "QORVMZCont"));
+    RestartSession();
+    QORDocument& document = Open("a.QORPart");
+
+    QORVMZStreamGetter getter(&document);
+    std::string bytes(getter.GetStreamSize(), ' ');
+    std::uint32_t size = 0;
+    EXPECT_EQ(getter.GetStream(bytes.size() - 1, bytes.data(), &size), S_OK);
+    EXPECT_EQ(size, 0U);
+    EXPECT_EQ(getter.GetStream(bytes.size(), bytes.data(), &size), S_OK);
+    EXPECT_EQ(bytes, expected);
+
+    void* allocated = nullptr;
+    size = 0;
+    ASSERT_EQ(QORVMZStreamGetter(&document).GetStream(&allocated, &size), S_OK);
+    EXPECT_EQ(std::string(static_cast<char*>(allocated), size), expected);
+    QORMemFree(allocated);
+    EXPECT_EQ(LoadedCount(document), 0);
+}
+
+TEST_F(OpenAndSave, SavingAllWritesEachDocumentOfACycleOnce)
+{
+    QORDocument* documents[] = {&NewDocument("QORProduct"), &NewDocument(), &NewDocument()};
+    Feature* features[3];
+    for (int i = 0; i < 3; ++i)
+        features[i] = &AddFeature(*documents[i], "F", i);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(features[i]->SetLink("next", features[(i + 1) % 3]), S_OK);
+
+    // The others are written first, with the name that the first has until then.
+    const std::string name = documents[0]->StorageName().ToStdString();
+    int writes = 0;
+    const FileFaults counting([&](FileOperation step, const std::string&) {
+        writes += step == FileOperation::Rename;
+        return S_OK;
+    });
+    ASSERT_EQ(QORDocumentServices::SaveAs(*documents[0], m_folder.Path(name), "", true), S_OK);
+    EXPECT_EQ(writes, 3);
+    for (QORDocument* document : documents)
+        EXPECT_TRUE(document->StorageName().StartsWith(m_folder.Path()) && IsRegularFile(document->StorageName()));
+    unsigned position = QORTyxMonitor::DocumentSaved;
+    QORTyxMonitor::Counter saved;
+    QORTyxMonitor::NextValue(position, saved, 0);
+    EXPECT_EQ(saved.count, 3U);
+
+    RestartSession();
+    Feature* feature = &GetFeature(Open(name), "F");
+    for (int step = 0; step < 3; ++step) {
+        QORBaseUnknown_var next;
+        ASSERT_EQ(feature->FollowLink("next", next), S_OK) << step;
+        feature = QORSysDynamicCast<Feature>(next.Get());
+    }
+    EXPECT_EQ(feature, &GetFeature(Open(name), "F"));
+    EXPECT_EQ(DocumentCount(), 3);
+}
+
+}  // namespace

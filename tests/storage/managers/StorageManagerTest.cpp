@@ -1,0 +1,168 @@
+#include "support/StoredFiles.h"
+#include "support/platform/Reports.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/storage/managers/QORIDocumentProvider.h"
+#include "varnholt/storage/managers/QORStorageData.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/services/QORTyxDocPathServices.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+using namespace varnholt;
+using namespace varnholt::test;
+
+namespace {
+
+QOR_LATE_TYPE("Plain", "QORDocument");
+
+class RasterProvider : public QORIDocumentProvider {
+    QOR_CLASS(RasterProvider, QORIDocumentProvider);
+
+public:
+    HRESULT GetDocumentType(const QORUnicodeString& path, QORUnicodeString& type) override
+    {
+        if (path.EndsWith(".tif"))
+            type = "Plain";
+        return S_OK;
+    }
+};
+QOR_DEFINE_EXTENSION(RasterProvider, "QORRaster", QORExtensionKind::Code);
+QOR_ANSWERS(RasterProvider, QORIDocumentProvider);
+
+class StorageManager : public testing::Test {
+protected:
+    StorageManager() { QORSession::Create_Session("storage"); }
+    ~StorageManager() override { QORSession::Delete_Session("storage"); }
+
+    std::string FileWithHeader(const std::string& name, const char* objectType, const char* userId)
+    {
+        EditFile(folder.Path(name), [&](QORStorage& root) {
+            PutRecord(*SubStorage(root, "ZYREX1"), QORStorageType::Document, objectType, userId);
+            SubStorage(root, "Representations");
+        });
+        return folder.Path(name);
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(StorageManager, SettlesTheTypeFromTheHeader)
+{
+    struct Case {
+        const char* file;
+        const char* userId;
+        const char* expected;
+        std::string type;
+    };
+    const Case cases[] = {
+        {"a.B", "A", "B", "A"}, {"b.B", "A_1", "", "A"}, {"c.B", "B", "", "B"},
+        {"d.B", "B", "A", "A"}, {"e.C", "B", "", ""},    {"f.C", "A_1_1", "", ""},
+    };
+    for (const Case& row : cases) {
+        ClearIncidents();
+        const StorageManagerLease manager(FileWithHeader(row.file, "A", row.userId));
+        manager->SetDocumentType(row.expected);
+        QORUnicodeString type;
+        EXPECT_EQ(manager->GetTypeUnderlyingDoc(type), row.type.empty() ? E_FAIL : S_OK) << row.file;
+        EXPECT_EQ(type, row.type) << row.file;
+        EXPECT_EQ(static_cast<bool>(FindIncident("InvalidLoadHeader")), row.type.empty()) << row.file;
+    }
+}
+
+TEST_F(StorageManager, TellsTheTypeOfAFileWithoutOpeningADocument)
+{
+    const std::string twoDocuments = FileWithHeader("two.Plain", "A", "A");
+    EditFile(twoDocuments, [](QORStorage& root) { SubStorage(root, "Second"); });
+    const std::tuple<std::string, HRESULT, const char*, const char*> cases[] = {
+        {FileWithHeader("good.x", "A", "A"), S_OK, "x", "A"},
+        {folder.WriteFile("text.Plain", "text"), S_OK, "Plain", "Plain"},
+        {folder.WriteFile("scan.tif", "image"), S_OK, "tif", "Plain"},
+        {folder.WriteFile("text.txt", "text"), S_FALSE, "txt", ""},
+        {twoDocuments, S_FALSE, "Plain", ""},
+        {folder.WriteFile("bare", "text"), E_FAIL, "", ""},
+        {folder.Path(), MakeResult(0x80070002), "", ""},
+    };
+    for (const auto& [path, result, extension, type] : cases) {
+        QORUnicodeString foundExtension;
+        QORUnicodeString foundType;
+        EXPECT_EQ(QORTyxDocPathServices::RetrieveDocumentType(path, foundExtension, foundType), result) << path;
+        EXPECT_EQ(foundExtension + "/" + foundType, std::string(extension) + "/" + type);
+        EXPECT_EQ(QORStorageManager::GetStorageManager(path), nullptr);
+    }
+}
+
+TEST_F(StorageManager, ATransactionFailsOnlyOnADamagedCompoundFile)
+{
+    const std::string good = FileWithHeader("good.x", "A", "A");
+    const std::string truncated = ReadFile(good).substr(0, 600);
+    const std::pair<std::string, bool> cases[] = {
+        {good, true},
+        {folder.WriteFile("text.x", "text"), true},
+        {folder.WriteFile("truncated.vmz", truncated), true},
+        {FileWithHeader("untyped.x", "", ""), false},
+        {folder.WriteFile("truncated.x", truncated), false},
+    };
+    for (const auto& [path, succeeds] : cases) {
+        EXPECT_FALSE(FindIncident("ERR_TYX_0054"));
+        EXPECT_EQ(SUCCEEDED(StorageManagerLease(path)->OpenTransaction(QORStgTransaction::Load)), succeeds) << path;
+    }
+    EXPECT_TRUE(FindIncident("ERR_TYX_0054"));
+}
+
+TEST_F(StorageManager, MakesAReadOnlyDocumentForAReadOnlyFile)
+{
+    const std::string path = FileWithHeader("a.Plain", "Plain", "Plain");
+    chmod(path.c_str(), S_IRUSR | S_IXUSR);
+    const QORListPtrQORDocument documents = StorageManagerLease(path)->ProvideDocToLoad();
+    ASSERT_EQ(documents.Size(), 1);
+    EXPECT_TRUE(documents[1]->DocReadOnly());
+    EXPECT_TRUE(StorageManagerLease(folder.Path("missing.Plain"))->ProvideDocToLoad().IsEmpty());
+}
+
+TEST_F(StorageManager, TakingThePathOfAnotherManagerDeletesThatOne)
+{
+    QORStorageManager* first = QORStorageManager::CreateStorageManager(FileWithHeader("a", "A", "A"));
+    first->InitStorageData();
+    QORStorageManager::CreateStorageManager(FileWithHeader("b", "B", "B"));
+    first->SetFilePath(folder.Path("b"));
+    EXPECT_EQ(QORStorageManager::CreateStorageManager(folder.Path("b")), first);
+    EXPECT_EQ(QORStorageManager::GetStorageManager(folder.Path("a")), nullptr);
+    EXPECT_THAT(first->GetListIdUnderlyingDoc().Items(), testing::ElementsAre("B"));
+}
+
+TEST_F(StorageManager, TheTreeEndsWhenStoragesNestUnderOneName)
+{
+    const std::string path = folder.Path("deep");
+    EditFile(path, [](QORStorage& root) {
+        QORStoragePtr storage = SubStorage(root, "ZYREX1");
+        for (int level = 0; level < 40; ++level)
+            storage = SubStorage(*storage, "ZYREX1");
+    });
+    auto node = QORMakeRef<QORStorageData>(path);
+    EXPECT_EQ(node->GetSubStorages().at(0)->GetStoragePath(), path + "|ZYREX1");
+    EXPECT_EQ(node->GetSubStorages().at(0)->GetFatherData().Get(), node.Get());
+    int depth = 0;
+    for (; !node->GetSubStorages().empty(); ++depth)
+        node = node->GetSubStorages().front();
+    EXPECT_EQ(depth, 33);
+    EXPECT_EQ(node->GetStoragePath(), "");
+    EXPECT_FALSE(node->GetFatherData());
+}
+
+TEST_F(StorageManager, AnUnreadableStoragePropertyIsReportedWithoutTheInMemoryName)
+{
+    EditFile(folder.Path("a"), [](QORStorage& root) { SubStorage(root, "ZYREX1"); });
+    QORRef<QORILockBytes2> lockBytes;
+    QORCreateFileILockBytes2(folder.Path("a"), lockBytes);
+    EXPECT_EQ(StorageManagerLease("/003Buffer12", lockBytes.Get())->GetRootStorageData().size(), 1U);
+    const QORRef<QORError> error = FindIncident("ERR_TYX_0009");
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->GetNLSParametersArray(), testing::ElementsAre("RootStorage|ZYREX1"));
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+#include "support/FileTest.h"
+#include "varnholt/base/support/QORStreamArea.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORIDataObject.h"
+#include "varnholt/document/object/QORIPersistent.h"
+#include "varnholt/document/object/QORInit.h"
+#include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
+#include "varnholt/storage/open_save/QORIExportTypeManager.h"
+#include "varnholt/storage/open_save/QORITyxStreamDescriptorPersistent.h"
+#include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
+#include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/storage/services/QORTyxCacheBackStreamTask.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+using namespace varnholt;
+using namespace varnholt::test;
+using testing::Contains;
+
+namespace {
+
+using Kinds = QORTyxPrivatePersistServices;
+using Loader = QORTyxPrivateLoadPersistServices;
+using Saver = QORTyxPrivateSavePersistServices;
+using PersistServices = FileTest;
+
+/// What the last document of the two text types has read, and the next one writes.
+std::string g_text;
+
+/// A document type that keeps a text in lock bytes. It refuses one text, and fails to initialise after another.
+class StreamedText : public QORITyxStreamDescriptorPersistent {
+    QOR_CLASS(StreamedText, QORITyxStreamDescriptorPersistent);
+
+public:
+    HRESULT Stream(QORILockBytes2* lockBytes) override
+    {
+        return QORHovUrlAndStreamManager::CopyILB2ToILB2(MemoryLockBytes(g_text).Get(), lockBytes);
+    }
+    HRESULT Unstream(QORILockBytes2* lockBytes) override
+    {
+        g_text = ContentOf(*lockBytes);
+        return g_text == "unreadable" ? E_FAIL : S_OK;
+    }
+    void Init(bool)
+    {
+        if (g_text == "inconsistent")
+            throw QORError("Inconsistent", "Test");
+    }
+    QORBaseUnknown_var GetRootContainer(const char*) { return {}; }
+};
+QOR_LATE_TYPE("streamed", "QORDocument");
+QOR_DEFINE_EXTENSION(StreamedText, "streamed", QORExtensionKind::Code);
+QOR_ANSWERS(StreamedText, QORITyxStreamDescriptorPersistent, QORInit);
+
+/// A document type that keeps a text in a plain file, and exports it as "txt".
+class FiledText : public QORBaseUnknown {
+    QOR_CLASS(FiledText, QORBaseUnknown);
+
+public:
+    bool Dirty() { return true; }
+    void Save() {}
+    void SaveAs(const char* path, bool) { ReplaceFileContent(path, g_text); }
+    void SaveAs_B(const _SEQUENCE_octet&, bool) {}
+    void Load(const char* path, bool) { g_text = ReadFile(path); }
+    void Load_B(const _SEQUENCE_octet&, bool) {}
+
+    void ExportData(const char*, QORStreamArea* path) { SaveAs(static_cast<const char*>(path->Get()), false); }
+    std::vector<QORUnicodeString> ListFormats() { return {"txt"}; }
+    bool QueryGetData(const char* format) { return ListFormats().front() == format; }
+};
+QOR_LATE_TYPE("filed", "QORDocument");
+QOR_DEFINE_EXTENSION(FiledText, "filed", QORExtensionKind::Code);
+QOR_ANSWERS(FiledText, QORIPersistent, QORIDataObject);
+
+class MeshExporter : public QORIExportTypeManager {
+    QOR_CLASS(MeshExporter, QORIExportTypeManager);
+
+public:
+    HRESULT ExportData(QORDocument*, const QORUnicodeString& path) override { return ReplaceFileContent(path, "mesh"); }
+};
+QOR_DEFINE_EXTENSION(MeshExporter, "filed_stl", QORExtensionKind::Code);
+QOR_ANSWERS(MeshExporter, QORIExportTypeManager);
+
+TEST_F(PersistServices, EveryKindOfDocumentGoesThroughAnAddressWithoutAFile)
+{
+    for (const char* type : {"QORPart", "streamed", "filed"}) {
+        SCOPED_TRACE(type);
+        const QORHovUrl url("TRIXELVS", "site", type);
+        std::unique_ptr<QORHovURLConnection> connection;
+        ASSERT_EQ(QORHovUrlAndStreamManager::OpenConnection(url, connection), S_OK);
+        QORDocument* document = &NewDocument(type);
+        const bool isNative = Kinds::IsGubDocument(document) == S_OK;
+        if (isNative)
+            AddData(*document, "A", "text");
+        g_text = "text";
+        ASSERT_EQ(QORTyxDocumentPersistService().StreamDocumentToUrlConnection(document, connection.get()), S_OK);
+
+        RestartSession();
+        g_text.clear();
+        const QORRef<QORIDocId> id = FileId(m_folder.Path("a.") + type, type);
+        for (const HRESULT expected : {S_OK, S_FALSE}) {
+            ASSERT_EQ(QORTyxDocumentPersistService().OpenDocumentFromComponentIdDocIdAndUrl(
+                          document, QORComponentId_Null, *id, url),
+                      expected);
+            EXPECT_EQ(isNative ? GetData(*document, "A") : g_text, "text");
+            EXPECT_TRUE(QORTyxWDoc(*document).GetURLConnection());
+        }
+    }
+}
+
+TEST_F(PersistServices, ADocumentThatFailsToReadOrInitialiseIsTakenBack)
+{
+    for (const char* text : {"unreadable", "inconsistent"}) {
+        QORDocument* document = nullptr;
+        EXPECT_EQ(
+            Loader::UnstreamDocumentFromILB2(MemoryLockBytes(text).Get(), FileId("/a", "streamed").Get(), document),
+            E_FAIL);
+        EXPECT_EQ(document, nullptr);
+        EXPECT_EQ(DocumentCount(), 0);
+    }
+    EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_1010"));
+}
+
+TEST_F(PersistServices, AFailedOpenFromMemorySparesTheDocumentInSession)
+{
+    const std::string path = SaveSample("a.QORPart");
+    QORDocument& open = Open("a.QORPart");
+    EditFile(m_folder.Path("bad"),
+             [](QORStorage& root) { PutRecord(*SubStorage(root, "ZYREX1"), QORStorageType::Document, "A", "B"); });
+    for (const std::string& bytes : {std::string("no compound file"), ReadFile(m_folder.Path("bad"))}) {
+        QORDocument* document = &open;
+        EXPECT_EQ(
+            Loader::OpenFromILockBytes2(MemoryLockBytes(bytes).Get(), QORComponentId_Null, *FileId(path), document),
+            E_FAIL);
+        EXPECT_EQ(document, nullptr);
+    }
+    EXPECT_EQ(SampleData(open), "abc");
+}
+
+TEST_F(PersistServices, OpeningAgainCompletesTheDocumentInTheGlobalLoadMode)
+{
+    const std::string path = SaveSample("a.QORPart");
+    QORDocument* document = nullptr;
+    EXPECT_EQ(Loader::Open(nullptr, path, document, "QORUnloadable", false), E_FAIL);
+    ASSERT_EQ(Loader::Open(nullptr, path, document, "", true), S_OK);
+    EXPECT_EQ(Loader::Open(nullptr, path, document, "", false), S_FALSE);
+    EXPECT_EQ(LoadedCount(*document), 0);
+    QORStorageManager::SetLoadMode(QORLoadMode::Global);
+    EXPECT_EQ(Loader::Open(nullptr, path, document, "", false), S_FALSE);
+    EXPECT_EQ(LoadedCount(*document), 3);
+    EXPECT_TRUE(document->DocReadOnly());
+}
+
+TEST_F(PersistServices, TheFirstFeatureContainerBringsTheOthersOnce)
+{
+    SaveSample("a.QORPart");
+    QORDocument& document = Open("a.QORPart");
+    EXPECT_EQ(Kinds::CompleteGlobalLoad(&document, 0), S_FALSE);
+    EXPECT_EQ(LoadedCount(document), 0);
+    EXPECT_EQ(Kinds::CompleteGlobalLoad(&document, 1), S_OK);
+    EXPECT_EQ(LoadedCount(document), 3);
+    EXPECT_EQ(Kinds::CompleteGlobalLoad(&document, 1), S_FALSE);
+}
+
+TEST_F(PersistServices, ContainersLoadWhateverTheirStorageIsCalledAndDespiteOneThatIsGone)
+{
+    const std::string path = SaveSample("a.QORPart");
+    QORDocument& document = Open("a.QORPart");
+    EditFile(path, [&](QORStorage& root) {
+        const QORStoragePtr stored = SubStorage(root, "ZYREX1");
+        const std::string renamed = ContainerOf(document, "A").GetUuid().UUID_to_chaine();
+        SubStorage(*stored, renamed)->CopyTo(nullptr, SubStorage(*stored, "ZYREX1").get());
+        stored->DestroyElement(renamed);
+        stored->DestroyElement(ContainerOf(document, "B").GetUuid().UUID_to_chaine());
+    });
+    EXPECT_EQ(Kinds::SwitchToGloballyLoaded(&document), S_OK);
+    EXPECT_EQ(LoadedCount(document), 2);
+    EXPECT_EQ(GetData(document, "A"), "a");
+}
+
+TEST_F(PersistServices, ContainersWithRepeatedUserIdsAreAllSaved)
+{
+    QORDocument& document = NewDocument();
+    AddData(document, "X", "1");
+    AddData(document, "X1", "2");
+    AddData(document, "Y", "3").SetUserId("X");
+    SaveAs(document, "a.QORPart");
+    RestartSession();
+    EXPECT_EQ(QORWTyxContainer::GetApplicativeContainers(&Open("a.QORPart")).size(), 3U);
+}
+
+TEST_F(PersistServices, APartWithoutItsGeometryKeepsTheStoredRepresentation)
+{
+    QORDocument& written = NewDocument();
+    AddData(written, "QORPrtCont", "geometry");
+    AddData(written, "QORVMZCont", "stored");
+    SaveAs(written, "a.QORPart");
+    RestartSession();
+    DataContainer::Open(Open("a.QORPart"), "QORVMZCont")->SetData({'x'});
+    SaveAs(Open("a.QORPart"), "a.QORPart");
+    RestartSession();
+    EXPECT_EQ(GetData(Open("a.QORPart"), "QORVMZCont"), "stored");
+}
+
+TEST_F(PersistServices, FindsTheTypeOfAFileBeforeOpeningIt)
+{
+    struct Case {
+        std::string path;
+        const char* explicitType;
+        HRESULT result;
+        const char* type;
+        bool reported;
+    };
+    const Case cases[] = {
+        {SaveSample("misnamed.txt", "QORDrawing"), "", S_OK, "QORDrawing", false},
+        {"/anywhere", "filed", S_OK, "filed", false},
+        {"/anywhere", "QORSession", E_FAIL, "", true},
+        {m_folder.WriteFile("a.MODEL", "text"), "", S_FALSE, "model", false},
+        {m_folder.WriteFile("a.filed", "text"), "", S_FALSE, "filed", false},
+        {m_folder.WriteFile("a.unknown", "text"), "", E_FAIL, "", true},
+        {m_folder.WriteFile("bare", "text"), "", E_FAIL, "", false},
+    };
+    for (const Case& row : cases) {
+        ClearIncidents();
+        QORUnicodeString type;
+        EXPECT_EQ(Loader::RetrieveDocumentType(row.path, row.explicitType, type), row.result) << row.path;
+        EXPECT_EQ(type, row.type);
+        EXPECT_EQ(static_cast<bool>(FindIncident("ERR_1155")), row.reported) << row.path;
+    }
+}
+
+TEST_F(PersistServices, RefusesASaveThatMayNotBe)
+{
+    QORDocument& document = NewDocument();
+    const std::string own = SaveAs(document, "a.QORPart");
+    const std::string other = m_folder.WriteFile("b.QORPart", "");
+    document.SetReadOnly(true);
+    EXPECT_EQ(Saver::IsSavingAllowed(&document, other), S_OK);
+    EXPECT_EQ(Saver::IsSavingAllowed(&document, ""), E_UNEXPECTED);
+    EXPECT_EQ(Saver::IsSavingAllowed(&document, own), E_FAIL);
+    EXPECT_THAT(IncidentKeys(), testing::ElementsAre("ERR_0005"));
+    chmod(other.c_str(), S_IRUSR);
+    EXPECT_EQ(Saver::IsSavingAllowed(&document, other), E_FAIL);
+
+    document.LockSave();
+    EXPECT_EQ(Saver::IsStreamingAllowed(&document, m_folder.Path("new")), E_FAIL);
+    const QORRef<QORDocument> removed = &document;
+    QORDocumentServices::Remove(document);
+    EXPECT_EQ(Saver::IsStreamingAllowed(&document, m_folder.Path("new")), E_FAIL);
+    EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_0010"));
+}
+
+TEST_F(PersistServices, ExportsThroughAnExportClassOrTheDataObject)
+{
+    QORDocument& document = NewDocument("filed");
+    g_text = "text";
+    for (const auto& [format, content] : {std::pair{"stl", "mesh"}, {"txt", "text"}, {"st", ""}}) {
+        AbortTransfer();
+        EXPECT_EQ(Saver::ExportDocumentToNewFormat(&document, m_folder.Path(format), format),
+                  *content ? S_OK : E_NOTIMPL);
+        EXPECT_EQ(ReadFile(m_folder.Path(format)), content);
+    }
+}
+
+TEST_F(PersistServices, EachSaveFillsTheSummaryAndOnlyTheFirstItsOrigin)
+{
+    QORDocument& written = NewDocument();
+    AddData(written, "A", "a");
+    GubTyxTransactionMgr& transactions = *GubTyxSession::GetSession()->GetTransactionMgr();
+    transactions.CreateZeroTransaction();
+    transactions.AddDocumentToTransactionByIdentifier(0, &written);
+    SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    QORDocument& document = Open("a.QORPart");
+    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, true);
+    const CORBAAny version = summary->get_property_value("LastSaveVersion");
+    EXPECT_THAT(version.Get<QORUnicodeString>()->ToStdString(),
+                testing::MatchesRegex("<Version>6/<Version><Release>.*/<HotFix>"));
+    EXPECT_TRUE(summary->get_property_value("FirstStreamed") == version);
+    EXPECT_TRUE(summary->get_property_value("QORPDMPersistence") == CORBAAny(QORUnicodeString("File")));
+    EXPECT_EQ(summary->get_property_value("TYXDocument_0001").GetType(), CORBAAny::Type::Long);
+
+    summary->define_properties(
+        {{"FirstStreamed", CORBAAny(1)}, {"ZYREXGubINZil", CORBAAny(3)}, {"DerivedFromCollaborative", CORBAAny(3)}});
+    SaveAs(document, "a.QORPart");
+    EXPECT_TRUE(summary->get_property_value("FirstStreamed") == CORBAAny(1));
+    EXPECT_EQ(QORTyxGetGubINZilDocumentState(&document), 3);
+    EXPECT_EQ(QORTyxGetDerivedFromCollaborativeDocumentState(&document), 0);
+    EXPECT_EQ(QORTyxGetGubINZilDocumentState(nullptr), -1);
+}
+
+TEST_F(PersistServices, TheCacheTaskUsesTheOlderFormatForItselfAloneEvenWhenItFails)
+{
+    const auto hasOlderLinkTable = Contains(testing::Key("ZYREX1/\3QORDocumentProperty"));
+    QORDocument& document = NewDocument();
+    QORRef<QORILockBytes2> target;
+    QORCreateFileILockBytes2(m_folder.Path("cached"), target);
+    const auto task = QORMakeRef<QORTyxCacheBackStreamTask>(document);
+    {
+        const FileFaults denied(FileOperation::OpenForWriting, STG_E_ACCESSDENIED);
+        EXPECT_EQ(task->Stream(*target), E_FAIL);
+    }
+    EXPECT_THAT(StreamsOfFile(SaveAs(document, "a.QORPart")), testing::Not(hasOlderLinkTable));
+    EXPECT_EQ(task->Stream(*target), S_OK);
+    EXPECT_THAT(StreamsOfFile(m_folder.Path("cached")), hasOlderLinkTable);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "support/StoredFiles.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/properties/QORETyxProperty.h"
+#include "varnholt/storage/properties/QORPropertySet.h"
+
+#include <gmock/gmock.h>
+#include <string>
+
+using namespace std::string_literals;
+using namespace varnholt;
+using namespace varnholt::test;
+using testing::ElementsAre;
+using LoadMode = QORPropertySet::LoadMode;
+
+namespace {
+
+const std::string kOneSet = "\1\1\0\1\0\0\0"s + "\1\0\0\0S\1\0\0\0"s + "\1\0\0\0p\3\1\7\0\0\0"s;
+const std::string kOnlyPreview = "\1\1\0\1\0\0\0\x0A\0\0\0QORPreview"s;
+
+void AddPreview(QORPropertySet& sets)
+{
+    const QORIProperty_var preview = sets.create("QORPreview");
+    preview->define_property("ThumbnailFormat", CORBAAny(std::uint16_t{300}));
+    preview->define_property("Thumbnail", CORBAAny(_SEQUENCE_octet{'p', 'n', 'g'}));
+}
+
+QORIProperty_var Locate(QORPropertySet& sets, const char* name)
+{
+    QORIProperty_var set;
+    sets.locate(name, set);
+    return set;
+}
+
+TEST(PropertySet, ListsTheMostRecentlyUsedNameFirst)
+{
+    const auto set = QORMakeRef<QORETyxProperty>();
+    set->define_properties({{"a", CORBAAny(1)}, {"b", CORBAAny(2)}, {"c", CORBAAny(3)}});
+    set->define_property("a", CORBAAny(4));
+    EXPECT_THAT(set->get_all_property_names().Items(), ElementsAre("a", "c", "b"));
+    EXPECT_TRUE(set->get_properties({"none", "a", "b"})
+                == (_SEQUENCE_Property{{"a", CORBAAny(4)}, {"b", CORBAAny(2)}}));
+    set->delete_properties({"a", "none"});
+    EXPECT_THAT(set->get_all_property_names().Items(), ElementsAre("b", "c"));
+    EXPECT_EQ(set->delete_all_properties(), 2);
+    EXPECT_FALSE(set->is_property_defined("b"));
+}
+
+TEST(PropertySet, ADerivedSetKeepsItsOwnPropertiesAndHearsOfChanges)
+{
+    struct Derived : QORETyxProperty {
+        bool DefineOwnProperty(const QORUnicodeString& name, const CORBAAny& value) override
+        {
+            if (name == "own")
+                own = value;
+            return name == "own";
+        }
+        bool ReadOwnProperty(const QORUnicodeString& name, CORBAAny& value) override
+        {
+            if (name == "own")
+                value = own;
+            return name == "own";
+        }
+        void AppendOwnNames(_SEQUENCE_PropertyName& names) override { names.Append("own"); }
+        int CountOwnProperties() override { return 1; }
+        void OnValueChanged(const QORUnicodeString&, const CORBAAny& from, const CORBAAny& to) override
+        {
+            changes.emplace_back(from.IsEmpty(), to.IsEmpty());
+        }
+        CORBAAny own;
+        std::vector<std::pair<bool, bool>> changes;
+    } set;
+
+    set.define_properties({{"own", CORBAAny(1)}, {"a", CORBAAny(2)}});
+    EXPECT_TRUE(set.get_all_properties() == (_SEQUENCE_Property{{"own", CORBAAny(1)}, {"a", CORBAAny(2)}}));
+    set.delete_property("a");
+    EXPECT_THAT(set.changes, ElementsAre(std::pair(true, false), std::pair(false, true)));
+}
+
+TEST(PropertySets, WritesTheStoredFormAndReadsItInBothByteOrders)
+{
+    QORPropertySet sets;
+    sets.create("S")->define_property("p", CORBAAny(7));
+    EXPECT_FALSE(sets.create("S"));
+    EXPECT_FALSE(sets.create(""));
+    const QORStoragePtr storage = NewMemoryStorage();
+    ASSERT_EQ(sets.save(storage.get()), S_OK);
+    EXPECT_EQ(StreamsOf(*storage), (Streams{{kPropertySetsStreamName, kOneSet}}));
+
+    const std::string swapped = "\2\0\1\0\0\0\1"s + "\0\0\0\1S\0\0\0\1"s + "\0\0\0\1p\3\1\0\0\0\7"s;
+    for (const std::string& bytes : {kOneSet, swapped}) {
+        PutStream(*storage, kPropertySetsStreamName, bytes);
+        sets.purge();
+        ASSERT_EQ(sets.load(storage.get(), LoadMode::Whole), S_OK);
+        EXPECT_TRUE(Locate(sets, "S")->get_property_value("p") == CORBAAny(7));
+        EXPECT_EQ(sets.load(storage.get(), LoadMode::Whole), E_UNEXPECTED);
+    }
+}
+
+TEST(PropertySets, RefusesEveryTruncation)
+{
+    const QORStoragePtr storage = NewMemoryStorage();
+    EXPECT_EQ(QORPropertySet().load(storage.get(), LoadMode::Whole), S_FALSE);
+    for (std::size_t size = 0; size < kOneSet.size(); ++size) {
+        PutStream(*storage, kPropertySetsStreamName, kOneSet.substr(0, size));
+        EXPECT_EQ(QORPropertySet().load(storage.get(), LoadMode::Whole), E_FAIL) << size;
+    }
+    PutStream(*storage, kPropertySetsStreamName, kOnlyPreview);
+    PutStream(*storage, kPreviewStreamName, "abc");
+    EXPECT_EQ(QORPropertySet().load(storage.get(), LoadMode::Whole), E_FAIL);
+}
+
+TEST(PropertySets, KeepsThePreviewInItsOwnStreamAndReadsItOnDemand)
+{
+    QORPropertySet sets;
+    AddPreview(sets);
+    const QORStoragePtr storage = NewMemoryStorage();
+    ASSERT_EQ(sets.save(storage.get()), S_OK);
+    EXPECT_EQ(StreamsOf(*storage),
+              (Streams{{kPropertySetsStreamName, kOnlyPreview}, {kPreviewStreamName, "\x2C\1\0\0png"s}}));
+
+    QORPropertySet onDemand;
+    ASSERT_EQ(onDemand.load(storage.get(), LoadMode::OnDemand), S_OK);
+    EXPECT_EQ(onDemand.save(NewMemoryStorage().get()), E_ACCESSDENIED);
+    PutStream(*storage, kPreviewStreamName, "\x2C\1\0\0!"s);
+    const QORIProperty_var preview = Locate(onDemand, "QORPreview");
+    EXPECT_TRUE(preview->get_property_value("ThumbnailFormat") == CORBAAny(std::uint16_t{300}));
+    EXPECT_TRUE(preview->get_property_value("Thumbnail") == CORBAAny(_SEQUENCE_octet{'!'}));
+
+    QORPropertySet letGo;
+    letGo.load(storage.get(), LoadMode::OnDemand);
+    letGo.handsOffStorage();
+    QORIProperty_var unreadable;
+    EXPECT_EQ(letGo.locate("QORPreview", unreadable), E_FAIL);
+}
+
+TEST(PropertySets, ARemovedPreviewLosesItsStreamWhetherOrNotItHadOne)
+{
+    for (const bool savedBefore : {true, false}) {
+        const QORStoragePtr storage = NewMemoryStorage();
+        QORPropertySet sets;
+        sets.create("S")->define_property("p", CORBAAny(7));
+        AddPreview(sets);
+        if (savedBefore)
+            sets.save(storage.get());
+        EXPECT_EQ(sets.remove("QORPreview"), S_OK);
+        EXPECT_EQ(sets.remove("QORPreview"), S_FALSE);
+        EXPECT_EQ(sets.save(storage.get()), S_OK);
+        EXPECT_EQ(StreamsOf(*storage), (Streams{{kPropertySetsStreamName, kOneSet}}));
+    }
+}
+
+TEST(PropertySets, ASetNamedLikeAClassBorrowsNothingFromIt)
+{
+    QORPropertySet sets;
+    const QORIProperty_var set = sets.create("QORStorageProperty");
+    EXPECT_STREQ(set->IsA(), "QORStorageProperty");
+    EXPECT_EQ(set->QueryInterface("QORMarshallableCorba"), nullptr);
+    sets.create("FromAFile");
+    EXPECT_EQ(fct_FindMetaObject("FromAFile"), nullptr);
+}
+
+}  // namespace
