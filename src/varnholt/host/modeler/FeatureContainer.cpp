@@ -49,11 +49,11 @@ class FeatureIdentification : public QORILinkableObjectV2 {
 public:
     HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) override
     {
-        result = {};
-        if (description.Get("FeatureIdentification").GetText() != "#ele")
-            return E_NOTIMPL;
         Feature& feature = *QORSysDynamicCast<Feature>(this);
-        result = {feature.GetContainer(), FeatureIdentifier(feature.GetNumber())};
+        const bool byNumberAlone = description.Get("FeatureIdentification").GetText() == "#ele";
+        result.namingContext =
+            byNumberAlone ? feature.GetContainer() : feature.GetNamingContext(QORINamingContext::ClassName());
+        result.identifier = FeatureIdentifier(feature.GetNumber());
         return S_OK;
     }
 };

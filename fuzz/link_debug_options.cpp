@@ -1,0 +1,11 @@
+#include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // "-Keep" comes first, or the input would choose files to be emptied.
+    QORTYXLinkTracking tracking;
+    QORTyxDebugLinkParser("-Keep " + std::string(data, data + size)).Parse(tracking);
+    return 0;
+}

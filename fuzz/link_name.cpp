@@ -1,0 +1,78 @@
+// The input is taken as each kind of name in turn: whole, hint, document identifier, relative name and text.
+
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/naming/link_table/QORIDocLinkManager.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
+#include "varnholt/naming/names/QORLinkDumper_QORLinkName.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/names/QORNameServices.h"
+
+#include <cstdlib>
+
+namespace {
+
+void ReadText(const std::string& text)
+{
+    const char* parts[4];
+    QORSplitName(text.c_str(), parts[0], parts[1], parts[2], parts[3]);
+    std::uint8_t uuid[17];
+    PrintableToBinaryUUID(text.c_str(), uuid, sizeof uuid);
+}
+
+void UseName(const _SEQUENCE_octet& octets, QORDocument& document)
+{
+    const QORLinkSequenceName name(octets);
+    _SEQUENCE_octet other;
+    if (QORLinkPrivateServices::CheckSequence(name, other) == S_FALSE && !other.empty()
+        && !QORLinkSequenceName(other).Validate())
+        std::abort();
+    QORReplaceDocStorageName(other, octets, "/other.QORPart");
+    QORListValQORUnicodeString lines;
+    QORLinkDumper_QORLinkName(name).Dump(lines);
+
+    QORIBindParameters* inSession = QORBindParameters::GetInSessionBindParameters();
+    QORBaseUnknown_var object;
+    QORLinkPrivateServices::BindFromLinkName(name, inSession, &object.Out(), "QORILinkableObject");
+
+    const QORIDocLinkManager_var manager = &document;
+    int index = 0;
+    manager->GetIndexLightName(octets, index, other);
+    QORILinkableObject_var target;
+    for (const int root : {0, index}) {
+        manager->Bind(root, octets, target, inSession);
+        manager->GetCompleteName(root, octets, other);
+    }
+    manager->AddRefForLink(index, QORLinkRefMode::Both);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using varnholt::AsOctets;
+
+    varnholt::host::StartModeler();
+    QORSession* session = nullptr;
+    QORDocument* document = nullptr;
+    if (FAILED(Create_Session("fuzz", session)) || FAILED(QORDocumentServices::New("QORPart", document)))
+        std::abort();
+
+    const _SHAREDSEQUENCE_octet input(data, size);
+    ReadText(std::string(varnholt::AsChars(input)));
+    UseName(_SEQUENCE_octet(input), *document);
+    UseName(QORAssembleName_B(AsOctets("u"), {}, AsOctets("ZYREX"), input), *document);
+    UseName(QORAssembleName_B(AsOctets("o"), {}, AsOctets("GenericLocate"),
+                              QORAssembleHint_B(QORGetDocIdId(), input, {}, {})),
+            *document);
+    UseName(QORAssembleName_B(AsOctets("v"), input, AsOctets("VOLocator"), {}), *document);
+    UseName(QORAssembleName_B(input, {}, AsOctets("QORPLMIDLocator"), {}), *document);
+
+    Delete_Session("fuzz");
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "support/LinkNames.h"
+#include "support/SessionTest.h"
+#include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
+#include "varnholt/base/reporting/QORTyxUnknown.h"
+#include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+
+#include <cstdlib>
+
+namespace varnholt::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(DebugOptions, ASyntaxErrorLeavesTheOptionsAsTheyWere)
+{
+    QORTYXLinkTracking tracking;
+    ASSERT_EQ(QORTyxDebugLinkParser("  AllBind -Keep -Symb 12  -Doc MLK TPOIndex 3 ").Parse(tracking), S_OK);
+    for (const char* options : {"index", "Index -tag", "-Symb twelve", "Index 12"})
+        EXPECT_EQ(QORTyxDebugLinkParser(options).Parse(tracking), E_FAIL) << options;
+
+    EXPECT_TRUE(tracking.IsTrackingResolutionAllowed() && tracking.IsTrackingTPOIndexAllowed());
+    EXPECT_FALSE(tracking.GetErrorFilter() || tracking.IsTrackingMLKAllowed() || tracking.IsTrackingIndexAllowed());
+    EXPECT_EQ(tracking.GetIndexFilter(), 12);
+    EXPECT_EQ(tracking.GetTPOFilter(), 3);
+    EXPECT_EQ(tracking.GetDocumentFilter(), "MLK");
+}
+
+class DebugLink : public SessionTest {
+protected:
+    void SetUp() override {}
+
+    void Start(const std::string& options)
+    {
+        setenv("TYX_LINKS_DEBUG", (options + " -Dir " + m_folder.Path()).c_str(), 1);
+        SessionTest::SetUp();
+    }
+
+    std::string Trace(const std::string& item) const { return ReadFile(m_folder.Path(item + "_log.txt")); }
+};
+
+TEST_F(DebugLink, OnlyTheChosenDocumentAndIndexAreTraced)
+{
+    m_folder.WriteFile("Index_log.txt", "stale");
+    Start("Index IndexBind Unload Storage Document -Symb 2 -Doc " + m_folder.Path("plan.QORDrawing"));
+    QORDocument &plan = NewDocument("QORDrawing"), &other = NewDocument("QORDrawing");
+    const std::string path = SaveAs(plan, "plan.QORDrawing");
+    Feature& hole = AddFeature(NewDocument(), "hole");
+    for (QORDocument* document : {&plan, &other}) {
+        PointAt(*document, MakeName());
+        Bind(*document, PointAtObject(*document, hole));
+    }
+
+    EXPECT_THAT(Trace("Index"), testing::StartsWith("-> Creation index : 2 for document " + path));
+    EXPECT_THAT(Trace("Index"), Not(HasSubstr(other.StorageName().ToStdString())));
+    EXPECT_THAT(Trace("Bind"), HasSubstr("-> Bind of index 2"));
+    EXPECT_THAT(Trace("Unload"), HasSubstr("--> AddRefForLink - Index : 2   Counter : 0   Mode : 1   Result : OK"));
+    EXPECT_THAT(Trace("Unload"), Not(HasSubstr("Index : 1")));
+}
+
+TEST_F(DebugLink, AResolutionFailureIsTracedWithItsSolver)
+{
+    Start("Bind");
+    QORDocument& plan = NewDocument("QORDrawing");
+    Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
+    EXPECT_EQ(Trace("Resolution"), "");
+    Bind(plan, PointAt(plan, MakeName()));
+    EXPECT_THAT(Trace("Resolution"),
+                HasSubstr("No Document Found by Locator\n On Link Solver :\nDump of QORLinkSolver"));
+    EXPECT_THAT(Trace("Resolution"), HasSubstr("Doc Identifier : /parts/bolt.QORPart"));
+}
+
+TEST_F(DebugLink, ALinkObjectThatOutlivesItsSessionEndsTheProcess)
+{
+    Start("MLK");
+    AddFeature(NewDocument("QORDrawing"), "view").SetLink("shows", &AddFeature(NewDocument(), "hole"));
+    RestartSession();
+
+    const auto leaked = QORMakeRef<QORTyxUnknown>();
+    EXPECT_EXIT(TearDown(), testing::ExitedWithCode(33), "");
+}
+
+TEST_F(DebugLink, ASymbolIsDescribedDownToItsDocument)
+{
+    Start("");
+    QORDocument &plan = NewDocument("QORDrawing"), &part = NewDocument();
+    const std::string path = SaveAs(part, "plate.QORPart");
+    const int index = PointAtObject(plan, AddFeature(part, "hole")).index;
+    const std::string text =
+        QORTyxLinkInfoDumper(*plan.GetDocumentProperty(false)->GetSymbolFromIndex(index)).DumpToChar().ToStdString();
+
+    EXPECT_THAT(text, testing::StartsWith("Dump of QORSymbolProperty\n Index : 1\n \nCategory : Reference\nRole : "
+                                          "Default\n \nDump of QORLinkSolver"));
+    EXPECT_THAT(
+        text,
+        HasSubstr("State : Bound\n\nPointed QORSymbolic Info :\n\n     Symbolic link type :  QORRootSymbolicLink\n"));
+    EXPECT_THAT(text, HasSubstr("\n          Identifier = >" + path + "<\n"));
+}
+
+}  // namespace
+}  // namespace varnholt::test

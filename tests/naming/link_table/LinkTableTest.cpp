@@ -1,0 +1,338 @@
+#include "support/LinkNames.h"
+#include "support/SessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORIPointedSymbols.h"
+#include "varnholt/naming/link_table/QORLinkTableServices.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/CatalogWhiteList.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+
+#include <climits>
+
+namespace varnholt::test {
+namespace {
+
+using Mode = QORLinkRefMode;
+using Kind = QORLinkCountKind;
+using Documents = QORListPtr<QORDocument>;
+
+class LinkTable : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        m_drawing = &NewDocument("QORDrawing");
+        m_table = m_drawing->GetDocumentProperty(true);
+        m_manager = m_drawing;
+    }
+
+    QORRawCollint Indexes() const
+    {
+        QORRawCollint indexes;
+        m_manager->GetIndexList(indexes);
+        return indexes;
+    }
+
+    void Regenerate(std::initializer_list<int> indexes)
+    {
+        for (const int index : indexes)
+            QORRegenerateIndex(m_drawing, index, MakeName({.uuid = std::to_string(index)}), false);
+    }
+
+    QORDocument* m_drawing = nullptr;
+    QORDocumentProperty* m_table = nullptr;
+    QORIDocLinkManager_var m_manager;
+};
+
+TEST_F(LinkTable, WhatLiesInTheDocumentHasIndexZeroAndNoSymbol)
+{
+    Feature& view = AddFeature(*m_drawing, "view");
+    for (const StoredLink& link : {PointAtObject(*m_drawing, view), PointAt(*m_drawing, NameOf(view))}) {
+        EXPECT_EQ(link.index, 0);
+        EXPECT_EQ(Bind(*m_drawing, link).object, QORBaseUnknown_var(&view));
+        _SEQUENCE_octet name;
+        EXPECT_EQ(m_manager->GetCompleteName(0, link.lightName, name), S_OK);
+        EXPECT_EQ(name, NameOf(view));
+    }
+    QORRawCollint untouched = {7};
+    EXPECT_EQ(m_manager->GetIndexList(untouched), S_FALSE);
+    EXPECT_EQ(untouched, QORRawCollint{7});
+}
+
+TEST_F(LinkTable, IndexAndLightNameGiveTheCompleteNameBack)
+{
+    Feature& hole = AddFeature(NewDocument(), "hole");
+    const StoredLink link = PointAtObject(*m_drawing, hole);
+    _SEQUENCE_octet name;
+    EXPECT_EQ(m_manager->GetCompleteName(link.index, link.lightName, name), S_OK);
+    EXPECT_EQ(name, NameOf(hole));
+
+    StoredLink raw;
+    EXPECT_EQ(m_manager->GetRawLinkPersistency({}, &hole, raw.lightName, raw.index), S_OK);
+    EXPECT_EQ(raw.index, link.index);
+    EXPECT_EQ(raw.lightName, link.lightName);
+
+    EXPECT_EQ(Bind(*m_drawing, {2, link.lightName}).result, E_FAIL);
+    EXPECT_EQ(Bind(*m_drawing, {link.index, Octets("\x20torn")}).result, HR_LINKSOLVE_InvalidLink);
+}
+
+TEST_F(LinkTable, FindingOnlyOrAMalformedNameEntersNothing)
+{
+    StoredLink link;
+    EXPECT_EQ(m_manager->GetIndexLightName(MakeName(), link.index, link.lightName, QORIndexResearch::FindOnly), E_FAIL);
+    EXPECT_EQ(m_manager->GetIndexLightName(Octets("\5u"), link.index, link.lightName), E_FAIL);
+    EXPECT_EQ(m_manager->GetIndex(QORILinkableObject_var(), link.index), E_FAIL);
+    EXPECT_EQ(m_table->GetNbRoot(), 0);
+    EXPECT_TRUE(m_table->GetDocIdTable().IsEmpty());
+}
+
+TEST_F(LinkTable, RegeneratedIndexesKeepTheTableSortedAndGapsAreNeverFilled)
+{
+    Regenerate({7, 1, 2});
+    EXPECT_EQ(QORRegenerateIndex(m_drawing, 5, MakeName({.uuid = "five"}), false), 3);
+    EXPECT_EQ(QORRegenerateIndex(m_drawing, 2, MakeName({.uuid = "two"}), false), 2);
+    EXPECT_EQ(QORRegenerateIndex(m_drawing, 0, MakeName(), false), E_FAIL);
+    EXPECT_EQ(PointAt(*m_drawing, MakeName({.uuid = "two"})).index, 2);
+    EXPECT_EQ(PointAt(*m_drawing, MakeName({.uuid = "2"})).index, 8);
+    EXPECT_EQ(Indexes(), (QORRawCollint{1, 2, 5, 7, 8}));
+
+    QORRawCollint counts;
+    EXPECT_EQ(QORGetLinksCounters(m_drawing, counts), S_OK);
+    EXPECT_EQ(counts, (QORRawCollint{1, 2, 0, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(m_table->Get(1)->GiveDocumentEntity()->GetCount(Kind::Persistent), 6);
+}
+
+TEST_F(LinkTable, TheLargestIndexOverflowsNothing)
+{
+    Regenerate({INT_MAX});
+    StoredLink link;
+    QORRawCollint counts;
+    EXPECT_EQ(m_manager->GetIndexLightName(MakeName(), link.index, link.lightName), E_FAIL);
+    EXPECT_EQ(QORGetLinksCounters(m_drawing, counts), E_FAIL);
+}
+
+TEST_F(LinkTable, SettingCountersAnswersForTheLastIndex)
+{
+    Regenerate({1, 2, 4});
+    QORRawCollint differing, missing;
+    EXPECT_EQ(QORSetLinksCounters(m_drawing, {1, 9, 9}, &differing, true, &missing), E_FAIL);
+    EXPECT_EQ(differing, QORRawCollint{2});
+    EXPECT_EQ(missing, QORRawCollint{3});
+    EXPECT_EQ(GetPersistIndexCount(m_manager.Get(), 2), 1);
+
+    EXPECT_EQ(QORSetLinksCounters(m_drawing, {0, 9, 9, 1}, nullptr, false, nullptr), S_OK);
+    QORTyxLinksTableEntryArray entries;
+    EXPECT_EQ(QORTyxGetLinksTableInfo(*m_drawing, entries), S_OK);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].toBeStreamed);
+    EXPECT_EQ(entries[1].persistentCount, 9);
+    EXPECT_EQ(IdentifierOf(*entries[2].docId), "/parts/bolt.QORPart");
+}
+
+TEST_F(LinkTable, ASymbolMarkedToCleanIsNotHandedOutUntilItIsCountedAgain)
+{
+    const int index = PointAt(*m_drawing, MakeName()).index;
+    SetPersistIndexCount(m_manager.Get(), index, 0);
+    StoredLink found;
+    EXPECT_EQ(m_manager->GetIndexLightName(MakeName(), found.index, found.lightName, QORIndexResearch::FindOnly),
+              E_FAIL);
+    m_manager->AddRefForLink(index, Mode::Persistent);
+    EXPECT_EQ(PointAt(*m_drawing, MakeName()).index, index);
+}
+
+TEST_F(LinkTable, SessionReferencesTieTheDocumentsTogether)
+{
+    QORDocument& part = NewDocument();
+    const int index = PointAtObject(*m_drawing, AddFeature(part, "hole")).index;
+    EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
+
+    EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Both, true), S_OK);
+    EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
+    EXPECT_EQ(m_table->GetPointedDocuments(), Documents{&part});
+    EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{&part});
+    int count = 0;
+    for (const auto& [type, expected] :
+         {std::pair{CounterType::Session, 2}, {CounterType::Persistent, 2}, {CounterType::SessionSave, 1}}) {
+        EXPECT_EQ(QORGetIndexCounter(m_manager.Get(), index, type, count), S_OK);
+        EXPECT_EQ(count, expected);
+    }
+    const DocumentLock inUse(m_drawing);
+    EXPECT_EQ(QORDocumentServices::Remove(part), E_FAIL);
+
+    m_table->AppendDocToSave(&part);
+    m_manager->ReleaseForLink(index, Mode::Both, true);
+    m_manager->ReleaseForLink(index, Mode::Session);
+    EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
+    EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{});
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(LinkTable, ARefusedReferenceChangesNoCount)
+{
+    const int loaded = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;
+    const int absent = PointAt(*m_drawing, MakeName()).index;
+    EXPECT_EQ(m_manager->ReleaseForLink(loaded, Mode::Both), E_FAIL);
+    EXPECT_EQ(m_manager->ReleaseForLink(loaded, Mode::Persistent, true), S_FALSE);
+    EXPECT_EQ(m_manager->AddRefForLink(absent, Mode::Both), E_FAIL);
+    for (const QORSymbolProperty* symbol : m_table->GetSymbols()) {
+        EXPECT_EQ(symbol->GetCount(Kind::Persistent), 1);
+        EXPECT_EQ(symbol->GiveDocumentEntity()->GetCount(Kind::Persistent), 1);
+    }
+}
+
+TEST_F(LinkTable, AnOlderTableCountsSessionReferencesAsPersistentToo)
+{
+    const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;
+    m_table->SetVersion(1);
+    m_manager->AddRefForLink(index, Mode::Session);
+    int count = 0;
+    EXPECT_EQ(QORGetIndexCounter(m_manager.Get(), index, CounterType::Persistent, count), S_FALSE);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(LinkTable, ALockHoldsThePointedDocument)
+{
+    QORDocument& part = NewDocument();
+    QORSymbolProperty* loaded = m_table->GetSymbolFromIndex(PointAtObject(*m_drawing, AddFeature(part, "hole")).index);
+    const int locks = part.IsLocked();
+    EXPECT_EQ(loaded->AddRefForLock(), S_OK);
+    EXPECT_EQ(loaded->AddRefForLock(), S_OK);
+    EXPECT_EQ(loaded->ReleaseForLock(), S_OK);
+    EXPECT_EQ(part.IsLocked(), locks + 1);
+    EXPECT_EQ(loaded->ReleaseForLock(), S_OK);
+    EXPECT_EQ(part.IsLocked(), locks);
+    EXPECT_EQ(m_table->GetSymbolFromIndex(PointAt(*m_drawing, MakeName()).index)->AddRefForLock(), E_FAIL);
+}
+
+TEST_F(LinkTable, EachPointedDocumentIsListedOnce)
+{
+    PointAt(*m_drawing, MakeName({.uuid = "one"}));
+    PointAt(*m_drawing, MakeName({.uuid = "two"}));
+    PointAt(*m_drawing, QORAssembleName_B(AsOctets("no document"), {}, AsOctets("ZYREX"), {}));
+    QORISymbolProperty_var uncounted;
+    const QORIPointedSymbols_var symbols = m_table;
+    EXPECT_EQ(symbols->GetSymbol(MakeName({.identifier = "/nut.QORPart"}), uncounted), S_OK);
+
+    QORListValQORUnicodeString files;
+    symbols->GetPointedFileNames(files);
+    EXPECT_EQ(files, QORListValQORUnicodeString{"/parts/bolt.QORPart"});
+    QORListPtr<QORIDocId> ids;
+    EXPECT_EQ(symbols->GetPointedDocIds(ids), S_OK);
+    EXPECT_EQ(ids.Size(), 1);
+    EXPECT_EQ(symbols->GetPointedDocIds(ids, QORIPointedSymbols::Selection::Missing), S_OK);
+    EXPECT_TRUE(ids.IsEmpty());
+
+    QORRef<QORIDocId> id;
+    EXPECT_EQ(symbols->GetPointedDocId(4, &id.Out()), E_FAIL);
+    EXPECT_EQ(symbols->GetPointedDocId(0, &id.Out()), S_OK);
+    EXPECT_EQ(IdentifierOf(*id), m_drawing->StorageName());
+}
+
+TEST_F(LinkTable, AnEntityWhoseKeyIsTakenStaysUntilItIsDestroyed)
+{
+    QORDocIdTable table;
+    const _SEQUENCE_octet boltName = MakeName(), nutName = MakeName({.identifier = "/nut"});
+    const QORLinkSequenceName boltLink(boltName), nutLink(nutName);
+    QORRef<QORDocumentEntity> bolt = table.FindOrCreate(boltLink), nut = table.FindOrCreate(nutLink);
+    EXPECT_EQ(table.Replace("QORPart", "/nut", "QORPart", "/nut"), S_FALSE);
+    EXPECT_EQ(table.Replace("QORShape", "/nut", "QORPart", "/nut"), E_FAIL);
+    EXPECT_EQ(table.Replace("QORPart", "/nut", "QORPart", "/parts/bolt.QORPart"), S_OK);
+
+    nut.Reset();
+    EXPECT_EQ(table.FindOrCreate(boltLink), bolt);
+    bolt.Reset();
+    EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST_F(LinkTable, TheTypeOfAPointedDocumentDecidesWhetherItIsLoaded)
+{
+    using enum QORDocumentEntity::TypeKind;
+    using enum QORDocumentEntity::LoadDocStatus;
+    const std::tuple<const char*, QORDocumentEntity::TypeKind, QORDocumentEntity::LoadDocStatus> cases[] = {
+        {"QORPart", OrdinaryType, DocNotFound},
+        {"QORfct", Catalog, DocNotFound},
+        {"QORLinkNotChecked", NotCheckedType, DocNotLoaded},
+        {"QORUnloadable", UnloadableType, DocNotLoaded},
+        {"unheard of", UnloadableType, DocNotLoaded},
+    };
+    for (const auto& [type, kind, status] : cases) {
+        const _SEQUENCE_octet name = MakeName({.type = type});
+        const auto entity = QORMakeRef<QORDocumentEntity>(QORLinkSequenceName(name));
+        QORDocument* document = nullptr;
+        EXPECT_EQ(entity->GetCatalogStatus(), kind) << type;
+        EXPECT_EQ(entity->LoadDocument(document), status) << type;
+    }
+}
+
+TEST_F(LinkTable, AMissingCatalogIsReportedUnlessTheWhiteListExcusesIt)
+{
+    ASSERT_EQ(
+        QORDbgCreateCatalogSettingsFromJSON(
+            R"({"never.QORfct":"Jorvel_Filter","whole.QORfct":"Standard_Filter","inside.QORfct":"Standard_Filter"})"),
+        S_OK);
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"/c/unlisted.QORfct", "GenericLocate", true},
+        {"/c/never.QORfct", "ZYREX", false},
+        {"/c/whole.QORfct", "GenericLocate", false},
+        {"/c/inside.QORfct", "ZYREX", true},
+    };
+    for (const auto& [path, locator, isReported] : cases) {
+        const int index =
+            PointAt(*m_drawing, MakeName({.locator = locator, .type = "QORfct", .identifier = path})).index;
+        QORDocumentEntity* entity = m_table->GetSymbolFromIndex(index)->GiveDocumentEntity();
+        ClearIncidents();
+        EXPECT_EQ(entity->Locate(true), S_OK);
+        EXPECT_EQ(entity->Locate(false), S_FALSE);
+        EXPECT_EQ(bool(FindIncident("TYXLink_Missing_Catalog_Error")), isReported) << path;
+    }
+}
+
+TEST_F(LinkTable, AForbiddenPlmTargetGetsTheDummyIndexAndNoSymbol)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("BindV2_PLMSymbolSTRICTLYForbidden", true);
+    const _SEQUENCE_octet name = MakeName({.locator = "QORPLMIDLocator"});
+    EXPECT_EQ(PointAt(*m_drawing, name).index, 666666666);
+
+    const QORLinkSolver_var solver = QORLinkSolver::Create(QORLinkSequenceName(name), true, false);
+    QORLinkSolver_var kept;
+    EXPECT_EQ(m_table->GetSymbolFromSolver(*solver, *QORTyxLinkMetaData::GetDefaultLinkMetaData().GetRelationMetaData(),
+                                           &kept.Out()),
+              nullptr);
+    EXPECT_EQ(kept, solver);
+    EXPECT_EQ(m_table->GetNbRoot(), 0);
+}
+
+TEST(LinkCounter, TellsOnlyOfWhatATransactionChanged)
+{
+    struct Counter : QORLinkCounter {
+        void OnSessionValuate() override { told += '+'; }
+        void OnSessionRelease() override { told += '-'; }
+        std::string told;
+    } counter;
+    for (const std::vector<int>& deltas : {std::vector{2, -2}, {1}, {1}, {-2}, {1, -2}}) {
+        counter.StartTransaction();
+        for (const int delta : deltas)
+            counter.IncCount(Kind::Session, false, delta);
+        counter.Commit();
+    }
+    EXPECT_EQ(counter.told, "+-");
+
+    const LogCapture log;
+    counter.SetCount(32767, Kind::Persistent, true);
+    EXPECT_FALSE(counter.IncCount(Kind::Persistent, true, 1));
+    EXPECT_EQ(counter.GetSaveCount(Kind::Persistent), 32767);
+    EXPECT_EQ(log.Records().size(), 1u);
+}
+
+}  // namespace
+}  // namespace varnholt::test

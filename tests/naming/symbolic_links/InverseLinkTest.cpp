@@ -1,0 +1,46 @@
+#include "support/SessionTest.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/links/objects/QORTyxLinkIterator.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+namespace varnholt::test {
+namespace {
+
+using InverseLinks = SessionTest;
+using enum QORTyxFilterOnInverseLink::LinkType;
+
+TEST_F(InverseLinks, SourcesAreListedThroughTheFilterUntilTheyAreUntied)
+{
+    QORDocument &part = NewDocument(), &drawing = NewDocument();
+    const DocumentLock inUse(&part);
+    Feature &hole = AddFeature(part, "hole"), &view = AddFeature(drawing, "view"), &note = AddFeature(drawing, "note");
+    ASSERT_EQ(view.SetLink("shows", &hole), S_OK);
+    ASSERT_EQ(note.SetLink("about", &hole), S_OK);
+    QORSymbolicLink& link = *QORSymbolicLink::Locate(&hole);
+    const auto sources = [&](const QORTyxFilterOnInverseLink& filter) {
+        QORListValQORBaseUnknown_var list;
+        const HRESULT result = link.GetInverseLinks(list, filter);
+        EXPECT_EQ(result, YesOrNo(!list.IsEmpty()));
+        return list.Items();
+    };
+    using Objects = std::vector<QORBaseUnknown_var>;
+    EXPECT_EQ(sources({nullptr, Attribute, false}), (Objects{&view, &note}));
+    EXPECT_EQ(sources({view.IsA(), All, false, "about"}), Objects{&note});
+    EXPECT_EQ(sources({nullptr, Import, false}), Objects{});
+    EXPECT_EQ(sources({"QORDocument", All, false}), Objects{});
+
+    int visited = 0;
+    QORSymbolicLink::OnInversesLinksOnDoc(
+        &part, [&](QORTyxLinkInterface&) { ++visited; }, false);
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(link.AddInverseLink(&view.GetLink("shows")->GetLinkInterface()), S_FALSE);
+
+    link.UntieLink();
+    EXPECT_EQ(sources({nullptr, All, true}), Objects{});
+    EXPECT_EQ(link.RemoveInverseLink(&view.GetLink("shows")->GetLinkInterface()), E_FAIL);
+    EXPECT_EQ(Follow(view, "shows"), &hole);
+}
+
+}  // namespace
+}  // namespace varnholt::test

@@ -1,0 +1,211 @@
+#include "support/LinkNames.h"
+#include "support/SessionTest.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/symbolic_links/QORLinkHandler.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+
+using namespace std::literals;
+
+namespace varnholt::test {
+namespace {
+
+/// A linkable object whose name and life the test decides.
+struct Node : QORLinkableObjectAdapter {
+    Node(QORDocument* document, std::string_view identifier, Node* father)
+        : document(document)
+        , identifier(identifier)
+        , father(father)
+    {
+    }
+
+    QORBaseUnknown_var GetNamingContext(const char*) override { return father; }
+    void GetIdentifier(_SEQUENCE_octet& octets, bool& hasUuid) override
+    {
+        octets = Octets(identifier);
+        hasUuid = !father;
+    }
+    QORDocument* GetDocument() override { return document; }
+    _SEQUENCE_octet GetLocatorType() override { return Octets("ZYREX"); }
+    bool IsNull() const override { return isDead; }
+
+    QORDocument* document;
+    std::string identifier;
+    Node* father;
+    bool isDead = false;
+};
+
+class SymbolicLink : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        m_document = &NewDocument();
+    }
+
+    Node* Add(std::string_view identifier, Node* father = nullptr)
+    {
+        m_nodes.push_back(QORMakeRef<Node>(m_document, identifier, father));
+        return m_nodes.back().Get();
+    }
+
+    static QORSymbolicLinkTable& Table()
+    {
+        return QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable();
+    }
+
+    QORSymbolicLink* ByName(std::string_view uuid) const
+    {
+        const _SEQUENCE_octet name = NameOf(*m_document);
+        _SEQUENCE_octet hint;
+        QORLinkSequenceName(name).GetHint(hint);
+        return Table().Locate(AsOctets(uuid), hint);
+    }
+
+    QORDocument* m_document = nullptr;
+    std::vector<QORRef<Node>> m_nodes;
+};
+
+TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
+{
+    Node* root = Add("root");
+    Node* leaf = Add("t", Add("s", root));
+    QORSymbolicLink* link = QORSymbolicLink::create(leaf);
+
+    EXPECT_EQ(link->GetRootFather(), ByName("root"));
+    EXPECT_EQ(link->GetName_B(QORNameKind::Short), Octets("\4root\6\0\0\0\1\0s\1\0t"sv));
+    EXPECT_EQ(link->GetName_B(QORNameKind::Identifier), Octets("t"));
+    EXPECT_EQ(link->GetPointedDocument(), m_document);
+    EXPECT_EQ(link->GetPointedObject(LifeCycleObject::ClassId()), nullptr);
+    EXPECT_FALSE(QORSymbolicLink::create(Add(std::string(65534, 'x'), root))->IsValid());
+}
+
+TEST_F(SymbolicLink, AChildGoesAloneAndARootWithItsFamily)
+{
+    Node* root = Add("root");
+    Node *first = Add("s", root), *second = Add("t", root);
+    const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(second), true, false);
+    const QORRef<QORSymbolicLink> child = QORSymbolicLink::create(first);
+
+    EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(first), S_FALSE);
+    LifeCycleObject_var(child)->remove();
+    child->remove();
+    EXPECT_EQ(QORSymbolicLink::Locate(first), nullptr);
+    EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::Bound);
+
+    EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_OK);
+    EXPECT_EQ(QORSymbolicLink::Locate(second), nullptr);
+    EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
+}
+
+TEST_F(SymbolicLink, TheLongestLivingPrefixIsFound)
+{
+    Node* root = Add("root");
+    Node* first = Add("s", root);
+    Node* second = Add("t", first);
+    QORSymbolicLink* link = QORSymbolicLink::create(second);
+    QORSymbolicLink& father = *link->GetRootFather();
+    const auto find = [&](std::string_view relativeName, std::string_view stepLeft) {
+        QORRnParser parser(AsOctets(relativeName));
+        QORSymbolicLink* found = QORSymbolicLink::GetSymbolFromContext(father, parser);
+        _SHAREDSEQUENCE_octet step;
+        if (!parser.IsEnded())
+            parser.GetSliceSequence(step);
+        EXPECT_EQ(AsChars(step), stepLeft);
+        return found;
+    };
+    EXPECT_EQ(find("\1\0s\1\0t"sv, ""), link);
+    EXPECT_EQ(find("\1\0s\1\0t\1\0u"sv, "u"), link);
+    EXPECT_EQ(find("\1\0x\1\0t"sv, "x"), nullptr);
+
+    second->isDead = true;
+    Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink&) { EXPECT_EQ(find("\1\0s\1\0t"sv, "s"), nullptr); });
+    EXPECT_EQ(find("\1\0s\1\0t"sv, "t"), QORSymbolicLink::Locate(first));
+    EXPECT_EQ(QORSymbolicLink::Locate(second), nullptr);
+}
+
+TEST_F(SymbolicLink, ADeadRootGivesWayToANewOneAndIsNotFoundByName)
+{
+    Node *former = Add("root"), *latter = Add("root");
+    Node* child = Add("s", former);
+    QORSymbolicLink::create(child);
+    former->isDead = true;
+
+    QORSymbolicLink* link = QORSymbolicLink::create(latter);
+    EXPECT_EQ(ByName("root"), link);
+    EXPECT_EQ(QORSymbolicLink::Locate(child), nullptr);
+
+    latter->isDead = true;
+    EXPECT_EQ(ByName("root"), nullptr);
+    EXPECT_EQ(QORSymbolicLink::Locate(latter), nullptr);
+}
+
+TEST_F(SymbolicLink, ASecondLiveRootOfOneNameIsReportedAndHarmsNothing)
+{
+    Node *older = Add("root"), *twin = Add("root"), *triplet = Add("root");
+    Node* child = Add("s", older);
+    QORSymbolicLink::create(child);
+    testing::internal::CaptureStdout();
+    QORSymbolicLink::create(twin)->remove();
+    QORSymbolicLink::create(triplet);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+    EXPECT_EQ(ByName("root"), QORSymbolicLink::Locate(older));
+    EXPECT_NE(QORSymbolicLink::Locate(child), nullptr);
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    EXPECT_EQ(QORSymbolicLink::Locate(triplet), nullptr);
+    EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
+}
+
+TEST_F(SymbolicLink, AVisitAllowsLookupsOnly)
+{
+    Node *root = Add("root"), *late = Add("late");
+    QORSymbolicLink* link = QORSymbolicLink::create(root);
+    EXPECT_EQ(Table().VisitOnDocLinks(m_document,
+                                      [&](QORSymbolicLink&) {
+                                          EXPECT_EQ(QORSymbolicLink::Locate(root), link);
+                                          EXPECT_EQ(QORSymbolicLink::create(late), nullptr);
+                                          EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_FALSE);
+                                          EXPECT_EQ(QORSymbolicLink::ResetOnDoc(m_document), E_FAIL);
+                                      }),
+              S_OK);
+    EXPECT_EQ(ByName("root"), link);
+}
+
+TEST_F(SymbolicLink, ARenamedObjectKeepsItsBinders)
+{
+    Node* root = Add("root");
+    Node* child = Add("s", root);
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_FALSE);
+    const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+
+    child->identifier = "t";
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    EXPECT_EQ(solver->GetSymbolicLink(), QORSymbolicLink::Locate(child));
+    EXPECT_EQ(solver->GetRn(), AsOctets("\1\0t"sv));
+
+    root->identifier = "renamed";
+    EXPECT_EQ(QORSymbolicLink::ResetOnUUID(child), E_FAIL);
+    EXPECT_EQ(QORSymbolicLink::ResetOnUUID(root), S_OK);
+    EXPECT_EQ(ByName("root"), nullptr);
+    EXPECT_EQ(ByName("renamed"), QORSymbolicLink::Locate(root));
+    EXPECT_EQ(solver->GetUUID(), AsOctets("renamed"));
+}
+
+TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
+{
+    QORSymbolicLink* link = QORSymbolicLink::create(Add("root"));
+    const _SEQUENCE_octet formerName = link->GetName_B(QORNameKind::Complete);
+    SaveAs(*m_document, "renamed.QORPart");
+
+    _SEQUENCE_octet formerHint;
+    QORLinkSequenceName(formerName).GetHint(formerHint);
+    EXPECT_EQ(Table().Locate(AsOctets("root"), formerHint), nullptr);
+    EXPECT_EQ(ByName("root"), link);
+}
+
+}  // namespace
+}  // namespace varnholt::test

@@ -1,0 +1,327 @@
+// A name stored in one document finds its object in another, after a save, a move, a rename or an unload.
+
+#include "support/LinkNames.h"
+#include "support/SessionTest.h"
+#include "varnholt/document/files/SearchOrder.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORIPointedSymbols.h"
+#include "varnholt/naming/link_table/QORLinkTableServices.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/DocumentSearch.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkSolverListener.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+
+#include <filesystem>
+
+namespace varnholt::test {
+namespace {
+
+using Format = QORDocumentProperty::MarshallingParameters::Format;
+using Events = std::vector<std::string>;
+
+class EventLog final : QORLinkSolverListener {
+public:
+    explicit EventLog(QORLinkSolver& solver)
+        : m_solver(&solver)
+    {
+        solver.AddListener(this);
+        m_events.clear();
+    }
+    ~EventLog() { m_solver->RemoveListener(this); }
+
+    Events Take() { return std::exchange(m_events, {}); }
+
+private:
+    ListnerType GetListenerType() const override { return ListnerType::Other; }
+    void OnEvent(QORLinkSolver&, const QORLinkSolverEvent& event) override
+    {
+        constexpr const char* kKinds[] = {"Bind", "Unload", "Broken", "Rename"};
+        constexpr const char* kTimes[] = {" Before", " After", " Now"};
+        m_events.push_back(std::string(kKinds[static_cast<int>(event.kind)]) + kTimes[static_cast<int>(event.when)]);
+    }
+
+    QORLinkSolver_var m_solver;
+    Events m_events;
+};
+
+/// A drawing that points at a hole, two steps deep in a part.
+class Naming : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        m_part = &NewDocument();
+        Feature& hole = AddFeature(*m_part, "hole", 8, &AddFeature(*m_part, "body"));
+        m_partPath = SaveAs(*m_part, "parts/plate.QORPart");
+        m_drawing = &NewDocument("QORDrawing");
+        m_link = PointAtObject(*m_drawing, hole);
+    }
+
+    void ReopenDrawingAlone(const std::function<void()>& meanwhile = [] {})
+    {
+        SaveAs(*m_drawing, "plan.QORDrawing");
+        RestartSession();
+        m_part = nullptr;
+        meanwhile();
+        m_drawing = &Open("plan.QORDrawing");
+    }
+
+    QORUnicodeString BoundAlias(QORIBindParameters* parameters = nullptr) const
+    {
+        const Binding binding = Bind(*m_drawing, m_link, parameters);
+        Feature* feature = QORSysDynamicCast<Feature>(binding.object.Get());
+        return feature ? feature->GetAlias() : QORUnicodeString::FromNumber(binding.result);
+    }
+
+    QORLinkSolver& RootSolver() const
+    {
+        return *m_drawing->GetDocumentProperty(true)->GetSymbolFromIndex(m_link.index)->GetSolver();
+    }
+
+    _SEQUENCE_octet RootName() const
+    {
+        _SEQUENCE_octet name;
+        EXPECT_EQ(QORIDocLinkManager_var(m_drawing)->GetRootNameFromIndex(m_link.index, name), S_OK);
+        return name;
+    }
+
+    bool DrawingFileHas(const char* streamName) const
+    {
+        QORStoragePtr root, product;
+        QORStreamPtr stream;
+        return SUCCEEDED(QORStorage::OpenRootStg(m_folder.Path("plan.QORDrawing"), STGM_READ, root))
+               && SUCCEEDED(root->OpenStorage("ZYREX1", STGM_READ, product))
+               && SUCCEEDED(product->OpenStream(QORUnicodeString("\x03") + streamName, STGM_READ, stream));
+    }
+
+    QORDocument* m_part = nullptr;
+    QORDocument* m_drawing = nullptr;
+    std::string m_partPath;
+    StoredLink m_link;
+};
+
+class NamingInBothGenerations : public Naming, public testing::WithParamInterface<Format> {};
+INSTANTIATE_TEST_SUITE_P(, NamingInBothGenerations, testing::Values(Format::Tova1, Format::Tova2));
+
+TEST_P(NamingInBothGenerations, ALinkAcrossFilesOpensItsTargetOnlyWhenAllowed)
+{
+    QORRegenerateIndex(m_drawing, 5, MakeName(), false);
+    QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Persistent);
+    const _SEQUENCE_octet rootName = RootName();
+    m_drawing->GetDocumentProperty(true)->InitMarshallingParameters()->format = GetParam();
+    ReopenDrawingAlone();
+
+    EXPECT_EQ(DrawingFileHas("QORDocumentProperty"), GetParam() == Format::Tova1);
+    EXPECT_EQ(DrawingFileHas("PLMComplementaryData"), GetParam() == Format::Tova2);
+    QORRawCollint counts;
+    QORGetLinksCounters(m_drawing, counts);
+    EXPECT_EQ(counts, (QORRawCollint{2, 0, 0, 0, 1}));
+    EXPECT_EQ(RootName(), rootName);
+
+    EXPECT_TRUE(IsALinkError(Bind(*m_drawing, m_link, QORBindParameters::GetInSessionBindParameters()).result));
+    EXPECT_EQ(DocumentCount(), 1);
+    ASSERT_EQ(BoundAlias(QORBindParameters::Default().Get()), "hole");
+    EXPECT_EQ(DocumentCount(), 2);
+
+    EXPECT_EQ(QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Session), S_OK);
+    QORDocument* part = Bind(*m_drawing, m_link).object->GetDocument();
+    QORListPtr<QORDocument>* documents = nullptr;
+    QORIPointedSymbols_var(m_drawing)->GetPointedDocuments(documents);
+    EXPECT_EQ(documents->Items(), std::vector{part});
+    QORIPointedSymbols_var(part)->GetPointingDocuments(documents);
+    EXPECT_EQ(documents->Items(), std::vector{m_drawing});
+
+    EXPECT_EQ(QORDocumentServices::Remove(*m_drawing), S_OK);
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(Naming, AMovedTargetIsFoundInTheSearchOrderFolders)
+{
+    const std::string moved = m_folder.MakeFolder("archive") + "/plate.QORPart";
+    ReopenDrawingAlone([&] {
+        std::filesystem::rename(m_partPath, moved);
+        const QORListValQORUnicodeString folders = {m_folder.Path("archive")};
+        ASSERT_EQ(QORPutSearchOrderDirectories(&folders), S_OK);
+    });
+
+    QORUnicodeString found;
+    EXPECT_TRUE(FindDocumentPath(m_partPath, found));
+    EXPECT_EQ(found, moved);
+    QORRef<QORIDocId> docId;
+    ASSERT_EQ(QORIPointedSymbols_var(m_drawing)->GetPointedDocId(m_link.index, &docId.Out()), S_OK);
+    EXPECT_EQ(IdentifierOf(*docId), moved);
+    EXPECT_EQ(BoundAlias(), "hole");
+}
+
+TEST_F(Naming, ADeletedTargetIsListedAsMissing)
+{
+    ReopenDrawingAlone([&] { std::filesystem::remove(m_partPath); });
+
+    QORListPtr<QORIDocId> missing;
+    EXPECT_EQ(QORIPointedSymbols_var(m_drawing)->GetPointedDocIds(missing, QORIPointedSymbols::Selection::Missing),
+              S_OK);
+    ASSERT_EQ(missing.Size(), 1);
+    EXPECT_EQ(IdentifierOf(*QORRef<QORIDocId>::Adopt(missing[1])), m_partPath);
+    EXPECT_TRUE(IsALinkError(Bind(*m_drawing, m_link).result));
+}
+
+TEST_F(Naming, ATargetOpenedInVainLeavesTheSessionAgain)
+{
+    ReopenDrawingAlone([&] {
+        QORDocument& emptied = NewDocument();
+        SaveAs(emptied, "parts/plate.QORPart");
+        RestartSession();
+    });
+
+    EXPECT_EQ(Bind(*m_drawing, m_link).result, HR_LINKSOLVE_NoSuchUuid);
+    EXPECT_EQ(RootSolver().GetStatus(), QORLinkSolver::Status::Broken);
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(Naming, ASolverIsUnboundWithItsTargetAndBindsAgain)
+{
+    EventLog log(RootSolver());
+    QORSymbolicLink::RemoveLinksOnDoc(m_part);
+    EXPECT_EQ(log.Take(), (Events{"Unload Before", "Unload After"}));
+    EXPECT_EQ(RootSolver().GetStatus(), QORLinkSolver::Status::NotBound);
+
+    EXPECT_EQ(BoundAlias(), "hole");
+    EXPECT_EQ(log.Take(), (Events{"Bind Before", "Bind After"}));
+
+    Feature& body = GetFeature(*m_part, "body");
+    EXPECT_EQ(PointAt(*m_drawing, NameOf(body)).index, m_link.index);
+    EXPECT_EQ(QORSymbolicLink::create(LifeCycleObject_var(&body.GetOwner()).Get()), RootSolver().GetSymbolicLink());
+}
+
+TEST_F(Naming, ATargetThatWasClosedIsOpenedAgain)
+{
+    ASSERT_EQ(QORDocumentServices::Remove(*m_part), S_OK);
+    EXPECT_EQ(RootSolver().GetStatus(), QORLinkSolver::Status::NotBound);
+    EXPECT_EQ(BoundAlias(), "hole");
+}
+
+TEST_F(Naming, LinksFollowARenamedTarget)
+{
+    std::string renamed;
+    {
+        EventLog log(RootSolver());
+        renamed = SaveAs(*m_part, "parts/cover.QORPart");
+        EXPECT_EQ(log.Take(), (Events{"Rename Before", "Rename After"}));
+    }
+    const _SEQUENCE_octet name = RootName();
+    QORUnicodeString file;
+    QORLinkSequenceName(name).GetFileFromName_B(file);
+    EXPECT_EQ(file, renamed);
+
+    ReopenDrawingAlone();
+    ASSERT_EQ(BoundAlias(), "hole");
+    EXPECT_EQ(Bind(*m_drawing, m_link).object->GetDocument()->StorageName(), renamed);
+}
+
+TEST_F(Naming, ATargetThatWasOpenedByALinkIsFollowedWhenItIsRenamed)
+{
+    ReopenDrawingAlone();
+    ASSERT_EQ(BoundAlias(), "hole");
+    QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Session);
+    const std::string renamed = SaveAs(*Bind(*m_drawing, m_link).object->GetDocument(), "parts/cover.QORPart");
+
+    QORListValQORUnicodeString files;
+    QORIPointedSymbols_var(m_drawing)->GetPointedFileNames(files);
+    EXPECT_EQ(files, QORListValQORUnicodeString{renamed});
+}
+
+TEST_F(Naming, AnOlderNameResolvesAndIsSavedInTheCurrentForm)
+{
+    const _SEQUENCE_octet current = NameOf(GetFeature(*m_part, "hole"));
+    const QORLinkSequenceName parts(current);
+    const _SEQUENCE_octet hint = QORAssembleHint_B(AsOctets("QORPart"), AsOctets(m_partPath), {}, {});
+    const _SEQUENCE_octet older = QORAssembleName_B(parts.GetUUID(), parts.GetRn(), parts.GetType(), hint);
+    RestartSession();
+
+    m_drawing = &NewDocument("QORDrawing");
+    m_link = PointAt(*m_drawing, older);
+    QORBaseUnknown_var object;
+    EXPECT_EQ(QORLinkPrivateServices::BindFromLinkName(older, nullptr, &object.Out(), "QORILinkableObject"), S_OK);
+    EXPECT_EQ(NameOf(*object), current);
+    object.Reset();
+
+    ReopenDrawingAlone();
+    const _SEQUENCE_octet saved = RootName();
+    EXPECT_TRUE(QORLinkSequenceName(saved).IsANewSequence());
+    EXPECT_EQ(BoundAlias(), "hole");
+}
+
+TEST_F(Naming, TheNameOfADocumentBindsToItOrToItsRootContainer)
+{
+    RestartSession();
+    _SEQUENCE_octet name = GetDocumentLinkableName(m_partPath, "QORPart");
+    QORBaseUnknown_var object;
+    ASSERT_EQ(QORLinkPrivateServices::BindFromLinkName(name, nullptr, &object.Out(), "QORILinkableObject"), S_OK);
+    QORDocument* part = QORSysDynamicCast<QORDocument>(object.Get());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->StorageName(), m_partPath);
+
+    name[1] = 'r';
+    ASSERT_EQ(QORLinkPrivateServices::BindFromLinkName(name, nullptr, &object.Out(), "QORILinkableObject"), S_OK);
+    EXPECT_STREQ(object->GetImpl()->IsA(), host::Container::kRootType);
+}
+
+TEST_F(Naming, NothingIsOpenedDuringAReroute)
+{
+    ReopenDrawingAlone();
+    QORLinkPrivateServices::OnRerouteTransaction(true);
+    EXPECT_TRUE(IsALinkError(Bind(*m_drawing, m_link).result));
+    EXPECT_EQ(DocumentCount(), 1);
+    QORLinkPrivateServices::OnRerouteTransaction(false);
+    EXPECT_EQ(BoundAlias(), "hole");
+}
+
+class NamingUnderChecks : public SessionTest {
+protected:
+    NamingUnderChecks()
+    {
+        setenv("ENABLE_LINK_CHECK_COHERENCE", "1", 1);
+        SetDevelopmentStage(true);
+    }
+};
+
+TEST_F(NamingUnderChecks, ManyLinksSurviveASaveAndTheSessionEndsClean)
+{
+    constexpr int kDocuments = 8, kContainers = 4, kFeatures = 5;
+
+    QORDocument& assembly = NewDocument("QORProduct");
+    std::vector<StoredLink> links;
+    for (int d = 0; d < kDocuments; ++d) {
+        QORDocument& part = NewDocument();
+        for (int i = 0; i < kContainers * kFeatures; ++i) {
+            FeatureContainer* container = FeatureContainer::Of(part, "body" + std::to_string(i % kContainers));
+            links.push_back(PointAtObject(assembly, *container->AddFeature("face", static_cast<double>(links.size()))));
+        }
+        SaveAs(part, "part" + std::to_string(d) + ".QORPart");
+    }
+    SaveAs(assembly, "all.QORProduct");
+    RestartSession();
+
+    QORDocument& reopened = Open("all.QORProduct");
+    EXPECT_EQ(reopened.GetDocumentProperty(false)->GetNbRoot(), kDocuments * kContainers);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const Binding binding = Bind(reopened, links[i]);
+        ASSERT_EQ(binding.result, S_OK);
+        EXPECT_EQ(QORSysDynamicCast<Feature>(binding.object.Get())->GetValue(), i);
+        EXPECT_EQ(QORIDocLinkManager_var(&reopened)->AddRefForLink(links[i].index, QORLinkRefMode::Session), S_OK);
+    }
+    EXPECT_EQ(DocumentCount(), 1 + kDocuments);
+}
+
+}  // namespace
+}  // namespace varnholt::test
