@@ -1,14 +1,13 @@
 #include "varnholt/platform/system/Files.h"
 
+#include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/text/QORToken.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -52,11 +51,6 @@ File OpenRegularFile(const QORUnicodeString& path)
     return File(varnholt::IsRegularFile(path) ? std::fopen(SystemPath(path), "rbe") : nullptr);
 }
 
-HRESULT WriteBytes(std::FILE* file, std::string_view bytes)
-{
-    return bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1 ? S_OK : LastSystemError();
-}
-
 HRESULT ReadInBlocks(std::FILE* file, const std::function<HRESULT(std::string_view)>& take)
 {
     char block[1 << 16];
@@ -65,28 +59,21 @@ HRESULT ReadInBlocks(std::FILE* file, const std::function<HRESULT(std::string_vi
     return std::ferror(file) ? E_FAIL : S_OK;
 }
 
-/// Fills a new file beside the target, then gives it the target's name and permissions.
-HRESULT ReplaceFile(const QORUnicodeString& path, const std::function<HRESULT(std::FILE*)>& fill)
+using ByteSink = std::function<HRESULT(std::string_view)>;
+
+HRESULT ReplaceFile(const QORUnicodeString& path, const std::function<HRESULT(const ByteSink&)>& fill)
 {
-    static std::atomic<unsigned> serial;
     if (!*SystemPath(path))
         return E_INVALIDARG;
 
-    const std::string draft = path.ToStdString() + ".new" + std::to_string(getpid()) + '-' + std::to_string(++serial);
-    const File file(std::fopen(draft.c_str(), "wbxe"));
-    if (!file)
-        return LastSystemError();
-    if (struct stat old{}; stat(SystemPath(path), &old) == 0)
-        fchmod(fileno(file.get()), old.st_mode & ACCESSPERMS);
-
-    HRESULT result = fill(file.get());
-    if (SUCCEEDED(result)
-        && (std::fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0
-            || std::rename(draft.c_str(), SystemPath(path)) != 0))
-        result = LastSystemError();
-    if (FAILED(result))
-        unlink(draft.c_str());
-    return result;
+    varnholt::ReplacementFile replacement;
+    QOR_RETURN_IF_FAILED(replacement.Create(path.ToStdString()));
+    std::uint64_t size = 0;
+    QOR_RETURN_IF_FAILED(fill([&](std::string_view bytes) {
+        return replacement.File().WriteAt(std::exchange(size, size + bytes.size()), bytes.data(), bytes.size());
+    }));
+    varnholt::PosixFile published;
+    return replacement.Publish(published);
 }
 
 std::unordered_map<QORFileNumber, File>& OpenFiles()
@@ -168,9 +155,7 @@ HRESULT QORFCopy(const QORUnicodeString& source, const QORUnicodeString& target)
         FAILED(access) && access != varnholt::kFileNotFound)
         return access;
 
-    return ReplaceFile(target, [&](std::FILE* output) {
-        return ReadInBlocks(input.get(), [output](std::string_view block) { return WriteBytes(output, block); });
-    });
+    return ReplaceFile(target, [&](const ByteSink& write) { return ReadInBlocks(input.get(), write); });
 }
 
 HRESULT QORFindPath(const QORUnicodeString& name, const QORUnicodeString& directories, QORUnicodeString& found)
@@ -270,7 +255,7 @@ std::optional<std::string> ReadWholeFile(const QORUnicodeString& path)
 
 HRESULT ReplaceFileContent(const QORUnicodeString& path, std::string_view content)
 {
-    return ReplaceFile(path, [content](std::FILE* file) { return WriteBytes(file, content); });
+    return ReplaceFile(path, [content](const ByteSink& write) { return write(content); });
 }
 
 HRESULT MakeDirectories(const QORUnicodeString& path)

@@ -81,11 +81,21 @@ void CData_Symbol::InitFromSymbol(const QORSymbolProperty& symbol, const QORLink
     symbol.GetRelationMetaData()->GetRoleAndCategory(m_role, m_category);
 }
 
+void CData_Symbol::InitFromDocumentName(const QORLinkNameCData& nameData)
+{
+    m_type = Type::DocumentName;
+    m_linkVersion = static_cast<std::uint16_t>(QORSymbolProperty::GetLastVersion());
+    m_nameData = nameData;
+}
+
 HRESULT CData_Symbol::Write(QORWQuvBinaryStream& stream) const
 {
     QOR_ASSERT_TEXT(m_nameData, "!!_LinkNameCData");
-    const std::uint16_t version = VersionToWrite();
-    stream.WriteUShort(version).WriteUShort(m_linkVersion).WriteUInt(m_index).WriteByte(m_pointedToSave ? 'Y' : 'N');
+    const std::uint16_t version = m_type == Type::Symbol ? VersionToWrite() : kVersionWithType;
+    stream.WriteUShort(version).WriteUShort(m_linkVersion);
+    if (version == kVersionWithType)
+        stream.WriteByte(static_cast<std::uint8_t>(m_type));
+    stream.WriteUInt(m_index).WriteByte(m_pointedToSave ? 'Y' : 'N');
     stream.WriteInt(m_refPersist).WriteShort(m_refPersistForSave);
     QOR_RETURN_IF_FAILED(m_nameData.Marshalling(stream));
     stream.WriteUInt(m_relationId);

@@ -14,6 +14,8 @@ class CData_Symbol {
 public:
     /// `relationId` is 0 for a symbol that belongs to no relation.
     void InitFromSymbol(const QORSymbolProperty& symbol, const QORLinkNameCData& nameData, std::uint32_t relationId);
+    /// The record of the document's own name, which is no symbol.
+    void InitFromDocumentName(const QORLinkNameCData& nameData);
 
     HRESULT Write(QORWQuvBinaryStream& stream) const;
     HRESULT Read(QORWQuvBinaryStream& stream);

@@ -7,6 +7,8 @@
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/locating/DocumentSearch.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/table_streams/StoredSymbols.h"
 #include "varnholt/platform/errors/Log.h"
@@ -84,6 +86,18 @@ HRESULT AppendRecords(QORDocumentProperty& table, const QORComponentId& pointing
     return S_OK;
 }
 
+/// When files have moved together, the pointed ones are found from where the pointing one was saved.
+void AppendDocumentName(const QORDocumentProperty& table, std::vector<CData_Symbol>& records)
+{
+    const _SEQUENCE_octet name =
+        table.GetDocument() ? GetDocumentLinkableName(table.GetDocument()) : table.GetLastName();
+    QORLinkNameCData nameData;
+    QORPLMID target;
+    if (!name.empty()
+        && SUCCEEDED(nameData.InitFromLinkName(QORLinkSequenceName(name), QORLinkNameCData::Complete, nullptr, target)))
+        records.emplace_back().InitFromDocumentName(nameData);
+}
+
 HRESULT WriteStream(QORTyxStreamHelper& stream, const std::vector<CData_Symbol>& records)
 {
     stream.WriteEndian().WriteBytes(kMagic.data(), kMagic.size()).WriteUShort(kVersion).WriteSize(records.size());
@@ -135,6 +149,8 @@ HRESULT InjectRecords(const std::vector<CData_Symbol>& records, QORDocumentPrope
 HRESULT QORTyxComplementaryData::BuildFromDocumentProperty(QORDocumentProperty& table, const QORComponentId& pointing)
 {
     const HRESULT result = table.GetSymbols().empty() ? S_OK : AppendRecords(table, pointing, m_records);
+    if (!pointing && !m_records.empty())
+        AppendDocumentName(table, m_records);
     QORTyxDebugLink::TraceMarshalling(pointing, *this);
     return result;
 }

@@ -1,0 +1,182 @@
+#include "support/DocIds.h"
+#include "support/platform/Reports.h"
+#include "varnholt/document/identity/QORDocEnvManager.h"
+#include "varnholt/document/identity/QORTyxHovUrlDocId.h"
+#include "varnholt/document/identity/QORUuidTable.h"
+#include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/system/QORQuvMlkTracker.h"
+
+#include <gmock/gmock.h>
+
+using namespace varnholt;
+using namespace varnholt::test;
+
+namespace {
+
+/// An environment that makes identifiers and knows nothing else.
+class TestEnvironment : public QORIDocEnvironment {
+    QOR_CLASS(TestEnvironment, QORIDocEnvironment);
+
+public:
+    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
+    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
+    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
+
+    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
+    {
+        *docId = new QORDocId(this, identifier, type);
+        return S_OK;
+    }
+};
+
+QOR_DEFINE_EXTENSION(TestEnvironment, "Vault", QORExtensionKind::Data);
+QOR_ALSO_EXTENDS(TestEnvironment, "Archive");
+QOR_ANSWERS(TestEnvironment, QORIDocEnvironment);
+
+void RegisterKestrup()
+{
+    TestEnvironment::MetaObject()->SetExtensionOf("Kestrup");
+}
+
+std::vector<std::string> AvailableEnvironments()
+{
+    QORListValQORBaseUnknown_var* list = nullptr;
+    QORDocEnvManager::GetAvailableEnvironments(list);
+    const std::unique_ptr<QORListValQORBaseUnknown_var> owned(list);
+    std::vector<std::string> names;
+    for (const QORBaseUnknown_var& environment : *owned)
+        names.emplace_back(LateTypeOf(*environment));
+    return names;
+}
+
+}  // namespace
+
+TEST(DocId, ComparesByTheRulesOfItsEnvironmentAndHashesAlike)
+{
+    RegisterKestrup();
+    const struct {
+        QORRef<QORIDocId> first, second;
+        int forwards, backwards;
+    } cases[] = {
+        {MakeDocId("D:\\A\\X.QORPart"), MakeDocId("d:\\a\\x.QORPart"), 0, 0},
+        {MakeDocId("/x", "QORPart"), MakeDocId("/x", "qorpart"), -1, 1},
+        {MakeDocId("/a.T"), MakeDocId("/b.T"), 1, 1},
+        {MakeDocId("/a/c.feat", "feat"), MakeDocId("/b/c.feat", "feat"), 0, 0},
+        {MakeDocId("X", "T", "Vault"), MakeDocId("x", "T", "Vault"), -1, 1},
+        {MakeDocId("x", "T", "Vault"), MakeDocId("x", "T", "Vault"), 0, 0},
+        {MakeDocId("x", "T", "Vault"), MakeDocId("x", "T", "Archive"), 1, 1},
+        {MakeDocId("/a/../b/X.T", "T", "Kestrup"), MakeDocId("/b/x.T"), 0, 0},
+        {MakeDocId(std::string("a\0b", 3), "T", "Kestrup"), MakeDocId(std::string("a\0c", 3), "T"), 1, 1},
+    };
+    for (const auto& [first, second, forwards, backwards] : cases) {
+        SCOPED_TRACE(IdentifierOf(*first).View());
+        EXPECT_EQ(QORDocIdServices::Compare(*first, *second), forwards);
+        EXPECT_EQ(QORDocIdServices::Compare(*second, *first), backwards);
+        EXPECT_EQ(QORDocIdServices::SimpHTCompare(first.Get(), second.Get()), forwards == 0);
+        EXPECT_EQ(QORDocIdServices::HTComputeHashKey(first.Get()) == QORDocIdServices::HTComputeHashKey(second.Get()),
+                  forwards == 0);
+    }
+    EXPECT_EQ(QORDocIdServices::SimpHTCompare(nullptr, nullptr), 1);
+    EXPECT_EQ(QORDocIdServices::SimpHTCompare(nullptr, cases[0].first.Get()), 0);
+}
+
+TEST(DocId, OfAVaultAddressKeepsItsText)
+{
+    const QORHovUrl url(QORQuvKeyString("vault"), QORQuvKeyString("site"), "p.QORPart.3");
+    const QORIDocId_var docId = QORDocIdServices::CreateDocIdFromUrl(QORTyxGetFileDocEnvironment(), url, "");
+    EXPECT_EQ(TypeOf(*docId), "QORPart");
+    EXPECT_EQ(QORTyxHovUrlDocId::CastExactly(docId.Get())->SetIdentifier("other"), E_NOTIMPL);
+    EXPECT_EQ(IdentifierOf(*docId), url.ToString());
+    EXPECT_EQ(QORTyxHovUrlDocId::CastExactly(MakeDocId("/p").Get()), nullptr);
+
+    const LogCapture log;
+    EXPECT_FALSE(QORDocIdServices::CreateDocIdFromUrl(QORTyxGetFileDocEnvironment(), QORHovUrl(), ""));
+    EXPECT_TRUE(log.Contains("ExpressionCheck:iEnvironment && iIdentifier.IsSet()"));
+}
+
+TEST(DocId, TellsALeakTrackerOfItsLife)
+{
+    struct Recorder : QORQuvMlkTracker::Hooks {
+        using Tracker = const QORQuvMlkTracker&;
+        void OnConstruction(Tracker tracker, const void*, std::uint64_t serial) override
+        {
+            Note(tracker, "new", serial);
+        }
+        void OnDestruction(Tracker tracker, const void*) override { Note(tracker, "delete", 0); }
+        void OnAddRef(Tracker tracker, const void*, unsigned long count) override { Note(tracker, "add", count); }
+        void OnRelease(Tracker tracker, const void*, unsigned long count) override { Note(tracker, "release", count); }
+        void Note(Tracker tracker, const char* event, unsigned long number)
+        {
+            if (tracker.GetClassName() == std::string("QORDocId"))
+                text += event + std::to_string(number) + ' ';
+        }
+        std::string text;
+    } recorder;
+
+    QORQuvMlkTracker::InstallHooks(&recorder);
+    QORAddRefed(MakeDocId("/p").Get())->Release();
+    QORQuvMlkTracker::InstallHooks(nullptr);
+    EXPECT_EQ(recorder.text, "new1 add1 release2 release1 delete0 ");
+}
+
+TEST(Environments, AreCachedWithTheLastAskedForInFront)
+{
+    for (const char* name : {"File", "Vault", "Archive"})
+        ASSERT_TRUE(QORDocEnvManager::FindEnvironment(name));
+    AvailableEnvironments();
+    std::vector<std::string> expected = AvailableEnvironments();
+    ASSERT_EQ(expected.size(), 3u);
+
+    QORDocEnvManager::FindEnvironment(expected[2]);
+    std::swap(expected[0], expected[2]);
+    EXPECT_EQ(AvailableEnvironments(), expected);
+}
+
+TEST(Environments, AreMadeAnewAfterTheirDeletion)
+{
+    const QORRef<QORIDocEnvironment> first = QORTyxGetFileDocEnvironment();
+    EXPECT_EQ(QORDocEnvManager::FindEnvironment("File"), first);
+    QORDocEnvManager::DeleteDocEnvManager();
+    EXPECT_NE(QORTyxGetFileDocEnvironment(), first.Get());
+}
+
+TEST(Environments, AnUnknownOrExternalNameGivesNoneAndLeavesNoType)
+{
+    for (const char* name : {"Nowhere", "", "QORFileDocEnv", "QORDocument"})
+        EXPECT_FALSE(QORDocEnvManager::FindEnvironment(name)) << name;
+    EXPECT_EQ(fct_FindMetaObject("Nowhere"), nullptr);
+
+    TestEnvironment::MetaObject()->SetExternal(true);
+    EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Vault"));
+}
+
+TEST(Environments, KestrupIsRegisteredOnDemand)
+{
+    QORSetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv", RegisterKestrup);
+    EXPECT_TRUE(QORDocEnvManager::FindEnvironment("Kestrup"));
+}
+
+TEST(Environments, AMissingKestrupIsLoggedOnce)
+{
+    const LogCapture log;
+    EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
+    EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
+    EXPECT_EQ(log.Records().size(), 1u);
+}
+
+TEST(UuidTable, KeepsTheFirstReplacementOfEachUuid)
+{
+    const QORUuid old, first, second;
+    QORUuidTable table;
+    QORUuid found;
+    EXPECT_EQ(table.GetNewUuid(old, found), E_FAIL);
+    EXPECT_TRUE(found.IsNull());
+
+    table.AddUuidsInTable(old, first);
+    EXPECT_EQ(table.AddUuidsInTable(old, second), S_OK);
+    EXPECT_EQ(table.GetNewUuid(old, found), S_OK);
+    EXPECT_EQ(found, first);
+}

@@ -1,0 +1,148 @@
+#include "support/SavedTargetTest.h"
+#include "varnholt/naming/linkables/ComponentLinkables.h"
+#include "varnholt/naming/linkables/QORINamingContext.h"
+#include "varnholt/naming/linkables/QORTYXWOnLinkable.h"
+#include "varnholt/naming/linkables/QORTyxZYREXEntityListening.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/object/Registration.h"
+
+using namespace varnholt;
+using namespace varnholt::test;
+
+namespace {
+
+class LinkableInstance : public QORLinkableObjectAdapterForCInstance {
+    QOR_CLASS(LinkableInstance, QORLinkableObjectAdapterForCInstance);
+};
+QOR_DEFINE_EXTENSION(LinkableInstance, "LinkableTestComponent", QORExtensionKind::Code);
+QOR_ANSWERS(LinkableInstance, QORILinkableObject);
+
+/// The one member, "m", of a LazyContainer.
+class Member : public QORLinkableObjectImplementation {
+public:
+    explicit Member(QORBaseUnknown& container)
+        : m_container(container)
+    {
+    }
+
+    QORBaseUnknown_var GetContainer() override { return &m_container; }
+    HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool&) override
+    {
+        identifier = {'m'};
+        return S_OK;
+    }
+
+private:
+    QORBaseUnknown& m_container;
+};
+
+/// Registers its member as it loads.
+class LazyContainer : public DataContainer {
+    QOR_CLASS(LazyContainer, DataContainer);
+
+public:
+    using DataContainer::DataContainer;
+
+private:
+    HRESULT Read(QORStreamDefinition& stream) override
+    {
+        m_member = QORMakeRef<Member>(*this);
+        QORLinkableObjectImplementation::RegisterRegisterObject(m_member.Get());
+        return DataContainer::Read(stream);
+    }
+
+    QORRef<Member> m_member;
+};
+
+using Linkables = SavedTargetTest;
+
+}  // namespace
+
+TEST_F(Linkables, AComponentIsNamedByItsIdentifier)
+{
+    const ProductStructure structure = ProductStructure::Authoring();
+    const auto object = QORMakeRef<QORObject>("LinkableTestComponent", ProductStructure::kComponentLateType);
+    QORComponentId component;
+    ASSERT_EQ(
+        structure.Create({.type = structure.CreateReference("r").GetPLMType(), .object = object.Get()}, component),
+        S_OK);
+
+    _SEQUENCE_octet octets;
+    ASSERT_EQ(QORLinkableServicesForCInstance::GetLinkSequenceNameFromComponentId(component, octets), S_OK);
+    EXPECT_EQ(QORILinkableObject_var(object)->GetName_B(QORNameKind::Complete), octets);
+    const QORLinkSequenceName name(octets);
+    EXPECT_EQ(name.GetUUID()[0], 1);
+    QORPLMID id;
+    EXPECT_EQ(QORPLMPrivateToolBox::GetPLMIDFromSequence(name.GetUUID(), id), S_OK);
+    EXPECT_EQ(id, component.GetPLMID());
+    EXPECT_EQ(QORPLMPrivateToolBox::GetPLMIDFromSequence({}, id), E_FAIL);
+
+    const QORLinkSolver_var solver = QORLinkSolver::Create(name, true, false);
+    solver->GetStaticSolver()->PushContextComponent(component, false);
+    QORILinkableObject_var bound;
+    EXPECT_EQ(solver->BindToLinkable(bound), S_OK);
+    EXPECT_EQ(bound, QORBaseUnknown_var(object));
+}
+
+TEST_F(Linkables, APersistentContainerLoadsToFindAMember)
+{
+    DataContainer::DefineType<LazyContainer>("QORTyxTBDEMCont");
+    ASSERT_NE(DataContainer::Create(*m_part, "QORTyxTBDEMCont", "lazy"), nullptr);
+    SaveAs(*m_part, "lazy.QORPart");
+    RestartSession();
+
+    const QORINamingContext_var context =
+        QORSysDynamicCast<host::CompoundContainer>(Open("lazy.QORPart").GetCompoundContainer().Get())
+            ->GetContainerByUserId("lazy");
+    QORBaseUnknown_var object;
+    const auto find = [&](const char* name, QORIBindParameters* parameters) {
+        return context->GetObject_B(AsOctets(name), parameters, "QORILinkableObject", &object.Out());
+    };
+    EXPECT_EQ(find("m", QORBindParameters::GetInSessionBindParameters()), HR_LINKSOLVE_ContainerNotLoaded);
+    EXPECT_EQ(find("m", QORBindParams().Get()), S_OK);
+    EXPECT_NE(QORSysDynamicCast<Member>(object.Get()), nullptr);
+    EXPECT_EQ(find("other", QORBindParams().Get()), HR_LINKSOLVE_ObjectDoesNotExist);
+}
+
+TEST_F(Linkables, ADataObjectIsTheSameByObjectAndByName)
+{
+    QORDocument& data = NewDocument("QORData");
+    const QORTYXWOnLinkable byObject(&AddFeature(data, "first"));
+    _SEQUENCE_octet name, cluster, relative;
+    byObject.GetIdentifier(name);
+    ASSERT_EQ(byObject.GetClusterIdentifier(cluster), S_OK);
+    ASSERT_EQ(byObject.GetObjectRelativeIdentifier(relative), S_OK);
+
+    const QORTYXWOnLinkable byParts(cluster, relative);
+    EXPECT_TRUE(byParts.IsTheSame(QORTYXWOnLinkable(name)));
+    EXPECT_FALSE(byParts.IsTheSame(QORTYXWOnLinkable(AddFeature(data, "second").GetName_B(QORNameKind::Complete))));
+    EXPECT_EQ(byParts.GetClusterIdentifier(cluster), E_FAIL);
+    std::uint32_t keys[2] = {};
+    byObject.GetHKeyOnIdentifier(keys[0]);
+    byParts.GetHKeyOnIdentifier(keys[1]);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_DEATH(QORTYXWOnLinkable{m_name}, "QORData");
+}
+
+TEST_F(Linkables, AnEntityIsFiledAsARootFromItsBirthToItsDeath)
+{
+    using enum QORTyxZYREXEntityListening::Event;
+    Feature& entity = AddFeature(*m_part, "entity");
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, &entity, nullptr), E_NOTIMPL);
+
+    QORPLMIdentificationAccessToolbox::OverrideActivation("PCS_ZYREXLocator_1", true);
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_FALSE);
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, QORMakeRef<QORObject>().Get(), m_part), E_UNEXPECTED);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, &entity, nullptr), S_OK);
+    EXPECT_EQ(QORSymbolicLink::Locate(&entity)->GetClassType(), QORSymbolicLink::ClassType::DocumentRoot);
+
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_OK);
+    EXPECT_EQ(QORSymbolicLink::Locate(&entity), nullptr);
+}

@@ -1,0 +1,326 @@
+#include "support/DocIds.h"
+#include "support/SavedTargetTest.h"
+#include "varnholt/naming/link_table/QORDocIdTable.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/naming/solvers/QORLinkSolverTable.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/solvers/ResolutionErrors.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/storage/virtual/QORTyxStreamInfo.h"
+
+using namespace varnholt;
+using namespace varnholt::test;
+using Status = QORLinkSolver::Status;
+
+namespace {
+
+/// Listens to a solver for as long as it lives.
+class Events : public QORLinkSolverListener {
+public:
+    explicit Events(QORLinkSolver_var solver)
+        : m_solver(std::move(solver))
+    {
+        m_solver->AddListener(this);
+    }
+    virtual ~Events() { m_solver->RemoveListener(this); }
+
+    std::string Take() { return std::exchange(m_text, {}); }
+
+    ListnerType GetListenerType() const override { return ListnerType::Other; }
+    void OnEvent(QORLinkSolver&, const QORLinkSolverEvent& event) override
+    {
+        constexpr const char* kKinds[] = {"Bind", "Unload", "Broken", "Rename"};
+        constexpr const char* kTimes[] = {"Before ", "After ", "Now "};
+        m_text += std::string(kKinds[static_cast<int>(event.kind)]) + kTimes[static_cast<int>(event.when)];
+    }
+
+private:
+    QORLinkSolver_var m_solver;
+    std::string m_text;
+};
+
+class Solver : public SavedTargetTest {
+protected:
+    static QORLinkSolver_var SolverOf(const _SEQUENCE_octet& name, bool synchronous = true)
+    {
+        return QORLinkSolver::Create(QORLinkSequenceName(name), synchronous, false);
+    }
+
+    HRESULT Bind(const QORLinkSolver_var& solver) { return solver->Bind(QORBindParameters::Default().Get(), m_bound); }
+    HRESULT BindInSession(const QORLinkSolver_var& solver)
+    {
+        return solver->Bind(QORBindParameters::GetInSessionBindParameters(), m_bound);
+    }
+
+    void TearDown() override
+    {
+        m_bound.Reset();
+        SavedTargetTest::TearDown();
+    }
+
+    QORBaseUnknown_var m_bound;
+};
+
+}  // namespace
+
+TEST_F(Solver, OpensTheDocumentOnlyWhenLoadingIsAllowed)
+{
+    RestartSession();
+    const QORLinkSolver_var solver = SolverOf(m_name);
+    Events events(solver);
+    EXPECT_EQ(BindInSession(solver), HR_LINKSOLVE_NoDocumentFound);
+    EXPECT_EQ(solver->GetStatus(), Status::NotBound);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(events.Take(), "");
+
+    Open(kPart);
+    EXPECT_EQ(BindInSession(solver), HR_LINKSOLVE_ContainerNotLoaded);
+    EXPECT_EQ(Bind(solver), S_OK);
+    EXPECT_EQ(AliasOf(m_bound), "inner");
+    EXPECT_EQ(events.Take(), "BindBefore BindAfter ");
+    EXPECT_EQ(Events(solver).Take(), "BindNow ");
+}
+
+TEST_F(Solver, IsUnboundWithItsSymbolicLinkAndBindsAgain)
+{
+    const QORLinkSolver_var solver = SolverOf(m_name);
+    ASSERT_EQ(Bind(solver), S_OK);
+    Events events(solver);
+    events.Take();
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_part);
+    EXPECT_EQ(events.Take(), "UnloadBefore UnloadAfter ");
+    EXPECT_EQ(solver->GetStatus(), Status::NotBound);
+
+    EXPECT_EQ(Bind(solver), S_OK);
+    EXPECT_THAT(events.Take(), testing::EndsWith("BindBefore BindAfter "));  // locating the file counts as a rename
+    EXPECT_EQ(m_bound.Get(), m_inner);
+
+    solver->ForgetBinding();
+    EXPECT_FALSE(solver->IsBound());
+    EXPECT_EQ(events.Take(), "");
+}
+
+TEST_F(Solver, ThatIsNotSynchronousLearnsOfADeadTargetWhenAsked)
+{
+    const QORLinkSolver_var solver = SolverOf(m_name, false);
+    ASSERT_EQ(Bind(solver), S_OK);
+    ASSERT_EQ(m_inner->Delete(), S_OK);
+    EXPECT_EQ(solver->GetStatus(), Status::Bound);
+    EXPECT_FALSE(solver->IsBound());
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_ObjectDoesNotExist);
+    EXPECT_EQ(solver->GetStatus(), Status::Broken);
+}
+
+TEST_F(Solver, OutlivesItsDocumentAndOpensItAgain)
+{
+    const QORLinkSolver_var solver = SolverOf(m_name);
+    ASSERT_EQ(Bind(solver), S_OK);
+    ASSERT_EQ(QORDocumentServices::Remove(*m_part), S_OK);
+    EXPECT_EQ(solver->GetStatus(), Status::NotBound);
+    EXPECT_EQ(Bind(solver), S_OK);
+    EXPECT_EQ(AliasOf(m_bound), "inner");
+}
+
+TEST_F(Solver, AMissingRootBreaksItAndTheDocumentOpenedInVainLeaves)
+{
+    RestartSession();
+    _SEQUENCE_octet uuid(m_uuid);
+    uuid[5] ^= 1;
+    const QORLinkSolver_var solver = SolverOf(RootName(AsChars(uuid), "ZYREX"));
+    Events events(solver);
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_NoSuchUuid);
+    EXPECT_EQ(solver->GetStatus(), Status::Broken);
+    EXPECT_THAT(events.Take(), testing::EndsWith("BrokenNow "));
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(Solver, TellsWhyANameDoesNotResolve)
+{
+    const _SEQUENCE_octet missingFile = QORReplaceDocStorageName(m_name, m_folder.Path("none.QORPart"));
+    const struct {
+        _SEQUENCE_octet name;
+        HRESULT code;
+        Status status;
+    } cases[] = {
+        {{}, HR_LINKSOLVE_InvalidLink, Status::Broken},
+        {{9, 1}, HR_LINKSOLVE_InvalidLink, Status::Broken},
+        {missingFile, HR_LINKSOLVE_NoDocumentFound, Status::NotBound},
+        {RootName("x", "NoSuchLocator"), HR_LINKSOLVE_NoLocator, Status::Broken},
+        {RootName("x", "QORPLMIDLocator"), HR_LINKSOLVE_CurrentlyImpossible, Status::NotBound},
+        {RootName("x", "VOLocator"), HR_LINKSOLVE_InvalidLink, Status::NotBound},
+        {RootName(AsChars(QORTyxUnsetBySystemServices::GetRootKey()), "ZYREX"), HR_LINKSOLVE_UnsetBySystem,
+         Status::NotBound},
+        {NameWithSteps(_SEQUENCE_octet{1, 0, 'x'}), HR_LINKSOLVE_ObjectDoesNotExist, Status::Broken},
+    };
+    for (const auto& [name, code, status] : cases) {
+        QORUnicodeString reason;
+        QORTYXLinkResolutionError::GetErrorReason(code, reason);
+        const QORLinkSolver_var solver = SolverOf(name);
+        EXPECT_EQ(Bind(solver), code) << reason;
+        EXPECT_EQ(solver->GetStatus(), status) << reason;
+    }
+}
+
+TEST_F(Solver, WithTheBindCacheStaysBrokenUntilItIsReset)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("Bind_Cache_Activated", true);
+    _SEQUENCE_octet steps(m_steps);
+    steps[steps.length() - 4] += 1;  // the number of the next feature
+    const QORLinkSolver_var solver = SolverOf(NameWithSteps(steps));
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_ObjectDoesNotExist);
+
+    AddFeature(*m_part, "late", 0, m_inner->GetParent());
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_NoSuchUuid);
+    solver->ResetBroken();
+    EXPECT_EQ(Bind(solver), S_OK);
+    EXPECT_EQ(AliasOf(m_bound), "late");
+}
+
+TEST_F(Solver, OpensNothingDuringARerouteTransaction)
+{
+    RestartSession();
+    const QORLinkSolver_var solver = SolverOf(m_name);
+    QORLinkPrivateServices::OnRerouteTransaction(true);
+    EXPECT_TRUE(QORLinkPrivateServices::IsACurrentRerouteTransaction());
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_NoDocumentFound);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_DEATH(QORLinkPrivateServices::OnUnsetTransaction(true), "_SessionContext == Neutral");
+
+    QORLinkPrivateServices::OnRerouteTransaction(false);
+    EXPECT_EQ(Bind(solver), S_OK);
+}
+
+TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
+{
+    const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(*m_inner), true, false);
+    Events events(solver);
+    events.Take();
+    const std::string path = SaveAs(*m_part, "b/renamed.QORPart");
+    EXPECT_THAT(events.Take(), testing::MatchesRegex("(RenameBefore RenameAfter )+"));
+    QORUnicodeString file;
+    solver->GetFileFromName_B(file);
+    EXPECT_EQ(file, path);
+}
+
+TEST_F(Solver, ResolvesAComponentNameThroughItsContext)
+{
+    const QORComponentId component = ProductStructure::Authoring().CreateReference("reference");
+    const QORLinkSolver_var solver = SolverOf(RootName("x", "ZYREX"));
+    solver->GetStaticSolver()->PushContextComponent(component, true);
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_InvalidLink);
+    solver->GetStaticSolver()->PushContextComponent(component, false);
+    EXPECT_EQ(Bind(solver), HR_LINKSOLVE_NoSuchUuid);
+}
+
+TEST_F(Solver, BelowARootTakesLightNamesAndRefusesMalformedOnes)
+{
+    const QORLinkSolver_var root = SolverOf(NameWithSteps({}));
+    const auto below = [&](const _SEQUENCE_octet& name, const _SEQUENCE_octet& record = {}) {
+        return QORLinkSolver::CreateFromRoot(*root, QORLinkSequenceName(name), true, false, record);
+    };
+    EXPECT_EQ(below({}), root);
+    EXPECT_EQ(below({'o'}), root);
+    EXPECT_FALSE(below({9, 1}));
+
+    _SEQUENCE_octet lightName;
+    QORLinkSequenceName(m_name).GetLigthName(lightName);
+    EXPECT_FALSE(below(lightName, {5, 0, 200}));
+    EXPECT_EQ(Bind(below(lightName)), S_OK);
+    EXPECT_EQ(m_bound.Get(), m_inner);
+    EXPECT_EQ(root->GetStatus(), Status::Bound);
+}
+
+TEST_F(Solver, IsRebuiltFromTheRecordOfItsName)
+{
+    using Version = QORLinkSplittedName::Version;
+    _SEQUENCE_octet record;
+    ASSERT_TRUE(SUCCEEDED(SolverOf(m_name)->GetLightNameStreamFor_CDATA_PLMDocID_Unknown(record)));
+    const auto rebuild = [&](Version version) {
+        return QORLinkSolver::CreateFromRecordWithLocator(record, true, false, version, MakeDocId(m_path).Get(),
+                                                          nullptr, nullptr);
+    };
+    for (const Version version : {Version::Current, Version::Older}) {
+        EXPECT_EQ(Bind(rebuild(version)), S_OK);
+        EXPECT_EQ(m_bound.Get(), m_inner);
+    }
+    EXPECT_FALSE(rebuild(Version(2)));
+
+    QORTyxStreamInfo parts(record);
+    parts.SetPart(3u, QORTyxStreamInfo::ProxyId);
+    record = parts.Pack();
+    EXPECT_TRUE(rebuild(Version::Current)->IsULR());
+    record.length(record.length() - 3);
+    EXPECT_FALSE(rebuild(Version::Current));
+}
+
+TEST_F(Solver, TableKeepsOneForEachRootThroughUnloadAndRename)
+{
+    QORDocIdTable documents;
+    QORLinkSolverTable table(true, &documents, true, true);
+    const QORLinkSequenceName name(m_name);
+    EXPECT_EQ(table.Find(name), nullptr);
+    EXPECT_EQ(table.Size(), 0);
+
+    QORLinkSolver* solver = table.Get(name);
+    EXPECT_EQ(solver->GetStatus(), Status::Bound);
+    EXPECT_EQ(table.Get(m_inner->GetParent()), solver);
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_part);
+    EXPECT_EQ(table.GetRaw(name), solver);
+    SaveAs(*m_part, "b/renamed.QORPart");
+    EXPECT_EQ(table.Find(m_inner), solver);
+    EXPECT_EQ(solver->GetStatus(), Status::Bound);
+    EXPECT_EQ(table.Size(), 1);
+    EXPECT_TRUE(table.CheckCoherence());
+}
+
+TEST_F(Solver, TableOfFullNamesTellsObjectsOfOneRootApart)
+{
+    RestartSession();
+    QORLinkSolverTable table(false, nullptr, true, false);
+    const _SEQUENCE_octet rootName = NameWithSteps({});
+    QORLinkSolver* inner = table.Get(QORLinkSequenceName(m_name));
+    EXPECT_NE(table.Get(QORLinkSequenceName(rootName)), inner);
+
+    table.UpdateOnReidentify();
+    EXPECT_EQ(table.Find(&GetFeature(Open(kPart), "inner")), inner);
+    EXPECT_EQ(table.Size(), 2);
+}
+
+TEST_F(Solver, APathIsReplacedOnlyByOneOfTheSameType)
+{
+    QORRef<QORIDocId> replaced;
+    EXPECT_EQ(QORLinkPrivateServices::ReplaceDocId(MakeDocId(m_path).Get(), "/q.QORProduct", &replaced.Out()), E_FAIL);
+    ASSERT_EQ(QORLinkPrivateServices::ReplaceDocId(MakeDocId(m_path).Get(), "/q.qorpart", &replaced.Out()), S_OK);
+    EXPECT_EQ(TypeOf(*replaced), "QORPart");
+
+    _SEQUENCE_octet hint;
+    EXPECT_EQ(QORLinkPrivateServices::ReplaceDocIdFromSequence(m_hint, "/q.QORProduct", hint), E_FAIL);
+    EXPECT_EQ(QORLinkPrivateServices::ReplaceDocIdFromSequence(m_hint.first(m_hint.size() - 1), "/q.QORPart", hint),
+              E_FAIL);
+    EXPECT_TRUE(hint.empty());
+    EXPECT_EQ(QORLinkPrivateServices::ReplaceDocIdFromSequence(m_hint, "/q.QORPart", hint), S_OK);
+    EXPECT_EQ(QORAssembleName_B(m_uuid, m_steps, m_locator, hint), QORReplaceDocStorageName(m_name, "/q.QORPart"));
+}
+
+TEST(ResolutionErrors, ForeignCodesAreMappedOntoTheFamily)
+{
+    using Errors = QORTYXLinkPrivateResolutionError;
+    using enum QORDocumentEntity::LoadDocStatus;
+    EXPECT_EQ(Errors::GetLocatorResult(E_FAIL, DocInSession, nullptr), HR_LINKSOLVE_NoSuchUuid);
+    EXPECT_EQ(Errors::GetLocatorResult(HR_LINKSOLVE_ObjectNotLoaded, DocNotLoaded, nullptr),
+              HR_LINKSOLVE_ObjectNotLoaded);
+    EXPECT_EQ(Errors::GetLocatorResult(HR_LINKSOLVE_ObjectNotLoaded, DocNotFound, nullptr),
+              HR_LINKSOLVE_NoDocumentFound);
+    EXPECT_EQ(Errors::GetNamingContextResult(E_FAIL, QORBindParameters::GetInSessionBindParameters(), nullptr),
+              HR_LINKSOLVE_ObjectNotLoaded);
+    EXPECT_EQ(Errors::GetNamingContextResult(E_FAIL, QORBindParams().Get(), nullptr), HR_LINKSOLVE_ObjectDoesNotExist);
+    EXPECT_EQ(Errors::GetBrokenItem(E_NOINTERFACE), Errors::LinkResolutionError::None);
+    EXPECT_EQ(static_cast<int>(Errors::GetBrokenItem(HR_LINKSOLVE_UnloadableDocument)), 19);
+}
