@@ -31,7 +31,7 @@ inline std::string Part(std::uint16_t tag, std::string_view bytes)
 
 /// The complementary data of a name that is kept whole.
 inline std::string CompleteName(std::string_view uuid, std::string_view relativeName, std::string_view locator,
-                                std::string_view docId, std::string_view privatePart = {})
+                                std::string_view docId, const std::string& privatePart = U16(0))
 {
     return "e" + U16(2) + U16(1) + Counted(uuid) + Counted(relativeName) + Counted(locator) + Counted(docId)
            + Counted("") + Counted("") + Counted(privatePart);

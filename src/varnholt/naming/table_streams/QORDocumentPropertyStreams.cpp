@@ -138,8 +138,12 @@ void ApplyLocators(QORDocumentProperty& table)
 /// Hands a table that was read to the caller, and leaves nothing of one that was not.
 HRESULT HandOver(QORRef<QORDocumentProperty> table, HRESULT result, QORDocumentProperty*& property)
 {
-    if (FAILED(result))
+    if (FAILED(result)) {
+        QORDocument* document = table->GetDocument();
         table->remove();
+        if (document)
+            document->GetDocumentProperty(false);  // which drops a removed table, so that it can be given another
+    }
     property = SUCCEEDED(result) ? table.Detach() : nullptr;
     return result;
 }

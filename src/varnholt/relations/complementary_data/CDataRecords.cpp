@@ -10,7 +10,9 @@
 #include "varnholt/naming/names/QORNameServices.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkSplittedName.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
+#include "varnholt/platform/components/QORProxySpace.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
@@ -103,6 +105,18 @@ QORRef<QORTyxUniversalLinkImpl> MakeIntent(const LinkNameParts& parts, std::uint
     return QORTyxUniversalLinkImpl::CreateStoredUniversalLink(0, std::move(privatePart), IntentRecordOf(lightName));
 }
 
+/// Null unless the component has a linkable object in session.
+QORSymbolicLink* LinkOfLoadedComponent(const QORPLMID& id)
+{
+    QORProxySpace space;
+    QORComponentId component;
+    if (QORProxySpace::GetProxySpaceByPLMID(id, space) != S_OK
+        || space.Search_ByPhysicalIdentity(id, component) != S_OK)
+        return nullptr;
+    const QORILinkableObject_var object = component.GetObjectInSession();
+    return object ? QORSymbolicLink::create(*object) : nullptr;
+}
+
 QORDocIdTable* DocIdsOf(QORDocumentProperty* table)
 {
     return table ? &table->GetDocIdTable() : nullptr;
@@ -169,7 +183,14 @@ HRESULT CData_PLMUUID::CreateSolver(QORDocumentProperty* table, const QORPLMID& 
     _SEQUENCE_octet uuid;
     QOR_RETURN_IF_FAILED(QORPLMPrivateToolBox::GetSequenceFromPLMID(target, uuid));
     QORTyxStreamInfo record(m_lightName);
+    const bool namesComponentAlone = m_docId.empty() && record.Pack() == QORTyxStreamInfo().Pack();
     QOR_RETURN_IF_FAILED(record.SetPart(uuid, QORTyxStreamInfo::Uuid));
+
+    // No solver can be made of a name without document: it would be broken, and the same for every component.
+    if (QORSymbolicLink* link = namesComponentAlone ? LinkOfLoadedComponent(target) : nullptr) {
+        solver = QORLinkSolver::CreateBinder(*link, true, true);
+        return S_OK;
+    }
     solver = QORLinkSolver::CreateFromRecord(record.Pack(), true, true, Version{Format()}, m_docId, DocIdsOf(table),
                                              nullptr);
     return solver ? S_OK : E_FAIL;

@@ -1,0 +1,161 @@
+#include "support/platform/Storages.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/storage/virtual/QORTyxStreamInfo.h"
+#include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
+
+#include <gmock/gmock.h>
+
+namespace varnholt::test {
+namespace {
+
+using namespace std::string_literals;
+using Element = QORTyxVirtualStorageElement;
+using Storage = QORRef<QORTyxVirtualStorage>;
+
+HRESULT Put(QORTyxVirtualStorage& storage, const char* name, std::string_view content)
+{
+    VirtualStream stream;
+    QOR_RETURN_IF_FAILED(stream.Open(storage, name, STGM_WRITE));
+    return stream.WriteBytes(content.data(), content.size()).GetResult();
+}
+
+std::string Get(QORTyxVirtualStorage& storage, const char* name)
+{
+    VirtualStream stream;
+    EXPECT_EQ(stream.Open(storage, name, STGM_READ), S_OK);
+    std::string content(stream.GetBytesLeft(), '\0');
+    stream.ReadBytes(content.data(), content.size());
+    return content;
+}
+
+std::vector<Element> Names(QORTyxVirtualStorage& storage)
+{
+    QORQuvIter<Element> elements;
+    EXPECT_EQ(storage.ListNames(elements), S_OK);
+    return {elements.begin(), elements.end()};
+}
+
+const std::string kBlock = "TYXSS1"
+                           "-\1\0\0\0B\0\0\0\0"
+                           "-\1\0\0\0A\2\0\0\0hi"
+                           "+\1\0\0\0S-\1\0\0\0C\1\0\0\0x!"
+                           "!"s;
+
+TEST(SimpleStorage, WritesTheNewestFirstAndOnlyCommittedStorages)
+{
+    const QORRef<QORILockBytes2> bytes = MemoryLockBytes(Noise(500));
+    Storage root, kept, forgotten;
+    ASSERT_EQ(QORTyxVirtualStorage::CreateSimpleStorage(*bytes, STGM_READWRITE, root), S_OK);
+    Put(*root, "A", "hi");
+    Put(*root, "removed", "");
+    Put(*root, "B", "");
+    EXPECT_EQ(Put(*root, "A", "again"), STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(root->Remove("removed"), S_OK);
+    EXPECT_EQ(root->Remove("removed"), STG_E_FILENOTFOUND);
+    ASSERT_EQ(root->OpenStorage("S", STGM_WRITE, kept), S_OK);
+    ASSERT_EQ(root->OpenStorage("T", STGM_WRITE, forgotten), S_OK);
+    Put(*kept, "C", "x");
+    kept->Commit();
+
+    EXPECT_EQ(root->Commit(), S_OK);
+    root->Close();
+    EXPECT_EQ(ContentOf(*bytes), kBlock);
+}
+
+TEST(SimpleStorage, ACommitSaysWhenTheFileCouldNotBeReplaced)
+{
+    const TemporaryFolder folder;
+    QORRef<QORILockBytes2> file;
+    QORCreateFileILockBytes2(folder.WriteFile("file", "old"), file);
+    Storage root;
+    ASSERT_EQ(QORTyxVirtualStorage::CreateSimpleStorage(*file, STGM_WRITE, root), S_OK);
+    const FileFaults faults(FileOperation::Sync, STG_E_MEDIUMFULL);
+    EXPECT_EQ(root->Commit(), STG_E_MEDIUMFULL);
+    root->Close();
+    EXPECT_EQ(ReadFile(folder.Path("file")), "old");
+}
+
+TEST(VirtualStorage, OpensEitherForm)
+{
+    const QORRef<QORILockBytes2> compound = MemoryLockBytes();
+    ASSERT_EQ(SaveTree(*compound, {{"A", "hi"}, {"B", ""}, {"S/C", "x"}}), S_OK);
+
+    for (const QORRef<QORILockBytes2>& bytes : {MemoryLockBytes(kBlock), compound}) {
+        Storage root, child;
+        ASSERT_EQ(QORTyxVirtualStorage::OpenForRead(*bytes, root), S_OK);
+        EXPECT_EQ(root->GetQORStorage() != nullptr, bytes == compound);
+        EXPECT_EQ(Names(*root),
+                  (std::vector<Element>{{"A", STGTY_STREAM, 2}, {"B", STGTY_STREAM}, {"S", STGTY_STORAGE}}));
+        EXPECT_EQ(root->OpenStorage("A", STGM_READ, child), STG_E_FILENOTFOUND);
+        ASSERT_EQ(root->OpenStorage("S", STGM_READ, child), S_OK);
+        EXPECT_EQ(Get(*root, "A") + Get(*child, "C"), "hix");
+
+        VirtualStream first, second;
+        first.Open(*root, "A", STGM_READ);
+        EXPECT_DEATH(second.Open(*root, "B", STGM_READ), "AssertionFailed:.*m_last");
+        first.Close();
+        EXPECT_EQ(root->Close(), S_OK);
+        EXPECT_EQ(bytes->Close(), STG_E_INVALIDHANDLE);
+    }
+}
+
+TEST(VirtualStorage, RefusesDamageAndClosesTheLockBytes)
+{
+    std::string nested = "TYXSS1";
+    for (int i = 0; i < 100'000; ++i)
+        nested += "+\1\0\0\0S"s;
+
+    const std::pair<std::string, HRESULT> cases[] = {
+        {"TYX", E_FAIL},
+        {Noise(600), STG_E_INVALIDHEADER},
+        {"TYXSS1?", STG_E_DOCFILECORRUPT},
+        {"TYXSS1-\0\0\0\0\0\0\0\0!"s, STG_E_DOCFILECORRUPT},
+        {"TYXSS1-\1\0\0\0A\0\0\0\0-\1\0\0\0A\0\0\0\0!"s, STG_E_DOCFILECORRUPT},
+        {"TYXSS1+\1\0\0\0A!+\1\0\0\0A!!"s, STG_E_DOCFILECORRUPT},
+        {"TYXSS1-\1\0\0\0A\377\377\377\377!"s, STG_E_DOCFILECORRUPT},
+        {nested, STG_E_DOCFILECORRUPT},
+    };
+    Storage root;
+    for (const auto& [content, result] : cases) {
+        const QORRef<QORILockBytes2> bytes = MemoryLockBytes(content);
+        EXPECT_EQ(QORTyxVirtualStorage::OpenForRead(*bytes, root), result) << content.substr(0, 30);
+        EXPECT_EQ(bytes->Close(), STG_E_INVALIDHANDLE);
+    }
+    for (std::size_t size = 0; size < kBlock.size(); ++size)
+        EXPECT_TRUE(FAILED(QORTyxVirtualStorage::OpenForRead(*MemoryLockBytes(kBlock.substr(0, size)), root))) << size;
+}
+
+TEST(StreamInfo, PacksPartsInTheOrderOfTheirTags)
+{
+    QORTyxStreamInfo info;
+    EXPECT_EQ(info.Pack(), (_SEQUENCE_octet{0, 0}));
+    EXPECT_EQ(info.SetPart(0x01020304u, 3), S_OK);
+    EXPECT_EQ(info.SetPart(AsOctets("ab"), 1), S_OK);
+    EXPECT_EQ(info.SetPart(AsOctets(""), 2), S_FALSE);
+    EXPECT_EQ(info.SetPart(AsOctets("cd"), 1), E_FAIL);
+    const _SEQUENCE_octet packed = {1, 0, 2, 0, 0, 0, 'a', 'b', 3, 0, 4, 0, 0, 0, 4, 3, 2, 1, 0, 0};
+    EXPECT_EQ(info.Pack(), packed);
+
+    const QORTyxStreamInfo unpacked(packed);
+    std::uint32_t value = 7;
+    EXPECT_EQ(unpacked.GetUInt(1, value), E_FAIL);
+    EXPECT_EQ(unpacked.GetUInt(2, value), S_FALSE);
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(unpacked.GetUInt(3, value), S_OK);
+    EXPECT_EQ(value, 0x01020304u);
+}
+
+TEST(StreamInfo, AMalformedSequenceGivesNoParts)
+{
+    for (const std::string& tail : {""s, "\0"s, "\13\0\0\0\0\0\0\0"s, "\377\377\0\0\0\0\0\0"s, "\2\0\11\0\0\0x\0\0"s}) {
+        const std::string packed = "\1\0\1\0\0\0a"s + tail;
+        const QORTyxStreamInfo info(AsOctets(packed));
+        _SEQUENCE_octet part;
+        EXPECT_FALSE(info.IsWellFormed());
+        EXPECT_EQ(info.GetPart(1, part), S_FALSE);
+    }
+}
+
+}  // namespace
+}  // namespace varnholt::test
