@@ -33,8 +33,8 @@ public:
     static HRESULT SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type = {},
                           bool saveAll = false);
 
-    /// E_FAIL when the document stays, being locked or pointed at. With `clipboardCheck`, first empties the clipboard
-    /// when its content comes from the document.
+    /// The documents that point at this one go with it. E_FAIL when it stays, because it or one of them is locked.
+    /// With `clipboardCheck`, first empties the clipboard when its content comes from the document.
     static HRESULT Remove(QORDocument& document, bool clipboardCheck = true);
 
     /// E_FAIL and null when it is not in the session.

@@ -1,0 +1,330 @@
+#include "support/LifeEventLog.h"
+#include "support/PlainSessionTest.h"
+#include "support/platform/Reports.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/identity/QORDocEnvManager.h"
+#include "varnholt/document/identity/QORDocId.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/notifications/QORIDocModificationEvents.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORIDocRoots.h"
+#include "varnholt/document/object/QORIDocument.h"
+#include "varnholt/document/object/QORIModifiedBySynchro.h"
+#include "varnholt/document/object/QORINavigateObject.h"
+#include "varnholt/document/object/QORIPersistent.h"
+#include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
+#include "varnholt/naming/link_table/QORIDocLinkManager.h"
+#include "varnholt/platform/events/QORCallbackManager.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/platform/trace/QORFepXmlTraces.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/undo/manager/UndoRedoTypes.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+using namespace varnholt::test;
+using Lines = LifeEventLog::Lines;
+using Stamps = QORTyxDocUpdateStampServices;
+
+namespace {
+
+/// Knows only the names that begin with "vault:".
+class VaultEnvironment : public QORIDocEnvironment {
+    QOR_CLASS(VaultEnvironment, QORIDocEnvironment);
+
+public:
+    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** id) override
+    {
+        *id = identifier.StartsWith("vault:") ? new QORDocId(this, identifier, type) : nullptr;
+        return *id ? S_OK : E_FAIL;
+    }
+    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
+    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
+    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
+};
+
+QORRef<QORDocId> VaultId(const char* name)
+{
+    return QORMakeRef<QORDocId>(QORMakeRef<VaultEnvironment>().Get(), name, "T");
+}
+
+using Document = PlainSessionTest;
+using UpdateStamp = PlainSessionTest;
+
+TEST_F(Document, IsKnownToLinksByAKeyThatDependsOnItsEnvironment)
+{
+    EXPECT_EQ(QORTyxWDoc(*Make("/Dir/Gear.T")).GetDocLinkableId(), "gear.t");
+    EXPECT_EQ(QORTyxWDoc(*Make("/Dir/Std.feat", "feat")).GetDocLinkableId(), "/dir/std.feat");
+
+    QORDocument* moved = Make("/Dir/Shaft.T");
+    const _SEQUENCE_octet formerName = QORTyxWDoc(*moved).GetDocLinkableName();
+    EXPECT_EQ(moved->SetDocId(VaultId("vault:/Shaft").Get()), S_OK);
+    EXPECT_EQ(QORTyxWDoc(*moved).GetDocLinkableId(), "vault:/Shaft");
+    EXPECT_NE(QORTyxWDoc(*moved).GetDocLinkableName(), formerName);
+    EXPECT_EQ(GetDocumentFromStorageName("vault:/Shaft"), moved);
+}
+
+TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
+{
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool before) override
+        {
+            heard.push_back((before ? "before " : "after ") + data->GetIdentifierKey().ToStdString());
+        }
+        QORDocumentPrivateData* data = nullptr;
+        Lines heard;
+    } listener;
+    QORDocument* document = Make("old.T");
+    listener.data = document->GetPrivateData();
+    listener.data->SetListener(&listener);
+
+    document->storageName("new.T");
+    document->storageName("new.T");
+    listener.data->RemoveListener(&listener);
+    EXPECT_EQ(listener.heard, (Lines{"before old.t", "after new.t"}));
+}
+
+TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANewName)
+{
+    QORDocument* document = Make("p.T");
+    document->UpdateProperties();
+    QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
+        ->define_property("PDM_Document_Save_On_File_With_PDM_Containers", CORBAAny());
+
+    EXPECT_EQ(document->SetDocEnvironment(QORMakeRef<VaultEnvironment>().Get()), E_FAIL);
+    EXPECT_EQ(document->SetDocId(VaultId("vault:p").Get()), S_OK);
+    QORIDocEnvironment_var environment;
+    document->GetDocEnvironment(environment.Out());
+    EXPECT_STREQ(environment->GetImpl()->IsA(), "File");
+    EXPECT_EQ(document->StorageName(), "vault:p");
+}
+
+TEST_F(Document, IsReadOnlyWhenItsFileCannotBeWritten)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder.WriteFile("p.T", "");
+    chmod(path.c_str(), 0444);
+    EXPECT_TRUE(Make(path)->ComputeReadOnly());
+    EXPECT_FALSE(Make(folder.Path("missing.T"))->ComputeReadOnly());
+}
+
+TEST_F(Document, TurnsTheWindowsMeterWhenItsLastEditorCloses)
+{
+    QORDocument* document = Make("ISTO:p");
+    document->SetWindowsMeter(3);
+    document->IncreaseEditorMeter(2);
+    document->IncreaseEditorMeter(-2);
+    EXPECT_EQ(document->WindowsMeter(), -3);
+    EXPECT_TRUE(document->IsEmbedded() && document->IsSaved());
+}
+
+TEST_F(Document, WithoutAModelerReportsThatItCannotBeLoaded)
+{
+    QORIPersistent_var(Make("p.T"))->Load("p.T", false);
+    ASSERT_EQ(IncidentKeys(), Lines{"ERR_TYX_1155"});
+    EXPECT_EQ(Incidents()[0]->GetNLSMessage(),
+              "The document p.T cannot be loaded: nothing is installed that reads the type T.");
+}
+
+TEST_F(Document, OfATypeThatIsNoDocumentIsLoggedButMade)
+{
+    const LogCapture log;
+    QORObject::DefType("Teapot", "QORObject");
+    Make("t", "Teapot");
+    EXPECT_TRUE(log.Contains("Invalid OM Inheritance : This is not a QORDocument Teapot;Teapot"));
+}
+
+TEST_F(Document, AnswersItsNamesRootsAndSynchronisationMark)
+{
+    QORDocument* document = Make("/dir/p.T");
+    EXPECT_EQ(QORIDocument_var(document)->GetDocument(), document);
+    EXPECT_EQ(*QORINavigateObject_var(document)->GetIdentificators(), QORListValQORUnicodeString{"p.T"});
+
+    const QORIDocRoots_var roots = document;
+    EXPECT_FALSE(roots->GiveDocRoots());
+    const auto root = QORMakeRef<QORBaseUnknown>();
+    roots->FeedDocRoots(root);
+    roots->FeedDocRoots(root);
+    EXPECT_EQ(roots->GiveDocRoots()->Size(), 1);
+
+    const QORIModifiedBySynchro_var synchro = document;
+    QORTyxDocDirtyStatus status{};
+    EXPECT_EQ(synchro->SetModifiedBySynchro(), S_OK);
+    EXPECT_EQ(synchro->SetModifiedBySynchro(), S_FALSE);
+    QORGetDocumentDirtyStatus(*document, status);
+    EXPECT_EQ(status, QORTyxDocDirtyStatus::ModifiedBySynchro);
+    document->SetDirty(true);
+    QORGetDocumentDirtyStatus(*document, status);
+    EXPECT_EQ(status, QORTyxDocDirtyStatus::Modified);
+
+    const QORIModifiedBySynchro_var catalog = Make("c.feat", "feat");
+    catalog->SetModifiedBySynchro();
+    EXPECT_EQ(catalog->IsModifiedBySynchro(), E_FAIL);
+}
+
+TEST_F(Document, LockedSurvivesRemovalAndGoesWithItsLastLock)
+{
+    varnholt::SetDevelopmentStage(true);
+    LifeEventLog log;
+    QORDocument& document = *Make("p");
+    bool flush = true;
+    EXPECT_EQ(QORUnLockDocument(document), E_FAIL);
+    document.AddRefForLock();
+    document.ReleaseForLock(false);
+    EXPECT_EQ(document.IsRemovable(flush), S_OK);
+    EXPECT_FALSE(flush);
+    EXPECT_EQ(log.Take(), (Lines{"Lock p", "Unlock p"}));
+
+    QORLockDocument(document);
+    QORLockDocument(document);
+    EXPECT_EQ(document.IsRemovable(flush), S_FALSE);
+    EXPECT_EQ(QORDocumentServices::Remove(document), E_FAIL);
+    QORUnLockDocument(document);
+    EXPECT_FALSE(document.IsNull());
+    QORUnLockDocument(document);
+    EXPECT_TRUE(document.IsNull());
+}
+
+TEST_F(Document, RemovedIsStillWholeForListenersAndInertAfterwards)
+{
+    QORDocument* document = Make("p");
+    document->GetDocumentProperty(true);
+    const QORIDocModificationEvents_var events = document;
+    QOREventSubscriber listener;
+    Lines heard;
+    listener.AddSubscription(
+        events.Get(), events->EvtFirstModificationNotification(), [&](auto...) { heard.push_back("modified"); },
+        "QORIDocModificationEvents");
+    listener.AddCallback(session, QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) {
+        if (document->IsUnderRemove() && !document->IsNull() && QORDocument::GetNumDocUnderRemove() == 1)
+            heard.push_back("going");
+    });
+    const auto modify = [&] {
+        events->GetCallbackManager()->DispatchCallbacks(events->EvtFirstModificationNotification(), nullptr, document);
+    };
+
+    modify();
+    document->remove();
+    document->remove();
+    modify();
+    EXPECT_EQ(heard, (Lines{"modified", "going"}));
+
+    bool flush = false;
+    QORRawCollint indexes;
+    EXPECT_EQ(QORDocument::GetNumDocUnderRemove(), 0);
+    EXPECT_EQ(document->GetPrivateData(), nullptr);
+    EXPECT_EQ(document->AddRefForLock(), 0);
+    EXPECT_EQ(document->IsRemovable(flush), E_FAIL);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), E_FAIL);
+    EXPECT_EQ(QORIDocLinkManager_var(document)->GetIndexList(indexes), E_FAIL);
+    EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(*document, "never-written")));
+}
+
+TEST_F(Document, IsUnloadedUnlessLockedOrInsideATransaction)
+{
+    QORDocument* document = Make("p");
+    const QORIUnload_var unload = document;
+    {
+        const varnholt::ScopedLifeCycleTransaction running(QORLifeCycleOperation::REMOVE);
+        EXPECT_EQ(unload->Unload(), E_UNEXPECTED);
+    }
+    {
+        const varnholt::DocumentLock lock(document);
+        EXPECT_EQ(unload->Unload(), E_FAIL);
+    }
+    EXPECT_EQ(unload->Unload(), S_OK);
+    EXPECT_EQ(unload->Unload(), S_FALSE);
+}
+
+struct DocumentUnderUndoDebugging : PlainSessionTest {
+    DocumentUnderUndoDebugging() { setenv("SessionUndoRunningDebugWarning", "1", 1); }
+};
+
+TEST_F(DocumentUnderUndoDebugging, RegistersOthersForUndoOnlyWithoutSessionUndo)
+{
+    QORDocument* document = Make("p");
+    QORDocument* other = Make("q");
+    const LogCapture log;
+    document->AddDocForUndo(other);
+    EXPECT_TRUE(log.Contains("171"));
+    EXPECT_TRUE(document->GetDocsForUndo().empty());
+
+    QORSessionUndoRunning = 0;
+    for (QORDocument* added : {other, other, document})
+        document->AddDocForUndo(added);
+    EXPECT_EQ(document->GetDocsForUndo().size(), 1u);
+    other->AddDocForUndo(document);
+    QORSessionUndoRunning = 1;
+}
+
+TEST_F(Document, TracesItsLife)
+{
+    const TemporaryFolder folder;
+    QORFepXmlTraces::StartTrace(folder.Path());
+    QORDocument& document = *Make("/dir/p.T");
+    QORLockDocument(document);
+    QORUnLockDocument(document);
+    QORSession::Delete_Session(kName);
+
+    const std::string trace = ReadFile(folder.Path("Traces.xml"));
+    std::size_t position = 0;
+    for (const char* text : {"FullName=\"/dir/p.T\"", "has been created", "has been locked 1", "has been removed",
+                             "has been unlocked 0", "</Traces>"}) {
+        position = trace.find(text, position);
+        ASSERT_NE(position, std::string::npos) << text << " in " << trace;
+    }
+}
+
+TEST_F(UpdateStamp, IsExchangedAndResetBySaving)
+{
+    QORDocument* document = Make("p");
+    std::uint32_t previous = 9;
+    EXPECT_EQ(Stamps::TouchUpdateStamp(document, previous), S_OK);
+    EXPECT_EQ(previous, 0u);
+    EXPECT_EQ(Stamps::SwapUpdateStamp(document, 0, previous), S_OK);
+    EXPECT_EQ(previous, 1u);
+    EXPECT_FALSE(document->Dirty());
+
+    document->SetDirty(true);
+    EXPECT_TRUE(document->Dirty());
+    document->SetDirty(false);
+    EXPECT_FALSE(document->Dirty());
+}
+
+TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)
+{
+    QORDocument* document = Make("p");
+    EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), E_FAIL);
+    Stamps::DeactivateUpdateStampStorage(document);
+    Stamps::DeactivateUpdateStampStorage(document);
+    EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), S_FALSE);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_FALSE);
+    EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), S_OK);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
+
+    QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMActiveContext{1}, nullptr);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_FALSE);
+    QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMNoPersistAction, nullptr);
+}
+
+TEST_F(UpdateStamp, CannotBeSwitchedOffInTheOlderMode)
+{
+    setenv("GWINPhase1", "", 1);
+    QORDocument* document = Make("p");
+    EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "support/SessionTest.h"
+#include "varnholt/document/containers/QORISpecObject.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORILinksManager.h"
+#include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/document/services/QORDocDisplayNames.h"
+#include "varnholt/document/services/QORDocumentIntrospectionServices.h"
+#include "varnholt/document/services/QORDocumentPersistancyServices.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/services/QORTYXPrivateServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/naming/link_table/QORLinkTableServices.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utime.h>
+
+using namespace varnholt::test;
+
+namespace {
+
+class FeatureIsSpec : public QORISpecObject {
+    QOR_CLASS(FeatureIsSpec, QORISpecObject);
+};
+QOR_DEFINE_EXTENSION(FeatureIsSpec, "Feature", QORExtensionKind::Data);
+QOR_ANSWERS(FeatureIsSpec, QORISpecObject);
+
+class CountingModeler : public QORILinksManager {
+    QOR_CLASS(CountingModeler, QORILinksManager);
+
+public:
+    HRESULT ListLinksCounters(QORRawCollint& listed, bool) override
+    {
+        listed = counters;
+        return result;
+    }
+
+    static inline QORRawCollint counters;
+    static inline HRESULT result = S_OK;
+};
+QOR_DEFINE_EXTENSION(CountingModeler, "QORProduct", QORExtensionKind::Data);
+QOR_ANSWERS(CountingModeler, QORILinksManager);
+
+QORIDocId_var FileId(const std::string& path)
+{
+    QORIDocId_var id;
+    QORTyxDocIdFinder::RecoverDocId("File", path, "QORPart", id.Out());
+    return id;
+}
+
+using DocumentQueries = SessionTest;
+
+TEST_F(DocumentQueries, ReadTheSummaryOfAFileWithoutLoadingIt)
+{
+    const std::string path = SaveAs(NewDocument(), "p");
+    RestartSession();
+
+    QORUnicodeString level;
+    QORUnicodeString version;
+    QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(level);
+    EXPECT_EQ(QORDocumentServices::GetDocumentLastSaveVersion(FileId(path).Get(), version), S_OK);
+    EXPECT_TRUE(version.StartsWith("<Version>6/<Version>")) << version;
+    EXPECT_TRUE(level.StartsWith(version + "<HotFix>")) << level;
+
+    QORIProperty_var set;
+    EXPECT_EQ(QORGetDocumentPropertySet(FileId(path).Get(), "NoSuchSet", set.Out()), E_FAIL);
+    EXPECT_EQ(QORGetDocumentPropertySet(FileId(path + "x").Get(), "QORSummaryInformation", set.Out()), E_FAIL);
+    EXPECT_EQ(DocumentCount(), 0);
+
+    Open("p.QORPart");
+    std::filesystem::remove(path);
+    EXPECT_EQ(QORGetDocumentPropertySet(FileId(path).Get(), "QORSummaryInformation", set.Out()), S_OK);
+}
+
+TEST_F(DocumentQueries, TellWhichReleasesMustBeSavedAgain)
+{
+    QORDocument& document = NewDocument();
+    bool resave = false;
+    EXPECT_EQ(QORTyxDocServices::QORTyxGetDocumentReleaseSet(document, resave), S_OK);
+    EXPECT_TRUE(resave) << "never saved";
+
+    const std::tuple<const char*, HRESULT, bool> levels[] = {
+        {"<Version>5/<Version><Release>203/<Release>", S_OK, true},
+        {"<Version>5/<Version><Release>20/<Release>", S_OK, false},
+        {"<Version>6/<Version><Release>1/<Release>", S_OK, true},
+        {"<Version>7/<Version><Release>1/<Release>", E_FAIL, false},
+        {"<Version>6/<Version><Release>/<Release>", E_FAIL, false},
+        {"/<Version>6<Version>/<Release>1<Release>", E_FAIL, false},
+    };
+    for (const auto& [level, result, expected] : levels) {
+        QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, false)
+            ->define_property("LastSaveVersion", CORBAAny(QORUnicodeString(level)));
+        EXPECT_EQ(QORTyxDocServices::QORTyxGetDocumentReleaseSet(document, resave), result) << level;
+        EXPECT_EQ(resave, expected) << level;
+    }
+}
+
+TEST_F(DocumentQueries, GiveTheRecordedSaveTimeOrElseThatOfTheFile)
+{
+    using Introspection = QORDocumentIntrospectionServices;
+    const std::string unrecorded = SaveAs(NewDocument(), "unrecorded");
+    const utimbuf times{.actime = 0, .modtime = 1000};
+    utime(unrecorded.c_str(), &times);
+
+    QORDocument& document = NewDocument();
+    Feature& feature = AddFeature(document, "f");
+    GubTyxTransactionMgr& transactions = *GubTyxSession::GetSession()->GetTransactionMgr();
+    transactions.CreateZeroTransaction();
+    transactions.AddDocumentToTransactionByIdentifier(0, &document);
+    varnholt::SetCurrentTime(QORTime(2000));
+    SaveAs(document, "recorded");
+    const _SEQUENCE_octet linkName = QORILinkableObject_var(&feature)->GetName_B(QORNameKind::Complete);
+    RestartSession();
+
+    std::int64_t time = 0;
+    const char* key = Introspection::kLastApplicationSaveTime;
+    EXPECT_EQ(Introspection::GetPropertyByKeyAstime_t(FileId(unrecorded).Get(), "Other", time), E_INVALIDARG);
+    EXPECT_EQ(Introspection::GetPropertyByKeyAstime_t(FileId(unrecorded).Get(), key, time), S_OK);
+    EXPECT_EQ(time, 1000);
+    EXPECT_EQ(Introspection::GetPropertyByKeyAstime_t(linkName, key, time), S_OK);
+    EXPECT_EQ(time, 2000);
+    EXPECT_EQ(Introspection::GetPropertyByKeyAstime_t(FileId(m_folder.Path("missing")).Get(), key, time), S_OK);
+    EXPECT_EQ(time, 2000);
+}
+
+TEST_F(DocumentQueries, NameTheOlderModelFormatByItsFileType)
+{
+    QORIDocId_var id;
+    ASSERT_EQ(QORTYXPrivateServices::GetDocIdFromDoc(NewDocument("Plurnmodel"), id.Out()), S_OK);
+    EXPECT_EQ(varnholt::TypeOf(*id), "model");
+
+    QORDocDisplayNames names(*id);
+    names.SetDocShortName("short");
+    names.Reinitialize(*id.Detach());
+    names.GetDocId(id.Out());
+    id->Release();
+    EXPECT_EQ(varnholt::TypeOf(*id), "model");
+    EXPECT_EQ(names.GetDocShortName(), "");
+}
+
+TEST_F(DocumentQueries, ListTheSpecificationsOfLoadedContainers)
+{
+    QORDocument& original = NewDocument();
+    AddFeature(original, "f");
+    SaveAs(original, "p");
+    RestartSession();
+
+    QORDocument& document = Open("p.QORPart");
+    QORListValQORBaseUnknown_var entities;
+    EXPECT_EQ(QORTYXPrivateServices::GetPointingEntity(document, entities, false), S_OK);
+    EXPECT_TRUE(entities.IsEmpty());
+    Feature& feature = GetFeature(document, "f");
+    QORTYXPrivateServices::GetPointingEntity(document, entities, false);
+    EXPECT_EQ(entities, QORListValQORBaseUnknown_var{&feature});
+}
+
+TEST_F(DocumentQueries, OpenADocumentFileThatLiesInAStream)
+{
+    const std::string bytes = ReadFile(SaveAs(NewDocument(), "p"));
+    QORStoragePtr outer;
+    QORStreamPtr stream;
+    ASSERT_EQ(QORStorage::OpenRootStg(m_folder.Path("outer"), STGM_READWRITE, outer), S_OK);
+    ASSERT_EQ(outer->OpenStream("inner", STGM_READWRITE, stream), S_OK);
+    stream->Write(bytes.data(), bytes.size());
+
+    QORStorage* root = nullptr;
+    const auto open = QORDocumentPersistancyServices::UseStreamAsAStorageWithModeAndCopyMode;
+    ASSERT_EQ(open(*stream, root, STGM_READ, QORSTGM_DEFAULT), S_OK);
+    const QORStoragePtr inner(root);
+    QORStoragePtr documentStorage;
+    EXPECT_EQ(inner->OpenStorage("ZYREX1", STGM_READ, documentStorage), S_OK);
+    EXPECT_EQ(open(*stream, root, STGM_READ, QORSTGM_DEFAULT), E_FAIL);
+}
+
+class LinkedDocuments : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        part = &NewDocument();
+        product = &NewDocument("QORProduct");
+        user = &AddFeature(*product, "user");
+        ASSERT_EQ(user->SetLink("one", &AddFeature(*part, "a")), S_OK);
+        ASSERT_EQ(user->SetLink("two", &AddFeature(*part, "b")), S_OK);
+    }
+
+    QORDocument* part = nullptr;
+    QORDocument* product = nullptr;
+    Feature* user = nullptr;
+};
+
+TEST_F(LinkedDocuments, KnowWhoPointsAtWhom)
+{
+    EXPECT_TRUE(product->IsPointingAt(part));
+    EXPECT_FALSE(product->IsPointedBy(part));
+    QORListPtrQORDocument pointing{product};
+    QORTYXPrivateServices::GetPointingDocs(*part, pointing);
+    EXPECT_EQ(pointing, QORListPtrQORDocument{product});
+
+    EXPECT_EQ(QORCheckLinksToClipBoard(product), E_FAIL);
+    user->SetLink("pasted", &AddFeature(NewDocument("QORSpecClip"), "copy"));
+    EXPECT_EQ(QORCheckLinksToClipBoard(product), S_OK);
+}
+
+TEST_F(LinkedDocuments, HeldKeepThePointedOneFromRemovalButNotFromUnloading)
+{
+    SaveAs(*part, "p");
+    product->AddRefForLock();
+    EXPECT_EQ(QORDocumentServices::Remove(*part), E_FAIL);
+    EXPECT_EQ(QORIUnload_var(part)->Unload(), S_OK);
+    EXPECT_TRUE(part->IsNull());
+
+    const Feature* reloaded = Follow(*user, "one");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(DocumentCount(), 2);
+}
+
+TEST_F(LinkedDocuments, AreTriedAgainOnceBrokenLinksAreReset)
+{
+    const std::string path = SaveAs(*part, "p");
+    SaveAs(*product, "asm");
+    RestartSession();
+    std::filesystem::rename(path, path + ".away");
+    QORDocument& reopened = Open("asm.QORProduct");
+    EXPECT_EQ(Follow(GetFeature(reopened, "user"), "one"), nullptr);
+
+    std::filesystem::rename(path + ".away", path);
+    EXPECT_EQ(QORResetDocumentBrokenLinks(&reopened), S_OK);
+    EXPECT_NE(Follow(GetFeature(reopened, "user"), "one"), nullptr);
+}
+
+TEST_F(LinkedDocuments, LoseTheirRelationOnlyWhenNoLinkIsCounted)
+{
+    ASSERT_EQ(QORGetLinksCounters(product, CountingModeler::counters), S_OK);
+    EXPECT_EQ(ProcessAfterOperation(part, QORDocumentOperation::GoesAway), S_OK);
+    EXPECT_TRUE(product->IsPointingAt(part));
+
+    CountingModeler::counters.RemoveAll();
+    CountingModeler::result = E_ABORT;
+    EXPECT_EQ(ProcessAfterOperation(product, QORDocumentOperation::LinksChanged), E_ABORT);
+    EXPECT_TRUE(product->IsPointingAt(part));
+
+    CountingModeler::result = S_OK;
+    EXPECT_EQ(ProcessAfterOperation(part, QORDocumentOperation::GoesAway), S_OK);
+    EXPECT_FALSE(product->IsPointingAt(part));
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include "support/LifeEventLog.h"
+#include "support/PlainSessionTest.h"
+#include "support/SessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/base/reporting/QORIReporter.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORIDataObject.h"
+#include "varnholt/document/object/QORInit.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
+
+#include <filesystem>
+
+using namespace varnholt::test;
+using varnholt::host::History;
+using Lines = LifeEventLog::Lines;
+using Services = QORDocumentServices;
+
+namespace {
+
+class BrokenInit : public QORInit {
+    QOR_CLASS(BrokenInit, QORInit);
+
+public:
+    void Init(bool) override { throw QORInternalError("NoTemplate", "Test"); }
+    QORBaseUnknown_var GetRootContainer(const char*) override { return nullptr; }
+};
+QOR_DEFINE_EXTENSION(BrokenInit, "Broken", QORExtensionKind::Data);
+QOR_ANSWERS(BrokenInit, QORInit);
+
+class TextExport : public QORIDataObject {
+    QOR_CLASS(TextExport, QORIDataObject);
+
+public:
+    void ExportData(const char*, QORStreamArea*) override { ++exports; }
+    std::vector<QORUnicodeString> ListFormats() override { return {"txt"}; }
+    bool QueryGetData(const char* format) override { return QORUnicodeString(format) == "txt"; }
+
+    static inline int exports = 0;
+};
+QOR_DEFINE_EXTENSION(TextExport, "QORDrawing", QORExtensionKind::Data);
+QOR_ANSWERS(TextExport, QORIDataObject);
+
+class DocumentServices : public SessionTest {
+protected:
+    /// Saves a part with the data "a" and "b", and starts a session without it.
+    std::string WritePart(const char* relativePath = "p.QORPart", const char* type = "QORPart")
+    {
+        QORDocument& document = NewDocument(type);
+        AddData(document, "a", "first");
+        AddData(document, "b", "second");
+        const std::string path = SaveAs(document, relativePath);
+        RestartSession();
+        return path;
+    }
+
+    static void SetData(QORDocument& document, const char* userId, std::string_view bytes)
+    {
+        ASSERT_EQ(DataContainer::Open(document, userId)->SetData(QORBinary(varnholt::AsOctets(bytes))), S_OK);
+    }
+
+    /// A failure must not leave modifications uncounted.
+    static void ExpectStampsToCount()
+    {
+        QORDocument& document = NewDocument();
+        AddData(document, "probe", "0");
+        document.SetDirty(false);
+        History history;
+        history.Begin("probe");
+        SetData(document, "probe", "1");
+        EXPECT_TRUE(document.Dirty());
+    }
+};
+
+TEST_F(DocumentServices, RunTheLifeOfASessionTwice)
+{
+    Delete_Session(kSessionName);
+    const DocumentCensus census;
+    for (int round = 0; round < 2; ++round) {
+        QORDocument& first = NewDocument("T");
+        EXPECT_STREQ(QORSession::GetPtrSession()->Get_Id_Session(), "test session");
+        LifeEventLog log;
+        NewDocument("T");
+        AddFeature(NewDocument("QORPart"), "kept");
+        EXPECT_EQ(log.Take(),
+                  (Lines{"BeforeInit T2.T", "Initialize T2.T", "AfterInit T2.T", "BeforeInit QORPart1.QORPart",
+                         "Initialize QORPart1.QORPart", "AfterInit QORPart1.QORPart"}));
+
+        QORDocument* found = nullptr;
+        EXPECT_EQ(Services::Remove(first), S_OK);
+        EXPECT_EQ(log.Take(), Lines{"Remove T1.T"});
+        EXPECT_TRUE(first.IsNull());
+        EXPECT_EQ(Services::GetDocumentInSession("T1.T", found), E_FAIL);
+        EXPECT_EQ(Services::GetDocumentInSession("T2.T", found), S_OK);
+
+        Delete_Session(kSessionName);
+        EXPECT_EQ(log.Take().size(), 2u);
+        EXPECT_EQ(census.Count(), 0u);
+    }
+}
+
+TEST_F(DocumentServices, ReadBackWhatWasSavedAndOpenAFileOnce)
+{
+    WritePart("dir/p");
+    const std::string path = m_folder.Path("dir/p.QORPart");
+    LifeEventLog log;
+    QORDocument* document = nullptr;
+    ASSERT_EQ(Services::Open(path, document), S_OK);
+    EXPECT_EQ(log.Take(), Lines{"EndOpen " + path});
+    EXPECT_EQ(GetData(*document, "b"), "second");
+    EXPECT_EQ(document->IsLocked(), 0);
+
+    for (const std::string& spelling : {path, m_folder.Path("dir/../dir/p.QORPart")}) {
+        QORDocument* again = nullptr;
+        EXPECT_EQ(Services::Open(spelling, again, true), S_FALSE);
+        EXPECT_EQ(again, document);
+    }
+    EXPECT_FALSE(document->DocReadOnly());
+
+    EXPECT_EQ(Services::Save(*document), S_FALSE);
+    document->SetDirty(true);
+    EXPECT_EQ(Services::Save(*document), S_OK);
+    EXPECT_EQ(Services::Save(*document), S_FALSE);
+}
+
+TEST_F(DocumentServices, CarryUnloadedContainersThroughSuccessiveSaves)
+{
+    const std::string original = WritePart();
+    QORDocument& document = Open("p.QORPart");
+    SetData(document, "a", "changed");
+    SaveAs(document, "q.QORPart");
+    std::filesystem::remove(original);
+    SaveAs(document, "r.QORPart");
+    EXPECT_EQ(QORIsDocumentGloballyLoaded(&document), E_FAIL);
+    EXPECT_EQ(GetData(document, "b"), "second");
+
+    RestartSession();
+    EXPECT_EQ(GetData(Open("r.QORPart"), "a"), "changed");
+    EXPECT_EQ(GetData(Open("r.QORPart"), "b"), "second");
+}
+
+TEST_F(DocumentServices, CompleteAnOpenDocumentOnlyInTheGlobalLoadMode)
+{
+    WritePart();
+    QORDocument& document = Open("p.QORPart");
+    Open("p.QORPart");
+    EXPECT_EQ(QORIsDocumentGloballyLoaded(&document), E_FAIL);
+    QORStorageManager::SetLoadMode(QORLoadMode::Global);
+    Open("p.QORPart");
+    EXPECT_EQ(QORIsDocumentGloballyLoaded(&document), S_OK);
+}
+
+TEST_F(DocumentServices, KeepAnOpenedDocumentFromTheListenersOfItsOpening)
+{
+    WritePart();
+    QOREventSubscriber listener;
+    listener.AddCallback(QORSession::GetPtrSession(), QORSessionEventsExt::EvtEndOpenNotification(),
+                         [](auto...) { EXPECT_EQ(Services::Remove(*(*ListDocuments())[1]), E_FAIL); });
+    EXPECT_FALSE(Open("p.QORPart").IsNull());
+}
+
+TEST_F(DocumentServices, RefuseToSaveReadOnlyAndVolatileDocuments)
+{
+    QORDocument* document = nullptr;
+    ASSERT_EQ(Services::Open(WritePart(), document, true), S_OK);
+    document->SetDirty(true);
+    EXPECT_TRUE(FAILED(Services::Save(*document)));
+
+    EXPECT_EQ(QORTyxVolatileDocumentServices::New("QORPart", document), E_INVALIDARG);
+    ASSERT_EQ(QORTyxVolatileDocumentServices::New("fea", document), S_OK);
+    EXPECT_EQ(Services::Save(*document), E_FAIL);
+    EXPECT_EQ(Services::SaveAs(*document, m_folder.Path("v")), E_FAIL);
+}
+
+TEST_F(DocumentServices, OnlyExportWhenAnotherTypeIsAskedFor)
+{
+    QORDocument& document = NewDocument("QORDrawing");
+    EXPECT_EQ(Services::SaveAs(document, m_folder.Path("d"), "txt"), S_OK);
+    EXPECT_EQ(TextExport::exports, 1);
+    EXPECT_EQ(document.StorageName(), "QORDrawing1.QORDrawing");
+    EXPECT_FALSE(document.IsSaved());
+}
+
+TEST_F(DocumentServices, OpenCatalogsButNotAsDocuments)
+{
+    const std::string path = WritePart("c.feat", "feat");
+    QORDocument* document = nullptr;
+    EXPECT_EQ(Services::OpenDocument(path, document), E_FAIL);
+    ASSERT_EQ(Services::Open(path, document), S_OK);
+    EXPECT_EQ(GetData(*document, "a"), "first");
+}
+
+TEST_F(DocumentServices, LeaveADocumentAsItWasWhenItsSaveFails)
+{
+    for (const char* type : {"QORPart", "feat"}) {
+        QORDocument& document = NewDocument(type);
+        AddData(document, "a", "first");
+        const std::string path = SaveAs(document, "d");
+        SetData(document, "a", "changed");
+        QORIDocId_var before;
+        QORIDocId_var after;
+        document.GetDocId(before.Out());
+
+        EXPECT_TRUE(FAILED(Services::SaveAs(document, m_folder.Path("missing/elsewhere"))));
+        document.GetDocId(after.Out());
+        EXPECT_EQ(document.StorageName(), path);
+        EXPECT_TRUE(QORDocIdServices::AreEqual(*before, *after));
+        EXPECT_EQ(GetDocumentFromStorageName(path), &document);
+        EXPECT_TRUE(document.Dirty());
+        EXPECT_EQ(Services::Save(document), S_OK);
+    }
+    ExpectStampsToCount();
+}
+
+TEST_F(DocumentServices, AddNoDocumentWhenAnOpenFails)
+{
+    const std::string truncated = WritePart();
+    std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+    QORDocument* document = nullptr;
+    for (const std::string& path :
+         {truncated, m_folder.Path("missing.QORPart"), m_folder.WriteFile("t.QORPart", "text")}) {
+        const QORIReporter_var reporter = QORSession::GetPtrSession();
+        reporter->Clear();
+        EXPECT_TRUE(FAILED(Services::Open(path, document))) << path;
+        EXPECT_EQ(document, nullptr);
+        EXPECT_EQ(DocumentCount(), 0);
+        EXPECT_FALSE(reporter->ListReportedInfos()->IsEmpty()) << path;
+    }
+    EXPECT_EQ(Services::Open("", document), E_INVALIDARG);
+    EXPECT_EQ(QORIsOpenStarted(), E_FAIL);
+    ExpectStampsToCount();
+}
+
+TEST_F(DocumentServices, RemoveANewDocumentWhoseInitialisationThrows)
+{
+    QORDocument* document = nullptr;
+    EXPECT_EQ(Services::New("", document), E_FAIL);
+    EXPECT_EQ(Services::New("Broken", document), E_FAIL);
+    EXPECT_TRUE(document->IsNull());
+    EXPECT_EQ(DocumentCount(), 0);
+    ASSERT_EQ(IncidentKeys(), Lines{"ERR_TYX_1013"});
+    EXPECT_TRUE(Incidents()[0]->GetNLSMessage().Contains("NoTemplate"));
+    ExpectStampsToCount();
+}
+
+TEST_F(DocumentServices, FollowDirtinessThroughUndoAndSave)
+{
+    WritePart();
+    QORDocument& document = Open("p.QORPart");
+    History history;
+    history.Begin("touch");
+    document.SetDirty(true);
+    history.Undo();
+    EXPECT_FALSE(document.Dirty());
+
+    history.Begin("change");
+    SetData(document, "a", "changed");
+    EXPECT_TRUE(document.Dirty());
+    history.Undo();
+    EXPECT_FALSE(document.Dirty());
+
+    history.Redo();
+    ASSERT_EQ(Services::Save(document), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(GetData(document, "a"), "first");
+    EXPECT_TRUE(document.Dirty());
+    history.Redo();
+    EXPECT_FALSE(document.Dirty());
+}
+
+}  // namespace

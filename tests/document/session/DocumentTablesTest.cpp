@@ -1,0 +1,223 @@
+#include "support/PlainSessionTest.h"
+#include "varnholt/document/identity/QORIDocDescriptor.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORIDocAlias.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/document/session/QORSysSetOfQORDocument.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/Registration.h"
+
+#include <cstdlib>
+
+using namespace varnholt::test;
+
+namespace {
+
+class AssemblyAlias : public QORIDocAlias {
+    QOR_CLASS(AssemblyAlias, QORIDocAlias);
+
+public:
+    QORUnicodeString GiveDocSuffix() override { return "asm"; }
+};
+QOR_DEFINE_EXTENSION(AssemblyAlias, "Assembly", QORExtensionKind::Data);
+QOR_ANSWERS(AssemblyAlias, QORIDocAlias);
+
+QORIDocId_var IdOf(QORDocument* document)
+{
+    QORIDocId_var id;
+    document->GetDocId(id.Out());
+    return id;
+}
+
+using DocumentTable = PlainSessionTest;
+using DocumentSet = PlainSessionTest;
+using OlderSession = PlainSessionTest;
+
+TEST_F(DocumentTable, TellsNamesakesApartByFolderAndCase)
+{
+    QORDocument* inA = Make("/a/p.T");
+    QORDocument* inB = Make("/b/p.T");
+    const std::pair<const char*, QORDocument*> lookups[] = {
+        {"/a/p.T", inA},     {"/b/p.T", inB},     {"/a/../b/./p.T", inB},
+        {"/a/P.T", nullptr}, {"/c/p.T", nullptr}, {"", nullptr},
+    };
+    for (const auto& [name, expected] : lookups)
+        EXPECT_EQ(GetDocumentFromStorageName(name), expected) << name;
+
+    QORListPtrQORDocument matches;
+    EXPECT_EQ(QORTyxListDocumentsInSessionMatchingName("/c/P.t", true, &matches), S_OK);
+    EXPECT_EQ(matches, (QORListPtrQORDocument{inA, inB}));
+    EXPECT_EQ(QORTyxListDocumentsInSessionMatchingName("/c/p.T", false, nullptr), S_FALSE);
+
+    inA->storageName("/a/q.T");
+    EXPECT_EQ(GetDocumentFromStorageName("/a/p.T"), nullptr);
+    EXPECT_EQ(GetDocumentFromStorageName("/a/q.T"), inA);
+}
+
+TEST_F(DocumentTable, FindsOnlyOlderGenerationDocumentsInAnotherFolder)
+{
+    QORObject::DefType("QORFeatureDocument", "QORDocument");
+    QORObject::DefType("Older", "QORFeatureDocument");
+    QORDocument* older = Make("/a/p.Older", "Older");
+    QORDocument* copy = Make("/b/p.Older", "Older");
+    Make("/a/p.T");
+
+    const QORDocumentsInSession& table = *ListDocuments2();
+    EXPECT_EQ(table.Locate("/c/p.Older", QORUuid::Null()), older);
+    EXPECT_EQ(table.Locate("/b/p.Older", QORUuid::Null()), copy);
+    EXPECT_EQ(table.Locate("/c/p.Older", QORUuid()), nullptr);
+    EXPECT_EQ(table.Locate("/c/p.T", QORUuid::Null()), nullptr);
+}
+
+TEST_F(DocumentTable, IsNotEnteredByRenamingADocumentMadeWithoutASession)
+{
+    QORSession::Delete_Session(kName);
+    QORDocument* stray = Make("stray");
+    stray->storageName("renamed");
+    QORSession::Create_Session(kName);
+    stray->storageName("again");
+    EXPECT_EQ(ListDocuments2()->Size(), 0);
+    EXPECT_TRUE(ListDocuments()->IsEmpty());
+
+    QORSession::GetPtrSession()->Attach_DocumentToSession(stray);
+}
+
+TEST_F(DocumentTable, GivesNewDocumentsFreeNames)
+{
+    Make("T1.T", "Other");
+    Make("T2.T", "Other");
+    QORUnicodeString name;
+    QORUnicodeString suffix;
+    QORTyxBuildNewDocumentName("T", name, nullptr);
+    EXPECT_EQ(name, "T3.T");
+
+    EXPECT_EQ(QORDocumentServices::IsKnownAsAnAliasType("Assembly"), S_OK);
+    EXPECT_EQ(QORDocumentServices::IsKnownAsAnAliasType("Unheard"), E_FAIL);
+    QORTyxBuildNewDocumentName("Assembly", name, &suffix);
+    EXPECT_EQ(name, "part1.asm");
+    EXPECT_EQ(suffix, "asm");
+}
+
+TEST_F(DocumentTable, ForgetsTheLeastUsedNamesButNotInsideAnOpenBracket)
+{
+    QORStartOpen();
+    for (int i = 0; i < 300; ++i) {
+        for (int use = 0; use < 3; ++use)
+            QORTyxNameFolder::Intern("/d/N" + std::to_string(i));
+    }
+    QOREndOpen();
+    EXPECT_EQ(QORTyxNameFolder::Size(), 300u);
+
+    EXPECT_EQ(QORTyxNameFolder::Intern("/d/New.T").lowerCase, "new.t");
+    EXPECT_EQ(QORTyxNameFolder::Size(), 128u + 1);
+}
+
+TEST_F(DocumentSet, KeepsItsMembersThroughEveryForm)
+{
+    std::vector<QORDocument*> documents;
+    QORSysSetOfQORDocument set(0);
+    for (int i = 0; i < 5; ++i) {
+        documents.push_back(Make("d" + std::to_string(i)));
+        EXPECT_TRUE(set.Insert(documents.back()));
+        EXPECT_FALSE(set.Insert(documents.front()));
+    }
+    EXPECT_FALSE(set.Insert(nullptr));
+
+    for (int removed = 0; removed < 5; ++removed) {
+        ASSERT_EQ(set.Size(), 5 - removed);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(set.Locate(documents[i]), i >= removed);
+        EXPECT_TRUE(set.Locate(set[set.Size() - 1]));
+        EXPECT_EQ(set[set.Size()], nullptr);
+        EXPECT_TRUE(set.Remove(documents[removed]));
+        EXPECT_FALSE(set.Remove(documents[removed]));
+    }
+    EXPECT_EQ(set[0], nullptr);
+}
+
+TEST_F(DocumentSet, AssignedHoldsItsOwnReferences)
+{
+    QORSysSetOfQORDocument copy;
+    copy.Insert(Make("replaced"));
+    {
+        QORSysSetOfQORDocument original;
+        original.Insert(Make("a"));
+        original.Insert(Make("b"));
+        copy = original;
+        copy = std::as_const(copy);
+    }
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(census.Count(), 2u);
+    EXPECT_EQ(copy[1]->StorageName(), "b");
+}
+
+TEST_F(OlderSession, ReadsEachFeatureOncePerObject)
+{
+    EXPECT_FALSE(GubTyxSession::GetSession()->isFeatureActive("QORTYXProxyTS"));
+    setenv("QORTYXProxyTS", "", 1);
+    EXPECT_FALSE(GubTyxSession::GetSession()->isFeatureActive("QORTYXProxyTS"));
+    GubTyxSession::close_Session();
+
+    GubTyxSession& older = *GubTyxSession::GetSession();
+    EXPECT_TRUE(older.isFeatureActive("QORTYXProxyTS"));
+    EXPECT_TRUE(older.isFeatureActive("TYX_COMPO_ACTIVE"));
+    EXPECT_FALSE(older.isFeatureActive("PATH"));
+    EXPECT_FALSE(older.isFeatureActive(nullptr));
+}
+
+TEST_F(OlderSession, CachesLookupsByFileNameUntilTheDocumentLeaves)
+{
+    using Lookup = GubTyxCacheDataSession::Lookup;
+    setenv("TYX_RESOLUTION_LINK_CACHING", "", 1);
+    QORDocument* document = Make("D:\\work\\Part1.T");
+    const QORIDocId_var id = IdOf(document);
+    QORUnicodeString url;
+    GubTyxSession::GetSession()->GetServices()->GetURLIdentifier(document, url);
+    EXPECT_EQ(url, "File://Part1.T.T");
+
+    QORIDocEnvironment_var environment;
+    QORIDocDescriptor_var descriptor;
+    document->GetDocEnvironment(environment.Out());
+    ASSERT_EQ(environment->RecoverDocDescriptor(id.Get(), descriptor.Out()), S_OK);
+
+    GubTyxCacheDataSession& cache = *GubTyxSession::GetSession()->GetCacheDataSession();
+    QORIDocDescriptor_var found;
+    EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::Unknown);
+    cache.RegisterInCache(id.Get(), Lookup::KnownMissing, nullptr);
+    EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::KnownMissing);
+    cache.RegisterInCache(id.Get(), Lookup::Found, descriptor.Get());
+    EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::Found);
+    EXPECT_EQ(found, descriptor);
+
+    document->remove();
+    EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::Unknown);
+}
+
+TEST_F(OlderSession, KeepsOneRecordOfEachDocumentInTheZeroTransaction)
+{
+    QORDocument* document = Make("d");
+    GubTyxTransactionMgr& manager = *GubTyxSession::GetSession()->GetTransactionMgr();
+    EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), E_FAIL);
+    manager.CreateZeroTransaction();
+    EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), S_OK);
+    EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), E_FAIL);
+
+    QORTyxDocumentTransaction* record = nullptr;
+    EXPECT_EQ(manager.FindDocumentTransactionByIdentifierAndForDocument(1, document, record), E_FAIL);
+    ASSERT_EQ(manager.FindDocumentTransactionByIdentifierAndForDocument(0, document, record), S_OK);
+
+    std::int64_t time = 0;
+    EXPECT_EQ(record->LastTimeModificationOfDocument(time), E_FAIL);
+    for (const int now : {100, 200}) {
+        varnholt::SetCurrentTime(QORTime(now));
+        record->ContainerHasBeenSaved(nullptr);
+    }
+    EXPECT_EQ(record->LastTimeModificationOfDocument(time), S_OK);
+    EXPECT_EQ(time, 100);
+}
+
+}  // namespace

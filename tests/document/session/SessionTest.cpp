@@ -1,0 +1,228 @@
+#include "support/LifeEventLog.h"
+#include "support/PlainSessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/base/reporting/QORReporter.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/OnSessionDestruction.h"
+#include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/platform/identifiers/QORIxoDevStatus.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/system/Process.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
+
+#include <cstdlib>
+
+using namespace varnholt::test;
+using Lines = LifeEventLog::Lines;
+
+namespace {
+
+class Session : public PlainSessionTest {
+protected:
+    static void MakeAndRemove(int count)
+    {
+        std::vector<QORDocument*> documents;
+        for (int i = 0; i < count; ++i)
+            documents.push_back(Make("gone" + std::to_string(i)));
+        for (QORDocument* document : documents)
+            document->remove();
+    }
+};
+
+std::string calls;
+
+TEST_F(Session, IsTheOnlyOneAndAnswersToItsNameAlone)
+{
+    const LogCapture log;
+    EXPECT_EQ(QORSession::Create_Session("second"), nullptr);
+    EXPECT_TRUE(log.Contains("Cannot create session, a session already exist"));
+
+    QORSession* found = nullptr;
+    EXPECT_EQ(Create_Session(kName, found), S_FALSE);
+    EXPECT_EQ(found, session);
+    EXPECT_EQ(Create_Session("second", found), E_FAIL);
+    EXPECT_EQ(found, nullptr);
+
+    QORSession::Delete_Session("PLAIN");
+    EXPECT_EQ(GetPtrSession(found), S_OK);
+    QORSession::Delete_Session(session->Get_Id_Session());
+    EXPECT_EQ(GetPtrSession(found), E_FAIL);
+}
+
+TEST_F(Session, EndsWithDocumentsThenAttachedObjectsBetweenTheRegisteredCalls)
+{
+    struct Attached : LifeCycleObject {
+        void remove(int) override { calls += ListDocuments()->IsEmpty() ? "attached " : "too-early "; }
+    };
+    const auto attached = QORMakeRef<Attached>();
+    const auto detached = QORMakeRef<Attached>();
+    for (QORBaseUnknown* object : {attached.Get(), attached.Get(), detached.Get()})
+        session->Attach_Object(object);
+    session->Detach_Object(detached.Get());
+    session->Detach_Object(nullptr);
+    Make("locked")->AddRefForLock();
+
+    static QORBaseUnknown* kept = new QORBaseUnknown;
+    QORTyxReleaseOnSessionDestruction(&kept, TYX_CALL_EACH_TIME | TYX_CALL_AFTER);
+    QORTyxCallOnSessionDestruction([] { calls += "each "; }, TYX_CALL_EACH_TIME | TYX_CALL_AFTER);
+    QORTyxCallOnSessionDestruction([] { calls += "once "; }, TYX_CALL_ONCE | TYX_CALL_AFTER);
+    QORTyxCallOnSessionDestruction([] { calls += "before" + std::to_string(ListDocuments()->Size()) + ' '; },
+                                   TYX_CALL_EACH_TIME | TYX_CALL_BEFORE);
+
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(std::exchange(calls, {}), "before1 attached once each ");
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(census.Count(), 0u);
+
+    QORSession::Create_Session(kName);
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(calls, "before0 each ");
+}
+
+TEST_F(Session, RefusesARegistrationWithContradictoryFlags)
+{
+    EXPECT_DEATH(QORTyxCallOnSessionDestruction([] {}, TYX_CALL_ONCE | TYX_CALL_BEFORE | TYX_CALL_AFTER),
+                 "AssertionFailed:.*TYX_CALL_BEFORE");
+}
+
+TEST_F(Session, DeletedQuicklyLeavesItsDocumentsInMemory)
+{
+    const auto deleteQuickly = [] {
+        const QORDocument* document = Make("left");
+        QORSession::Delete_Session(kName, 0, true);
+        std::_Exit(!QORSession::GetPtrSession() && !document->IsNull() ? 7 : 1);
+    };
+    EXPECT_EXIT(deleteQuickly(), testing::ExitedWithCode(7), "");
+}
+
+TEST_F(Session, LeftAliveFailsAnOtherwiseGoodRunUnderTheTestHarness)
+{
+    setenv("PESK_GWIN_IN", "in", 1);
+    EXPECT_EXIT(QORExit(0), testing::ExitedWithCode(0), "");
+    setenv("PESK_GWIN_OUT", "out", 1);
+    EXPECT_EXIT(QORExit(0), testing::ExitedWithCode(100), "QORSession has not been deleted");
+    EXPECT_EXIT(QORExit(3), testing::ExitedWithCode(3), "");
+}
+
+TEST_F(Session, ReleasesTheOlderHalfOfAThousandParkedDocumentsButNotTheCurrentOne)
+{
+    QORDocument* current = Make("current");
+    QORDocument* last = Make("last");
+    QORSession::SetCurrentDoc(current);
+    current->remove();
+    MakeAndRemove(998);
+    Make("a");
+    EXPECT_EQ(census.Count(), 1001u);
+
+    last->remove();
+    Make("b");
+    EXPECT_EQ(census.Count(), 501u + 2);
+    EXPECT_TRUE(current->IsNull());
+    EXPECT_TRUE(last->IsNull());
+    EXPECT_EQ(ListDocuments()->Size(), 2);
+}
+
+TEST_F(Session, KeepsOneParkedDocumentInTheDevelopmentStage)
+{
+    varnholt::SetDevelopmentStage(true);
+    QORDocument* overReleased = Make("fragile");
+    QORDocument* newest = Make("newest");
+    overReleased->remove();
+    overReleased->Release();
+    newest->remove();
+
+    testing::internal::CaptureStderr();
+    Make("next");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("OverRelease detected on QORDocument \"fragile\""),
+              std::string::npos);
+    EXPECT_EQ(census.Count(), 2u);
+    EXPECT_TRUE(census.Has(newest));
+}
+
+TEST_F(Session, KeepsAllParkedDocumentsWhenThePurgeIsSwitchedOff)
+{
+    setenv("TYX_NO_QORDOCUMENT_RETENTION", "0", 1);
+    MakeAndRemove(1000);
+    Make("next");
+    EXPECT_EQ(census.Count(), 1001u);
+}
+
+TEST_F(Session, AnnouncesOnlyTheOutermostBrackets)
+{
+    LifeEventLog log;
+    int prohibited = 0;
+    log.AddCallback(session, QORSessionEventsExt::EvtEndOpenNotification(), [&](auto...) {
+        prohibited = QORBindParameters::GetDefaultParams(QORParameterKind::LoadProhibited);
+    });
+
+    Make("outside");
+    QORStartOpen();
+    Make("a");
+    QORStartOpen();
+    Make("gone")->remove();
+    Make("b");
+    QOREndOpen();
+    EXPECT_EQ(QORIsOpenStarted(), S_OK);
+    QOREndOpen();
+    EXPECT_EQ(log.Take(), (Lines{"Remove gone", "EndOpen a b"}));
+    EXPECT_EQ(prohibited, 1);
+    EXPECT_EQ(QORBindParameters::GetDefaultParams(QORParameterKind::LoadProhibited), 0);
+
+    QORStartSave();
+    QORStartSave();
+    QOREndSave();
+    EXPECT_EQ(log.Take(), Lines{"StartSave"});
+    QOREndSave();
+    EXPECT_EQ(log.Take(), Lines{"EndSave"});
+    EXPECT_EQ(QORIsSaveStarted(), E_FAIL);
+}
+
+TEST_F(Session, IsNotNeededForABracket)
+{
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(QORStartSave(), S_OK);
+    QORSession::Delete_Session("DefaultSession");
+    EXPECT_EQ(QOREndSave(), S_OK);
+    QORStartOpen();
+    EXPECT_EQ(QOREndOpen(), S_OK);
+    EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), E_FAIL);
+}
+
+TEST_F(Session, NotesEachBrokenLinkOnceInEitherStore)
+{
+    for (const bool inSession : {false, true}) {
+        QORIxoDevStatus::env().brokenLinksInSession = inSession;
+        EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_OK);
+        EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_FALSE);
+        EXPECT_EQ(QORTyxRegisterBrokenLink(""), S_OK);
+        EXPECT_EQ(session->GetBrokenLinksSize(), inSession ? 1u : 0u);
+    }
+}
+
+TEST_F(Session, KeepsTheFirstSaveLoadErrorThatIsNoWarningAndReportsAll)
+{
+    const std::tuple<const char*, QORErrorType, const char*> steps[] = {
+        {"W1", QORErrorType::Warning, "W1"},
+        {"W2", QORErrorType::Warning, "W1"},
+        {"E1", QORErrorType::Critical, "E1"},
+        {"E2", QORErrorType::Critical, "E1"},
+    };
+    for (const auto& [key, type, kept] : steps) {
+        const auto error = QORMakeRef<QORSaveLoadError>(key, "Catalog");
+        error->SetInformationOnErrorType(type);
+        varnholt::SetSaveLoadError(error);
+        EXPECT_STREQ(varnholt::GetSaveLoadError()->GetMsgId(), kept);
+    }
+    varnholt::ClearSaveLoadError();
+    EXPECT_EQ(varnholt::GetSaveLoadError(), nullptr);
+
+    session->SetDataTransferAborted(true);
+    EXPECT_EQ(IncidentKeys(), (Lines{"W1", "W2", "E1", "E2", "ERR_TYX_0014"}));
+    EXPECT_EQ(QORIReporter_var(session)->ListReportedInfos()->Size(), 5);
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(IncidentKeys(), Lines{});
+}
+
+}  // namespace
