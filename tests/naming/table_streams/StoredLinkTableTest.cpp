@@ -64,14 +64,14 @@ struct Record {
     std::string state = "N" + U32(1) + U16(0);
     std::uint32_t relationId = 0;
     std::string metaData = Counted("") + Counted("Default") + Counted("Reference");
+    std::string name = CompleteName(uuid, "", "ZYREX", DocId("b.QORPart"));
 };
 
 StorageTree Newer(const std::vector<Record>& records)
 {
     std::string bytes = "\1#*CD" + U16(1) + U32(static_cast<std::uint32_t>(records.size()));
     for (const Record& record : records) {
-        bytes +=
-            record.head + U32(record.index) + record.state + CompleteName(record.uuid, "", "ZYREX", DocId("b.QORPart"));
+        bytes += record.head + U32(record.index) + record.state + record.name;
         bytes += U32(record.relationId) + record.metaData;
     }
     return {{kNewer, bytes}};
@@ -154,7 +154,14 @@ TEST_F(StoredLinkTable, EachGenerationReplacesTheOtherAndARequestHoldsForOneSave
     const std::string own(AsChars(QORSymbolicLink::create(table.GetDocument())->GetName_B(QORNameKind{})));
     const StorageTree older =
         Older(2, 2, Symbol(own, 0, 0) + Symbol(Name("u")) + Symbol(Name("v"), 1, 3, 2) + U32(1) + U32(7));
-    const StorageTree newer = Newer({{}, m_second});
+    const QORLinkSequenceName ownName(AsOctets(own));
+    const Record ownRecord{.index = 0,
+                           .head = U16(1) + U16(2) + "D",
+                           .state = "N" + U32(0) + U16(0),
+                           .metaData = Counted("") + Counted(""),
+                           .name = CompleteName(AsChars(ownName.GetUUID()), "", AsChars(ownName.GetType()),
+                                                AsChars(ownName.GetDocId()), "")};
+    const StorageTree newer = Newer({{}, m_second, ownRecord});
 
     const QORStoragePtr storage = StorageWith({{kNewer, "stale"}, {"\003PLMRelations", "stale"}});
     table.InitMarshallingParameters()->format = Parameters::Tova1;
