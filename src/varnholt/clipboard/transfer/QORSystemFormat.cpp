@@ -1,0 +1,128 @@
+#include "varnholt/clipboard/transfer/QORSystemFormat.h"
+
+#include "varnholt/clipboard/transfer/CopyPasteInterfaces.h"
+#include "varnholt/clipboard/transfer/QORFormat.h"
+#include "varnholt/platform/desktop/Desktop.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/vault/VaultFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+
+QOR_ANSWERS(QORTextTempo, QORIText);
+
+QORSystemFormat::QORSystemFormat(QORFormat* format)
+{
+    SetFormat(format);
+}
+
+void QORSystemFormat::SetFormat(QORFormat* format)
+{
+    if (!format) {
+        if (QORFormat* former = std::exchange(m_format, nullptr); former && former->GetImpl() == this)
+            static_cast<void>(former->m_system.release());
+    } else if (!m_format && (!format->GetImpl() || format->GetImpl() == this)) {
+        m_format = format;
+        format->SetImpl(this);
+    }
+}
+
+FORMATETC* QORSystemFormat::SystemFormat()
+{
+    if (!m_record && m_format && m_format->Name())
+        m_record = { .cfFormat = varnholt::Desktop::Get().RegisterClipboardFormatA(m_format->Name()), .tymed = TYMED_FILE };
+    return m_record ? &*m_record : nullptr;
+}
+
+QORSystemFileFormat::~QORSystemFileFormat()
+{
+    QORSystemFileFormat::ReleaseFile();
+}
+
+bool QORSystemFileFormat::ReleaseFile()
+{
+    if (m_file.empty())
+        return false;
+    std::remove(std::exchange(m_file, {}).c_str());
+    return true;
+}
+
+std::string QORSystemFileFormat::AllocateDefaultSpace() const
+{
+    std::string folder;
+    if (FAILED(varnholt::GetPrivateFolder("Clipboard", folder)))
+        return {};
+    return folder + "/qorclipboard" + std::to_string(reinterpret_cast<std::intptr_t>(this));
+}
+
+bool QORSystemFileFormat::HoldFile(const char* path)
+{
+    if (m_file.empty())
+        m_file = varnholt::ViewOf(path);
+    return m_file == varnholt::ViewOf(path);
+}
+
+bool QORSystemFileFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* /*request*/, STGMEDIUM* medium)
+{
+    if (!medium)
+        return false;
+    if (m_file.empty())
+        m_file = AllocateDefaultSpace();
+
+    QORUnicodeString path = m_file;
+    const bool written = !m_file.empty() && ObjectToTempoFile(object, path);
+    if (!written || path != m_file)
+        QORSystemFileFormat::ReleaseFile();  // or what was written there before would stay behind
+    m_file = written ? path.ToStdString() : "";
+
+    medium->tymed = TYMED_FILE;
+    medium->lpszFileName = QORUnicodeString(m_file).ToUtf16();
+    return !m_file.empty();
+}
+
+QORSystemTextFormat::QORSystemTextFormat(QORFormat* format)
+    : QORSystemFormat(format)
+{
+    SetSystemFormat({ .cfFormat = CF_UNICODETEXT, .tymed = TYMED_HGLOBAL });
+}
+
+bool QORSystemTextFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium)
+{
+    if (request && request->cfFormat == 0)
+        request->cfFormat = CF_UNICODETEXT;
+    const QORIText_var source = object;
+    if (!source || !medium)
+        return false;
+
+    const std::u16string text = source->Text().ToUtf16();
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = varnholt::CopyToGlobal(std::as_bytes(std::span(text.c_str(), text.size() + 1))).release();
+    return true;
+}
+
+bool QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object)
+{
+    object = nullptr;
+    if (!request || request->cfFormat != CF_UNICODETEXT || !medium || medium->tymed != TYMED_HGLOBAL || !medium->hGlobal)
+        return false;
+
+    // Another program's block may lack the terminating null.
+    std::u16string text(GlobalSize(medium->hGlobal) / sizeof(char16_t), u'\0');
+    std::copy_n(GlobalLock(medium->hGlobal).data(), text.size() * sizeof(char16_t), reinterpret_cast<std::uint8_t*>(text.data()));
+    object = QORIText_var(QORMakeRef<QORTextTempo>(QORUnicodeString::FromUtf16(text.c_str()))).Detach();
+    return true;
+}
+
+bool QORSystemTextFormat::ReleaseTempoObject(QORBaseUnknown*& object)
+{
+    const LifeCycleObject_var life = object;
+    if (life)
+        life->remove(0);
+    return static_cast<bool>(life);
+}
+
+void QORTextTempo::remove(int /*mode*/)
+{
+    QOR_FAIL("0");
+}
