@@ -24,14 +24,17 @@ IMyDataObjectCLE::~IMyDataObjectCLE()
 
 std::uint32_t IMyDataObjectCLE::AddRef()
 {
-    tracker.ReportAddRef(this, GetReferenceCount());
-    return IDataObject::AddRef();
+    const std::uint32_t count = IDataObject::AddRef();
+    tracker.ReportAddRef(this, count - 1);
+    return count;
 }
 
 std::uint32_t IMyDataObjectCLE::Release()
 {
-    QOR_ASSERT_TEXT(GetReferenceCount() > 0, "m_cRef>0");
-    tracker.ReportRelease(this, GetReferenceCount());
+    if (QORQuvMlkTracker::IsActive()) {
+        IDataObject::AddRef();
+        tracker.ReportRelease(this, IDataObject::Release());
+    }
     return IDataObject::Release();
 }
 

@@ -51,7 +51,7 @@ bool QORSystemFileFormat::ReleaseFile()
 std::string QORSystemFileFormat::AllocateDefaultSpace() const
 {
     std::string folder;
-    if (FAILED(varnholt::GetPrivateFolder("Clipboard", folder)))
+    if (FAILED(varnholt::vault::GetPrivateFolder("Clipboard", folder)))
         return {};
     return folder + "/qorclipboard" + std::to_string(reinterpret_cast<std::intptr_t>(this));
 }

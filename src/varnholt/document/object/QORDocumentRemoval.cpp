@@ -1,6 +1,7 @@
 // How a document is kept in the session, and how it leaves: locks, the entry into removal, the removal sequence.
 
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/notifications/DocumentNotifications.h"
@@ -179,7 +180,7 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
         RemoveContainers();
         QORSymbolicLink::RemoveLinksOnDoc(&document);
         DropParts();
-        // TODO(clipboard): QORTyxRemoveClipboardDocument(&document).
+        QORTyxRemoveClipboardDocument(&document);
         LeaveSession();
     }
     document.m_privateData = nullptr;

@@ -1,5 +1,7 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
@@ -302,8 +304,9 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
 
 HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
 {
-    if (clipboardCheck) {
-        // TODO(clipboard): when QORTyxIsSourceDocument(&document), call QOROpenClipboard() and QORCloseClipboard().
+    if (clipboardCheck && QORTyxIsSourceDocument(&document)) {
+        QOROpenClipboard();
+        QORCloseClipboard();
     }
     if (const LifeCycleObject_var life = &document)
         life->remove(0);

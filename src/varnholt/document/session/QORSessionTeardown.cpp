@@ -1,4 +1,5 @@
 #include "varnholt/base/extensions/QORFactoryToken.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/base/reporting/QORIReporter.h"
 #include "varnholt/base/settings/QOREditabilityManager.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
@@ -68,10 +69,10 @@ void QORSession::Close(bool quick)
         statistics->NoticeLocalSaveEnd();
     InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
     EndSessionUndoManagement();
-    // TODO(clipboard): QOROpenClipboard(); QORCloseClipboard();
+    QOROpenClipboard();
+    QORCloseClipboard();
     GubTyxSession::close_Session();
-    // TODO(clipboard): clear the process-wide references of the clipboard engine and of the drag engine; then call
-    // QORFormat::CloseSession() until it returns 0 or less.
+    varnholt::EndClipboardSession();
 
     if (quick) {
         QORVrimQORSessionListener::OnQORSessionDeleted(m_name.c_str(), Phase::DocumentsRemoved, true);

@@ -1,5 +1,6 @@
 #include "varnholt/lifecycle/nodes/QORLifeCycleNode_Clipboard.h"
 
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
 #include "varnholt/lifecycle/nodes/QORClipServices.h"
@@ -13,8 +14,10 @@ QORLifeCycleNode_Clipboard::QORLifeCycleNode_Clipboard(QORLifeCycleGraph& graph)
 
 QORLifeCycleEntityList QORLifeCycleNode_Clipboard::ListPostrequisites(Request)
 {
-    // TODO(clipboard): list m_graph.GetEntity(document, true) for every document of QORTyxGetAllClipboards.
-    return {};
+    QORLifeCycleEntityList list;
+    for (QORDocument* document : QORTyxGetAllClipboards())
+        list.Append(m_graph.GetEntity(document, true));
+    return list;
 }
 
 HRESULT QORLifeCycleNode_Clipboard::DoRemove()
@@ -37,7 +40,7 @@ QORLifeCycleNode_ClipFormat::QORLifeCycleNode_ClipFormat(QORLifeCycleGraph& grap
 
 QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPrerequisites(Request)
 {
-    // TODO(clipboard): QOR_ASSERT_TEXT(QORTyxGetSourceDocument(m_document.Get()), "SourceDocument");
+    QOR_ASSERT_TEXT(QORTyxGetSourceDocument(m_document.Get()), "SourceDocument");
     QORLifeCycleEntityList list = ListComponent();
     list.Append(&m_graph.GetClipboardEntity());
     return list;

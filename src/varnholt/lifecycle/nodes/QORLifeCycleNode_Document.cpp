@@ -1,5 +1,6 @@
 #include "varnholt/lifecycle/nodes/QORLifeCycleNode_Document.h"
 
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
@@ -90,9 +91,9 @@ void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* docu
     }
 }
 
-void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& /*list*/)
+void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& list)
 {
-    // TODO(clipboard): if (QORTyxIsSourceDocument(m_document.Get())) list.Append(&m_graph.GetClipboardEntity());
+    if (QORTyxIsSourceDocument(m_document.Get())) list.Append(&m_graph.GetClipboardEntity());
 }
 
 QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request request)

@@ -127,7 +127,7 @@ RenderedData::RenderedData(IDataObject& source)
 
 RenderedData::~RenderedData()
 {
-    std::ranges::for_each(m_copiedFiles, RemovePrivateFile);
+    std::ranges::for_each(m_copiedFiles, vault::RemovePrivateFile);
 }
 
 void RenderedData::AddBlock(CLIPFORMAT format, std::span<const std::byte> bytes)
@@ -150,7 +150,7 @@ void RenderedData::AddCopyOfFile(CLIPFORMAT format, std::u16string_view path)
 {
     const std::filesystem::path source = QORUnicodeString::FromUtf16(path).View();
     std::string folder;
-    if (FAILED(MakeFreshFolder("Clipboard", folder)))
+    if (FAILED(vault::MakeFreshFolder("Clipboard", folder)))
         return;
     const std::string& copy = m_copiedFiles.emplace_back(folder / source.filename());
     if (std::error_code error; std::filesystem::copy_file(source, copy, error))

@@ -1,0 +1,182 @@
+#include "support/NoteServer.h"
+#include "support/SessionTest.h"
+#include "varnholt/clipboard/ole/PackedBitmap.h"
+#include "varnholt/clipboard/ole/QORTyxOleObjectHandler.h"
+#include "varnholt/naming/linkables/QORTyxOleLinkable.h"
+#include "varnholt/naming/names/QORNameServices.h"
+
+using namespace std::string_view_literals;
+using namespace varnholt;
+using namespace varnholt::test;
+using testing::ElementsAre;
+using Handler = QORTyxOleObjectHandler;
+
+namespace {
+
+class OleObject : public SessionTest, public QORTyxOleListener {
+protected:
+    OleObject() { NoteServer::Register(); }
+
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override { m_heard.push_back("data"); }
+    void OnViewChange(DVASPECT, std::int32_t) override { m_heard.push_back("view"); }
+    void OnRename(const QORUnicodeString& path) override { m_heard.push_back("rename " + path); }
+    void OnSave() override { m_heard.push_back("save"); }
+    void OnClose() override { m_heard.push_back("close"); }
+    void OnLinkSrcChange(const QORUnicodeString& path) override { m_heard.push_back("source " + path); }
+    QORRef<QORTyxOleLinkable> GetOleLinkable() override { return m_linkable; }
+    void SetOleLinkable(QORTyxOleLinkable* linkable) override { m_linkable = linkable; }
+
+    static _SEQUENCE_octet Stored(Handler& handler)
+    {
+        _SEQUENCE_octet stored;
+        EXPECT_EQ(handler.GetStoredSequence(stored), S_OK);
+        return stored;
+    }
+
+    static QORUnicodeString SourceOf(Handler& handler)
+    {
+        QORUnicodeString name;
+        IOleLink_var(handler.GetOleObject())->GetSourceDisplayName(name);
+        return name;
+    }
+
+    static QORRef<RenderedData> Offer(const char* format, std::string_view bytes)
+    {
+        auto data = QORMakeRef<RenderedData>();
+        data->AddBlock(Desktop::Get().RegisterClipboardFormatA(format), std::as_bytes(std::span(bytes)));
+        return data;
+    }
+
+    std::vector<QORUnicodeString> m_heard;
+    QORRef<QORTyxOleLinkable> m_linkable;
+};
+
+TEST_F(OleObject, AnEmbeddedObjectIsEditedStoredAndLoadedAgain)
+{
+    const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true);
+    ASSERT_TRUE(handler);
+    handler->SetHostName("Sheet");
+    EXPECT_EQ(NoteServer::newest->GetHostTitle(), "ZYREX - Sheet");
+    EXPECT_EQ(handler->GetClassIdText(), "{11111111-2222-3333-4444-555555555555}");
+    EXPECT_EQ(Handler::IsEmbeddedSequence(Stored(*handler)), S_OK);
+
+    handler->DoPrimaryVerb();
+    handler->Close();
+    EXPECT_THAT(m_heard, ElementsAre("data", "view", "save", "close"));
+
+    const _SEQUENCE_octet stored = Stored(*handler);
+    for (const bool pasted : { false, true }) {
+        const Handler::Owner copy = pasted ? Handler::CreateOleEmbeddedH(*this, *Offer(kEmbedSourceFormat, AsChars(stored)), true)
+                                           : Handler::LoadOleH(*this, stored);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->GetKind(), Handler::Kind::Embedded);
+        EXPECT_EQ(NoteServer::newest->text, "+");
+    }
+}
+
+TEST_F(OleObject, AFailedSaveKeepsTheStoredObjectLoadable)
+{
+    const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, m_folder.WriteFile("a.note", "text"), false);
+    NoteServer& note = *NoteServer::newest;
+    note.refuseSave = true;
+    EXPECT_EQ(handler->Save(), E_ACCESSDENIED);
+    EXPECT_THAT(m_heard, ElementsAre("save"));
+    EXPECT_TRUE(Handler::LoadOleH(*this, Stored(*handler)));
+}
+
+TEST_F(OleObject, MayOutliveItsHandler)
+{
+    const IOleObject_var object = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true)->GetOleObject();
+    object->DoVerb(OLEIVERB_PRIMARY, nullptr);
+    EXPECT_EQ(object->Close(OLECLOSE_SAVEIFDIRTY), E_FAIL);
+    EXPECT_TRUE(m_heard.empty());
+}
+
+TEST_F(OleObject, IsDrawnIntoABitmapFile)
+{
+    const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true);
+    ASSERT_EQ(handler->SaveAsBitmapFile(m_folder.Path("a.bmp")), S_OK);
+    EXPECT_EQ(ReadFile(m_folder.Path("a.bmp")),
+              "BM\x3E\0\0\0\0\0\0\0\x36\0\0\0"
+              "\x28\0\0\0\2\0\0\0\1\0\0\0\1\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+              "\0\0\xFF\xFF\xFF\xFF\0\0"sv);
+    EXPECT_EQ(handler->SaveAsBitmapFile(m_folder.Path("missing/a.bmp")), E_FAIL);
+
+    _SEQUENCE_octet bytes;
+    for (const SIZEL extent : { SIZEL { 0, 100 }, SIZEL { -100, -100 }, SIZEL { INT32_MAX, INT32_MAX } }) {
+        NoteServer::newest->extent = extent;
+        EXPECT_EQ(handler->GetBitmap(bytes), E_FAIL);
+    }
+}
+
+TEST(PackedBitmap, HasAColourTableAndItsLastRowFirst)
+{
+    Bitmap bitmap({ 3, 2 });
+    bitmap.FillRect({ 1, 0, 2, 1 }, {});
+    const GlobalPtr packed = DibFromBitmap(&bitmap, BI_RGB, 1);
+    EXPECT_EQ(AsChars(GlobalLock(packed.get()).subspan(40)), "\0\0\0\0\xFF\xFF\xFF\0\xE0\0\0\0\xA0\0\0\0"sv);
+    EXPECT_FALSE(DibFromBitmap(&bitmap, BI_RGB, 7));
+}
+
+TEST_F(OleObject, ALinkFollowsItsOwnersPathAndKeepsItsItem)
+{
+    const std::string path = m_folder.WriteFile("old/A.note", "text");
+    const Handler::Owner handler = Handler::CreateOleLinkedH(*this, *Offer(kLinkSourceFormat, path + "!item"), true);
+    ASSERT_TRUE(handler && m_linkable);
+    EXPECT_EQ(handler->GetLinkPath(), path);
+    EXPECT_EQ(m_linkable->GetFileName(), "a.note");
+    EXPECT_TRUE(handler->IsSourceAvailable());
+    const _SEQUENCE_octet stored = Stored(*handler);
+    EXPECT_EQ(Handler::IsEmbeddedSequence(stored), S_FALSE);
+
+    m_linkable = QORTyxOleLinkable::Bind(m_folder.Path("old/../new/A.note"));
+    EXPECT_EQ(SourceOf(*Handler::LoadOleH(*this, stored)), m_folder.Path("new/A.note!item"));
+    m_linkable = nullptr;
+    EXPECT_EQ(SourceOf(*Handler::LoadOleH(*this, stored)), path + "!item");
+}
+
+TEST_F(OleObject, ALinkSavesItselfWhenItsSourceChanges)
+{
+    const std::string path = m_folder.WriteFile("a.note", "text");
+    const Handler::Owner handler = Handler::CreateOleLinkedH(*this, path, true);
+    ASSERT_EQ(handler->DoPrimaryVerb(), S_OK);
+    NoteServer::newest->SendRename("/moved/b.note!item");
+    EXPECT_THAT(m_heard, ElementsAre("data", "save", "view", "save", "source /moved/b.note"));
+    EXPECT_EQ(handler->GetLinkPath(), path);
+
+    handler->UpdateLink(false);
+    EXPECT_EQ(m_linkable->GetPath(), "/moved/b.note");
+}
+
+TEST_F(OleObject, TheFileOfALinkIsATargetLikeAnyOther)
+{
+    const std::string path = m_folder.WriteFile("a.note", "text");
+    QORDocument& drawing = NewDocument("QORDrawing");
+    ASSERT_EQ(AddFeature(drawing, "frame").SetLink("file", QORTyxOleLinkable::Bind(path).Get()), S_OK);
+    SaveAs(drawing, "sheet.QORDrawing");
+    RestartSession();
+
+    QORBaseUnknown_var target;
+    ASSERT_EQ(GetFeature(Open("sheet.QORDrawing"), "frame").FollowLink("file", target), S_OK);
+    EXPECT_EQ(QORHandle<QORTyxOleLinkable>(target)->GetPath(), path);
+}
+
+TEST_F(OleObject, IsRefusedWhenItCannotBeMadeOrRead)
+{
+    EXPECT_FALSE(Handler::CreateOleEmbeddedH(*this, CLSID(), true));
+    EXPECT_FALSE(Handler::CreateOleEmbeddedH(*this, m_folder.WriteFile("a.unknown", ""), true));
+    EXPECT_FALSE(Handler::CreateOleLinkedH(*this, m_folder.Path("missing.note"), true));
+    EXPECT_FALSE(Handler::LoadOleH(*this, { 1, 2, 3 }));
+    EXPECT_EQ(Handler::IsEmbeddedSequence({}), E_FAIL);
+}
+
+TEST(OlderStoredForm, CarriesTheObjectInItsHint)
+{
+    const auto nameWith = [](std::string_view data) {
+        return QORAssembleName_B(AsOctets("Undef"), {}, AsOctets("QORWin"), QORAssembleHint_B(AsOctets("t"), AsOctets("f"), AsOctets(data), {}));
+    };
+    EXPECT_EQ(Handler::ExtractDataFromOldSequence(nameWith("object")), _SEQUENCE_octet(AsOctets("object")));
+    EXPECT_FALSE(Handler::ExtractDataFromOldSequence(nameWith("")));
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "support/SessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
+#include "varnholt/clipboard/transfer/FormatSupport.h"
+#include "varnholt/clipboard/transfer/QORBaseUnknown_Associations.h"
+#include "varnholt/clipboard/transfer/QORSystemFormat.h"
+#include "varnholt/platform/desktop/Desktop.h"
+#include "varnholt/platform/object/Registration.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace varnholt;
+using namespace varnholt::test;
+using testing::ElementsAre;
+
+namespace {
+
+class TextFileFormat : public QORSystemFileFormat {
+public:
+    using QORSystemFileFormat::QORSystemFileFormat;
+
+    bool ObjectToTempoFile(QORBaseUnknown* object, QORUnicodeString& path) override
+    {
+        const QORIText_var text = object;
+        return text && std::ofstream(path.ToStdString()) << text->Text();
+    }
+};
+
+class Clipboard : public SessionTest {
+protected:
+    static QORFormat* FileFormat()
+    {
+        QORFormat* format = QORFormat::GetRegisteredFormat("TextFile");
+        return format ? format : (new TextFileFormat(new QORFormat("TextFile")))->Format();
+    }
+
+    static QORBaseUnknown_var Text(const char* text) { return QORMakeRef<QORTextTempo>(text); }
+
+    static void Copy(const QORBaseUnknown_var& object, std::initializer_list<QORFormat*> formats)
+    {
+        for (QORFormat* format : formats)
+            QORSetClipboard(object.Get(), format);
+        QORCloseClipboard();
+    }
+
+    /// What another program gets when it pastes that format: the block, or the path of the file.
+    std::u16string ReadAsOtherProgram(QORFormat* format)
+    {
+        IDataObject_var data;
+        STGMEDIUM medium;
+        m_desktop.OleGetClipboard(data);
+        if (data->GetData(format->GetImpl()->SystemFormat(), &medium) != S_OK)
+            return u"refused";
+        const auto* characters = reinterpret_cast<const char16_t*>(GlobalLock(medium.hGlobal).data());
+        std::u16string content = characters ? characters : medium.lpszFileName;
+        ReleaseStgMedium(&medium);
+        return content;
+    }
+
+    void Listen()
+    {
+        for (const auto& [event, name] : { std::pair(QORCLE::GetEmptyClipEvent(), "empty"), { QORCLE::IsModifiedEvent(), "modified" } })
+            m_listener.AddCallback(QORGetObjectClipboard(), event, [this, name](auto...) { m_heard.push_back(name); });
+    }
+
+    static QORDocument& NewClipboardDocument(const std::string& formatName, QORDocument& source)
+    {
+        QORDocument& document = NewDocument("QORSpecClip");
+        document.storageName(("ccp_dummy12_Format_" + formatName).c_str());
+        QORTyxSetSourceDocument(&document, &source);
+        return document;
+    }
+
+    InProcessDesktop& m_desktop = InProcessDesktop::Get();
+    QOREventSubscriber m_listener;
+    std::vector<std::string> m_heard;
+};
+
+TEST_F(Clipboard, GivesItsOwnObjectsBackAndRendersThemForOthers)
+{
+    Listen();
+    const QORBaseUnknown_var text = Text("Größe");
+    Copy(text, { TextBindNativeFormat(), FileFormat(), nullptr });
+
+    EXPECT_THAT(m_heard, ElementsAre("empty", "modified"));
+    EXPECT_EQ(QORGetClipboard(FileFormat()), text.Get());
+    EXPECT_EQ(QORGetClipboard(CommandBindNativeFormat()), nullptr);
+    EXPECT_THAT(QORGetClipboardFormats(), ElementsAre(TextBindNativeFormat(), FileFormat()));
+    EXPECT_EQ(ReadAsOtherProgram(TextBindNativeFormat()), u"Größe");
+    EXPECT_EQ(ReadFile(QORUnicodeString::FromUtf16(ReadAsOtherProgram(FileFormat())).ToStdString()), "Größe");
+}
+
+TEST_F(Clipboard, PastesTheLastObjectOfAFormatButRendersTheFirst)
+{
+    const QORBaseUnknown_var second = Text("second");
+    QORSetClipboard(Text("first").Get(), TextBindNativeFormat());
+    Copy(second, { TextBindNativeFormat() });
+    EXPECT_EQ(QORGetClipboard(TextBindNativeFormat()), second.Get());
+    EXPECT_EQ(ReadAsOtherProgram(TextBindNativeFormat()), u"first");
+}
+
+TEST_F(Clipboard, AdoptsAnotherProgramsTextEvenWithoutItsTerminator)
+{
+    m_desktop.SetRunningApplication(true);
+    Copy(Text("ours"), { TextBindNativeFormat(), FileFormat() });
+    Listen();
+
+    const auto foreign = QORMakeRef<RenderedData>();
+    foreign->AddBlock(CF_UNICODETEXT, std::as_bytes(std::span(u"theirs", 6)).first(11));
+    foreign->AddFile(m_desktop.RegisterClipboardFormatA("Unknown here"), u"/nowhere");
+    m_desktop.PutForeignData(foreign.Get());
+
+    EXPECT_THAT(m_heard, ElementsAre("modified"));
+    EXPECT_EQ(IsSessionClipViewerLaunched(), 2);
+    EXPECT_THAT(QORGetClipboardFormats(), ElementsAre(TextBindNativeFormat()));
+    EXPECT_EQ(QORIText_var(QORGetClipboard(TextBindNativeFormat()))->Text(), "their");
+}
+
+TEST_F(Clipboard, PastesWhatTheSystemKeptWhenSettingItFails)
+{
+    Copy(Text("kept"), { TextBindNativeFormat() });
+    m_desktop.SetClipboardResult(E_FAIL);
+    Copy(Text("lost"), { TextBindNativeFormat() });
+    m_desktop.SetClipboardResult(S_OK);
+    EXPECT_EQ(QORIText_var(QORGetClipboard(TextBindNativeFormat()))->Text(), "kept");
+}
+
+TEST_F(Clipboard, ADragDeliversItsObjectAndLeavesTheClipboardAlone)
+{
+    Copy(Text("copied"), { TextBindNativeFormat() });
+    EXPECT_FALSE(QORCloseDrag());
+    const QORBaseUnknown_var dragged = Text("dragged");
+    QORSetDrag(dragged.Get(), FileFormat());
+    ASSERT_TRUE(QORCloseDrag());
+
+    EXPECT_FALSE(QORSetSystemDrag(QORMakeRef<RenderedData>().Get()));
+    ASSERT_TRUE(QORSetSystemDrag(QORGetSystemDrag()));
+    EXPECT_THAT(QORGetDragFormats(), ElementsAre(FileFormat()));
+    EXPECT_EQ(QORGetDrag(FileFormat()), dragged.Get());
+    EXPECT_EQ(QORGetLastDragDataFormat(), m_desktop.RegisterClipboardFormatA("TextFile"));
+    EXPECT_EQ(ReadAsOtherProgram(TextBindNativeFormat()), u"copied");
+}
+
+TEST_F(Clipboard, ADataObjectKeepsRegisteredFormatsAliveAndLeavesOthersToTheirOwner)
+{
+    QORFormat* registered = FileFormat();
+    QORFormat namesake("TextFile");
+    QORSetDrag(Text("a").Get(), &namesake);
+    QORSetDrag(Text("b").Get(), registered);
+    QORCloseDrag();
+    IDataObject_var data = QORGetSystemDrag();
+
+    RestartSession();
+    EXPECT_TRUE(QORFormat::GetAllRegisteredFormats().IsEmpty());
+    EXPECT_EQ(ListOffers(*data).size(), 1U);
+    data.Reset();
+    EXPECT_STREQ(namesake.Name(), "TextFile");
+}
+
+TEST_F(Clipboard, TheEndOfTheSessionLeavesNoObjectAndNoFileOfItsOwn)
+{
+    QORBaseUnknown_var text = Text("x");
+    const QORBaseUnknown_WR watcher(text.Get());
+    Copy(std::exchange(text, nullptr), { FileFormat() });
+    const std::filesystem::path file = ReadAsOtherProgram(FileFormat());
+
+    RestartSession();
+    EXPECT_FALSE(watcher.Lock());
+    EXPECT_FALSE(exists(file));
+}
+
+TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
+{
+    Copy(Text("x"), { TextBindNativeFormat(), FileFormat(), FileFormat() });
+    IDataObject_var data;
+    IEnumFORMATETC_var formats, clone;
+    m_desktop.OleGetClipboard(data);
+    EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, formats.Out()), DV_E_FORMATETC);
+    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.Out()), S_OK);
+
+    FORMATETC records[3];
+    std::uint32_t fetched = 0;
+    EXPECT_EQ(formats->Next(2, records, nullptr), E_POINTER);
+    EXPECT_EQ(formats->Skip(4), S_FALSE);
+    EXPECT_EQ(formats->Skip(1), S_OK);
+    formats->Clone(clone.Out());
+    EXPECT_EQ(clone->Next(3, records, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2U);
+    EXPECT_EQ(records[0].tymed, TYMED_FILE);
+    EXPECT_EQ(data->GetCanonicalFormatEtc(&records[0], &records[2]), DATA_S_SAMEFORMATETC);
+    EXPECT_FALSE(FileFormat()->GetImpl()->ProvideTempoData(Text("x").Get(), &records[0], nullptr));
+}
+
+TEST_F(Clipboard, ClipboardDocumentsGoWithTheirSource)
+{
+    QORDocument& source = NewDocument();
+    QOROpenClipboard();
+    QORDocument& copy = NewClipboardDocument("Text", source);
+    DataContainer& content = AddData(copy, "Copied", "x");
+    QORSetSourceDocument(&source);
+    Copy(&content, { TextBindNativeFormat() });
+    EXPECT_EQ(QORTyxGetClipboard(TextBindNativeFormat()), &copy);
+    EXPECT_EQ(QORTyxGetClipboard(FileFormat()), nullptr);
+    EXPECT_TRUE(IsClipboard(&content));
+
+    Listen();
+    ASSERT_EQ(QORDocumentServices::Remove(source), S_OK);
+    EXPECT_EQ(m_heard.front(), "empty");
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_TRUE(QORTyxGetAllClipboards().IsEmpty());
+}
+
+TEST_F(Clipboard, ForgetsASourceDocumentThatIsRemoved)
+{
+    QORDocument& source = NewDocument();
+    QORSetSourceDocument(&source);
+    QORDocumentServices::Remove(source, /*clipboardCheck=*/false);
+    EXPECT_FALSE(QORClipIsDocSource(&source));
+}
+
+TEST_F(Clipboard, ReportsClipboardDocumentsOfTwoCopies)
+{
+    const LogCapture log;
+    QORDocument& source = NewDocument();
+    QOROpenClipboard();
+    NewClipboardDocument("A", source);
+    NewClipboardDocument("B", source);
+    EXPECT_EQ(log.Text(), "");
+    QOROpenClipboard();
+    NewClipboardDocument("C", source);
+    EXPECT_TRUE(log.Contains("IntSet.Size() = 2, SourceDocSet.Size() = 1, Num_Copy_Formats = 2"));
+}
+
+class TextOntoFeature : public QORECCPFormatSupport {
+    QOR_CLASS(TextOntoFeature, QORECCPFormatSupport);
+};
+QOR_DEFINE_EXTENSION(TextOntoFeature, "Text_To_Feature", QORExtensionKind::Data);
+QOR_ANSWERS(TextOntoFeature, QORICCPFormatSupport);
+
+TEST_F(Clipboard, FindsTheSupportOfAFormatForAClass)
+{
+    Feature& feature = AddFeature(NewDocument(), "hole");
+    QORICCPFormatSupport* support = nullptr;
+    EXPECT_EQ(QORCreateCCPFormatSupport(FileFormat(), &feature, &support), E_FAIL);
+    ASSERT_EQ(QORCreateCCPFormatSupport(TextBindNativeFormat(), &feature, &support), S_OK);
+    EXPECT_EQ(support->GetFormat(), TextBindNativeFormat());
+    EXPECT_EQ(support->GetTarget(), &feature);
+    EXPECT_EQ(QORDeleteCCPFormatSupport(support), S_OK);
+}
+
+class Associations : public testing::Test {
+protected:
+    const QORBaseUnknown_var a = QORMakeRef<QORTextTempo>(), b = QORMakeRef<QORTextTempo>();
+    const QORBaseUnknown_var x = QORMakeRef<QORTextTempo>(), y = QORMakeRef<QORTextTempo>();
+};
+
+TEST_F(Associations, AreFoundBothWaysThroughAnyInterface)
+{
+    QORBaseUnknown_Associations table(QORListValQORBaseUnknown_var { a, nullptr, b, a });
+    EXPECT_TRUE(table.GetIsAssociatedTo().IsEmpty());
+    table.AddAssociation(QORIText_var(a), x);
+    table.AddAssociation(b, x);
+    EXPECT_EQ(table.WasAssociatedTo(QORIText_var(x)), a);
+
+    table.AddAssociation(a, y);
+    EXPECT_THAT(table.GetWasAssociatedTo(), ElementsAre(a, b));
+    EXPECT_THAT(table.GetIsAssociatedTo(), ElementsAre(y, x));
+    EXPECT_EQ(table.LocateIndexFromIs(y), 1);
+    EXPECT_FALSE(table.IsAssociatedTo(3));
+    EXPECT_EQ(QORBaseUnknown_Associations(table).Size(), 0);
+    EXPECT_EQ(QORBaseUnknown_Locate({ a, b, QORIText_var(a), x }, a), 3);
+}
+
+TEST_F(Associations, BecomeAmbiguousUnderTheOlderRule)
+{
+    setenv("TYX_OLD_CCP_ASSOCIATION", "1", 1);
+    QORBaseUnknown_Associations table;
+    table.AddAssociation(a, x);
+    table.AddAssociation(a, y);
+    EXPECT_FALSE(table.IsAssociatedTo(a));
+    EXPECT_EQ(table.WasAssociatedTo(x), a);
+}
+
+}  // namespace
