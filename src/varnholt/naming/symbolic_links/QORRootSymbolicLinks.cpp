@@ -6,6 +6,7 @@
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
+#include "varnholt/naming/linkables/QORTyxOleLinkable.h"
 #include "varnholt/naming/locating/QORLocatorDescriber.h"
 
 QORRootSymbolicLinkBase::QORRootSymbolicLinkBase(QORBaseUnknown* pointed, QORILinkableObject* linkable)
@@ -91,7 +92,7 @@ void QORDocumentLessRootSymbolicLink::RefreshUUID()
 
 QORWindowRootSymbolicLink::QORWindowRootSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable)
     : QORSymbolicLink(pointed, linkable)
-    , m_window(QORSysDynamicCast<QORWindowObject>(linkable))
+    , m_window(QORSysDynamicCast<QORTyxOleLinkable>(linkable))
 {
     QOR_ASSERT(m_window);
 }

@@ -83,19 +83,9 @@ public:
     void RefreshUUID() override;
 };
 
-/// What an object of the "QORWin" locator, which stands for a file outside the session, tells its symbolic link. Its
-/// implementation derives from this class too.
-class QORWindowObject {
-public:
-    virtual const _SEQUENCE_octet& GetDocIdSequence() const = 0;
-    /// The file's name, in lower case.
-    virtual const QORUnicodeString& GetFileName() const = 0;
+class QORTyxOleLinkable;
 
-protected:
-    ~QORWindowObject() = default;
-};
-
-/// The root of a `QORWindowObject`, which is its own document.
+/// The root of a `QORTyxOleLinkable`, which is its own document.
 class QORWindowRootSymbolicLink : public QORSymbolicLink {
 public:
     QORWindowRootSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable);
@@ -113,5 +103,5 @@ public:
     QORUnicodeString GetDocumentLinkableId() const override;
 
 private:
-    const QORWindowObject* m_window;
+    const QORTyxOleLinkable* m_window;
 };
