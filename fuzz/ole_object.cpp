@@ -9,14 +9,14 @@
 namespace {
 
 struct Owner final : QORTyxOleListener {
-    void OnDataChange(FORMATETC*, STGMEDIUM*) override { }
-    void OnViewChange(DVASPECT, std::int32_t) override { }
-    void OnRename(const QORUnicodeString&) override { }
-    void OnSave() override { }
-    void OnClose() override { }
-    void OnLinkSrcChange(const QORUnicodeString&) override { }
+    void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    void OnViewChange(DVASPECT, std::int32_t) override {}
+    void OnRename(const QORUnicodeString&) override {}
+    void OnSave() override {}
+    void OnClose() override {}
+    void OnLinkSrcChange(const QORUnicodeString&) override {}
     QORRef<QORTyxOleLinkable> GetOleLinkable() override { return nullptr; }
-    void SetOleLinkable(QORTyxOleLinkable*) override { }
+    void SetOleLinkable(QORTyxOleLinkable*) override {}
 };
 
 }  // namespace

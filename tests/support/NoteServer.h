@@ -14,7 +14,7 @@ public:
 
     static void Register(std::vector<QORUnicodeString> verbs = {})
     {
-        InProcessDesktop::Get().RegisterServer({ kClassId, [] { return QORMakeRef<NoteServer>(); }, ".note", verbs });
+        InProcessDesktop::Get().RegisterServer({kClassId, [] { return QORMakeRef<NoteServer>(); }, ".note", verbs});
     }
 
     NoteServer()
@@ -40,7 +40,7 @@ public:
 
     HRESULT Draw(DVASPECT, Bitmap& target, const RECTL& bounds) override
     {
-        target.FillRect({ 0, 0, bounds.right / 2, bounds.bottom }, { .red = 255 });
+        target.FillRect({0, 0, bounds.right / 2, bounds.bottom}, {.red = 255});
         return S_OK;
     }
 
@@ -59,7 +59,7 @@ public:
     static inline NoteServer* newest = nullptr;
 
     std::string text;
-    SIZEL extent { 53, 27 };  ///< 2 by 1 pixels.
+    SIZEL extent{53, 27};  ///< 2 by 1 pixels.
     bool refuseSave = false;
     std::optional<OLEIVERB> lastVerb;
 };

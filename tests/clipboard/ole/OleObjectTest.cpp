@@ -65,9 +65,10 @@ TEST_F(OleObject, AnEmbeddedObjectIsEditedStoredAndLoadedAgain)
     EXPECT_THAT(m_heard, ElementsAre("data", "view", "save", "close"));
 
     const _SEQUENCE_octet stored = Stored(*handler);
-    for (const bool pasted : { false, true }) {
-        const Handler::Owner copy = pasted ? Handler::CreateOleEmbeddedH(*this, *Offer(kEmbedSourceFormat, AsChars(stored)), true)
-                                           : Handler::LoadOleH(*this, stored);
+    for (const bool pasted : {false, true}) {
+        const Handler::Owner copy =
+            pasted ? Handler::CreateOleEmbeddedH(*this, *Offer(kEmbedSourceFormat, AsChars(stored)), true)
+                   : Handler::LoadOleH(*this, stored);
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->GetKind(), Handler::Kind::Embedded);
         EXPECT_EQ(NoteServer::newest->text, "+");
@@ -103,7 +104,7 @@ TEST_F(OleObject, IsDrawnIntoABitmapFile)
     EXPECT_EQ(handler->SaveAsBitmapFile(m_folder.Path("missing/a.bmp")), E_FAIL);
 
     _SEQUENCE_octet bytes;
-    for (const SIZEL extent : { SIZEL { 0, 100 }, SIZEL { -100, -100 }, SIZEL { INT32_MAX, INT32_MAX } }) {
+    for (const SIZEL extent : {SIZEL{0, 100}, SIZEL{-100, -100}, SIZEL{INT32_MAX, INT32_MAX}}) {
         NoteServer::newest->extent = extent;
         EXPECT_EQ(handler->GetBitmap(bytes), E_FAIL);
     }
@@ -111,8 +112,8 @@ TEST_F(OleObject, IsDrawnIntoABitmapFile)
 
 TEST(PackedBitmap, HasAColourTableAndItsLastRowFirst)
 {
-    Bitmap bitmap({ 3, 2 });
-    bitmap.FillRect({ 1, 0, 2, 1 }, {});
+    Bitmap bitmap({3, 2});
+    bitmap.FillRect({1, 0, 2, 1}, {});
     const GlobalPtr packed = DibFromBitmap(&bitmap, BI_RGB, 1);
     EXPECT_EQ(AsChars(GlobalLock(packed.get()).subspan(40)), "\0\0\0\0\xFF\xFF\xFF\0\xE0\0\0\0\xA0\0\0\0"sv);
     EXPECT_FALSE(DibFromBitmap(&bitmap, BI_RGB, 7));
@@ -166,14 +167,15 @@ TEST_F(OleObject, IsRefusedWhenItCannotBeMadeOrRead)
     EXPECT_FALSE(Handler::CreateOleEmbeddedH(*this, CLSID(), true));
     EXPECT_FALSE(Handler::CreateOleEmbeddedH(*this, m_folder.WriteFile("a.unknown", ""), true));
     EXPECT_FALSE(Handler::CreateOleLinkedH(*this, m_folder.Path("missing.note"), true));
-    EXPECT_FALSE(Handler::LoadOleH(*this, { 1, 2, 3 }));
+    EXPECT_FALSE(Handler::LoadOleH(*this, {1, 2, 3}));
     EXPECT_EQ(Handler::IsEmbeddedSequence({}), E_FAIL);
 }
 
 TEST(OlderStoredForm, CarriesTheObjectInItsHint)
 {
     const auto nameWith = [](std::string_view data) {
-        return QORAssembleName_B(AsOctets("Undef"), {}, AsOctets("QORWin"), QORAssembleHint_B(AsOctets("t"), AsOctets("f"), AsOctets(data), {}));
+        return QORAssembleName_B(AsOctets("Undef"), {}, AsOctets("QORWin"),
+                                 QORAssembleHint_B(AsOctets("t"), AsOctets("f"), AsOctets(data), {}));
     };
     EXPECT_EQ(Handler::ExtractDataFromOldSequence(nameWith("object")), _SEQUENCE_octet(AsOctets("object")));
     EXPECT_FALSE(Handler::ExtractDataFromOldSequence(nameWith("")));

@@ -1,6 +1,6 @@
+#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
-#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/clipboard/transfer/FormatSupport.h"
 #include "varnholt/clipboard/transfer/QORBaseUnknown_Associations.h"
@@ -61,7 +61,8 @@ protected:
 
     void Listen()
     {
-        for (const auto& [event, name] : { std::pair(QORCLE::GetEmptyClipEvent(), "empty"), { QORCLE::IsModifiedEvent(), "modified" } })
+        for (const auto& [event, name] :
+             {std::pair(QORCLE::GetEmptyClipEvent(), "empty"), {QORCLE::IsModifiedEvent(), "modified"}})
             m_listener.AddCallback(QORGetObjectClipboard(), event, [this, name](auto...) { m_heard.push_back(name); });
     }
 
@@ -82,7 +83,7 @@ TEST_F(Clipboard, GivesItsOwnObjectsBackAndRendersThemForOthers)
 {
     Listen();
     const QORBaseUnknown_var text = Text("Größe");
-    Copy(text, { TextBindNativeFormat(), FileFormat(), nullptr });
+    Copy(text, {TextBindNativeFormat(), FileFormat(), nullptr});
 
     EXPECT_THAT(m_heard, ElementsAre("empty", "modified"));
     EXPECT_EQ(QORGetClipboard(FileFormat()), text.Get());
@@ -96,7 +97,7 @@ TEST_F(Clipboard, PastesTheLastObjectOfAFormatButRendersTheFirst)
 {
     const QORBaseUnknown_var second = Text("second");
     QORSetClipboard(Text("first").Get(), TextBindNativeFormat());
-    Copy(second, { TextBindNativeFormat() });
+    Copy(second, {TextBindNativeFormat()});
     EXPECT_EQ(QORGetClipboard(TextBindNativeFormat()), second.Get());
     EXPECT_EQ(ReadAsOtherProgram(TextBindNativeFormat()), u"first");
 }
@@ -104,7 +105,7 @@ TEST_F(Clipboard, PastesTheLastObjectOfAFormatButRendersTheFirst)
 TEST_F(Clipboard, AdoptsAnotherProgramsTextEvenWithoutItsTerminator)
 {
     m_desktop.SetRunningApplication(true);
-    Copy(Text("ours"), { TextBindNativeFormat(), FileFormat() });
+    Copy(Text("ours"), {TextBindNativeFormat(), FileFormat()});
     Listen();
 
     const auto foreign = QORMakeRef<RenderedData>();
@@ -120,16 +121,16 @@ TEST_F(Clipboard, AdoptsAnotherProgramsTextEvenWithoutItsTerminator)
 
 TEST_F(Clipboard, PastesWhatTheSystemKeptWhenSettingItFails)
 {
-    Copy(Text("kept"), { TextBindNativeFormat() });
+    Copy(Text("kept"), {TextBindNativeFormat()});
     m_desktop.SetClipboardResult(E_FAIL);
-    Copy(Text("lost"), { TextBindNativeFormat() });
+    Copy(Text("lost"), {TextBindNativeFormat()});
     m_desktop.SetClipboardResult(S_OK);
     EXPECT_EQ(QORIText_var(QORGetClipboard(TextBindNativeFormat()))->Text(), "kept");
 }
 
 TEST_F(Clipboard, ADragDeliversItsObjectAndLeavesTheClipboardAlone)
 {
-    Copy(Text("copied"), { TextBindNativeFormat() });
+    Copy(Text("copied"), {TextBindNativeFormat()});
     EXPECT_FALSE(QORCloseDrag());
     const QORBaseUnknown_var dragged = Text("dragged");
     QORSetDrag(dragged.Get(), FileFormat());
@@ -163,7 +164,7 @@ TEST_F(Clipboard, TheEndOfTheSessionLeavesNoObjectAndNoFileOfItsOwn)
 {
     QORBaseUnknown_var text = Text("x");
     const QORBaseUnknown_WR watcher(text.Get());
-    Copy(std::exchange(text, nullptr), { FileFormat() });
+    Copy(std::exchange(text, nullptr), {FileFormat()});
     const std::filesystem::path file = ReadAsOtherProgram(FileFormat());
 
     RestartSession();
@@ -173,7 +174,7 @@ TEST_F(Clipboard, TheEndOfTheSessionLeavesNoObjectAndNoFileOfItsOwn)
 
 TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
 {
-    Copy(Text("x"), { TextBindNativeFormat(), FileFormat(), FileFormat() });
+    Copy(Text("x"), {TextBindNativeFormat(), FileFormat(), FileFormat()});
     IDataObject_var data;
     IEnumFORMATETC_var formats, clone;
     m_desktop.OleGetClipboard(data);
@@ -200,7 +201,7 @@ TEST_F(Clipboard, ClipboardDocumentsGoWithTheirSource)
     QORDocument& copy = NewClipboardDocument("Text", source);
     DataContainer& content = AddData(copy, "Copied", "x");
     QORSetSourceDocument(&source);
-    Copy(&content, { TextBindNativeFormat() });
+    Copy(&content, {TextBindNativeFormat()});
     EXPECT_EQ(QORTyxGetClipboard(TextBindNativeFormat()), &copy);
     EXPECT_EQ(QORTyxGetClipboard(FileFormat()), nullptr);
     EXPECT_TRUE(IsClipboard(&content));
@@ -258,7 +259,7 @@ protected:
 
 TEST_F(Associations, AreFoundBothWaysThroughAnyInterface)
 {
-    QORBaseUnknown_Associations table(QORListValQORBaseUnknown_var { a, nullptr, b, a });
+    QORBaseUnknown_Associations table(QORListValQORBaseUnknown_var{a, nullptr, b, a});
     EXPECT_TRUE(table.GetIsAssociatedTo().IsEmpty());
     table.AddAssociation(QORIText_var(a), x);
     table.AddAssociation(b, x);
@@ -270,7 +271,7 @@ TEST_F(Associations, AreFoundBothWaysThroughAnyInterface)
     EXPECT_EQ(table.LocateIndexFromIs(y), 1);
     EXPECT_FALSE(table.IsAssociatedTo(3));
     EXPECT_EQ(QORBaseUnknown_Associations(table).Size(), 0);
-    EXPECT_EQ(QORBaseUnknown_Locate({ a, b, QORIText_var(a), x }, a), 3);
+    EXPECT_EQ(QORBaseUnknown_Locate({a, b, QORIText_var(a), x}, a), 3);
 }
 
 TEST_F(Associations, BecomeAmbiguousUnderTheOlderRule)

@@ -10,14 +10,15 @@ varnholt::GlobalPtr DibFromBitmap(const varnholt::Bitmap* bitmap, std::uint32_t 
     if (!bitmap || compression != BI_RGB || bitCount < 0 || bitCount > kDeepest)
         return nullptr;
 
-    BITMAPINFOHEADER header { .biWidth = bitmap->GetSize().cx, .biHeight = bitmap->GetSize().cy };
+    BITMAPINFOHEADER header{.biWidth = bitmap->GetSize().cx, .biHeight = bitmap->GetSize().cy};
     header.biBitCount = static_cast<std::uint16_t>(bitCount == 0 ? varnholt::Bitmap::kBitsPerPixel : bitCount);
     header.biSizeImage = static_cast<std::uint32_t>(bitmap->GetImageSize(header.biBitCount));
 
     varnholt::GlobalPtr block(GlobalAlloc(sizeof header + PaletteSize(header) + header.biSizeImage));
     const std::span<std::uint8_t> bytes = GlobalLock(block.get());
     std::memcpy(bytes.data(), &header, sizeof header);
-    if (!bitmap->GetDIBits(header.biBitCount, bytes.subspan(sizeof header, PaletteSize(header)), bytes.last(header.biSizeImage)))
+    if (!bitmap->GetDIBits(header.biBitCount, bytes.subspan(sizeof header, PaletteSize(header)),
+                           bytes.last(header.biSizeImage)))
         return nullptr;
     return block;
 }

@@ -15,7 +15,8 @@ std::unique_ptr<Handler> MakeHandler(QORTyxOleListener& listener, Create create,
 {
     QORRef<IStorage> storage;
     IOleObject_var object;
-    if (FAILED(IStorage::Create(storage)) || FAILED(create(source, draw ? OLERENDER_DRAW : OLERENDER_NONE, *storage, object)))
+    if (FAILED(IStorage::Create(storage))
+        || FAILED(create(source, draw ? OLERENDER_DRAW : OLERENDER_NONE, *storage, object)))
         return nullptr;
     QOR_ASSERT_TEXT(object, "pOleObj");
     if (const IOleLink_var link = object)
@@ -82,7 +83,8 @@ HRESULT QORTyxOleObjectHandler::IsEmbeddedSequence(const _SEQUENCE_octet& stored
 std::optional<_SEQUENCE_octet> QORTyxOleObjectHandler::ExtractDataFromOldSequence(const _SEQUENCE_octet& name)
 {
     _SHAREDSEQUENCE_octet unused, hint, data;
-    if (!QORSplitName_B(name, unused, unused, unused, hint) || !QORSplitHint_B(hint, unused, unused, data, unused) || data.empty())
+    if (!QORSplitName_B(name, unused, unused, unused, hint) || !QORSplitHint_B(hint, unused, unused, data, unused)
+        || data.empty())
         return std::nullopt;
     return _SEQUENCE_octet(data);
 }

@@ -35,8 +35,8 @@ protected:
     ~QORTyxOleListener() = default;
 };
 
-/// Holds one OLE object, embedded or linked, and the storage in memory that it is saved into. Its owner stores the bytes
-/// of GetStoredSequence with the document, and gives them to LoadOleH when that is read.
+/// Holds one OLE object, embedded or linked, and the storage in memory that it is saved into. Its owner stores the
+/// bytes of GetStoredSequence with the document, and gives them to LoadOleH when that is read.
 class QORTyxOleObjectHandler {
 public:
     enum class Kind { Linked = 1, Embedded = 2 };

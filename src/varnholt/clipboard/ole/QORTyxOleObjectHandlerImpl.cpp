@@ -49,11 +49,11 @@ std::optional<SIZEL> PixelSizeOf(IOleObject& object, DVASPECT aspect)
     SIZEL extent;
     if (FAILED(object.GetExtent(aspect, extent)))
         return std::nullopt;
-    const std::int64_t width = std::int64_t { extent.cx } * varnholt::kScreenPixelsPerInch / kUnitsPerInch;
-    const std::int64_t height = std::int64_t { extent.cy } * varnholt::kScreenPixelsPerInch / kUnitsPerInch;
+    const std::int64_t width = std::int64_t{extent.cx} * varnholt::kScreenPixelsPerInch / kUnitsPerInch;
+    const std::int64_t height = std::int64_t{extent.cy} * varnholt::kScreenPixelsPerInch / kUnitsPerInch;
     if (width <= 0 || height <= 0 || width * height > kMostPixels)
         return std::nullopt;
-    return SIZEL { static_cast<std::int32_t>(width), static_cast<std::int32_t>(height) };
+    return SIZEL{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
 }  // namespace
@@ -64,7 +64,8 @@ QORUnicodeString varnholt::RealPathOrSame(const QORUnicodeString& path)
     return SUCCEEDED(QORGetRealPath(path, realPath)) ? realPath : path;
 }
 
-QORTyxOleObjectHandlerImpl::QORTyxOleObjectHandlerImpl(QORTyxOleListener& listener, IOleObject& object, IStorage& storage)
+QORTyxOleObjectHandlerImpl::QORTyxOleObjectHandlerImpl(QORTyxOleListener& listener, IOleObject& object,
+                                                       IStorage& storage)
     : m_listener(listener)
     , m_object(&object)
     , m_storage(&storage)
@@ -96,7 +97,7 @@ HRESULT QORTyxOleObjectHandlerImpl::GetBitmap(_SEQUENCE_octet& file, DVASPECT as
         return E_FAIL;
 
     varnholt::Bitmap bitmap(*size);
-    const RECTL bounds { 0, 0, size->cx, size->cy };
+    const RECTL bounds{0, 0, size->cx, size->cy};
     if (const IViewObject_var view = m_object; !view || FAILED(view->Draw(DVASPECT_CONTENT, bitmap, bounds)))
         OleDraw(*m_object, aspect, bitmap, bounds);
 
@@ -164,7 +165,8 @@ void QORTyxOleEmbeddedObjectHandler::SetHostName(const QORUnicodeString& name)
     m_object->SetHostNames(QORTyxContainerApplicationName, name);
 }
 
-QORTyxOleLinkedObjectHandler::QORTyxOleLinkedObjectHandler(QORTyxOleListener& listener, IOleObject& object, IStorage& storage)
+QORTyxOleLinkedObjectHandler::QORTyxOleLinkedObjectHandler(QORTyxOleListener& listener, IOleObject& object,
+                                                           IStorage& storage)
     : QORTyxOleObjectHandlerImpl(listener, object, storage)
 {
 }

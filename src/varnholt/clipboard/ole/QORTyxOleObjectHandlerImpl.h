@@ -46,7 +46,7 @@ public:
     QORUnicodeString GetLinkPath() const override { return {}; }
     bool IsSourceAvailable() override { return true; }
     void SetHostName(const QORUnicodeString& name) override;
-    void UpdateLink(bool /*save*/) override { }
+    void UpdateLink(bool /*save*/) override {}
 };
 
 /// Keeps a linkable in step with the object's source, and saves the object whenever the source changes.
@@ -65,7 +65,7 @@ public:
     Kind GetKind() const override { return Kind::Linked; }
     QORUnicodeString GetLinkPath() const override;
     bool IsSourceAvailable() override;
-    void SetHostName(const QORUnicodeString&) override { }
+    void SetHostName(const QORUnicodeString&) override {}
     void UpdateLink(bool save) override;
 
     void OnViewChange(DVASPECT aspect, std::int32_t index) override;

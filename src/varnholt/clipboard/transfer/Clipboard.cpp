@@ -142,7 +142,7 @@ public:
     {
     }
     QORClipViewerWnd(const QORClipViewerWnd&) = delete;
-    ~QORClipViewerWnd() 
+    ~QORClipViewerWnd()
     {
         // A desktop that is no longer installed may be gone.
         if (&m_desktop == &Desktop::Get())
@@ -334,5 +334,5 @@ int IsSessionClipViewerLaunched()
 void varnholt::EndClipboardSession()
 {
     GetEngines() = {};
-    while (QORFormat::CloseSession() > 0) { }
+    while (QORFormat::CloseSession() > 0) {}
 }

@@ -42,7 +42,7 @@ void CheckConsistency()
     const std::string copiesText = "IntSet.Size() = " + std::to_string(copies.size());
     const std::string sourcesText = "SourceDocSet.Size() = " + std::to_string(sources.size());
     const std::string countsText = "Num_Copy_Formats = " + std::to_string(Num_Copy_Formats)
-        + ", Num_Copy_Formats_Old = " + std::to_string(Num_Copy_Formats_Old);
+                                   + ", Num_Copy_Formats_Old = " + std::to_string(Num_Copy_Formats_Old);
 
     if (!varnholt::IsDefined<"ZERK_CCP_VERIF_SOURCE_DOCUMENT">()) {
         if (copies.size() > 1 || sources.size() > 1 || Num_Copy_Formats <= 0)
@@ -76,7 +76,7 @@ QORUnicodeString FormatNameOf(const QORDocument& clipboardDocument)
 void QORTyxSetSourceDocument(QORDocument* clipboardDocument, QORDocument* source)
 {
     QOR_ASSERT_TEXT(clipboardDocument, "Clip");
-    const bool isNew = Origins().Insert(clipboardDocument, { source, Num_Copy_Formats });
+    const bool isNew = Origins().Insert(clipboardDocument, {source, Num_Copy_Formats});
     QOR_ASSERT_TEXT(isNew, "!Doc");
     CheckConsistency();
     if (source)
@@ -127,7 +127,8 @@ bool QORTyxRemoveClipboardDocument(QORDocument* document)
 bool IsClipboard(const QORIContainer_var& container)
 {
     QORDocument* document = nullptr;
-    const HRESULT hr = QORTyxInfraServices::RetrieveDocumentFromLinkable(QORILinkableObject_var(container).Get(), document);
+    const HRESULT hr =
+        QORTyxInfraServices::RetrieveDocumentFromLinkable(QORILinkableObject_var(container).Get(), document);
     QOR_ASSERT(SUCCEEDED(hr));
     return document && document->IsAKindOf(theQORTyxKey._SpecClip);
 }

@@ -18,6 +18,12 @@ class QORECCPFormatSupport : public QORICCPFormatSupport {
 public:
     const QORFormat* GetFormat() override;
     QORBaseUnknown* GetTarget() override;
-    HRESULT CreateBeforePasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override { return E_NOTIMPL; }
-    HRESULT CreateAfterPasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override { return E_NOTIMPL; }
+    HRESULT CreateBeforePasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT CreateAfterPasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override
+    {
+        return E_NOTIMPL;
+    }
 };

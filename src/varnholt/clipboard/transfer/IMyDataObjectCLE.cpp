@@ -53,7 +53,8 @@ QORBaseUnknown_var IMyDataObjectCLE::GetObject(const FORMATETC* request) const
 HRESULT IMyDataObjectCLE::GetData(FORMATETC* request, STGMEDIUM* medium)
 {
     const QORBaseUnknown_var object = GetObject(request);
-    if (!object || !medium || !QORFormat_LocateFormatEtc(m_formats, request)->GetImpl()->ProvideTempoData(object.Get(), request, medium))
+    if (!object || !medium
+        || !QORFormat_LocateFormatEtc(m_formats, request)->GetImpl()->ProvideTempoData(object.Get(), request, medium))
         return DV_E_FORMATETC;
 
     if (medium->tymed == TYMED_HGLOBAL)

@@ -22,7 +22,7 @@ void QORBaseUnknown_Associations::AddAssociation(const QORBaseUnknown_var& was, 
         return;
     const auto [entry, isNew] = m_byWas.emplace(was->GetImpl(), Size() + 1);
     const int position = entry->second;
-    Pair& pair = isNew ? m_pairs.emplace_back(Pair { was->GetImpl(), nullptr }) : m_pairs[position - 1];
+    Pair& pair = isNew ? m_pairs.emplace_back(Pair{was->GetImpl(), nullptr}) : m_pairs[position - 1];
     if (!isNew && varnholt::IsDefined<"TYX_OLD_CCP_ASSOCIATION">()) {
         pair.ambiguous = true;
         return;

@@ -7,15 +7,15 @@
 
 /// The pairs that a paste builds: which new object ("is") stands for which copied one ("was").
 ///
-/// Objects count by their component, so any interface finds the same pair. Positions start at 1 and never change. What is
-/// not found is an empty handle, or the position 0.
+/// Objects count by their component, so any interface finds the same pair. Positions start at 1 and never change. What
+/// is not found is an empty handle, or the position 0.
 class QORBaseUnknown_Associations {
 public:
     explicit QORBaseUnknown_Associations(int capacity = 0);
     /// A pair without a new object for each copied one.
     explicit QORBaseUnknown_Associations(const QORListValQORBaseUnknown_var& copied);
     /// A copy is empty.
-    QORBaseUnknown_Associations(const QORBaseUnknown_Associations&) { }
+    QORBaseUnknown_Associations(const QORBaseUnknown_Associations&) {}
     QORBaseUnknown_Associations& operator=(const QORBaseUnknown_Associations&) = delete;
 
     /// A copied object that has a pair already gets the new object in place of its former one. With
@@ -25,10 +25,16 @@ public:
     int Size() const { return static_cast<int>(m_pairs.size()); }
 
     QORBaseUnknown_var IsAssociatedTo(int position) const;
-    QORBaseUnknown_var IsAssociatedTo(const QORBaseUnknown_var& was) const { return IsAssociatedTo(LocateIndexFromWas(was)); }
+    QORBaseUnknown_var IsAssociatedTo(const QORBaseUnknown_var& was) const
+    {
+        return IsAssociatedTo(LocateIndexFromWas(was));
+    }
     QORBaseUnknown_var WasAssociatedTo(int position) const;
     /// Of several pairs with that new object, the one that got it first.
-    QORBaseUnknown_var WasAssociatedTo(const QORBaseUnknown_var& is) const { return WasAssociatedTo(LocateIndexFromIs(is)); }
+    QORBaseUnknown_var WasAssociatedTo(const QORBaseUnknown_var& is) const
+    {
+        return WasAssociatedTo(LocateIndexFromIs(is));
+    }
 
     int LocateIndexFromWas(const QORBaseUnknown_var& was) const { return Locate(m_byWas, was); }
     int LocateIndexFromIs(const QORBaseUnknown_var& is) const { return Locate(m_byIs, is); }
@@ -46,7 +52,10 @@ private:
     using Index = std::unordered_map<const QORBaseUnknown*, int>;
 
     static int Locate(const Index& index, const QORBaseUnknown_var& object);
-    const Pair* At(int position) const { return position >= 1 && position <= Size() ? &m_pairs[position - 1] : nullptr; }
+    const Pair* At(int position) const
+    {
+        return position >= 1 && position <= Size() ? &m_pairs[position - 1] : nullptr;
+    }
 
     std::vector<Pair> m_pairs;
     Index m_byWas;

@@ -127,7 +127,8 @@ QORFormat* QORFormat_LocateFormatEtc(const QORListPtrQORFormat& formats, const F
         if (!request || !record || record->cfFormat != request->cfFormat)
             continue;
         formatMatch = format;
-        if (record->dwAspect != DVASPECT_NONE && (record->dwAspect != DVASPECT_CONTENT || request->dwAspect == DVASPECT_NONE))
+        if (record->dwAspect != DVASPECT_NONE
+            && (record->dwAspect != DVASPECT_CONTENT || request->dwAspect == DVASPECT_NONE))
             continue;
         aspectMatch = format;
         if (request->tymed == TYMED_NULL || record->tymed == TYMED_NULL || record->tymed == TYMED_HGLOBAL)
@@ -151,7 +152,8 @@ namespace varnholt {
 FormatHold::FormatHold(const QORListPtrQORFormat& formats)
 {
     for (QORFormat* format : formats) {
-        if (const auto entry = GetRegistry().counts.find(format); KeepsCounts() && entry != GetRegistry().counts.end()) {
+        if (const auto entry = GetRegistry().counts.find(format);
+            KeepsCounts() && entry != GetRegistry().counts.end()) {
             ++entry->second;
             m_held.Append(format);
         }

@@ -31,7 +31,8 @@ void QORSystemFormat::SetFormat(QORFormat* format)
 FORMATETC* QORSystemFormat::SystemFormat()
 {
     if (!m_record && m_format && m_format->Name())
-        m_record = { .cfFormat = varnholt::Desktop::Get().RegisterClipboardFormatA(m_format->Name()), .tymed = TYMED_FILE };
+        m_record = {.cfFormat = varnholt::Desktop::Get().RegisterClipboardFormatA(m_format->Name()),
+                    .tymed = TYMED_FILE};
     return m_record ? &*m_record : nullptr;
 }
 
@@ -84,7 +85,7 @@ bool QORSystemFileFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* /*
 QORSystemTextFormat::QORSystemTextFormat(QORFormat* format)
     : QORSystemFormat(format)
 {
-    SetSystemFormat({ .cfFormat = CF_UNICODETEXT, .tymed = TYMED_HGLOBAL });
+    SetSystemFormat({.cfFormat = CF_UNICODETEXT, .tymed = TYMED_HGLOBAL});
 }
 
 bool QORSystemTextFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium)
@@ -104,12 +105,14 @@ bool QORSystemTextFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* re
 bool QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object)
 {
     object = nullptr;
-    if (!request || request->cfFormat != CF_UNICODETEXT || !medium || medium->tymed != TYMED_HGLOBAL || !medium->hGlobal)
+    if (!request || request->cfFormat != CF_UNICODETEXT || !medium || medium->tymed != TYMED_HGLOBAL
+        || !medium->hGlobal)
         return false;
 
     // Another program's block may lack the terminating null.
     std::u16string text(GlobalSize(medium->hGlobal) / sizeof(char16_t), u'\0');
-    std::copy_n(GlobalLock(medium->hGlobal).data(), text.size() * sizeof(char16_t), reinterpret_cast<std::uint8_t*>(text.data()));
+    std::copy_n(GlobalLock(medium->hGlobal).data(), text.size() * sizeof(char16_t),
+                reinterpret_cast<std::uint8_t*>(text.data()));
     object = QORIText_var(QORMakeRef<QORTextTempo>(QORUnicodeString::FromUtf16(text.c_str()))).Detach();
     return true;
 }

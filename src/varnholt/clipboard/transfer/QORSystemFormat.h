@@ -24,10 +24,16 @@ public:
     void SetSystemFormat(const FORMATETC& record) { m_record = record; }
 
     /// Renders an object into the medium.
-    virtual bool ProvideTempoData(QORBaseUnknown* /*object*/, FORMATETC* /*request*/, STGMEDIUM* /*medium*/) { return false; }
+    virtual bool ProvideTempoData(QORBaseUnknown* /*object*/, FORMATETC* /*request*/, STGMEDIUM* /*medium*/)
+    {
+        return false;
+    }
     virtual bool ReleaseTempoData(STGMEDIUM* /*medium*/) { return false; }
     /// Makes an object from rendered data, with a reference for the caller.
-    virtual bool ProvideTempoObject(FORMATETC* /*request*/, STGMEDIUM* /*medium*/, QORBaseUnknown*& /*object*/) { return false; }
+    virtual bool ProvideTempoObject(FORMATETC* /*request*/, STGMEDIUM* /*medium*/, QORBaseUnknown*& /*object*/)
+    {
+        return false;
+    }
     virtual bool ReleaseTempoObject(QORBaseUnknown*& /*object*/) { return false; }
 
 private:

@@ -26,6 +26,6 @@ public:
     virtual const char* EvtCloseNotification() = 0;
 };
 QOR_HANDLE(QORIContentObjectEvents);
-QOR_TIE(QORIContentObjectEvents, AddSubscription, RemoveSubscriptionsOn, RemoveInterfaceSubscriptions, GetCallbackManager,
-        EvtModifyNotification, EvtCreateNotification, EvtDeleteNotification, EvtViewNotification, EvtSaveNotification,
-        EvtCloseNotification);
+QOR_TIE(QORIContentObjectEvents, AddSubscription, RemoveSubscriptionsOn, RemoveInterfaceSubscriptions,
+        GetCallbackManager, EvtModifyNotification, EvtCreateNotification, EvtDeleteNotification, EvtViewNotification,
+        EvtSaveNotification, EvtCloseNotification);

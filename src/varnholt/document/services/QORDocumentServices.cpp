@@ -1,9 +1,9 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 
-#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
-#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"

@@ -1,7 +1,7 @@
 #include "varnholt/base/extensions/QORFactoryToken.h"
-#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/base/reporting/QORIReporter.h"
 #include "varnholt/base/settings/QOREditabilityManager.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
 #include "varnholt/document/identity/QORDocLocatorManager.h"
 #include "varnholt/document/object/QORDocument.h"

@@ -5,7 +5,6 @@
 #include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
-#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/platform/collections/CORBAAny.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/properties/QORIProperty.h"
@@ -142,10 +141,7 @@ HRESULT DataContainer::Change(const char* kind, std::function<void()> exchange)
         QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
     } else {
         QORTyxMementoId id;
-        HRESULT result = QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id);
-    if (result == E_UNEXPECTED)  // outside undo, as in a catalog or a clipboard document
-        result = QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(GetDocument());
-    QOR_RETURN_IF_FAILED(result);
+        QOR_RETURN_IF_FAILED(QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
     }
     exchange();
     return S_OK;

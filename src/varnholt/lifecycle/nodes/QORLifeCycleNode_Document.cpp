@@ -93,7 +93,8 @@ void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* docu
 
 void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& list)
 {
-    if (QORTyxIsSourceDocument(m_document.Get())) list.Append(&m_graph.GetClipboardEntity());
+    if (QORTyxIsSourceDocument(m_document.Get()))
+        list.Append(&m_graph.GetClipboardEntity());
 }
 
 QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request request)

@@ -44,7 +44,8 @@ QORRef<QORTyxOleLinkable> QORTyxOleLinkable::Bind(const QORUnicodeString& path)
     const _SEQUENCE_octet hint = QORAssembleHint_B(theQORTyxKey._UnloadableSeq, UnicodeToSequence(path), {}, {});
     const _SEQUENCE_octet name = QORAssembleName_B(theQORTyxKey._UndefSeq, {}, theQORTyxKey._WinSeq, hint);
     QORBaseUnknown_var found;
-    QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::Default().Get(), &found.Out(), QORBaseUnknown::ClassName());
+    QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::Default().Get(), &found.Out(),
+                                             QORBaseUnknown::ClassName());
     return QORSysDynamicCast<QORTyxOleLinkable>(found.Get());
 }
 

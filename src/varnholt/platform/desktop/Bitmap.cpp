@@ -21,7 +21,7 @@ void WritePixel(std::span<std::uint8_t> row, std::size_t column, int bitCount, C
 {
     const std::size_t bit = column * bitCount;
     if (bitCount > kBitsPerByte) {
-        std::ranges::copy(std::array { colour.blue, colour.green, colour.red }, &row[bit / kBitsPerByte]);
+        std::ranges::copy(std::array{colour.blue, colour.green, colour.red}, &row[bit / kBitsPerByte]);
         return;
     }
     const int grey = (colour.red + colour.green + colour.blue) / 3 >> (kBitsPerByte - bitCount);
@@ -32,7 +32,7 @@ void WritePixel(std::span<std::uint8_t> row, std::size_t column, int bitCount, C
 
 Bitmap::Bitmap(SIZEL size)
     : m_size(size)
-    , m_pixels(static_cast<std::size_t>(size.cx) * size.cy, { kBrightest, kBrightest, kBrightest })
+    , m_pixels(static_cast<std::size_t>(size.cx) * size.cy, {kBrightest, kBrightest, kBrightest})
 {
 }
 
@@ -56,7 +56,7 @@ std::size_t Bitmap::GetImageSize(int bitCount) const
 
 bool Bitmap::GetDIBits(int bitCount, std::span<std::uint8_t> palette, std::span<std::uint8_t> image) const
 {
-    constexpr std::array kDepths = { 1, 4, 8, 24, 32 };
+    constexpr std::array kDepths = {1, 4, 8, 24, 32};
     if (std::ranges::count(kDepths, bitCount) == 0 || image.size() < GetImageSize(bitCount))
         return false;
 

@@ -132,7 +132,7 @@ RenderedData::~RenderedData()
 
 void RenderedData::AddBlock(CLIPFORMAT format, std::span<const std::byte> bytes)
 {
-    m_items.push_back({ { .cfFormat = format, .tymed = TYMED_HGLOBAL }, CopyToGlobal(bytes), {} });
+    m_items.push_back({{.cfFormat = format, .tymed = TYMED_HGLOBAL}, CopyToGlobal(bytes), {}});
 }
 
 void RenderedData::AddText(std::u16string_view text)
@@ -143,7 +143,7 @@ void RenderedData::AddText(std::u16string_view text)
 
 void RenderedData::AddFile(CLIPFORMAT format, std::u16string path)
 {
-    m_items.push_back({ { .cfFormat = format, .tymed = TYMED_FILE }, nullptr, std::move(path) });
+    m_items.push_back({{.cfFormat = format, .tymed = TYMED_FILE}, nullptr, std::move(path)});
 }
 
 void RenderedData::AddCopyOfFile(CLIPFORMAT format, std::u16string_view path)
@@ -171,7 +171,7 @@ HRESULT RenderedData::GetData(FORMATETC* request, STGMEDIUM* medium)
     const Item* item = Find(request);
     if (!item || !medium)
         return DV_E_FORMATETC;
-    *medium = { item->format.tymed, item->block.get(), item->path, this };
+    *medium = {item->format.tymed, item->block.get(), item->path, this};
     return S_OK;
 }
 

@@ -8,7 +8,7 @@ struct GlobalBlock {
 
 HGLOBAL GlobalAlloc(std::size_t size)
 {
-    return new GlobalBlock { std::vector<std::uint8_t>(size) };
+    return new GlobalBlock{std::vector<std::uint8_t>(size)};
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t size)
@@ -35,5 +35,5 @@ std::span<std::uint8_t> GlobalLock(HGLOBAL block)
 varnholt::GlobalPtr varnholt::CopyToGlobal(std::span<const std::byte> bytes)
 {
     const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return GlobalPtr(new GlobalBlock { { first, first + bytes.size() } });
+    return GlobalPtr(new GlobalBlock{{first, first + bytes.size()}});
 }

@@ -31,7 +31,7 @@ HRESULT StoreAndHandOut(const IOleObject_var& made, OLERENDER render, IStorage& 
 
 HRESULT ReadBlock(IDataObject& data, const char* formatName, _SEQUENCE_octet& bytes)
 {
-    FORMATETC request { .cfFormat = Desktop::Get().RegisterClipboardFormatA(formatName), .tymed = TYMED_HGLOBAL };
+    FORMATETC request{.cfFormat = Desktop::Get().RegisterClipboardFormatA(formatName), .tymed = TYMED_HGLOBAL};
     STGMEDIUM medium;
     QOR_RETURN_IF_FAILED(data.GetData(&request, &medium));
     bytes = _SEQUENCE_octet(GlobalLock(medium.hGlobal));
@@ -130,7 +130,8 @@ OleAdvises::OleAdvises(IOleObject& object, IAdviseSink& sink)
     if (const IViewObject_var view = m_object)
         view->SetAdvise(DVASPECT_CONTENT, 0, &sink);
     if (const IDataObject_var data = m_object)
-        data->DAdvise({ .dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY }, ADVF_NODATA | ADVFCACHE_ONSAVE, &sink, m_dataConnection);
+        data->DAdvise({.dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY}, ADVF_NODATA | ADVFCACHE_ONSAVE, &sink,
+                      m_dataConnection);
     m_object->Advise(&sink, m_objectConnection);
 }
 

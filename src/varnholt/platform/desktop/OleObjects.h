@@ -15,7 +15,8 @@ QOR_HANDLE(IViewObject);
 
 inline constexpr CLSID CLSID_StdOleLink = CLSID::FromText("{00000300-0000-0000-C000-000000000046}");
 
-/// The clipboard formats from which objects are made: a stored object, and the display name of a link's source in UTF-8.
+/// The clipboard formats from which objects are made: a stored object, and the display name of a link's source in
+/// UTF-8.
 inline constexpr const char* kEmbedSourceFormat = "Embed Source";
 inline constexpr const char* kLinkSourceFormat = "Link Source";
 
@@ -44,18 +45,18 @@ class IAdviseSink : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IAdviseSink, QORBaseUnknown, "0000010F-0000-0000-C000-000000000046");
 
 public:
-    virtual void OnDataChange(FORMATETC* /*format*/, STGMEDIUM* /*medium*/) { }
-    virtual void OnViewChange(DVASPECT /*aspect*/, std::int32_t /*index*/) { }
-    virtual void OnRename(IMoniker* /*name*/) { }
-    virtual void OnSave() { }
-    virtual void OnClose() { }
+    virtual void OnDataChange(FORMATETC* /*format*/, STGMEDIUM* /*medium*/) {}
+    virtual void OnViewChange(DVASPECT /*aspect*/, std::int32_t /*index*/) {}
+    virtual void OnRename(IMoniker* /*name*/) {}
+    virtual void OnSave() {}
+    virtual void OnClose() {}
 };
 
 class IAdviseSink2 : public IAdviseSink {
     QOR_INTERFACE_WITH_ID(IAdviseSink2, IAdviseSink, "00000125-0000-0000-C000-000000000046");
 
 public:
-    virtual void OnLinkSrcChange(IMoniker* /*source*/) { }
+    virtual void OnLinkSrcChange(IMoniker* /*source*/) {}
 };
 
 /// The container as its OLE object sees it. As it stands, it offers nothing.
@@ -132,7 +133,8 @@ public:
 };
 QOR_TIE(IViewObject, Draw, SetAdvise);
 
-// Each of these makes an object and stores it in the storage at once. With OLERENDER_DRAW it must be able to draw itself.
+// Each of these makes an object and stores it in the storage at once. With OLERENDER_DRAW it must be able to draw
+// itself.
 HRESULT OleCreate(const CLSID& classId, OLERENDER render, IStorage& storage, IOleObject_var& object);
 HRESULT OleCreateFromFile(const QORUnicodeString& path, OLERENDER render, IStorage& storage, IOleObject_var& object);
 HRESULT OleCreateFromData(IDataObject& data, OLERENDER render, IStorage& storage, IOleObject_var& object);

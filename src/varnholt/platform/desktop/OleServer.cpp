@@ -18,7 +18,10 @@ public:
     {
         return QORSysDynamicCast<OleServer>(this)->DAdvise(sink, connection);
     }
-    HRESULT DUnadvise(std::uint32_t connection) override { return QORSysDynamicCast<OleServer>(this)->DUnadvise(connection); }
+    HRESULT DUnadvise(std::uint32_t connection) override
+    {
+        return QORSysDynamicCast<OleServer>(this)->DUnadvise(connection);
+    }
 };
 
 class OleLink : public OleServer {
@@ -161,7 +164,7 @@ OleServer::OleServer(const CLSID& classId)
 void OleServer::SendChange()
 {
     m_dirty = true;
-    FORMATETC anyFormat { .dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY };
+    FORMATETC anyFormat{.dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY};
     STGMEDIUM noData;
     for (const auto& [connection, sink] : Sinks(m_dataSinks))
         sink->OnDataChange(&anyFormat, &noData);
