@@ -7,6 +7,7 @@
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <vector>
 
 class QORTyxLoadingModeRuleSet;
@@ -60,6 +61,14 @@ private:
 
 using QORListPtrQORZogSwitchOperation = QORListPtr<QORZogSwitchOperation>;
 
+/// The bits that choose operations by their associated error. No bit at all chooses every operation.
+namespace QORZogSwitchFilter {
+inline constexpr std::uint8_t kWithoutError = 1;
+inline constexpr std::uint8_t kWithWarning = 2;
+inline constexpr std::uint8_t kWithError = 4;
+inline constexpr std::uint8_t kAll = 7;
+}  // namespace QORZogSwitchFilter
+
 /// Switches the loading modes of many representations at once. It owns the operations that it lists.
 class QORIZogSwitchEngine : public QORBaseUnknown {
     QOR_INTERFACE(QORIZogSwitchEngine, QORBaseUnknown);
@@ -70,11 +79,13 @@ public:
     /// S_FALSE when it is there already.
     virtual HRESULT AddObjectToSwitch(QORBaseUnknown* object) = 0;
     virtual HRESULT ValidateWithWizard(QORTyxSwitchWizard& wizard) = 0;
+    /// S_FALSE when an operation is refused. It ends the life of the operations of the validation before.
     virtual HRESULT Validate(QORListPtrQORZogSwitchOperation& refused) = 0;
+    /// Only after a validation. S_FALSE when an operation has failed; it is then back in its mode, if that can be done.
     virtual HRESULT Execute(QORListPtrQORZogSwitchOperation& failed) = 0;
     /// The refused ones first.
-    virtual std::vector<QORZogSwitchOperation*> IterateOperations(bool filtered) = 0;
-    virtual std::vector<QORZogSwitchOperation*> IterateAcceptedOperations(bool filtered) = 0;
+    virtual std::vector<QORZogSwitchOperation*> IterateOperations(std::uint8_t filter) = 0;
+    virtual std::vector<QORZogSwitchOperation*> IterateAcceptedOperations(std::uint8_t filter) = 0;
 };
 
 QOR_HANDLE(QORIZogSwitchEngine);

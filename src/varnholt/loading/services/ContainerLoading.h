@@ -1,0 +1,16 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+class QORBaseUnknown;
+class QORDocument;
+
+// What a modeler's container calls when it is loaded on demand.
+
+/// Before a feature container is read: takes its representation to a mode in which it may be edited, which may load
+/// the container. S_OK when that was tried, whatever came of it; S_FALSE when there was nothing to do.
+HRESULT QORTyxSwitchEngineHookBeforeContainerLoading(QORBaseUnknown& container, QORDocument& document);
+
+/// After a container is read: whether its `QORInit` will be run at the end of the running transaction. If not, the
+/// caller runs it.
+bool QORTyxRegisterDeferredContainerInit(QORBaseUnknown* container);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "varnholt/platform/storage/QORILockBytes.h"
+
+#include <source_location>
+#include <vector>
+
+class QORComponentId;
+class QORHovURLConnection;
+class QORTyxStreamDescriptorObjectImpl;
+
+/// While the documents of a batch are loaded one after the other, reads the next stream into memory on another thread.
+///
+/// There is at most one plan, and it belongs to the loading thread. For each stream descriptor of the batch, in order,
+/// its loader calls either `GetLockBytes` or `SkipStream`. A loader that strays from the plan only ends it.
+class QORTyxBackgroundIOs {
+public:
+    QORTyxBackgroundIOs() = delete;
+
+    /// Whether a plan was made: it takes four streams that are worth reading ahead.
+    static bool Start(std::vector<QORRef<QORTyxStreamDescriptorObjectImpl>> batch);
+    /// Waits for a read that is under way, and gives the loaded documents their own streams back.
+    static void Stop();
+
+    /// The stream to read a document from. Without a plan, or for the null id, it is the connection's own.
+    static HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
+                                QORRef<QORILockBytes2>& stream);
+    /// Says that the next document is opened in another way.
+    static void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection);
+
+    /// Logs a warning, and answers false.
+    static bool SoftAssert(std::source_location place = std::source_location::current());
+};
