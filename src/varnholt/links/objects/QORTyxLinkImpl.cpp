@@ -285,8 +285,15 @@ void QORTyxLinkImpl::SetCountedAsBound(bool counted)
 
 void QORTyxLinkImpl::UnlockSymbol()
 {
-    if (std::exchange(m_locksSymbol, false))
-        m_symbol->ReleaseForLock();
+    if (!std::exchange(m_locksSymbol, false))
+        return;
+    // The last unlock asks for the pointed document's removal, which would take an unlocked pointing one with it.
+    const QORRef<QORDocument> pointing = IsDocumentBeingRemoved() ? nullptr : &m_factory.GetDocument();
+    if (pointing)
+        pointing->AddRefForLock();
+    m_symbol->ReleaseForLock();
+    if (pointing)
+        pointing->ReleaseForLock(false);
 }
 
 void QORTyxLinkImpl::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event)

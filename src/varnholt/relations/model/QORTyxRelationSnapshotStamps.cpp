@@ -5,6 +5,7 @@
 #include "varnholt/platform/components/QORPLMAttributeAccess.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+#include "varnholt/virtual_objects/descriptors/VOSynchroStamps.h"
 
 #include <algorithm>
 
@@ -177,7 +178,10 @@ HRESULT QORTyxRelationProperties::ComputeSnapshotStamp(QORQuvAny& version, QORQu
     if (m_snapshotKind == SnapshotKind::SpecializedEntity || legacy == QORTyxVOLegacy::VO_None)
         return ComputePathStamp(version, stamp, path, sensitivity, source);
 
-    // TODO(virtual_objects): return AnswerVOSynchroStampRequest(*BuildVirtualObjectDescriptor(pointed), source,
-    // sensitivity as the stamp mode, m_commonRank, version, stamp).
-    return E_NOTIMPL;
+    QORVOTargetStamp target;
+    if (source)
+        target = std::bind_front(&QORLinkSolver::GetSynchroStamp, source);
+    return AnswerVOSynchroStampRequest(*BuildVirtualObjectDescriptor(pointed), target,
+                                       static_cast<QORVOStampMode>(sensitivity),
+                                       static_cast<std::uint16_t>(m_commonRank), version, stamp);
 }

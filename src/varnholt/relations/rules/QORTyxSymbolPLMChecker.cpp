@@ -2,6 +2,7 @@
 
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/links/diagnostics/QORTyxLinkDoctor.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/components/QORProxySpace.h"
@@ -73,13 +74,12 @@ HRESULT QORTyxSymbolPLMChecker::SimpleCheckAndRetrieveRelationalId(const QORComp
     if (status == Valid)
         return S_OK;
 
-    // TODO(links): run QORTyxLinkDoctor on the symbol with a QORTyxLinkDoctorListener_NoRelationSymbol, and take its
-    // report.
-    const QORUnicodeString diagnosis;
+    QORTyxLinkDoctorListener_NoRelationSymbol diagnosis;
+    QORTyxLinkDoctor().Run(diagnosis);
     QORTyxLinkInfoDumper related = varnholt::DumpAll({*m_symbol, pointed});
     if (table)
         related.Append(*table);
-    return StatusProcessing(status, std::move(related), diagnosis);
+    return StatusProcessing(status, std::move(related), diagnosis.GetReport());
 }
 
 QORUnicodeString QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorInfos(const QORComponentId& component,

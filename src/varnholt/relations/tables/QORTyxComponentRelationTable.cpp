@@ -3,6 +3,7 @@
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/links/services/QORTyxLinkPrivateServicesForNORBI.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/platform/components/QORComponentIdVisitor.h"
@@ -50,8 +51,7 @@ void PushIdentification(const QORTyxRelationInterface& relation)
 void CheckLinkOutsideComponents(const QORComponentId& pointing, QORTyxLinkInterface& link,
                                 const QORTyxUniversalLinkImpl& target)
 {
-    // TODO(links): also return while QORTyxLinkPrivateServicesForNORBI says that an import is running.
-    if (target.GetVOLegacy() != QORTyxVOLegacy::VO_None)
+    if (QORTyxLinkPrivateServicesForNORBI::GetIsInNORBI() || target.GetVOLegacy() != QORTyxVOLegacy::VO_None)
         return;
 
     QOR_ASSERT_TEXT(link.GetSolver(), "pSolver");

@@ -1,0 +1,288 @@
+#include "LinkTest.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/links/objects/QORTyxBundle.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+
+#include <filesystem>
+
+namespace varnholt::test {
+namespace {
+
+using LinkLifeTest = LinkTest;
+using LifeCycleState = QORTyxLink::LifeCycleState;
+
+/// Of all links, and of the bound ones.
+std::pair<int, int> CountsOf(const QORSymbolProperty& symbol)
+{
+    return {symbol.GetCount(QORLinkCountKind::Persistent), symbol.GetCount(QORLinkCountKind::Session)};
+}
+
+TEST_F(LinkLifeTest, SurvivesTheFile)
+{
+    RecordingSource& made = Point(NewSource(), m_second);
+    EXPECT_THAT(made.TakeNotices(), ElementsAre("attached", "bind"));
+    EXPECT_EQ(made.link->GetId(), 1u);
+
+    SaveAndReopen();
+    EXPECT_EQ(made.link, nullptr);
+    RecordingSource& read = Attach(1);
+    EXPECT_EQ(LoadedTargetResult(*read.link), HR_LINKSOLVE_DocumentNotLoaded);
+    EXPECT_EQ(DocumentCount(), 1);
+
+    EXPECT_EQ(TargetName(*read.link), "second");
+    EXPECT_THAT(read.TakeNotices(), ElementsAre("attached", "bind"));
+    EXPECT_EQ(LoadedTargetResult(*read.link), S_OK);
+    QORDocument* part = nullptr;
+    ASSERT_EQ(QORDocumentServices::GetDocumentInSession(m_folder.Path("part.QORPart"), part), S_OK);
+    EXPECT_THAT(PointingAt(&GetFeature(*part, "second")), ElementsAre(m_user));
+    EXPECT_THAT(PointingAt(&GetFeature(*part, "first")), IsEmpty());
+}
+
+TEST_F(LinkLifeTest, IsSavedAgainWhileItsTargetsFileIsMissing)
+{
+    Point(NewSource(), m_first);
+    SaveAndReopen();
+    std::filesystem::rename(m_folder.Path("part.QORPart"), m_folder.Path("away"));
+    EXPECT_TRUE(IsALinkError(Attach(1).link->LoadTarget()));
+    SaveAs(*m_assembly, "copy.QORPart");
+
+    std::filesystem::rename(m_folder.Path("away"), m_folder.Path("part.QORPart"));
+    Reopen("copy.QORPart");
+    EXPECT_EQ(TargetName(*Attach(1).link), "first");
+}
+
+TEST_F(LinkLifeTest, PointsInsideItsOwnDocumentAndAtNestedObjects)
+{
+    Point(NewSource(), &AddFeature(*m_assembly, "neighbour"));
+    Point(NewSource(), &AddFeature(*m_part, "inner", 0, m_first));
+    SaveAndReopen();
+
+    EXPECT_EQ(TargetName(*Attach(1).link), "neighbour");
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(TargetName(*Attach(2).link), "inner");
+}
+
+TEST_F(LinkLifeTest, RefusesANullOrDeadTargetAndAMalformedName)
+{
+    const LogCapture log;
+    const QORILinkableObject_var dead(m_first);
+    m_first->Delete();
+    RecordingSource& source = NewSource();
+    EXPECT_EQ(QORTyxLink::CreateLink(static_cast<QORILinkableObject*>(nullptr), source), E_INVALIDARG);
+    EXPECT_EQ(QORTyxLink::CreateLink(dead.Get(), source), E_INVALIDARG);
+    EXPECT_EQ(QORTyxLink::CreateLink(_SEQUENCE_octet{1, 2, 3}, source), E_FAIL);
+    EXPECT_THAT(source.TakeNotices(), IsEmpty());
+    EXPECT_TRUE(log.Contains("TYXLNKARG01"));
+}
+
+TEST_F(LinkLifeTest, IsMadeFromTheNameOfAnother)
+{
+    _SEQUENCE_octet name;
+    ASSERT_EQ(Point(NewSource(), m_second).link->GetCompleteName(name), S_OK);
+    RecordingSource& copy = NewSource();
+    ASSERT_EQ(QORTyxLink::CreateLink(name, copy), S_OK);
+    EXPECT_EQ(TargetName(*copy.link), "second");
+
+    RecordingSource& other = Point(NewSource(), m_first);
+    ASSERT_EQ(QORTyxLink::ChangeTarget(*other.link, name), S_OK);
+    EXPECT_EQ(TargetName(*other.link), "second");
+}
+
+TEST_F(LinkLifeTest, FollowsTheStampOfItsTargetAndUndoesASynchronisation)
+{
+    host::History history;
+    QORTyxLink& link = *Point(NewSource(), m_first).link;
+    EXPECT_EQ(StateOf(link), SynchroState::NotSynchronized);
+    ASSERT_EQ(link.UpdateSynchroStamp(), S_OK);
+    EXPECT_EQ(StateOf(link), SynchroState::Synchronized);
+    m_first->SetValue(5);
+    EXPECT_EQ(StateOf(link), SynchroState::NotSynchronized);
+
+    ASSERT_EQ(history.Begin("synchronise"), S_OK);
+    ASSERT_EQ(link.UpdateSynchroStamp(), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(StateOf(link), SynchroState::NotSynchronized);
+    ASSERT_EQ(history.Redo(), S_OK);
+    EXPECT_EQ(StateOf(link), SynchroState::Synchronized);
+}
+
+TEST_F(LinkLifeTest, KeepsItsIdThroughAReroute)
+{
+    // A document that is not locked leaves the session with the last link to it.
+    Feature& elsewhere = AddFeature(NewDocument(), "elsewhere");
+    elsewhere.GetDocument()->AddRefForLock();
+    m_part->AddRefForLock();
+    RecordingSource& source = Point(NewSource(), m_first);
+    const QORRef<QORSymbolProperty> partSymbol = source.link->GetLinkInterface().GetSymbol();
+
+    Feature* former = m_first;
+    for (Feature* target : {m_second, &elsewhere, &AddFeature(*m_assembly, "neighbour")}) {
+        source.link->UpdateSynchroStamp();
+        source.TakeNotices();
+        ASSERT_EQ(QORTyxLink::ChangeTarget(*source.link, QORILinkableObject_var(target).Get()), S_OK);
+        EXPECT_THAT(source.TakeNotices(), testing::Contains("reroute"));
+        EXPECT_EQ(source.link->GetId(), 1u);
+        EXPECT_EQ(StateOf(*source.link), SynchroState::NotSynchronized);
+        EXPECT_THAT(PointingAt(std::exchange(former, target)), IsEmpty());
+        EXPECT_THAT(PointingAt(target), ElementsAre(m_user));
+    }
+    EXPECT_EQ(CountsOf(*partSymbol), std::pair(0, 0));
+}
+
+TEST_F(LinkLifeTest, AGarbagedCloneTakesItsPlaceUnderTheSameId)
+{
+    RecordingSource& present = Point(NewSource(), m_first);
+    RecordingSource& former = NewSource();
+    ASSERT_EQ(present.link->CloneLink(former, true), S_OK);
+    EXPECT_EQ(former.link->GetLifeCycleState(), LifeCycleState::Garbaged);
+    QORTyxLink::ChangeTarget(*present.link, QORILinkableObject_var(m_second).Get());
+    EXPECT_EQ(Factory().Get(1), present.link);
+
+    ASSERT_EQ(present.link->Garbage(), S_OK);
+    EXPECT_EQ(Factory().Get(1), nullptr);
+    ASSERT_EQ(former.link->Restore(), S_OK);
+    EXPECT_EQ(Factory().Get(1), former.link);
+    EXPECT_EQ(TargetName(*former.link), "first");
+    EXPECT_THAT(PointingAt(m_first), ElementsAre(m_user));
+    EXPECT_THAT(PointingAt(m_second), IsEmpty());
+}
+
+TEST_F(LinkLifeTest, ACloneInAnotherDocumentGetsItsOwnIdAndSymbol)
+{
+    Point(NewSource(), m_second);
+    Feature& stranger = AddFeature(NewDocument(), "stranger");
+    RecordingSource& copy = NewSource("input", &stranger);
+    ASSERT_EQ(Point(NewSource(), m_first).link->CloneLink(copy, false), S_OK);
+    EXPECT_EQ(copy.link->GetId(), 1u);
+    EXPECT_THAT(PointingAt(m_first), testing::UnorderedElementsAre(m_user, &stranger));
+}
+
+TEST_F(LinkLifeTest, IsCountedOnceOnItsSymbolInEveryState)
+{
+    Point(NewSource("other"), m_second);
+    RecordingSource& source = Point(NewSource(), m_first);
+    const QORSymbolProperty& symbol = *source.link->GetLinkInterface().GetSymbol();
+    EXPECT_EQ(CountsOf(symbol), std::pair(2, 2));
+
+    source.link->Garbage();
+    EXPECT_EQ(CountsOf(symbol), std::pair(1, 1));
+    source.link->Restore();
+    source.link->GarbageWithoutUnbind();
+    source.link->Restore();
+    source.link->Unload();
+    RecordingSource& again = Attach(2);
+    EXPECT_EQ(CountsOf(symbol), std::pair(2, 2));
+    EXPECT_THAT(PointingAt(m_first), ElementsAre(m_user));
+
+    again.link->GarbageWithoutUnbind();
+    again.TakeNotices();
+    EXPECT_EQ(again.link->Remove(), S_OK);
+    EXPECT_THAT(again.TakeNotices(), ElementsAre("unavailable", "unset"));
+    EXPECT_EQ(CountsOf(symbol), std::pair(1, 1));
+    EXPECT_THAT(PointingAt(m_first), IsEmpty());
+}
+
+TEST_F(LinkLifeTest, AnUnboundLinkTakesItsCountToAnotherSymbol)
+{
+    QORDocument& other = NewDocument();
+    Point(NewSource(), m_first);
+    Point(NewSource(), &AddFeature(other, "elsewhere"));
+    SaveAs(other, "other.QORPart");
+    SaveAndReopen();
+
+    QORTyxLinkInterface& link = Attach(1).link->GetLinkInterface();
+    const QORRef<QORSymbolProperty> former = link.GetSymbol();
+    link.SetSymbol(Factory(), Factory().Get(2)->GetSymbol());
+    EXPECT_EQ(CountsOf(*former), std::pair(0, 0));
+    EXPECT_EQ(CountsOf(*link.GetSymbol()), std::pair(2, 0));
+}
+
+TEST_F(LinkLifeTest, HearsItsTargetLeaveAndFindsItAgain)
+{
+    host::History history;
+    RecordingSource& source = Point(NewSource(), m_first);
+    source.TakeNotices();
+    m_part->AddRefForLock();
+    history.Begin("delete");
+    m_first->Delete();
+    EXPECT_THAT(source.TakeNotices(), ElementsAre("unload"));
+    EXPECT_TRUE(IsALinkError(source.link->LoadTarget()));
+
+    history.Undo();
+    source.link->GetLinkInterface().RefreshSolver();
+    EXPECT_EQ(TargetName(*source.link), "first");
+}
+
+TEST_F(LinkLifeTest, ALostLinkComesBackUnsetUnderANewId)
+{
+    Point(NewSource(), m_first);
+    const LogCapture log;
+    RecordingSource& source = Attach(7);
+    ASSERT_TRUE(source.link);
+    EXPECT_EQ(source.link->GetId(), 2u);
+    EXPECT_EQ(source.link->LoadTarget(), HR_LINKSOLVE_UnsetBySystem);
+}
+
+TEST_F(LinkLifeTest, AnInvalidLinkIsGarbagedRestoredAndGivenARealTarget)
+{
+    const LogCapture log;
+    RecordingSource& source = NewSource();
+    ASSERT_EQ(QORTyxLink::CreateLink(42, {}, source), S_OK);
+    EXPECT_EQ(source.link->GetLinkInterface().GetLinkType(), QORTyxLinkInterface::Kind::Invalid);
+    EXPECT_EQ(source.link->LoadTarget(), HR_LINKSOLVE_InvalidLink);
+
+    source.link->GarbageWithoutUnbind();
+    EXPECT_EQ(Factory().GetIterator(QORTyxLinkFilters::State::Valid).Size(), 0);
+    source.link->Restore();
+
+    ASSERT_EQ(QORTyxLink::ChangeTarget(*source.link, QORILinkableObject_var(m_first).Get()), S_OK);
+    EXPECT_EQ(Factory().Get(1), source.link);
+    EXPECT_EQ(TargetName(*source.link), "first");
+}
+
+TEST_F(LinkLifeTest, PointingSourcesAreFilteredByLinkType)
+{
+    RecordingSource& attribute = Point(NewSource(), m_first);
+    RecordingSource& import = NewSource();
+    import.linkType = QORTyxLinkSource::kImportLink;
+    Point(import, m_first);
+
+    using LinkType = QORTyxFilterOnInverseLink::LinkType;
+    const auto sources = [&](LinkType type) {
+        std::vector<QORTyxLinkSource*> found;
+        const auto walk = QORTyxLink::GetPointingSources(QORILinkableObject_var(m_first).Get(), {nullptr, type, false});
+        while (QORTyxLinkSource* source = walk->Next())
+            found.push_back(source);
+        return found;
+    };
+    EXPECT_THAT(sources(LinkType::Attribute), ElementsAre(&attribute));
+    EXPECT_THAT(sources(LinkType::Import), ElementsAre(&import));
+    EXPECT_THAT(sources(LinkType::All), testing::UnorderedElementsAre(&attribute, &import));
+}
+
+TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
+{
+    for (int i = 0; i < 4; ++i)
+        Point(NewSource(), &AddFeature(*m_part, "target"));
+    SaveAndReopen();
+    const std::array sources = {&Attach(1), &Attach(2), &Attach(3), &Attach(4)};
+    const auto retrieveAll = [] {
+        return QORTyxLinkProtectedServices::OldRetrieveAllTargets(
+            QORTyxLinkProtectedServices::RetrieveAllScope::OrdinaryLinks);
+    };
+    EXPECT_EQ(retrieveAll(), S_OK);
+    EXPECT_EQ(DocumentCount(), 1);
+
+    GetFeature(Open("part.QORPart"), "first");
+    sources[0]->onBind = [&] { sources[1]->link->Remove(); };
+    sources[3]->link->Garbage();
+    EXPECT_EQ(retrieveAll(), S_OK);
+    EXPECT_THAT(sources[2]->TakeNotices(), ElementsAre("attached", "bind"));
+    EXPECT_THAT(sources[3]->TakeNotices(), testing::Not(testing::Contains("bind")));
+    EXPECT_EQ(sources[1]->link, nullptr);
+}
+
+}  // namespace
+}  // namespace varnholt::test

@@ -1,0 +1,219 @@
+#include "LinkTest.h"
+#include "support/StoredBytes.h"
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/links/objects/QORTyxBundle.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+
+namespace varnholt::test {
+namespace {
+
+using namespace stored;
+
+class LinkStreamTest : public LinkTest {
+protected:
+    std::string Written() const
+    {
+        QORWQuvBinaryStream stream;
+        EXPECT_EQ(Factory().WriteLinkHandles(*stream.GetStream()), S_OK);
+        return std::string(AsChars(stream.GetMemoryBytes()));
+    }
+
+    void TearDown() override
+    {
+        DropTable();
+        LinkTest::TearDown();
+    }
+
+    void DropTable()
+    {
+        if (m_table)
+            std::exchange(m_table, nullptr)->remove();
+    }
+
+    /// Reads into a link table of its own, whose factory is `Loaded()`.
+    HRESULT Read(const std::string& bytes, bool duplicationMode = false)
+    {
+        DropTable();
+        m_table = QORMakeRef<QORDocumentProperty>(*m_assembly, true);
+        const auto stream = QORWQuvBinaryStream::CreateMemoryStream(bytes.data(), bytes.size());
+        return Loaded().UnstreamLinkHandles(*stream, duplicationMode, nullptr);
+    }
+
+    QORTyxLinkFactory& Loaded() const { return *m_table->GetLinkFactory(true); }
+
+    RecordingSource& PointInBundle(const char* attribute, unsigned& bundleId)
+    {
+        RecordingSource& source = NewSource(attribute);
+        source.bundleId = &bundleId;
+        return Point(source, m_first);
+    }
+
+    /// The consumer, the context and the input take the next three ids.
+    std::array<QORTyxLinkInterface*, 3> MakeContextualLink()
+    {
+        Feature& go = AddFeature(*m_assembly, "go-between");
+        RecordingSource& context = NewSource("context", &go);
+        RecordingSource& input = NewSource("input", &go);
+        context.metaData = &LinkMetaData("Context");
+        input.metaData = &LinkMetaData("Input");
+        const std::array members = {&Point(NewSource("consumer"), &go).link->GetLinkInterface(),
+                                    &Point(context, m_first).link->GetLinkInterface(),
+                                    &Point(input, m_second).link->GetLinkInterface()};
+        Factory().CreateContextualLink(*members[0], *members[1], *members[2]);
+        return members;
+    }
+
+    /// A line for each valid link.
+    std::vector<std::string> Describe() const
+    {
+        std::vector<std::string> lines;
+        for (QORTyxLinkInterface* link : Factory().GetIterator(QORTyxLinkFilters::State::Valid)) {
+            QORUnicodeString name;
+            link->GetDisplayName(name);
+            std::string line = std::to_string(link->GetId()) + " " + name.ToStdString();
+            if (link->GetBundle())
+                line += " bundle " + std::to_string(link->GetBundle()->GetId());
+            if (link->GetContextualLink())
+                line += " member " + std::to_string(static_cast<int>(link->GetContextualLink()->GetSubType(*link)));
+            if (link->GetSynchroStamp() != QORTyxSynchroStamp::Unsynchronized())
+                line += " stamped";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::array<unsigned, 2> m_bundleIds{};
+    QORRef<QORDocumentProperty> m_table;
+};
+
+/// The start of a stream, up to its bundles.
+std::string Header(unsigned version, std::uint32_t bundlePositions = 0)
+{
+    return "\1#*LH" + U16(version) + U32(bundlePositions) + U32(0);
+}
+
+/// A link of version 1 to 5 to the document itself.
+std::string OldRecord(unsigned version, std::uint32_t id, std::uint32_t index = 0)
+{
+    return U32(id) + U32(index) + Counted("") + (version >= 5 ? Counted("") : "") + U32(9) + U32(0) + Counted("old")
+           + (version >= 3 ? U32(0) + "\1" : "") + (version >= 4 ? U32(1) : "");
+}
+
+TEST_F(LinkStreamTest, BundlesAndContextualLinksRoundTrip)
+{
+    const LogCapture log;
+    PointInBundle("orphan", m_bundleIds[0]);
+    PointInBundle("left", m_bundleIds[1]).link->UpdateSynchroStamp();
+    PointInBundle("right", m_bundleIds[1]);
+    Factory().RemoveBundle(m_bundleIds[0]);
+    MakeContextualLink();
+    Point(NewSource("garbaged"), m_first).link->Garbage();
+    Point(NewSource("loose"), m_second);
+    const auto expected = ElementsAre("1 orphan", "2 left bundle 2 stamped", "3 right bundle 2", "4 consumer member 0",
+                                      "5 context member 1", "6 input member 2", "8 loose");
+    EXPECT_THAT(Describe(), expected);
+    SaveAs(*m_part, "part.QORPart");
+    SaveAs(*m_assembly, "assembly.QORPart");
+    const std::string bytes = Written();
+
+    Reopen();
+    EXPECT_THAT(Describe(), expected);
+    EXPECT_EQ(Written(), bytes);
+    EXPECT_EQ(Factory().FindBundle(1), nullptr);
+    EXPECT_EQ(Factory().CreateBundle()->GetId(), 3u);
+    QORTyxLink& left = *Attach(2, "left").link;
+    EXPECT_EQ(TargetName(left), "first");
+    EXPECT_EQ(StateOf(left), SynchroState::Synchronized);
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(LinkStreamTest, AnInvalidMemberOfAContextualLinkIsWrittenOnce)
+{
+    const LogCapture log;
+    Feature& neighbour = AddFeature(*m_assembly, "neighbour");
+    RecordingSource& invalid = NewSource();
+    QORTyxLink::CreateLink(42, {}, invalid);
+    Factory().CreateContextualLink(Point(NewSource(), &neighbour).link->GetLinkInterface(),
+                                   invalid.link->GetLinkInterface(),
+                                   Point(NewSource(), &neighbour).link->GetLinkInterface());
+    Point(NewSource(), &neighbour);
+
+    ASSERT_EQ(Read(Written()), S_OK);
+    EXPECT_EQ(Loaded().GetIterator(QORTyxLinkFilters::State::Valid).Size(), 4);
+}
+
+TEST_F(LinkStreamTest, ReadsTheOlderVersions)
+{
+    for (unsigned version = 1; version <= 5; ++version) {
+        SCOPED_TRACE(version);
+        const std::string noContextualLinks = version >= 2 ? U32(0) : "";
+        ASSERT_EQ(Read(Header(version, 3) + U32(1) + U32(2) + U32(1) + OldRecord(version, 5) + noContextualLinks
+                       + U32(1) + OldRecord(version, 2) + U32(0)),
+                  S_OK);
+        ASSERT_TRUE(Loaded().Get(5) && Loaded().Get(2));
+        EXPECT_EQ(Loaded().Get(5)->GetPointingLinkType(), version >= 4 ? 1u : 4u);
+        EXPECT_EQ(Loaded().Get(5)->IsSynchronizable(), version >= 3);
+        EXPECT_EQ(Loaded().CreateBundle()->GetId(), 4u);
+    }
+}
+
+TEST_F(LinkStreamTest, RefusesDamagedStreams)
+{
+    const LogCapture log;
+    const std::string noLinks = U32(0) + U32(0) + U32(0);
+    const auto loose = [](const std::string& records, int count) {
+        return Header(5) + U32(0) + U32(0) + U32(count) + records + U32(0);
+    };
+    ASSERT_EQ(Read(Header(5, 2) + U32(1) + U32(2) + U32(0) + noLinks), S_OK);
+    const std::pair<const char*, std::string> cases[] = {
+        {"other magic", "\1#*XX" + U16(7) + U32(0) + U32(0) + U32(0) + noLinks},
+        {"bundle 0", Header(5, 2) + U32(1) + U32(0) + U32(0) + noLinks},
+        {"bundle beyond the positions", Header(5, 2) + U32(1) + U32(3) + U32(0) + noLinks},
+        {"bundles out of order", Header(5, 2) + U32(2) + U32(2) + U32(0) + U32(1) + U32(0) + noLinks},
+        {"bad link in a bundle", Header(5, 1) + U32(1) + U32(1) + U32(1) + OldRecord(5, 0) + noLinks},
+        {"id 0", loose(OldRecord(5, 0), 1)},
+        {"last id", loose(OldRecord(5, 0xFFFFFFFF), 1)},
+        {"repeated id", loose(OldRecord(5, 1) + OldRecord(5, 1), 2)},
+        {"count beyond the stream", loose("", 0x7FFFFFFF)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_TRUE(FAILED(Read(bytes))) << name;
+        EXPECT_TRUE(FAILED(Read(bytes, true))) << name;
+    }
+    EXPECT_EQ(Read(Header(5, 0xFFFFFFFF) + U32(1) + U32(0xFFFFFFFE) + U32(0) + noLinks), S_OK);
+}
+
+TEST_F(LinkStreamTest, EveryCutOfAStreamFails)
+{
+    const LogCapture log;
+    PointInBundle("bundled", m_bundleIds[0]);
+    Point(NewSource(), m_second);
+    const std::string bytes = Written();
+    ASSERT_EQ(Read(bytes), S_OK);
+    // The table that reads here keeps no containers, and so stops at their count.
+    for (std::size_t size = 0; size < bytes.rfind("input") + 14; ++size)
+        EXPECT_TRUE(FAILED(Read(bytes.substr(0, size)))) << size;
+}
+
+TEST_F(LinkStreamTest, TheCompleteStreamDesignatesTheSameTargetUnlessItIsCut)
+{
+    QORStreamDefinition written;
+    ASSERT_EQ(Point(NewSource(), m_second).link->StreamComplete(written), S_OK);
+
+    const LogCapture log;
+    for (std::size_t size = 0; size <= written.GetLength(); ++size) {
+        QORStreamDefinition stream(written.GetBuffer(), size);
+        QORRef<QORITyxUniversalLink> target;
+        const HRESULT result = QORTyxTarvUniversalLink::GetUniversalLinkFromCompleteStream(stream, target.Out());
+        ASSERT_EQ(result, size < written.GetLength() ? E_INVALIDARG : S_OK) << size;
+        if (target) {
+            RecordingSource& source = NewSource("input", &AddFeature(NewDocument(), "stranger"));
+            ASSERT_EQ(QORTyxLink::CreateLink(*target, source), S_OK);
+            EXPECT_EQ(TargetName(*source.link), "second");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnholt::test
