@@ -7,6 +7,7 @@
 
 class QORIDocId;
 class QORILockBytes2;
+class QORTyxLoadableDataUniqueKey;
 class QORZogSwitchOperation;
 
 namespace ErrorIn {
@@ -36,7 +37,14 @@ public:
     /// Records a copy of an error that was made elsewhere.
     QORRef<QORError> LogExternalError(const QORError& error, const QORUnicodeString& text);
 
-    // TODO(streams): LogSDError and DumpSDError, which take a QORTyxLoadableDataUniqueKey.
+    /// Logs that `operation` (a key of the catalog "QORTyxSessionErrors") failed on a stream, and gives `code`.
+    HRESULT LogSDError(HRESULT code, const QORTyxLoadableDataUniqueKey& streamKey, const QORUnicodeString& objectText,
+                       const QORUnicodeString& operation, const char* key, QORErrorType type,
+                       const QORUnicodeString& text = {});
+    /// The same, but the error does not stay in the collector.
+    HRESULT DumpSDError(HRESULT code, const QORTyxLoadableDataUniqueKey& streamKey, const QORUnicodeString& objectText,
+                        const QORUnicodeString& operation, const char* key, QORErrorType type,
+                        const QORUnicodeString& text = {});
 
     /// Logs the failure of a loading-mode rule, naming the component and its stream descriptors.
     QORRef<QORError> LogLoadRuleError(const char* key, const char* catalog, QORErrorType type,

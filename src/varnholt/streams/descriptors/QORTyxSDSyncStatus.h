@@ -1,0 +1,18 @@
+#pragma once
+
+#include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
+
+/// Whether one stream is in synchro with the stream that it is derived from.
+struct QORTyxSDSyncStatus {
+    enum class Status { NotComputed = 0, NoSuchSD = 1, NotInSynchro = 2, InSynchro = 3 };
+
+    explicit QORTyxSDSyncStatus(QORTyxLoadableDataUniqueKey streamKey)
+        : key(std::move(streamKey))
+    {
+    }
+
+    QORTyxLoadableDataUniqueKey key;
+    /// The stream that it follows.
+    QORTyxLoadableDataUniqueKey referenceKey{QORTyxStreamDescriptorFormat()};
+    Status status = Status::NotComputed;
+};
