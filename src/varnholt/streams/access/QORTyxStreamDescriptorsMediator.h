@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/collections/QORQuvIter.h"
 #include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
+#include "varnholt/streams/access/QORTyxSD.h"
 #include "varnholt/streams/access/RepRefDataAccess.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 
@@ -52,7 +53,7 @@ struct QORTyxPendingSwitchSDs {
 
 /// What only some mediators need.
 struct QORTyxStreamDescriptorsMediatorData {
-    enum class Certification : std::uint8_t { NoVerdict = 0, Refused = 1, Accepted = 2 };
+    using Certification = QORTyxGubINZilCertification;
 
     QORTyxStreamDescriptorsMediatorData();
     ~QORTyxStreamDescriptorsMediatorData();

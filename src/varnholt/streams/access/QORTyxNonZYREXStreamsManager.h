@@ -1,0 +1,49 @@
+#pragma once
+
+#include "varnholt/streams/access/QORTyxComponentStreamsManager.h"
+
+class QORITyxNonZYREXDocumentApplicativeBehavior;
+class QORITyxNonZYREXSDPersistencyMngt;
+
+/// Imports, exports and projects the streams of a representation reference that hold a foreign file.
+///
+/// An archive stream is loaded on demand; any other must be loaded already, else the result is E_FAIL. A behaviour or a
+/// persistency interface may be null.
+class QORTyxNonZYREXStreamsManager : public QORTyxComponentStreamsManager {
+public:
+    using Behavior = QORITyxNonZYREXDocumentApplicativeBehavior;
+    using Persistency = QORITyxNonZYREXSDPersistencyMngt;
+
+    using QORTyxComponentStreamsManager::QORTyxComponentStreamsManager;
+
+    HRESULT ExportFile(const Key& key, const QORUnicodeString& path, bool overwrite);
+    /// An archive stream is named after its file, so importing another file gives it a new key.
+    HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Behavior* behavior, Key& newKey);
+    HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency);
+
+    /// Writes the stream to a working file, and gives its path.
+    HRESULT ProjectFile(const Key& key, const QORUnicodeString& proposedName, Behavior* behavior,
+                        QORUnicodeString& path);
+    HRESULT ProjectFile(const Key& key, Behavior* behavior, QORUnicodeString& path);
+    HRESULT MakeProjection(const Key& key, QORUnicodeString& path, const QORUnicodeString& proposedName,
+                           Persistency* persistency);
+    HRESULT MakeProjection(const Key& key, QORUnicodeString& path, Persistency* persistency);
+    HRESULT HasBeenProjected(const Key& key, QORUnicodeString& path);
+    HRESULT RemoveProjectedFile(const Key& key, const QORUnicodeString& path);
+    /// Takes a file of the caller's as the working file.
+    HRESULT SetWorkingFileAsProjection(const Key& key, const QORUnicodeString& path, Behavior* behavior);
+    /// The same. The key never changes, and `newKey` is left as it is.
+    HRESULT SetProjectionPath(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency);
+    HRESULT ForceDirtyCheck(const Key& key, bool dirty);
+
+    // The local storage of an extended authoring stream
+    HRESULT ExportLocalStoragePath(const Key& key, QORUnicodeString& path);
+    HRESULT ImportLocalStoragePath(const Key& key, const QORUnicodeString& path);
+    bool IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const;
+    HRESULT SetAsLocalStorage(const Key& key);
+    HRESULT UnsetLocalStorage(const Key& key);
+
+private:
+    HRESULT RekeyForImport(const Key& key, const QORUnicodeString& path, Key& newKey);
+    bool IsOlderGenerationArchive(const Key& key) const;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "varnholt/platform/object/Result.h"
+
+class QORTyxComponentStreamsAccess;
+class QORUnicodeString;
+
+/// The steps by which the switch engine takes one representation reference to another loading mode: request, unload,
+/// load, commit, or abort at any point. A step out of turn gives E_FAIL and changes nothing.
+class QORTyxRepRefLoadingModeSwitch {
+public:
+    QORTyxRepRefLoadingModeSwitch() = delete;
+
+    /// E_INVALIDARG for an unknown mode, E_TYX_TransitionRefused when the component cannot go there.
+    static HRESULT RequestSwitch(const QORTyxComponentStreamsAccess& access, const QORUnicodeString& target,
+                                 bool keepModifiedData, bool noSwitchExits, bool forceLinkableLoad);
+    static HRESULT UnloadSDs(const QORTyxComponentStreamsAccess& access);
+    static HRESULT LoadSDs(const QORTyxComponentStreamsAccess& access);
+    static HRESULT CommitSwitch(const QORTyxComponentStreamsAccess& access);
+    /// S_FALSE without a request. When the request had changed what is loaded, the component goes to "PLM_Mode".
+    static HRESULT AbortSwitch(const QORTyxComponentStreamsAccess& access);
+
+    /// Unloads everything of a component whose switch broke half-way, and puts it in "PLM_Mode". S_FALSE when its mode
+    /// is sound, or when nothing was loaded.
+    static HRESULT InitModeFromLoadedSDs(const QORTyxComponentStreamsAccess& access);
+
+    /// Both need a pending request.
+    static bool LoadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
+    static bool UnloadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
+};
