@@ -1,0 +1,89 @@
+#pragma once
+
+#include "varnholt/exchange/foreign/QORITyxNonZYREXDocument.h"
+#include "varnholt/exchange/foreign/QORITyxNonZYREXDocumentApplicativeBehavior.h"
+
+class QORDocument;
+class QORHovUrl;
+class QORTyxStreamDescriptorObjectImpl;
+
+/// The extension that makes every "QORNonZYREXDocument" a foreign document.
+class QORTyxNonZYREXDocumentExt : public QORITyxNonZYREXStreamDescriptor {
+    QOR_CLASS(QORTyxNonZYREXDocumentExt, QORITyxNonZYREXStreamDescriptor);
+
+public:
+    /// What the record of a stream descriptor keeps of its foreign document.
+    struct State {
+        QORUnicodeString projectedFilePath;
+        QORUnicodeString localStoragePath;
+        std::int64_t referenceTime = 0;  ///< Of the working file, when it last equalled the content.
+        bool dirtyPropagated = false;    ///< The document has been told of the working file's modification.
+        bool systemProjection = false;
+    };
+
+    /// Null for an object that is no foreign document.
+    static QORRef<QORTyxNonZYREXDocumentExt> Get(const QORBaseUnknown* object);
+
+    const State& GetState() const { return m_state; }
+    void SetState(State state);
+
+    HRESULT ProjectFile(const QORUnicodeString& proposedName, Behavior* behavior, QORUnicodeString& path) override;
+    HRESULT ProjectFile(Behavior* behavior, QORUnicodeString& path) override;
+    HRESULT ProjectFile(QORUnicodeString& path, const QORUnicodeString& proposedName, Management* management) override;
+    HRESULT ProjectFile(QORUnicodeString& path, Management* management) override;
+    HRESULT GetProjectedFilePath(QORUnicodeString& path) override;
+    HRESULT RemoveProjectedFile(const QORUnicodeString& path) override;
+    HRESULT ExportFileOutOfSessionAsProjectionOnStreamDescriptor(const QORUnicodeString& path, bool overwrite) override;
+    HRESULT ExportFileOutOfSession(const QORUnicodeString& path, bool overwrite) override;
+    HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) override;
+    HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) override;
+    HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) override;
+    HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) override;
+    HRESULT MarkDirty() override;
+    bool IsEditableByApplication() override;
+
+    /// Whether the working file is modified. The first time that it is, or when forced, touches the document's stamp.
+    bool Dirty(bool force);
+    /// Writes the content, or the description of its local storage, to a file. A failure is the session's save error.
+    void Save(const QORUnicodeString& path);
+    /// Takes the working file, as it is now, for the saved content.
+    void OnSaved();
+    /// 0 stands for the working file's own time. E_FAIL without working file.
+    HRESULT RefreshProjectedFileTimeStamp(std::int64_t time);
+
+    /// The file that holds the content in place of the vault. E_INVALIDARG when the content is not held that way.
+    HRESULT GetLocalStoragePath(QORUnicodeString& path);
+    HRESULT SetLocalStoragePath(const QORUnicodeString& path);
+    /// Names the local file that the next stream and the next local save lock.
+    void SetStreamUrls(const QORHovUrl& url);
+
+    /// Whether a file of that extension may become the content.
+    HRESULT ImportExportCheckUp(const QORUnicodeString& fileExtension) const;
+    /// Whether the content is derived from another stream, and so cannot be imported or updated.
+    bool IsNotReplaceableStream() const;
+    /// A fresh temporary place for a working file.
+    HRESULT ComputeProjectionUrl(const QORUnicodeString& proposedName, QORHovUrl& url, QORUnicodeString& path) const;
+    /// Brings a large file into the cache and makes `url` its address there. S_FALSE for any other content.
+    HRESULT OpenLargeFileWorkingConnection(const QORUnicodeString& extension, QORHovUrl& url,
+                                           const QORUnicodeString& context);
+
+private:
+    QORDocument* Document() const;
+    QORTyxStreamDescriptorObjectImpl* Descriptor() const;
+
+    bool HasWorkingFile() const;
+    HRESULT GetConnectionUrl(QORHovUrl& url) const;
+    HRESULT KeepProjection(bool nameDiffers, QORUnicodeString& path) const;
+    HRESULT CopyContentTo(const QORUnicodeString& extension, const QORHovUrl& target);
+    HRESULT ExportTo(const QORUnicodeString& path, bool overwrite);
+    HRESULT Import(const QORUnicodeString& path, Behavior* behavior);
+    void AdoptBehavior(Behavior* behavior);
+    void SetReferenceTime(std::int64_t time);
+    void ForgetProjection();
+    void LeaveLocalStorage();
+    bool MarkContentReplaced(int usageMark);
+    HRESULT SaveAsLocalStorage(QORHovUrl source, const QORUnicodeString& path);
+
+    State m_state;
+    QORRef<Behavior> m_behavior;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "varnholt/platform/collections/QORQuvSharable.h"
+#include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/object/QORHandle.h"
+
+class QORTyxImportExportParameters;
+
+/// Builds what the preview of an import shows. Its operations are agreed between the applications that make and use it.
+class QORITyxPLMDataSourceBuilderForImportPreview : public QORQuvSharable {
+protected:
+    QORITyxPLMDataSourceBuilderForImportPreview() = default;
+};
+
+/// What the classes named by "CustomVisibility" and "WithPreview" answer.
+class QORITyxXImportExportDefinition : public QORBaseUnknown {
+    QOR_INTERFACE_WITH_ID(QORITyxXImportExportDefinition, QORBaseUnknown, "CB790148-8A7F-4E96-8E13-21A64F6925A4");
+
+public:
+    /// The parameters hold "QORTyxExtension" and "QORTyxUsage". The builder carries a reference for the caller.
+    virtual HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters& parameters,
+                                                         QORITyxPLMDataSourceBuilderForImportPreview*& builder) = 0;
+    virtual bool ReturnAvailabilityForExportComponent(const QORBaseUnknown* component) = 0;
+    virtual bool ReturnAvailabilityForImportUrl() = 0;
+    virtual bool ReturnAvailabilityForOutlineComponent(const QORBaseUnknown* component) = 0;
+};
+QOR_HANDLE(QORITyxXImportExportDefinition);
+
+/// The base of its implementations: no preview, and nothing available.
+class QORETyxXImportExportDefinition : public QORITyxXImportExportDefinition {
+    QOR_CLASS(QORETyxXImportExportDefinition, QORITyxXImportExportDefinition);
+
+public:
+    HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters&,
+                                                 QORITyxPLMDataSourceBuilderForImportPreview*&) override
+    {
+        return E_NOTIMPL;
+    }
+    bool ReturnAvailabilityForExportComponent(const QORBaseUnknown*) override { return false; }
+    bool ReturnAvailabilityForImportUrl() override { return false; }
+    bool ReturnAvailabilityForOutlineComponent(const QORBaseUnknown*) override { return false; }
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "varnholt/exchange/import_export/QORTyxImportExportBaseTable.h"
+#include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
+
+class QORComponentId;
+class QORIComponent;
+class QORTyxImportExportParameters;
+
+/// Which class exports which type of component to which format.
+class QORTyxExporterTable : public QORTyxImportExportBaseTable {
+public:
+    explicit QORTyxExporterTable(int size = kInitialSize)
+        : QORTyxImportExportBaseTable(Kind::Exporter, size)
+    {
+    }
+
+    using QORTyxImportExportBaseTable::ReadCurrentLine;
+    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                            QORListPtrQORTyxImportExportHTableError& errors) override;
+
+    /// Tries the component's own type, then its core type, each with the role and then without. The parameters may be
+    /// null. A failure is logged.
+    HRESULT GetExporter(const QORComponentId& component, const QORUnicodeString& extension,
+                        const QORUnicodeString& usage, const QORUnicodeString& role,
+                        const QORTyxImportExportParameters* parameters, StreamLocation& location,
+                        QORBaseUnknown_var& exporter);
+
+    /// Whether an exporter of the component's "QORData" generates its stream synchronously. S_FALSE without exporter.
+    HRESULT GetSDGenerationStatusForQORData(const QORComponentId& component, bool& generates);
+
+    /// These append.
+    HRESULT ListAllAvailableFormatsAtExport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    HRESULT ListAllAvailableFormatsAtExportFromComponent(const QORComponentId& component,
+                                                         QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    HRESULT ListAllAvailableFormatsAtExportFromComponent(QORIComponent* component,
+                                                         QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+
+private:
+    HRESULT TryKey(const varnholt::DeclarationKey& key, const QORTyxImportExportParameters* parameters,
+                   StreamLocation& location, QORBaseUnknown_var& exporter);
+    static bool IsVisibleFor(const Declaration& declaration, const QORComponentId& component);
+
+    std::unordered_map<QORUnicodeString, std::vector<const QORTyxExporterData*>> m_byType;
+};

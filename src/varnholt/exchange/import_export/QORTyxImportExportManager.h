@@ -1,0 +1,57 @@
+#pragma once
+
+#include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
+#include "varnholt/platform/collections/QORQuvIter.h"
+#include "varnholt/platform/object/QORHandle.h"
+
+class QORComponentId;
+class QORHovUrl;
+class QORTyxImportExportParameters;
+class QORTyxLifeCycleRootsBag;
+class QORTyxLoadableDataUniqueKey;
+
+/// Runs the declared exporters and importers. Failures are logged; parameters may be null. What is not described here
+/// is the operation of that name of the session's tables.
+class QORTyxImportExportManager {
+public:
+    QORTyxImportExportManager() = delete;
+
+    /// Adds the role to the parameters, as "QORTyxRole". Gives the exporter's own success code; E_UNEXPECTED when it
+    /// throws, 0x80040A51 when it writes nothing and 0x80040A52 when it leaves the target alone or open.
+    static HRESULT ExportFromComponentToFormatAndToUrl(QORBaseUnknown& component, const QORUnicodeString& extension,
+                                                       const QORUnicodeString& usage, const QORHovUrl& target,
+                                                       QORTyxImportExportParameters* parameters = nullptr,
+                                                       const QORUnicodeString& role = {});
+
+    /// Needs a QORITyxImporter. The root carries a reference for the caller.
+    static HRESULT ImportUrlInsideSession(const QORHovUrl& source, const QORUnicodeString& extension,
+                                          const QORUnicodeString& usage, QORTyxImportExportParameters* parameters,
+                                          QORBaseUnknown*& root);
+    static HRESULT ImportUrlInsideSession(const QORHovUrl& source, const QORUnicodeString& extension,
+                                          const QORUnicodeString& usage, QORTyxImportExportParameters* parameters,
+                                          QORTyxLifeCycleRootsBag& roots);
+
+    static HRESULT GetOutliner(const QORUnicodeString& usage, const QORComponentId& component,
+                               QORBaseUnknown_var& outliner);
+    static QORQuvIter<QORUnicodeString> GetOutlinerUsagesIterator();
+    static HRESULT GetSelector(const QORUnicodeString& source, const QORUnicodeString& interfaceName,
+                               QORBaseUnknown_var& selector);
+    static HRESULT GetSelector(const QORUnicodeString& context, const QORUnicodeString& source,
+                               const QORUnicodeString& interfaceName, QORBaseUnknown_var& selector);
+    static HRESULT GetUpdater(const QORUnicodeString& source, const QORUnicodeString& firstItem,
+                              const QORUnicodeString& thirdItem, const QORUnicodeString& secondItem,
+                              QORBaseUnknown_var& updater);
+
+    static HRESULT ImportFormatIsAvailable(const QORUnicodeString& extension, const QORUnicodeString& usage);
+    static HRESULT ListAllAvailableFormatsAtExport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    static HRESULT ListAllAvailableFormatsAtExportFromComponent(QORBaseUnknown& component,
+                                                                QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    static HRESULT ListAllAvailableFormatsToImport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    static HRESULT RetrieveListOfImportFormatsFromURL(const QORHovUrl& url, const QORUnicodeString& extension,
+                                                      const QORUnicodeString& usage,
+                                                      QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+
+    /// Whether the "EXPORT_STATUS" of an export asks for an extended visualisation stream, and the key of that stream.
+    static bool StreamSynchroRequestedByTYX(const QORTyxImportExportParameters* parameters,
+                                            QORTyxLoadableDataUniqueKey& key);
+};

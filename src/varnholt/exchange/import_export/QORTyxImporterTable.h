@@ -1,0 +1,40 @@
+#pragma once
+
+#include "varnholt/exchange/import_export/QORTyxImportExportBaseTable.h"
+#include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
+
+class QORHovUrl;
+class QORTyxImportExportParameters;
+
+/// Which class imports which format.
+class QORTyxImporterTable : public QORTyxImportExportBaseTable {
+public:
+    explicit QORTyxImporterTable(int size = kInitialSize)
+        : QORTyxImportExportBaseTable(Kind::Importer, size)
+    {
+    }
+
+    using QORTyxImportExportBaseTable::ReadCurrentLine;
+    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                            QORListPtrQORTyxImportExportHTableError& errors) override;
+
+    /// The importer answers QORITyxImporter or QORITyxImporter2. E_FAIL when none is declared.
+    HRESULT GetImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
+                        const QORTyxImportExportParameters* parameters, StreamLocation& location,
+                        bool& generatesFileInCache, QORBaseUnknown_var& importer);
+    /// E_FAIL when none is declared.
+    HRESULT ImportFormatIsAvailable(const QORUnicodeString& extension, const QORUnicodeString& usage);
+
+    /// Appends.
+    HRESULT ListAllAvailableFormatsToImport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    /// Appends the formats whose importers recognise the content. An empty extension or usage stands for any.
+    /// The result is the last importer's.
+    HRESULT RetrieveListOfImportFormatsFromURL(const QORHovUrl& url, const QORUnicodeString& extension,
+                                               const QORUnicodeString& usage,
+                                               QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+
+private:
+    HRESULT FindImporter(const QORUnicodeString& extension, const QORUnicodeString& usage, Declaration*& declaration);
+    static HRESULT GetImporterObject(Declaration& declaration, QORBaseUnknown_var& importer);
+    static bool IsVisible(const Declaration& declaration);
+};
