@@ -25,14 +25,3 @@ void QORComponentIdHashTable::RemoveAll()
     m_order.clear();
     m_members.clear();
 }
-
-HRESULT QORComponentIdTransientAssociationSet::Insert(const QORComponentId& component, const QORComponentId& associate)
-{
-    return component ? YesOrNo(m_associates.try_emplace(component, associate).second) : E_INVALIDARG;
-}
-
-QORComponentId QORComponentIdTransientAssociationSet::Locate(const QORComponentId& component) const
-{
-    const auto found = m_associates.find(component);
-    return found == m_associates.end() ? QORComponentId() : found->second;
-}

@@ -5,7 +5,6 @@
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/platform/object/QORRef.h"
 
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,19 +36,6 @@ inline QORRef<QORIComponentIdSimpleHashTable> QORPLMCreateComponentIdHashTable()
 {
     return QORMakeRef<QORIComponentIdSimpleHashTable>();
 }
-
-/// Gives ids another id each, for the time of one operation.
-class QORComponentIdTransientAssociationSet {
-public:
-    /// S_FALSE, and no change, when the component already has one.
-    HRESULT Insert(const QORComponentId& component, const QORComponentId& associate);
-    /// Null when it has none.
-    QORComponentId Locate(const QORComponentId& component) const;
-    void Flush() { m_associates.clear(); }
-
-private:
-    std::unordered_map<QORComponentId, QORComponentId> m_associates;
-};
 
 /// One way from a root of the product down to a component.
 class QORPLMPath {

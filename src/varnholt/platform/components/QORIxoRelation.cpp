@@ -7,7 +7,8 @@ using varnholt::ThroughLoadedMinorVersions;
 
 HRESULT QORIxoRelationSnapshot::DoSnapshot(const QORIxoRelation& relation)
 {
-    return relation.GetPointedComponentOnBuild().GetPLMID(m_target);
+    m_target = relation.GetPointedComponentOnBuild();
+    return m_target ? S_OK : E_FAIL;
 }
 
 QORIxoRelation::QORIxoRelation(QORComponentId pointed)
@@ -74,10 +75,9 @@ HRESULT QORIxoRelation::SwapTargetAndUpgradeIndex(const QORComponentId& target)
 
 HRESULT QORIxoRelation::RecoverAfterMinorVersioning(const QORIxoRelationSnapshot& snapshot)
 {
-    QORComponentId target;
-    QOR_RETURN_IF_FAILED(
-        GetProxySpace().Search_ByPhysicalIdentity(snapshot.GetTarget(), target, QORPLMQueryFilter::All));
-    return SynchronizeBuildSpecFromProposal(target);
+    QOR_RETURN_IF_FAILED(SynchronizeBuildSpecFromProposal(snapshot.GetTarget()));
+    MarkAsImpactedByReidentify();
+    return S_OK;
 }
 
 void QORIxoRelation::MarkAsImpactedByReidentify()

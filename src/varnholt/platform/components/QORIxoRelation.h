@@ -54,10 +54,10 @@ public:
 class QORIxoRelationSnapshot {
 public:
     HRESULT DoSnapshot(const QORIxoRelation& relation);
-    const QORPLMID& GetTarget() const { return m_target; }
+    const QORComponentId& GetTarget() const { return m_target; }
 
 private:
-    QORPLMID m_target;
+    QORComponentId m_target;
 };
 
 /// A relation from a component to a path, as far as this layer knows it. The library implements it.
@@ -90,7 +90,7 @@ public:
     /// For the mediator: takes the new path, and moves from the inverse tables of the old one to its own.
     HRESULT SwapTargetAndUpgradeIndex(const QORComponentId& target);
 
-    /// Points again at the versions of the snapshot.
+    /// Points at the components of the snapshot under their new identities, even if it does not follow minor versions.
     HRESULT RecoverAfterMinorVersioning(const QORIxoRelationSnapshot& snapshot);
     /// Its stored form names an identity that has changed, so it must be saved again.
     void MarkAsImpactedByReidentify();

@@ -1,0 +1,59 @@
+// Takes the input as the relational stream of a representation and of a reference: it is checksummed, checked against
+// the declarations, imported, dumped and exported again.
+
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/dictionary/TrelmIDicMgr.h"
+#include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/relations/formats/QORTyxRelationalStream.h"
+#include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
+#include "varnholt/relations/recovery/QORTyxRelationalCheckAndRecovery.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
+
+#include "varnholt/storage/virtual/QORLnkConstants.h"
+#include "varnholt/platform/errors/Incidents.h"
+
+namespace {
+
+void Read(const QORComponentId& component, const QORRef<QORTyxVirtualStorage>& storage)
+{
+    QORTyxComponentLinkTable& table = *QORTyxComponentLinkTable::GetLinkTable(component, true);
+    QORTyxRelationalImportFormat_QORStream format(storage, STGM_READ, QORLnkConstants().relationsStream);
+    QORTyxComponentLinkTable::ValidateImportChecksum(component, format);
+    if (SUCCEEDED(table.ImportRelations(format)) && format.GetSRList())
+        QORTyxRelationalCheckAndRecovery(component.GetPLMID(), *format.GetSRList()).RecoverSRs(true);
+
+    QORListValQORUnicodeString lines;
+    table.RelationTable().Dump(lines);
+    varnholt::OwnedSemanticRelations relations;
+    QORTyxRelationalExportFormat_SRList exported(relations);
+    table.ExportRelations(exported);
+
+    table.RelationTable().Flush();
+    QORTyxComponentRecovery::CheckRelationalViewAgainstStream(component, *storage);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
+    const QORRuzIncidentInhibitor noIncidents;
+    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}});
+
+    QORRef<QORILockBytes2> memory;
+    QORRef<QORTyxVirtualStorage> storage;
+    QORCreateMemILockBytes(memory);
+    QORTyxVirtualStorage::CreateSimpleStorage(*memory, STGM_READWRITE, storage);
+    varnholt::VirtualStream stream;
+    stream.Open(*storage, QORLnkConstants().relationsStream, STGM_READWRITE);
+    stream.WriteBytes(data, size);
+    stream.Close();
+
+    const auto product = varnholt::ProductStructure::Authoring();
+    Read(product.CreateRepresentation("Shape"), storage);
+    Read(product.CreateReference("Part"), storage);
+    QORVrimQORSessionListener::OnQORSessionDeleted("", QORVrimQORSessionListener::Phase::Ending, false);
+    return 0;
+}
