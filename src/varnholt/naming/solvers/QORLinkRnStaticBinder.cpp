@@ -88,7 +88,7 @@ HRESULT QORLinkRnStaticBinder::DynamicBindingUpdate(const QORLinkName& name)
     return S_OK;
 }
 
-void QORLinkRnStaticBinder::SetRelationalContext(QORTyxRelationInterface& relation)
+void QORLinkRnStaticBinder::SetRelationalContext(QORIxoRelation& relation)
 {
     m_root->GetStaticSolver()->SetRelationalContext(relation);
 }

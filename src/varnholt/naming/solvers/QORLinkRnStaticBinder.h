@@ -26,7 +26,7 @@ public:
     QORDocumentEntity* GetDocumentEntity() const override { return m_root->GetDocumentEntity(); }
     QORDocument* GetDocument() const override { return m_root->GetDocument(); }
     HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
-    void SetRelationalContext(QORTyxRelationInterface& relation) override;
+    void SetRelationalContext(QORIxoRelation& relation) override;
     void PushContextComponent(const QORComponentId& component, bool pointsGubFromZil) override;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 
-class QORTyxRelationInterface;
+class QORIxoRelation;
 
 using QORLinkStaticSolver_var = QORRef<QORLinkStaticSolver>;
 
@@ -42,7 +42,7 @@ public:
     virtual HRESULT DynamicBindingUpdate(const QORLinkName&) { return E_FAIL; }
 
     /// Have the root resolved through a component: the one that a relation points at, or a given one.
-    virtual void SetRelationalContext(QORTyxRelationInterface&) {}
+    virtual void SetRelationalContext(QORIxoRelation&) {}
     virtual void PushContextComponent(const QORComponentId&, bool /*pointsGubFromZil*/) {}
     /// Whether the link points from the newer product generation at the older, which never resolves.
     virtual bool IsPointingGubFromZil() const { return false; }

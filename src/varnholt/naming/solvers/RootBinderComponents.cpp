@@ -7,6 +7,7 @@
 #include "varnholt/naming/solvers/RootBinders.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/QORIxoRelationalMediator.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ void SwitchLoadingMode([[maybe_unused]] QORBaseUnknown& component, [[maybe_unuse
 
 }  // namespace
 
-void QORLinkRootBinderBase::SetRelationalContext([[maybe_unused]] QORTyxRelationInterface& relation)
+void QORLinkRootBinderBase::SetRelationalContext(QORIxoRelation& relation)
 {
-    // TODO(relations): m_contextComponent = the relation's (pointing) component; m_relationId = the relation's id.
+    m_contextComponent = relation.GetPointingComponent();
+    m_relationId = relation.GetRelationId();
 }
 
 void QORLinkRootBinderBase::PushContextComponent(const QORComponentId& component, bool pointsGubFromZil)
@@ -53,10 +55,9 @@ QORComponentId QORLinkRootBinderBase::GetTargetComponent() const
 {
     if (m_relationId == 0)
         return m_contextComponent;
-    // TODO(relations): QORTyxComponentRelationTable::GetRelationTable(m_contextComponent),
-    // GetRelationById(m_relationId), and return that relation's GetDynamicPointedComponentResolvedInSession; the null
-    // id when any is missing.
-    return {};
+    const QORIxoRelationalMediator* const mediator = QORIxoRelationalMediator::Search(m_contextComponent);
+    const QORIxoRelation* const relation = mediator ? mediator->FindRelation(m_relationId) : nullptr;
+    return relation ? relation->GetDynamicPointedComponentResolvedInSession() : QORComponentId();
 }
 
 HRESULT QORLinkRootBinderBase::FindThroughComponent(QORIBindParameters* parameters, QORRef<QORBaseUnknown>& object)

@@ -33,7 +33,7 @@ public:
     Status GetStatus() const override { return Status::IsBinding; }
     HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
 
-    void SetRelationalContext(QORTyxRelationInterface& relation) override;
+    void SetRelationalContext(QORIxoRelation& relation) override;
     void PushContextComponent(const QORComponentId& component, bool pointsGubFromZil) override;
     bool IsPointingGubFromZil() const override { return m_pointsGubFromZil; }
 

@@ -1,0 +1,209 @@
+#include "support/RelationTest.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/platform/components/QORProxyTransaction.h"
+#include "varnholt/platform/dictionary/TrelmIDicMgr.h"
+#include "varnholt/relations/model/QORTyxRelationProperties.h"
+#include "varnholt/relations/services/QORTyxReidentificationRestrictedUsed.h"
+#include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
+
+namespace varnholt::test {
+namespace {
+
+using testing::ElementsAre;
+using Relation = QORTyxRelationInterface;
+using Status = QORTyxRelationStatus;
+using Synchro = QORTyxRelationSynchroStatus;
+using enum ProductStructure::Kinship;
+
+class RelationStatus : public RelationTest {
+protected:
+    static std::pair<Status, Synchro> StatusOf(const Relation& relation)
+    {
+        std::pair<Status, Synchro> status;
+        relation.GetRelationStatus(status.first, status.second);
+        return status;
+    }
+
+    static bool IsUpToDate(const Relation& relation) { return StatusOf(relation).second == Synchro::SynchronizedSession; }
+
+    /// The relation of a new link that is synchronised.
+    Relation& Synchronized(const QORComponentId& target, LinkKind kind = {})
+    {
+        ComponentLink& source = Link(m_a, target, std::move(kind));
+        EXPECT_EQ(source.Synchronize(), S_OK);
+        return *source.Relation();
+    }
+};
+
+TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
+{
+    ComponentLink& source = Link(m_a, m_b);
+    Relation& relation = *source.Relation();
+    EXPECT_EQ(relation.Synchronize(true), E_FAIL) << "its link comes first";
+    source.Synchronize();
+    EXPECT_EQ(StatusOf(relation), std::pair(Status::Solver, Synchro::SynchronizedSession));
+    EXPECT_EQ(relation.Synchronize(true), S_FALSE);
+
+    m_b.ToModify();
+    EXPECT_EQ(StatusOf(relation), std::pair(Status::Solver, Synchro::UnsynchronizedSession));
+    EXPECT_EQ(relation.Synchronize(true), S_OK);
+    EXPECT_TRUE(IsUpToDate(relation));
+
+    m_product.MarkSaved(m_b);
+    m_product.Unload(m_b);
+    EXPECT_EQ(StatusOf(relation), std::pair(Status::NotOpened, Synchro::UnsynchronizedRemote));
+    m_product.MarkMissing(m_b);
+    EXPECT_EQ(StatusOf(relation).first, Status::BrokenRemote);
+    m_product.Load(m_b, {}, 1);
+    m_product.Delete(m_b);
+    EXPECT_EQ(StatusOf(relation), std::pair(Status::BrokenSession, Synchro::Undefined));
+}
+
+TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
+{
+    using Semantics = QORPLMRelationshipSemantics;
+    GetTrelmIDicMgr()->AddCategory({"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast});
+    const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
+
+    struct Case {
+        const char* category;
+        bool survivesInstanceChange;
+        bool survivesTargetChange;
+    };
+    for (const Case& row : {Case{"Reference", false, false}, Case{"Reference2", true, false}, Case{"Place", false, true}}) {
+        Relation& relation = Synchronized(PathOf({instance, m_b}), {.category = row.category});
+        instance.ToModify();
+        EXPECT_EQ(IsUpToDate(relation), row.survivesInstanceChange) << row.category;
+        relation.Synchronize(false);
+        m_b.ToModify();
+        EXPECT_EQ(IsUpToDate(relation), row.survivesTargetChange) << row.category;
+    }
+    EXPECT_EQ(StatusOf(*Link(m_a, m_b, {.category = "Reference3"}).Relation()).second, Synchro::Neutral);
+    EXPECT_EQ(StatusOf(*Link(m_a, m_b, {"DFT_ViewDefinition"}).Relation()).second, Synchro::NotApplicable);
+    EXPECT_EQ(StatusOf(*Link(m_a, PathOf({instance, m_c})).Relation()).first, Status::BrokenRemote) << "C is not in it";
+}
+
+TEST_F(RelationStatus, ANewLinkPutsItsRelationOutOfDateUntilItIsSynchronised)
+{
+    const Relation& relation = Synchronized(m_b);
+    ComponentLink& added = Link(m_a, m_b);
+    EXPECT_FALSE(IsUpToDate(relation));
+    added.Synchronize();
+    EXPECT_TRUE(IsUpToDate(relation));
+}
+
+TEST_F(RelationStatus, ADomainFollowsOnlyItsAttribute)
+{
+    m_product.SetAttribute(m_b, "Length", 10);
+    Relation& relation = Synchronized(m_b, {.attributes = {{"Length", PLMType_CoreRepReference}}});
+    EXPECT_FALSE(relation.IsShareable());
+
+    m_product.SetAttribute(m_b, "Colour", "red");
+    EXPECT_TRUE(IsUpToDate(relation));
+    m_product.SetAttribute(m_b, "Length", 11);
+    EXPECT_FALSE(IsUpToDate(relation));
+    EXPECT_EQ(relation.Synchronize(true), S_OK);
+    EXPECT_TRUE(IsUpToDate(relation));
+
+    m_product.SetProperties(m_b, {});
+    EXPECT_EQ(relation.Synchronize(true), HR_RELATION_DomainNotApplicable);
+    EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(11));
+}
+
+TEST_F(RelationStatus, FreezingAnImportIsUndoable)
+{
+    EXPECT_EQ(Link(m_a, m_c).Relation()->SetSynchroEnabled(false), E_FAIL);
+    Relation& relation = Synchronized(m_b, {"Import"});
+
+    host::History history;
+    history.Begin("Freeze");
+    ASSERT_EQ(relation.SetSynchroEnabled(false), S_OK);
+    EXPECT_EQ(relation.Synchronize(true), E_INVALIDARG);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_TRUE(relation.IsSynchroEnabled());
+    ASSERT_EQ(history.Redo(), S_OK);
+    EXPECT_FALSE(relation.IsSynchroEnabled());
+}
+
+TEST_F(RelationStatus, TheWorstStoredStatusOfThePathCounts)
+{
+    using enum QORPLMSynchroStatus;
+    const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
+    m_product.MarkSaved(m_b);
+    m_product.Unload(m_b);
+
+    const std::tuple<QORPLMSynchroStatus, QORPLMSynchroStatus, Status, Synchro> cases[] = {
+        {Synchronized, Synchronized, Status::NotOpened, Synchro::SynchronizedRemote},
+        {OutOfDate, Synchronized, Status::NotOpened, Synchro::UnsynchronizedRemote},
+        {Synchronized, QORPLMSynchroStatus{8}, Status::NotOpened, Synchro::UnsynchronizedRemote},
+        {Unreachable, Synchronized, Status::BrokenRemote, Synchro::Undefined},
+        {Unsynchronized, Substituted, Status::BrokenRemote, Synchro::Undefined},
+    };
+    for (const auto& [first, second, status, synchro] : cases) {
+        QORPLMSemanticRelationData data(1, {"", "Default", "Reference"}, 2, 0);
+        data.SetIndexedSynchStatus(0, first);
+        data.SetIndexedSynchStatus(1, second);
+        ImportStored(m_a, {{PathOf({instance, m_b}).GetPLMID(), data}});
+        EXPECT_EQ(StatusOf(RelationOf(m_a, 1)), std::pair(status, synchro));
+    }
+}
+
+TEST_F(RelationStatus, ARelationFollowsTheMinorVersionInSession)
+{
+    Relation& relation = Synchronized(m_b);
+    m_product.MarkSaved(m_b);
+    m_product.Unload(m_b);
+    const QORComponentId newer = LoadVersionOf(m_product, m_b, MinorVersion);
+
+    EXPECT_EQ(relation.GetDynamicPointedComponentResolvedInSession(), newer);
+    EXPECT_THAT(Ids(newer, QORIxoRelationKind::Inverse), ElementsAre(1));
+    EXPECT_EQ(relation.Synchronize(true), S_OK);
+    EXPECT_EQ(relation.GetPointedComponentOnBuild(), newer);
+    EXPECT_THAT(Ids(m_b, QORIxoRelationKind::Inverse), testing::IsEmpty());
+    EXPECT_EQ(Link(m_a, newer).Relation(), &relation);
+}
+
+TEST_F(RelationStatus, ARelationKeepsAComponentThatGetsAMajorVersion)
+{
+    const Relation& relation = Synchronized(m_b);
+    m_product.MarkSaved(m_b);
+    m_product.Unload(m_b);
+    const QORComponentId followed = LoadVersionOf(m_product, m_b, MinorVersion);
+    const QORPLMID next = ProductStructure::NewIdentifier(followed.GetPLMID().GetLastElement(), MajorVersion);
+
+    const ScopedProxyTransaction versioning(m_product.GetSpace(), QorPLMTransactionMajorVersioning);
+    EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*versioning, {}, {next}, nullptr), E_FAIL);
+    ASSERT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*versioning, {followed.GetPLMID()}, {next}, nullptr), S_OK);
+    EXPECT_EQ(relation.GetRelationSessionStatus(), Status::Solver);
+    EXPECT_EQ(Export(m_a)[0].GetTargetID(), next);
+}
+
+TEST_F(RelationStatus, PortsAreFollowedButNotInACircle)
+{
+    const QORComponentId part = m_product.CreateReference("Part");
+    const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), part);
+    const QORComponentId shaped = m_product.CreateInstance(part, m_b);
+    const QORComponentId outer = Keep(m_product.CreatePort(part, "Outer"));
+    const QORComponentId inner = Keep(m_product.CreatePort(part, "Inner"));
+    const Relation& relation = *Link(m_a, PathOf({instance, outer})).Relation();
+    Link(outer, inner);
+    ComponentLink& last = Link(inner, Keep(PathOf({shaped, m_b})));
+
+    QORComponentId path;
+    Relation* found = nullptr;
+    ASSERT_EQ(relation.GetPointedComponentThroughRelations(false, path), S_OK);
+    EXPECT_EQ(path, PathOf({instance, shaped, m_b}));
+    ASSERT_EQ(QORTyxComponentRelationTable::GetRelationThroughPorts(outer, found), S_OK);
+    EXPECT_EQ(found, last.Relation());
+
+    const auto impacted = QORPLMCreateComponentIdHashTable();
+    ASSERT_EQ(QORTyxRestrictedServicesForPLMCore2::GetImpactedObjectsInScope(m_a, impacted.Get()), S_OK);
+    EXPECT_THAT(std::vector(impacted->begin(), impacted->end()), ElementsAre(outer, inner));
+
+    last.PointAt(outer);
+    EXPECT_EQ(relation.GetPointedComponentThroughRelations(false, path), E_FAIL);
+    EXPECT_EQ(QORTyxComponentRelationTable::GetRelationThroughPorts(outer, found), E_UNEXPECTED);
+}
+
+}  // namespace
+}  // namespace varnholt::test
