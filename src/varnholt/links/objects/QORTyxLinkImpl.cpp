@@ -22,6 +22,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/relations/model/QORTyxRelationInterface.h"
 
 using Retrieval = QORTyxLinkProtectedServices;
 
