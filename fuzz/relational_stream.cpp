@@ -50,10 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.Open(*storage, QORLnkConstants().relationsStream, STGM_READWRITE);
     stream.WriteBytes(data, size);
     stream.Close();
+    storage->Commit();
+    storage->Close();
+    QORTyxVirtualStorage::OpenForRead(*memory, storage);
 
     const auto product = varnholt::ProductStructure::Authoring();
     Read(product.CreateRepresentation("Shape"), storage);
     Read(product.CreateReference("Part"), storage);
+    storage->Close();
     QORVrimQORSessionListener::OnQORSessionDeleted("", QORVrimQORSessionListener::Phase::Ending, false);
     return 0;
 }

@@ -3,12 +3,12 @@
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
 #include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/relations/formats/QORTyxRelationalRecordFormat.h"
 #include "varnholt/relations/formats/QORTyxRelationalStream.h"
 #include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
 #include "varnholt/relations/recovery/QORTyxRelationalCheckSum.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
-
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 
 #include <cstdlib>
@@ -24,7 +24,8 @@ protected:
     RelationalStream()
     {
         QORCreateMemILockBytes(m_memory);
-        QORTyxVirtualStorage::CreateSimpleStorage(*m_memory, STGM_READWRITE, m_storage);
+        QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root);
+        m_storage = QORTyxVirtualStorage::CreateOnQORStorage(*m_root);
     }
 
     static const QORUnicodeString& Name() { return QORLnkConstants().relationsStream; }
@@ -74,6 +75,7 @@ protected:
     }
 
     QORRef<QORILockBytes2> m_memory;
+    QORStoragePtr m_root;
     QORRef<QORTyxVirtualStorage> m_storage;
 };
 
