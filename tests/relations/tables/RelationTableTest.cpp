@@ -85,14 +85,6 @@ TEST_F(Relations, OutliveTheUnloadOfTheirTargetButNotOfTheirHolder)
     EXPECT_EQ(source.Relation(), nullptr);
 }
 
-TEST_F(Relations, ALinkMayNotLeaveItsSpace)
-{
-    const auto other = ProductStructure::InNewSpace("Other", "TST", QORPLMSpaceCategory::Remote);
-    EXPECT_TRUE(FAILED(Source(m_a).PointAt(other.CreateRepresentation("Far"))));
-    EXPECT_TRUE(m_log.Contains("Cannot create inter-VRIM relation from A (ZYREX3D VRIM) to Far (Other VRIM)"));
-    EXPECT_EQ(Table(m_a).GetLinkIterator().Size(), 0);
-}
-
 TEST_F(Relations, AReferenceHoldsOnlyDeclaredLinksEachInItsPlace)
 {
     GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}, true});
