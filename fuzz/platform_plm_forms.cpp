@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (QORPLMSemanticRelationData relation; SUCCEEDED(relation.Unmarshalling({data, size}))) {
         QORPLMSemanticRelationData again;
-        if (FAILED(relation.Marshalling(block)) || FAILED(again.Unmarshalling(block)) || again.GetUnicodeDump() != relation.GetUnicodeDump())
+        if (FAILED(relation.Marshalling(block)) || FAILED(again.Unmarshalling(block))
+            || again.GetUnicodeDump() != relation.GetUnicodeDump())
             std::abort();
     }
     return 0;

@@ -11,8 +11,8 @@
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 #include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
 
-#include "varnholt/storage/virtual/QORLnkConstants.h"
 #include "varnholt/platform/errors/Incidents.h"
+#include "varnholt/storage/virtual/QORLnkConstants.h"
 
 namespace {
 

@@ -34,9 +34,11 @@ QOR_FIGURE(import_and_export_relations_growth, 15)
         const auto product = ProductStructure::Authoring();
         OwnedSemanticRelations stored;
         for (std::uint32_t id = 1; id <= count; ++id)
-            stored.Append(new QORPLMSemanticRelation(product.NewIdentifier(PLMType_CoreRepReference), {id, {"", "Default", "Reference"}, 1, 0}));
+            stored.Append(new QORPLMSemanticRelation(product.NewIdentifier(PLMType_CoreRepReference),
+                                                     {id, {"", "Default", "Reference"}, 1, 0}));
 
-        QORTyxComponentLinkTable& table = *QORTyxComponentLinkTable::GetLinkTable(product.CreateRepresentation("Holder"), true);
+        QORTyxComponentLinkTable& table =
+            *QORTyxComponentLinkTable::GetLinkTable(product.CreateRepresentation("Holder"), true);
         QORTyxRelationalImportFormat_SRList imported(stored);
         Require(table.ImportRelations(imported) == S_OK, "import");
         OwnedSemanticRelations written;

@@ -64,7 +64,8 @@ protected:
         return *QORTyxComponentLinkTable::GetLinkTable(component, true);
     }
 
-    static std::vector<std::uint32_t> Ids(const QORComponentId& component, QORIxoRelationKind kind = QORIxoRelationKind::Own)
+    static std::vector<std::uint32_t> Ids(const QORComponentId& component,
+                                          QORIxoRelationKind kind = QORIxoRelationKind::Own)
     {
         std::vector<std::uint32_t> ids;
         for (const QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(component, nullptr, kind))

@@ -20,7 +20,10 @@ class Product : public testing::Test {
 protected:
     void TearDown() override { EndSession(); }
 
-    static void EndSession() { QORVrimQORSessionListener::OnQORSessionDeleted("", QORVrimQORSessionListener::Phase::Ending, false); }
+    static void EndSession()
+    {
+        QORVrimQORSessionListener::OnQORSessionDeleted("", QORVrimQORSessionListener::Phase::Ending, false);
+    }
 
     static QORListValQORComponentId Inside(const QORComponentId& owner, QORPLMAggregationFilter filter = {})
     {
@@ -75,7 +78,8 @@ TEST_F(Product, RefusesWhatWouldBreakTheStructure)
     QORComponentId once;
     ASSERT_EQ(product.Create({.type = PLMType_CoreRepReference, .properties = {.onceInstantiable = true}}, once), S_OK);
     ASSERT_TRUE(product.CreateInstance(car, once));
-    const QORComponentId stranger = ProductStructure::InNewSpace("Other", "TST", QORPLMSpaceCategory::Remote).CreateReference("X");
+    const QORComponentId stranger =
+        ProductStructure::InNewSpace("Other", "TST", QORPLMSpaceCategory::Remote).CreateReference("X");
 
     const std::pair<ComponentDescription, HRESULT> cases[] = {
         {{PLMType_CoreInstance, wheel, car}, ProductStructure::kCycle},
@@ -182,7 +186,8 @@ TEST_F(Product, VersionsAreFoundByTheirFamilies)
     product.Unload(wheel);
     QORIAdpPLMIdentificator old(wheel.GetPLMID());
     QORComponentId inSession;
-    ASSERT_EQ(QORComponentIdBuilder::GetMinorInSessionFromListOfAdpIdentificator(product.GetSpace(), {&old}, inSession), S_OK);
+    ASSERT_EQ(QORComponentIdBuilder::GetMinorInSessionFromListOfAdpIdentificator(product.GetSpace(), {&old}, inSession),
+              S_OK);
     EXPECT_EQ(inSession, minor);
 }
 
@@ -215,7 +220,8 @@ TEST_F(Product, TheLogFindsEquivalentsInAReplacement)
     QORComponentId replacement;
     ASSERT_EQ(product.Replace(left, newWheel, replacement), S_OK);
 
-    EXPECT_EQ(Substitution(PathOf({front, left, shaped, shape})).second, PathOf({front, replacement, newShaped, shape}));
+    EXPECT_EQ(Substitution(PathOf({front, left, shaped, shape})).second,
+              PathOf({front, replacement, newShaped, shape}));
     EXPECT_EQ(Substitution(wheel).second, newWheel);
     QORPLMID context;
     QORPLMID target;
@@ -240,7 +246,8 @@ TEST_F(Product, TheLogKnowsInsertionsAndSubstitutes)
     const auto* const details = product.GetUserActions().back()->GetInformationForSubstituteInUsageContext();
     ASSERT_TRUE(details);
     ASSERT_EQ(Log::GetSubstitutionInUsageContext(product.GetSpace(), details->replacedStructure, details->substitute,
-                                                 PathOf({rear, inserted}).GetPLMID(), target), S_OK);
+                                                 PathOf({rear, inserted}).GetPLMID(), target),
+              S_OK);
     EXPECT_EQ(target, PathOf({spare, inserted}).GetPLMID());
     EXPECT_TRUE(rear.IsLoaded());
 }
@@ -259,7 +266,9 @@ TEST_F(Product, ReidentifyingKeepsTheIdOrChangesNothing)
 {
     const QORPLMID before = wheel.GetPLMID();
     const QORPLMID after = ProductStructure::NewIdentifier(before.GetLastElement(), MajorVersion);
-    EXPECT_EQ(QORIxoReidentificationRestrictedUsed::Reidentify(product.GetSpace(), {before, car.GetPLMID()}, {after, axle.GetPLMID()}, nullptr), E_INVALIDARG);
+    EXPECT_EQ(QORIxoReidentificationRestrictedUsed::Reidentify(product.GetSpace(), {before, car.GetPLMID()},
+                                                               {after, axle.GetPLMID()}, nullptr),
+              E_INVALIDARG);
     EXPECT_EQ(wheel.GetPLMID(), before);
 
     ASSERT_EQ(QORIxoReidentificationRestrictedUsed::Reidentify(product.GetSpace(), {before}, {after}, nullptr), S_OK);

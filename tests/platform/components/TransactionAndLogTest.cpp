@@ -52,10 +52,14 @@ TEST(RelationLog, GivesTheNetEffectSinceTheLastSave)
     using enum QORIxoRelationEvent;
     using Status = QORPLMSemanticRelationLogStatus;
     const std::pair<std::vector<QORIxoRelationEvent>, Status> cases[] = {
-        {{Created, Synchronized}, Status::Created}, {{Created, Garbaged}, Status::None},
-        {{Valid}, Status::Created},                 {{Garbaged}, Status::Removed},
-        {{Garbaged, Valid}, Status::None},          {{StampsChanged, Garbaged, Valid}, Status::Modified},
-        {{Deleted, Created}, Status::Replaced},     {{Synchronized, Destroyed}, Status::Removed},
+        {{Created, Synchronized}, Status::Created},
+        {{Created, Garbaged}, Status::None},
+        {{Valid}, Status::Created},
+        {{Garbaged}, Status::Removed},
+        {{Garbaged, Valid}, Status::None},
+        {{StampsChanged, Garbaged, Valid}, Status::Modified},
+        {{Deleted, Created}, Status::Replaced},
+        {{Synchronized, Destroyed}, Status::Removed},
     };
     for (const auto& [events, expected] : cases) {
         QORIxoSingleSRLogStatus entry(events.front());

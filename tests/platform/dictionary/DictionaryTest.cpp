@@ -16,7 +16,9 @@ TEST(Dictionary, ATypeInheritsTheRelationsOfItsAncestors)
     EXPECT_EQ(dictionary.DeclareRelation(PLMType_CoreReference, {"Material", material}), S_FALSE);
     EXPECT_EQ(dictionary.DeclareRelation(PLMType_CoreRepReference, {"Material", material}), E_INVALIDARG);
 
-    const auto named = [](const char* name) { return testing::Field(&QORPLMDeclaredRelation::name, QORQuvKeyString(name)); };
+    const auto named = [](const char* name) {
+        return testing::Field(&QORPLMDeclaredRelation::name, QORQuvKeyString(name));
+    };
     EXPECT_THAT(dictionary.GetDeclaredRelations("Part"), testing::ElementsAre(named("Origin"), named("Material")));
     EXPECT_THAT(dictionary.GetDeclaredRelations(PLMType_CoreReference), testing::ElementsAre(named("Origin")));
 }

@@ -17,8 +17,8 @@ QORPLMID_Any Identity(std::uint8_t fill)
 QORPLMID_Simple Simple(std::uint8_t physical, const QORUnicodeString& type = "T")
 {
     QORPLMID_Simple simple;
-    QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, type, Identity(physical),
-                                           Identity(0x22), Identity(0x33), simple);
+    QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, type,
+                                           Identity(physical), Identity(0x22), Identity(0x33), simple);
     return simple;
 }
 

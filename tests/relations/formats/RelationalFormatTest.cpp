@@ -60,7 +60,10 @@ protected:
         stream.WriteBytes(bytes.data(), bytes.size());
     }
 
-    static std::string Counted(std::string_view bytes) { return static_cast<char>(bytes.size()) + "\0\0\0"s + std::string(bytes); }
+    static std::string Counted(std::string_view bytes)
+    {
+        return static_cast<char>(bytes.size()) + "\0\0\0"s + std::string(bytes);
+    }
 
     static std::string TargetBlock(const QORComponentId& target)
     {
@@ -164,7 +167,8 @@ TEST_F(RelationalStream, RecoveryKeepsWhatTheTypeDeclares)
     const QORComponentId part = m_product.CreateReference("Part");
 
     ASSERT_EQ(ImportStored(part, {Stored(1, m_a), Stored(5, m_b), Stored(2, m_a, "Import"), Stored(3, m_b, "Import"),
-                                  Stored(4, m_c, "Input"), Stored(6, m_c, "NoSuchRole")}), S_OK);
+                                  Stored(4, m_c, "Input"), Stored(6, m_c, "NoSuchRole")}),
+              S_OK);
     EXPECT_THAT(Ids(part), ElementsAre(5, 2, 3));
     EXPECT_EQ(Write(part), E_ACCESSDENIED);
 }
@@ -176,10 +180,19 @@ struct Record : QORIPLMIntegRecordWrite {
         options.incremental = true;
         return S_OK;
     }
-    HRESULT AddSemanticRelation(const QORPLMSemanticRelation& added) override { return Note("add", added.GetSRData().GetIDRel()); }
-    HRESULT UpdateSemanticRelation(const QORPLMSemanticRelation& updated) override { return Note("update", updated.GetSRData().GetIDRel()); }
+    HRESULT AddSemanticRelation(const QORPLMSemanticRelation& added) override
+    {
+        return Note("add", added.GetSRData().GetIDRel());
+    }
+    HRESULT UpdateSemanticRelation(const QORPLMSemanticRelation& updated) override
+    {
+        return Note("update", updated.GetSRData().GetIDRel());
+    }
     HRESULT RemoveSemanticRelation(QORPLMSemanticRelationId id) override { return Note("remove", id); }
-    HRESULT WriteSemanticRelations(const QORListPtrQORPLMSemanticRelation& all) override { return Note("write", all.Size()); }
+    HRESULT WriteSemanticRelations(const QORListPtrQORPLMSemanticRelation& all) override
+    {
+        return Note("write", all.Size());
+    }
 
     HRESULT Note(const char* what, std::int64_t number)
     {

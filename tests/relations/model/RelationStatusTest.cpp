@@ -24,7 +24,10 @@ protected:
         return status;
     }
 
-    static bool IsUpToDate(const Relation& relation) { return StatusOf(relation).second == Synchro::SynchronizedSession; }
+    static bool IsUpToDate(const Relation& relation)
+    {
+        return StatusOf(relation).second == Synchro::SynchronizedSession;
+    }
 
     /// The relation of a new link that is synchronised.
     Relation& Synchronized(const QORComponentId& target, LinkKind kind = {})
@@ -62,7 +65,8 @@ TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
 TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
 {
     using Semantics = QORPLMRelationshipSemantics;
-    GetTrelmIDicMgr()->AddCategory({"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast});
+    GetTrelmIDicMgr()->AddCategory(
+        {"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast});
     const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
 
     struct Case {
@@ -70,7 +74,8 @@ TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
         bool survivesInstanceChange;
         bool survivesTargetChange;
     };
-    for (const Case& row : {Case{"Reference", false, false}, Case{"Reference2", true, false}, Case{"Place", false, true}}) {
+    for (const Case& row :
+         {Case{"Reference", false, false}, Case{"Reference2", true, false}, Case{"Place", false, true}}) {
         Relation& relation = Synchronized(PathOf({instance, m_b}), {.category = row.category});
         instance.ToModify();
         EXPECT_EQ(IsUpToDate(relation), row.survivesInstanceChange) << row.category;
@@ -173,7 +178,9 @@ TEST_F(RelationStatus, ARelationKeepsAComponentThatGetsAMajorVersion)
 
     const ScopedProxyTransaction versioning(m_product.GetSpace(), QorPLMTransactionMajorVersioning);
     EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*versioning, {}, {next}, nullptr), E_FAIL);
-    ASSERT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*versioning, {followed.GetPLMID()}, {next}, nullptr), S_OK);
+    ASSERT_EQ(
+        QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*versioning, {followed.GetPLMID()}, {next}, nullptr),
+        S_OK);
     EXPECT_EQ(relation.GetRelationSessionStatus(), Status::Solver);
     EXPECT_EQ(Export(m_a)[0].GetTargetID(), next);
 }

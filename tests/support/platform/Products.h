@@ -33,7 +33,8 @@ inline QORComponentId LoadVersionOf(const ProductStructure& product, const QORCo
                                     ProductStructure::Kinship kinship, const QORComponentId& owner = {},
                                     const QORComponentId& reference = {})
 {
-    const QORComponentId version = Reserve(product, ProductStructure::NewIdentifier(original.GetPLMID().GetLastElement(), kinship));
+    const QORComponentId version =
+        Reserve(product, ProductStructure::NewIdentifier(original.GetPLMID().GetLastElement(), kinship));
     product.Load(version, {.owner = owner, .reference = reference}, 1);
     return version;
 }

@@ -21,8 +21,8 @@
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/system/Switches.h"
-#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 
 using Retrieval = QORTyxLinkProtectedServices;
 

@@ -40,7 +40,8 @@ private:
 class QORTyxCompositeUnstreamer {
 public:
     /// Content that is no container is reported as the incident "CannotOpenQORLnk".
-    static HRESULT Create(const QORHovURLConnection& connection, std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
+    static HRESULT Create(const QORHovURLConnection& connection,
+                          std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
     static HRESULT Create(const QORHovUrl& url, std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
     ~QORTyxCompositeUnstreamer();
 

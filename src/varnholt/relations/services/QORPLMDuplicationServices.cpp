@@ -4,7 +4,8 @@
 
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 
-HRESULT QORPLMDuplicationServices::DuplicateLinks(const QORComponentId& source, const QORComponentId& target, QORTyxLinkMap& copies)
+HRESULT QORPLMDuplicationServices::DuplicateLinks(const QORComponentId& source, const QORComponentId& target,
+                                                  QORTyxLinkMap& copies)
 {
     QORTyxComponentLinkTable* const sourceTable = QORTyxComponentLinkTable::GetLinkTable(source, false);
     if (!sourceTable)

@@ -35,7 +35,8 @@ public:
     HRESULT Run()
     {
         const std::uint32_t Purpose = m_transaction.GetPurpose();
-        QOR_ASSERT(Purpose & (QorPLMTransactionMajorVersioning | QorPLMTransactionMinorVersioning | QorPLMTransactionCloning));
+        QOR_ASSERT(Purpose
+                   & (QorPLMTransactionMajorVersioning | QorPLMTransactionMinorVersioning | QorPLMTransactionCloning));
         if (m_oldIdentifiers.Size() != m_newIdentifiers.Size())
             return E_FAIL;
         if (m_oldIdentifiers.IsEmpty())
@@ -59,7 +60,8 @@ private:
     {
         for (const QORPLMID& identifier : m_oldIdentifiers) {
             QORComponentId component;
-            m_transaction.GetProxySpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All, false);
+            m_transaction.GetProxySpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All,
+                                                                    false);
             if (!component.GetSimple())
                 return E_FAIL;
             m_components.Insert(component);
@@ -71,7 +73,8 @@ private:
     HRESULT Reidentify() const
     {
         const QORProxySpace& space = m_transaction.GetProxySpace();
-        QOR_RETURN_IF_FAILED(QORIxoReidentificationRestrictedUsed::Reidentify(space, m_oldIdentifiers, m_newIdentifiers, m_stamps));
+        QOR_RETURN_IF_FAILED(
+            QORIxoReidentificationRestrictedUsed::Reidentify(space, m_oldIdentifiers, m_newIdentifiers, m_stamps));
         for (const QORComponentId& component : m_components)
             TraceStep("Reidentify", component);
         return QORUFOVersioningProtectedAccess::RegisterVersioning(m_oldIdentifiers, m_newIdentifiers, space);
@@ -94,7 +97,8 @@ private:
         for (const QORComponentId& component : m_components) {
             for (Relation* relation : QORTyxRelationAccess::GetRelations(component)) {
                 if (relation->GetOccurrenceStatus() == QORTyxOccurrenceStatus::Substituted
-                    || std::ranges::none_of(relation->GetDynamicPointedComponentResolvedInSession().GetElementaryPath(), isVersioned))
+                    || std::ranges::none_of(relation->GetDynamicPointedComponentResolvedInSession().GetElementaryPath(),
+                                            isVersioned))
                     continue;
                 QOR_RETURN_IF_FAILED(relation->SynchronizeBuildSpec(true));
                 MarkAsImpacted(*relation);
@@ -107,9 +111,11 @@ private:
     std::vector<std::pair<Relation*, QORIxoRelationSnapshot>> SnapshotInnerRelations()
     {
         QORComponentIdAssociationSet inside = m_components;
-        auto insert = varnholt::MakeComponentVisitor([&](const QORComponentId& inner) { return SUCCEEDED(inside.Insert(inner)); });
+        auto insert = varnholt::MakeComponentVisitor(
+            [&](const QORComponentId& inner) { return SUCCEEDED(inside.Insert(inner)); });
         for (const QORComponentId& component : m_components)
-            component.VisitAggregatedComponents(insert, QORPLMAggregationKind::All, QORPLMAggregationFilter::SearchDestroyedComponents);
+            component.VisitAggregatedComponents(insert, QORPLMAggregationKind::All,
+                                                QORPLMAggregationFilter::SearchDestroyedComponents);
 
         std::vector<std::pair<Relation*, QORIxoRelationSnapshot>> snapshots;
         for (const QORComponentId& component : m_components) {
@@ -159,7 +165,8 @@ private:
     HRESULT BuildOnVersionedComponents(Relation& relation) const
     {
         std::vector<QORComponentId> path = relation.GetPointedComponentOnBuild().GetElementaryPath();
-        const std::vector<QORComponentId> inSession = relation.GetDynamicPointedComponentResolvedInSession().GetElementaryPath();
+        const std::vector<QORComponentId> inSession =
+            relation.GetDynamicPointedComponentResolvedInSession().GetElementaryPath();
         for (std::size_t i = 0; i < path.size(); ++i) {
             if (m_components.Locate(inSession[i]))
                 path[i] = inSession[i];
@@ -191,8 +198,8 @@ HRESULT QORTyxReidentificationRestrictedUsed::ReidentifyInSession(const QORProxy
     QOR_RETURN_IF_FAILED(result);
 
     using Kind = QORPLMComponentCheckerAccess::Kind;
-    QORPLMComponentChecker* const checker =
-        QORPLMComponentCheckerAccess::GetChecker(transaction.GetPurpose() & kVersioning ? Kind::Versioning : Kind::Cloning);
+    QORPLMComponentChecker* const checker = QORPLMComponentCheckerAccess::GetChecker(
+        transaction.GetPurpose() & kVersioning ? Kind::Versioning : Kind::Cloning);
     if (!checker)
         return result;
     QORPLMComponentCheckerDefaultListener listener;

@@ -25,7 +25,10 @@ using Toolbox = QORTyxLinkToolbox;
 namespace {
 
 constexpr std::string_view kConfigurationRoles[] = {
-    "PLMCfgFilterableObject", "PLMConfiguredInstance", "CFG_FilterableObject", "CFG_ConfiguredInstance",
+    "PLMCfgFilterableObject",
+    "PLMConfiguredInstance",
+    "CFG_FilterableObject",
+    "CFG_ConfiguredInstance",
 };
 constexpr std::string_view kViewRoles[] = {"DFT_ViewDefinition", "DFT_Result", "DFT_ViewProjectedObject"};
 
@@ -68,7 +71,8 @@ void InsertImpacted(const QORUnicodeString& role, const QORComponentId& element,
 
     if (IsAmong(kViewRoles, role)) {
         impacted.Insert(element);
-        if (QORComponentId representation; type == Toolbox::Relation_RepInstance && element.IsInstanceOf(representation) == S_OK)
+        if (QORComponentId representation;
+            type == Toolbox::Relation_RepInstance && element.IsInstanceOf(representation) == S_OK)
             impacted.Insert(representation);
     }
 }
@@ -86,7 +90,8 @@ HRESULT FindPathOfObjects(QORIVO& object, QORComponentId& path)
     QOR_RETURN_IF_FAILED(QORPrivateServicesForVO::GetListForVOWithStaticTarget(&object, held));
 
     QORIComponent_var component;
-    if (const QORITyxComponentObject_var last = held.IsEmpty() ? nullptr : held[held.Size()]; last && last->GetComponent(component) == S_OK)
+    if (const QORITyxComponentObject_var last = held.IsEmpty() ? nullptr : held[held.Size()];
+        last && last->GetComponent(component) == S_OK)
         held[held.Size()] = component;
 
     std::vector<QORBaseUnknown*> objects;
@@ -102,15 +107,19 @@ HRESULT FindPathOfName(QORIVO& object, QORComponentId& path)
 
     const _SEQUENCE_octet name = linkable->GetName_B(QORNameKind::Complete);
     QORPLMID identifier;
-    if (const HRESULT read = QORLinkNameCData().InitFromLinkName(QORLinkSequenceName(name), QORLinkNameCData::PLMIDOnly, nullptr, identifier); read != S_OK)
+    if (const HRESULT read = QORLinkNameCData().InitFromLinkName(QORLinkSequenceName(name), QORLinkNameCData::PLMIDOnly,
+                                                                 nullptr, identifier);
+        read != S_OK)
         return read;
 
     QORProxySpace space;
     HRESULT result = QORProxySpace::GetProxySpaceByPLMID(identifier, space);
     if (space)
-        result = space.Search_ByPhysicalIdentity(identifier, path, QORPLMQueryFilter::All) == S_OK ? S_OK : E_UNEXPECTED;
+        result =
+            space.Search_ByPhysicalIdentity(identifier, path, QORPLMQueryFilter::All) == S_OK ? S_OK : E_UNEXPECTED;
     if (FAILED(result))
-        varnholt::ReportMustFix("Cannot retrieve ComponentId from PLMId (Vrimsing problem) !!!", "SUCCEEDED(RC)", identifier);
+        varnholt::ReportMustFix("Cannot retrieve ComponentId from PLMId (Vrimsing problem) !!!", "SUCCEEDED(RC)",
+                                identifier);
     return result;
 }
 
@@ -122,7 +131,8 @@ HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component, 
     if (!component || !scope)
         return E_INVALIDARG;
     for (const QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(component)) {
-        if (const QORComponentId pointed = relation->GetDynamicPointedComponentResolvedInSession(); pointed.IsLoaded()) {
+        if (const QORComponentId pointed = relation->GetDynamicPointedComponentResolvedInSession();
+            pointed.IsLoaded()) {
             QOR_ASSERT_TEXT(withSynchronizedLinks, "iWithSynchronizedLinks");
             scope->Insert(pointed);
         }
@@ -138,7 +148,8 @@ HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component, 
     return result;
 }
 
-HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component, QORListPtr<QORIPLMScopeBaseEntity>& scope)
+HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component,
+                                               QORListPtr<QORIPLMScopeBaseEntity>& scope)
 {
     QORListValQORComponentId pointed;
     HRESULT result = ComputeScopesFromComponentId(component, pointed);
@@ -155,7 +166,8 @@ HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component, 
     return result;
 }
 
-HRESULT Services::ComputeOptimisedScopesFromComponentId(const QORComponentId& component, QORIComponentIdSimpleHashTable* scope)
+HRESULT Services::ComputeOptimisedScopesFromComponentId(const QORComponentId& component,
+                                                        QORIComponentIdSimpleHashTable* scope)
 {
     if (!component || !scope)
         return E_INVALIDARG;
@@ -199,7 +211,8 @@ HRESULT Services::GetPLMPathFromComponentId(const QORComponentId& component, std
     return S_OK;
 }
 
-HRESULT Services::GetPointedComponentsFromRelationId(const QORComponentId& component, std::uint32_t relationId, QORComponentId& pointed)
+HRESULT Services::GetPointedComponentsFromRelationId(const QORComponentId& component, std::uint32_t relationId,
+                                                     QORComponentId& pointed)
 {
     if (!component || relationId == 0)
         return E_INVALIDARG;
@@ -222,5 +235,6 @@ HRESULT QORTyxRestrictedServicesForVO::RetrievesOrReservesAnEquivalentComponentI
     path = {};
     if (!object)
         return E_INVALIDARG;
-    return Toolbox::IsActivated(Toolbox::PLO_Absorption) ? FindPathOfObjects(*object, path) : FindPathOfName(*object, path);
+    return Toolbox::IsActivated(Toolbox::PLO_Absorption) ? FindPathOfObjects(*object, path)
+                                                         : FindPathOfName(*object, path);
 }

@@ -9,14 +9,17 @@ class QORTyxLink;
 /// What the PLM core learns from the relations of a component. The null id, or a null table, is E_INVALIDARG.
 class QORTyxRestrictedServicesForPLMCore2 {
 public:
-    /// The scope of a component: the loaded paths that its valid relations point at. `withSynchronizedLinks` must be set.
+    /// The scope of a component: the loaded paths that its valid relations point at. `withSynchronizedLinks` must be
+    /// set.
     static HRESULT ComputeScopesFromComponentId(const QORComponentId& component, QORIComponentIdSimpleHashTable* scope,
                                                 bool withSynchronizedLinks);
     static HRESULT ComputeScopesFromComponentId(const QORComponentId& component, QORListValQORComponentId& scope);
     /// The outermost owner of each of those, once, with a reference.
-    static HRESULT ComputeScopesFromComponentId(const QORComponentId& component, QORListPtr<QORIPLMScopeBaseEntity>& scope);
+    static HRESULT ComputeScopesFromComponentId(const QORComponentId& component,
+                                                QORListPtr<QORIPLMScopeBaseEntity>& scope);
     /// Only the components that the roles of overloading, positioning and configuration tie to it.
-    static HRESULT ComputeOptimisedScopesFromComponentId(const QORComponentId& component, QORIComponentIdSimpleHashTable* scope);
+    static HRESULT ComputeOptimisedScopesFromComponentId(const QORComponentId& component,
+                                                         QORIComponentIdSimpleHashTable* scope);
     /// What a representation imports, reaches through ports, or shows in a view. E_FAIL when it has no relation.
     static HRESULT GetImpactedObjectsInScope(const QORComponentId& component, QORIComponentIdSimpleHashTable* impacted);
 
