@@ -1,17 +1,27 @@
 #pragma once
 
 #include "varnholt/document/session/QORTyxSessionContext.h"
+#include "varnholt/platform/collections/QORList.h"
+#include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/platform/collections/QORQuvSharable.h"
 #include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
 
 #include <span>
 #include <vector>
 
+class QORBaseUnknown;
 class QORComponentId;
 class QORDocument;
 class QORHovUrl;
+class QORIRuzIncidentCollector;
+class QORITyxStreamDescriptor;
 class QORPLMSDProperties;
+class QORQuvKeyValueBlock;
+class QORRuzBepGenerator;
+class QORRuzBepUrlUsageCtx;
+class QORRuzFileStreamer;
 class QORTyxImportExportParameters;
+class QORTyxStreamDescriptorQualifiers;
 class QORUuid;
 
 /// One stream to save, with the stamps to publish for it: decimal numbers when it is listed, and "{MD5}" followed by a
@@ -73,4 +83,57 @@ public:
                                                        std::span<QORPLMSDProperties* const> properties);
 
     HRESULT GetStreamDescriptorFormatFromDocument(QORDocument* document, QORTyxStreamDescriptorFormat& format);
+
+    // Older-generation and converted streams; the bodies are in streams/older_generation.
+
+    /// Adds the SD (Authoring, "ZYREXGubINZil"). E_FAIL when it exists, E_INVALIDARG for another key.
+    HRESULT CreateLinkableSD(const QORComponentId& component, const QORTyxStreamDescriptorQualifiers& qualifiers,
+                             QORRef<QORBaseUnknown>& sd);
+    /// The same for the SD (AuthoringVisu, no role).
+    HRESULT CreateViewableSD(const QORComponentId& component, const QORTyxStreamDescriptorQualifiers& qualifiers,
+                             QORRef<QORBaseUnknown>& sd);
+
+    /// A new older-generation document that is marked linkable. `document` must be null.
+    HRESULT CreateLinkableGubDocument(const QORUnicodeString& type, QORDocument*& document);
+    bool IsALinkableGubDocument(QORDocument* document);
+    HRESULT SetLinkable(QORDocument* document);
+
+    // Each of these four writes one new entry of the stream cache, by a task that `streamers` keeps.
+    using FileStreamers = QORQuvSet<QORRef<QORRuzFileStreamer>>;
+    using UsageContexts = std::vector<QORRef<QORRuzBepUrlUsageCtx>>;
+    /// The visualisation, for the older generation.
+    HRESULT ExportViewableInCache(const QORComponentId& component, QORRuzBepGenerator& generator,
+                                  QORTyxImportExportParameters* parameters, FileStreamers& streamers,
+                                  UsageContexts& contexts);
+    /// E_FAIL while the document of the SD is not loaded.
+    HRESULT StreamConversionFromDocumentInCache(QORRuzBepGenerator& generator, QORITyxStreamDescriptor* sd,
+                                                const QORUnicodeString& targetType, const QORQuvKeyValueBlock& options,
+                                                QORIRuzIncidentCollector* collector, FileStreamers& streamers,
+                                                UsageContexts& contexts);
+    HRESULT StreamConversionFromOlvixInCache(QORRuzBepGenerator& generator, const QORHovUrl& source,
+                                             const QORUnicodeString& sourceType, const QORUnicodeString& targetType,
+                                             const QORQuvKeyValueBlock& options, QORIRuzIncidentCollector* collector,
+                                             FileStreamers& streamers, UsageContexts& contexts);
+    /// The document in the format of the older generation.
+    HRESULT StreamDocumentAsQORBackInCache(QORDocument& document, const QORUnicodeString& unused,
+                                           QORRuzBepGenerator& generator, FileStreamers& streamers,
+                                           UsageContexts& contexts);
+
+    /// The SD forgets the document's changes, and cannot be streamed until it has a document again.
+    HRESULT DetachDocumentOfComponent(QORDocument& document, const QORComponentId& component,
+                                      QORRef<QORBaseUnknown>& sd);
+    /// With a set address, the SD is bound to the content there.
+    HRESULT ReattachDocumentToComponent(QORDocument& document, const QORComponentId& unused, QORBaseUnknown* sd,
+                                        const QORHovUrl& url);
+
+    enum OlvixCheck { AlsoVisu = 0x1, Tolerant = 0x2, OnlyGlobalMaster = 0x4 };
+    /// For a rep-ref of another CAD system: S_FALSE when all is in synchro, S_OK when a stream must be made anew. A
+    /// stale older-generation stream gives E_FAIL unless `Tolerant`; another kind of rep-ref gives E_UNEXPECTED.
+    HRESULT CheckOlvixRepRefState(const QORComponentId& component, int checks);
+
+    HRESULT CleanComponentAfterFailure(const QORComponentId& component);
+    /// Gives the component an object that has no streams yet.
+    HRESULT FillComponentIdWithLightRepRef(const QORComponentId& component);
+    /// Loads parts, and rep-refs of other CAD systems, for editing. One whose streams are stale is no failure.
+    HRESULT TryForceLinkableStreamsLoad(const QORListPtr<QORBaseUnknown>& components);
 };
