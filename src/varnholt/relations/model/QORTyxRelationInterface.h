@@ -75,6 +75,13 @@ public:
     QORIxoRelationalMediator* GetMediator() const final;
     /// In the order of their making; null after the last.
     QORTyxRelationInterface* GetNextRelation() const { return m_next; }
+    /// For those who may outlive it: expires when the relation is deleted.
+    std::weak_ptr<QORTyxRelationInterface> Watch()
+    {
+        if (!m_watched)
+            m_watched.reset(this, [](QORTyxRelationInterface*) {});
+        return m_watched;
+    }
 
     // Its target.
     /// The last element of the path. S_FALSE, and nothing written, when that is an instance.
@@ -216,6 +223,7 @@ private:
     const QORTyxRelationMetaData& m_metaData;
     /// Shared with the mementos that may outlive the relation.
     mutable std::shared_ptr<QORTyxRelationProperties> m_properties;
+    std::shared_ptr<QORTyxRelationInterface> m_watched;
     QORTyxComponentLinkTable& m_linkTable;
     /// Null for one that repeats another, and was refused.
     QORTyxComponentRelationTable* m_table = nullptr;

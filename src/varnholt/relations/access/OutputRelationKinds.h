@@ -1,0 +1,48 @@
+#pragma once
+
+#include "varnholt/relations/access/QORTyxOutputRelation.h"
+
+/// Stands for a relation that is no half of a contextual pair.
+class QORTyxSingleOutputRelationImpl final : public QORTyxOutputRelation {
+public:
+    QORTyxSingleOutputRelationImpl(QORTyxRelationInterface& relation, QORTyxDescriptorAdaptorImpl& descriptor)
+        : QORTyxOutputRelation(relation, descriptor)
+    {
+    }
+
+    const char* GetNameClass() const override { return "QORTyxSingleOutputRelationImpl"; }
+    bool IsContextual() const override { return false; }
+    QORTyxRelationInterface* GetContextRelation() const override { return nullptr; }
+    HRESULT GetContext(QORTyxRelationContext*& context) const override;
+    HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
+    /// True once the descriptor is no longer valid.
+    bool IsSynchronizable() const override;
+    bool IsBuildSpecSynchronizable() const override;
+    HRESULT SynchronizeBuildSpec() override;
+
+private:
+    void BuildLinks() override;
+    HRESULT SynchronizeRelation(bool withLinks) override;
+};
+
+/// Stands for an input relation together with its context relation. Its links are contextual links.
+class QORTyxContextualOutputRelationImpl final : public QORTyxOutputRelation {
+public:
+    QORTyxContextualOutputRelationImpl(QORTyxRelationInterface& input, QORTyxDescriptorAdaptorImpl& descriptor)
+        : QORTyxOutputRelation(input, descriptor)
+    {
+    }
+
+    const char* GetNameClass() const override { return "QORTyxContextualOutputRelationImpl"; }
+    bool IsContextual() const override { return true; }
+    QORTyxRelationInterface* GetContextRelation() const override;
+    HRESULT GetContext(QORTyxRelationContext*& context) const override;
+    HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
+    bool IsSynchronizable() const override;
+    bool IsBuildSpecSynchronizable() const override;
+    HRESULT SynchronizeBuildSpec() override;
+
+private:
+    void BuildLinks() override;
+    HRESULT SynchronizeRelation(bool withLinks) override;
+};

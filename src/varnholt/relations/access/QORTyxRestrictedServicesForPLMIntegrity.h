@@ -1,0 +1,34 @@
+#pragma once
+
+#include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
+
+/// All that the check of relations and the reroute know of each other.
+class QORTyxRestrictedServicesForPLMIntegrity {
+public:
+    using Status = QORTyxIntegrityReport::Status;
+
+    /// While set, the check reports on each specification.
+    static bool IsFineReportActivated() { return _fineReportActivated; }
+    static void SetFineReport(bool activated) { _fineReportActivated = activated; }
+    /// While set, the check may propose a shorter target.
+    static bool IsNormalizationSupported() { return _normalizationSupported; }
+    static void SetNormalizationSupport(bool supported) { _normalizationSupported = supported; }
+
+    /// Walks the specifications without moving the iterator's own cursor.
+    static const QORTyxRelationSnapshotSpecificationIterator::Specifications&
+    GetIterator(const QORTyxRelationSnapshotSpecificationIterator& specifications)
+    {
+        return specifications.GetSpecifications();
+    }
+
+    /// `specification`, null on entry, gets a new one that keeps reports.
+    static HRESULT GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot,
+                                                QORTyxRelationSnapshotSpecification*& specification);
+    /// Replaces the report of one that keeps reports.
+    static void ReportPLMIntegrityInformation(QORTyxRelationSnapshotSpecification* specification, Status status,
+                                              unsigned unit, QORError* error, const QORComponentId& normalizedTarget);
+
+private:
+    static bool _fineReportActivated;
+    static bool _normalizationSupported;
+};
