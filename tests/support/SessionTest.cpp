@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 namespace varnholt::test {
-namespace {
 
 void Require(HRESULT result, std::string_view step)
 {
@@ -24,6 +23,8 @@ void Require(HRESULT result, std::string_view step)
     }
     throw std::runtime_error(text.str());
 }
+
+namespace {
 
 template <class T>
 T& Required(T* object, std::string_view step)

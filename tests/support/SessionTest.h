@@ -14,6 +14,9 @@ using host::DataContainer;
 using host::Feature;
 using host::FeatureContainer;
 
+/// Throws, with the recorded incidents, when the result is a failure.
+void Require(HRESULT result, std::string_view step);
+
 /// A session with the host modeler and a folder for its files. A helper that cannot do its job throws, which fails the
 /// test. Set environment variables and the development stage in the constructor of a derived fixture.
 class SessionTest : public testing::Test {

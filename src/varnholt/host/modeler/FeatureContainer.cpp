@@ -12,6 +12,9 @@
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/document/object/QORDocument.h"
 
 #include <ranges>
 
@@ -56,6 +59,28 @@ public:
         result.identifier = FeatureIdentifier(feature.GetNumber());
         return S_OK;
     }
+};
+
+/// A feature lies in the component of its document.
+class FeatureInComponent : public QORITyxComponentObject {
+    QOR_CLASS(FeatureInComponent, QORITyxComponentObject);
+
+public:
+    HRESULT GetComponent(QORIComponent_var& component) override
+    {
+        component = nullptr;
+        const QORITyxComponentObject_var document(Document());
+        return document ? document->GetComponent(component) : S_FALSE;
+    }
+
+    HRESULT LoadGlobally() override
+    {
+        const QORITyxComponentObject_var document(Document());
+        return document ? document->LoadGlobally() : E_FAIL;
+    }
+
+private:
+    QORDocument* Document() const { return QORSysDynamicCast<Feature>(this)->GetDocument(); }
 };
 
 }  // namespace
@@ -178,6 +203,7 @@ void RegisterFeatures()
     using Dictionary = QORFillDictionary;
     Dictionary::RegisterAnswers<Feature, QORIAlias, QORIObjectToContainer, QORITyxLinkSynchroStamp, QORITyxUpdate>();
     Dictionary::RegisterExtension<FeatureIdentification, QORILinkableObjectV2>(Feature::ClassName());
+    Dictionary::RegisterExtension<FeatureInComponent, QORITyxComponentObject>(Feature::ClassName());
     Dictionary::RegisterExtension<FeatureNamingContext, QORINamingContext>(Feature::ClassName());
     FeatureNamingContext::MetaObject()->SetExtensionOf(FeatureContainer::ClassName());
 }

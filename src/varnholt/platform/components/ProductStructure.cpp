@@ -5,6 +5,7 @@
 #include "varnholt/platform/components/SpaceData.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/platform/object/QORObject.h"
+#include "varnholt/platform/components/RepositoryServices.h"
 
 #include <algorithm>
 
@@ -101,10 +102,12 @@ void Place(ComponentData& component, const ComponentDescription& description)
     if (component.owner)
         component.owner->Data().hasHeldAnything = true;
 
-    if (description.object)
-        component.Enter(*description.object);
-    else
-        component.Enter(*QORMakeRef<QORObject>(ProductStructure::kComponentLateType));
+    QORBaseUnknown_var object = description.object;
+    if (RepositoryServices* const repository = RepositoryServices::Get(); repository && !object)
+        object = repository->CreateComponentObject(component.identifier.GetType());
+    if (!object)
+        object = QORMakeRef<QORObject>(ProductStructure::kComponentLateType);
+    component.Enter(*object);
 }
 
 /// `leaving` is an instance that is about to be deleted, and so does not count.

@@ -58,6 +58,8 @@ public:
     /// Not owned. Null takes the repository away.
     static void Register(RepositoryServices* services);
 
+    /// The object in session for a component that is made or loaded without one; empty for a plain object.
+    virtual QORBaseUnknown_var CreateComponentObject(const QORPLMTypeH&) { return nullptr; }
     virtual QORRef<QORIPLMCompleteGraphEngine> CreateCompleteGraphEngine() = 0;
     virtual QORRef<QORIPLMOpenEngine> CreateOpenEngine(const QORPLMSessionManagementBuilder& options) = 0;
     virtual QORRef<QORIPLMSaveEngine> CreateSaveEngine(const QORPLMSessionManagementBuilder& options) = 0;

@@ -1,0 +1,154 @@
+// What the library asks of a repository by name or by late type.
+
+#include "varnholt/document/identity/QORDocId.h"
+#include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/host/repository/Operations.h"
+#include "varnholt/host/repository/Repository.h"
+#include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/identifiers/QORPLMInfra.h"
+#include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/QORObject.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/relations/model/QORTyxRelationProperties.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+#include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
+#include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
+#include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+
+namespace varnholt::host {
+namespace {
+
+constexpr const char* kComponentType = "QORRepositoryComponent";
+/// References and instances: a path may begin with them.
+constexpr const char* kStructureType = "QORRepositoryStructure";
+constexpr const char* kRepresentationType = "QORRepresentationReference";
+
+QORComponentId ComponentOf(const QORBaseUnknown& object)
+{
+    QORComponentId component;
+    QORComponentId::Get(&object, component);
+    return component;
+}
+
+/// A component lies in itself.
+class ComponentObject : public QORITyxComponentObject {
+    QOR_CLASS(ComponentObject, QORITyxComponentObject);
+
+public:
+    HRESULT GetComponent(QORIComponent_var& component) override
+    {
+        component = this;
+        return S_OK;
+    }
+
+    HRESULT LoadGlobally() override
+    {
+        const QORComponentId component = ComponentOf(*this);
+        if (!QORIxoStreamDescriptorsMediator::Search(component) || Repository::GetAuthoringDocument(component))
+            return S_OK;
+        return QORTyxComponentStreamsAccess(component).SwitchToLoadingMode("AuthoringFullEdit_Mode");
+    }
+};
+
+/// Links name a component by its physical identity.
+class ComponentLinkable : public QORLinkableObjectAdapter {
+    QOR_CLASS(ComponentLinkable, QORLinkableObjectAdapter);
+
+public:
+    QORBaseUnknown_var GetNamingContext(const char*) override { return nullptr; }
+    QORDocument* GetDocument() override { return nullptr; }
+    void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override
+    {
+        identifier = _SEQUENCE_octet(std::span(ComponentOf(*this).GetPLMID().GetPhysicalId().GetOctets()));
+        hasUuid = true;
+    }
+};
+
+class SnapshotFactory : public QORTyxVOSnapshotFactoryAdapter {
+    QOR_CLASS(SnapshotFactory, QORTyxVOSnapshotFactoryAdapter);
+
+public:
+    HRESULT GetVOSnapshot(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) override
+    {
+        snapshot = QORILinkableObject_var(QORMakeRef<QORTyxVOSnapshot>(descriptor)).Detach();
+        return S_OK;
+    }
+};
+
+/// Names the documents in streams. They are loaded through their components only, so they have no descriptors.
+class StreamEnvironment : public QORIDocEnvironment {
+    QOR_CLASS(StreamEnvironment, QORIDocEnvironment);
+
+public:
+    HRESULT GetName(QORUnicodeString& name) override
+    {
+        name = LateTypeOf(*this);
+        return S_OK;
+    }
+    HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) override
+    {
+        QORComponentId component;
+        QOR_RETURN_IF_FAILED(QORPLMDocEnvToolBox::GetComponentIdFromDocId(docId, component));
+        return component.HasAlias(name) == S_OK ? S_OK : docId->GetIdentifier(name);
+    }
+    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
+    {
+        *docId = new QORDocId(this, identifier, type);
+        return S_OK;
+    }
+    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return S_OK; }
+    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
+    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
+};
+
+std::optional<Record> FindRecord(const QORPLMID_Any& physicalId)
+{
+    const Repository* const repository = Repository::Find();
+    Record record;
+    if (!repository || FAILED(repository->GetRecords().Read(physicalId, record)))
+        return {};
+    return record;
+}
+
+HRESULT QueryByPhysicalId(std::unordered_map<QORPLMID_Any, QORPLMID>& identifiers)
+{
+    for (auto& [physicalId, identifier] : identifiers)
+        identifier = FindRecord(physicalId).value_or(Record()).identifier;
+    return S_OK;
+}
+
+}  // namespace
+
+QORBaseUnknown_var Repository::CreateComponentObject(const QORPLMTypeH& type)
+{
+    QORPLMCoreBehavior::Mask behavior = 0;
+    QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior);
+    if (behavior & QORPLMCoreBehavior::RepReference)
+        return QORMakeRef<QORObject>(kRepresentationType);
+    const bool beginsPaths = behavior & (QORPLMCoreBehavior::Reference | QORPLMCoreBehavior::AnyInstance);
+    return QORMakeRef<QORObject>(beginsPaths ? kStructureType : kComponentType);
+}
+
+void RegisterRepositoryServices()
+{
+    using Dictionary = QORFillDictionary;
+    QORObject::DefType(kComponentType, ProductStructure::kComponentLateType);
+    QORObject::DefType(kStructureType, kComponentType);
+    QORObject::DefType(kRepresentationType, kComponentType);
+    Dictionary::RegisterExtension<ComponentObject, QORITyxComponentObject>(kComponentType);
+    Dictionary::RegisterExtension<ComponentLinkable, QORILinkableObject>(kComponentType);
+    Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kStructureType);
+    QORTyxSnapshotFactoryTypes::Get().specializedEntity.push_back(kStructureType);
+
+    Dictionary::RegisterExtension<StreamEnvironment, QORIDocEnvironment>("DovrinDocEnv");
+    StreamEnvironment::MetaObject()->SetExtensionOf("TstGubDocEnv");
+
+    QORSetFunction(QORPLMInfraGetLibraryName(QORPLMInfraLibrary::Identification), "QORAdpQueryPLMIDByPhysicalId",
+                   QueryByPhysicalId);
+}
+
+}  // namespace varnholt::host

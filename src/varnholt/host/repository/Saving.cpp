@@ -1,0 +1,316 @@
+#include "varnholt/host/repository/Operations.h"
+
+#include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
+#include "varnholt/platform/cache/QORRuzTarvIOTransactionsManager.h"
+#include "varnholt/platform/components/QORPLMAttributeAccess.h"
+#include "varnholt/platform/components/QORProxyTransaction.h"
+#include "varnholt/platform/storage/PosixFile.h"
+#include "varnholt/platform/storage/StorageTypes.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+
+#include <algorithm>
+#include <ranges>
+#include <unordered_set>
+
+namespace varnholt::host {
+namespace {
+
+constexpr auto kDeletedToo = QORPLMAggregationFilter::SearchDestroyedComponents;
+
+QORHovUrl AddressOf(const QORPLMStreamDefinition& stream)
+{
+    QORHovUrl url;
+    int stamp = 0;
+    stream.GetStreamAccess(url, stamp);
+    return url;
+}
+
+/// Equal for two definitions of the same state of one stream.
+auto StateOf(const QORPLMStreamDefinition& stream)
+{
+    std::tuple<QORQuvKeyString, QORUnicodeString, QORUnicodeString, int> state;
+    auto& [format, role, name, stamp] = state;
+    QORHovUrl url;
+    stream.GetPrimaryDefinition(format, role, name);
+    stream.GetStreamAccess(url, stamp);
+    return state;
+}
+
+/// Deletes the contents that only the first record names.
+void DropStreams(const std::optional<Record>& dropped, const std::optional<Record>& kept)
+{
+    if (!dropped)
+        return;
+    for (const QORHovUrl& address : dropped->streams | std::views::transform(AddressOf)) {
+        QORHovUrl file;
+        if ((!kept || std::ranges::count(kept->streams, address, AddressOf) == 0)
+            && SUCCEEDED(QORHovUrlExposedServices::GetPhysicalUrlPath(address, file)))
+            QORHovUrlAndStreamManager::ReleaseWorkingFile(file);
+    }
+}
+
+/// Puts the content into the vault, where the descriptor will look for it once the save has succeeded.
+HRESULT StoreStream(const QORComponentId& component, QORPLMStreamDefinition& stream)
+{
+    QOR_RETURN_IF_FAILED(CopyStream(stream, StreamAddress(RandomFileName())));
+    const auto [format, role, name, stamp] = StateOf(stream);
+    const QORIVrimIterator_var descriptors = QORPLMStreamAccess::GetIterator(component);
+    for (QORIVrimStreamDescriptorStreamAccess_var descriptor; SUCCEEDED(descriptors->Next(descriptor));) {
+        if (descriptor->GetFormat() == format && descriptor->GetRole() == role
+            && descriptor->GetPersistencyName() == name)
+            descriptor->SetLocalStorage(AddressOf(stream), stamp);
+    }
+    return S_OK;
+}
+
+bool NeedsSave(const QORComponentId& component)
+{
+    bool modified = component.GetCIDStatus() != QORCIDStatus::AsStored;
+    if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component); streams && !modified)
+        streams->IsModified(modified);
+    return modified;
+}
+
+/// What must be saved with the scope, so that no record names a component that the repository lacks.
+std::vector<QORComponentId> CompleteScope(const QORPLMSaveScope& scope)
+{
+    std::unordered_set<QORComponentId> met;
+    std::vector<QORComponentId> graph;
+    const auto add = [&](const QORComponentId& component) {
+        if (component.GetObjectInSession(QORPLMQueryFilter::All) && met.insert(component).second)
+            graph.push_back(component);
+    };
+    for (const QORComponentId& component : scope.GetComponents())
+        std::ranges::for_each(component.GetElementaryPath(), add);
+
+    for (std::size_t next = 0; next < graph.size(); ++next) {
+        const QORComponentId component = graph[next];
+        const QORCIDStatus status = component.GetCIDStatus();
+        QORListValQORComponentId neighbours;
+        QORComponentId other;
+        component.HasAggregatedComponents(neighbours, QORPLMAggregationKind::All, kDeletedToo);
+        if (component.IsInstanceOf(other) == S_OK)
+            neighbours.Append(other);
+        if ((status == QORCIDStatus::New || status == QORCIDStatus::Deleted) && component.HasPLMOwner(other) == S_OK)
+            neighbours.Append(other);
+        if (status == QORCIDStatus::Deleted)
+            component.ListInstances(neighbours);
+        std::ranges::for_each(neighbours, add);
+    }
+    std::erase_if(graph, std::not_fn(NeedsSave));
+    return graph;
+}
+
+/// Those in session, and those of the former record that are not known to be deleted.
+std::vector<QORPLMID> ListAggregated(const QORComponentId& owner, const std::optional<Record>& former)
+{
+    std::vector<QORPLMID> aggregated;
+    std::unordered_set<QORComponentId> listed;
+    for (const QORPLMID& identifier : former ? former->aggregated : std::vector<QORPLMID>()) {
+        QORComponentId child;
+        owner.GetProxySpace().Search_ByPhysicalIdentity(identifier, child, QORPLMQueryFilter::All, false);
+        listed.insert(child);
+        if (child.GetCIDPartialStatus() != QORCIDPartialStatus::Deleted)
+            aggregated.push_back(identifier);
+    }
+
+    QORListValQORComponentId children;
+    owner.HasAggregatedComponents(children);
+    for (const QORComponentId& child : children) {
+        if (!listed.contains(child))
+            aggregated.push_back(child.GetPLMID());
+    }
+    return aggregated;
+}
+
+/// One save. Content goes to fresh addresses, so that the record's replacement is all that changes a component.
+class Save {
+public:
+    Save(const RecordFolder& records, const std::vector<QORComponentId>& components, QORIPLMEngineListener* listener)
+        : m_records(records)
+        , m_listener(listener)
+    {
+        for (const QORComponentId& component : components)
+            m_changes.push_back({component});
+    }
+
+    HRESULT Run()
+    {
+        auto& cache = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
+        QOR_RETURN_IF_FAILED(cache.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, m_transaction));
+        HRESULT result = ForEach(&Save::Prepare);
+        if (SUCCEEDED(result)) {
+            std::ranges::stable_sort(m_changes, {}, &Change::Rank);
+            result = ForEach(&Save::Publish);
+        }
+        if (SUCCEEDED(result))
+            result = cache.FlushToPersistentCache(m_transaction);
+        cache.EndStreamMgtContext(m_transaction);
+
+        if (SUCCEEDED(result))
+            std::ranges::for_each(m_changes, &Change::Confirm);
+        else
+            TakeBack();
+        return result;
+    }
+
+private:
+    struct Change {
+        QORComponentId component;
+        /// A new component has no former record, and a deleted one no next.
+        std::optional<Record> former{};
+        std::optional<Record> next{};
+        QORIxoStreamDescriptorsMediator* streamed = nullptr;
+        bool published = false;
+
+        /// New records come before those that may name them, and deleted ones go last.
+        int Rank() const { return !former ? 0 : next ? 1 : 2; }
+
+        void Confirm() const
+        {
+            if (streamed)
+                streamed->OnStreamCompleted(true);
+            ProductStructure(component.GetProxySpace()).MarkSaved(component);
+            DropStreams(former, next);
+        }
+    };
+
+    HRESULT ForEach(HRESULT (Save::*step)(Change&))
+    {
+        for (Change& change : m_changes) {
+            if (const HRESULT result = (this->*step)(change); FAILED(result))
+                return ReportFailure(result, "CannotSave", ProductStructure::GetProperties(change.component).alias,
+                                     m_listener, change.component);
+        }
+        return S_OK;
+    }
+
+    HRESULT Prepare(Change& change)
+    {
+        const HRESULT read = m_records.Read(change.component.GetPLMID().GetPhysicalId(), change.former.emplace());
+        if (FAILED(read))
+            change.former.reset();
+        if (FAILED(read) && read != STG_E_FILENOTFOUND)
+            return read;
+        if (!change.component.IsLoaded())
+            return S_OK;
+
+        change.next.emplace().aggregated = ListAggregated(change.component, change.former);
+        QOR_RETURN_IF_FAILED(StoreStreams(change));
+        return Describe(change.component, *change.next);
+    }
+
+    HRESULT StoreStreams(Change& change)
+    {
+        change.streamed = QORIxoStreamDescriptorsMediator::Search(change.component);
+        if (!change.streamed)
+            return S_OK;
+
+        QORPLMStreamingResult result;
+        QOR_RETURN_IF_FAILED(change.streamed->StreamSDs({QORPLMStreamingType::Save, m_transaction}, result));
+        for (const QORRef<QORTyxStreamDescriptorObjectImpl>& deleted : QORTyxGetSDsUnderDeletion(change.component))
+            QORTyxPrepareStreamDeletion(deleted.Get());
+
+        const std::vector<QORPLMStreamDefinition> none;
+        const std::vector<QORPLMStreamDefinition>& stored = change.former ? change.former->streams : none;
+        for (QORPLMStreamDefinition stream : result.GetStreamed()) {
+            const auto same = std::ranges::find(stored, StateOf(stream), StateOf);
+            if (same != stored.end())
+                stream.SetStreamAccess(AddressOf(*same), std::get<int>(StateOf(stream)));
+            else
+                QOR_RETURN_IF_FAILED(StoreStream(change.component, stream));
+            change.next->streams.push_back(std::move(stream));
+        }
+        return S_OK;
+    }
+
+    HRESULT Publish(Change& change)
+    {
+        change.published = true;  // a replacement may fail after it has taken effect
+        return Put(change.component, change.next);
+    }
+
+    HRESULT Put(const QORComponentId& component, const std::optional<Record>& record) const
+    {
+        return record ? m_records.Write(*record) : m_records.Remove(component.GetPLMID().GetPhysicalId());
+    }
+
+    bool IsAsBefore(const Change& change) const
+    {
+        Record present;
+        std::vector<std::uint8_t> presentBytes, formerBytes;
+        return change.former && SUCCEEDED(m_records.Read(change.former->identifier.GetPhysicalId(), present))
+               && SUCCEEDED(present.Encode(presentBytes)) && SUCCEEDED(change.former->Encode(formerBytes))
+               && presentBytes == formerBytes;
+    }
+
+    /// Once a record cannot be put back, those published before it stay, since it may name them.
+    void TakeBack() const
+    {
+        bool stuck = false;
+        for (const Change& change : m_changes | std::views::reverse) {
+            if (change.streamed)
+                change.streamed->OnStreamCompleted(false);
+            if (change.published && !stuck)
+                stuck = FAILED(Put(change.component, change.former)) && !IsAsBefore(change);
+            if (!stuck)
+                DropStreams(change.next, change.former);
+        }
+    }
+
+    const RecordFolder& m_records;
+    QORIPLMEngineListener* m_listener;
+    const QORUuid m_transaction;
+    std::vector<Change> m_changes;
+};
+
+}  // namespace
+
+HRESULT Describe(const QORComponentId& component, Record& record)
+{
+    QORComponentId owner, reference;
+    QORQuvAny stamp;
+    component.HasPLMOwner(owner);
+    component.IsInstanceOf(reference);
+    QOR_RETURN_IF_FAILED(QORIxoRestrictedServices::GetMasterStamp(component, stamp));
+    record.identifier = component.GetPLMID();
+    record.owner = owner.GetPLMID();
+    record.reference = reference.GetPLMID();
+    record.masterStamp = static_cast<std::uint32_t>(stamp.GetInteger().value_or(0));
+    record.properties = ProductStructure::GetProperties(component);
+
+    OwnedSemanticRelations relations;
+    QOR_RETURN_IF_FAILED(GetLinkServicesProvider()->ExportRelationsToSRList(component, relations));
+    for (const QORPLMSemanticRelation* relation : relations)
+        record.relations.push_back(*relation);
+    return S_OK;
+}
+
+HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination)
+{
+    QORHovUrl address, content;
+    int stamp = 0;
+    stream.GetStreamAccess(address, stamp);
+    QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::FromIndexedUrlToPWCachedUrl(address, {}, stamp, content));
+    QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::CopyUrlToUrl(content, destination));
+    stream.SetStreamAccess(destination, stamp);
+    return S_OK;
+}
+
+HRESULT SaveComponents(const RecordFolder& records, const QORPLMSaveScope& scope, QORIPLMEngineListener* listener)
+{
+    const std::vector<QORComponentId> components = CompleteScope(scope);
+    if (components.empty())
+        return S_FALSE;
+
+    ScopedProxyTransaction transaction(components.front().GetProxySpace(), QorPLMTransactionSave);
+    {
+        const ScopedPersistContext context(ScopedPersistContext::Operation::Save, components);
+        QOR_RETURN_IF_FAILED(Save(records, components, listener).Run());
+    }
+    return transaction.Commit();
+}
+
+}  // namespace varnholt::host
