@@ -32,7 +32,8 @@ double OpenSeconds(const host::Repository& repository, std::size_t count)
         double seconds = 0;
         QORPLMBag bag;
         QORComponentId root;
-        InSession([&] { seconds = SecondsOnce([&] { Require(repository.Open(identifier, bag, root) == S_OK, "open"); }); });
+        InSession(
+            [&] { seconds = SecondsOnce([&] { Require(repository.Open(identifier, bag, root) == S_OK, "open"); }); });
         return seconds;
     });
 }

@@ -2,19 +2,19 @@
 
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/document/containers/QORIObjectToContainer.h"
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/naming/linkables/QORILinkableObjectV2.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
-#include "varnholt/naming/services/QORITyxComponentObject.h"
-#include "varnholt/platform/components/QORIComponent.h"
-#include "varnholt/document/object/QORDocument.h"
 
 #include <ranges>
 

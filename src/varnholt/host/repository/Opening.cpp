@@ -1,11 +1,11 @@
 #include "varnholt/host/repository/Operations.h"
 
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
+#include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
-#include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/platform/object/ScopeExit.h"
-#include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/storage/StorageTypes.h"
 
 #include <ranges>
 #include <unordered_set>

@@ -1,8 +1,8 @@
 #include "varnholt/host/repository/Repository.h"
 
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/host/repository/Operations.h"
-#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/errors/Incidents.h"

@@ -1,23 +1,23 @@
 // What the library asks of a repository by name or by late type.
 
 #include "varnholt/document/identity/QORDocId.h"
+#include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
+#include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
 #include "varnholt/host/repository/Operations.h"
 #include "varnholt/host/repository/Repository.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
+#include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
-#include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
-#include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
-#include "varnholt/document/identity/QORDocIdServices.h"
-#include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 
 namespace varnholt::host {
 namespace {

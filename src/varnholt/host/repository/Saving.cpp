@@ -68,7 +68,8 @@ HRESULT StoreStream(const QORComponentId& component, QORPLMStreamDefinition& str
 bool NeedsSave(const QORComponentId& component)
 {
     bool modified = component.GetCIDStatus() != QORCIDStatus::AsStored;
-    if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component); streams && !modified)
+    if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component);
+        streams && !modified)
         streams->IsModified(modified);
     return modified;
 }

@@ -2,10 +2,10 @@
 
 #include "varnholt/platform/components/QORIxoRelationalMediator.h"
 #include "varnholt/platform/components/QORPLMAttributeAccess.h"
+#include "varnholt/platform/components/RepositoryServices.h"
 #include "varnholt/platform/components/SpaceData.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/platform/object/QORObject.h"
-#include "varnholt/platform/components/RepositoryServices.h"
 
 #include <algorithm>
 
