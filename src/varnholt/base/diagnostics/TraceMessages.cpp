@@ -1,5 +1,7 @@
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 
+#include "varnholt/base/diagnostics/QORITyxRepRefModelerExposition.h"
+#include "varnholt/base/support/StreamFormatNames.h"
 #include "varnholt/document/containers/QORIUserId.h"
 #include "varnholt/document/containers/QORIUuid.h"
 #include "varnholt/document/containers/QORTyxInfraServices.h"
@@ -24,8 +26,9 @@ QORUnicodeString AddressOf(const void* object)
 
 QORUnicodeString AliasOf(const QORBaseUnknown_var& component)
 {
-    const QORIAlias_var alias(component);
-    // TODO(streams): without an alias, take that of the modeler object of QORITyxRepRefModelerExposition.
+    QORIAlias_var alias(component);
+    if (const QORITyxRepRefModelerExposition_var exposition(component); !alias && exposition)
+        alias = exposition->GetModelerObject();
     return alias ? alias->GetAlias() : "ALIAS CANNOT BE RETRIEVED";
 }
 
@@ -143,8 +146,7 @@ void SDMessage::Dump() const
     if (const auto* descriptor = QORSysDynamicCast<QORTyxDocumentSD>(m_streamDescriptor.Get())) {
         if (!m_documentIsDescribed && descriptor->GetDocument())
             DocumentMessage(descriptor->GetDocument()).Dump();
-        // TODO(streams): the format's name (QORTyxGetFormatAsString) in place of its key.
-        SetAttribute("Format", descriptor->GetFormatKey().View());
+        SetAttribute("Format", varnholt::StreamFormatName(descriptor->GetFormatKey().View()));
         SetAttribute("Role", descriptor->GetRole());
         SetAttribute("LateType", descriptor->GetLateType());
     }

@@ -8,6 +8,9 @@
 #include "varnholt/platform/errors/SystemMessages.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/text/QORQuvRegex.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +66,25 @@ STATSTG ReadStatus(QORILockBytes2& lockBytes)
     return status;
 }
 
+/// Empty when the component has no stream of that size, or several.
+QORUnicodeString NameOfOnlyStreamOfSize(const QORComponentId& component, std::uint64_t size)
+{
+    std::optional<QORUnicodeString> name;
+    for (QORTyxStreamDescriptorObjectImpl* stream : QORTyxComponentStreamsAccess(component).GetSDIterator()) {
+        const std::unique_ptr<QORHovURLConnection> connection = stream->GetURLConnection();
+        QORRef<QORILockBytes2> lockBytes;
+        if (!connection || FAILED(connection->GetILockBytes2(lockBytes)))
+            continue;
+        STATSTG status = ReadStatus(*lockBytes);
+        if (status.cbSize != size)
+            continue;
+        if (name)
+            return {};
+        name = status.TakeName();
+    }
+    return name.value_or(QORUnicodeString());
+}
+
 QORUnicodeString WithoutCacheLocation(const QORUnicodeString& path)
 {
     if (!path.Contains("PLM_CACHE_R"))
@@ -88,15 +110,14 @@ QORUnicodeString DescribeSwitchCode(HRESULT code)
     return QORUnicodeString("Hres:") + (name ? name : digits) + " ";
 }
 
-QORUnicodeString DescribeCurrentMode(const QORComponentId& /*component*/, const QORZogSwitchOperation& operation)
+QORUnicodeString DescribeCurrentMode(const QORComponentId& component, const QORZogSwitchOperation& operation)
 {
-    // TODO(streams): read the component's current loading mode through its streams access.
-    const std::optional<QORUnicodeString> mode;
-    if (!mode)
+    QORUnicodeString mode;
+    if (FAILED(QORTyxComponentStreamsAccess(component).GetCurrentLoadingMode(mode)))
         return "undef";
-    if (*mode == operation.GetSourceLoadingMode())
+    if (mode == operation.GetSourceLoadingMode())
         return "From";
-    return *mode == operation.GetTargetLoadingMode() ? "To" : *mode;
+    return mode == operation.GetTargetLoadingMode() ? "To" : mode;
 }
 
 QORIncidentParameters DescribeCause(const QORRef<QORError>& cause)
@@ -127,8 +148,8 @@ QORTyxErrorContext::QORTyxErrorContext(const QORComponentId& component, QORILock
     const QORRuzIncidentInhibitor silence;
     STATSTG status = lockBytes ? ReadStatus(*lockBytes) : STATSTG();
     QORUnicodeString name = status.TakeName();
-    // TODO(streams): without a name, take that of the lock bytes of the component's one stream descriptor whose size
-    // is status.cbSize; two of that size give none.
+    if (name.IsEmpty() && lockBytes)
+        name = NameOfOnlyStreamOfSize(component, status.cbSize);
 
     m_dataName = name;
     if (name.IsEmpty() && documentId) {
@@ -200,7 +221,10 @@ QORRef<QORError> QORTyxErrorContext::LogLoadRuleError(const char* key, const cha
 {
     const QORComponentId component = m_component.value_or(QORComponentId_Null);
     QORUnicodeString callText = text + "[PhysicalId=" + PhysicalIdOrNone(component) + " SDs:";
-    // TODO(streams): append "(" format "," role "," persistency name "," late type ")" for each stream descriptor.
+    for (const auto& stream : QORTyxComponentStreamsAccess(component).GetSDs()) {
+        callText += QORUnicodeString("(") + stream->GetFormat().GetName() + "," + stream->GetRole() + ","
+                    + stream->GetPersistencyName() + "," + stream->GetLateType() + ")";
+    }
     return Log(key, catalog, type, callText + "]", {});
 }
 

@@ -11,6 +11,8 @@
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/text/QORString.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 
 namespace {
@@ -71,9 +73,8 @@ bool QORTyxSessionPrivateData::IsGubNativeReadOnlyComponent(QORBaseUnknown* obje
         || component.IsMatchingCoreBehavior(QORPLMCoreBehavior::RepReference) != S_OK)
         return false;
 
-    // TODO(streams): answer IsGubNativeReadOnlySD of the main authoring SD of QORTyxComponentStreamsAccess(component),
-    // false when it has no rep-ref object or no such SD.
-    return false;
+    const QORTyxComponentStreamsAccess access(component);
+    return !access.IsRepRefNull() && IsGubNativeReadOnlySD(access.GetMainAuthoringSD());
 }
 
 bool QORTyxSessionPrivateData::IsReadOnlyContainer(const UndoRedoContainer* record)

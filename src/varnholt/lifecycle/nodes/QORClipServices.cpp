@@ -6,8 +6,9 @@
 #include "varnholt/platform/components/QORIxoClipServices.h"
 #include "varnholt/platform/components/QORProxySpace.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 
-HRESULT QORClipServices::AttachToVRIMClipCellIfNecessary(QORDocument& /*clipboardDocument*/, QORDocument& source)
+HRESULT QORClipServices::AttachToVRIMClipCellIfNecessary(QORDocument& clipboardDocument, QORDocument& source)
 {
     const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(&source);
     const QORProxySpace space = descriptor ? descriptor->GetComponentId().GetProxySpace() : QORProxySpace();
@@ -17,9 +18,10 @@ HRESULT QORClipServices::AttachToVRIMClipCellIfNecessary(QORDocument& /*clipboar
     QORComponentId cell;
     HRESULT result = QORIxoClipServices::CreateVRIMClipCell(space, cell);
     if (result == S_OK) {
-        // TODO(streams): first QORTyxComponentStreamsAccess(cell).AttachClipboardDocument(clipboardDocument, the key of
-        // format "1" with empty role and persistency name); its failure goes to the assertion below.
-        result = QORIxoClipServices::SetClipboardCell(cell);
+        result = QORTyxComponentStreamsAccess(cell).AttachClipboardDocument(QORTyxLoadableDataUniqueKey::Authoring(),
+                                                                            clipboardDocument);
+        if (SUCCEEDED(result))
+            result = QORIxoClipServices::SetClipboardCell(cell);
     }
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
     return result;

@@ -1,5 +1,6 @@
 #include "varnholt/lifecycle/nodes/QORLifeCycleNode_Component.h"
 
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/lifecycle/nodes/QORITyxLifeCycleEntity.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/platform/components/Diagnostics.h"
@@ -16,6 +17,7 @@
 #include "varnholt/platform/identifiers/QORPLMTypeH.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/Switches.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 
 #include <algorithm>
 #include <span>
@@ -75,8 +77,10 @@ public:
 
     void AddStreamDocuments()
     {
-        // TODO(streams): when HoldsStreams(m_component), append m_graph.GetEntity(document, true) for each document of
-        // QORTyxComponentStreamsAccess(m_component).GetLoadedDocumentsIterator().
+        if (!HoldsStreams(m_component))
+            return;
+        for (QORDocument* document : QORTyxComponentStreamsAccess(m_component).GetLoadedDocumentsIterator())
+            m_list.Append(m_graph.GetEntity(document, true));
     }
 
     void AddOwner()

@@ -15,6 +15,8 @@
 #include "varnholt/platform/components/QORProxySpace.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/relations/complementary_data/QORLinkNameCData.h"
+#include "varnholt/streams/descriptors/QORITyxStreamDescriptor.h"
+#include "varnholt/streams/representations/RepRefInterfaces.h"
 
 using Services = QORTyxLinkProtectedServices;
 
@@ -105,16 +107,27 @@ HRESULT Services::GetAuthoringDocumentFromRepRef(const QORComponentId& represent
 {
     QOR_ASSERT_TEXT(representation, "!!iRepRef");
     document = nullptr;
-    // TODO(streams): ask representation.QueryObjectInSession for QORITyxRepRefLoadingStatus, take its authoring stream
-    // descriptor and give that one's document with a reference; return any failure, and E_FAIL without a document.
-    return E_NOTIMPL;
+    QORITyxRepRefLoadingStatus_var status;
+    QOR_RETURN_IF_FAILED(representation.QueryObjectInSession(status));
+    QORITyxStreamDescriptor_var authoring;
+    QOR_RETURN_IF_FAILED(status->GetMainSD(authoring));
+    QORDocument* loaded = nullptr;
+    QOR_RETURN_IF_FAILED(authoring->GetDocument(loaded));
+    document = QORAddRefed(loaded);
+    return document ? S_OK : E_FAIL;
 }
 
 bool Services::IsGloballyLoaded(QORBaseUnknown* ipRepRef)
 {
     QOR_ASSERT(ipRepRef);
-    // TODO(streams): ipRepRef must answer QORITyxRepRefLoadingModeAccess (assertion "!!spMode"); false when its current
-    // mode cannot be read; true for tyx_cst().AuthoringFullEdit_Mode and PartEdit_Mode; any other mode goes on below.
+    const QORITyxRepRefLoadingModeAccess_var spMode = ipRepRef;
+    QOR_ASSERT(!!spMode);
+    QORUnicodeString mode;
+    if (FAILED(spMode->GetCurrentLoadingMode(mode)))
+        return false;
+    if (mode == tyx_cst().AuthoringFullEdit_Mode || mode == tyx_cst().PartEdit_Mode)
+        return true;
+
     QORComponentId id;
     QORRef<QORDocument> document;
     return SUCCEEDED(QORComponentId::Get(ipRepRef, id)) && SUCCEEDED(GetAuthoringDocumentFromRepRef(id, document.Out()))

@@ -2,12 +2,16 @@
 
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/linkables/DocumentElements.h"
 #include "varnholt/naming/linkables/QORILinkableObjectV2.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
 #include "varnholt/naming/solvers/RootBinders.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/components/QORIxoRelationalMediator.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 
 namespace {
 
@@ -21,10 +25,10 @@ bool LiesInUnloadedData(HRESULT result)
     return result == HR_LINKSOLVE_ObjectNotLoaded || result == HR_LINKSOLVE_DocumentNotLoaded;
 }
 
-NamingContext NamingContextOf([[maybe_unused]] const QORComponentId& target, const QORComponentId& last)
+NamingContext NamingContextOf(const QORComponentId& target, const QORComponentId& last)
 {
-    // TODO(streams): first ask QORTyxComponentStreamsAccess(target).GetMainAuthoringSD() for QORINamingContextV2, and
-    // return that when it answers.
+    if (const NamingContext context = QORTyxComponentStreamsAccess(target).GetMainAuthoringSD())
+        return context;
     return last.GetObjectInSession();
 }
 
@@ -76,9 +80,10 @@ HRESULT QORLinkRootBinderBase::FindThroughComponent(QORIBindParameters* paramete
 
     const NamingContext context = NamingContextOf(target, last);
     if (!context) {
-        // TODO(streams): when GetDocument() is not null and m_relationId is 0, return
-        // QORTyxGetElementBySequenceInDocument(that document, its late type, m_uuid, object).
-        return HR_LINKSOLVE_NoSuchUuid;
+        QORDocument* const document = GetDocument();
+        if (!document || m_relationId != 0)
+            return HR_LINKSOLVE_NoSuchUuid;
+        return QORTyxGetElementBySequenceInDocument(document, document->GetType(), {}, m_uuid, object);
     }
 
     const _SEQUENCE_octet& key = GetLocatorType() == QORLocatorType::Generic ? theQORTyxKey._DSeq : m_uuid;

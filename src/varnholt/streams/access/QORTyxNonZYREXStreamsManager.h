@@ -34,7 +34,8 @@ public:
     HRESULT SetWorkingFileAsProjection(const Key& key, const QORUnicodeString& path, Behavior* behavior);
     /// The same. The key never changes, and `newKey` is left as it is.
     HRESULT SetProjectionPath(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency);
-    HRESULT ForceDirtyCheck(const Key& key, bool dirty);
+    /// Marks the document modified, whatever the flag says.
+    HRESULT ForceDirtyCheck(const Key& key, bool flag = true);
 
     // The local storage of an extended authoring stream
     HRESULT ExportLocalStoragePath(const Key& key, QORUnicodeString& path);

@@ -19,6 +19,6 @@ public:
     static HRESULT InitPivotRepRef(const QORBaseUnknown* repRef, const QORQuvKeyValueBlock& parameters);
 
     static bool isDocumentDowngraded(const QORDocument& document);
-    static bool isDocumentDowngraded(const QORDocument& document, QORUnicodeString& originLevel,
-                                     QORUnicodeString& targetLevel);
+    static bool isDocumentDowngraded(const QORDocument& document, QORUnicodeString& minimalVersion,
+                                     QORUnicodeString& originLevel);
 };

@@ -8,3 +8,5 @@ inline constexpr HRESULT E_TYX_BadSDKey = MakeResult(0x80040A45);
 inline constexpr HRESULT E_TYX_TransitionRefused = MakeResult(0x80040A47);
 /// A switch has changed what is loaded and is not committed yet.
 inline constexpr HRESULT E_TYX_ModeNotInitialized = MakeResult(0x80040A48);
+/// A file extension could not be declared for foreign documents.
+inline constexpr HRESULT E_TYX_ExtensionRefused = MakeResult(0x80040A4D);

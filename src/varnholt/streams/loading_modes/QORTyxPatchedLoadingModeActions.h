@@ -15,6 +15,8 @@ public:
     /// Null when the target's own action holds. The answer is kept, whatever it is.
     QORTyxLoadingModeAction* GetPatchedAction(const QORUnicodeString& lateType, const QORUnicodeString& role,
                                               const QORUnicodeString& source, const QORUnicodeString& target);
+    /// For the end of a dictionary, whose definitions the actions name, while some of its modes are still held.
+    void Forget();
 
 private:
     using Names = std::pair<QORUnicodeString, QORUnicodeString>;

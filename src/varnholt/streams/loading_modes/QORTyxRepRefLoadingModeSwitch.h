@@ -20,8 +20,8 @@ public:
     /// S_FALSE without a request. When the request had changed what is loaded, the component goes to "PLM_Mode".
     static HRESULT AbortSwitch(const QORTyxComponentStreamsAccess& access);
 
-    /// Unloads everything of a component whose switch broke half-way, and puts it in "PLM_Mode". S_FALSE when its mode
-    /// is sound, or when nothing was loaded.
+    /// Puts a component whose switch broke half-way in "PLM_Mode", and unloads its documents, but for those whose
+    /// changes are written nowhere yet. S_FALSE when its mode is sound, or when nothing was unloaded.
     static HRESULT InitModeFromLoadedSDs(const QORTyxComponentStreamsAccess& access);
 
     /// Both need a pending request.
