@@ -216,6 +216,29 @@ QORRef<QORError> QORTyxErrorContext::LogExternalError(const QORError& error, con
     return collector ? collector->AddError(error.CloneSelf(), kPrefix + m_dataText + text) : nullptr;
 }
 
+HRESULT QORTyxErrorContext::LogSDError(HRESULT code, const QORTyxLoadableDataUniqueKey& streamKey,
+                                       const QORUnicodeString& objectText, const QORUnicodeString& operation,
+                                       const char* key, QORErrorType type, const QORUnicodeString& text)
+{
+    constexpr const char* kCatalog = "QORTyxSessionErrors";
+    const QORUnicodeString operationText = QORMsgCatalog::BuildMessage(kCatalog, operation);
+    Log(key, kCatalog, type, text,
+        {.message = {operationText},
+         .diagnostic = {operationText, streamKey.GetFormat().GetName(), streamKey.GetRole(),
+                        streamKey.GetPersistencyName(), objectText}});
+    return code;
+}
+
+HRESULT QORTyxErrorContext::DumpSDError(HRESULT code, const QORTyxLoadableDataUniqueKey& streamKey,
+                                        const QORUnicodeString& objectText, const QORUnicodeString& operation,
+                                        const char* key, QORErrorType type, const QORUnicodeString& text)
+{
+    QORRuzIncidentGroup group;
+    LogSDError(code, streamKey, objectText, operation, key, type, text);
+    group.Empty();
+    return code;
+}
+
 QORRef<QORError> QORTyxErrorContext::LogLoadRuleError(const char* key, const char* catalog, QORErrorType type,
                                                       const QORUnicodeString& text)
 {

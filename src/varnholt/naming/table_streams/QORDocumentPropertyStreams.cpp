@@ -17,6 +17,8 @@
 #include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 #include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
 
 using namespace varnholt;
 
@@ -94,8 +96,10 @@ bool NeedsComplementaryData(const QORComponentId& component)
 {
     if (NeedsLinkHandles(component))
         return true;
-    // TODO(streams): return false here when the component's streams access has a stream descriptor of the key
-    // QORTyxLoadableDataUniqueKey::AuthoringZYREXGub or AuthoringZYREXGubINZil (the component may be null).
+    if (const QORTyxComponentStreamsAccess streams(component);
+        streams.GetSDByKey(QORTyxLoadableDataUniqueKey::AuthoringZYREXGub())
+        || streams.GetSDByKey(QORTyxLoadableDataUniqueKey::AuthoringZYREXGubINZil()))
+        return false;
     const QORTyxComponentRelationTable* relations = QORTyxComponentRelationTable::GetRelationTable(component, false);
     return relations && relations->GetFirstRelation();
 }

@@ -13,6 +13,7 @@ class QORHovUrl;
 class QORPLMStreamDefinition;
 class QORPLMStreamingContext;
 class QORPLMStreamingResult;
+class QORRuzHovURLConnectionHolder;
 
 /// Since when a stream is asked to have changed.
 enum class QORVrimStampPurpose { LastStream = 0, LastSave = 1, LastLocalSave = 2 };
@@ -26,7 +27,7 @@ public:
     virtual HRESULT SetLocalStorage(const QORHovUrl& url, int stamp) = 0;
     /// The address in the vault, and the watermark of what was last written there.
     virtual HRESULT GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) = 0;
-    virtual HRESULT GetURLConnectionHolder(QORBaseUnknown_var& holder) = 0;
+    virtual HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) = 0;
     virtual QORQuvKeyString GetFormat() = 0;
     virtual QORUnicodeString GetRole() = 0;
     virtual QORUnicodeString GetLateType() = 0;

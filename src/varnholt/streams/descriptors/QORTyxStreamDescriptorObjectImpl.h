@@ -90,6 +90,8 @@ public:
         UnlockAtStream = 0x40000,
         RelockAtStream = 0x80000,
         LockAfterDuplicate = 0x100000,
+        /// The running transaction has marked the converted document as stored.
+        ConversionStored = 0x200000,
     };
 
     /// What a running switch has fetched the stream for.

@@ -1,0 +1,33 @@
+#include "varnholt/streams/descriptors/QORITyxStreamDescriptorDefineContext.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
+#include "varnholt/platform/object/Registration.h"
+
+using Adapter = QORTyxStreamDescriptorDefineContextAdapter;
+
+QOR_ANSWERS(QORTyxStreamDescriptorDefineContextAdapter, QORITyxStreamDescriptorDefineContext);
+QOR_CREATABLE(QORTyxStreamDescriptorDefineContextAdapter);
+
+HRESULT Adapter::DefineAsSynchronous(std::vector<Qualifiers>&, std::optional<Qualifiers>& expected)
+{
+    expected.reset();
+    return E_NOTIMPL;
+}
+
+HRESULT Adapter::SetSDsToBeLoadedForGivenMode(std::vector<Qualifiers>&, QORUnicodeString&)
+{
+    return S_FALSE;
+}
+
+HRESULT Adapter::ProvideSynchronousSDs(const Qualifiers&, QORTyxImportExportParameters&, std::vector<Qualifiers>&)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT Adapter::IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
+                                           bool& declared)
+{
+    declared = authoring.GetLateType() == tyx_cst().QORDrawing && parameters && parameters->GetParameterListSize() > 0;
+    return declared ? S_OK : S_FALSE;
+}
