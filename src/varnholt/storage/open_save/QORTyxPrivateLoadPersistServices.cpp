@@ -21,6 +21,7 @@
 #include "varnholt/storage/managers/StorageReports.h"
 #include "varnholt/storage/open_save/QORITyxStreamDescriptorPersistent.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <utility>
@@ -146,8 +147,7 @@ public:
 
     HRESULT AttachAndRead(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
     {
-        // TODO(streams): QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document); return its failure
-        // without reading (S_FALSE only says that no descriptor is being opened).
+        QOR_RETURN_IF_FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document));
         return Read(id, lockBytes, path);
     }
 

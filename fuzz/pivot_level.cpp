@@ -1,0 +1,27 @@
+// The input is the release for which a pivot representation is made.
+
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/streams/access/QORTyxRepRefInitServicesForVALDRIV.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    varnholt::host::StartModeler();
+    QORSession* session = nullptr;
+    Create_Session("fuzz", session);
+
+    QORQuvKeyValueBlock parameters;
+    parameters.Set("PivotSoftLevel", QORUnicodeString(std::string(data, data + size)));
+    parameters.Set("Latetype", "QORPart");
+    const QORComponentId pivot = varnholt::ProductStructure::Authoring().CreateRepresentation("pivot");
+    const HRESULT result = QORTyxRepRefInitServicesForVALDRIV::InitPivotRepRef(pivot, parameters);
+    if (result != S_OK && result != E_INVALIDARG)
+        std::abort();
+
+    Delete_Session("fuzz");
+    return 0;
+}
