@@ -5,6 +5,7 @@
 #include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/loading/services/ContainerLoading.h"
 #include "varnholt/platform/collections/CORBAAny.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/properties/QORIProperty.h"
@@ -193,8 +194,9 @@ HRESULT DataContainer::SaveProperties(QORStorage& storage)
 
 HRESULT DataContainer::Load(QORStorage* storage)
 {
-    // TODO(loading): when there is no storage and the state is NotLoaded, first call
-    // QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument()), which may load the container.
+    // The switch of mode that this may start loads the container too.
+    if (!storage && m_state == QORContainerLoadState::NotLoaded && GetDocument())
+        QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument());
     if (m_state == QORContainerLoadState::Loaded)
         return S_FALSE;
     if (m_state == QORContainerLoadState::Denied)
@@ -204,8 +206,8 @@ HRESULT DataContainer::Load(QORStorage* storage)
     m_state = SUCCEEDED(result) ? QORContainerLoadState::Loaded : QORContainerLoadState::Failed;
     QOR_RETURN_IF_FAILED(result);
 
-    // TODO(loading): call Init only when QORTyxRegisterDeferredContainerInit(this) answers false.
-    Init(false);
+    if (!QORTyxRegisterDeferredContainerInit(this))
+        Init(false);
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/host/modeler/DataContainer.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/loading/technological/QORTyxTechnologicalRepStaticServices.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORStorage.h"
@@ -132,7 +133,8 @@ public:
     {
         if (!GetRootContainer(QORIContainer::ClassName()))
             PlantTree(Document(), QORUuid(), QORMakeRef<CompoundContainer>());
-        // TODO(loading): a "QORData" that was loaded calls InitTechnologicalRepDocAfterLoad.
+        if (Document().IsAKindOf("QORData"))
+            QORTyxTechnologicalRepStaticServices::InitTechnologicalRepDocAfterLoad(Document());
     }
 
     QORBaseUnknown_var GetRootContainer(const char* name) { return Document().GetRootContainer(name); }

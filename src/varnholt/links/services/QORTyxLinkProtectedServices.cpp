@@ -7,6 +7,8 @@
 #include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/loading/rules/QORTyxLoadingModeRule.h"
+#include "varnholt/loading/switch_engine/QORTyxSwitchSessionService.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
@@ -137,8 +139,14 @@ bool Services::IsGloballyLoaded(QORBaseUnknown* ipRepRef)
 HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
 {
     QOR_ASSERT(ipRepRef);
-    // TODO(loading): QORTyxSwitchSessionService::CreateSwitchEngine (assertion "piSwitchEngine"); add a default rule
-    // for tyx_cst().AuthoringFullEdit_Mode and ipRepRef; Validate, and when that succeeds Execute; E_FAIL for a failed
-    // operation.
-    return E_NOTIMPL;
+    QORRef<QORIZogSwitchEngine> piSwitchEngine;
+    QORTyxSwitchSessionService().CreateSwitchEngine(piSwitchEngine.Out());
+    QOR_ASSERT(piSwitchEngine);
+    piSwitchEngine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(tyx_cst().AuthoringFullEdit_Mode));
+    piSwitchEngine->AddObjectToSwitch(ipRepRef);
+
+    QORListPtrQORZogSwitchOperation failed;
+    QOR_RETURN_IF_FAILED(piSwitchEngine->Validate(failed));
+    piSwitchEngine->Execute(failed);
+    return failed.IsEmpty() ? S_OK : E_FAIL;
 }

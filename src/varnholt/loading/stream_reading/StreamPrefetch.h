@@ -20,18 +20,18 @@ public:
     ~StreamPrefetch();
 
     /// Enters the streams that the request loads, and marks those that it loads in addition.
-    void PrepareSDsPrefetch(const QORTyxLoadingModeTransitionRequest& request);
+    void PrepareSDsPrefetch(QORTyxLoadingModeTransitionRequest& request);
     /// Appends their contexts to a list instead, and marks nothing.
-    static void PrepareSDsPrefetch(const QORTyxLoadingModeTransitionRequest& request, std::vector<Context>& contexts);
+    static void PrepareSDsPrefetch(QORTyxLoadingModeTransitionRequest& request, std::vector<Context>& contexts);
 
     /// Takes those of the contexts that have a connection, which is then not opened again. S_FALSE when none has one;
     /// E_UNEXPECTED, and nothing taken, when two are for one stream.
     HRESULT AdoptDownloads(std::span<const Context> contexts);
     bool HasDownloads() const { return !m_alreadyDownloadedUrls.empty(); }
 
-    /// Gives each entered stream descriptor its connection, and forgets the streams and the downloads.
+    /// Gives each entered stream descriptor its connection, and forgets the downloads.
     HRESULT OpenPrefetchConnections();
-    /// Forgets the entered streams and takes the marks off.
+    /// Forgets the entered streams, takes their marks off, and closes the connections that no document has taken.
     void Reset();
 
 private:

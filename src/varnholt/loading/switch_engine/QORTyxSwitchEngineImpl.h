@@ -29,6 +29,9 @@ public:
         bool refuseIncludedModes = false;
         /// Modified documents are unloaded without being written to the cache first: their changes are lost.
         bool skipStreamInMemory = false;
+
+        /// Bits of `QORTyxTransitionOption`.
+        unsigned ToTransitionOptions() const;
     };
 
     /// The result of `ComputeOperation` for a representation that needs no switch.

@@ -4,7 +4,8 @@
 class QORTyxLinkEventsDescriber {
 public:
     enum class When { Before = 0, After = 1 };
-    enum class Type { Open = 0, Unload = 1, Reroute = 2, Unset = 3 };
+    /// A `ComponentTransaction` is only told to the listeners: it does not keep documents from being loaded.
+    enum class Type { Open = 0, Unload = 1, Reroute = 2, Unset = 3, ComponentTransaction = 5 };
 
     QORTyxLinkEventsDescriber(When when, Type type)
         : m_when(when)

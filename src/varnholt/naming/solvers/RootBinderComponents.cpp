@@ -3,6 +3,8 @@
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/loading/rules/QORTyxLoadingModeRule.h"
+#include "varnholt/loading/switch_engine/QORTyxSwitchSessionService.h"
 #include "varnholt/naming/linkables/DocumentElements.h"
 #include "varnholt/naming/linkables/QORILinkableObjectV2.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
@@ -33,11 +35,17 @@ NamingContext NamingContextOf(const QORComponentId& target, const QORComponentId
 }
 
 /// Whether it worked shows in the next lookup.
-void SwitchLoadingMode([[maybe_unused]] QORBaseUnknown& component, [[maybe_unused]] const char* mode)
+void SwitchLoadingMode(QORBaseUnknown& component, const char* mode)
 {
-    // TODO(loading): make an engine with QORTyxSwitchSessionService::CreateSwitchEngine (fatal text
-    // "SUCCEEDED(RC)&&switchEngine.Ref ()"), AddObjectToSwitch(&component),
-    // AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode)), Validate, and Execute when that succeeds with no refusal.
+    QORRef<QORIZogSwitchEngine> engine;
+    const HRESULT created = QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out());
+    QOR_ASSERT_TEXT(SUCCEEDED(created) && engine, "SUCCEEDED(RC)&&switchEngine.Ref ()");
+    engine->AddObjectToSwitch(&component);
+    engine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode));
+
+    QORListPtrQORZogSwitchOperation refused;
+    if (SUCCEEDED(engine->Validate(refused)) && refused.IsEmpty())
+        engine->Execute(refused);
 }
 
 }  // namespace

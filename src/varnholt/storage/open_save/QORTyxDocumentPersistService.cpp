@@ -8,6 +8,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/loading/stream_reading/QORTyxBackgroundIOs.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
@@ -123,15 +124,13 @@ HRESULT QORTyxUrlOpenContext::RunOpener()
 {
     const bool readsItsOwnStream = IsStreamDescriptorPersistentType(m_type);
     if (readsItsOwnStream || IsNativeType()) {
-        // TODO(loading): take the lock bytes through QORTyxBackgroundIOs::GetLockBytes(*m_connection, lockBytes)
-        // instead.
         QORRef<QORILockBytes2> lockBytes;
-        QOR_RETURN_IF_FAILED(m_connection->GetILockBytes2(lockBytes));
+        QOR_RETURN_IF_FAILED(QORTyxBackgroundIOs::GetLockBytes(m_componentId, *m_connection, lockBytes));
         return readsItsOwnStream ? Loader::UnstreamDocumentFromILB2(lockBytes.Get(), &m_id, m_document)
                                  : Loader::OpenFromILockBytes2(lockBytes.Get(), m_componentId, m_id, m_document);
     }
 
-    // TODO(loading): QORTyxBackgroundIOs::SkipStream(*m_connection); its result is not used.
+    QORTyxBackgroundIOs::SkipStream(m_componentId, *m_connection);
     return Kinds::IsNonZYREXDocument(&m_id) == S_OK ? Loader::OpenNonZYREXDocument(m_id, m_document) : OpenAsFile();
 }
 

@@ -1,0 +1,254 @@
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/lifecycle/transactions/QORIxoUnloadManagerImpl.h"
+#include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
+#include "varnholt/loading/services/QORPLMSelectiveLoadingRuleSetImpl.h"
+#include "varnholt/loading/services/QORTyxIxoVRIMRecorder.h"
+#include "varnholt/loading/services/QORTyxRelationalImportFormat_PLMRecord.h"
+#include "varnholt/loading/services/SessionStreamLoader.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/naming/services/QORTyxLinkSessionListenerProvider.h"
+#include "varnholt/naming/solvers/QORTyxLinkEventsDescriber.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/ComponentInterfaces.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/components/QORIPLMRecord.h"
+#include "varnholt/platform/components/QORProxySpace.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
+#include "varnholt/relations/formats/QORTyxRelationalRecordFormat.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/undo/services/QORTyxUndoRedoObserver.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+
+namespace {
+
+using When = QORTyxLinkEventsDescriber::When;
+
+QORTyxComponentLinkTable& RequireLinkTable(const QORComponentId& component)
+{
+    QORTyxComponentLinkTable* const CLT = QORTyxComponentLinkTable::GetLinkTable(component, true);
+    QOR_ASSERT(CLT);
+    return *CLT;
+}
+
+HRESULT ImportRelations(const QORComponentId& component, QORTyxRelationalImportFormat&& reader)
+{
+    if (!component)
+        return E_UNEXPECTED;
+    if (const HRESULT hr = reader.Init(component.GetPLMType().GetName()); !QOR_CHECK(SUCCEEDED(hr)))
+        return hr;
+
+    const bool isEmpty = !reader.GetSRList() || reader.GetSRList()->IsEmpty();
+    if (isEmpty && !QORTyxComponentLinkTable::GetLinkTable(component, false))
+        return S_FALSE;
+    return RequireLinkTable(component).ImportRelations(reader);
+}
+
+HRESULT NotifyLinkListeners(When when)
+{
+    QORQuvArray<QORITyxLinkSessionListener*> listeners;
+    QORTyxLinkSessionListenerProvider::Get(listeners);
+    for (QORITyxLinkSessionListener* listener : listeners) {
+        if (listener)
+            listener->OnEvent({when, QORTyxLinkEventsDescriber::Type::ComponentTransaction});
+    }
+    return S_OK;
+}
+
+/// Extends a path that ends with an instance of a representation by that representation.
+HRESULT AppendRepresentation(QORBaseUnknown& instance, QORComponentId& path)
+{
+    QORComponentId instanceId;
+    QORComponentId representation;
+    if (FAILED(QORComponentId::Get(&instance, instanceId)) || path.GetLastPathElement() != instanceId
+        || instanceId.IsInstanceOf(representation) != S_OK)
+        return E_FAIL;
+
+    std::vector<QORComponentId> elements = path.GetElementaryPath();
+    elements.push_back(representation);
+    return QORComponentId::GetComplexId_(elements, path);
+}
+
+}  // namespace
+
+/// Passes each request of the component layer on to the floor that owns the data. It has no state.
+class QORTyxLinkServicesProviderImpl : public QORIZogLinkServicesProvider {
+    QOR_CLASS(QORTyxLinkServicesProviderImpl, QORIZogLinkServicesProvider);
+
+public:
+    HRESULT GetComponentObject(QORBaseUnknown* object, QORBaseUnknown*& component) override
+    {
+        component = nullptr;
+        QORITyxComponentObject_var inComponent = object;
+        if (const QORILinkableObject_var linkable = object; linkable && !inComponent)
+            inComponent = linkable->GetDocument();
+
+        QORIComponent_var found;
+        if (!inComponent || FAILED(inComponent->GetComponent(found)) || !found)
+            return E_FAIL;
+        component = QORAddRefed(found->GetImpl());
+        return S_OK;
+    }
+
+    HRESULT RemoveAssociatedSymbol(QORBaseUnknown* iObjectOutOfSession) override
+    {
+        QOR_ASSERT_TEXT(iObjectOutOfSession, "iObjectOutOfSession != NULL");
+        return QORSymbolicLink::RemoveAssociatedSymbol(iObjectOutOfSession);
+    }
+
+    HRESULT LockSave(QORBaseUnknown* object) override
+    {
+        QORDocument* const document = QORSysDynamicCast<QORDocument>(object);
+        if (!document || document->IsNull())
+            return E_FAIL;
+        document->LockSave();
+        return S_OK;
+    }
+
+    HRESULT ImportRelationsFromPLMRecord(const QORComponentId& component, QORIPLMRecordRead* record) override
+    {
+        return record ? ImportRelations(component, QORTyxRelationalImportFormat_QORIPLMRecordRead(*record))
+                      : E_INVALIDARG;
+    }
+
+    HRESULT ImportRelationsFromIntegRecord(QORIPLMIntegRecordRead* record) override
+    {
+        return record ? ImportRelations(record->GetComponentId(), QORTyxRelationalImportFormat_PLMRecord(*record))
+                      : E_INVALIDARG;
+    }
+
+    HRESULT ImportRelationsFromSRList(const QORComponentId& component,
+                                      const QORListPtrQORPLMSemanticRelation& relations) override
+    {
+        return ImportRelations(component, QORTyxRelationalImportFormat_SRList(relations));
+    }
+
+    HRESULT ExportRelationsToSRList(const QORComponentId& component,
+                                    QORListPtrQORPLMSemanticRelation& relations) override
+    {
+        QORTyxComponentLinkTable* const table = QORTyxComponentLinkTable::GetLinkTable(component, false);
+        QORTyxRelationalExportFormat_SRList writer(relations);
+        return table ? table->ExportRelations(writer) : S_FALSE;
+    }
+
+    HRESULT PrepareImportRelationStatus(const QORComponentId& component) override
+    {
+        return RequireLinkTable(component).PreprareImportRelationStatus();
+    }
+
+    HRESULT SetPLMPath(const QORComponentId& component, const std::vector<QORPLMPath>& paths) override
+    {
+        if (!component)
+            return E_INVALIDARG;
+        QORTyxComponentTablesMediator* const pMediator = QORTyxComponentTablesMediator::Get(component, !paths.empty());
+        QOR_ASSERT_TEXT(pMediator || paths.empty(), "pMediator");
+        if (pMediator)
+            pMediator->SetPLMPaths(paths);
+        return S_OK;
+    }
+
+    HRESULT RecordVrimOperation(QORVrimUndoRedoOperation* operation, const QORProxySpace& target) override
+    {
+        if (!target)
+            return E_INVALIDARG;
+        QORTyxIxoVRIMRecorder recorder(target, operation ? operation->GetComponent().GetObjectInSession() : nullptr);
+        QORTyxMementoId id;
+        return recorder.RecordMemento(QORQuVUndoRedoMementoFactory(operation), id);
+    }
+
+    bool IsUndoRedoPlaying() override
+    {
+        return QORTyxUndoRedoObserverServices::GetUndoRedoManagerMode() == TyxUndoRedoMode::TYX_UNR_PLAY;
+    }
+
+    HRESULT ResetClipboard() override
+    {
+        QOROpenClipboard();
+        QORCloseClipboard();
+        return S_OK;
+    }
+
+    QORRef<QORIxoBag> CreateRootsBag(QORIxoBagKind kind) override
+    {
+        return QORTyxLifeCycleRootsBag::CreateImpl(kind, nullptr);
+    }
+
+    HRESULT CreateStreamDescriptorsMediator(const QORComponentId& component) override
+    {
+        return QORTyxComponentStreamsAccess(component).CreateMediator();
+    }
+
+    HRESULT BindRuleSet(QORIPLMSelectiveLoadingRuleSet_var& handle, const QORTyxLoadingModeRuleSet& rules) override
+    {
+        handle = QORMakeRef<QORPLMSelectiveLoadingRuleSetImpl>(rules);
+        return S_OK;
+    }
+
+    QORRef<QORIxoRelationalDescriptor> CreateRelationsDescriptor(QORIxoRelationDirection direction) override
+    {
+        return varnholt::CreateRelationsDescriptor(direction);
+    }
+
+    HRESULT RetrieveInternalLinks(const QORComponentId& component) override
+    {
+        return QORTyxComponentLinkTable::RetrieveInternalLinks(component);
+    }
+
+    HRESULT NotifyTransactionBefore() override { return NotifyLinkListeners(When::Before); }
+    HRESULT NotifyTransactionAfter() override { return NotifyLinkListeners(When::After); }
+
+    QORRef<QORIxoUnloadManager> CreateUnloadManager() override { return QORMakeRef<QORIxoUnloadManagerImpl>(); }
+
+    HRESULT GetComponentIdOfOccurrence(QORPLMOccurrenceWrapper* occurrence, QORComponentId& component) override
+    {
+        if (!occurrence)
+            return E_INVALIDARG;
+        QORBaseUnknown_var descriptor;
+        if (FAILED(occurrence->GetVODescriptor(descriptor.Out())) || !descriptor)
+            return E_FAIL;
+        auto* const pVODImpl = QORSysDynamicCast<PLMTyxVirtualObjectDescriptorImpl>(descriptor.Get());
+        QOR_ASSERT(pVODImpl);
+
+        QORComponentId path = pVODImpl->GetComponentId();
+        QORRef<QORIPLMComponent> instance;
+        if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
+            pVODImpl->GetInstanceOfRepresentation(instance.Out());
+        if (instance)
+            QOR_RETURN_IF_FAILED(AppendRepresentation(*instance, path));
+        component = path;
+        return S_OK;
+    }
+
+    void ReleaseSnapshotContent(QORBaseUnknown* snapshot) override
+    {
+        if (!snapshot)
+            return;
+        auto* const pSnap = QORSysDynamicCast<QORTyxVOSnapshot>(snapshot);
+        QOR_ASSERT(!!pSnap);
+        pSnap->ResetVODescriptor();
+    }
+
+    HRESULT LoadStreamsForSession(std::unordered_map<QORComponentId, QORUnicodeString>& minimumModes,
+                                  const std::vector<QORZogStreamLoadRequest>& batch,
+                                  QORIPLMSelectiveLoadingRuleSet* rules, bool useWizard, QORQuvSharable* downloaded,
+                                  QORIPLMEngineListener* listener, std::vector<QORComponentId>& failed) override
+    {
+        varnholt::SessionStreamLoader loader({rules, useWizard, downloaded, listener});
+        for (const QORZogStreamLoadRequest& request : batch)
+            loader.Add(request, minimumModes[request.component]);
+        loader.Load(failed);
+        return S_OK;
+    }
+};
+
+QOR_DEFINE_CLASS(QORTyxLinkServicesProviderImpl);
+QOR_ANSWERS(QORTyxLinkServicesProviderImpl, QORIZogLinkServicesProvider);
+QOR_CREATABLE_AS(QORTyxLinkServicesProviderImpl, "QORTyxLinkServicesProvider");
+
+QOR_DEFINE_CLASS(QORPLMSelectiveLoadingRuleSetImpl);
+QOR_ANSWERS(QORPLMSelectiveLoadingRuleSetImpl, QORIPLMSelectiveLoadingRuleSet);
