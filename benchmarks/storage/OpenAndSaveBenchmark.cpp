@@ -91,11 +91,11 @@ QOR_FIGURE(open_64_MiB_over_plain_io, 2)
 QOR_FIGURE(peak_memory_over_content, 2.3)
 {
     SaveSeconds(kLargeCount, kLargeSize);
-    const std::size_t before = HeapBytes();
+    const std::size_t before = ResidentBytes();
     std::size_t peak = 0;
     // Sampled at each step on a file, which is when the most is held.
     const varnholt::FileFaults sampler([&](varnholt::FileOperation, const std::string&) {
-        peak = std::max(peak, HeapBytes());
+        peak = std::max(peak, ResidentBytes());
         return S_OK;
     });
     const Session session;

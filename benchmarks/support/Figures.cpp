@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <unistd.h>
@@ -117,6 +118,15 @@ std::size_t HeapBytes()
 {
     const struct mallinfo2 heap = mallinfo2();
     return heap.uordblks + heap.hblkhd;
+}
+
+std::size_t ResidentBytes()
+{
+    malloc_trim(0);
+    std::size_t pages = 0;
+    std::size_t residentPages = 0;
+    Require(!(std::ifstream("/proc/self/statm") >> pages >> residentPages).fail(), "reading the memory in use");
+    return residentPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 const std::string& ScratchFolder()

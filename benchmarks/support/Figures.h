@@ -33,6 +33,9 @@ double PlainReadSeconds(std::size_t size);
 /// The bytes that the process has allocated and not freed.
 std::size_t HeapBytes();
 
+/// The memory that the process occupies. Unlike HeapBytes it leaves out what is reserved and never touched.
+std::size_t ResidentBytes();
+
 /// A folder for the benchmark's files, deleted when the program ends.
 const std::string& ScratchFolder();
 

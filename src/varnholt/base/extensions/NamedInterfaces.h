@@ -3,6 +3,7 @@
 // Interfaces that the library names and identifies for the rest of the suite, and neither calls nor implements. They
 // have no operations of their own: whoever uses one derives from it.
 
+#include "varnholt/platform/collections/QORList.h"
 #include "varnholt/platform/events/QORInterfaceEvents.h"
 
 #define QOR_NAMED_INTERFACE(Name, Base)                                                                                \
@@ -48,6 +49,7 @@ QOR_NAMED_INTERFACE(QORIConversionTransaction, QORBaseUnknown);
 QOR_NAMED_INTERFACE(QORIConversionTransactionFactory, QORBaseUnknown);
 QOR_NAMED_INTERFACE(QORIConvert, QORBaseUnknown);
 QOR_NAMED_INTERFACE(QORIConvertEntity, QORBaseUnknown);
+using QORListValQORIConvertEntity_var = QORListVal<QORIConvertEntity_var>;
 QOR_NAMED_INTERFACE(QORIKaviTransaction, QORBaseUnknown);
 QOR_NAMED_INTERFACE(QORIKaviTransactionFactory, QORBaseUnknown);
 QOR_NAMED_INTERFACE(QORITyxUndoRedoEvents, QORBaseUnknown);
@@ -66,5 +68,10 @@ class QORITyxLink : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxLink, QORBaseUnknown, "616B9E92-A794-4A60-8F15-79CDA05357AF");
 };
 QOR_HANDLE(QORITyxLink);
+
+class QORITyxPortsLocator : public QORBaseUnknown {
+    QOR_INTERFACE_WITH_ID(QORITyxPortsLocator, QORBaseUnknown, "E5D37995-9C37-429C-9A94-4157858AEE4D");
+};
+QOR_HANDLE(QORITyxPortsLocator);
 
 #undef QOR_NAMED_INTERFACE
