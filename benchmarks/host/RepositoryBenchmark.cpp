@@ -2,6 +2,8 @@
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/repository/Repository.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 
 using namespace varnholt;
 using namespace varnholt::bench;
@@ -16,14 +18,36 @@ void InSession(const std::function<void()>& work)
     Require(SUCCEEDED(Delete_Session("benchmark")), "end the session");
 }
 
-double OpenSeconds(const host::Repository& repository, std::size_t count)
+QORComponentId MakeAssembly(std::size_t count)
 {
+    const auto product = ProductStructure::Authoring();
+    const QORComponentId root = product.CreateReference("Root");
+    for (std::size_t i = 0; i < count / 2; ++i)
+        product.CreateInstance(root, product.CreateReference("Part"));
+    return root;
+}
+
+/// A representation with a link, and so a relation, to each of `count` components that are not in session.
+QORComponentId MakeHolder(std::size_t count)
+{
+    const auto product = ProductStructure::Authoring();
+    const QORComponentId holder = product.CreateRepresentation("Holder");
+    Require(SUCCEEDED(host::Repository::CreateAuthoringStream(holder, "QORPart")), "make a document");
+    host::FeatureContainer& features = *host::FeatureContainer::Of(*host::Repository::GetAuthoringDocument(holder));
+    for (std::size_t i = 0; i < count; ++i) {
+        QORITyxUniversalLink_var target;
+        QORTyxTarvUniversalLink::CreateFromPLMID(product.NewIdentifier(PLMType_CoreRepReference), target.Out());
+        Require(features.AddFeature("feature", 0)->SetLink("target", target.Get()) == S_OK, "link");
+    }
+    return holder;
+}
+
+double OpenSeconds(QORComponentId (*make)(std::size_t), std::size_t count)
+{
+    const host::Repository repository(ScratchFolder() + "/repository");
     QORPLMID identifier;
     InSession([&] {
-        const auto product = ProductStructure::Authoring();
-        const QORComponentId root = product.CreateReference("Root");
-        for (std::size_t i = 0; i < count / 2; ++i)
-            product.CreateInstance(root, product.CreateReference("Part"));
+        const QORComponentId root = make(count);
         Require(repository.Save(root) == S_OK, "save");
         identifier = root.GetPLMID();
     });
@@ -32,8 +56,10 @@ double OpenSeconds(const host::Repository& repository, std::size_t count)
         double seconds = 0;
         QORPLMBag bag;
         QORComponentId root;
-        InSession(
-            [&] { seconds = SecondsOnce([&] { Require(repository.Open(identifier, bag, root) == S_OK, "open"); }); });
+        const auto open = [&] {
+            Require(repository.Open(identifier, bag, root, host::Repository::LoadingMode::EditMode) == S_OK, "open");
+        };
+        InSession([&] { seconds = SecondsOnce(open); });
         return seconds;
     });
 }
@@ -42,6 +68,16 @@ double OpenSeconds(const host::Repository& repository, std::size_t count)
 
 QOR_FIGURE(open_product_growth, 15)
 {
+    return OpenSeconds(MakeAssembly, 10'000) / OpenSeconds(MakeAssembly, 1'000);
+}
+
+QOR_FIGURE(create_relations_growth, 15)
+{
     const host::Repository repository(ScratchFolder() + "/repository");
-    return OpenSeconds(repository, 10'000) / OpenSeconds(repository, 1'000);
+    return Growth(1'000, [](std::size_t count) { InSession([&] { MakeHolder(count); }); });
+}
+
+QOR_FIGURE(open_relations_growth, 15)
+{
+    return OpenSeconds(MakeHolder, 10'000) / OpenSeconds(MakeHolder, 1'000);
 }

@@ -115,6 +115,19 @@ TEST_F(RelationStatus, ADomainFollowsOnlyItsAttribute)
     EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(11));
 }
 
+TEST_F(RelationStatus, UndoBringsTheFormerStampsBack)
+{
+    Relation& relation = Synchronized(m_b);
+    m_b.ToModify();
+    host::History history;
+    ASSERT_EQ(history.Begin("Synchronise"), S_OK);
+    ASSERT_EQ(relation.Synchronize(true), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_FALSE(IsUpToDate(relation));
+    ASSERT_EQ(history.Redo(), S_OK);
+    EXPECT_TRUE(IsUpToDate(relation));
+}
+
 TEST_F(RelationStatus, FreezingAnImportIsUndoable)
 {
     EXPECT_EQ(Link(m_a, m_c).Relation()->SetSynchroEnabled(false), E_FAIL);

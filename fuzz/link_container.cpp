@@ -1,0 +1,35 @@
+// The input as a link container, whose links are read into a document of a component.
+
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/errors/Incidents.h"
+#include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/relations/formats/QORTyxCompositeStreamer.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkSetStreamer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
+    const QORRuzIncidentInhibitor noIncidents;
+    QORRef<QORILockBytes2> memory;
+    std::unique_ptr<QORTyxCompositeUnstreamer> container;
+    QORCreateMemILockBytes(memory, {data, size});
+    if (FAILED(QORTyxCompositeUnstreamer::Create(QORHovURLConnection(memory.Get()), container)))
+        return 0;
+
+    QORBinary blob;
+    container->UnstreamData("first", blob);
+
+    QORSession* session = nullptr;
+    QORDocument* document = nullptr;
+    varnholt::host::StartModeler();
+    Create_Session("fuzz", session);
+    QORDocumentServices::New("QORPart", document);
+    QORTyxComponentLinkSetUnstreamer links(varnholt::ProductStructure::Authoring().CreateRepresentation("A"), *document);
+    container->UnstreamData(links);
+    Delete_Session("fuzz");
+    return 0;
+}
