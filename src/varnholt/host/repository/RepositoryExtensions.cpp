@@ -9,15 +9,16 @@
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
-#include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
-#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+#include "varnholt/loading/services/QORTyxPLMStreamDescriptorBridge.h"
+#include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 
 namespace varnholt::host {
 namespace {
@@ -47,10 +48,8 @@ public:
 
     HRESULT LoadGlobally() override
     {
-        const QORComponentId component = ComponentOf(*this);
-        if (!QORIxoStreamDescriptorsMediator::Search(component) || Repository::GetAuthoringDocument(component))
-            return S_OK;
-        return QORTyxComponentStreamsAccess(component).SwitchToLoadingMode("AuthoringFullEdit_Mode");
+        const bool hasStreams = QORIxoStreamDescriptorsMediator::Search(ComponentOf(*this));
+        return hasStreams ? QORTyxLinkProtectedServices::LoadGlobally(GetImpl()) : S_OK;
     }
 };
 
@@ -114,6 +113,34 @@ std::optional<Record> FindRecord(const QORPLMID_Any& physicalId)
     return record;
 }
 
+/// Tells the library which streams the records name at present.
+class StreamBridge : public QORTyxPLMStreamDescriptorBridge {
+public:
+    static QORTyxPLMStreamDescriptorBridge* Get()
+    {
+        static StreamBridge bridge;
+        return &bridge;
+    }
+
+    std::vector<QORRef<QORTyxDBSDs>> QuerySDs(const std::vector<QORPLMID>& identifiers, ComponentKind) override
+    {
+        std::vector<QORRef<QORTyxDBSDs>> known;
+        for (const QORPLMID& identifier : identifiers) {
+            const auto streams = QORMakeRef<QORTyxDBSDs>();
+            streams->identifier = identifier;
+            if (SUCCEEDED(GetSDQualifiers(identifier, streams->descriptors)))
+                known.push_back(streams);
+        }
+        return known;
+    }
+
+    HRESULT GetSDQualifiers(const QORPLMID& key, QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) override
+    {
+        const std::optional<Record> record = FindRecord(key.GetPhysicalId());
+        return record ? QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(record->streams, descriptors) : E_FAIL;
+    }
+};
+
 HRESULT QueryByPhysicalId(std::unordered_map<QORPLMID_Any, QORPLMID>& identifiers)
 {
     for (auto& [physicalId, identifier] : identifiers)
@@ -147,6 +174,7 @@ void RegisterRepositoryServices()
     Dictionary::RegisterExtension<StreamEnvironment, QORIDocEnvironment>("DovrinDocEnv");
     StreamEnvironment::MetaObject()->SetExtensionOf("TstGubDocEnv");
 
+    QORSetFunction(StreamBridge::kLibrary, StreamBridge::kFunction, StreamBridge::Get);
     QORSetFunction(QORPLMInfraGetLibraryName(QORPLMInfraLibrary::Identification), "QORAdpQueryPLMIDByPhysicalId",
                    QueryByPhysicalId);
 }
