@@ -66,7 +66,8 @@ TEST_F(StoredStructure, ASaveRemovesWhatWasDeletedAndKeepsWhatIsNotLoaded)
     const QORComponentId rim = Product().CreatePort(Again(m_wheel), "Rim");
     ASSERT_EQ(Product().Delete(Again(m_left)), S_OK);
 
-    EXPECT_THAT(Inside(Reopen(car)), ElementsAre(Again(m_right)));
+    Reopen(car);
+    EXPECT_THAT(Inside(Again(m_car)), ElementsAre(Again(m_right)));
     EXPECT_THAT(Inside(Again(m_wheel)), UnorderedElementsAre(Again(m_axis), Again(rim)));
     EXPECT_FALSE(std::filesystem::exists(RecordOf(m_left)));
 }
@@ -117,7 +118,7 @@ TEST_F(StoredStructure, ABadRecordFailsTheOpenWhichLoadsNothing)
         const QORRuzIncidentGroup incidents;
         EXPECT_TRUE(FAILED(m_repository.Open(m_car.GetPLMID(), m_bag, car)));
         ASSERT_TRUE(incidents.GetFirstIncident());
-        EXPECT_EQ(incidents.GetFirstIncident()->GetMsgId(), error);
+        EXPECT_STREQ(incidents.GetFirstIncident()->GetMsgId(), error);
         for (const QORComponentId& component : {m_car, m_wheel, m_left, m_axis})
             EXPECT_FALSE(Again(component).IsLoaded());
     }
