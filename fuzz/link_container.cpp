@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::host::StartModeler();
     Create_Session("fuzz", session);
     QORDocumentServices::New("QORPart", document);
-    QORTyxComponentLinkSetUnstreamer links(varnholt::ProductStructure::Authoring().CreateRepresentation("A"), *document);
+    QORTyxComponentLinkSetUnstreamer links(varnholt::ProductStructure::Authoring().CreateRepresentation("A"),
+                                           *document);
     container->UnstreamData(links);
     Delete_Session("fuzz");
     return 0;

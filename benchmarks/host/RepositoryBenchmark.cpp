@@ -1,8 +1,8 @@
 #include "support/Figures.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
-#include "varnholt/host/repository/Repository.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/host/repository/Repository.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 
 using namespace varnholt;

@@ -6,6 +6,8 @@
 #include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
 #include "varnholt/host/repository/Operations.h"
 #include "varnholt/host/repository/Repository.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/loading/services/QORTyxPLMStreamDescriptorBridge.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
@@ -15,10 +17,8 @@
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
-#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
-#include "varnholt/loading/services/QORTyxPLMStreamDescriptorBridge.h"
 #include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
-#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
 namespace varnholt::host {
 namespace {
@@ -137,7 +137,8 @@ public:
     HRESULT GetSDQualifiers(const QORPLMID& key, QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) override
     {
         const std::optional<Record> record = FindRecord(key.GetPhysicalId());
-        return record ? QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(record->streams, descriptors) : E_FAIL;
+        return record ? QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(record->streams, descriptors)
+                      : E_FAIL;
     }
 };
 
