@@ -86,17 +86,6 @@ HRESULT Search(QORILinkableObject* target, Objects& pointing, const Filter& filt
                       : SearchByObject(*target, pointing, {}, filter);
 }
 
-/// The component that a light object stands for, which may be missing; any other object stands for itself.
-QORBaseUnknown_var GetWuddSpecializedEntity(const QORBaseUnknown_var& object)
-{
-    if (!object || !object->GetImpl()->IsAKindOf("QORWuddMemLightInternalObject"))
-        return object;
-    QORIComponent_var component;
-    if (const QORITyxComponentObject_var inComponent = object)
-        inComponent->GetComponent(component);
-    return component;
-}
-
 bool MatchesLateType(const QORBaseUnknown& object, const char* lateType)
 {
     if (!lateType || object.IsAKindOf(lateType))
@@ -113,6 +102,16 @@ bool MatchesLateType(const QORBaseUnknown& object, const char* lateType)
 }
 
 }  // namespace
+
+QORBaseUnknown_var Services::GetWuddSpecializedEntity(const QORBaseUnknown_var& object)
+{
+    if (!object || !object->GetImpl()->IsAKindOf("QORWuddMemLightInternalObject"))
+        return object;
+    QORIComponent_var component;
+    if (const QORITyxComponentObject_var inComponent = object)
+        inComponent->GetComponent(component);
+    return component;
+}
 
 HRESULT Services::FindPointingObjectsInSession(QORILinkableObject* target, Objects& pointing, const Filter& filter)
 {

@@ -24,4 +24,7 @@ public:
     static HRESULT FindPointingObjectsInSessionV3(const PLMITyxVirtualObjectDescriptor_var& target,
                                                   QORListValQORBaseUnknown_var& pointing,
                                                   const QORTyxFilterOnInverseLink& filter);
+
+    /// The component that a light object stands for, which may be missing; any other object stands for itself.
+    static QORBaseUnknown_var GetWuddSpecializedEntity(const QORBaseUnknown_var& object);
 };

@@ -1,0 +1,22 @@
+#include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
+
+using Services = QORTyxRestrictedServicesForPLMIntegrity;
+using Specification = QORTyxRelationSnapshotSpecification;
+
+bool Services::_fineReportActivated = false;
+bool Services::_normalizationSupported = false;
+
+HRESULT Services::GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot, Specification*& specification)
+{
+    if (!snapshot || specification)
+        return E_INVALIDARG;
+    specification = new Specification(snapshot, Specification::Purpose::Integrity);
+    return S_OK;
+}
+
+void Services::ReportPLMIntegrityInformation(Specification* specification, Status status, unsigned unit,
+                                             QORError* error, const QORComponentId& normalizedTarget)
+{
+    QOR_ASSERT_TEXT(specification, "pImpl");
+    specification->ReportPLMIntegrityInformation({status, unit, error, normalizedTarget});
+}
