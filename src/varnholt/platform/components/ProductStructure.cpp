@@ -458,7 +458,8 @@ HRESULT ProductStructure::Substitute(const QORComponentId& usageContext, const Q
 
     m_space.Data()->log.Add(QORMakeRef<QORUFOUserActionInformation>(
         QORUFOUserActionCategories::SubstituteInContext, user->identifier, QORUFOUserActionInformation::SubKind::None,
-        QORUFOUserActionInformation::Substitution{user->Id(), data->identifier, substitute.GetPLMID()}));
+        QORUFOUserActionInformation::Substitution{user->Id(), data->owner->Data().identifier, substitute.GetPLMID()}));
+    m_space.Data()->log.substituted[substitute.GetSimple()] = &data->self;
     return S_OK;
 }
 

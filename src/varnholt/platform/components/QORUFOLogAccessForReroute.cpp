@@ -204,10 +204,15 @@ HRESULT QORUFOLogAccessForReroute::GetSubstitutionInUsageContext(const QORProxyS
         space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All, false);
         return found ? found.GetUsage()->Elements() : EntityPath();
     };
-    const Relocation relocation{find(replacedStructure), find(substitute)};
+    const EntityPath standIn = find(substitute);
     EntityPath path = find(component);
-    if (relocation.from.empty() || relocation.to.empty() || path.empty())
+    if (standIn.empty() || path.empty())
         return E_INVALIDARG;
+    const auto& substituted = space.Data()->log.substituted;
+    const auto original = substituted.find(standIn.back());
+    if (original == substituted.end() || find(replacedStructure) != EntityPath{original->second->Data().owner})
+        return E_INVALIDARG;
+    const Relocation relocation{{original->second}, standIn};
 
     EntityPath context;
     const HRESULT result = Relocate(relocation, context, path);

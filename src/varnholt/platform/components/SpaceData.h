@@ -25,6 +25,8 @@ struct UserActionLog {
     /// By reference.
     std::unordered_map<QORIxoEntity*, QORIxoEntity*> lastInserted;
     std::unordered_map<QORIxoEntity*, QORIxoEntity*> replacedReferences;
+    /// By substitute: the instance that it stands in for.
+    std::unordered_map<QORIxoEntity*, QORIxoEntity*> substituted;
     std::unordered_map<QORPLMID_Any, QORPLMID> successors;
 
     void Add(QORRef<QORUFOUserActionInformation> action);

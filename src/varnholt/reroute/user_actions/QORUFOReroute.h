@@ -5,8 +5,11 @@
 
 #include <span>
 
+class QORComponentId;
 class QORProxySpace;
+class QORTyxOutputRelation;
 class QORTyxRerouteRequest;
+class QORUFOIntegrityUnitCollection;
 class QORUFOServiceOutput;
 class QORUFOUserActionInformation;
 
@@ -24,4 +27,24 @@ public:
 
     /// Adds to a request, as explicit targets, what the log knows of its assisted relations and contexts.
     static HRESULT RelationalRerouteRequestProcessing(QORTyxRerouteRequest& request);
+
+private:
+    using Action = QORUFOUserActionInformation;
+    using Units = QORUFOIntegrityUnitCollection;
+
+    static HRESULT RerouteAfter(const QORProxySpace& space, std::span<const QORRef<Action>> actions,
+                                QORUFOServiceOutput& output);
+    /// False for a category that is not supported.
+    static bool CreateRerouteItems(const QORComponentId& impacted, Action& action, Units& units);
+
+    // Each adds the units of one action. The first two take the relations that point at the impacted component, the
+    // others those that it holds.
+    static void CreateRerouteItemsForMove(const QORComponentId& impacted, Action& action, Units& units);
+    static void CreateRerouteItemsForSubstitution(std::span<QORTyxOutputRelation* const> relations, Action& action,
+                                                  Units& units);
+    static void CreateRerouteItemsForInsert(const QORComponentId& impacted, Action& action, Units& units);
+    static void CreateRerouteItemsForSubstitutionInContext(const QORComponentId& impacted, Action& action,
+                                                           Units& units);
+    /// As a move for the side that is removed, as an insertion for the other.
+    static void CreateRerouteItemsForReplace(const QORComponentId& impacted, Action& action, Units& units);
 };

@@ -1,0 +1,48 @@
+#include "varnholt/reroute/user_actions/QORUFOSupport.h"
+
+#include "varnholt/relations/access/QORTyxOutputRelation.h"
+
+#include <algorithm>
+
+using Path = std::vector<QORComponentId>;
+
+HRESULT QORUFOSupport::ApplyPrefix(QORComponentId& result, const QORComponentId& path, const QORComponentId& prefix)
+{
+    QOR_ASSERT(path && prefix);
+    return QORComponentId::GetComplexId_({prefix, path}, result);
+}
+
+HRESULT QORUFOSupport::ComputePrefix(const QORComponentId& first, const QORComponentId& second, QORComponentId& prefix)
+{
+    Path longer = first.GetElementaryPath();
+    Path shorter = second.GetElementaryPath();
+    if (longer.size() < shorter.size())
+        longer.swap(shorter);
+    if (shorter.empty() || longer.size() == shorter.size())
+        return E_INVALIDARG;
+
+    const auto tail = std::ranges::find(longer, shorter.front());
+    if (tail == longer.end() || std::mismatch(tail, longer.end(), shorter.begin(), shorter.end()).first != longer.end())
+        return E_INVALIDARG;
+    return QORComponentId::GetComplexId_({longer.begin(), tail}, prefix);
+}
+
+HRESULT QORUFOSupport::CutPrefix(const QORComponentId& path, const QORComponentId& prefix, QORComponentId& result)
+{
+    QOR_ASSERT(path);
+    const Path elements = path.GetElementaryPath();
+    const Path cut = prefix.GetElementaryPath();
+    if (cut.size() >= elements.size() || !std::equal(cut.begin(), cut.end(), elements.begin()))
+        return E_INVALIDARG;
+    return QORComponentId::GetComplexId_({elements.begin() + cut.size(), elements.end()}, result);
+}
+
+QORTyxRelationContext* QORUFOSupport::FindRelationContext(const QORListPtr<QORTyxOutputRelation>& relations)
+{
+    for (const QORTyxOutputRelation* relation : relations) {
+        QORTyxRelationContext* context = nullptr;
+        if (relation->GetContext(context) == S_OK)
+            return context;
+    }
+    return nullptr;
+}
