@@ -12,6 +12,8 @@
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORNameServices.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 
 #include <optional>
@@ -117,4 +119,26 @@ HRESULT Services::RetrieveLinksInfoFortrixelExport(QORDocument& document, const 
     }
     records = QORTyxLinksDataForXmlExport_Iter(std::move(found));
     return S_OK;
+}
+
+HRESULT QORTyxLinkPrivateServicesForNORBI::PurgeFalseImpacts(QORIPLMComponent* component)
+{
+    using DomainStatus = QORTyxOutputRelation::DomainStatus;
+
+    QORComponentId id;
+    QORComponentId::Get(component, id);
+    const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(id);
+    if (!descriptor)
+        return E_UNEXPECTED;
+    QORListPtrQORTyxOutputRelation relations;
+    QOR_RETURN_IF_FAILED(descriptor->GetRelations(relations));
+
+    QORListPtrQORTyxOutputRelation impacted;
+    for (QORTyxOutputRelation* const relation : relations) {
+        DomainStatus status = DomainStatus::Undefined;
+        QOR_RETURN_IF_FAILED(relation->GetSynchronizationDomainStatus(status));
+        if (status == DomainStatus::Unsynchronized && relation->IsSynchronizable())
+            impacted.Append(relation);
+    }
+    return impacted.IsEmpty() ? S_FALSE : QORTyxOutputRelation::Synchronize(impacted, false);
 }

@@ -8,6 +8,7 @@
 
 class QORDocument;
 class QORILinkableObject;
+class QORIPLMComponent;
 class QORQuvKeyValueBlock;
 
 /// One link as the XML export shows it.
@@ -68,9 +69,9 @@ public:
     static HRESULT GetPhase2ObjectInSession(const _SEQUENCE_octet& name, const QORPLMID& id,
                                             QORILinkableObject*& object);
 
-    // TODO(access): add PurgeFalseImpacts(QORIPLMComponent*). It lists the QORTyxOutputRelation of the component's
-    // QORTyxLinksAndRelationsDescriptorImpl (E_UNEXPECTED without one; failures are returned), and synchronises with
-    // the flag false those that are out of date and synchronisable; S_FALSE when there is none.
+    /// Declares synchronised the component's relations that are out of date although none of their links is. S_FALSE
+    /// when there is none.
+    static HRESULT PurgeFalseImpacts(QORIPLMComponent* component);
 
     /// Describes the document's links that have a relation and whose "class;attribute" is a key of `wanted`. The value
     /// gives the application type and then, if it has them, the source element and the source's internal id.

@@ -1,0 +1,124 @@
+#include "varnholt/reroute/requests/RerouteManagers.h"
+
+#include "varnholt/reroute/requests/QORTyxContextRerouteManager.h"
+#include "varnholt/reroute/requests/RelationManagers.h"
+
+namespace varnholt {
+namespace {
+
+/// An inverse descriptor shows only a part of a bundle or of a context; this one shows all that must move together.
+QORTyxLinksAndRelationsDescriptorImpl::Ref OwnDescriptorOf(const QORComponentId& pointing)
+{
+    return QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(pointing);
+}
+
+RerouteManagers::Manager::Specifications Specify(const QORListPtrQORTyxOutputRelation& relations,
+                                                 QORTyxRelationContext* context = nullptr)
+{
+    RerouteManagers::Manager::Specifications specifications;
+    for (QORTyxOutputRelation* const relation : relations)
+        specifications.push_back(std::make_unique<QORTyxRerouteSpecification>(*relation, context));
+    return specifications;
+}
+
+}  // namespace
+
+HRESULT RerouteManagers::BuildManagers(const QORTyxRerouteRequest& request)
+{
+    const auto specify = [this](auto* entity, const auto&... target) {
+        QORTyxRerouteSpecification* const specification = SpecificationOf(*entity);
+        if (!specification)
+            return E_UNEXPECTED;
+        if constexpr (sizeof...(target) == 0)
+            specification->SetAssisted();
+        else
+            specification->SetExplicitTarget(target...);
+        return S_OK;
+    };
+
+    const QORTyxRerouteRequestImpl& letter = *request.GetLetter();
+    for (QORTyxRelationContext* const context : letter.GetAssistedContexts())
+        QOR_RETURN_IF_FAILED(specify(context));
+    for (const auto& [context, target] : letter.GetContextTargets())
+        QOR_RETURN_IF_FAILED(specify(context, target));
+    for (QORTyxOutputRelation* const relation : letter.GetAssistedRelations())
+        QOR_RETURN_IF_FAILED(specify(relation));
+    for (const auto& [relation, target] : letter.GetRelationTargets())
+        QOR_RETURN_IF_FAILED(specify(relation, target));
+    return S_OK;
+}
+
+QORTyxRerouteSpecification* RerouteManagers::SpecificationOf(const QORTyxRelationContext& context)
+{
+    AddContextManager(context.GetPointingComponent());
+    const auto found = m_contexts.find(context.GetPointingComponent());
+    return found == m_contexts.end() ? nullptr : found->second;
+}
+
+QORTyxRerouteSpecification* RerouteManagers::SpecificationOf(QORTyxOutputRelation& relation)
+{
+    if (relation.IsContextual())
+        AddContextManager(relation.GetPointingComponent());
+    else
+        AddRelationManager(relation);
+    const auto found = m_relations.find(relation.GetKey());
+    return found == m_relations.end() ? nullptr : found->second.specification;
+}
+
+void RerouteManagers::AddRelationManager(QORTyxOutputRelation& relation)
+{
+    if (m_relations.contains(relation.GetKey()))
+        return;
+    const auto descriptor = OwnDescriptorOf(relation.GetPointingComponent());
+    const QORTyxOutputRelation* const own = descriptor ? descriptor->GetRelationInCurrentDescriptor(relation) : nullptr;
+    if (!own)
+        return;
+
+    QORListPtrQORTyxOutputRelation impacted;
+    own->GetImpactedRelations(impacted);
+    // The inputs of a context move with that context alone.
+    std::erase_if(impacted.Items(), [](const QORTyxOutputRelation* other) { return other->IsContextual(); });
+    if (impacted.Size() > 1)
+        Add(std::make_unique<QORTyxBundleRerouteManager>(Specify(impacted)));
+    else
+        Add(std::make_unique<QORTyxRelationRerouteManager>(Specify({&relation})));
+}
+
+void RerouteManagers::AddContextManager(const QORComponentId& pointing)
+{
+    if (m_contexts.contains(pointing))
+        return;
+    const auto descriptor = OwnDescriptorOf(pointing);
+    QORTyxRelationContext* const context = descriptor ? descriptor->GetRelationContext(pointing) : nullptr;
+    QORListPtrQORTyxOutputRelation inputs;
+    if (context)
+        context->GetContextualRelations(inputs);
+    if (inputs.IsEmpty())
+        return;
+
+    auto specification = std::make_unique<QORTyxRerouteSpecification>(*context);
+    m_contexts.emplace(pointing, specification.get());
+    Add(std::make_unique<QORTyxContextRerouteManager>(std::move(specification), Specify(inputs, context)));
+}
+
+void RerouteManagers::Add(std::unique_ptr<Manager> manager)
+{
+    for (const auto& specification : manager->GetSpecifications())
+        m_relations.emplace(specification->GetRelation().GetKey(), Entry{manager.get(), specification.get()});
+    m_managers.push_back(std::move(manager));
+}
+
+void RerouteManagers::Adopt(RerouteManagers other)
+{
+    m_contexts.merge(other.m_contexts);
+    for (auto& manager : other.m_managers)
+        Add(std::move(manager));
+}
+
+RerouteManagers::Manager* RerouteManagers::FindByRelation(const void* key) const
+{
+    const auto found = m_relations.find(key);
+    return found == m_relations.end() ? nullptr : found->second.manager;
+}
+
+}  // namespace varnholt
