@@ -198,7 +198,10 @@ public:
     {
         return m_marshallingParameters ? &*m_marshallingParameters : InitMarshallingParameters();
     }
-    MarshallingParameters* InitMarshallingParameters() { return &m_marshallingParameters.emplace(); }
+    MarshallingParameters* InitMarshallingParameters()
+    {
+        return &m_marshallingParameters.emplace(MarshallingParameters{});
+    }
     void ResetMarshallingParameters() { m_marshallingParameters.reset(); }
 
     static int GetLastVersion() { return 2; }
