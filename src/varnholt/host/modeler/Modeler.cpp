@@ -11,6 +11,7 @@ void StartModeler()
         RegisterDocumentTypes();
         RegisterContainerTypes();
         RegisterFeatures();
+        RegisterVisualisation();
         RegisterModelerServices();
     });
 }

@@ -13,6 +13,7 @@ void StartModeler();
 void RegisterDocumentTypes();
 void RegisterContainerTypes();
 void RegisterFeatures();
+void RegisterVisualisation();
 void RegisterModelerServices();
 
 }  // namespace varnholt::host
