@@ -77,7 +77,6 @@ TEST_F(Recording, FollowsTheStateOfTheContainer)
 
 TEST_F(Recording, AContainerOfAnUnregisteredDocumentIsKeptHarmless)
 {
-    QOR_LATE_TYPE("vmz", "QORPart");
     QORDocument& document = NewDocument("vmz");
     QORBaseUnknown* const container = document.GetRootContainer("QORIContainer").Get();
     EXPECT_EQ(Facade::RegisterContainerInUndoRedoEngine(document, *container), E_FAIL);

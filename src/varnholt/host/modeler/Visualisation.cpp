@@ -4,6 +4,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORInit.h"
 #include "varnholt/exchange/import_export/QORITyxExporter.h"
+#include "varnholt/host/modeler/Container.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/platform/object/Registration.h"
@@ -20,7 +21,7 @@ namespace {
 HRESULT WritePicture(std::string_view picture, QORILockBytes2& target)
 {
     LockBytesOpening opening;
-    QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READWRITE | STGM_CREATE));
+    QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READWRITE));
     QOR_RETURN_IF_FAILED(target.SetSize(0));
     QOR_RETURN_IF_FAILED(WriteExactly(target, 0, picture.data(), picture.size()));
     return opening.Close();
@@ -44,8 +45,8 @@ class VisualisationDocument : public QORITyxStreamDescriptorPersistent {
     QOR_CLASS(VisualisationDocument, QORITyxStreamDescriptorPersistent);
 
 public:
-    void Init(bool /*isNew*/) {}
-    QORBaseUnknown_var GetRootContainer(const char* /*interfaceName*/) { return nullptr; }
+    void Init(bool /*isNew*/) { Document().AddContainerToDocument(QORMakeRef<Container>(Container::kRootType).Get()); }
+    QORBaseUnknown_var GetRootContainer(const char* name) { return Document().GetRootContainer(name); }
 
     HRESULT Stream(QORILockBytes2* lockBytes) override { return WritePicture(m_picture, *lockBytes); }
 
@@ -61,6 +62,8 @@ public:
     const std::string& GetPicture() const { return m_picture; }
 
 private:
+    QORDocument& Document() const { return *QORSysDynamicCast<QORDocument>(this); }
+
     std::string m_picture = "<>";
 };
 
