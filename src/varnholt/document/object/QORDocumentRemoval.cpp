@@ -10,6 +10,7 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/exchange/foreign/QORITyxNonZYREXDocument.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
@@ -170,8 +171,10 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
     QOR_ASSERT_TEXT(!document.IsNull() && !document.IsUnderRemove(), "!(_Doc.IsNull()) && !(_Doc.IsUnderRemove())");
 
     QORTyxMonitor::Add(QORTyxMonitor::DocumentClosed, 1);
-    // TODO(exchange): when the document answers QORITyxNonZYREXDocument and the path of its projected file is not
-    // empty, call RemoveProjectedFile(path).
+    if (const QORITyxNonZYREXDocument_var foreign = &document) {
+        if (QORUnicodeString workingFile; foreign->GetProjectedFilePath(workingFile) == S_OK)
+            foreign->RemoveProjectedFile(workingFile);
+    }
     document.InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dying);
     {
         const varnholt::ScopedValue counted(s_documentsUnderRemove, s_documentsUnderRemove + 1);

@@ -22,6 +22,7 @@
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/QORXHContext.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
@@ -50,11 +51,15 @@ public:
 
 using varnholt::IsCatalog;
 
-HRESULT MarkForRunningDowngrade(QORDocument& /*document*/)
+HRESULT MarkForRunningDowngrade(QORDocument& document)
 {
-    // TODO(exchange): when QORTyxDownwardContext::isZilToGubDownwardRunning(mode, text), return
-    // QORTyxPrivateComponentDnwdServices::MarkDocAsZilToGubDowngraded(&document, 0, mode, text); else when
-    // isZilToZilDownwardRunning(text1, text2), return MarkDocAsZilToZilDowngraded(&document, text1, text2).
+    using Marks = QORTyxPrivateComponentDnwdServices;
+    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
+    QORUnicodeString release;
+    if (QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
+        return Marks::MarkDocAsZilToGubDowngraded(&document, DowngradedUsing::CheckList::NoCheck, mode, release);
+    if (QORUnicodeString origin; QORTyxDownwardContext::isZilToZilDownwardRunning(origin, release))
+        return Marks::MarkDocAsZilToZilDowngraded(&document, origin, release);
     return S_OK;
 }
 

@@ -2,12 +2,30 @@
 
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorManagerServices.h"
+#include "varnholt/exchange/import_export/QORTyxExporterTable.h"
+#include "varnholt/exchange/import_export/QORTyxImporterTable.h"
+#include "varnholt/exchange/import_export/QORTyxOutlinerTable.h"
+#include "varnholt/exchange/import_export/QORTyxSelectorTable.h"
+#include "varnholt/exchange/import_export/QORTyxUpdaterTable.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxTransactionsStatsMakerAccess.h"
+
+namespace {
+
+template <class Table>
+Table& MadeOnFirstUse(std::unique_ptr<Table>& table)
+{
+    if (!table)
+        table = std::make_unique<Table>();
+    return *table;
+}
+
+}  // namespace
 
 QORTyxSessionPrivateData* QORTyxSessionPrivateData::sPrivateData = nullptr;
 
@@ -18,9 +36,11 @@ QORTyxSessionService::QORTyxSessionService(QORTyxSessionContext*)
 
 QORTyxSessionPrivateData::QORTyxSessionPrivateData(QORSession* session)
     : QORTyxSessionContext(session)
+    , m_foreignExtensions(std::make_unique<QORTyxNonZYREXStreamDescriptorManagerServices>())
 {
     QOR_ASSERT(!sPrivateData);
     sPrivateData = this;
+    m_foreignExtensions->LoadIfEmpty();
 }
 
 QORTyxSessionPrivateData::~QORTyxSessionPrivateData()
@@ -42,6 +62,31 @@ QOREModelUndoRedoManager& QORTyxSessionPrivateData::GetSessionUndo()
     if (!m_undoManager)
         m_undoManager = QORMakeRef<QOREModelUndoRedoManager>();
     return *m_undoManager;
+}
+
+QORTyxExporterTable& QORTyxSessionPrivateData::GetExporterTable()
+{
+    return MadeOnFirstUse(m_exporters);
+}
+
+QORTyxImporterTable& QORTyxSessionPrivateData::GetImporterTable()
+{
+    return MadeOnFirstUse(m_importers);
+}
+
+QORTyxOutlinerTable& QORTyxSessionPrivateData::GetOutlinerTable()
+{
+    return MadeOnFirstUse(m_outliners);
+}
+
+QORTyxSelectorTable& QORTyxSessionPrivateData::GetSelectorTable()
+{
+    return MadeOnFirstUse(m_selectors);
+}
+
+QORTyxUpdaterTable& QORTyxSessionPrivateData::GetUpdaterTable()
+{
+    return MadeOnFirstUse(m_updaters);
 }
 
 void QORTyxSessionPrivateData::SetStatsController(QORITyxTransactionsStatsController* controller)

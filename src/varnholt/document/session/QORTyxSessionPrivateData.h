@@ -8,6 +8,7 @@
 #include "varnholt/platform/object/Result.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +17,12 @@ class QORComponentId;
 class QORDocument;
 class QOREModelUndoRedoManager;
 class QORITyxTransactionsStatsController;
+class QORTyxExporterTable;
+class QORTyxImporterTable;
+class QORTyxNonZYREXStreamDescriptorManagerServices;
+class QORTyxOutlinerTable;
+class QORTyxSelectorTable;
+class QORTyxUpdaterTable;
 class UndoRedoContainer;
 
 /// The session's one private companion, made and deleted by it: owns the session-wide objects that have no other home.
@@ -35,6 +42,15 @@ public:
 
     QORITyxTransactionsStatsController* GetStatsController() const { return m_statsController.Get(); }
     void SetStatsController(QORITyxTransactionsStatsController* controller);
+
+    /// Filled when the session is made, since it defines late types.
+    QORTyxNonZYREXStreamDescriptorManagerServices& GetNonZYREXSDTable() { return *m_foreignExtensions; }
+    /// Made on first use.
+    QORTyxExporterTable& GetExporterTable();
+    QORTyxImporterTable& GetImporterTable();
+    QORTyxOutlinerTable& GetOutlinerTable();
+    QORTyxSelectorTable& GetSelectorTable();
+    QORTyxUpdaterTable& GetUpdaterTable();
 
     /// The documents attached since the last end-of-open notification, in that order. The session keeps it up to date.
     QORQuvSet<QORDocument*>& GetAttachedDocuments() { return m_attachedDocuments; }
@@ -85,9 +101,12 @@ public:
 private:
     static QORTyxSessionPrivateData* sPrivateData;
 
-    // TODO(exchange): own the foreign-document table (QORTyxNonZYREXStreamDescriptorManagerServices, size 50, made and
-    // LoadIfEmpty'd by the constructor; GetNonZYREXSDTable) and, after it, the exporter, importer, outliner, selector
-    // and updater tables (size 11, made on first use by GetExporterTable and its kin; destroyed in reverse order).
+    std::unique_ptr<QORTyxNonZYREXStreamDescriptorManagerServices> m_foreignExtensions;
+    std::unique_ptr<QORTyxExporterTable> m_exporters;
+    std::unique_ptr<QORTyxImporterTable> m_importers;
+    std::unique_ptr<QORTyxOutlinerTable> m_outliners;
+    std::unique_ptr<QORTyxSelectorTable> m_selectors;
+    std::unique_ptr<QORTyxUpdaterTable> m_updaters;
     QORQuvSet<QORDocument*> m_attachedDocuments;
     QORPLMActiveContext m_persistContext = QORPLMNoPersistAction;
     QORPLMImportContext m_importContext = QORPLMNoImportAction;

@@ -73,16 +73,22 @@ private:
 
     bool HasWorkingFile() const;
     HRESULT GetConnectionUrl(QORHovUrl& url) const;
-    HRESULT KeepProjection(bool nameDiffers, QORUnicodeString& path) const;
-    HRESULT CopyContentTo(const QORUnicodeString& extension, const QORHovUrl& target);
-    HRESULT ExportTo(const QORUnicodeString& path, bool overwrite);
+    bool FollowLocalFile(QORHovUrl& url) const;
+    HRESULT GetStoredContent(const QORUnicodeString& extension, const char* context, QORHovUrl& url);
+    /// Fills a new system projection from `content` or, when that is unset, from the stored content.
+    HRESULT Project(const QORUnicodeString& proposedName, Behavior* behavior, QORHovUrl content,
+                    QORUnicodeString& path);
+    HRESULT KeepProjection(const QORUnicodeString& proposedName, QORUnicodeString& path) const;
+    HRESULT Export(const QORUnicodeString& path, bool overwrite);
     HRESULT Import(const QORUnicodeString& path, Behavior* behavior);
+    HRESULT WriteContent(const QORHovUrl& source, const QORHovUrl& formerLocalFile, const QORUnicodeString& path);
+    HRESULT WriteLocalStorage(QORHovUrl source, const QORUnicodeString& path);
+
     void AdoptBehavior(Behavior* behavior);
     void SetReferenceTime(std::int64_t time);
     void ForgetProjection();
+    bool IsInLocalStorage() const;
     void LeaveLocalStorage();
-    bool MarkContentReplaced(int usageMark);
-    HRESULT SaveAsLocalStorage(QORHovUrl source, const QORUnicodeString& path);
 
     State m_state;
     QORRef<Behavior> m_behavior;

@@ -40,6 +40,4 @@ private:
     HRESULT TryKey(const varnholt::DeclarationKey& key, const QORTyxImportExportParameters* parameters,
                    StreamLocation& location, QORBaseUnknown_var& exporter);
     static bool IsVisibleFor(const Declaration& declaration, const QORComponentId& component);
-
-    std::unordered_map<QORUnicodeString, std::vector<const QORTyxExporterData*>> m_byType;
 };

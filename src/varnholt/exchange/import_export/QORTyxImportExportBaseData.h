@@ -22,8 +22,10 @@ struct DeclarationKey {
 
     /// Leaves out the data type, so that a declaration for any data type is found too.
     std::size_t ComputeHashKey() const;
-    /// Whether this declared key serves the request. The type or data type "useless" stands for any data type.
+    /// Whether this declared key serves the request.
     bool Matches(const DeclarationKey& request) const;
+    /// The type or data type "useless" stands for any data type.
+    bool ServesType(const QORUnicodeString& requestedType, const QORUnicodeString& requestedDataType) const;
 };
 
 }  // namespace varnholt

@@ -10,6 +10,10 @@ class QORTyxImportExportParameters;
 class QORTyxLifeCycleRootsBag;
 class QORTyxLoadableDataUniqueKey;
 
+inline constexpr HRESULT E_TYX_ExportIsEmpty = MakeResult(0x80040A51);
+/// The exporter has not opened and closed its target, or has made no file.
+inline constexpr HRESULT E_TYX_ExportTargetNotWritten = MakeResult(0x80040A52);
+
 /// Runs the declared exporters and importers. Failures are logged; parameters may be null. What is not described here
 /// is the operation of that name of the session's tables.
 class QORTyxImportExportManager {
@@ -17,7 +21,7 @@ public:
     QORTyxImportExportManager() = delete;
 
     /// Adds the role to the parameters, as "QORTyxRole". Gives the exporter's own success code; E_UNEXPECTED when it
-    /// throws, 0x80040A51 when it writes nothing and 0x80040A52 when it leaves the target alone or open.
+    /// throws, and one of the two codes above when it claims a success that its target does not show.
     static HRESULT ExportFromComponentToFormatAndToUrl(QORBaseUnknown& component, const QORUnicodeString& extension,
                                                        const QORUnicodeString& usage, const QORHovUrl& target,
                                                        QORTyxImportExportParameters* parameters = nullptr,

@@ -28,11 +28,6 @@ constexpr const char* kFeatureDocument = "QORFeatureDocument";
 constexpr const char* kFeatureDocumentTypes[] = {"QORPart", "QORShape", "QORProduct",  "QORDrawing", "QORData",
                                                  "fea",     "QORkwd",   "QORSpecClip", "feat",       "QORfct"};
 
-constexpr const char* kForeignDocument = "QORNonZYREXDocument";
-constexpr const char* kForeignDocumentTypes[] = {
-    "NonZYREXDocument",    "DefaultNonZYREXLateType", "QORDocumentImage", "QORMLCNonZYREXDocument",
-    "XNonZYREXForPendrel", "XNonZYREXForPendrel_LF",  "LargeFileDoc",     "ArchiveDocument"};
-
 void PlantTree(QORDocument& document, const QORUuid& rootUuid, QORRef<CompoundContainer> compound)
 {
     const auto root = QORMakeRef<Container>(Container::kRootType);
@@ -168,10 +163,6 @@ void RegisterDocumentTypes()
     for (const char* type : kFeatureDocumentTypes)
         QORObject::DefType(type, kFeatureDocument);
     QORFillDictionary::RegisterExtension<FeatureDocument, QORInit, QORIPersistent>(kFeatureDocument);
-
-    QORObject::DefType(kForeignDocument, QORDocument::ClassName());
-    for (const char* type : kForeignDocumentTypes)
-        QORObject::DefType(type, kForeignDocument);
 }
 
 }  // namespace varnholt::host

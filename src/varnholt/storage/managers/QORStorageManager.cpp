@@ -1,6 +1,7 @@
 // The registry of managers, the type of a file, and what loads and saves share.
 
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
 
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
@@ -52,8 +53,9 @@ const QORUuid* UuidOf(const QORIContainer_var& container)
 
 bool IsDowngradingPartsToShapes()
 {
-    // TODO(exchange): QORTyxComponentDownwardServices::GetSessionDownwardMode(mode); true when the mode is 2.
-    return false;
+    DowngradeRunning::Action mode = DowngradeRunning::Action::None;
+    QORTyxComponentDownwardServices::GetSessionDownwardMode(mode);
+    return mode == DowngradeRunning::Action::ToShape;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/GubTyxSession.h"
 #include "varnholt/document/session/QORTyxDocumentTransaction.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -37,11 +38,14 @@ auto HasUserId(const char* userId)
     };
 }
 
-bool IsMarkedAsDowngradedToOlderGeneration(QORDocument& /*document*/)
+bool IsMarkedAsDowngradedToOlderGeneration(QORDocument& document)
 {
-    // TODO(exchange): QORTyxComponentDownwardServices::IsDocumentMarkedAsZilToGubDowngraded(document, marked); true
-    // when it succeeds and gives true.
-    return false;
+    bool marked = false;
+    QORUnicodeString check;
+    QORUnicodeString release;
+    QORUnicodeString mode;
+    QORTyxComponentDownwardServices::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode);
+    return marked;
 }
 
 bool IsRefusedByDowngrade(const QORWTyxContainer& container)

@@ -14,8 +14,11 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/StorageReports.h"
@@ -211,16 +214,43 @@ HRESULT RunReader(QORDocument& document, QORILockBytes2* lockBytes, const QORUni
     }
 }
 
-HRESULT UpdateDowngradeMarks(QORDocument& /*document*/)
+/// A document that was made for an older level is an ordinary one again at the level that it came from.
+HRESULT ClearObsoleteDowngradeMark(QORDocument& document)
 {
-    // TODO(exchange): with QORTyxComponentDownwardServices. (1) When the document is marked as downgraded from Zil to
-    // Zil (giving a downgrade-level and an origin-level text), parse both with GetVersionReleaseFromString; on a parse
-    // failure Trace(E_FAIL, "Error during parse of downgrad Zil-Zil flags : originLevel ", origin, " # downgradLevel :
-    // ", downgrade) and give E_FAIL. When both versions are 6: QORGetZYREXLevelInfo (non-zero: E_FAIL), and when the
-    // origin release is at most the running one, ClearZilToZilDowngradedFlag (failure: E_FAIL). (2) When
-    // isZilToGubDownwardRunning(mode = -1, text): MarkDocAsZilToGubDowngraded(document, true, mode, text) (failure:
-    // E_FAIL).
-    return S_OK;
+    using Downward = QORTyxComponentDownwardServices;
+    QORUnicodeString targetText;
+    QORUnicodeString originText;
+    if (!Downward::IsDocumentMarkedAsZilToZilDowngraded(document, targetText, originText))
+        return S_OK;
+
+    QORLevelInfo target;
+    QORLevelInfo origin;
+    if (FAILED(Downward::GetVersionReleaseFromString(targetText, target.version, target.release))
+        || FAILED(Downward::GetVersionReleaseFromString(originText, origin.version, origin.release))) {
+        Trace(E_FAIL, "Error during parse of downgrad Zil-Zil flags : originLevel ", originText,
+              " # downgradLevel : ", targetText);
+        return E_FAIL;
+    }
+    constexpr int kNewerGeneration = 6;
+    if (target.version != kNewerGeneration || origin.version != kNewerGeneration)
+        return S_OK;
+    QORLevelInfo running;
+    if (QORGetZYREXLevelInfo(running) != QORLibSuccess)
+        return E_FAIL;
+    return origin.release <= running.release
+               ? QORTyxPrivateComponentDnwdServices::ClearZilToZilDowngradedFlag(&document)
+               : S_OK;
+}
+
+HRESULT UpdateDowngradeMarks(QORDocument& document)
+{
+    QOR_RETURN_IF_FAILED(ClearObsoleteDowngradeMark(document));
+    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
+    QORUnicodeString release;
+    if (!QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
+        return S_OK;
+    return QORTyxPrivateComponentDnwdServices::MarkDocAsZilToGubDowngraded(
+        &document, DowngradedUsing::CheckList::CatalogCheck, mode, release);
 }
 
 void RunInit(QORDocument& document)
@@ -235,10 +265,13 @@ void RunInit(QORDocument& document)
 
 bool IsKnownDocumentType(const QORUnicodeString& type)
 {
-    // TODO(exchange): also true when QORTyxNonZYREXStreamDescriptorServices::
-    // CheckExtensionIsAvailableForNonZYREXStreamDescriptor(type) answers 0.
     const QORMetaClass* meta = fct_FindMetaObject(type);
-    return meta && meta->IsAKindOf(QORDocument::MetaObject());
+    if (meta && meta->IsAKindOf(QORDocument::MetaObject()))
+        return true;
+    QORTyxNonZYREXSDExtensionDefinition definition;
+    return QORTyxNonZYREXStreamDescriptorServices::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(type,
+                                                                                                        definition)
+           == S_OK;
 }
 
 /// Leaves `result` as it is when the file belongs to a document in session that no longer has its bytes.
@@ -349,10 +382,11 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenNonZYREXDocument(QORIDocId& id, QO
         return E_FAIL;
     QOR_ASSERT(QORTyxPrivatePersistServices::IsNonZYREXDocument(&id) == S_OK);
 
-    // TODO(exchange): the document's type is GetGenericExtension(type), the generic extension declared for it.
+    QORUnicodeString lateType;
+    QORTyxNonZYREXStreamDescriptorPrivateServices::GetGenericExtension(type, lateType);
     const InMemoryName name;
     Opening opening(PrepareSession());
-    opening.Take(*QORDocument::CreateDocument(type.ConvertToChar(), name.Get()));
+    opening.Take(*QORDocument::CreateDocument(lateType.ConvertToChar(), name.Get()));
     const HRESULT result = opening.AttachAndRead(&id, nullptr, &name.Get());
     document = opening.Document();
     return result;

@@ -7,6 +7,7 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -38,8 +39,7 @@ HRESULT QORTyxPrivatePersistServices::IsFeatureDocumentType(const QORUnicodeStri
 HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocumentType(const QORUnicodeString& type)
 {
     QOR_ASSERT_TEXT(!type.IsEmpty(), "iType.GetLengthInChar()");
-    // TODO(exchange): S_OK when QORTyxNonZYREXStreamDescriptorPrivateServices::IsANonZYREXSDType(type) says yes.
-    return S_FALSE;
+    return YesOrNo(QORTyxNonZYREXStreamDescriptorServices::IsANonZYREXSDType(type));
 }
 
 HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocument(QORIDocId* id)

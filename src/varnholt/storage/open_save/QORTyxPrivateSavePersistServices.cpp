@@ -9,6 +9,7 @@
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Assertions.h"
@@ -213,7 +214,7 @@ HRESULT QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(QORDocument* doc
         document->storageName(path.ConvertToChar());
     document->SetReadOnly(false);
     document->SetSaveFlag(true);
-    // TODO(exchange): when the document has a QORTyxNonZYREXDocumentExt, call its RefreshProjectedFileTimeStamp(0) and
-    // clear the one-byte mark that follows its reference time stamp.
+    if (const QORRef<QORTyxNonZYREXDocumentExt> foreign = QORTyxNonZYREXDocumentExt::Get(document))
+        foreign->OnSaved();
     return result;
 }

@@ -10,8 +10,8 @@ class QORTyxImportExportParameters;
 
 /// What only some stream descriptors need, or only while they are saved.
 struct QORTyxStreamDescriptorTmpData {
-    /// Why the file of a foreign document was taken in. Either mark keeps a large file from bypassing the cache.
-    enum class UsageMark { None = 0, CheckedIn = 1, Replaced = 2 };
+    /// Why the file of a foreign document was taken in. The first two keep a large file from bypassing the cache.
+    enum class UsageMark { None = 0, CheckedIn = 1, Replaced = 2, HardLinked = 3 };
 
     QORTyxStreamDescriptorTmpData();
     ~QORTyxStreamDescriptorTmpData();

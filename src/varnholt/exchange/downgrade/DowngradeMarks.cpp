@@ -1,0 +1,152 @@
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/platform/errors/Log.h"
+#include "varnholt/storage/properties/QORIStorageProperty.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+
+using Services = QORTyxComponentDownwardServices;
+using PrivateServices = QORTyxPrivateComponentDnwdServices;
+
+namespace {
+
+constexpr const char* kCheck = "ZilToGubDowngraded";
+constexpr const char* kMode = "ZilToGubDowngradMode";
+constexpr const char* kMinimalVersion = "MinimalVersionToRead";
+constexpr std::string_view kReleasePrefix = "ZYREXV";
+
+QORIProperty_var SummaryToWrite(QORDocument* document)
+{
+    return document ? QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false) : nullptr;
+}
+
+HRESULT FindSummary(QORDocument& document, QORIProperty_var& summary)
+{
+    const QORIStorageProperty_var storage = document.GetDocumentDescriptor();
+    return storage ? storage->GetPropertySet(tyx_cst().QORSummaryInformation, summary) : E_FAIL;
+}
+
+void WriteText(QORIProperty& summary, const QORUnicodeString& name, const QORUnicodeString& text)
+{
+    summary.define_property(name, CORBAAny(text));
+}
+
+bool ReadText(QORIProperty& summary, const QORUnicodeString& name, QORUnicodeString& text)
+{
+    const CORBAAny value = summary.get_property_value(name);
+    const QORUnicodeString* stored = value.Get<QORUnicodeString>();
+    if (stored)
+        text = *stored;
+    return stored;
+}
+
+bool ReadTextOrLog(QORIProperty& summary, const QORUnicodeString& name, QORUnicodeString& text)
+{
+    if (ReadText(summary, name, text))
+        return true;
+    QORSysLogAbend("Something else than a string stored QORSummaryInformation-" + name);
+    return false;
+}
+
+}  // namespace
+
+HRESULT PrivateServices::MarkDocAsZilToGubDowngraded(QORDocument* document, DowngradedUsing::CheckList check,
+                                                     QORTyxDowngradeMode mode, const QORUnicodeString& release)
+{
+    using enum QORTyxDowngradeMode;
+    const QORIProperty_var summary = SummaryToWrite(document);
+    if (!summary)
+        return E_UNEXPECTED;
+    if (mode == Unchanged && !summary->is_property_defined(kMode))
+        return E_FAIL;
+    if (mode != Unchanged && mode != AsSpec && mode != AsResult) {
+        QORSysLogAbend("[TYX] unknown downgrade mode");
+        return E_INVALIDARG;
+    }
+
+    WriteText(*summary, kCheck, check == DowngradedUsing::CheckList::CatalogCheck ? "CatalogCheck" : "NoCheck");
+    summary->delete_property(tyx_cst().IterationChecker);
+    if (mode != Unchanged)
+        WriteText(*summary, kMode, mode == AsSpec ? "asSpec" : "asResult");
+    WriteText(*summary, kMinimalVersion, release);
+    return S_OK;
+}
+
+HRESULT PrivateServices::MarkDocAsZilToZilDowngraded(QORDocument* document, const QORUnicodeString& originLevel,
+                                                     const QORUnicodeString& minimalVersion)
+{
+    const QORIProperty_var summary = SummaryToWrite(document);
+    if (!summary)
+        return E_FAIL;
+    WriteText(*summary, tyx_cst().DownwardOriginLevel, originLevel);
+    WriteText(*summary, kMinimalVersion, minimalVersion);
+    return S_OK;
+}
+
+HRESULT PrivateServices::ClearZilToZilDowngradedFlag(QORDocument* document)
+{
+    const QORIProperty_var summary = SummaryToWrite(document);
+    if (!summary)
+        return E_FAIL;
+    summary->delete_property(tyx_cst().DownwardOriginLevel);
+    summary->delete_property(kMinimalVersion);
+    return S_OK;
+}
+
+HRESULT Services::IsDocumentMarkedAsZilToGubDowngraded(QORDocument& document, bool& marked, QORUnicodeString& check,
+                                                       QORUnicodeString& minimalVersion, QORUnicodeString& mode)
+{
+    marked = false;
+    check = minimalVersion = mode = {};
+    QORIProperty_var summary;
+    QOR_RETURN_IF_FAILED(FindSummary(document, summary));
+    marked = summary->is_property_defined(kCheck);
+    if (!marked)
+        return S_FALSE;
+
+    const bool hasCheck = ReadText(*summary, kCheck, check);
+    const bool hasVersion = ReadText(*summary, kMinimalVersion, minimalVersion);
+    const bool hasMode = ReadText(*summary, kMode, mode);
+    return YesOrNo(hasCheck && hasVersion && hasMode);
+}
+
+bool Services::IsDocumentMarkedAsZilToZilDowngraded(QORDocument& document, QORUnicodeString& minimalVersion,
+                                                    QORUnicodeString& originLevel)
+{
+    minimalVersion = originLevel = {};
+    QORIProperty_var summary;
+    return SUCCEEDED(FindSummary(document, summary)) && summary->is_property_defined(tyx_cst().DownwardOriginLevel)
+           && summary->is_property_defined(kMinimalVersion) && ReadTextOrLog(*summary, kMinimalVersion, minimalVersion)
+           && ReadTextOrLog(*summary, tyx_cst().DownwardOriginLevel, originLevel) && !minimalVersion.IsEmpty();
+}
+
+HRESULT Services::GetVersionReleaseFromString(const QORUnicodeString& text, int& version, int& release)
+{
+    version = release = 0;
+    if (!text.StartsWith(kReleasePrefix))
+        return E_INVALIDARG;
+    constexpr int kVersionPosition = static_cast<int>(kReleasePrefix.size());
+    version = text.SubString(kVersionPosition, 1).ToInt().value_or(0);
+    if (version != 5 && version != 6)
+        return E_INVALIDARG;
+    const std::optional<int> number = text.SubString(kVersionPosition + 2).ToInt();
+    if (!number)
+        return E_INVALIDARG;
+    release = *number;
+    const bool exists = version == 5 ? release >= 1 && release <= 99 : release >= 101 && release <= 999;
+    return exists ? S_OK : E_FAIL;
+}
+
+QORUnicodeString Services::VersionReleaseToString(int version, int release)
+{
+    return kReleasePrefix + QORUnicodeString::FromNumber(version) + "R" + QORUnicodeString::FromNumber(release);
+}
+
+HRESULT Services::GetSessionDownwardMode(DowngradeRunning::Action& mode)
+{
+    mode =
+        QORTyxIsDwcActive() ? QORTyxSessionPrivateData::GetRef().GetDowngradeAction() : DowngradeRunning::Action::None;
+    return S_OK;
+}

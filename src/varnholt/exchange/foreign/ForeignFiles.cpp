@@ -1,0 +1,27 @@
+#include "varnholt/exchange/foreign/ForeignFiles.h"
+
+#include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/platform/vault/VaultFiles.h"
+
+namespace varnholt {
+
+QORHovUrl UrlOfFile(const QORUnicodeString& path)
+{
+    QORHovUrl url;
+    QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
+    return url;
+}
+
+HRESULT CopyContent(const QORHovUrl& source, const QORHovUrl& target)
+{
+    std::string sourceFile;
+    std::string targetFile;
+    QOR_RETURN_IF_FAILED(vault::GetFileOf(source, sourceFile));
+    QOR_RETURN_IF_FAILED(vault::GetFileOf(target, targetFile));
+    if (!QORIdenticaleFile(sourceFile, targetFile))
+        QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::CopyUrlToUrl(source, target));
+    return S_OK;
+}
+
+}  // namespace varnholt

@@ -1,0 +1,38 @@
+#include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
+
+#include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/exchange/import_export/QORITyxXImportExportDefinition.h"
+#include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
+#include "varnholt/platform/object/Instantiation.h"
+
+QORTyxUsageAndExtensionDescriptor::QORTyxUsageAndExtensionDescriptor(QORUnicodeString extension, QORUnicodeString usage,
+                                                                     bool visible)
+    : QORTyxUsageAndExtensionDescriptor(std::move(extension), std::move(usage), {}, {}, visible)
+{
+}
+
+QORTyxUsageAndExtensionDescriptor::QORTyxUsageAndExtensionDescriptor(QORUnicodeString extension, QORUnicodeString usage,
+                                                                     QORUnicodeString previewClass,
+                                                                     QORUnicodeString role, bool visible)
+    : m_extension(std::move(extension))
+    , m_usage(std::move(usage))
+    , m_previewClass(std::move(previewClass))
+    , m_role(std::move(role))
+    , m_visible(visible)
+{
+}
+
+HRESULT QORTyxUsageAndExtensionDescriptor::GetDataSourceBuilderForImportPreview(
+    QORITyxPLMDataSourceBuilderForImportPreview*& builder) const
+{
+    builder = nullptr;
+    if (!HasPreviewForImport())
+        return E_FAIL;
+    QORITyxXImportExportDefinition_var preview;
+    QOR_RETURN_IF_FAILED(QORInstantiateComponent(m_previewClass, preview));
+
+    const auto parameters = QORMakeRef<QORTyxImportExportParameters>();
+    parameters->RegisterParameter(tyx_cst().QORTyxExtension, m_extension);
+    parameters->RegisterParameter(tyx_cst().QORTyxUsage, m_usage);
+    return preview->GetDataSourceBuilderForImportPreview(*parameters, builder);
+}
