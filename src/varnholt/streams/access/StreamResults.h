@@ -10,3 +10,6 @@ inline constexpr HRESULT E_TYX_TransitionRefused = MakeResult(0x80040A47);
 inline constexpr HRESULT E_TYX_ModeNotInitialized = MakeResult(0x80040A48);
 /// A file extension could not be declared for foreign documents.
 inline constexpr HRESULT E_TYX_ExtensionRefused = MakeResult(0x80040A4D);
+/// The late type that is to hold foreign files is not defined, or is no kind of foreign document.
+inline constexpr HRESULT E_TYX_UnknownLateType = MakeResult(0x80040A4B);
+inline constexpr HRESULT E_TYX_LateTypeNotForeign = MakeResult(0x80040A4C);

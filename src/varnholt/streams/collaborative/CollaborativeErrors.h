@@ -1,0 +1,15 @@
+#pragma once
+
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+
+namespace varnholt {
+
+/// Logs a message of the catalog "QORDVSaveLoadError", and gives `code`.
+inline HRESULT CollaborativeError(HRESULT code, const char* key, QORMessageParameters parameters = {},
+                                  QORErrorType type = QORErrorType::Critical)
+{
+    QORTyxErrorContext().LogTyxError(key, "QORDVSaveLoadError", type, {.message = std::move(parameters)});
+    return code;
+}
+
+}  // namespace varnholt

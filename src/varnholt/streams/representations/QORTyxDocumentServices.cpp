@@ -1,0 +1,50 @@
+#include "varnholt/streams/representations/QORTyxDocumentServices.h"
+
+#include "varnholt/document/object/DocumentTraces.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/exchange/downgrade/QORTyxDownwardContext.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/representations/StreamDocuments.h"
+
+namespace {
+
+HRESULT MarkForRunningDowngrade(QORDocument& document)
+{
+    using Marks = QORTyxPrivateComponentDnwdServices;
+    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
+    QORUnicodeString release;
+    QORUnicodeString origin;
+    if (QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
+        return Marks::MarkDocAsZilToGubDowngraded(&document, DowngradedUsing::CheckList::NoCheck, mode, release);
+    if (QORTyxDownwardContext::isZilToZilDownwardRunning(origin, release))
+        return Marks::MarkDocAsZilToZilDowngraded(&document, origin, release);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT QORTyxDocumentServices::NewDocumentForSD(const QORUnicodeString& type, QORTyxStreamDescriptorObjectImpl& sd,
+                                                 QORDocument*& document)
+{
+    document = nullptr;
+    if (type.IsEmpty())
+        return E_FAIL;
+
+    varnholt::NewDocument created(type);
+    document = &created.Get();
+    QOR_ASSERT_TEXT(SUCCEEDED(sd.AttachDocument(document, QORTyxStreamDescriptorObjectImpl::AttachMode::New)),
+                    "SUCCEEDED(ioSD.AttachDocument(oNewDoc,TRUE))");
+    if (created.CanBeInitialized()) {
+        if (const HRESULT marked = MarkForRunningDowngrade(*document); FAILED(marked)) {
+            varnholt::TraceSession("Failed to mark Document for QORBack", document);
+            return marked;
+        }
+        if (SUCCEEDED(created.Initialize()))
+            return S_OK;
+    }
+    sd.DetachDocument(true);
+    std::exchange(document, nullptr)->remove();
+    return E_FAIL;
+}
