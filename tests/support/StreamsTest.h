@@ -34,8 +34,9 @@ protected:
 
     static HRESULT Add(const Access& access, const Stream& stream)
     {
+        const QORHovUrl nowhere("vault", "", "no content");
         QORRef<SD> added;
-        return access.PrivAddStreamDescriptor({stream.key, stream.lateType, {}, kStamp, stream.synchroStamp, {}},
+        return access.PrivAddStreamDescriptor({stream.key, stream.lateType, nowhere, kStamp, stream.synchroStamp, {}},
                                               added);
     }
 

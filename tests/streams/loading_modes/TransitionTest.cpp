@@ -9,6 +9,9 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Steps = QORTyxRepRefLoadingModeSwitch;
 
+QOR_LATE_TYPE("QOROlvixDocument", "QORNonZYREXDocument");
+QOR_LATE_TYPE("QOROlvix3DDocument", "QOROlvixDocument");
+
 class QORTyxSwitchExitsForQORShape : public QORITyxSwitchExits {
     QOR_CLASS(QORTyxSwitchExitsForQORShape, QORITyxSwitchExits);
 

@@ -96,13 +96,6 @@ HRESULT FindPortsOfSameName(const QORComponentId& path, Ids& found)
 
 }  // namespace
 
-QORComponentId varnholt::OwnerOf(const QORComponentId& component)
-{
-    QORComponentId owner;
-    component.HasPLMOwner(owner);
-    return owner;
-}
-
 QORComponentId varnholt::OwnerOrSelf(const QORComponentId& component)
 {
     const QORComponentId owner = OwnerOf(component);
