@@ -1,0 +1,400 @@
+#include "support/Descriptors.h"
+#include "support/RepositoryTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
+#include "varnholt/platform/cache/QORRuzTarvIOTransactionsManager.h"
+#include "varnholt/platform/components/QORPLMSDProperties.h"
+#include "varnholt/platform/components/QORPLMStreamDefinition.h"
+#include "varnholt/platform/components/Reidentification.h"
+#include "varnholt/platform/system/Process.h"
+#include "varnholt/platform/system/QORTime.h"
+#include "varnholt/platform/text/QORMD5.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
+
+#include <filesystem>
+
+namespace varnholt::test {
+namespace {
+
+using Key = QORTyxLoadableDataUniqueKey;
+using SD = QORTyxStreamDescriptorObjectImpl;
+using Service = QORTyxStreamDescriptorSessionService;
+using Stamps = QORTyxSDModificationStatus;
+
+class SaveStreams : public RepositoryTest {
+protected:
+    static SD& StreamOf(const QORComponentId& part, const Key& key = Key::Authoring())
+    {
+        SD* const descriptor = QORTyxComponentStreamsAccess(part).GetSDByKey(key);
+        Require(descriptor ? S_OK : E_POINTER, "GetSDByKey");
+        return *descriptor;
+    }
+
+    static QORTyxStreamDescriptorsMediator& MediatorOf(const QORComponentId& part)
+    {
+        return *QORTyxComponentStreamsAccess(part).GetMediator();
+    }
+
+    static std::string CachedContentOf(const SD& descriptor)
+    {
+        QORHovUrl cached;
+        Require(QORRuzExposedCacheServices::FromIndexedUrlToPWCachedUrl(
+                    descriptor.GetIndexUrl(), descriptor.GetLateType(), descriptor.GetModificationStatus().lastStream,
+                    cached),
+                "FromIndexedUrlToPWCachedUrl");
+        return ReadFile(cached.GetText().ToStdString());
+    }
+
+    static QORUnicodeString DigestOf(const SD& descriptor)
+    {
+        return "{MD5}" + QORMD5::Compute(AsOctets(CachedContentOf(descriptor))).ConvertToHexaString();
+    }
+
+    QORComponentId ReopenToEdit(const QORComponentId& part)
+    {
+        const QORComponentId reopened = Reopen(part);
+        SwitchTo(reopened);
+        return reopened;
+    }
+
+    /// A save while a file stands in the place of that folder of the repository.
+    HRESULT SaveWithout(const std::string& folder, const QORComponentId& part)
+    {
+        const std::string path = m_folder.Path("repository/" + folder);
+        std::filesystem::rename(path, path + ".away");
+        m_folder.WriteFile("repository/" + folder, "");
+        const HRESULT result = m_repository.Save(part);
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".away", path);
+        return result;
+    }
+
+    /// Runs `stream` in a stream management context, which is kept or dropped.
+    static HRESULT InTransaction(bool keep, const std::function<HRESULT(const QORUuid&)>& stream)
+    {
+        auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
+        const QORUuid transaction;
+        manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction);
+        const HRESULT result = stream(transaction);
+        if (keep) {
+            Require(manager.CommunicateWithVault(transaction), "CommunicateWithVault");
+            Require(manager.FlushToPersistentCache(transaction), "FlushToPersistentCache");
+        }
+        manager.EndStreamMgtContext(transaction);
+        return result;
+    }
+
+    Service::SDDefInfosList SaveLocally(const QORComponentId& part)
+    {
+        Service::SDDefInfosList streams;
+        Require(Service().GenerateSDsToSave(part, nullptr, streams), "GenerateSDsToSave");
+        Require(Service().StreamInCacheAndComputeMD5(part, streams), "StreamInCacheAndComputeMD5");
+        return streams;
+    }
+};
+
+TEST(SessionStamps, CountOnFromTheProcessIdAndRunAheadOfTheClock)
+{
+    SetProcessId(130);
+    SetCurrentTime(QORTime(1126787628 + 10));
+    EXPECT_EQ(Service::StaticComputeWs(), 10 * 64 + 2);
+    for (int stamp = 10 * 64 + 3; stamp <= 11 * 64 + 1; ++stamp)
+        EXPECT_EQ(Service::StaticComputeWs(), stamp);
+    SetCurrentTime(QORTime(1126787628 + 20));
+    EXPECT_EQ(Service::StaticComputeWs(), 20 * 64 + 1);
+}
+
+TEST_F(SaveStreams, ASaveSettlesEveryStampAndWritesNothingTwice)
+{
+    const QORComponentId part = NewRepresentation("part", 3);
+    SaveProduct(part);
+
+    const SD& main = StreamOf(part);
+    const SD& visu = StreamOf(part, Key::AuthoringVisu());
+    const int stamp = main.GetSessionStamp();
+    EXPECT_EQ(main.GetModificationStatus(), (Stamps{stamp, stamp, stamp, 0, stamp, stamp}));
+    EXPECT_EQ(main.GetWatermarkStamp(), stamp);
+    EXPECT_FALSE(main.HasFlag(SD::NewUrlPending | SD::PlugAfterTransaction | SD::SaveStarted | SD::StreamSkipped));
+    EXPECT_FALSE(DocumentOf(part).Dirty());
+    EXPECT_EQ(visu.GetStoredSynchroStamp(), stamp);
+    EXPECT_EQ(CachedContentOf(visu), "<feature=3;>");
+
+    const QORHovUrl address = main.GetIndexUrl();
+    const int visuStamp = visu.GetSessionStamp();
+    part.ToModify();
+    SaveProduct(part);
+    EXPECT_EQ(main.GetIndexUrl(), address);
+    EXPECT_EQ(visu.GetSessionStamp(), visuStamp);
+}
+
+TEST_F(SaveStreams, AFailedSaveKeepsStampsAddressAndContentAndTheRetrySucceeds)
+{
+    QORComponentId part = NewRepresentation("part", 1);
+    AddData(DocumentOf(part), "notes", "not loaded before the failure");
+    part = ReopenToEdit(part);
+    FeatureOf(part).SetValue(2);
+    const SD& main = StreamOf(part);
+    const Stamps stamps = main.GetModificationStatus();
+    const QORHovUrl address = main.GetIndexUrl();
+
+    for (const char* broken : {"vault", "records"}) {
+        EXPECT_TRUE(FAILED(SaveWithout(broken, part))) << broken;
+        EXPECT_EQ(main.GetModificationStatus(), stamps);
+        EXPECT_EQ(main.GetIndexUrl(), address);
+        EXPECT_TRUE(DocumentOf(part).Dirty());
+    }
+
+    part = ReopenToEdit(part);
+    EXPECT_EQ(FeatureOf(part).GetValue(), 2);
+    EXPECT_EQ(GetData(DocumentOf(part), "notes"), "not loaded before the failure");
+    EXPECT_EQ(CachedContentOf(StreamOf(part, Key::AuthoringVisu())), "<feature=2;>");
+}
+
+TEST_F(SaveStreams, WorkThatIsOnlyInTheCacheSurvivesAFailedSave)
+{
+    LogCapture log;
+    QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
+    FeatureOf(part).SetValue(2);
+    Require(QORTyxComponentStreamsAccess(part).SwitchToLoadingMode("PLM_Mode", QORTyxSwitchOption::UnloadModifiedData),
+            "SwitchToLoadingMode");
+
+    EXPECT_TRUE(FAILED(SaveWithout("vault", part)));
+    SaveProduct(part);
+    SwitchTo(part);
+    EXPECT_FALSE(DocumentOf(part).Dirty());
+    EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 2);
+}
+
+TEST_F(SaveStreams, AStateThatUndoBringsBackIsSavedAgain)
+{
+    const QORComponentId part = NewRepresentation("part", 1);
+    SaveProduct(part);
+    host::History history;
+    history.Begin("edit");
+    FeatureOf(part).SetValue(2);
+    SaveProduct(part);
+    ASSERT_EQ(history.Undo(), S_OK);
+    ASSERT_EQ(FeatureOf(part).GetValue(), 1);
+
+    const QORComponentId reopened = ReopenToEdit(part);
+    EXPECT_EQ(FeatureOf(reopened).GetValue(), 1);
+    const SD& visu = StreamOf(reopened, Key::AuthoringVisu());
+    EXPECT_EQ(CachedContentOf(visu), "<feature=1;>");
+    EXPECT_EQ(visu.GetSynchroStamp(), StreamOf(reopened).GetSessionStamp());
+}
+
+TEST_F(SaveStreams, ALocalSavePublishesDigestsAndLeavesTheSaveToBeDone)
+{
+    const QORComponentId part = NewRepresentation("part", 3);
+    const Service::SDDefInfosList streams = SaveLocally(part);
+
+    const SD& main = StreamOf(part);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]->watermarkStamp, DigestOf(main));
+    EXPECT_EQ(streams[0]->sessionStamp, main.GetSessionStamp());
+    EXPECT_EQ(streams[1]->watermarkStamp, DigestOf(StreamOf(part, Key::AuthoringVisu())));
+    EXPECT_EQ(streams[1]->synchroStamp, streams[0]->watermarkStamp);
+    EXPECT_TRUE(main.IsStampInSynchro(QORVrimStampPurpose::LastLocalSave));
+    EXPECT_FALSE(main.IsUnmodified());
+
+    EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 3);
+}
+
+TEST_F(SaveStreams, ALocalSaveThatFailsHalfWayCountsForNoStream)
+{
+    LogCapture log;
+    const QORComponentId part = NewRepresentation("part", 3);
+    Service::SDDefInfosList streams;
+    Require(Service().GenerateSDsToSave(part, nullptr, streams), "GenerateSDsToSave");
+    const Stamps stamps = StreamOf(part).GetModificationStatus();
+
+    StreamOf(part, Key::AuthoringVisu()).SetFlag(SD::DocumentDetached);
+    EXPECT_EQ(Service().StreamInCacheAndComputeMD5(part, streams), SD::kDocumentDetached);
+    EXPECT_EQ(StreamOf(part).GetModificationStatus(), stamps);
+
+    StreamOf(part, Key::AuthoringVisu()).SetFlag(SD::DocumentDetached, false);
+    EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 3);
+}
+
+TEST_F(SaveStreams, AStoredThumbnailIsLeftOutOfALocalSave)
+{
+    const QORComponentId part = NewRepresentation("part", 1);
+    SaveProduct(part);
+    AddStoredStream(part, Key::JpegThumbnail(), "jpeg", 7, StreamOf(part).GetSessionStamp());
+    Service::SDDefInfosList streams;
+    EXPECT_EQ(Service().GenerateSDsToSave(part, nullptr, streams), E_FAIL);
+
+    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(SaveLocally(part).size(), 2u);
+}
+
+TEST_F(SaveStreams, TheRecordRestoresModeAndStampsInAnotherSession)
+{
+    QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
+    FeatureOf(part).SetValue(2);
+    SaveLocally(part);
+    const Stamps main = StreamOf(part).GetModificationStatus();
+    const Stamps visu = StreamOf(part, Key::AuthoringVisu()).GetModificationStatus();
+    QORBinary record;
+    ASSERT_EQ(MediatorOf(part).SerializeRepRef(record), S_OK);
+
+    const QORPLMID identifier = part.GetPLMID();
+    RestartSession();
+    part = OpenProduct(identifier);
+    QORUnicodeString mode;
+    ASSERT_EQ(MediatorOf(part).UnserializeRepRef(record, mode), S_OK);
+    EXPECT_EQ(MediatorOf(part).ApplyRepRef(true), S_OK);
+    EXPECT_EQ(mode, "AuthoringFullEdit_Mode");
+    EXPECT_EQ(StreamOf(part).GetModificationStatus(), main);
+    EXPECT_EQ(StreamOf(part, Key::AuthoringVisu()).GetModificationStatus(), visu);
+}
+
+TEST_F(SaveStreams, AnUnmodifiedStreamIsCopiedToAnotherAddressWithoutBeingLoaded)
+{
+    const QORComponentId part = Reopen(NewRepresentation("part", 1));
+    SD& main = StreamOf(part);
+    const QORHovUrl copy("vault", "elsewhere", "copy");
+    const auto stream = [&](const QORUuid& transaction) {
+        return Service().AssociateServerUrlToSD(copy, Key::Authoring(), part, transaction);
+    };
+
+    EXPECT_EQ(InTransaction(true, stream), S_OK);
+    EXPECT_FALSE(main.HasFlag(SD::StreamSkipped));
+    EXPECT_EQ(main.SetIndexUrl(copy), E_UNEXPECTED);
+    EXPECT_EQ(main.Stream(true), S_OK);
+    EXPECT_EQ(main.GetIndexUrl(), copy);
+    EXPECT_EQ(DocumentCount(), 0);
+
+    EXPECT_EQ(InTransaction(true, stream), S_OK);
+    EXPECT_TRUE(main.HasFlag(SD::StreamSkipped));
+    main.ExportForCloning(true);
+    SwitchTo(part);
+    EXPECT_EQ(FeatureOf(part).GetValue(), 1);
+}
+
+TEST_F(SaveStreams, ADerivedDocumentIsStoredOnceHoweverOftenThatFails)
+{
+    const QORComponentId part = Keep(Product().CreateRepresentation("part"));
+    SD& derived = AddStoredStream(part, Key::AuthoringDerivedFromCollaborative(), "QORPart", 0, 0);
+    QORDocument& document = NewDocument();
+    QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, false)
+        ->define_property("DerivedFromCollaborative", CORBAAny(1));
+    Require(derived.AttachDocument(&document, SD::AttachMode::New), "AttachDocument");
+    const auto save = [&](bool success) {
+        derived.MarkSDAsModifiedSinceLastStreamOperation(false);
+        const HRESULT result = InTransaction(success, [&](const QORUuid& transaction) {
+            return derived.StreamToUrlConnection(derived.GetIndexUrl(), derived.GetSessionStamp(), "", transaction);
+        });
+        derived.Stream(success);
+        return result;
+    };
+
+    EXPECT_EQ(save(false), S_OK);
+    EXPECT_EQ(QORTyxGetDerivedFromCollaborativeDocumentState(&document), 1);
+    EXPECT_EQ(save(true), S_OK);
+    EXPECT_EQ(QORTyxGetDerivedFromCollaborativeDocumentState(&document), 2);
+    EXPECT_EQ(save(false), E_UNEXPECTED);
+}
+
+TEST_F(SaveStreams, ARebindingOutlastsTheNextTransaction)
+{
+    SD& stream = AddStoredStream(Keep(Product().CreateRepresentation("part")), Key::AuthoringVisu(), "vmz");
+    const QORHovUrl cached("vault", "elsewhere", "cached");
+    EXPECT_EQ(Service().SetSDUrlAfterStreamInCache(&stream, {}, "name"), S_FALSE);
+    EXPECT_EQ(Service().SetSDUrlAfterStreamInCache(&stream, cached, "name"), S_OK);
+    stream.Stream(true);
+    EXPECT_EQ(stream.GetIndexUrl(), cached);
+    EXPECT_EQ(stream.GetPersistencyName(), "name");
+}
+
+TEST_F(SaveStreams, PropertiesTakeDigestsFromTheCacheOrFromTheRepository)
+{
+    const QORComponentId part = Keep(Product().CreateRepresentation("part"));
+    AddStoredStream(part, Key::Authoring(), "QORPart", 1, 1, "{md5}aa");
+    SD& older = AddStoredStream(part, Key::AuthoringZYREXGubINZil(), "QORPart", 2, 1, "{md5}bb");
+    SD& visu = AddStoredStream(part, Key::AuthoringVisu(), "vmz", 3, 2);
+    QORHovUrlAndStreamManager::AppendBufferInUrl(visu.GetIndexUrl(), "picture", 7);
+    const QORUnicodeString digest = DigestOf(visu);
+
+    QORPLMSDProperties ofOlder;
+    QORPLMSDProperties ofVisu;
+    Service::GetSDProperties(&older, false, ofOlder);
+    Service::GetSDProperties(&visu, false, ofVisu);
+    const auto stampsOf = [](const QORPLMSDProperties& properties) {
+        return properties.GetValue(sd_keys().WS).GetString() + " "
+               + properties.GetValue(sd_keys().SynchroStamp).GetString();
+    };
+    EXPECT_EQ(stampsOf(ofVisu), "3 2");
+
+    constexpr int kBoth = Service::GubINZilProperties | Service::VisuProperties;
+    QORPLMSDProperties* const both[] = {&ofOlder, &ofVisu};
+    QORPLMSDProperties* const swapped[] = {&ofVisu, &ofOlder};
+    EXPECT_EQ(Service().SetStreamDescriptorsWSAndSynchroStamp(part, Service::VisuProperties, both), E_UNEXPECTED);
+    EXPECT_EQ(Service().SetStreamDescriptorsWSAndSynchroStamp(part, kBoth, swapped), E_FAIL);
+    EXPECT_EQ(Service().SetStreamDescriptorsWSAndSynchroStamp(part, kBoth, both), S_OK);
+    EXPECT_EQ(stampsOf(ofOlder), "{MD5}BB {MD5}AA");
+    EXPECT_EQ(stampsOf(ofVisu), digest + " {MD5}BB");
+
+    ofVisu.SetUrl(visu.GetIndexUrl());
+    EXPECT_EQ(Service().SetStreamDescriptorsWSAndSynchroStampForDO(part, both), E_FAIL);
+    EXPECT_TRUE(FindIncident("ERR_TYX_1145"));
+    EXPECT_EQ(stampsOf(ofVisu), digest + " {MD5}AA");
+}
+
+TEST_F(SaveStreams, DefinitionsThatCannotBeReadAreSkipped)
+{
+    LogCapture log;
+    QORPLMStreamDefinition main("1", "", "QORPart", "", "", 0);
+    main.SetStreamAccess({"vault", "streams", "main"}, 42);
+    const std::vector<QORPLMStreamDefinition> definitions = {
+        {"2", "", "vmz", "", "", 0}, {"1", "WebFormat", ""}, {"8", "", ""}, main};
+
+    QORQuvArray<QORTyxStreamDescriptorQualifiers> read;
+    EXPECT_EQ(QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(definitions, read), S_OK);
+    ASSERT_EQ(read.Size(), 2);
+    EXPECT_EQ(read[0].GetObjectQualifiers().GetSynchroStamp(), 42);
+    EXPECT_TRUE(log.Contains("Invalid QORPLMStreamDefinition structure"));
+}
+
+TEST_F(SaveStreams, ARefreshUnloadsOnlyWhenALoadedStreamHasChanged)
+{
+    LogCapture log;
+    const QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
+    QORPLMStreamingResult published;
+    ASSERT_EQ(MediatorOf(part).StreamSDs({QORPLMStreamingType::LocalSave, QORUuid()}, published), S_OK);
+    std::vector<QORPLMStreamDefinition> definitions = published.GetStreamed();
+    EXPECT_EQ(MediatorOf(part).CanRefreshSDs(definitions), S_OK);
+    EXPECT_EQ(MediatorOf(part).CanRefreshSDs({definitions[0]}), E_FAIL);
+
+    definitions[1].SetStreamAccess({"vault", "streams", "newer visualisation"}, 5);
+    EXPECT_EQ(MediatorOf(part).RefreshFromStreamDefinitions(definitions), S_OK);
+    EXPECT_EQ(ModeOf(part), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(StreamOf(part, Key::AuthoringVisu()).GetWatermarkStamp(), 5);
+
+    definitions[0].SetStreamAccess({"vault", "streams", "newer part"}, 6);
+    EXPECT_EQ(MediatorOf(part).CanRefreshSDs(definitions), E_FAIL);
+    EXPECT_EQ(MediatorOf(part).RefreshFromStreamDefinitions(definitions), S_OK);
+    EXPECT_EQ(ModeOf(part), "PLM_Mode");
+    EXPECT_EQ(StreamOf(part).GetWatermarkStamp(), 6);
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(SaveStreams, ADocumentFollowsTheNewIdentityOfItsComponent)
+{
+    const QORComponentId part = NewRepresentation("part");
+    const QORUnicodeString shown = DocumentOf(part).displayName();
+    const QORUnicodeString stored = DocumentOf(part).StorageName();
+    const QORPLMID next = Product().NewIdentifier(part.GetPLMType());
+
+    ASSERT_EQ(
+        QORIxoReidentificationRestrictedUsed::Reidentify(Product().GetSpace(), {part.GetPLMID()}, {next}, nullptr),
+        S_OK);
+    EXPECT_NE(DocumentOf(part).StorageName(), stored);
+    EXPECT_EQ(DocumentOf(part).displayName(), shown);
+}
+
+}  // namespace
+}  // namespace varnholt::test
