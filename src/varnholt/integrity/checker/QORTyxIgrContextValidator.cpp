@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-using varnholt::OwnerOf;
+using varnholt::OwnerOfPath;
 using Data = QORTyxIgrComponentData;
 
 namespace {
@@ -85,9 +85,9 @@ HRESULT QORTyxIgrExplicitContextValidator::IsValid()
 
     const QORListValQORComponentId contexts = ComputeContexts();
     const QORComponentId reduced = CutAtContext(m_pointed, [&](const QORComponentId& element) {
-        const QORComponentId owner = OwnerOf(element);
+        const QORComponentId owner = OwnerOfPath(element);
         return std::ranges::any_of(contexts, [&](const QORComponentId& context) {
-            const QORComponentId contextOwner = OwnerOf(context);
+            const QORComponentId contextOwner = OwnerOfPath(context);
             return contextOwner ? owner == contextOwner : (owner ? owner : element) == context;
         });
     });
@@ -107,7 +107,7 @@ HRESULT QORTyxIgrImplicitContextValidator::IsValid()
     const bool simple = !m_pointed.IsComplex();
     if (simple && m_pointed.IsMatchingCoreBehavior(Reference | RepReference) == S_OK) {
         const bool allowed =
-            varnholt::IsDefined<"RelationOnRefOrRepRefNotChecked">() || OwnerOf(m_pointing) == m_pointed;
+            varnholt::IsDefined<"RelationOnRefOrRepRefNotChecked">() || OwnerOfPath(m_pointing) == m_pointed;
         return allowed ? S_OK : NoContext();
     }
 
@@ -116,7 +116,7 @@ HRESULT QORTyxIgrImplicitContextValidator::IsValid()
         return QORTyxIgrError::Refuse(QORTyxIgrError::IgrGeneralError_001, QORTyxIgrError::ProductStructureError);
 
     const QORComponentId reduced = CutAtContext(m_pointed, [&](const QORComponentId& element) {
-        return (simple && element == context) || OwnerOf(element) == context;
+        return (simple && element == context) || OwnerOfPath(element) == context;
     });
     if (!reduced)
         return NoContext();
@@ -166,7 +166,7 @@ HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
         QOR_RETURN_IF_FAILED(frontier.back().WhereInstanciated(instances));
         frontier.pop_back();
         for (const QORComponentId& instance : instances) {
-            const QORComponentId owner = OwnerOf(instance);
+            const QORComponentId owner = OwnerOfPath(instance);
             if (listed.contains(owner))
                 return E_FAIL;
             if (owner && visited.insert(owner).second)
@@ -176,7 +176,7 @@ HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
     return S_OK;
 }
 
-QORComponentId OwnerOf(const QORComponentId& path)
+QORComponentId OwnerOfPath(const QORComponentId& path)
 {
     QORComponentId owner;
     path.HasPLMOwner(owner);

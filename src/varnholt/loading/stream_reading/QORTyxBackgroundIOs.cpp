@@ -233,6 +233,11 @@ void QORTyxBackgroundIOs::SkipStream(const QORComponentId& component, const QORH
         s_data->Skip();
 }
 
+bool QORTyxBackgroundIOs::IsPlanned(const QORILockBytes* stream)
+{
+    return dynamic_cast<const Wrapper*>(stream) != nullptr;
+}
+
 bool QORTyxBackgroundIOs::SoftAssert(std::source_location place)
 {
     logerr('W', "TYX-BIO") << "Background IOs soft assert failed at " << place.file_name() << '(' << place.line()

@@ -28,6 +28,9 @@ public:
     /// Says that the next document is opened in another way.
     static void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection);
 
+    /// Whether the stream came from a plan. Until the plan ends, its document must be read through no other.
+    static bool IsPlanned(const QORILockBytes* stream);
+
     /// Logs a warning, and answers false.
     static bool SoftAssert(std::source_location place = std::source_location::current());
 };

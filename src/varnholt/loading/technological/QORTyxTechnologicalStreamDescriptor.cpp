@@ -2,6 +2,7 @@
 #include "varnholt/document/containers/QORIAscendant.h"
 #include "varnholt/document/containers/QORIUserId.h"
 #include "varnholt/document/containers/QORTyxInfraServices.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/loading/technological/QORTyxTechnologicalDocWrapper.h"
 #include "varnholt/platform/object/Registration.h"
 
@@ -17,6 +18,10 @@ QORTyxTechnologicalDocWrapper WrapperOf(const QORBaseUnknown* extension)
 QORDocument* DocumentOf(QORIContainer* ipContainer)
 {
     QOR_ASSERT_TEXT(ipContainer, "ipContainer != NULL");
+    // The compound container need not be linkable.
+    if (const QORWTyxContainer plugged(ipContainer); plugged.IsCompound())
+        return plugged.GetDocument();
+
     QORDocument* document = nullptr;
     const HRESULT hr = QORTyxInfraServices::RetrieveDocFromContainer(ipContainer, document);
     QOR_ASSERT(SUCCEEDED(hr));

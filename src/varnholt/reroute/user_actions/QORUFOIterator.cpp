@@ -100,7 +100,7 @@ HRESULT CheckImplicitContext(Item& item)
     if (FAILED(implicit))
         return GiveUp(item, "the implicit context cannot be determined");
 
-    const QORComponentId found = varnholt::OwnerOf(item.solution);
+    const QORComponentId found = varnholt::OwnerOfPath(item.solution);
     if (implicit == S_FALSE || found == expected)
         return S_OK;
     Emit(NoSolution, item,
@@ -281,7 +281,7 @@ bool QORUFOIterator::TryFunctionalName(Item& item, const QORComponentId& port, Q
 
     std::vector<QORComponentId> path = port.GetElementaryPath();
     path.pop_back();
-    QORComponentId place = varnholt::OwnerOf(port);
+    QORComponentId place = varnholt::OwnerOfPath(port);
     if (!path.empty())
         QORComponentId::GetComplexId_(path, place);
     answer = AskForSubstitute(item, place, target);

@@ -8,6 +8,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
+#include "varnholt/loading/stream_reading/QORTyxBackgroundIOs.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -81,12 +82,15 @@ HRESULT QORTyxPrivatePersistServices::CompleteGlobalLoad(QORDocument* document, 
 
 QORRef<QORILockBytes> QORTyxPrivatePersistServices::GetStoredLockBytes(QORDocument& document)
 {
+    QORRef<QORILockBytes> own;
+    document.GetILockBytes(&own.Out());
+    if (QORTyxBackgroundIOs::IsPlanned(own.Get()))
+        return own;
+
     QORRef<QORILockBytes2> connected;
     if (const auto connection = QORTyxWDocStreamAccess(document).GetURLConnection();
         connection && SUCCEEDED(connection->GetILockBytes2(connected)))
         return connected;
-    QORRef<QORILockBytes> own;
-    document.GetILockBytes(&own.Out());
     return own;
 }
 

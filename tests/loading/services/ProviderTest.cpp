@@ -1,0 +1,124 @@
+#include "support/RelationTest.h"
+#include "varnholt/base/support/QORPLMSessionToolBox.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/loading/services/ContainerLoading.h"
+#include "varnholt/platform/components/QORIPLMRecord.h"
+#include "varnholt/platform/components/QORIZogLinkServicesProvider.h"
+#include "varnholt/platform/components/QORProxyTransaction.h"
+#include "varnholt/platform/components/QORVrimUndoRedoOperation.h"
+
+namespace varnholt::test {
+namespace {
+
+class Provider : public RelationTest {
+protected:
+    const QORIZogLinkServicesProvider_var m_provider = GetLinkServicesProvider();
+};
+
+struct Record : QORIPLMIntegRecordRead {
+    QORComponentId GetComponentId() const override { return holder; }
+
+    HRESULT GetSemanticRelationCount(int& count) const override
+    {
+        count = static_cast<int>(targets.size());
+        return S_OK;
+    }
+
+    HRESULT GetSemanticRelation(int index, QORComponentId& pointed, QORPLMSemanticRelationData& data) const override
+    {
+        pointed = targets[index - 1];
+        data = QORPLMSemanticRelationData(index, {"", "Default", "Reference"}, 1, 0);
+        return S_OK;
+    }
+
+    QORComponentId holder;
+    std::vector<QORComponentId> targets;
+};
+
+TEST_F(Provider, ExportsTheRelationsThatItHasImportedAndMakesNoTableForNone)
+{
+    OwnedSemanticRelations exported;
+    EXPECT_EQ(m_provider->ImportRelationsFromSRList(m_a, {}), S_FALSE);
+    EXPECT_EQ(m_provider->ExportRelationsToSRList(m_a, exported), S_FALSE);
+
+    Record record;
+    record.holder = m_a;
+    record.targets = {m_b, QORComponentId()};
+    EXPECT_EQ(m_provider->ImportRelationsFromIntegRecord(&record), E_FAIL);
+    record.targets[1] = m_c;
+    ASSERT_EQ(m_provider->ImportRelationsFromIntegRecord(&record), S_OK);
+
+    ASSERT_EQ(m_provider->ExportRelationsToSRList(m_a, exported), S_OK);
+    ASSERT_EQ(exported.Size(), 2);
+    for (const QORPLMSemanticRelation* relation : exported)
+        EXPECT_EQ(relation->GetTargetID(), record.targets[relation->GetSRData().GetIDRel() - 1].GetPLMID());
+    EXPECT_EQ(m_provider->ImportRelationsFromSRList({}, exported), E_UNEXPECTED);
+}
+
+struct Counting : QORVrimUndoRedoOperation {
+    Counting(const QORComponentId& component, std::string& journal)
+        : QORVrimUndoRedoOperation(component)
+        , log(journal)
+    {
+    }
+
+    ~Counting() override { log += "end"; }
+
+    HRESULT Undo() override
+    {
+        log += GetLinkServicesProvider()->IsUndoRedoPlaying() ? "undo " : "?";
+        return E_FAIL;
+    }
+
+    HRESULT Redo() override
+    {
+        log += "redo ";
+        return S_OK;
+    }
+
+    std::string& log;
+};
+
+TEST_F(Provider, TheSessionPlaysBackARecordedOperationAndKeepsItForAsLongAsItsLog)
+{
+    std::string log;
+    {
+        host::History history;
+        history.Begin("Change");
+        const auto operation = QORMakeRef<Counting>(m_a, log);
+        EXPECT_EQ(m_provider->RecordVrimOperation(operation.Get(), {}), E_INVALIDARG);
+        ASSERT_EQ(m_provider->RecordVrimOperation(operation.Get(), m_a.GetProxySpace()), S_OK);
+        EXPECT_FALSE(m_provider->IsUndoRedoPlaying());
+        EXPECT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(history.Redo(), S_OK);
+    }
+    EXPECT_EQ(log, "undo redo ");
+    RestartSession();
+    EXPECT_EQ(log, "undo redo end");
+    EXPECT_EQ(QORPLMSessionToolBox::CheckComponentUsage(m_a), S_FALSE);
+}
+
+struct CountingContainer : DataContainer {
+    using DataContainer::DataContainer;
+    void Init(bool isNew) override { loads += !isNew; }
+
+    int loads = 0;
+};
+
+TEST_F(Provider, TheInitialisationOfALoadedContainerWaitsForTheEndOfATransactionThatDefers)
+{
+    DataContainer::DefineType<CountingContainer>("Counting");
+    auto& container = static_cast<CountingContainer&>(*DataContainer::Create(*m_document, "Counting", "counting"));
+    EXPECT_FALSE(QORTyxRegisterDeferredContainerInit(&container));
+
+    ScopedProxyTransaction transaction({}, QorPLMTransactionOpen);
+    transaction->EnableDeferredExecution();
+    EXPECT_TRUE(QORTyxRegisterDeferredContainerInit(&container));
+    EXPECT_EQ(container.loads, 0);
+    transaction.Commit();
+    EXPECT_EQ(container.loads, 1);
+    EXPECT_EQ(QORTyxSwitchEngineHookBeforeContainerLoading(container, *m_document), S_FALSE);
+}
+
+}  // namespace
+}  // namespace varnholt::test
