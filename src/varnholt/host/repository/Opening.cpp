@@ -115,7 +115,7 @@ HRESULT LoadRecords(const ProductStructure& product, std::vector<Record>& record
     return result;
 }
 
-/// Each gets an address of its own, and keeps its stamps.
+/// Each gets an address of its own, and keeps its stamps. No record names it, so it can only be loaded from the cache.
 HRESULT DuplicateStreams(const QORComponentId& original, std::vector<QORPLMStreamDefinition>& streams)
 {
     QORIxoStreamDescriptorsMediator* const mediator = QORIxoStreamDescriptorsMediator::Search(original);
@@ -129,6 +129,7 @@ HRESULT DuplicateStreams(const QORComponentId& original, std::vector<QORPLMStrea
         QORHovUrl address;
         QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(address));
         QOR_RETURN_IF_FAILED(CopyStream(stream, address));
+        QOR_RETURN_IF_FAILED(FetchStream(stream, address));
     }
     return S_OK;
 }

@@ -33,7 +33,9 @@ HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& 
 
 /// A loaded component as it is in session, without streams and aggregated components.
 HRESULT Describe(const QORComponentId& component, Record& record);
-/// Copies the content of a stream, from the cache or else from its address, and makes the definition name the copy.
+/// Brings the content of a stream into the cache, and gives its file there.
+HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached);
+/// Copies the content of a stream, and makes the definition name the copy.
 HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination);
 
 /// Adds to `identifiers` the owners, references and aggregated components, at any depth.

@@ -24,8 +24,6 @@ namespace varnholt::host {
 namespace {
 
 constexpr const char* kComponentType = "QORRepositoryComponent";
-/// References and instances: a path may begin with them.
-constexpr const char* kStructureType = "QORRepositoryStructure";
 constexpr const char* kRepresentationType = "QORRepresentationReference";
 
 QORComponentId ComponentOf(const QORBaseUnknown& object)
@@ -67,6 +65,7 @@ public:
     }
 };
 
+/// Without it, a link into a component would never notice that its target has changed.
 class SnapshotFactory : public QORTyxVOSnapshotFactoryAdapter {
     QOR_CLASS(SnapshotFactory, QORTyxVOSnapshotFactoryAdapter);
 
@@ -155,22 +154,18 @@ QORBaseUnknown_var Repository::CreateComponentObject(const QORPLMTypeH& type)
 {
     QORPLMCoreBehavior::Mask behavior = 0;
     QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior);
-    if (behavior & QORPLMCoreBehavior::RepReference)
-        return QORMakeRef<QORObject>(kRepresentationType);
-    const bool beginsPaths = behavior & (QORPLMCoreBehavior::Reference | QORPLMCoreBehavior::AnyInstance);
-    return QORMakeRef<QORObject>(beginsPaths ? kStructureType : kComponentType);
+    return QORMakeRef<QORObject>(behavior & QORPLMCoreBehavior::RepReference ? kRepresentationType : kComponentType);
 }
 
 void RegisterRepositoryServices()
 {
     using Dictionary = QORFillDictionary;
     QORObject::DefType(kComponentType, ProductStructure::kComponentLateType);
-    QORObject::DefType(kStructureType, kComponentType);
     QORObject::DefType(kRepresentationType, kComponentType);
     Dictionary::RegisterExtension<ComponentObject, QORITyxComponentObject>(kComponentType);
     Dictionary::RegisterExtension<ComponentLinkable, QORILinkableObject>(kComponentType);
-    Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kStructureType);
-    QORTyxSnapshotFactoryTypes::Get().specializedEntity.push_back(kStructureType);
+    Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kComponentType);
+    QORTyxSnapshotFactoryTypes::Get().specializedEntity.push_back(kComponentType);
 
     Dictionary::RegisterExtension<StreamEnvironment, QORIDocEnvironment>("DovrinDocEnv");
     StreamEnvironment::MetaObject()->SetExtensionOf("TstGubDocEnv");

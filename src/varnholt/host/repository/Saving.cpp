@@ -38,6 +38,11 @@ auto StateOf(const QORPLMStreamDefinition& stream)
     return state;
 }
 
+int StampOf(const QORPLMStreamDefinition& stream)
+{
+    return std::get<int>(StateOf(stream));
+}
+
 /// Deletes the contents that only the first record names.
 void DropStreams(const std::optional<Record>& dropped, const std::optional<Record>& kept)
 {
@@ -219,7 +224,7 @@ private:
         for (QORPLMStreamDefinition stream : result.GetStreamed()) {
             const auto same = std::ranges::find(stored, StateOf(stream), StateOf);
             if (same != stored.end())
-                stream.SetStreamAccess(AddressOf(*same), std::get<int>(StateOf(stream)));
+                stream.SetStreamAccess(AddressOf(*same), StampOf(stream));
             else
                 QOR_RETURN_IF_FAILED(StoreStream(change.component, stream));
             change.next->streams.push_back(std::move(stream));
@@ -289,14 +294,17 @@ HRESULT Describe(const QORComponentId& component, Record& record)
     return S_OK;
 }
 
+HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached)
+{
+    return QORRuzExposedCacheServices::FromIndexedUrlToPWCachedUrl(AddressOf(stream), {}, StampOf(stream), cached);
+}
+
 HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination)
 {
-    QORHovUrl address, content;
-    int stamp = 0;
-    stream.GetStreamAccess(address, stamp);
-    QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::FromIndexedUrlToPWCachedUrl(address, {}, stamp, content));
+    QORHovUrl content;
+    QOR_RETURN_IF_FAILED(FetchStream(stream, content));
     QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::CopyUrlToUrl(content, destination));
-    stream.SetStreamAccess(destination, stamp);
+    stream.SetStreamAccess(destination, StampOf(stream));
     return S_OK;
 }
 

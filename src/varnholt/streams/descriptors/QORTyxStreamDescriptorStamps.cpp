@@ -168,7 +168,11 @@ void SD::MarkSDAsModifiedSinceLastStreamOperation(bool propagate)
     if (Is(*this, Key::Authoring()))
         RefuseChangeUnderUnsavedCollaborativeStreams(access);
 
-    m_previousSessionStamp = std::exchange(m_stamps.session, QORTyxStreamDescriptorSessionService::StaticComputeWs());
+    // Another process may have made the stored stamp in this very second: the same one would hide the change.
+    m_previousSessionStamp = m_stamps.session;
+    do
+        m_stamps.session = QORTyxStreamDescriptorSessionService::StaticComputeWs();
+    while (m_stamps.session == m_stamps.lastSave);
     m_streamSize = QORTyxStreamDescriptorObjectQualifiers::kUnknownSize;
 
     if (QORTyxXmlTraces::IsActive())
