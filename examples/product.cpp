@@ -133,8 +133,8 @@ int main()
     Check(mkdtemp(folder.data()) ? S_OK : E_FAIL, "make a folder");
 
     const QORPLMID joint = ProductStructure::Authoring().NewIdentifier(PLMType_CoreReference);
-    const bool succeeded =
-        InNewProcess(Design, folder, joint) && InNewProcess(Widen, folder, joint) && InNewProcess(Review, folder, joint);
+    const bool succeeded = InNewProcess(Design, folder, joint) && InNewProcess(Widen, folder, joint)
+                           && InNewProcess(Review, folder, joint);
     std::filesystem::remove_all(folder);
     return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
 }

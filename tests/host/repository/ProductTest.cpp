@@ -1,16 +1,16 @@
 #include "support/RepositoryTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Visualisation.h"
 #include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/links/services/PLMLinkFacade.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
-#include "varnholt/platform/components/QORIComponent.h"
-#include "varnholt/host/modeler/Visualisation.h"
-#include "varnholt/document/session/SessionServices.h"
-#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -133,7 +133,8 @@ TEST_F(StoredProduct, ALinkMayNotLeaveItsSpace)
 {
     const LogCapture log;
     const auto other = ProductStructure::InNewSpace("Other", "TST", QORPLMSpaceCategory::Remote);
-    const QORComponentId far = other.CreateInstance(other.CreateReference("Root"), other.CreateReference("Part"), "Far");
+    const QORComponentId far =
+        other.CreateInstance(other.CreateReference("Root"), other.CreateReference("Part"), "Far");
     EXPECT_TRUE(FAILED(FeatureOf(m_layout).SetLink("far", Designate(far, nullptr).Get())));
     EXPECT_TRUE(log.Contains("Cannot create inter-VRIM relation from Layout (ZYREX3D VRIM) to Far (Other VRIM)"));
 }
