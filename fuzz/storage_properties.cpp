@@ -1,17 +1,49 @@
 // The streams that describe a storage. The first byte chooses which one the rest stands for: the record of the storage
-// property, the property sets, or the preview. Sets that were read must be written and read back.
+// property, the property sets, or the preview. Sets that were read must be written and read back. The same bytes are
+// also read as a stream header with texts, and as a table of increments.
 
+#include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
+#include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
+#include "varnholt/storage/services/QORTyxIncStream.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 
 using namespace varnholt;
+
+namespace {
+
+void ReadHeaderAndTexts(const std::uint8_t* data, std::size_t size)
+{
+    QORStreamDefinition stream(data, size);
+    for (stream.ReadHeader(); !stream.Failed();) {
+        char* text = nullptr;
+        stream.ReadString(text);
+        delete[] text;
+    }
+}
+
+void WalkIncrements(QORStream& stream, const std::uint8_t* data, std::size_t size)
+{
+    QORQuvArray<std::uint64_t> distances;
+    QORStreamDefinition table(data, size);
+    for (std::int16_t distance = 0; !table.ReadShort(distance).Failed();)
+        distances.Append(static_cast<std::uint64_t>(distance));
+
+    stream.Seek(0, STREAM_SEEK_SET);
+    QORTyxIncStream increments(stream, STGM_READ, distances);
+    QORStream* increment = nullptr;
+    for (HRESULT found = increments.SeekToFirstIncrement(increment); found == S_OK;)
+        found = increments.SeekToNextIncrement(increment);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     storage->OpenStream(kStreams[data[0] % std::size(kStreams)], STGM_READWRITE, stream);
     stream->Write(data + 1, size - 1);
     QORMakeRef<QORStorageProperty>()->Load(storage.get());
+    QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", storage.get(), "/dev/null");
+    ReadHeaderAndTexts(data + 1, size - 1);
+    WalkIncrements(*stream, data + 1, size - 1);
 
     if (QORPropertySet sets; sets.load(storage.get(), QORPropertySet::LoadMode::Whole) == S_OK) {
         QORPropertySet again;

@@ -124,6 +124,12 @@ TEST_F(StorageManager, MakesAReadOnlyDocumentForAReadOnlyFile)
     EXPECT_TRUE(StorageManagerLease(folder.Path("missing.Plain"))->ProvideDocToLoad().IsEmpty());
 }
 
+TEST_F(StorageManager, MakesNoDocumentOfAClassThatIsNone)
+{
+    for (const char* type : {"QORSession", "QORStorageProperty", "QORIUnload"})
+        EXPECT_TRUE(StorageManagerLease(FileWithHeader(type, type, type))->ProvideDocToLoad().IsEmpty()) << type;
+}
+
 TEST_F(StorageManager, TakingThePathOfAnotherManagerDeletesThatOne)
 {
     QORStorageManager* first = QORStorageManager::CreateStorageManager(FileWithHeader("a", "A", "A"));

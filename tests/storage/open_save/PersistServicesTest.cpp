@@ -12,6 +12,7 @@
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/StorageReports.h"
 #include "varnholt/storage/open_save/QORIExportTypeManager.h"
@@ -20,6 +21,7 @@
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/storage/services/QORTyxCacheBackStreamTask.h"
 
@@ -200,6 +202,35 @@ TEST_F(PersistServices, ContainersWithRepeatedUserIdsAreAllSaved)
     SaveAs(document, "a.QORPart");
     RestartSession();
     EXPECT_EQ(QORWTyxContainer::GetApplicativeContainers(&Open("a.QORPart")).size(), 3U);
+}
+
+TEST_F(PersistServices, ARemovedContainerStaysRemovedAfterASaveInPlace)
+{
+    SaveSample("a.QORPart");
+    QORDocument& document = Open("a.QORPart");
+    DataContainer::Open(document, "A")->remove(0);
+    EXPECT_EQ(QORDocumentServices::Save(document), S_OK);
+    RestartSession();
+    EXPECT_EQ(DataContainer::Open(Open("a.QORPart"), "A"), nullptr);
+}
+
+TEST_F(PersistServices, ANodeOfTheTreeWritesItsLinkTableBackAndNothingElse)
+{
+    const std::string path = SaveSample("a|b.QORPart");
+    const Streams saved = StreamsOfFile(path);
+    const auto node = QORMakeRef<QORStorageData>(path, static_cast<HRESULT*>(nullptr))->GetSubStorages().at(0);
+    EXPECT_EQ(node->SaveProperties(), E_FAIL);
+
+    node->GetStoragePropertyImpl()->SetDocumentProperty(Open("a|b.QORPart").GetDocumentProperty(false));
+    EditFile(path, [&](QORStorage& root) {
+        for (const auto& [name, bytes] : StreamsOf(*SubStorage(root, "ZYREX1"))) {
+            if (name == "\3PLMComplementaryData")
+                PutStream(*SubStorage(root, "ZYREX1"), name, "?");
+        }
+    });
+    EXPECT_NE(StreamsOfFile(path), saved);
+    EXPECT_EQ(node->SaveProperties(), S_OK);
+    EXPECT_EQ(StreamsOfFile(path), saved);
 }
 
 TEST_F(PersistServices, APartWithoutItsGeometryKeepsTheStoredRepresentation)

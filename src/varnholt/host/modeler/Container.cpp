@@ -12,6 +12,7 @@
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORInit.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/host/modeler/DataContainer.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/host/modeler/Modeler.h"
@@ -136,6 +137,8 @@ QORBaseUnknown_var CompoundContainer::CreateContainer(const char* lateType, cons
 void CompoundContainer::OnChildRemoved(Container& child)
 {
     m_removedStorages.push_back(QORStorageManager::GetContainerUUIDInString(&child));
+    if (QORDocument* document = GetDocument(); document && !document->IsUnderRemove())
+        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
 }
 
 Container* FindContainer(QORDocument& document, const QORUuid& uuid)

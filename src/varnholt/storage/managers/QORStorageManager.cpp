@@ -51,6 +51,13 @@ const QORUuid* UuidOf(const QORIContainer_var& container)
     return identity ? identity->GetUuid() : nullptr;
 }
 
+/// The type comes from a file. A document of such a type would be given the interfaces of another class.
+bool NamesSomethingElseThanADocument(const QORUnicodeString& type)
+{
+    const QORMetaClass* meta = fct_FindMetaObject(type);
+    return meta && !meta->IsAKindOf(QORDocument::MetaObject()) && !meta->IsAKindOf("QORRaster");
+}
+
 bool IsDowngradingPartsToShapes()
 {
     DowngradeRunning::Action mode = DowngradeRunning::Action::None;
@@ -310,7 +317,7 @@ QORListValQORUnicodeString QORStorageManager::GetListIdUnderlyingDoc()
 
 QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
 {
-    if (FAILED(GetTypeUnderlyingDoc(m_documentType, true)))
+    if (FAILED(GetTypeUnderlyingDoc(m_documentType, true)) || NamesSomethingElseThanADocument(m_documentType))
         return {};
 
     const bool inMemory = m_path.Contains(kInMemoryMark);

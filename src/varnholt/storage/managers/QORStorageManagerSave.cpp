@@ -101,8 +101,10 @@ HRESULT QORStorageManager::GetDocumentContainersByLoadState(QORDocument* documen
         return E_FAIL;
 
     Containers unloaded;
-    for (const QORBaseUnknown_var& container : QORTyxBaseListMembers(compound.Get(), "QORIContainer"))
-        (QORIPersistStorage_var(container)->IsLoaded() == S_OK ? loaded : unloaded).emplace_back(container);
+    for (const QORBaseUnknown_var& container : QORTyxBaseListMembers(compound.Get(), "QORIContainer")) {
+        const QORIPersistStorage_var persistent = container;
+        (persistent && persistent->IsLoaded() == S_OK ? loaded : unloaded).emplace_back(container);
+    }
 
     // The lightweight representation is made from the part's geometry: without that, the stored one stands.
     if (document->IsAKindOf(tyx_cst().QORPart) && std::ranges::any_of(unloaded, HasUserId("QORPrtCont"))) {

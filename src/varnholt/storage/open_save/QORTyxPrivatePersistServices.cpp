@@ -17,16 +17,11 @@ namespace {
 
 constexpr char kFeatureDocumentType[] = "QORFeatureDocument";
 
-HRESULT Answer(bool yes)
-{
-    return yes ? S_OK : S_FALSE;
-}
-
 }  // namespace
 
 HRESULT QORTyxPrivatePersistServices::IsGubDocument(const QORDocument* document)
 {
-    return document ? Answer(document->IsAKindOf(kFeatureDocumentType)) : E_FAIL;
+    return document ? YesOrNo(document->IsAKindOf(kFeatureDocumentType)) : E_FAIL;
 }
 
 HRESULT QORTyxPrivatePersistServices::IsFeatureDocumentType(const QORUnicodeString& type)
@@ -34,7 +29,7 @@ HRESULT QORTyxPrivatePersistServices::IsFeatureDocumentType(const QORUnicodeStri
     if (type.IsEmpty())
         return E_FAIL;
     const QORMetaClass* meta = fct_FindMetaObject(type);
-    return Answer(meta && meta->IsAKindOf(kFeatureDocumentType));
+    return YesOrNo(meta && meta->IsAKindOf(kFeatureDocumentType));
 }
 
 HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocumentType(const QORUnicodeString& type)
@@ -51,7 +46,7 @@ HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocument(QORIDocId* id)
 
 HRESULT QORTyxPrivatePersistServices::IsNonZYREXDocument(const QORDocument* document)
 {
-    return document ? Answer(document->IsAKindOf(tyx_cst().QORNonZYREXDocument)) : E_FAIL;
+    return document ? YesOrNo(document->IsAKindOf(tyx_cst().QORNonZYREXDocument)) : E_FAIL;
 }
 
 HRESULT QORTyxPrivatePersistServices::CompleteGlobalLoad(QORDocument* document, int aboutToLoad)
