@@ -1,17 +1,27 @@
 #include "support/Descriptors.h"
 #include "support/RepositoryTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/exchange/converters/QORITyxConverter.h"
+#include "varnholt/exchange/converters/QORTyxConverterDictionary.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/host/modeler/History.h"
+#include "varnholt/platform/cache/QORRuzBepGenerator.h"
+#include "varnholt/platform/cache/QORRuzBepUrlUsageCtx.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
 #include "varnholt/platform/cache/QORRuzTarvIOTransactionsManager.h"
 #include "varnholt/platform/components/QORPLMSDProperties.h"
 #include "varnholt/platform/components/QORPLMStreamDefinition.h"
 #include "varnholt/platform/components/Reidentification.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/QORTime.h"
 #include "varnholt/platform/text/QORMD5.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/streams/access/QORTyxNonZYREXStreamsManager.h"
+#include "varnholt/streams/representations/QORTyxRepRefLoadingServices.h"
 #include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
 #include <filesystem>
@@ -134,7 +144,8 @@ TEST_F(SaveStreams, AFailedSaveKeepsStampsAddressAndContentAndTheRetrySucceeds)
 {
     QORComponentId part = NewRepresentation("part", 1);
     AddData(DocumentOf(part), "notes", "not loaded before the failure");
-    part = ReopenToEdit(part);
+    part = Reopen(part);
+    SwitchTo(part, "PartEdit_Mode");
     FeatureOf(part).SetValue(2);
     const SD& main = StreamOf(part);
     const Stamps stamps = main.GetModificationStatus();
@@ -297,6 +308,170 @@ TEST_F(SaveStreams, ADerivedDocumentIsStoredOnceHoweverOftenThatFails)
     EXPECT_EQ(save(true), S_OK);
     EXPECT_EQ(QORTyxGetDerivedFromCollaborativeDocumentState(&document), 2);
     EXPECT_EQ(save(false), E_UNEXPECTED);
+}
+
+TEST_F(SaveStreams, GeneratedContentIsSavedAsItIsUntilItIsEdited)
+{
+    struct Streamer : QORRuzFileStreamer {
+        HRESULT Stream(QORILockBytes2& target) override { return WriteExactly(target, 0, bytes.data(), bytes.size()); }
+        QORUnicodeString GetType() const override { return "QORPart"; }
+        std::string bytes;
+    };
+    const auto streamer = QORMakeRef<Streamer>();
+    QORDocument& original = NewDocument();
+    AddFeature(original, "feature", 1);
+    streamer->bytes = ReadFile(SaveAs(original, "a.QORPart"));
+
+    for (const double value : {1, 2}) {
+        RestartSession();
+        const QORRef<QORRuzFileStreamer> streamers[] = {streamer};
+        std::vector<QORRef<QORRuzBepUrlUsageCtx>> generated;
+        Require(QORRuzBepGenerator::StreamsFilesInCache(streamers, generated), "StreamsFilesInCache");
+        QORComponentId part = Keep(Product().CreateRepresentation("part"));
+        ASSERT_EQ(
+            QORTyxRepRefLoadingServices::InitLoadingStatusForCreationFactory(part, "QORPart", {}, generated[0].Get()),
+            S_OK);
+        if (value != 1)
+            FeatureOf(part).SetValue(value);
+
+        part = ReopenToEdit(part);
+        EXPECT_EQ(FeatureOf(part).GetValue(), value);
+        EXPECT_EQ(CachedContentOf(StreamOf(part)) == streamer->bytes, value == 1);
+    }
+}
+
+class TextConverter : public QORETyxConverter3 {
+    QOR_CLASS(TextConverter, QORETyxConverter3);
+
+public:
+    HRESULT StreamDocumentToExternalFormat(QORDocument&, QORILockBytes2& target, const QORUnicodeString&,
+                                           QORQuvKeyValueBlock&, const QORIRuzIncidentCollector_var&) override
+    {
+        LockBytesOpening opening;
+        QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READWRITE));
+        QOR_RETURN_IF_FAILED(WriteExactly(target, 0, "text", 4));
+        return opening.Close();
+    }
+};
+QOR_CREATABLE(TextConverter);
+
+TEST_F(SaveStreams, AStreamInAnExternalFormatIsWrittenAndPublishedAsSuch)
+{
+    QORTyxConverterDictionary::Get().Insert(QORTyxConverterDictionary::MakeKey({"Authoring", "", "fea", "xch"}),
+                                            "TextConverter", QORTyxConverterKind::Any, nullptr);
+    QORComponentId part = NewRepresentation("part", 0, "fea");
+    StreamOf(part).SetPersistencyType("xch");
+
+    part = Reopen(part);
+    EXPECT_EQ(StreamOf(part).GetPersistencyType(), "xch");
+    EXPECT_EQ(CachedContentOf(StreamOf(part)), "text");
+}
+
+TEST_F(SaveStreams, AContainerThatFailsAtTheEndDoesNotStopTheCleanUp)
+{
+    struct Failing : DataContainer {
+        using DataContainer::DataContainer;
+        HRESULT OnSaveEnd(bool) override { return E_FAIL; }
+    };
+    LogCapture log;
+    DataContainer::DefineType<Failing>("FailingCont");
+    const QORComponentId part = NewRepresentation("part");
+    QORBaseUnknown_var container;
+    Require(
+        QORTyxComponentStreamsManager(part).CreateContainer("failing", "FailingCont", DataContainer::kType, container),
+        "CreateContainer");
+    const auto stream = [&](const QORUuid& transaction) {
+        QORPLMStreamingResult published;
+        return MediatorOf(part).StreamSDs({QORPLMStreamingType::Save, transaction}, published);
+    };
+    ASSERT_EQ(InTransaction(true, stream), S_OK);
+
+    EXPECT_EQ(MediatorOf(part).OnStreamCompleted(true), E_UNEXPECTED);
+    EXPECT_TRUE(log.Contains("TYXxSAVE08"));
+    for (const QORRef<SD>& descriptor : MediatorOf(part).GetSDs())
+        EXPECT_TRUE(descriptor->IsUnmodified() && !descriptor->HasFlag(SD::NewUrlPending));
+}
+
+class SaveForeignStreams : public SaveStreams {
+protected:
+    SaveForeignStreams() { setenv("TYX_FULL_DYNAMIC_PERSIST_TYPING", "1", 1); }
+
+    QORComponentId NewHolder(bool largeFile)
+    {
+        const QORComponentId part = NewRepresentation("part");
+        QORHovUrl url;
+        QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.scan", "points"), url);
+        if (largeFile)
+            Require(QORHovUrlAndStreamManager::CreateHardLinkW(QORHovUrl(url), {"fileLF", "", "a.scan"}, url),
+                    "CreateHardLinkW");
+        Require(QORTyxRepRefLoadingServices::AddDynamicExtendedSD(part.GetObjectInSession(), "scan", "a", url,
+                                                                  largeFile, m_key),
+                "AddDynamicExtendedSD");
+        return part;
+    }
+
+    QORComponentId ReopenToExport(const QORComponentId& former)
+    {
+        const QORComponentId part = Reopen(former);
+        SwitchTo(part, "AuthoringFullExtended_Mode");
+        return part;
+    }
+
+    std::string Exported(const QORComponentId& part)
+    {
+        Require(QORTyxNonZYREXStreamsManager(part).ExportFile(m_key, m_folder.Path("out.scan"), true), "ExportFile");
+        return ReadFile(m_folder.Path("out.scan"));
+    }
+
+    Key m_key;
+};
+
+TEST_F(SaveForeignStreams, ALargeFileSurvivesALocalSaveAndThenASave)
+{
+    const QORComponentId part = NewHolder(true);
+    SD& scan = StreamOf(part, m_key);
+    ASSERT_TRUE(scan.NeedsLargeFileCopy(SD::LargeFilePurpose::Stream));
+    const auto stream = [&](const QORUuid& transaction) {
+        QORPLMStreamingResult published;
+        return MediatorOf(part).StreamSDs({QORPLMStreamingType::LocalSave, transaction}, published);
+    };
+    ASSERT_EQ(InTransaction(true, stream), S_OK);
+    EXPECT_EQ(MediatorOf(part).OnLocalSaveCompleted(true), S_OK);
+
+    EXPECT_EQ(Exported(ReopenToExport(part)), "points");
+}
+
+TEST_F(SaveForeignStreams, ALocalStorageKeepsItsKindAndItsExtension)
+{
+    QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+    QORComponentId part = NewHolder(false);
+    ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).SetAsLocalStorage(m_key), S_OK);
+
+    part = ReopenToExport(part);
+    SD::ExtendedKind kind{};
+    EXPECT_TRUE(StreamOf(part, m_key).GetExtendedKind(kind));
+    EXPECT_EQ(StreamOf(part, m_key).GetPersistencyType(), "scan");
+    EXPECT_EQ(Exported(part), "points");
+}
+
+TEST_F(SaveForeignStreams, TheRecordRestoresTheWorkingFile)
+{
+    QORComponentId part = NewHolder(false);
+    SaveProduct(part);
+    QORUnicodeString projected;
+    ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).ProjectFile(m_key, nullptr, projected), S_OK);
+    QORBinary record;
+    ASSERT_EQ(MediatorOf(part).SerializeRepRef(record), S_OK);
+    const auto foreign = QORTyxNonZYREXDocumentExt::Get(StreamOf(part, m_key).GetDocument());
+    const QORTyxNonZYREXDocumentExt::State state = foreign->GetState();
+    foreign->SetState({});
+
+    QORUnicodeString mode;
+    ASSERT_EQ(MediatorOf(part).UnserializeRepRef(record, mode), S_OK);
+    EXPECT_EQ(MediatorOf(part).ApplyRepRef(true), S_OK);
+    EXPECT_EQ(foreign->GetState().projectedFilePath, projected);
+    EXPECT_EQ(foreign->GetState().referenceTime, state.referenceTime);
+    EXPECT_EQ(foreign->GetState().systemProjection, state.systemProjection);
 }
 
 TEST_F(SaveStreams, ARebindingOutlastsTheNextTransaction)
