@@ -154,7 +154,23 @@ TEST_F(SwitchEngine, SaysSoWhenTheWayBackFailsToo)
     ExpectNothingPending(reps);
 }
 
-TEST_F(SwitchEngine, AnErrorRaisedBetweenTheLoadsFailsAndRevertsEveryOperation)
+TEST_F(SwitchEngine, DoesNotClaimARevertThatWasNeverRun)
+{
+    const Components reps = Store({"QORPart", "QORPart"});
+    ASSERT_EQ(SwitchAll(reps, kVisu), S_OK);
+    Damage(AuthoringOf(reps[0]));
+    Damage(AuthoringOf(reps[1]));
+    Queue(m_engine, reps, kEdit);
+    ASSERT_EQ(m_engine.Validate(m_listed), S_OK);
+
+    const ScopedProxyTransaction forbidsTheRevert({}, QorPLMTransactionSwitch);
+    EXPECT_EQ(m_engine.Execute(m_listed), S_FALSE);
+    ASSERT_EQ(m_listed.Size(), 2);
+    EXPECT_TRUE(EndsWithMessage(m_listed[1], "ERR_TYX_SWITCH_REVERT"));
+    EXPECT_EQ(ModesOf(reps), Texts(2, kPLM));
+}
+
+TEST_F(SwitchEngine, AnErrorRaisedInAPhaseFailsAndRevertsEveryOperation)
 {
     const Components reps = Store({"QORPart", "QORPart"});
     ASSERT_EQ(SwitchAll(reps, kVisu), S_OK);
@@ -170,6 +186,7 @@ TEST_F(SwitchEngine, AnErrorRaisedBetweenTheLoadsFailsAndRevertsEveryOperation)
     ASSERT_EQ(m_listed.Size(), 2);
     for (const QORZogSwitchOperation* operation : m_listed) {
         EXPECT_EQ(KeyOf(operation), "ERR_TYX_SWITCH_LOAD");
+        EXPECT_TRUE(operation->GetAssociatedError()->GetNLSDiagnostic().Contains("[Broken]"));
         EXPECT_TRUE(EndsWithMessage(operation, "WARN_TYX_SWITCH_REVERT"));
     }
     EXPECT_EQ(ModesOf(reps), Texts(2, kVisu));

@@ -43,6 +43,14 @@ QORDocumentsInSession::QORDocumentsInSession(int dimension)
 {
 }
 
+void QORDocumentsInSession::Resize(int additional)
+{
+    // At least doubled, so that many small batches do not each move the whole table.
+    const std::size_t needed = m_byFileName.size() + std::max(additional, 0);
+    if (needed > m_byFileName.bucket_count())
+        m_byFileName.reserve(std::max(needed, 2 * m_byFileName.size()));
+}
+
 bool QORDocumentsInSession::Insert(QORDocument* document)
 {
     std::vector<QORDocument*>& namesakes = m_byFileName[QORTyxNameFolder::InternDocument(document).lowerCase];

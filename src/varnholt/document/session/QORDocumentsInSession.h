@@ -17,6 +17,9 @@ class QORDocumentsInSession {
 public:
     explicit QORDocumentsInSession(int dimension);
 
+    /// Makes room for that many more documents.
+    void Resize(int additional);
+
     /// Both give false when nothing changed.
     bool Insert(QORDocument* document);
     bool Remove(QORDocument* document);

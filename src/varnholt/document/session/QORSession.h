@@ -45,6 +45,7 @@ public:
     /// The documents, in the order in which they came. Copy the list before making or removing one.
     virtual const QORListPtrQORDocument* SessionToDocuments();
     virtual const QORDocumentsInSession* SessionToDocuments2() const { return &m_documentsInSession; }
+    void MakeRoomForDocuments(int count) { m_documentsInSession.Resize(count); }
     /// Null when the document has no link table.
     std::unique_ptr<QORListPtrQORDocument> GetListOfPointedDocument(QORDocument* document) const;
 

@@ -56,7 +56,7 @@ std::unique_ptr<QORHovURLConnection> FindConnection(SD& sd)
     return QOR_CHECK(connection) ? connection->Clone() : nullptr;
 }
 
-/// The plugged connection of a large file leads to the user's working copy, not to what was stored.
+/// A large file whose connection is on no plain file is opened anew, from its address in the vault.
 bool IsLargeFile(const SD& sd, const QORHovURLConnection& connection)
 {
     QORHovUrl url;

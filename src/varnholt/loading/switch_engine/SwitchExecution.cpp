@@ -1,6 +1,7 @@
 #include "varnholt/loading/switch_engine/SwitchExecution.h"
 
 #include "varnholt/base/diagnostics/QORTyxTestHooks.h"
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/base/support/QORPLMSessionToolBox.h"
@@ -202,13 +203,25 @@ void Engine::Execution::RunGuardedPhases()
         guard.InsertRoot(operation->GetComponentId());
     try {
         RunPhases();
+    } catch (const QORError& error) {
+        Abandon(&error);
+        throw;
     } catch (...) {
-        // Leave no transition pending, and the links not in the middle of a transaction.
-        if (FAILED(ForEachStarted([](Operation&, QORRuzIncidentGroup&) { return E_FAIL; })))
-            m_result = S_FALSE;
-        EndLinkWork();
+        Abandon(nullptr);
         throw;
     }
+}
+
+void Engine::Execution::Abandon(const QORError* cause)
+{
+    const HRESULT result = ForEachStarted([cause](Operation& operation, QORRuzIncidentGroup&) {
+        if (cause)
+            QORTyxErrorContext(operation.GetComponentId()).LogExternalError(*cause, {});
+        return E_FAIL;
+    });
+    if (FAILED(result))
+        m_result = S_FALSE;
+    EndLinkWork();
 }
 
 void Engine::Execution::RunPhases()
@@ -282,6 +295,7 @@ HRESULT Engine::Execution::StartTransition()
 {
     const Settings& settings = m_engine.settings;
     HRESULT result = S_OK;
+    int withoutDocument = 0;
     for (Operation* operation : m_engine.m_accepted) {
         const Access& access = operation->GetAccess();
         QORRuzIncidentGroup incidents;
@@ -297,7 +311,11 @@ HRESULT Engine::Execution::StartTransition()
         m_engine.m_unloadsMainAuthoring |= Switch::UnloadsAuthoringSD(access);
         m_engine.m_loadsMainAuthoring |= Switch::LoadsAuthoringSD(access);
         operation->SetStatus(Status::Accepted);
+        withoutDocument += operation->GetSourceLoadingMode() == tyx_cst().PLM_Mode;
     }
+
+    if (QORSession* const session = QORSession::GetPtrSession(); session && withoutDocument > 1)
+        session->MakeRoomForDocuments(withoutDocument);
     return result;
 }
 

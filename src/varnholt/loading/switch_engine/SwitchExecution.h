@@ -23,6 +23,8 @@ private:
     QORProxySpace FindProxySpace() const;
     void RunGuardedPhases();
     void RunPhases();
+    /// After an exception: leaves no transition pending, and the links in no transaction.
+    void Abandon(const QORError* cause);
     void RunPhase(const char* name, HRESULT (Execution::*phase)());
 
     HRESULT StartTransition();
