@@ -210,3 +210,10 @@ HRESULT Factory::GetRelationCandidates(const QORTyxOutputRelation& relation, Ids
     }
     return result;
 }
+
+QORComponentId varnholt::OwnerOf(const QORComponentId& component)
+{
+    QORComponentId owner;
+    component.HasPLMOwner(owner);
+    return owner;
+}
