@@ -130,5 +130,5 @@ HRESULT QORTyxIgrContextChecker::GetContextFromPointing(const QORComponentId& po
 
 QORComponentId QORTyxIgrContextChecker::GetSolutionContext(const QORComponentId& path)
 {
-    return varnholt::OwnerOfPath(path);
+    return varnholt::OwnerOf(path);
 }

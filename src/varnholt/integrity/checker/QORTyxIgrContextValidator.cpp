@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-using varnholt::OwnerOfPath;
+using varnholt::OwnerOf;
 using Data = QORTyxIgrComponentData;
 
 namespace {
@@ -85,9 +85,9 @@ HRESULT QORTyxIgrExplicitContextValidator::IsValid()
 
     const QORListValQORComponentId contexts = ComputeContexts();
     const QORComponentId reduced = CutAtContext(m_pointed, [&](const QORComponentId& element) {
-        const QORComponentId owner = OwnerOfPath(element);
+        const QORComponentId owner = OwnerOf(element);
         return std::ranges::any_of(contexts, [&](const QORComponentId& context) {
-            const QORComponentId contextOwner = OwnerOfPath(context);
+            const QORComponentId contextOwner = OwnerOf(context);
             return contextOwner ? owner == contextOwner : (owner ? owner : element) == context;
         });
     });
@@ -107,7 +107,7 @@ HRESULT QORTyxIgrImplicitContextValidator::IsValid()
     const bool simple = !m_pointed.IsComplex();
     if (simple && m_pointed.IsMatchingCoreBehavior(Reference | RepReference) == S_OK) {
         const bool allowed =
-            varnholt::IsDefined<"RelationOnRefOrRepRefNotChecked">() || OwnerOfPath(m_pointing) == m_pointed;
+            varnholt::IsDefined<"RelationOnRefOrRepRefNotChecked">() || OwnerOf(m_pointing) == m_pointed;
         return allowed ? S_OK : NoContext();
     }
 
@@ -116,7 +116,7 @@ HRESULT QORTyxIgrImplicitContextValidator::IsValid()
         return QORTyxIgrError::Refuse(QORTyxIgrError::IgrGeneralError_001, QORTyxIgrError::ProductStructureError);
 
     const QORComponentId reduced = CutAtContext(m_pointed, [&](const QORComponentId& element) {
-        return (simple && element == context) || OwnerOfPath(element) == context;
+        return (simple && element == context) || OwnerOf(element) == context;
     });
     if (!reduced)
         return NoContext();
@@ -166,7 +166,7 @@ HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
         QOR_RETURN_IF_FAILED(frontier.back().WhereInstanciated(instances));
         frontier.pop_back();
         for (const QORComponentId& instance : instances) {
-            const QORComponentId owner = OwnerOfPath(instance);
+            const QORComponentId owner = OwnerOf(instance);
             if (listed.contains(owner))
                 return E_FAIL;
             if (owner && visited.insert(owner).second)
@@ -176,7 +176,7 @@ HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
     return S_OK;
 }
 
-QORComponentId OwnerOfPath(const QORComponentId& path)
+QORComponentId OwnerOf(const QORComponentId& path)
 {
     QORComponentId owner;
     path.HasPLMOwner(owner);

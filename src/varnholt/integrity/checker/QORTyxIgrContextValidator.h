@@ -61,7 +61,7 @@ HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& conte
 HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts);
 
 /// The owner of the first element of a path; null when it has none.
-QORComponentId OwnerOfPath(const QORComponentId& path);
+QORComponentId OwnerOf(const QORComponentId& path);
 
 /// The kind of the target of a relation whose path has one element.
 std::optional<QORIAdpPLMIdentificator::Kind> KindOfSoleTarget(const QORTyxRelationSnapshot& relation);

@@ -100,7 +100,7 @@ HRESULT CheckImplicitContext(Item& item)
     if (FAILED(implicit))
         return GiveUp(item, "the implicit context cannot be determined");
 
-    const QORComponentId found = varnholt::OwnerOfPath(item.solution);
+    const QORComponentId found = varnholt::OwnerOf(item.solution);
     if (implicit == S_FALSE || found == expected)
         return S_OK;
     Emit(NoSolution, item,
@@ -147,13 +147,26 @@ HRESULT QORUFOIterator::Run()
 {
     _traversalDone = true;
     for (const QORRef<QORUFOIntegrityUnit>& unit : m_units.GetUnits()) {
+        for (const QORRef<Item>& item : unit->GetItems())
+            item->Renew(m_renewed);
         if (std::ranges::any_of(unit->GetItems(), [&](const QORRef<Item>& item) { return FAILED(VisitItem(*item)); }))
             unit->MarkNotReroutable();
         if (FAILED(unit->PostCheck()))
             Emit(PostCheckFailure);
         QOR_RETURN_IF_FAILED(unit->Analyse(m_request, m_output));
     }
+    RenewRequest();
     return YesOrNo(!m_units.GetUnits().empty());
+}
+
+void QORUFOIterator::RenewRequest()
+{
+    QORTyxRerouteRequestImpl& entries = *m_request.GetLetter();
+    const QORTyxRerouteRequestImpl former = std::exchange(entries, {});
+    for (const auto& [context, to] : former.GetContextTargets())
+        entries.AddExplicitReroute(QORUFOSupport::Renew(context, m_renewed), to.target, to.minimalContext);
+    for (const auto& [relation, to] : former.GetRelationTargets())
+        entries.AddExplicitReroute(QORUFOSupport::Renew(relation, m_renewed), to.target, to.bundleTarget);
 }
 
 QORTyxRerouteRequest& QORUFOIterator::GetRequest()
@@ -281,7 +294,7 @@ bool QORUFOIterator::TryFunctionalName(Item& item, const QORComponentId& port, Q
 
     std::vector<QORComponentId> path = port.GetElementaryPath();
     path.pop_back();
-    QORComponentId place = varnholt::OwnerOfPath(port);
+    QORComponentId place = varnholt::OwnerOf(port);
     if (!path.empty())
         QORComponentId::GetComplexId_(path, place);
     answer = AskForSubstitute(item, place, target);

@@ -25,6 +25,9 @@ public:
 private:
     using Item = QORUFORerouteItem;
 
+    /// Makes the entries of the request accessible again after representations have been loaded.
+    void RenewRequest();
+
     /// A failure makes the item's unit not reroutable.
     HRESULT VisitItem(Item& item);
     static HRESULT QueryLogForMove(Item& item);
@@ -39,6 +42,7 @@ private:
 
     const QORUFOIntegrityUnitCollection& m_units;
     QORUFOServiceOutput* m_output;
+    varnholt::HeldDescriptors m_renewed;
     QORTyxRerouteRequest m_request;
     bool _traversalDone = false;
 };

@@ -3,6 +3,7 @@
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
 #include "varnholt/relations/access/QORTyxRelationContext.h"
 #include "varnholt/reroute/user_actions/QORUFORerouteDebuger.h"
+#include "varnholt/reroute/user_actions/QORUFOSupport.h"
 
 using varnholt::ufo::Emit;
 
@@ -32,7 +33,7 @@ void QORUFORerouteItem::SetState(State state)
 QORUFORelationRerouteItem::QORUFORelationRerouteItem(QORUFOUserActionInformation& action,
                                                      QORTyxOutputRelation& relation)
     : QORUFORerouteItem(action)
-    , m_relation(relation)
+    , m_relation(&relation)
 {
     Emit(QORUFOEvent::CreateRelationItem, *this);
 }
@@ -40,23 +41,28 @@ QORUFORelationRerouteItem::QORUFORelationRerouteItem(QORUFOUserActionInformation
 QORTyxRelationStatus QORUFORelationRerouteItem::GetStatus() const
 {
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
-    m_relation.GetStatus(status, false);
+    m_relation->GetStatus(status, false);
     return status;
 }
 
 QORComponentId QORUFORelationRerouteItem::GetPointedComponent() const
 {
-    return m_relation.GetPointedComponent();
+    return m_relation->GetPointedComponent();
 }
 
 QORComponentId QORUFORelationRerouteItem::GetPointingComponent() const
 {
-    return m_relation.GetPointingComponent();
+    return m_relation->GetPointingComponent();
+}
+
+void QORUFORelationRerouteItem::Renew(varnholt::HeldDescriptors& held)
+{
+    m_relation = QORUFOSupport::Renew(m_relation, held);
 }
 
 QORUFOContextRerouteItem::QORUFOContextRerouteItem(QORUFOUserActionInformation& action, QORTyxRelationContext& context)
     : QORUFORerouteItem(action)
-    , m_context(context)
+    , m_context(&context)
 {
     QOR_ASSERT(context.GetPointingComponent());
     Emit(QORUFOEvent::CreateContextItem, context.GetPointingComponent(), context.GetPointedComponent());
@@ -65,16 +71,21 @@ QORUFOContextRerouteItem::QORUFOContextRerouteItem(QORUFOUserActionInformation& 
 QORTyxRelationStatus QORUFOContextRerouteItem::GetStatus() const
 {
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
-    m_context.GetStatus(status);
+    m_context->GetStatus(status);
     return status;
 }
 
 QORComponentId QORUFOContextRerouteItem::GetPointedComponent() const
 {
-    return m_context.GetPointedComponent();
+    return m_context->GetPointedComponent();
 }
 
 QORComponentId QORUFOContextRerouteItem::GetPointingComponent() const
 {
-    return m_context.GetPointingComponent();
+    return m_context->GetPointingComponent();
+}
+
+void QORUFOContextRerouteItem::Renew(varnholt::HeldDescriptors& held)
+{
+    m_context = QORUFOSupport::Renew(m_context, held);
 }

@@ -2,10 +2,7 @@
 
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/components/QORUFOLogAccessForReroute.h"
-#include "varnholt/relations/model/QORTyxRelationStatus.h"
-
-class QORTyxOutputRelation;
-class QORTyxRelationContext;
+#include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 
 /// A relation or a relation context that a user action may have broken, with what the log has said of it. The
 /// descriptor of that relation or context must outlive the item.
@@ -26,6 +23,8 @@ public:
     virtual QORTyxRelationStatus GetStatus() const = 0;
     virtual QORComponentId GetPointedComponent() const = 0;
     virtual QORComponentId GetPointingComponent() const = 0;
+    /// See `QORUFOSupport::Renew`.
+    virtual void Renew(varnholt::HeldDescriptors& held) = 0;
     /// The pointed path without its first `prefixDepth` elements.
     QORComponentId GetRelativePointedComponent() const;
     /// The owner of the first element of the solution, which there must be.
@@ -61,14 +60,15 @@ public:
     QORUFORelationRerouteItem(QORUFOUserActionInformation& action, QORTyxOutputRelation& relation);
 
     Kind GetKind() const override { return Kind::Relation; }
-    QORTyxOutputRelation* GetRelation() const override { return &m_relation; }
+    QORTyxOutputRelation* GetRelation() const override { return m_relation; }
     /// Its own, whatever that of its context.
     QORTyxRelationStatus GetStatus() const override;
     QORComponentId GetPointedComponent() const override;
     QORComponentId GetPointingComponent() const override;
+    void Renew(varnholt::HeldDescriptors& held) override;
 
 private:
-    QORTyxOutputRelation& m_relation;
+    QORTyxOutputRelation* m_relation;
 };
 
 class QORUFOContextRerouteItem final : public QORUFORerouteItem {
@@ -76,11 +76,12 @@ public:
     QORUFOContextRerouteItem(QORUFOUserActionInformation& action, QORTyxRelationContext& context);
 
     Kind GetKind() const override { return Kind::Context; }
-    QORTyxRelationContext* GetContext() const override { return &m_context; }
+    QORTyxRelationContext* GetContext() const override { return m_context; }
     QORTyxRelationStatus GetStatus() const override;
     QORComponentId GetPointedComponent() const override;
     QORComponentId GetPointingComponent() const override;
+    void Renew(varnholt::HeldDescriptors& held) override;
 
 private:
-    QORTyxRelationContext& m_context;
+    QORTyxRelationContext* m_context;
 };

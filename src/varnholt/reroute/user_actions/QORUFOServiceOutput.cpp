@@ -76,10 +76,9 @@ HRESULT QORUFOServiceOutputForEditLinksImpl::AddEntry(QORUFOEditLinksOutputEntry
 {
     QOR_ASSERT(entry.relation);
     const QORComponentId pointing = entry.relation->GetPointingComponent();
-    QORTyxLinksAndRelationsDescriptorImpl::Ref& descriptor = m_descriptors[pointing];
-    if (!descriptor)
-        descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(pointing);
+    const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(pointing);
     QOR_ASSERT(descriptor && descriptor->IsValid());
+    m_descriptors.Insert(descriptor);
 
     entry.relation = descriptor->GetRelationInCurrentDescriptor(*entry.relation);
     if (entry.relation)
@@ -89,6 +88,6 @@ HRESULT QORUFOServiceOutputForEditLinksImpl::AddEntry(QORUFOEditLinksOutputEntry
 
 void QORUFOServiceOutputForEditLinksImpl::CheckDescriptors() const
 {
-    for (const auto& [pointing, descriptor] : m_descriptors)
+    for (const auto& descriptor : m_descriptors)
         QOR_ASSERT(descriptor->IsValid());
 }

@@ -4,7 +4,6 @@
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 
-#include <unordered_map>
 #include <vector>
 
 class QORUFOServiceOutputError : public QORError {
@@ -76,7 +75,7 @@ public:
 private:
     const QORUFOEditLinksOutputEntry& Current() const;
 
-    std::unordered_map<QORComponentId, QORTyxLinksAndRelationsDescriptorImpl::Ref> m_descriptors;
+    varnholt::HeldDescriptors m_descriptors;
     std::vector<QORUFOEditLinksOutputEntry> m_entries;
     std::size_t m_cursor = 0;
     bool m_editLinksAvailable = true;

@@ -6,6 +6,24 @@
 
 using Path = std::vector<QORComponentId>;
 
+namespace {
+
+template <class Object, class Finder>
+Object* RenewWith(Object* object, varnholt::HeldDescriptors& held, Finder find)
+{
+    if (object->CanAccess())
+        return object;
+    const auto descriptor =
+        QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(object->GetPointingComponent());
+    Object* const renewed = descriptor ? find(*descriptor) : nullptr;
+    if (!renewed)
+        return object;
+    held.Insert(descriptor);
+    return renewed;
+}
+
+}  // namespace
+
 HRESULT QORUFOSupport::ApplyPrefix(QORComponentId& result, const QORComponentId& path, const QORComponentId& prefix)
 {
     QOR_ASSERT(path && prefix);
@@ -45,4 +63,16 @@ QORTyxRelationContext* QORUFOSupport::FindRelationContext(const QORListPtr<QORTy
             return context;
     }
     return nullptr;
+}
+
+QORTyxOutputRelation* QORUFOSupport::Renew(QORTyxOutputRelation* relation, varnholt::HeldDescriptors& held)
+{
+    return RenewWith(relation, held,
+                     [&](const auto& fresh) { return fresh.GetRelationInCurrentDescriptor(*relation); });
+}
+
+QORTyxRelationContext* QORUFOSupport::Renew(QORTyxRelationContext* context, varnholt::HeldDescriptors& held)
+{
+    return RenewWith(context, held,
+                     [&](const auto& fresh) { return fresh.GetRelationContext(context->GetPointingComponent()); });
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "varnholt/platform/components/QORComponentId.h"
-
-class QORTyxOutputRelation;
-class QORTyxRelationContext;
+#include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 
 /// Operations on paths of components. An output may be one of the inputs.
 class QORUFOSupport {
@@ -18,4 +15,9 @@ public:
 
     /// The context of the first contextual relation, lent; null when there is none.
     static QORTyxRelationContext* FindRelationContext(const QORListPtr<QORTyxOutputRelation>& relations);
+
+    /// Loading a representation ends the descriptors that list its relations. These give the same relation or context
+    /// from a valid descriptor, which is added to `held`; or the one given, when it is good or is no longer listed.
+    static QORTyxOutputRelation* Renew(QORTyxOutputRelation* relation, varnholt::HeldDescriptors& held);
+    static QORTyxRelationContext* Renew(QORTyxRelationContext* context, varnholt::HeldDescriptors& held);
 };

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "support/RelationTest.h"
+#include "varnholt/platform/dictionary/TrelmIDicMgr.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+#include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
+
+namespace varnholt::test {
+
+/// A typed product, and a dictionary in which the test declares constraints.
+///
+///     car ─ front, rear (Mount) → axle ─ left (Mount), right (Bolt) → wheel ─ hub (Socket)
+///         ─ boot (Bolt) → trunk
+///         ─ joint (Joint, a connection)
+class ConstraintTest : public RelationTest {
+protected:
+    using Context = TrelmIDicSRContextConstraint;
+
+    void SetUp() override
+    {
+        RelationTest::SetUp();
+        for (const auto& [name, parent] : {std::pair{"Wheel", PLMType_CoreReference},
+                                           {"Spare", "Wheel"},
+                                           {"Mount", PLMType_CoreInstance},
+                                           {"Bolt", PLMType_CoreInstance},
+                                           {"Socket", PLMType_CorePort},
+                                           {"Joint", PLMType_CoreConnection},
+                                           {"Hinge", "Joint"}})
+            DefinePLMType({.name = name, .parent = parent, .package = "Cars"});
+        for (const char* role : {"Target", "Support", "Wep_StateVariable"})
+            GetTrelmIDicMgr()->AddRole(role);
+
+        car = Make(PLMType_CoreReference);
+        axle = Make(PLMType_CoreReference);
+        trunk = Make(PLMType_CoreReference);
+        wheel = Make("Wheel");
+        front = Make("Mount", car, axle);
+        rear = Make("Mount", car, axle);
+        boot = Make("Bolt", car, trunk);
+        left = Make("Mount", axle, wheel);
+        right = Make("Bolt", axle, wheel);
+        hub = Make("Socket", wheel, {}, {.functionalName = "hub"});
+        joint = Make("Joint", car);
+    }
+
+    QORComponentId Make(const char* type, const QORComponentId& owner = {}, const QORComponentId& reference = {},
+                        ComponentProperties properties = {})
+    {
+        QORComponentId made;
+        Require(m_product.Create({type, owner, reference, std::move(properties)}, made), "create a component");
+        return Keep(made);
+    }
+
+    /// The semantic relation of that name, which is added if need be.
+    static TrelmIDicSemanticRelation& Declared(const char* name = "Target")
+    {
+        const auto relation = QORMakeRef<TrelmIDicSemanticRelation>();
+        relation->name = name;
+        GetTrelmIDicMgr()->AddSemanticRelation(relation);
+        return *GetTrelmIDicMgr()->FindSemanticRelation(name);
+    }
+
+    /// A "Target" must begin with the path of a "Support" of the same component.
+    static void RequireSupport(std::optional<QORUnicodeString> remainingType = {})
+    {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_IntegrityUnit_CompliantReroute", true);
+        const TrelmIDicBeginWithPath beginning{"Owner.Relation(Support,Reference)", remainingType};
+        Declared().patterns = {{.name = "Supported", .pathOfInstances = {{.beginWith = beginning}}}};
+    }
+
+    /// The view of a link's relation, which lives to the end of the test.
+    QORTyxOutputRelation& Output(const ComponentLink& link)
+    {
+        const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(
+            link.Relation()->GetPointingComponent());
+        m_descriptors.Insert(descriptor);
+        return *descriptor->GetOutputRelation(*link.Relation());
+    }
+
+    static QORComponentId TargetOf(const ComponentLink& link)
+    {
+        return link.Relation()->GetDynamicPointedComponentResolvedInSession();
+    }
+
+    /// The key of the error for which a result stands; empty when there is none.
+    static std::string KeyOf(HRESULT result)
+    {
+        const QORRef<QORError> error = FAILED(result) ? QORError::QORGetLastError(result) : nullptr;
+        EXPECT_TRUE(!error || error->HasNLSMessage()) << error->GetMsgId();
+        return error ? error->GetMsgId() : "";
+    }
+
+    HeldDescriptors m_descriptors;
+    QORComponentId car, axle, trunk, wheel, front, rear, boot, left, right, hub, joint;
+};
+
+}  // namespace varnholt::test
