@@ -5,6 +5,7 @@
 #include "varnholt/clipboard/transfer/FormatSupport.h"
 #include "varnholt/clipboard/transfer/QORBaseUnknown_Associations.h"
 #include "varnholt/clipboard/transfer/QORSystemFormat.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/platform/desktop/Desktop.h"
 #include "varnholt/platform/object/Registration.h"
 
@@ -207,8 +208,14 @@ TEST_F(Clipboard, ClipboardDocumentsGoWithTheirSource)
     EXPECT_TRUE(IsClipboard(&content));
 
     Listen();
+    {
+        const ScopedLifeCycleTransaction removal(QORLifeCycleOperation::REMOVE);
+        removal->AddRootEntity(&source);
+        removal->Compute(QORLifeCycleComputationMode::VALIDATE);
+        EXPECT_TRUE(removal->IsClipboardFlushRequired());
+    }
     ASSERT_EQ(QORDocumentServices::Remove(source), S_OK);
-    EXPECT_EQ(m_heard.front(), "empty");
+    EXPECT_EQ(std::ranges::count(m_heard, "empty"), 1);
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_TRUE(QORTyxGetAllClipboards().IsEmpty());
 }

@@ -15,12 +15,13 @@ using enum QORLifeCycleOperation;
 using enum QORLifeCycleComputationMode;
 using LockInfo = QORLifeCycleEntity::LockInfo;
 
-class LifeCycleTest : public SessionTest {
+template <class Base>
+class WithLifeCycleTrace : public Base {
 protected:
     /// What the life cycle traces meanwhile.
     std::string TraceOf(auto work)
     {
-        const std::string path = m_folder.Path() + "/trace.txt";
+        const std::string path = this->m_folder.Path() + "/trace.txt";
         QORLifeCycleTraceManager manager(path, "title");
         const ScopedValue current(TraceLifeGraph, &manager);
         QORLifeCycleTraceManager::ActivateTraces();
@@ -40,5 +41,7 @@ protected:
 
     LogCapture m_log;
 };
+
+using LifeCycleTest = WithLifeCycleTrace<SessionTest>;
 
 }  // namespace varnholt::test

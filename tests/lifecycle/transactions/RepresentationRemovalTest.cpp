@@ -1,0 +1,53 @@
+#include "LifeCycleTest.h"
+#include "support/RepositoryTest.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/lifecycle/nodes/QORClipServices.h"
+
+namespace varnholt::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using RepresentationRemoval = WithLifeCycleTrace<RepositoryTest>;
+
+TEST_F(RepresentationRemoval, ComponentsGoBeforeTheDocumentsOfTheirStreams)
+{
+    const QORComponentId shape = NewRepresentation("shape");
+    const std::string trace = TraceOf([&] { m_bag.RemoveAll(); });
+    EXPECT_THAT(RequestsIn(trace), ElementsAre(HasSubstr("Alias[shape]"), HasSubstr("Document[")));
+    EXPECT_FALSE(shape.IsLoaded());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(RepresentationRemoval, WhatARelationPointsAtStaysAsLongAsItsHolderAndGoesWithIt)
+{
+    const QORComponentId holder = NewRepresentation("holder");
+    const QORComponentId target = NewRepresentation("target");
+    ASSERT_EQ(FeatureOf(holder).SetLink("input", &FeatureOf(target)), S_OK);
+
+    m_bag.GetUsage()->RemoveComponent(target);
+    EXPECT_TRUE(target.IsLoaded());
+    m_bag.GetUsage()->RemoveComponent(holder);
+    EXPECT_FALSE(holder.IsLoaded() || target.IsLoaded());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(RepresentationRemoval, ACopyFromARepresentationLivesInTheClipboardCellAndGoesWithItsSource)
+{
+    const QORComponentId shape = NewRepresentation("shape");
+    QOROpenClipboard();
+    QORDocument* const copy = &NewDocument("QORSpecClip");
+    QORTyxSetSourceDocument(copy, &DocumentOf(shape));
+    EXPECT_TRUE(QORTyxWDoc::GetDocumentSD(copy));
+    EXPECT_EQ(QORClipServices::AttachToVRIMClipCellIfNecessary(*copy, DocumentOf(shape)), S_FALSE);
+
+    m_bag.RemoveAll();
+    EXPECT_FALSE(shape.IsLoaded());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+}  // namespace
+}  // namespace varnholt::test
