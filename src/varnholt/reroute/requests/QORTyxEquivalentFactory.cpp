@@ -210,10 +210,3 @@ HRESULT Factory::GetRelationCandidates(const QORTyxOutputRelation& relation, Ids
     }
     return result;
 }
-
-QORComponentId varnholt::OwnerOf(const QORComponentId& component)
-{
-    QORComponentId owner;
-    component.HasPLMOwner(owner);
-    return owner;
-}

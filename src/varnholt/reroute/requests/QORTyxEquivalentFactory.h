@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/integrity/checker/QORTyxIgrContextValidator.h"  // OwnerOf
 #include "varnholt/reroute/requests/QORTyxProposedRerouteTarget.h"
 
 /// Finds what can stand in for a component: another version, a port of the same function, another occurrence.
@@ -29,8 +30,6 @@ public:
 
 namespace varnholt {
 
-/// Null when it has none.
-QORComponentId OwnerOf(const QORComponentId& component);
 QORComponentId OwnerOrSelf(const QORComponentId& component);
 /// Null when the elements make no path.
 QORComponentId JoinPath(const std::vector<QORComponentId>& elements);
