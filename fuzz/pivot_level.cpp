@@ -2,6 +2,7 @@
 
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/host/repository/Repository.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/streams/access/QORTyxRepRefInitServicesForVALDRIV.h"
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::host::StartModeler();
     QORSession* session = nullptr;
     Create_Session("fuzz", session);
+    const varnholt::host::Repository repository("never written");  // the components' documents live in one
 
     QORQuvKeyValueBlock parameters;
     parameters.Set("PivotSoftLevel", QORUnicodeString(std::string(data, data + size)));

@@ -1,4 +1,5 @@
 #include "support/SessionTest.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORISpecObject.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -205,7 +206,9 @@ TEST_F(LinkedDocuments, KnowWhoPointsAtWhom)
     EXPECT_EQ(pointing, QORListPtrQORDocument{product});
 
     EXPECT_EQ(QORCheckLinksToClipBoard(product), E_FAIL);
-    user->SetLink("pasted", &AddFeature(NewDocument("QORSpecClip"), "copy"));
+    QORDocument& clip = NewDocument("QORSpecClip");
+    QORTyxSetSourceDocument(&clip, part);
+    user->SetLink("pasted", &AddFeature(clip, "copy"));
     EXPECT_EQ(QORCheckLinksToClipBoard(product), S_OK);
 }
 
