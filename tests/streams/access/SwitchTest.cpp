@@ -1,6 +1,8 @@
 #include "support/StreamsTest.h"
 #include "varnholt/host/modeler/Visualisation.h"
+#include "varnholt/host/repository/Record.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/platform/components/QORPLMStreamDefinition.h"
 #include "varnholt/platform/vault/VaultFiles.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsManager.h"
 #include "varnholt/streams/representations/RepRefInterfaces.h"
@@ -162,9 +164,17 @@ TEST_F(Switch, DeletingTheLastAlternativeVisualisationLeavesItsMode)
     QORHovUrl url;
     QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("cut.txt", "a cut"), url);
     QORRef<SD> added;
-    for (const char* name : {"first.txt", "second.txt"})
+    varnholt::host::Record record;  // the repository holds the streams, or they would be out of date
+    ASSERT_EQ(m_repository.GetRecords().Read(part.GetPLMID().GetPhysicalId(), record), S_OK);
+    for (const char* name : {"first.txt", "second.txt"}) {
         ASSERT_EQ(access.PrivAddStreamDescriptor({Visu("ALTERNATIVE", name), "txt", url, kStamp, stamp, {}}, added),
                   S_OK);
+        QORPLMStreamDefinition stream(QORTyxStreamDescriptorFormat_AuthoringVisu, "ALTERNATIVE", "txt", "", name,
+                                      stamp);
+        stream.SetStreamAccess(url, kStamp);
+        record.streams.push_back(stream);
+    }
+    ASSERT_EQ(m_repository.GetRecords().Write(record), S_OK);
 
     EXPECT_EQ(access.SwitchToAlternativeVisu("absent"), E_INVALIDARG);
     ASSERT_EQ(access.SwitchToAlternativeVisu("first.txt"), S_OK);
