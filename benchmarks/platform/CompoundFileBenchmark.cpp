@@ -4,11 +4,9 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace varnholt::bench;
@@ -26,13 +24,6 @@ QORRef<QORILockBytes2> File()
     return file;
 }
 
-double ResidentBytes()
-{
-    double mappedPages = 0, residentPages = 0;
-    std::ifstream("/proc/self/statm") >> mappedPages >> residentPages;
-    return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 /// Gives the memory that was in use at the end of the commit.
 double Write(QORILockBytes2& target, std::size_t streams, std::size_t size)
 {
@@ -45,7 +36,7 @@ double Write(QORILockBytes2& target, std::size_t streams, std::size_t size)
         Require(stream->Write(content.data(), size) == S_OK, "write");
     }
     Require(root->Commit() == S_OK, "commit");
-    return ResidentBytes();
+    return static_cast<double>(ResidentBytes());
 }
 
 void Read(QORILockBytes2& source, std::size_t streams, std::size_t size)
@@ -91,7 +82,7 @@ QOR_FIGURE(compound_file_read_over_plain_io, 1.5)
 QOR_FIGURE(compound_file_copies_in_memory, 1.05)
 {
     malloc_trim(0);
-    const double before = ResidentBytes();
+    const auto before = static_cast<double>(ResidentBytes());
     return (Write(*File(), kLargeStreams, kLargeSize) - before) / kContentSize;
 }
 

@@ -31,6 +31,98 @@ protected:
     QORRef<QORILockBytes2> m_bytes = MemoryLockBytes();
 };
 
+/// A file image, filled in by offset as the published format lays it out.
+class Image {
+public:
+    explicit Image(std::size_t sectors)
+        : m_bytes(512 * (sectors + 1), '\0')
+    {
+    }
+
+    void Put(std::size_t offset, std::uint32_t value, std::size_t width = 4)
+    {
+        for (std::size_t i = 0; i < width; ++i)
+            m_bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+
+    void PutBytes(std::size_t offset, std::initializer_list<std::uint8_t> bytes)
+    {
+        for (const std::uint8_t byte : bytes)
+            m_bytes[offset++] = static_cast<char>(byte);
+    }
+
+    /// The start of a sector, counted as the format does: the header comes before sector 0.
+    static std::size_t Sector(std::size_t sector) { return 512 * (sector + 1); }
+
+    /// A directory entry in the first directory sector, without times and state bits.
+    void PutEntry(std::size_t id, std::u16string_view name, std::uint8_t type, std::uint8_t color, std::uint32_t left,
+                  std::uint32_t right, std::uint32_t child, std::uint32_t start, std::uint32_t size)
+    {
+        const std::size_t entry = Sector(0) + 128 * id;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            Put(entry + 2 * i, name[i], 2);
+        Put(entry + 64, static_cast<std::uint32_t>(2 * (name.size() + 1)), 2);
+        PutBytes(entry + 66, {type, color});
+        Put(entry + 68, left);
+        Put(entry + 72, right);
+        Put(entry + 76, child);
+        Put(entry + 116, start);
+        Put(entry + 120, size);
+    }
+
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+TEST_F(CompoundFile, LaysAFileOutAsThePublishedFormatSays)
+{
+    QORStoragePtr root = Open(STGM_READWRITE);
+    WriteTree(*root, {{"Data/", ""}, {"Data/a", "xyz"}, {"Big", std::string(4096, 'B')}});
+    root->SetClass(IID::FromText("{00020906-0000-0000-C000-000000000046}"));
+    ASSERT_EQ(root->Commit(), S_OK);
+    root.reset();
+
+    // Sector 0 holds the directory, 1 the mini FAT, 2 the mini stream, 3 to 10 "Big" and 11 the FAT.
+    constexpr std::uint32_t kNone = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    Image expected(12);
+    expected.PutBytes(0, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1});
+    expected.PutBytes(24, {0x3E, 0, 3, 0, 0xFE, 0xFF, 9, 0, 6, 0});
+    expected.Put(44, 1);     // sectors of FAT
+    expected.Put(48, 0);     // first sector of the directory
+    expected.Put(56, 4096);  // the mini stream's cutoff
+    expected.Put(60, 1);     // first sector of the mini FAT
+    expected.Put(64, 1);     // sectors of mini FAT
+    expected.Put(68, kEnd);  // no DIFAT sector
+    expected.Put(76, 11);    // where the FAT lies
+    for (std::size_t i = 1; i < 109; ++i)
+        expected.Put(76 + 4 * i, kNone);
+
+    // Siblings form a red-black tree, ordered by length and then by upper-case name: "Data" over a red "Big".
+    expected.PutEntry(0, u"Root Entry", 5, 1, kNone, kNone, 2, 2, 64);
+    expected.PutBytes(Image::Sector(0) + 80, {0x06, 0x09, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46});
+    expected.PutEntry(1, u"Big", 2, 0, kNone, kNone, kNone, 3, 4096);
+    expected.PutEntry(2, u"Data", 1, 1, 1, kNone, 3, 0, 0);
+    expected.PutEntry(3, u"a", 2, 1, kNone, kNone, kNone, 0, 3);
+
+    expected.Put(Image::Sector(1), kEnd);
+    for (std::size_t i = 1; i < 128; ++i)
+        expected.Put(Image::Sector(1) + 4 * i, kNone);
+    expected.PutBytes(Image::Sector(2), {'x', 'y', 'z'});
+    for (std::size_t offset = Image::Sector(3); offset < Image::Sector(11); ++offset)
+        expected.PutBytes(offset, {'B'});
+
+    const std::uint32_t fat[] = {kEnd, kEnd, kEnd, 4, 5, 6, 7, 8, 9, 10, kEnd, kFatSector};
+    for (std::size_t i = 0; i < 128; ++i)
+        expected.Put(Image::Sector(11) + 4 * i, i < std::size(fat) ? fat[i] : kNone);
+
+    const std::string written = ContentOf(*m_bytes);
+    ASSERT_EQ(written.size(), expected.Bytes().size());
+    for (std::size_t offset = 0; offset < written.size(); ++offset)
+        ASSERT_EQ(written[offset], expected.Bytes()[offset]) << "at offset " << offset;
+}
+
 TEST_F(CompoundFile, OnlyTheRootsCommitWrites)
 {
     ASSERT_EQ(SaveTree(*m_bytes, {{"old", "1"}}), S_OK);
