@@ -4,8 +4,8 @@
 #include "varnholt/document/object/QORIPersistent.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
-#include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/system/Paths.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -135,8 +135,8 @@ TEST_F(ForeignDocument, ImportReplacesTheWorkingFileAndMarksTheDocumentModified)
     const std::string working = Project(book);
     ASSERT_FALSE(IsDirty(book));
 
-    EXPECT_EQ(foreign->ImportFileAsProjectionOnStreamDescriptor(m_folder.WriteFile("other.csv", "a,b"),
-                                                                static_cast<QORITyxNonZYREXDocument::Behavior*>(nullptr)),
+    EXPECT_EQ(foreign->ImportFileAsProjectionOnStreamDescriptor(
+                  m_folder.WriteFile("other.csv", "a,b"), static_cast<QORITyxNonZYREXDocument::Behavior*>(nullptr)),
               E_FAIL);
     EXPECT_EQ(ReadFile(working), kBook);
 

@@ -112,8 +112,8 @@ TEST_F(OlePresentation, EditsOnlyWithAVerbNamedEditExactly)
         {".none", {}, false},
     };
     for (const auto& [extension, verbs, edits] : cases) {
-        InProcessDesktop::Get().RegisterServer({SheetServer::kClassId, [] { return QORMakeRef<SheetServer>(); },
-                                                extension, verbs});
+        InProcessDesktop::Get().RegisterServer(
+            {SheetServer::kClassId, [] { return QORMakeRef<SheetServer>(); }, extension, verbs});
         EXPECT_EQ(QORTyxOleNonZYREXDocument::HasEditVerb(extension), edits) << extension;
     }
     EXPECT_FALSE(QORTyxOleNonZYREXDocument::HasEditVerb(".unknown"));
@@ -138,8 +138,8 @@ TEST_F(OlePresentation, OpensTheEditVerbAndReportsChangesUntilClosed)
 
     std::vector<std::string> heard;
     QOREventSubscriber subscriber;
-    for (const char* event : {events->EvtModifyNotification(), events->EvtViewNotification(),
-                              events->EvtCloseNotification()}) {
+    for (const char* event :
+         {events->EvtModifyNotification(), events->EvtViewNotification(), events->EvtCloseNotification()}) {
         subscriber.AddSubscription(
             events.Get(), event, [&](const char* name, auto, auto, auto) { heard.emplace_back(name); },
             "QORIContentObjectEvents");
