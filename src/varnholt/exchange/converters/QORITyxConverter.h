@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/object/QORBaseUnknown.h"
+#include "varnholt/platform/object/QORTie.h"
 
 class QORDocument;
 class QORHovURLConnection;
@@ -26,6 +27,7 @@ public:
                                                        const QORIRuzIncidentCollector_var& collector) = 0;
 };
 QOR_HANDLE(QORITyxConverter2);
+QOR_TIE(QORITyxConverter2, StreamDocumentToExternalFormat, UnstreamDocumentFromExternalFormat);
 
 /// A converter that works on addresses and lock bytes. It is asked first; E_NOTIMPL from one of its two document
 /// operations passes the work to the same object's QORITyxConverter2.

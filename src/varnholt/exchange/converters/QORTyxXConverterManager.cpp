@@ -126,6 +126,9 @@ private:
 
     const char* FindFault() const
     {
+        // A first cell such as "Converters[X]" reaches this reader by its prefix, but names no class.
+        if (m_definition.className.IsEmpty())
+            return "A converter definition must begin with a Converter[class] cell.";
         if (m_definition.sourceFormat.IsEmpty())
             return nullptr;
         if (m_definition.properties.IsSet())

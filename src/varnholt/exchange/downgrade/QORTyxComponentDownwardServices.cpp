@@ -50,6 +50,9 @@ using SD = QORTyxStreamDescriptorObjectImpl;
 
 constexpr std::string_view kContainersUnknownToGub[] = {"QORExtLinksCont", "CameraStartupContainer", "QORCollabCont"};
 
+/// Stands for this module among the owners of incident collectors.
+constexpr char kCollectorTag = 0;
+
 /// The state "ZYREXGubINZil" of a document that was opened from its stream for a downgrade.
 constexpr std::int32_t kOpenedForDowngrade = 3;
 
@@ -94,21 +97,24 @@ HRESULT IsolateComponentLinks(const QORComponentId& component)
     if (!table)
         return S_OK;  // it has never had a link
 
-    // Isolating one link may remove others, so each is looked up again. A contextual link goes as a whole, and last.
+    // Isolating one link may remove others, so each is looked up again. The consumer link of a contextual link takes
+    // the whole contextual link with it, so it goes last, and it must still be there then.
     std::vector<unsigned> ids;
     std::vector<unsigned> consumerIds;
     for (QORTyxLinkInterface* link : table->GetLinkIterator()) {
-        if (const QORTyxContextualLink* contextual = link->GetContextualLink()) {
-            if (contextual->GetConsumerLink() == link)
-                consumerIds.push_back(link->GetId());
-        } else if (IsBound(link)) {
+        if (const QORTyxContextualLink* contextual = link->GetContextualLink();
+            contextual && contextual->GetConsumerLink() == link)
+            consumerIds.push_back(link->GetId());
+        else if (IsBound(link))
             ids.push_back(link->GetId());
-        }
     }
-    ids.insert(ids.end(), consumerIds.begin(), consumerIds.end());
     for (const unsigned id : ids) {
         if (QORTyxLinkInterface* link = table->GetLinkById(id))
             QOR_RETURN_IF_FAILED(link->Break());
+    }
+    for (const unsigned id : consumerIds) {
+        QORTyxLinkInterface* link = table->GetLinkById(id);
+        QOR_RETURN_IF_FAILED(link ? link->Break() : E_UNEXPECTED);
     }
 
     QORTyxLinkIterator remaining = table->GetLinkIterator();
@@ -247,7 +253,7 @@ HRESULT Services::GetGubAuthoringDocumentFromRepresentation(QORBaseUnknown* repr
     if (!collector)
         collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
     if (!collector)
-        collector = QORRuzIncidentCollectorFactory::GetANewCollector(kContainersUnknownToGub);
+        collector = QORRuzIncidentCollectorFactory::GetANewCollector(&kCollectorTag);
     return collector ? ProcessZilToGubDownward(representation, type, document, collector) : E_UNEXPECTED;
 }
 
