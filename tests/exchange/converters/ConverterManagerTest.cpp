@@ -8,7 +8,9 @@
 #include "varnholt/exchange/converters/QORITyxConverter.h"
 #include "varnholt/exchange/converters/QORTyxXConverterManager.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/QORPLMSDProperties.h"
 #include "varnholt/platform/events/QOREventSubscriber.h"
+#include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
@@ -348,6 +350,27 @@ TEST_F(ConverterManager, TheAddressesOfBothSidesAreRequired)
               E_INVALIDARG);
     EXPECT_TRUE(FindIncident("ERR_TYX_1202"));
     EXPECT_TRUE(FindIncident("ERR_TYX_1203"));
+}
+
+TEST_F(ConverterManager, TheLocalResultConverterAppendsItsTextWhole)
+{
+    QORITyxConverter2_var converter;
+    Require(QORInstantiateComponent("QORTyxConverterForLocalResult", converter), "QORInstantiateComponent");
+    m_folder.WriteFile("result.txt", "head|");
+    QORDocument& document = NewDocument();
+    const int features = static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size());
+
+    m_parameters.Set(sd_keys().Trailer, QORUnicodeString("Größe ✓"));
+    EXPECT_EQ(
+        converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", m_parameters, m_collector),
+        S_OK);
+    EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
+    EXPECT_EQ(static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size()), features);
+
+    QORQuvKeyValueBlock none;
+    EXPECT_EQ(converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", none, m_collector),
+              E_FAIL);
+    EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
 }
 
 }  // namespace
