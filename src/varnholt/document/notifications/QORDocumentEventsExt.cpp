@@ -4,7 +4,7 @@
 #include "varnholt/platform/events/QORNotification.h"
 #include "varnholt/platform/object/Registration.h"
 
-QOR_DEFINE_EXTENSION(QORDocumentEventsExt, "QORDocument", QORExtensionKind::Data);
+QOR_DEFINE_EXTENSION(QORDocumentEventsExt, "QORDocument", QORExtensionKind::Cache);
 QOR_ANSWERS(QORDocumentEventsExt, QORIDocModificationEvents);
 
 QOR_DEFINE_EVENT(QORDocumentEventsExt, EvtLinkAdditionNotification)

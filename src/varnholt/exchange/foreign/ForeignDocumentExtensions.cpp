@@ -60,11 +60,11 @@ public:
 
 }  // namespace
 
-QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentPersistent, kForeignDocument, QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentPersistent, kForeignDocument, QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxNonZYREXDocumentPersistent, QORIPersistent);
-QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentInit, kForeignDocument, QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentInit, kForeignDocument, QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxNonZYREXDocumentInit, QORInit);
-QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentUpdate, kForeignDocument, QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORETyxNonZYREXDocumentUpdate, kForeignDocument, QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxNonZYREXDocumentUpdate, QORITyxUpdate);
-QOR_DEFINE_EXTENSION(QORNonZYREXDocumentLinkSynchroStamp, kForeignDocument, QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORNonZYREXDocumentLinkSynchroStamp, kForeignDocument, QORExtensionKind::Cache);
 QOR_ANSWERS(QORNonZYREXDocumentLinkSynchroStamp, QORITyxLinkSynchroStamp);

@@ -6,6 +6,7 @@
 using Adapter = QORTyxNonZYREXDocumentApplicativeBehaviorAdapter;
 
 QOR_ANSWERS(Adapter, QORITyxNonZYREXDocumentApplicativeBehavior);
+QOR_ANSWERS(QORTyxNonZYREXSDPersistencyMngtImpl, QORITyxNonZYREXSDPersistencyMngt);
 
 Adapter::QORTyxNonZYREXDocumentApplicativeBehaviorAdapter(QORUnicodeString path, std::int64_t referenceTime)
     : m_path(std::move(path))

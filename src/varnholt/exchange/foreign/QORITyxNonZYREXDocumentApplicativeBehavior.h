@@ -32,6 +32,12 @@ public:
     virtual bool IsDirty() = 0;
 };
 
+/// The class to derive an application's persistency management from, so that its objects answer the interface. The
+/// library makes none.
+class QORTyxNonZYREXSDPersistencyMngtImpl : public QORITyxNonZYREXSDPersistencyMngt {
+    QOR_CLASS(QORTyxNonZYREXSDPersistencyMngtImpl, QORITyxNonZYREXSDPersistencyMngt);
+};
+
 /// The default behaviour: the working file may be replaced but not deleted. It is modified when the persistency
 /// management says so or, without one, when it is newer than the reference time stamp.
 class QORTyxNonZYREXDocumentApplicativeBehaviorAdapter : public QORITyxNonZYREXDocumentApplicativeBehavior {

@@ -3,6 +3,7 @@
 #include "varnholt/exchange/import_export/LocalFile.h"
 #include "varnholt/exchange/import_export/QORITyxExporter.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
+#include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 #include "varnholt/platform/system/Files.h"
@@ -47,7 +48,22 @@ private:
     }
 };
 
+/// Makes generic exporters for whoever instantiates one by name.
+class QORTyxGenericExporterFactory : public QORBaseUnknown {
+    QOR_CLASS(QORTyxGenericExporterFactory, QORBaseUnknown);
+
+public:
+    HRESULT CreateInstance(void** instance)
+    {
+        if (!instance)
+            return E_FAIL;
+        *instance = static_cast<QORBaseUnknown*>(new QORTyxGenericExporter);
+        return S_OK;
+    }
+};
+
 }  // namespace
 
 QOR_ANSWERS(QORTyxGenericExporter, QORITyxExporter);
-QOR_CREATABLE(QORTyxGenericExporter);
+QOR_DEFINE_EXTENSION(QORTyxGenericExporterFactory, "QORTyxGenericExporter", QORExtensionKind::Code);
+QOR_ANSWERS(QORTyxGenericExporterFactory, QORICreateInstance);

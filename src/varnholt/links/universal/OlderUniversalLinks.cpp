@@ -168,6 +168,7 @@ public:
 
 QOR_ANSWERS(QORTyxUniversalLinkDelayedInit, QORITyxUniversalLink);
 QOR_ANSWERS(QORTyxUniversalLinkWithULR, QORITyxUniversalLink);
+QOR_ANSWERS(QORTyxUniversalLinkable, QORITyxUniversalLink);
 QOR_DEFINE_EXTENSION(QORETyxULinkDelayedInitIntrospector, "QORTyxUniversalLinkDelayedInit", QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxULinkDelayedInitIntrospector, QORITyxUniversalLinkIntrospector);
 QOR_DEFINE_EXTENSION(QORETyxULinkWithULRIntrospector, "QORTyxUniversalLinkWithULR", QORExtensionKind::Data);

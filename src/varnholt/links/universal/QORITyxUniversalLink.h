@@ -21,6 +21,12 @@ public:
                                        QORISpecAttrKey* key) = 0;
 };
 
+/// The class to derive an application's universal link from, so that its objects answer the interface and the
+/// introspection of such links. The library makes none.
+class QORTyxUniversalLinkable : public QORITyxUniversalLink {
+    QOR_CLASS(QORTyxUniversalLinkable, QORITyxUniversalLink);
+};
+
 /// Answered by the universal links whose target is reached through components.
 class QORITyxUniversalLinkIntrospector : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxUniversalLinkIntrospector, QORBaseUnknown);

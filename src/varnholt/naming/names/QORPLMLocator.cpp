@@ -94,5 +94,5 @@ public:
         return S_OK;
     }
 };
-QOR_DEFINE_EXTENSION(QORPLMLocator, "QORPLMIDLocator", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORPLMLocator, "QORPLMIDLocator", QORExtensionKind::Data);
 QOR_ANSWERS(QORPLMLocator, QORILocate);

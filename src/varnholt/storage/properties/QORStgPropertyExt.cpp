@@ -31,7 +31,7 @@ private:
     static bool UnmarshalGubFormat(QORStorageProperty& property, int archive, std::int32_t version);
 };
 
-QOR_DEFINE_EXTENSION(QORStgPropertyExt, "QORStorageProperty", QORExtensionKind::Data);
+QOR_DEFINE_EXTENSION(QORStgPropertyExt, "QORStorageProperty", QORExtensionKind::Code);
 QOR_ANSWERS(QORStgPropertyExt, QORMarshallableCorba);
 
 namespace {

@@ -118,9 +118,9 @@ public:
 
 }  // namespace
 
-QOR_DEFINE_EXTENSION(QORETyxStreamDescriptor, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORETyxStreamDescriptor, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxStreamDescriptor, QORITyxStreamDescriptor);
 
 QOR_DEFINE_EXTENSION(QORETyxVrimStreamDescriptorStreamAccess, "QORTyxStreamDescriptorObjectImpl",
-                     QORExtensionKind::Code);
+                     QORExtensionKind::Cache);
 QOR_ANSWERS(QORETyxVrimStreamDescriptorStreamAccess, QORIVrimStreamDescriptorStreamAccess);

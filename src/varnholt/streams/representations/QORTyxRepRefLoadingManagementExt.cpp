@@ -47,7 +47,7 @@ QORBaseUnknown_var GetPrivateBaseEntity(QORBaseUnknown& entity)
 
 }  // namespace
 
-QOR_DEFINE_EXTENSION(QORTyxRepRefLoadingManagementExt, "QORRepresentationReference", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORTyxRepRefLoadingManagementExt, "QORRepresentationReference", QORExtensionKind::Cache);
 QOR_ALSO_EXTENDS(QORTyxRepRefLoadingManagementExt, "QORTyxRepRefTST");
 QOR_ALSO_EXTENDS(QORTyxRepRefLoadingManagementExt, kMemoryRepReference);
 QOR_ALSO_EXTENDS(QORTyxRepRefLoadingManagementExt, kMemoryBusinessType);
@@ -56,7 +56,7 @@ QOR_ALSO_EXTENDS(QORTyxRepRefLoadingManagementExt, "LPPrivateRepReference");
 QOR_ANSWERS(QORTyxRepRefLoadingManagementExt, QORITyxRepRefLoadingStatus, QORITyxRepRefFormatManagement,
             QORITyxRepRefLoadedDataAccess, QORITyxRepRefLoadingModeAccess);
 
-QOR_DEFINE_EXTENSION(QORTyxSERepRefLoadingManagementExt, kSpecializedEntity, QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORTyxSERepRefLoadingManagementExt, kSpecializedEntity, QORExtensionKind::Cache);
 QOR_ANSWERS(QORTyxSERepRefLoadingManagementExt, QORITyxRepRefLoadingStatus, QORITyxRepRefFormatManagement,
             QORITyxRepRefLoadingModeAccess);
 

@@ -27,7 +27,7 @@ public:
         return object ? S_OK : E_FAIL;
     }
 };
-QOR_DEFINE_EXTENSION(QORTyxComponentNamingContextV2, "QORWuddPLMSpecializedEntity", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORTyxComponentNamingContextV2, "QORWuddPLMSpecializedEntity", QORExtensionKind::Cache);
 QOR_ANSWERS(QORTyxComponentNamingContextV2, QORINamingContextV2);
 
 class QORTyxSDLinkableObjectV2 : public QORILinkableObjectV2 {
@@ -43,7 +43,7 @@ public:
         return S_OK;
     }
 };
-QOR_DEFINE_EXTENSION(QORTyxSDLinkableObjectV2, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORTyxSDLinkableObjectV2, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Cache);
 QOR_ANSWERS(QORTyxSDLinkableObjectV2, QORILinkableObjectV2);
 
 class QORTyxSDNamingContextV2 : public QORINamingContextV2 {
@@ -58,5 +58,5 @@ public:
                                                     object);
     }
 };
-QOR_DEFINE_EXTENSION(QORTyxSDNamingContextV2, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORTyxSDNamingContextV2, "QORTyxStreamDescriptorObjectImpl", QORExtensionKind::Cache);
 QOR_ANSWERS(QORTyxSDNamingContextV2, QORINamingContextV2);

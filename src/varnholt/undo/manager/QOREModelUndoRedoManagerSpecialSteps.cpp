@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-QOR_DEFINE_EXTENSION(QORSSHForPurge_impl, "QORTempSSHForPBV", QORExtensionKind::Code);
+QOR_DEFINE_EXTENSION(QORSSHForPurge_impl, "QORTempSSHForPBV", QORExtensionKind::Cache);
 QOR_ANSWERS(QORSSHForPurge_impl, QORITempModelUndoRedoManager);
 
 HRESULT QOREModelUndoRedoManager::StartSpecialStep(std::uint8_t mask, std::uint32_t)
