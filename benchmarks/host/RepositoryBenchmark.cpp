@@ -64,7 +64,21 @@ double OpenSeconds(QORComponentId (*make)(std::size_t), std::size_t count)
     });
 }
 
+double BuildSeconds(std::size_t count)
+{
+    return Median([&] {
+        double seconds = 0;
+        InSession([&] { seconds = SecondsOnce([&] { MakeAssembly(count); }); });
+        return seconds;
+    });
+}
+
 }  // namespace
+
+QOR_FIGURE(build_product_growth, 15)
+{
+    return BuildSeconds(10'000) / BuildSeconds(1'000);
+}
 
 QOR_FIGURE(open_product_growth, 15)
 {
