@@ -51,17 +51,29 @@ protected:
     QORRef<QORTyxOleLinkable> m_linkable;
 };
 
+/// A note of 2 by 1 pixels: its left half red, its right half white, its row padded to 8 bytes.
+constexpr std::string_view kNoteBitmap =
+    "BM\x3E\0\0\0\0\0\0\0\x36\0\0\0"
+    "\x28\0\0\0\2\0\0\0\1\0\0\0\1\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+    "\0\0\xFF\xFF\xFF\xFF\0\0"sv;
+
 TEST_F(OleObject, AnEmbeddedObjectIsEditedStoredAndLoadedAgain)
 {
     const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true);
     ASSERT_TRUE(handler);
+    NoteServer& note = *NoteServer::newest;
     handler->SetHostName("Sheet");
-    EXPECT_EQ(NoteServer::newest->GetHostTitle(), "ZYREX - Sheet");
+    EXPECT_EQ(note.GetHostTitle(), "ZYREX - Sheet");
     EXPECT_EQ(handler->GetClassIdText(), "{11111111-2222-3333-4444-555555555555}");
     EXPECT_EQ(Handler::IsEmbeddedSequence(Stored(*handler)), S_OK);
+    EXPECT_EQ(Handler::LoadOleH(*this, Stored(*handler))->GetKind(), Handler::Kind::Embedded);
 
-    handler->DoPrimaryVerb();
-    handler->Close();
+    ASSERT_EQ(handler->DoPrimaryVerb(), S_OK);
+    EXPECT_EQ(note.text, "+");
+    EXPECT_EQ(handler->Save(), S_OK);
+    EXPECT_THAT(m_heard, ElementsAre("data", "view", "save"));
+    EXPECT_EQ(handler->Close(), S_OK);
+    EXPECT_EQ(handler->Close(), S_OK);  // no longer running: nothing to do
     EXPECT_THAT(m_heard, ElementsAre("data", "view", "save", "close"));
 
     const _SEQUENCE_octet stored = Stored(*handler);
@@ -72,6 +84,9 @@ TEST_F(OleObject, AnEmbeddedObjectIsEditedStoredAndLoadedAgain)
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->GetKind(), Handler::Kind::Embedded);
         EXPECT_EQ(NoteServer::newest->text, "+");
+        _SEQUENCE_octet bitmap;
+        ASSERT_EQ(copy->GetBitmap(bitmap), S_OK);
+        EXPECT_EQ(AsChars(bitmap), kNoteBitmap);
     }
 }
 
@@ -97,11 +112,9 @@ TEST_F(OleObject, IsDrawnIntoABitmapFile)
 {
     const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true);
     ASSERT_EQ(handler->SaveAsBitmapFile(m_folder.Path("a.bmp")), S_OK);
-    EXPECT_EQ(ReadFile(m_folder.Path("a.bmp")),
-              "BM\x3E\0\0\0\0\0\0\0\x36\0\0\0"
-              "\x28\0\0\0\2\0\0\0\1\0\0\0\1\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-              "\0\0\xFF\xFF\xFF\xFF\0\0"sv);
+    EXPECT_EQ(ReadFile(m_folder.Path("a.bmp")), kNoteBitmap);
     EXPECT_EQ(handler->SaveAsBitmapFile(m_folder.Path("missing/a.bmp")), E_FAIL);
+    EXPECT_EQ(handler->SaveAsBitmapFile(""), E_FAIL);
 
     _SEQUENCE_octet bytes;
     for (const SIZEL extent : {SIZEL{0, 100}, SIZEL{-100, -100}, SIZEL{INT32_MAX, INT32_MAX}}) {
@@ -119,21 +132,44 @@ TEST(PackedBitmap, HasAColourTableAndItsLastRowFirst)
     EXPECT_FALSE(DibFromBitmap(&bitmap, BI_RGB, 7));
 }
 
-TEST_F(OleObject, ALinkFollowsItsOwnersPathAndKeepsItsItem)
+TEST_F(OleObject, ALinkToAFileFollowsItsOwnersMovedPathAndKeepsItsItem)
 {
     const std::string path = m_folder.WriteFile("old/A.note", "text");
-    const Handler::Owner handler = Handler::CreateOleLinkedH(*this, *Offer(kLinkSourceFormat, path + "!item"), true);
+    const Handler::Owner handler = Handler::CreateOleLinkedH(*this, path, true);
     ASSERT_TRUE(handler && m_linkable);
+    const QORTyxOleLinkable* bound = m_linkable.Get();
     EXPECT_EQ(handler->GetLinkPath(), path);
     EXPECT_EQ(m_linkable->GetFileName(), "a.note");
     EXPECT_TRUE(handler->IsSourceAvailable());
+    handler->UpdateLink(false);
+    EXPECT_EQ(m_linkable.Get(), bound);  // the same path binds nothing new
+
+    // The source names an item of the file; the linkable keeps the file.
+    ASSERT_EQ(handler->DoPrimaryVerb(), S_OK);
+    NoteServer::newest->SendRename(path + "!item");
+    EXPECT_EQ(handler->GetLinkPath(), path);
     const _SEQUENCE_octet stored = Stored(*handler);
     EXPECT_EQ(Handler::IsEmbeddedSequence(stored), S_FALSE);
 
     m_linkable = QORTyxOleLinkable::Bind(m_folder.Path("old/../new/A.note"));
-    EXPECT_EQ(SourceOf(*Handler::LoadOleH(*this, stored)), m_folder.Path("new/A.note!item"));
+    const Handler::Owner moved = Handler::LoadOleH(*this, stored);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->GetKind(), Handler::Kind::Linked);
+    EXPECT_EQ(SourceOf(*moved), m_folder.Path("new/A.note!item"));
+
+    // An owner that keeps no linkable leaves the source as it was stored.
     m_linkable = nullptr;
     EXPECT_EQ(SourceOf(*Handler::LoadOleH(*this, stored)), path + "!item");
+}
+
+TEST_F(OleObject, ALinkMadeFromDataTakesTheFileOfItsSource)
+{
+    const std::string path = m_folder.WriteFile("A.note", "text");
+    const Handler::Owner handler = Handler::CreateOleLinkedH(*this, *Offer(kLinkSourceFormat, path + "!item"), true);
+    ASSERT_TRUE(handler && m_linkable);
+    EXPECT_EQ(m_linkable->GetPath(), path);
+    EXPECT_EQ(SourceOf(*handler), path + "!item");
+    EXPECT_FALSE(Handler::CreateOleLinkedH(*this, *Offer(kEmbedSourceFormat, AsChars(Stored(*handler))), true));
 }
 
 TEST_F(OleObject, ALinkSavesItselfWhenItsSourceChanges)

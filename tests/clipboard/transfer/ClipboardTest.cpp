@@ -20,7 +20,16 @@ namespace {
 
 class TextFileFormat : public QORSystemFileFormat {
 public:
-    using QORSystemFileFormat::QORSystemFileFormat;
+    explicit TextFileFormat(QORFormat* format)
+        : QORSystemFileFormat(format)
+    {
+        ++alive;
+    }
+    TextFileFormat(const TextFileFormat&) = delete;
+    ~TextFileFormat() override { --alive; }
+
+    /// Each lives as long as the format that it serves.
+    static inline int alive = 0;
 
     bool ObjectToTempoFile(QORBaseUnknown* object, QORUnicodeString& path) override
     {
@@ -161,16 +170,24 @@ TEST_F(Clipboard, ADataObjectKeepsRegisteredFormatsAliveAndLeavesOthersToTheirOw
     EXPECT_STREQ(namesake.Name(), "TextFile");
 }
 
-TEST_F(Clipboard, TheEndOfTheSessionLeavesNoObjectAndNoFileOfItsOwn)
+TEST_F(Clipboard, TheEndOfTheSessionLeavesNoFormatNoObjectAndNoFileOfItsOwn)
 {
     QORBaseUnknown_var text = Text("x");
     const QORBaseUnknown_WR watcher(text.Get());
-    Copy(std::exchange(text, nullptr), {FileFormat()});
+    Copy(std::exchange(text, nullptr), {FileFormat(), TextBindNativeFormat()});
+    QORSetDrag(Text("dragged").Get(), FileFormat());
+    QORCloseDrag();
     const std::filesystem::path file = ReadAsOtherProgram(FileFormat());
+    ASSERT_TRUE(exists(file));
+    ASSERT_EQ(TextFileFormat::alive, 1);
 
     RestartSession();
+    EXPECT_TRUE(QORFormat::GetAllRegisteredFormats().IsEmpty());
+    EXPECT_EQ(TextFileFormat::alive, 0);
     EXPECT_FALSE(watcher.Lock());
     EXPECT_FALSE(exists(file));
+    // What the system kept can still be pasted, as a copy.
+    EXPECT_EQ(QORIText_var(QORGetClipboard(TextBindNativeFormat()))->Text(), "x");
 }
 
 TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
@@ -190,6 +207,10 @@ TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
     formats->Clone(clone.Out());
     EXPECT_EQ(clone->Next(3, records, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 2U);
+    EXPECT_EQ(clone->Next(1, records + 2, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0U);
+    EXPECT_EQ(formats->Skip(2), S_OK);
+    EXPECT_EQ(formats->Next(0, records + 2, &fetched), S_FALSE);
     EXPECT_EQ(records[0].tymed, TYMED_FILE);
     EXPECT_EQ(data->GetCanonicalFormatEtc(&records[0], &records[2]), DATA_S_SAMEFORMATETC);
     EXPECT_FALSE(FileFormat()->GetImpl()->ProvideTempoData(Text("x").Get(), &records[0], nullptr));
@@ -258,6 +279,28 @@ TEST_F(Clipboard, FindsTheSupportOfAFormatForAClass)
     EXPECT_EQ(QORDeleteCCPFormatSupport(support), S_OK);
 }
 
+class PlainFormat : public QORFormat {
+public:
+    using QORFormat::QORFormat;
+    using QORFormat::SetImpl;
+};
+
+TEST_F(Clipboard, AFormatTakesOneSystemFormatAndGivesItUpToItsHolder)
+{
+    auto* format = new PlainFormat("Plain");
+    auto* system = new QORSystemFormat(format);
+    EXPECT_EQ(format->GetImpl(), system);
+    QORSystemFormat other;
+    EXPECT_FALSE(format->SetImpl(&other));
+    EXPECT_EQ(other.Format(), nullptr);
+
+    ASSERT_TRUE(format->SetImpl(nullptr));
+    EXPECT_EQ(system->Format(), nullptr);
+    EXPECT_EQ(system->SystemFormat(), nullptr);
+    delete system;  // given up, so the format no longer deletes it
+    EXPECT_EQ(QORFormat::GetRegisteredFormat("Plain"), format);
+}
+
 class Associations : public testing::Test {
 protected:
     const QORBaseUnknown_var a = QORMakeRef<QORTextTempo>(), b = QORMakeRef<QORTextTempo>();
@@ -288,7 +331,25 @@ TEST_F(Associations, BecomeAmbiguousUnderTheOlderRule)
     table.AddAssociation(a, x);
     table.AddAssociation(a, y);
     EXPECT_FALSE(table.IsAssociatedTo(a));
+    EXPECT_TRUE(table.GetIsAssociatedTo().IsEmpty());
     EXPECT_EQ(table.WasAssociatedTo(x), a);
+    EXPECT_EQ(table.WasAssociatedTo(y), a);
+    EXPECT_EQ(table.Size(), 1);
+}
+
+TEST_F(Associations, KeepTheirPositionsWhileTheTableGrows)
+{
+    QORBaseUnknown_Associations table;
+    QORListValQORBaseUnknown_var copied, pasted;
+    for (int i = 0; i < 30; ++i) {
+        copied.Append(QORMakeRef<QORTextTempo>());
+        pasted.Append(QORMakeRef<QORTextTempo>());
+        table.AddAssociation(copied[i + 1], pasted[i + 1]);
+    }
+    EXPECT_EQ(table.Size(), 30);
+    EXPECT_EQ(table.GetWasAssociatedTo(), copied);
+    EXPECT_EQ(table.LocateIndexFromWas(copied[17]), 17);
+    EXPECT_EQ(table.WasAssociatedTo(pasted[25]), copied[25]);
 }
 
 }  // namespace

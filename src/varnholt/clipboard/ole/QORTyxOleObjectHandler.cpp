@@ -19,8 +19,6 @@ std::unique_ptr<Handler> MakeHandler(QORTyxOleListener& listener, Create create,
         || FAILED(create(source, draw ? OLERENDER_DRAW : OLERENDER_NONE, *storage, object)))
         return nullptr;
     QOR_ASSERT_TEXT(object, "pOleObj");
-    if (const IOleLink_var link = object)
-        link->SetUpdateOptions(OLEUPDATE_ALWAYS);
     return std::make_unique<Handler>(listener, *object, *storage);
 }
 
@@ -47,13 +45,22 @@ Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, cons
 {
     const QORUnicodeString realPath = varnholt::RealPathOrSame(path);
     auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkToFile, realPath, draw);
-    return handler && handler->SetLinkable(path) ? std::move(handler) : nullptr;
+    if (!handler)
+        return nullptr;
+    // An object that is no link is taken as it is.
+    if (const IOleLink_var link = handler->GetOleObject())
+        link->SetUpdateOptions(OLEUPDATE_ALWAYS);
+    return handler->SetLinkable(path) ? std::move(handler) : nullptr;
 }
 
 Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, IDataObject& data, bool draw)
 {
     auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkFromData, data, draw);
-    return handler && handler->ReadLink() ? std::move(handler) : nullptr;
+    const IOleLink_var link = handler ? handler->GetOleObject() : nullptr;
+    if (!link)
+        return nullptr;
+    link->SetUpdateOptions(OLEUPDATE_ALWAYS);
+    return handler->ReadLink() ? std::move(handler) : nullptr;
 }
 
 Owner QORTyxOleObjectHandler::LoadOleH(QORTyxOleListener& listener, const _SEQUENCE_octet& stored)

@@ -4,6 +4,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// The pairs grow by a tenth, and by a few at least.
+constexpr std::size_t kGrowthNumerator = 11;
+constexpr std::size_t kGrowthDenominator = 10;
+constexpr std::size_t kGrowthStep = 8;
+
+}  // namespace
+
 QORBaseUnknown_Associations::QORBaseUnknown_Associations(int capacity)
 {
     m_pairs.reserve(std::max(capacity, 0));
@@ -22,17 +31,21 @@ void QORBaseUnknown_Associations::AddAssociation(const QORBaseUnknown_var& was, 
         return;
     const auto [entry, isNew] = m_byWas.emplace(was->GetImpl(), Size() + 1);
     const int position = entry->second;
+    if (isNew && m_pairs.size() == m_pairs.capacity())
+        m_pairs.reserve(m_pairs.capacity() * kGrowthNumerator / kGrowthDenominator + kGrowthStep);
     Pair& pair = isNew ? m_pairs.emplace_back(Pair{was->GetImpl(), nullptr}) : m_pairs[position - 1];
-    if (!isNew && varnholt::IsDefined<"TYX_OLD_CCP_ASSOCIATION">()) {
-        pair.ambiguous = true;
-        return;
-    }
+    QORBaseUnknown* const newIs = QORImplOf(is.Get());
 
-    if (LocateIndexFromIs(pair.is) == position)
-        m_byIs.erase(pair.is.Get());
-    pair.is = QORImplOf(is.Get());
-    if (pair.is)
-        m_byIs.emplace(pair.is.Get(), position);
+    if (!isNew && varnholt::IsDefined<"TYX_OLD_CCP_ASSOCIATION">()) {
+        // The pair keeps its former object, which it no longer tells; the new one still finds the copied object.
+        pair.ambiguous = true;
+    } else if (pair.is.Get() != newIs) {
+        if (LocateIndexFromIs(pair.is) == position)
+            m_byIs.erase(pair.is.Get());
+        pair.is = newIs;
+    }
+    if (newIs)
+        m_byIs.emplace(newIs, position);
 }
 
 int QORBaseUnknown_Associations::Locate(const Index& index, const QORBaseUnknown_var& object)

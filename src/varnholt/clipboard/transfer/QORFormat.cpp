@@ -66,6 +66,9 @@ bool QORFormat::SetImpl(QORSystemFormat* system)
         return true;
     if (system && (m_system || (system->Format() && system->Format() != this)))
         return false;
+    // A system format given up serves no format and is its holder's again.
+    if (m_system)
+        m_system->SetFormat(nullptr);
     m_system.reset(system);
     if (system)
         system->SetFormat(this);

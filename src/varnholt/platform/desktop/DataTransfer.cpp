@@ -6,55 +6,49 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace {
+IMyEnumFormatEtcCLE::IMyEnumFormatEtcCLE(std::vector<FORMATETC> records)
+    : m_records(std::move(records))
+{
+}
 
-class FormatEnumerator : public IEnumFORMATETC {
-public:
-    explicit FormatEnumerator(std::vector<FORMATETC> records)
-        : m_records(std::move(records))
-    {
-    }
+HRESULT IMyEnumFormatEtcCLE::Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched)
+{
+    if (m_records.empty())
+        return S_FALSE;
+    if (!fetched && count != 1)
+        return E_POINTER;
+    if (fetched)
+        *fetched = 0;
+    if (!records || m_position == m_records.size())
+        return S_FALSE;
 
-    HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) override
-    {
-        if (!fetched && count != 1)
-            return E_POINTER;
-        const std::size_t copied = records ? std::min<std::size_t>(count, Left()) : 0;
-        std::ranges::copy(std::span(m_records).subspan(m_position, copied), records);
-        m_position += copied;
-        if (fetched)
-            *fetched = static_cast<std::uint32_t>(copied);
-        return YesOrNo(copied == count);
-    }
+    const std::size_t copied = std::min<std::size_t>(count, m_records.size() - m_position);
+    std::ranges::copy(std::span(m_records).subspan(m_position, copied), records);
+    m_position += copied;
+    if (fetched)
+        *fetched = static_cast<std::uint32_t>(copied);
+    return YesOrNo(copied == count);
+}
 
-    HRESULT Skip(std::uint32_t count) override
-    {
-        if (count > Left())
-            return S_FALSE;
-        m_position += count;
-        return S_OK;
-    }
+HRESULT IMyEnumFormatEtcCLE::Skip(std::uint32_t count)
+{
+    if (m_records.empty() || count > m_records.size() - m_position)
+        return S_FALSE;
+    m_position += count;
+    return S_OK;
+}
 
-    HRESULT Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
+HRESULT IMyEnumFormatEtcCLE::Reset()
+{
+    m_position = 0;
+    return S_OK;
+}
 
-    HRESULT Clone(IEnumFORMATETC** clone) override
-    {
-        *clone = new FormatEnumerator(*this);
-        return S_OK;
-    }
-
-private:
-    std::size_t Left() const { return m_records.size() - m_position; }
-
-    std::vector<FORMATETC> m_records;
-    std::size_t m_position = 0;
-};
-
-}  // namespace
+HRESULT IMyEnumFormatEtcCLE::Clone(IEnumFORMATETC** clone)
+{
+    *clone = new IMyEnumFormatEtcCLE(*this);
+    return S_OK;
+}
 
 void ReleaseStgMedium(STGMEDIUM* medium)
 {
@@ -81,7 +75,7 @@ HRESULT IDataObject::GetCanonicalFormatEtc(FORMATETC* request, FORMATETC* canoni
 HRESULT IDataObject::EnumFormatEtc(DATADIR direction, IEnumFORMATETC** enumerator)
 {
     std::vector<FORMATETC> offers = GetOffers();
-    *enumerator = direction == DATADIR_GET && !offers.empty() ? new FormatEnumerator(std::move(offers)) : nullptr;
+    *enumerator = direction == DATADIR_GET && !offers.empty() ? new IMyEnumFormatEtcCLE(std::move(offers)) : nullptr;
     return *enumerator ? S_OK : DV_E_FORMATETC;
 }
 

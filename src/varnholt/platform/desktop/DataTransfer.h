@@ -57,6 +57,23 @@ public:
     virtual HRESULT Clone(IEnumFORMATETC** clone) = 0;
 };
 
+/// The enumerator that data objects hand out: a copy of their records and a position in them.
+class IMyEnumFormatEtcCLE : public IEnumFORMATETC {
+public:
+    explicit IMyEnumFormatEtcCLE(std::vector<FORMATETC> records);
+
+    /// S_FALSE, with nothing fetched, when it has no records or none is left.
+    HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) override;
+    HRESULT Skip(std::uint32_t count) override;
+    HRESULT Reset() override;
+    /// At the same position, with one reference for the caller.
+    HRESULT Clone(IEnumFORMATETC** clone) override;
+
+private:
+    std::vector<FORMATETC> m_records;
+    std::size_t m_position = 0;
+};
+
 /// Data on the clipboard or in a drag. As it stands, it offers nothing and takes nothing.
 class IDataObject : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IDataObject, QORBaseUnknown, "0000010E-0000-0000-C000-000000000046");
