@@ -1,7 +1,9 @@
 #include "support/SwitchTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/loading/rules/QORTyxInternalLoadingModeRule.h"
 #include "varnholt/loading/rules/RulesFile.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+#include "varnholt/platform/object/Dictionary.h"
 
 namespace varnholt::test {
 namespace {
@@ -76,6 +78,36 @@ TEST_F(Rules, AMinimumModeOnlyRaisesTheMode)
         EXPECT_EQ(Compute(part), expected);
     }
     EXPECT_EQ(IncidentKeys(), Texts{"ERR_TYX_SWITCH_0001"});
+}
+
+TEST_F(Rules, AForeignDocumentTakesTheRuleOfItsNearestForeignAncestorOrOfTheFirstOtherAncestor)
+{
+    Dictionary::Instance().DefineLateType("ScanDocument", "QORNonZYREXDocument");
+    Dictionary::Instance().DefineLateType("DenseScanDocument", "ScanDocument");
+    const QORComponentId representation = NewRepresentation("rep");
+    const auto modeAs = [&](const char* lateType) {
+        const QORTyxComponentStreamsAccess access(representation);
+        QORTyxLoadingModeObjectInfos infos(access);
+        QORTyxLoadingModeComputation::FillObjectInfos(infos);
+        infos.lateType = lateType;
+        QORUnicodeString mode;
+        m_rules.Compute(infos, 1, mode);
+        return mode.ToStdString();
+    };
+
+    m_rules.AddRule(QORTyxDefaultLoadingModeRule("by default"));
+    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORDocument", "as a document"));
+    EXPECT_EQ(modeAs("DenseScanDocument"), "as a document");
+    EXPECT_EQ(modeAs("QORPart"), "by default");
+
+    m_rules.AddRule(QORTyxLoadingModeRule(QORMakeRef<QORTyxInternalLoadingModeByTypeAndPLMTypeRule>(
+        QORPLMTypeH(PLMType_CoreReference), "QORNonZYREXDocument", "as another PLM type")));
+    EXPECT_EQ(modeAs("DenseScanDocument"), "as a document");
+    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORNonZYREXDocument", "as a foreign document"));
+    EXPECT_EQ(modeAs("DenseScanDocument"), "as a foreign document");
+    m_rules.AddRule(QORTyxLoadingModeByTypeRule("ScanDocument", "as a scan"));
+    EXPECT_EQ(modeAs("DenseScanDocument"), "as a scan");
+    EXPECT_EQ(modeAs("QORNonZYREXDocument"), "as a foreign document");
 }
 
 TEST_F(Rules, TheShippedFileIsValidAndServesEveryListThatFilesCan)
