@@ -6,6 +6,7 @@
 #include "varnholt/platform/components/QORIZogLinkServicesProvider.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/components/QORVrimUndoRedoOperation.h"
+#include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 
 namespace varnholt::test {
 namespace {
@@ -53,6 +54,22 @@ TEST_F(Provider, ExportsTheRelationsThatItHasImportedAndMakesNoTableForNone)
     for (const QORPLMSemanticRelation* relation : exported)
         EXPECT_EQ(relation->GetTargetID(), record.targets[relation->GetSRData().GetIDRel() - 1].GetPLMID());
     EXPECT_EQ(m_provider->ImportRelationsFromSRList({}, exported), E_UNEXPECTED);
+}
+
+TEST_F(Provider, KeepsAPathOnlyForAComponentThatHasOneAndLocksOnlyDocuments)
+{
+    EXPECT_EQ(m_provider->SetPLMPath({}, {}), E_INVALIDARG);
+    EXPECT_EQ(m_provider->SetPLMPath(m_a, {}), S_OK);
+    EXPECT_FALSE(QORTyxComponentTablesMediator::Get(m_a, false));
+    const std::vector<QORPLMPath> paths = {{m_b.GetPLMID()}};
+    ASSERT_EQ(m_provider->SetPLMPath(m_a, paths), S_OK);
+    ASSERT_TRUE(QORTyxComponentTablesMediator::Get(m_a, false));
+    EXPECT_EQ(QORTyxComponentTablesMediator::Get(m_a, false)->GetPLMPaths(), paths);
+
+    EXPECT_EQ(m_provider->LockSave(m_a.GetObjectInSession()), E_FAIL);
+    EXPECT_FALSE(m_document->GetLockSaveState());
+    EXPECT_EQ(m_provider->LockSave(m_document), S_OK);
+    EXPECT_TRUE(m_document->GetLockSaveState());
 }
 
 struct Counting : QORVrimUndoRedoOperation {

@@ -54,8 +54,8 @@ void SessionStreamLoader::Add(const QORZogStreamLoadRequest& request, const QORU
     const QORUnicodeString& mode = isPrivate && request.mode.IsEmpty() ? tyx_cst().Authoring_Mode : request.mode;
     if (!mode.IsEmpty())
         Require(engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(component.GetPLMID(), mode)));
-    if (!minimumMode.IsEmpty())
-        Require(engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdConstraintRule(component.GetPLMID(), minimumMode)));
+    if (const QORPLMID identifier = component.GetPLMID(); !minimumMode.IsEmpty() && identifier)
+        Require(engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdConstraintRule(identifier, minimumMode)));
 }
 
 QORRef<QORTyxSwitchEngineImpl> SessionStreamLoader::MakeEngine() const
