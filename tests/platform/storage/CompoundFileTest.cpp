@@ -209,6 +209,18 @@ TEST_F(CompoundFile, AReaderKeepsTheOldContentThroughACommitAndSurvivesItsRoot)
     ASSERT_EQ(Open(STGM_READ)->OpenStream("c", STGM_READ, orphan), S_OK);
     char byte = 0;
     EXPECT_EQ(orphan->Read(&byte, 1, nullptr), STG_E_REVERTED);
+
+    // Two lock bytes over one stream share its content, as two openings of one file do not.
+    const QORStoragePtr outer = Open(STGM_READWRITE);
+    QORStreamPtr inner;
+    ASSERT_EQ(outer->OpenStream("inner", STGM_READWRITE, inner), S_OK);
+    QORRef<QORILockBytes2> readingBytes, writingBytes;
+    QORCreateStreamILockBytes(*inner, readingBytes);
+    QORCreateStreamILockBytes(*inner, writingBytes);
+    ASSERT_EQ(SaveTree(*writingBytes, old), S_OK);
+    ASSERT_EQ(QORStorage::OpenRootStg(readingBytes.Get(), STGM_READ, reader), S_OK);
+    ASSERT_EQ(SaveTree(*writingBytes, {{"c", Noise(20000, 2)}}), S_OK);
+    EXPECT_EQ(TreeOf(*reader), old);
 }
 
 TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)

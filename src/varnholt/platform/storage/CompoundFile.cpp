@@ -11,7 +11,7 @@
 namespace varnholt {
 namespace {
 
-/// The compound files open on each lock-bytes object: a commit of one writes over what the others read.
+/// The compound files open on each content: a commit of one writes over what the others read.
 class OpenFiles {
 public:
     static OpenFiles& Instance()
@@ -20,30 +20,30 @@ public:
         return *instance;
     }
 
-    void Add(const QORILockBytes* lockBytes, CompoundFile* file)
+    void Add(const void* content, CompoundFile* file)
     {
         const std::scoped_lock lock(m_mutex);
-        m_files[lockBytes].push_back(file);
+        m_files[content].push_back(file);
     }
 
-    void Remove(const QORILockBytes* lockBytes, CompoundFile* file)
+    void Remove(const void* content, CompoundFile* file)
     {
         const std::scoped_lock lock(m_mutex);
-        std::vector<CompoundFile*>& files = m_files[lockBytes];
+        std::vector<CompoundFile*>& files = m_files[content];
         std::erase(files, file);
         if (files.empty())
-            m_files.erase(lockBytes);
+            m_files.erase(content);
     }
 
-    std::vector<CompoundFile*> On(const QORILockBytes* lockBytes)
+    std::vector<CompoundFile*> On(const void* content)
     {
         const std::scoped_lock lock(m_mutex);
-        return m_files.at(lockBytes);
+        return m_files.at(content);
     }
 
 private:
     std::mutex m_mutex;
-    std::unordered_map<const QORILockBytes*, std::vector<CompoundFile*>> m_files;
+    std::unordered_map<const void*, std::vector<CompoundFile*>> m_files;
 };
 
 QORILockBytes2* WithOpenings(QORILockBytes* lockBytes)
@@ -55,17 +55,18 @@ QORILockBytes2* WithOpenings(QORILockBytes* lockBytes)
 
 CompoundFile::CompoundFile(QORILockBytes& lockBytes)
     : m_lockBytes(&lockBytes)
+    , m_content(ContentIdentityOf(lockBytes))
     , m_source(std::make_shared<ContentSource>())
     , m_root(std::make_shared<StorageElement>())
 {
     m_source->lockBytes = &lockBytes;
-    OpenFiles::Instance().Add(&lockBytes, this);
+    OpenFiles::Instance().Add(m_content, this);
 }
 
 CompoundFile::~CompoundFile()
 {
     m_source->lockBytes = nullptr;
-    OpenFiles::Instance().Remove(m_lockBytes.Get(), this);
+    OpenFiles::Instance().Remove(m_content, this);
 }
 
 HRESULT CompoundFile::Open(QORStorageMode mode, QORRootOpenMode openMode)
@@ -90,7 +91,7 @@ std::u16string CompoundFile::RootName() const
 
 HRESULT CompoundFile::Commit()
 {
-    for (CompoundFile* file : OpenFiles::Instance().On(m_lockBytes.Get()))
+    for (CompoundFile* file : OpenFiles::Instance().On(m_content))
         QOR_RETURN_IF_FAILED(file->LeaveSource());
 
     const HRESULT result = WriteAndFlush();

@@ -28,6 +28,7 @@ private:
     HRESULT WriteAndFlush();
 
     QORRef<QORILockBytes> m_lockBytes;
+    const void* m_content;  ///< What a commit writes over, which other open files may be reading.
     LockBytesOpening m_opening;
     std::shared_ptr<ContentSource> m_source;
     std::shared_ptr<StorageElement> m_root;

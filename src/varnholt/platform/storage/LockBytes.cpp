@@ -75,6 +75,8 @@ public:
         return S_OK;
     }
 
+    const void* ContentIdentity() const { return m_stream->GetContentIdentity(); }
+
 private:
     void SeekTo(std::uint64_t offset)
     {
@@ -120,6 +122,12 @@ HRESULT LockBytesOpening::Close(bool abort)
     const QORRef<QORILockBytes2> lockBytes = std::exchange(m_lockBytes, nullptr);
     // A reader has nothing to abort, and must not drop what a writer of the same lock bytes has written.
     return lockBytes ? lockBytes->Close(abort && m_writing) : S_OK;
+}
+
+const void* ContentIdentityOf(const QORILockBytes& lockBytes)
+{
+    const auto* overStream = dynamic_cast<const StreamLockBytes*>(&lockBytes);
+    return overStream ? overStream->ContentIdentity() : &lockBytes;
 }
 
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count)

@@ -54,6 +54,10 @@ private:
     bool m_writing = false;
 };
 
+/// What a write through the lock bytes changes: lock bytes over one stream share its content, while each object on a
+/// file or in memory has its own, since a file is replaced and not written over.
+const void* ContentIdentityOf(const QORILockBytes& lockBytes);
+
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
 /// Writes exactly `count` bytes: STG_E_MEDIUMFULL when fewer were taken.

@@ -103,6 +103,11 @@ std::uint64_t QORStream::GetSize() const
     return m_element->content.Size();
 }
 
+const void* QORStream::GetContentIdentity() const
+{
+    return m_element.get();
+}
+
 QORStreamPtr QORStream::Clone() const
 {
     QORStreamPtr clone(new QORStream(m_element, m_writable));

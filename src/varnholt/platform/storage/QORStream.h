@@ -43,6 +43,8 @@ public:
 
     /// Another opening of the same content, in the same mode and at the same position.
     QORStreamPtr Clone() const;
+    /// The same for every opening of one content, and for no other.
+    const void* GetContentIdentity() const;
 
     /// Ends this object. What was written stays in the storage and reaches the file with the root's `Commit`.
     HRESULT Close();
