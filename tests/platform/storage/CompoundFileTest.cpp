@@ -210,17 +210,21 @@ TEST_F(CompoundFile, AReaderKeepsTheOldContentThroughACommitAndSurvivesItsRoot)
     char byte = 0;
     EXPECT_EQ(orphan->Read(&byte, 1, nullptr), STG_E_REVERTED);
 
-    // Two lock bytes over one stream share its content, as two openings of one file do not.
+    // Two lock bytes over one stream share its content, as do an adapter and what it forwards to.
     const QORStoragePtr outer = Open(STGM_READWRITE);
     QORStreamPtr inner;
     ASSERT_EQ(outer->OpenStream("inner", STGM_READWRITE, inner), S_OK);
-    QORRef<QORILockBytes2> readingBytes, writingBytes;
-    QORCreateStreamILockBytes(*inner, readingBytes);
-    QORCreateStreamILockBytes(*inner, writingBytes);
-    ASSERT_EQ(SaveTree(*writingBytes, old), S_OK);
-    ASSERT_EQ(QORStorage::OpenRootStg(readingBytes.Get(), STGM_READ, reader), S_OK);
-    ASSERT_EQ(SaveTree(*writingBytes, {{"c", Noise(20000, 2)}}), S_OK);
-    EXPECT_EQ(TreeOf(*reader), old);
+    QORRef<QORILockBytes2> overStream, againOverStream;
+    QORCreateStreamILockBytes(*inner, overStream);
+    QORCreateStreamILockBytes(*inner, againOverStream);
+    const QORRef<QORILockBytes2> pairs[][2] = {{overStream, againOverStream},
+                                               {QORMakeRef<QORILockBytes2Adapter>(m_bytes.Get()), m_bytes}};
+    for (const auto& [readingBytes, writingBytes] : pairs) {
+        ASSERT_EQ(SaveTree(*writingBytes, old), S_OK);
+        ASSERT_EQ(QORStorage::OpenRootStg(readingBytes.Get(), STGM_READ, reader), S_OK);
+        ASSERT_EQ(SaveTree(*writingBytes, {{"c", Noise(20000, 2)}}), S_OK);
+        EXPECT_EQ(TreeOf(*reader), old);
+    }
 }
 
 TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)

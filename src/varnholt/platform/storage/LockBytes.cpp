@@ -126,8 +126,11 @@ HRESULT LockBytesOpening::Close(bool abort)
 
 const void* ContentIdentityOf(const QORILockBytes& lockBytes)
 {
-    const auto* overStream = dynamic_cast<const StreamLockBytes*>(&lockBytes);
-    return overStream ? overStream->ContentIdentity() : &lockBytes;
+    const QORILockBytes* owner = &lockBytes;
+    while (const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner))
+        owner = &forwarder->ContentOwner();
+    const auto* overStream = dynamic_cast<const StreamLockBytes*>(owner);
+    return overStream ? overStream->ContentIdentity() : owner;
 }
 
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count)

@@ -54,8 +54,8 @@ private:
     bool m_writing = false;
 };
 
-/// What a write through the lock bytes changes: lock bytes over one stream share its content, while each object on a
-/// file or in memory has its own, since a file is replaced and not written over.
+/// What a write through the lock bytes changes: lock bytes over one stream share its content, and so do those that
+/// forward to one object. Each object on a file has its own, since a file is replaced and not written over.
 const void* ContentIdentityOf(const QORILockBytes& lockBytes);
 
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.

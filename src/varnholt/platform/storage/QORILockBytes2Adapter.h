@@ -5,14 +5,25 @@
 
 namespace varnholt {
 
+/// Lock bytes whose content is that of other lock bytes.
+class ForwardedContent {
+public:
+    virtual const QORILockBytes& ContentOwner() const = 0;
+
+protected:
+    ~ForwardedContent() = default;
+};
+
 /// Implements the lock-bytes operations of `Interface` by passing them to other lock bytes, which it keeps alive.
 template <class Interface>
-class LockBytesForwarder : public Interface {
+class LockBytesForwarder : public Interface, public ForwardedContent {
 public:
     explicit LockBytesForwarder(QORILockBytes2* underlying)
         : m_underlying(underlying)
     {
     }
+
+    const QORILockBytes& ContentOwner() const final { return *m_underlying; }
 
     HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
