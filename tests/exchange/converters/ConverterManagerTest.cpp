@@ -1,4 +1,5 @@
 #include "support/DocIds.h"
+#include "support/LifeEventLog.h"
 #include "support/RepositoryTest.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/object/QORInit.h"
@@ -223,8 +224,10 @@ TEST_F(ConverterManager, ADeclaredConverterWritesADocumentAndReadsItBackIntoTheS
 
     const int documents = DocumentCount();
     const ContainerLoads loads;
+    LifeEventLog events;
     QORDocument* read = nullptr;
     ASSERT_EQ(Read("part.txt", read), S_OK);
+    EXPECT_THAT(events.Take(), testing::Contains("EndOpen " + read->storageName()));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(DocumentCount(), documents + 1);
     EXPECT_EQ(TextContainer::Of(*read)->text, "width=2.5\ndepth=4\n");

@@ -25,7 +25,10 @@ QORIProperty_var SummaryToWrite(QORDocument* document)
 HRESULT FindSummary(QORDocument& document, QORIProperty_var& summary)
 {
     const QORIStorageProperty_var storage = document.GetDocumentDescriptor();
-    return storage ? storage->GetPropertySet(tyx_cst().QORSummaryInformation, summary) : E_FAIL;
+    if (!storage)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(storage->GetPropertySet(tyx_cst().QORSummaryInformation, summary));
+    return summary ? S_OK : E_FAIL;  // a set of that name that is no property set
 }
 
 void WriteText(QORIProperty& summary, const QORUnicodeString& name, const QORUnicodeString& text)
