@@ -5,6 +5,9 @@
 #include "varnholt/naming/linkables/QORTyxOleLinkable.h"
 #include "varnholt/naming/names/QORNameServices.h"
 
+#include <cstring>
+#include <thread>
+
 using namespace std::string_view_literals;
 using namespace varnholt;
 using namespace varnholt::test;
@@ -31,6 +34,19 @@ protected:
         _SEQUENCE_octet stored;
         EXPECT_EQ(handler.GetStoredSequence(stored), S_OK);
         return stored;
+    }
+
+    /// The class of the root storage, as a compound file of 512-byte sectors stores it: in the first entry of the
+    /// directory, whose sector the header names at 0x30, 0x50 bytes into the entry.
+    static std::string_view RootClassOf(const _SEQUENCE_octet& stored)
+    {
+        constexpr std::size_t kSectorSize = 512;
+        EXPECT_EQ(AsChars(stored).substr(0, 8), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv);
+        std::uint32_t directorySector = 0;
+        std::memcpy(&directorySector, stored.data() + 0x30, sizeof directorySector);
+        const std::size_t root = (directorySector + 1) * kSectorSize;
+        EXPECT_EQ(AsChars(stored).substr(root, 10), "R\0o\0o\0t\0 \0"sv);
+        return AsChars(stored).substr(root + 0x50, 16);
     }
 
     static QORUnicodeString SourceOf(Handler& handler)
@@ -66,6 +82,7 @@ TEST_F(OleObject, AnEmbeddedObjectIsEditedStoredAndLoadedAgain)
     EXPECT_EQ(note.GetHostTitle(), "ZYREX - Sheet");
     EXPECT_EQ(handler->GetClassIdText(), "{11111111-2222-3333-4444-555555555555}");
     EXPECT_EQ(Handler::IsEmbeddedSequence(Stored(*handler)), S_OK);
+    EXPECT_EQ(RootClassOf(Stored(*handler)), "\x11\x11\x11\x11\x22\x22\x33\x33\x44\x44\x55\x55\x55\x55\x55\x55"sv);
     EXPECT_EQ(Handler::LoadOleH(*this, Stored(*handler))->GetKind(), Handler::Kind::Embedded);
 
     ASSERT_EQ(handler->DoPrimaryVerb(), S_OK);
@@ -150,6 +167,7 @@ TEST_F(OleObject, ALinkToAFileFollowsItsOwnersMovedPathAndKeepsItsItem)
     EXPECT_EQ(handler->GetLinkPath(), path);
     const _SEQUENCE_octet stored = Stored(*handler);
     EXPECT_EQ(Handler::IsEmbeddedSequence(stored), S_FALSE);
+    EXPECT_EQ(RootClassOf(stored), "\0\x03\0\0\0\0\0\0\xC0\0\0\0\0\0\0\x46"sv);
 
     m_linkable = QORTyxOleLinkable::Bind(m_folder.Path("old/../new/A.note"));
     const Handler::Owner moved = Handler::LoadOleH(*this, stored);
@@ -205,6 +223,26 @@ TEST_F(OleObject, IsRefusedWhenItCannotBeMadeOrRead)
     EXPECT_FALSE(Handler::CreateOleLinkedH(*this, m_folder.Path("missing.note"), true));
     EXPECT_FALSE(Handler::LoadOleH(*this, {1, 2, 3}));
     EXPECT_EQ(Handler::IsEmbeddedSequence({}), E_FAIL);
+}
+
+TEST_F(OleObject, IsRefusedWhenTheDesktopCannotStartItsOleServices)
+{
+    const std::string path = m_folder.WriteFile("a.note", "text");
+    const _SEQUENCE_octet stored = Stored(*Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true));
+
+    // The services are readied once for each thread, so a second thread sees the desktop installed now.
+    class Broken : public InProcessDesktop {
+        HRESULT OleInitialize() override { return E_ACCESSDENIED; }
+    } broken;
+    Desktop::Install(&broken);
+    std::thread([&] {
+        EXPECT_EQ(Handler::IsEmbeddedSequence(stored), E_ACCESSDENIED);
+        EXPECT_FALSE(Handler::LoadOleH(*this, stored));
+        EXPECT_FALSE(Handler::CreateOleEmbeddedH(*this, path, true));
+        EXPECT_FALSE(Handler::CreateOleLinkedH(*this, path, true));
+    }).join();
+    Desktop::Install(nullptr);
+    EXPECT_EQ(Handler::IsEmbeddedSequence(stored), S_OK);
 }
 
 TEST(OlderStoredForm, CarriesTheObjectInItsHint)

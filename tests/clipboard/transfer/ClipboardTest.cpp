@@ -151,6 +151,13 @@ TEST_F(Clipboard, ADragDeliversItsObjectAndLeavesTheClipboardAlone)
     EXPECT_THAT(QORGetDragFormats(), ElementsAre(FileFormat()));
     EXPECT_EQ(QORGetDrag(FileFormat()), dragged.Get());
     EXPECT_EQ(QORGetLastDragDataFormat(), m_desktop.RegisterClipboardFormatA("TextFile"));
+
+    // An object that the text format cannot render is offered, but gives nothing.
+    QORSetDrag(QORMakeRef<QORBaseUnknown>().Get(), TextBindNativeFormat());
+    QORCloseDrag();
+    EXPECT_THAT(QORGetDragFormats(), ElementsAre(TextBindNativeFormat()));
+    EXPECT_EQ(QORGetDrag(TextBindNativeFormat()), nullptr);
+    EXPECT_EQ(QORGetLastDragDataFormat(), 0);
     EXPECT_EQ(ReadAsOtherProgram(TextBindNativeFormat()), u"copied");
 }
 
@@ -192,9 +199,14 @@ TEST_F(Clipboard, TheEndOfTheSessionLeavesNoFormatNoObjectAndNoFileOfItsOwn)
 
 TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
 {
-    Copy(Text("x"), {TextBindNativeFormat(), FileFormat(), FileFormat()});
     IDataObject_var data;
     IEnumFORMATETC_var formats, clone;
+    Copy(Text("x"), {nullptr});
+    m_desktop.OleGetClipboard(data);
+    EXPECT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.Out()), DV_E_FORMATETC);
+    EXPECT_TRUE(QORGetClipboardFormats().IsEmpty());
+
+    Copy(Text("x"), {TextBindNativeFormat(), FileFormat(), FileFormat()});
     m_desktop.OleGetClipboard(data);
     EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, formats.Out()), DV_E_FORMATETC);
     ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.Out()), S_OK);

@@ -11,11 +11,12 @@ namespace {
 
 /// The handler of an object that `create` makes from `source` in a new storage.
 template <class Handler, class Create, class Source>
-std::unique_ptr<Handler> MakeHandler(QORTyxOleListener& listener, Create create, Source& source, bool draw)
+std::unique_ptr<Handler> MakeHandler(QORTyxOleListener& listener, Create create, Source& source, bool draw,
+                                     bool initialised = true)
 {
     QORRef<IStorage> storage;
     IOleObject_var object;
-    if (FAILED(IStorage::Create(storage))
+    if (!initialised || FAILED(IStorage::Create(storage))
         || FAILED(create(source, draw ? OLERENDER_DRAW : OLERENDER_NONE, *storage, object)))
         return nullptr;
     QOR_ASSERT_TEXT(object, "pOleObj");
@@ -28,23 +29,27 @@ using Owner = QORTyxOleObjectHandler::Owner;
 
 Owner QORTyxOleObjectHandler::CreateOleEmbeddedH(QORTyxOleListener& listener, const CLSID& classId, bool draw)
 {
-    return MakeHandler<QORTyxOleEmbeddedObjectHandler>(listener, OleCreate, classId, draw);
+    return MakeHandler<QORTyxOleEmbeddedObjectHandler>(listener, OleCreate, classId, draw,
+                                                       SUCCEEDED(QOROleInitialize()));
 }
 
 Owner QORTyxOleObjectHandler::CreateOleEmbeddedH(QORTyxOleListener& listener, const QORUnicodeString& path, bool draw)
 {
-    return MakeHandler<QORTyxOleEmbeddedObjectHandler>(listener, OleCreateFromFile, path, draw);
+    return MakeHandler<QORTyxOleEmbeddedObjectHandler>(listener, OleCreateFromFile, path, draw,
+                                                       SUCCEEDED(QOROleInitialize()));
 }
 
 Owner QORTyxOleObjectHandler::CreateOleEmbeddedH(QORTyxOleListener& listener, IDataObject& data, bool draw)
 {
+    static_cast<void>(QOROleInitialize());  // a paste is tried whatever it answers
     return MakeHandler<QORTyxOleEmbeddedObjectHandler>(listener, OleCreateFromData, data, draw);
 }
 
 Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, const QORUnicodeString& path, bool draw)
 {
     const QORUnicodeString realPath = varnholt::RealPathOrSame(path);
-    auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkToFile, realPath, draw);
+    auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkToFile, realPath, draw,
+                                                             SUCCEEDED(QOROleInitialize()));
     if (!handler)
         return nullptr;
     // An object that is no link is taken as it is.
@@ -55,7 +60,8 @@ Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, cons
 
 Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, IDataObject& data, bool draw)
 {
-    auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkFromData, data, draw);
+    auto handler = MakeHandler<QORTyxOleLinkedObjectHandler>(listener, OleCreateLinkFromData, data, draw,
+                                                             SUCCEEDED(QOROleInitialize()));
     const IOleLink_var link = handler ? handler->GetOleObject() : nullptr;
     if (!link)
         return nullptr;
@@ -67,7 +73,7 @@ Owner QORTyxOleObjectHandler::LoadOleH(QORTyxOleListener& listener, const _SEQUE
 {
     QORRef<IStorage> storage;
     IOleObject_var object;
-    if (FAILED(IStorage::Open(stored, storage)) || FAILED(OleLoad(*storage, object)))
+    if (FAILED(QOROleInitialize()) || FAILED(IStorage::Open(stored, storage)) || FAILED(OleLoad(*storage, object)))
         return nullptr;
     const IOleLink_var link = object;
     if (!link)
@@ -82,6 +88,7 @@ HRESULT QORTyxOleObjectHandler::IsEmbeddedSequence(const _SEQUENCE_octet& stored
 {
     QORRef<IStorage> storage;
     CLSID classId;
+    QOR_RETURN_IF_FAILED(QOROleInitialize());
     QOR_RETURN_IF_FAILED(IStorage::Open(stored, storage));
     QOR_RETURN_IF_FAILED(storage->ReadClassStg(classId));
     return YesOrNo(classId != CLSID_StdOleLink);

@@ -125,7 +125,7 @@ HRESULT QORTyxOleObjectHandlerImpl::DoPrimaryVerb()
 
 HRESULT QORTyxOleObjectHandlerImpl::Close()
 {
-    if (m_object->IsRunning())
+    if (OleIsRunning(*m_object))
         m_object->Close(OLECLOSE_SAVEIFDIRTY);
     return S_OK;
 }

@@ -48,6 +48,8 @@ public:
     virtual ClipboardViewer* SetClipboardViewer(ClipboardViewer& viewer, const char* windowName) = 0;
     virtual void ChangeClipboardChain(ClipboardViewer& leaving, ClipboardViewer* successor) = 0;
 
+    /// Readies the OLE services for the calling thread. QOROleInitialize calls it once a thread.
+    virtual HRESULT OleInitialize() = 0;
     /// An empty object of an OLE server's class; empty when no server is known.
     virtual IOleObject_var CreateOleObject(const CLSID& classId) = 0;
     /// The class that serves the files of an extension (".txt"), and the verbs that its application offers for them.
@@ -82,6 +84,7 @@ public:
     bool HasRunningApplication() const override { return m_hasApplication; }
     ClipboardViewer* SetClipboardViewer(ClipboardViewer& viewer, const char* windowName) override;
     void ChangeClipboardChain(ClipboardViewer& leaving, ClipboardViewer* successor) override;
+    HRESULT OleInitialize() override { return S_OK; }
     IOleObject_var CreateOleObject(const CLSID& classId) override;
     std::optional<CLSID> GetClassOfExtension(std::string_view extension) override;
     std::vector<QORUnicodeString> GetVerbsOfExtension(std::string_view extension) override;

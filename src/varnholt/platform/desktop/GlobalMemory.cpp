@@ -1,5 +1,6 @@
 #include "varnholt/platform/desktop/GlobalMemory.h"
 
+#include <new>
 #include <vector>
 
 struct GlobalBlock {
@@ -13,7 +14,13 @@ HGLOBAL GlobalAlloc(std::size_t size)
 
 HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t size)
 {
-    block->bytes.resize(size);
+    if (!block)
+        return nullptr;
+    try {
+        block->bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // the block stays as it was
+    }
     return block;
 }
 

@@ -10,6 +10,7 @@ using HGLOBAL = struct GlobalBlock*;
 
 /// The block is zero-filled, also where it grows.
 HGLOBAL GlobalAlloc(std::size_t size);
+/// Null, with the block as it was, when memory is short.
 HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t size);
 void GlobalFree(HGLOBAL block);
 std::size_t GlobalSize(HGLOBAL block);

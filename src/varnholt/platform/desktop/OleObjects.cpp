@@ -41,6 +41,12 @@ HRESULT ReadBlock(IDataObject& data, const char* formatName, _SEQUENCE_octet& by
 
 }  // namespace
 
+HRESULT QOROleInitialize()
+{
+    thread_local const HRESULT result = Desktop::Get().OleInitialize();
+    return result;
+}
+
 HRESULT OleCreate(const CLSID& classId, OLERENDER render, IStorage& storage, IOleObject_var& object)
 {
     IOleObject_var made;

@@ -133,6 +133,14 @@ public:
 };
 QOR_TIE(IViewObject, Draw, SetAdvise);
 
+/// Readies the desktop's OLE services once for each thread, and gives the result of that each time.
+HRESULT QOROleInitialize();
+/// Whether the object runs in its server, rather than being merely loaded.
+inline bool OleIsRunning(const IOleObject& object)
+{
+    return object.IsRunning();
+}
+
 // Each of these makes an object and stores it in the storage at once. With OLERENDER_DRAW it must be able to draw
 // itself.
 HRESULT OleCreate(const CLSID& classId, OLERENDER render, IStorage& storage, IOleObject_var& object);
