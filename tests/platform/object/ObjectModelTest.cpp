@@ -166,6 +166,7 @@ TEST(LateType, InheritsExtensionsWhateverTheOrderOfDefinition)
     QORObject::DefType("Disc", "NotDefinedAnywhere");
     QORObjectMetaType::RemoveAllMeta();
     EXPECT_EQ(ICounter_var(washer)->Add(1), 1);
+    EXPECT_EQ(QORBaseUnknown_var::Adopt(washer->QueryInterface("ICounter")).Get(), ICounter_var(washer).Get());
     EXPECT_STREQ(ICounter_var(washer)->GetImpl()->IsA(), "Washer");
     EXPECT_TRUE(washer->IsAKindOf("Disc") && washer->IsAKindOf("QORObject"));
     EXPECT_TRUE(QORObjectMetaType::IsAKindOf("Washer", "Disc"));

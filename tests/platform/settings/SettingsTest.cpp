@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 class Settings : public testing::Test {
 protected:
@@ -52,6 +55,20 @@ TEST_F(Settings, WhatIsSavedSurvivesARestart)
     EXPECT_EQ(Integer("Count"), -3);
     EXPECT_TRUE(repository.IsLocked("Count"));
     EXPECT_EQ(repository.GetAttributes().size(), 3u);
+}
+
+TEST_F(Settings, ASaveReplacesTheWholeFileAndLeavesNothingBeside)
+{
+    repository.WriteSetting("Count", 1);
+    ASSERT_EQ(repository.SaveRepository(), S_OK);
+    std::ifstream reader(folder.Path("user/Test.settings"));  // opened on the old file, which must stay whole
+
+    repository.WriteSetting("Count", 22);
+    ASSERT_EQ(repository.SaveRepository(), S_OK);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "varnholt-settings 1\ninteger\tCount\t1\nend\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("user")), {}), 1);
+    Restart();
+    EXPECT_EQ(Integer("Count"), 22);
 }
 
 TEST_F(Settings, TheTwoTextTypesAreDistinct)
