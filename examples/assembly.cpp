@@ -18,17 +18,24 @@ using namespace varnholt::host;
 
 namespace {
 
+/// What the session reports of its errors, in the words of the library's message catalogs.
+QORUnicodeString ReportedErrors()
+{
+    QORUnicodeString errors;
+    if (const QORIReporter_var reporter = QORSession::GetPtrSession()) {
+        for (const QORIReporterInfo_var& error : *reporter->ListReportedInfos())
+            error->FillInfo(errors);
+        reporter->Clear();
+    }
+    return errors;
+}
+
 /// Stops with the session's errors when a step has failed.
 void Check(HRESULT result, const char* step)
 {
     if (SUCCEEDED(result))
         return;
-    QORUnicodeString errors;
-    if (const QORIReporter_var reporter = QORSession::GetPtrSession()) {
-        for (const QORIReporterInfo_var& error : *reporter->ListReportedInfos())
-            error->FillInfo(errors);
-    }
-    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n" << errors << std::endl;
+    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n" << ReportedErrors() << std::endl;
     std::exit(EXIT_FAILURE);
 }
 
@@ -81,6 +88,10 @@ void Design(const fs::path& folder)
 
 void Review(const fs::path& folder)
 {
+    QORDocument* missing = nullptr;
+    if (FAILED(QORDocumentServices::Open((folder.parent_path() / "drafts" / "bolt.QORPart").string(), missing)))
+        std::cout << "The old path is gone: " << ReportedErrors();
+
     QORDocument* assembly = nullptr;
     Check(QORDocumentServices::Open((folder / "assembly.QORProduct").string(), assembly), "open the assembly");
     std::cout << "Opened the assembly alone: " << ListDocuments()->Size() << " document in session\n";

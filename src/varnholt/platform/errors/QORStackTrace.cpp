@@ -18,6 +18,8 @@ QORStackTrace QORStackTrace::GetTrace()
 std::string QORBasicStackTrace::ToText(int first, int last) const
 {
     const int count = static_cast<int>(m_frames.size());
+    if (count == 0)
+        return {};
     const std::unique_ptr<char*, void (*)(void*)> names(backtrace_symbols(m_frames.data(), count), std::free);
     std::string text;
     for (int i = std::max(first, 0); names && i < count && i <= last; ++i)

@@ -33,7 +33,7 @@ namespace varnholt {
 
 int GetProcessId();
 
-/// Replaces what GetProcessId answers, for results that repeat; nothing brings the real one back.
+/// Replaces what GetProcessId answers, for results that repeat; no value brings the real one back.
 void SetProcessId(std::optional<int> id);
 
 }  // namespace varnholt

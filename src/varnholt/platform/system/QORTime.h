@@ -30,7 +30,7 @@ void QORGetTimes(unsigned& processorTime, unsigned& elapsedTime);
 
 namespace varnholt {
 
-/// Stops the clock of QORTime::GetCurrentTime at a moment, for results that repeat; nothing lets it run again.
+/// Stops the clock of QORTime::GetCurrentTime at a moment, for results that repeat; no value lets it run again.
 void SetCurrentTime(std::optional<QORTime> time);
 
 }  // namespace varnholt
