@@ -1,4 +1,5 @@
-// Reads the input as an identifier and as the data of a relation. What reads without failure must survive a rewrite.
+// Reads the input as an identifier and as the data of a relation. What reads without failure must survive a rewrite,
+// which writes the same bytes again.
 
 #include "varnholt/platform/components/QORPLMSemanticRelation.h"
 #include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
@@ -10,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORBinary block;
     if (QORPLMID identifier; SUCCEEDED(QORPLMID_STREAM::UnstreamBinary({data, size}, identifier))) {
         QORPLMID again;
+        QORBinary blockAgain;
         QORPLMID_STREAM_BINARY::Stream(identifier, block);
-        if (FAILED(QORPLMID_STREAM_BINARY::Unstream(block, again)) || again != identifier)
+        if (FAILED(QORPLMID_STREAM_BINARY::Unstream(block, again)) || again != identifier
+            || FAILED(QORPLMID_STREAM_BINARY::Stream(again, blockAgain)) || blockAgain != block)
             std::abort();
     }
     if (QORPLMSemanticRelationData relation; SUCCEEDED(relation.Unmarshalling({data, size}))) {

@@ -9,6 +9,7 @@
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
+#include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
 
@@ -57,6 +58,28 @@ protected:
     {
         FeatureOf(Again(m_layout)).SetValue(value);
         FeatureOf(Again(m_shape)).SetValue(value);
+    }
+
+    /// The vault files of the streams that some record names and that are missing.
+    std::vector<std::string> MissingStreams() const
+    {
+        std::vector<std::string> missing;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path("repository/records"))) {
+            const std::string bytes = ReadFile(entry.path());
+            host::Record record;
+            EXPECT_EQ(host::Record::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, record),
+                      S_OK)
+                << entry.path();
+            for (const QORPLMStreamDefinition& stream : record.streams) {
+                QORHovUrl address, file;
+                int stamp = 0;
+                stream.GetStreamAccess(address, stamp);
+                QORHovUrlExposedServices::GetPhysicalUrlPath(address, file);
+                if (!std::filesystem::exists(file.GetText().ToStdString()))
+                    missing.push_back(address.GetText().ToStdString());
+            }
+        }
+        return missing;
     }
 
     std::ptrdiff_t CountStreams() const
@@ -160,6 +183,7 @@ TEST_F(StoredProduct, ASaveThatFailsAtAnyStepChangesNothingAndCanBeRepeated)
         if (SUCCEEDED(m_repository.Save(Again(m_joint))))
             break;
         ASSERT_EQ(contents(), before) << failing;
+        EXPECT_THAT(MissingStreams(), testing::IsEmpty()) << failing;
     }
     EXPECT_EQ(StoredValues(), std::pair(20.0, 20.0));
 }
