@@ -11,6 +11,7 @@
 #include "varnholt/streams/descriptors/QORITyxStreamDescriptorDefineContext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,15 @@ HRESULT RuleSet::ApplyPredefinedRules(PredifinedLoadMode list)
         ClearPredefinedLists();
     if (Predefined()[PLMMode].empty()) {
         ReadRulesFiles();
-        QORTyxCallOnSessionDestruction(ClearPredefinedLists, TYX_CALL_ONCE | TYX_CALL_AFTER);
+        // Files without a rule for the first list are read at every call: the session forgets them once.
+        static bool isClearedWithTheSession = false;
+        if (!std::exchange(isClearedWithTheSession, true))
+            QORTyxCallOnSessionDestruction(
+                +[] {
+                    ClearPredefinedLists();
+                    isClearedWithTheSession = false;
+                },
+                TYX_CALL_ONCE | TYX_CALL_AFTER);
     }
 
     const std::vector<QORZogLoadingModeRule>& fromFiles = Predefined()[list];
