@@ -3,10 +3,9 @@
 #include "varnholt/platform/collections/QORQuvSharable.h"
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorDefinition.h"
 
 #include <vector>
-
-class QORTyxStreamDescriptorDefinition;
 
 /// What entering a loading mode unloads and loads.
 class QORTyxLoadingModeAction : public QORQuvSharable {
