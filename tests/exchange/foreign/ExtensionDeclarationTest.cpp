@@ -1,0 +1,178 @@
+#include "support/SessionTest.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
+#include "varnholt/platform/errors/QORError.h"
+#include "varnholt/platform/object/QORMetaClass.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace varnholt::test {
+namespace {
+
+using Services = QORTyxNonZYREXStreamDescriptorServices;
+using Status = QORTyxNonZYREXSDExtensionDefinition::Status;
+
+/// An installation whose declaration files each test writes.
+class ExtensionDeclaration : public SessionTest {
+protected:
+    ExtensionDeclaration() { setenv("QORInstallPath", m_folder.Path("install").c_str(), 1); }
+
+    void Declare(const char* file, std::string_view lines) const
+    {
+        m_folder.WriteFile(std::string("install/code/NonZYREXStreamDescriptor/") + file + ".ExtDefinition", lines);
+    }
+
+    /// "extension:persistency type:late type:file:status", valid ones first, each in the table's order.
+    static std::vector<std::string> Declared()
+    {
+        QORListValQORTyxNonZYREXSDExtensionDefinition definitions;
+        Services::RetrieveAllNonZyrexSDExtensionDefinitions(definitions);
+        Services::RetrieveDeclarationErrors(definitions);
+        std::vector<std::string> texts;
+        for (const QORTyxNonZYREXSDExtensionDefinition& definition : definitions) {
+            texts.push_back((definition.GetExtension() + ":" + definition.GetPersistencyType() + ":"
+                             + definition.GetLateType() + ":" + definition.GetFilePath() + ":"
+                             + QORUnicodeString::FromNumber(static_cast<int>(definition.GetStatus()))
+                             + (definition.GetVisibility() ? "" : ":hidden"))
+                                .ToStdString());
+        }
+        return texts;
+    }
+
+    static std::string ErrorOf(const char* extension)
+    {
+        QORListValQORTyxNonZYREXSDExtensionDefinition inError;
+        Services::RetrieveDeclarationErrors(inError);
+        for (const QORTyxNonZYREXSDExtensionDefinition& definition : inError) {
+            if (QORRef<QORError> error; definition.GetExtension() == extension
+                                        && SUCCEEDED(definition.GetAssociatedError(error)))
+                return error->GetMsgId();
+        }
+        return "";
+    }
+};
+
+TEST_F(ExtensionDeclaration, AnExtensionBecomesALateTypeUnderItsFamily)
+{
+    Declare("Foo", "Extensions[xls;XLS] RegisteredAs[xls] Inherits[NonZYREXDocument]\n"
+                   "\n"
+                   "Extensions[tif]\tRegisteredAs[tif] Inherits[QORDocumentImage] NoVisibility\n");
+    EXPECT_EQ(Declared(), (std::vector<std::string>{"xls:xls:NonZYREXDocument:Foo:1", "XLS:xls:NonZYREXDocument:Foo:1",
+                                                    "tif:tif:QORDocumentImage:Foo:1:hidden"}));
+    const QORMetaClass* xls = fct_FindMetaObject("xls");
+    ASSERT_NE(xls, nullptr);
+    EXPECT_EQ(QORUnicodeString(xls->GetParent()->IsA()), "NonZYREXDocument");
+
+    QORUnicodeString type;
+    EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("XLS", type), S_OK);
+    EXPECT_EQ(type, "xls");
+    EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("xls", type), S_FALSE);
+    EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("doc", type), MakeResult(0x80040A49));
+    EXPECT_EQ(type, "doc");
+    EXPECT_TRUE(Services::IsANonZYREXSDType("XLS"));
+    EXPECT_TRUE(Services::IsANonZYREXSDType("LargeFileDoc"));
+    EXPECT_FALSE(Services::IsANonZYREXSDType("QORPart"));
+}
+
+TEST_F(ExtensionDeclaration, ABadLineStopsTheReadingButKeepsWhatWasReadBeforeIt)
+{
+    const struct {
+        const char* line;
+    } cases[] = {
+        {"RegisteredAs[csv] Inherits[NonZYREXDocument]"},
+        {"Extensions[csv] RegisteredAs[] Inherits[NonZYREXDocument]"},
+        {"Extensions[csv] RegisteredAs[csv]"},
+        {"Extensions[] RegisteredAs[csv] Inherits[NonZYREXDocument]"},
+        {"# Extensions[csv] RegisteredAs[csv] Inherits[NonZYREXDocument]"},
+    };
+    const char* status = "1";  // later sessions find the late type that the first has defined
+    for (const auto& [line] : cases) {
+        // A new session reads the files at once, and the first query no longer would.
+        std::filesystem::remove_all(m_folder.Path("install"));
+        RestartSession();
+        Declare("A", std::string("Extensions[txt] RegisteredAs[txt] Inherits[NonZYREXDocument]\n") + line
+                         + "\nExtensions[md] RegisteredAs[md] Inherits[NonZYREXDocument]\n");
+        Declare("B", "Extensions[png] RegisteredAs[png] Inherits[QORDocumentImage]\n");
+        QORTyxNonZYREXSDExtensionDefinition definition;
+        EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), E_FAIL) << line;
+        EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), S_OK) << line;
+        EXPECT_EQ(Declared(), (std::vector<std::string>{std::string("txt:txt:NonZYREXDocument:A:") + status})) << line;
+        status = "4";
+    }
+}
+
+TEST_F(ExtensionDeclaration, ConflictsAreKeptAsErrorsAndNeverFailTheReading)
+{
+    Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n"
+                      "Extensions[doc] RegisteredAs[doc] Inherits[NonZYREXDocument]\n"
+                      "Extensions[one] RegisteredAs[twice] Inherits[NonZYREXDocument]\n"
+                      "Extensions[cap] RegisteredAs[capa] Inherits[NonZYREXDocument]\n"
+                      "Extensions[ZERK] RegisteredAs[zk] Inherits[NonZYREXDocument]\n"
+                      "Extensions[big] RegisteredAs[LargeFileDoc] Inherits[NonZYREXDocument]\n"
+                      "Extensions[part] RegisteredAs[part] Inherits[QORPart]\n");
+    Declare("Sheets", "Extensions[xls] RegisteredAs[sheet] Inherits[NonZYREXDocument]\n"
+                      "Extensions[two] RegisteredAs[twice] Inherits[QORDocumentImage]\n");
+    Declare("Varnholt", "Extensions[doc] RegisteredAs[text] Inherits[NonZYREXDocument]\n");
+
+    QORTyxNonZYREXSDExtensionDefinition definition;
+    EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("xls", definition),
+              MakeResult(0x80040A4A));
+    EXPECT_EQ(ErrorOf("xls"), "MultiplePersistencyType");
+    EXPECT_EQ(ErrorOf("one"), "InvalidLateType");
+    EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("two", definition),
+              MakeResult(0x80040A4A));
+    for (const char* reserved : {"cap", "ZERK", "big", "part"})
+        EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(reserved, definition),
+                  MakeResult(0x80040A4A))
+            << reserved;
+
+    // What the library's own file declares may be declared again, and both stand.
+    EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("doc", definition), S_OK);
+    QORListValQORTyxNonZYREXSDExtensionDefinition valid;
+    EXPECT_EQ(Services::RetrieveAllNonZyrexSDExtensionDefinitions(valid), S_FALSE);
+    EXPECT_EQ(valid.Size(), 2);
+}
+
+TEST_F(ExtensionDeclaration, ADeclarationAtRunTimeJoinsTheFiles)
+{
+    Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n");
+    EXPECT_EQ(QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "NonZYREXDocument", "scn"),
+              S_OK);
+    EXPECT_EQ(QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("other", "NonZYREXDocument", "xls"),
+              S_FALSE);
+    EXPECT_EQ(Declared(), (std::vector<std::string>{"scn:scan:NonZYREXDocument:RuntimeDeclaration:1",
+                                                    "xls:xls:NonZYREXDocument:Office:2",
+                                                    "xls:other:NonZYREXDocument:RuntimeDeclaration:2"}));
+}
+
+TEST_F(ExtensionDeclaration, ALocalStorageMarkCarriesABehaviourAndAType)
+{
+    Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n");
+    const struct {
+        const char* text;
+        bool isMark;
+        int behavior;
+        const char* type;
+    } cases[] = {
+        {"LRMark|2|foo", true, 2, "foo"}, {"LRMark|3|a|b", true, 3, "a|b"},   {"LRMark|7|foo", false, 1, ""},
+        {"LRMark|x|foo", false, 1, ""},   {"LRMark|1|", true, 1, ""},       {"LRMark||", false, 1, ""},
+        {"LRMark2|foo", false, 1, "LRMark2|foo"}, {"xls", false, 1, "xls"},
+        {"LRMark|99999999999999999999|foo", false, 1, ""},
+    };
+    for (const auto& [text, isMark, behavior, type] : cases) {
+        FD::FileDescriptionBehavior read{};
+        QORUnicodeString readType;
+        EXPECT_EQ(Services::IsALocalStorageType(text, read, readType), isMark) << text;
+        EXPECT_EQ(static_cast<int>(read), behavior) << text;
+        EXPECT_EQ(readType, type) << text;
+    }
+
+    QORUnicodeString mark;
+    EXPECT_TRUE(Services::SetAsLocalStorageType("xls", FD::FileDescriptionBehavior(2), mark));
+    EXPECT_EQ(mark, "LRMark|2|xls");
+    EXPECT_FALSE(Services::SetAsLocalStorageType("QORPart", FD::FileDescriptionBehavior(2), mark));
+}
+
+}  // namespace
+}  // namespace varnholt::test
