@@ -45,8 +45,8 @@ protected:
         QORListValQORTyxNonZYREXSDExtensionDefinition inError;
         Services::RetrieveDeclarationErrors(inError);
         for (const QORTyxNonZYREXSDExtensionDefinition& definition : inError) {
-            if (QORRef<QORError> error; definition.GetExtension() == extension
-                                        && SUCCEEDED(definition.GetAssociatedError(error)))
+            if (QORRef<QORError> error;
+                definition.GetExtension() == extension && SUCCEEDED(definition.GetAssociatedError(error)))
                 return error->GetMsgId();
         }
         return "";
@@ -155,9 +155,14 @@ TEST_F(ExtensionDeclaration, ALocalStorageMarkCarriesABehaviourAndAType)
         int behavior;
         const char* type;
     } cases[] = {
-        {"LRMark|2|foo", true, 2, "foo"}, {"LRMark|3|a|b", true, 3, "a|b"},   {"LRMark|7|foo", false, 1, ""},
-        {"LRMark|x|foo", false, 1, ""},   {"LRMark|1|", true, 1, ""},       {"LRMark||", false, 1, ""},
-        {"LRMark2|foo", false, 1, "LRMark2|foo"}, {"xls", false, 1, "xls"},
+        {"LRMark|2|foo", true, 2, "foo"},
+        {"LRMark|3|a|b", true, 3, "a|b"},
+        {"LRMark|7|foo", false, 1, ""},
+        {"LRMark|x|foo", false, 1, ""},
+        {"LRMark|1|", true, 1, ""},
+        {"LRMark||", false, 1, ""},
+        {"LRMark2|foo", false, 1, "LRMark2|foo"},
+        {"xls", false, 1, "xls"},
         {"LRMark|99999999999999999999|foo", false, 1, ""},
     };
     for (const auto& [text, isMark, behavior, type] : cases) {

@@ -286,8 +286,11 @@ bool SD::NeedsLargeFileCopy(LargeFilePurpose purpose) const
                        ? !QORRuzServicesForWep::IsSessionRecordingActive()
                        : QORHovUrlAndStreamManager::SupportFileAccess(m_indexUrl) != S_OK;
     } else if (purpose == LargeFilePurpose::Stream) {
-        const bool contentReplaced = !IsUnmodified() && m_privateData
-                                     && m_privateData->usageMark != QORTyxStreamDescriptorTmpData::UsageMark::None;
+        // A hard-linked import keeps the content at the index address; a checked-in or replaced one does not.
+        using UsageMark = QORTyxStreamDescriptorTmpData::UsageMark;
+        const bool contentReplaced =
+            !IsUnmodified() && m_privateData
+            && (m_privateData->usageMark == UsageMark::CheckedIn || m_privateData->usageMark == UsageMark::Replaced);
         possible = QORRuzExposedCacheServices::SupportHardLink(m_indexUrl) == S_OK && !contentReplaced;
     }
 
