@@ -1,0 +1,60 @@
+#include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
+#include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
+
+#include <gtest/gtest.h>
+
+namespace varnholt::test {
+namespace {
+
+using Parameters = QORTyxImportExportParameters;
+
+TEST(Parameters, KeepOneValueForEachNameAndCompareWhateverTheOrder)
+{
+    const auto first = QORMakeRef<Parameters>();
+    EXPECT_EQ(first->RegisterParameter("a", "1"), S_OK);
+    EXPECT_EQ(first->RegisterParameter("a", "2"), S_FALSE);
+    EXPECT_EQ(first->RegisterParameter("", "2"), E_INVALIDARG);
+    EXPECT_EQ(first->RegisterAnyParameter("b", QORQuvAny(7)), S_OK);
+    EXPECT_EQ(first->GetParameterListSize(), 2);
+
+    QORUnicodeString text;
+    EXPECT_EQ(first->GetParameterValue("a", text), S_OK);
+    EXPECT_EQ(text, "2");  // a set that is used again exports with the role of its last use
+    EXPECT_EQ(first->GetParameterValue("b", text), E_FAIL);
+    EXPECT_EQ(first->GetParameterValue("c", text), E_FAIL);
+    QORQuvAny any;
+    EXPECT_EQ(first->GetAnyParameterValue("b", any), S_OK);
+    EXPECT_EQ(any, QORQuvAny(7));
+
+    const auto second = QORMakeRef<Parameters>();
+    second->RegisterAnyParameter("b", QORQuvAny(7));
+    second->RegisterParameter("a", "2");
+    EXPECT_TRUE(*first == *second);
+    second->RegisterParameter("c", "3");
+    EXPECT_TRUE(*first != *second);
+}
+
+TEST(Parameters, TheirDumpStopsAtTheFirstValueThatIsNoText)
+{
+    EXPECT_EQ(DumpParameters(nullptr), "-");
+    const auto parameters = QORMakeRef<Parameters>();
+    EXPECT_EQ(DumpParameters(parameters.Get()), "-");
+    parameters->RegisterParameter("a", "1");
+    parameters->RegisterAnyParameter("b", QORQuvAny(2));
+    parameters->RegisterParameter("c", "3");
+    EXPECT_EQ(DumpParameters(parameters.Get()), "\n    [a] = <1>\n    [b] = <(FAILED READING VALUE)>");
+}
+
+TEST(FormatDescriptor, OfAnExtensionAloneIsVisibleAndHasNoPreview)
+{
+    const QORTyxUsageAndExtensionDescriptor format("stp");
+    EXPECT_TRUE(format.GetVisibility());
+    EXPECT_FALSE(format.HasPreviewForImport());
+    EXPECT_TRUE(format.GetUsage().IsEmpty());
+    QORITyxPLMDataSourceBuilderForImportPreview* builder = nullptr;
+    EXPECT_EQ(format.GetDataSourceBuilderForImportPreview(builder), E_FAIL);
+    EXPECT_EQ(builder, nullptr);
+}
+
+}  // namespace
+}  // namespace varnholt::test
