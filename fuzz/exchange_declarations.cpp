@@ -1,11 +1,13 @@
 // The declarations of foreign extensions and of importers and exporters, read as files of the installation; each line
-// also given to the five tables of declarations and read as a local-storage mark and as the name of a working file.
+// also given to the five tables of declarations and read as a local-storage mark, as the name of a working file and as
+// that of a large file.
 
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamAccess.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/exchange/import_export/QORTyxExporterTable.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
@@ -64,6 +66,7 @@ void ReadEachLine(const std::string& bytes)
         QORUnicodeString type;
         QORTyxNonZYREXStreamDescriptorServices::IsALocalStorageType(line, behavior, type);
         QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension(line, type);
+        QORTyxNonZYREXStreamAccess::IsTypeLargeFileCompliant(line, {});
         if (const auto document = QORTyxNonZYREXDocumentExt::Get(foreign)) {
             QORHovUrl url;
             QORUnicodeString path;

@@ -4,6 +4,7 @@
 #include "varnholt/document/object/QORIPersistent.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
+#include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/system/Paths.h"
 
@@ -195,6 +196,43 @@ TEST_F(ForeignDocument, ANewDocumentHasNoContentToProjectOrExport)
     EXPECT_EQ(foreign->GetProjectedFilePath(path), S_FALSE);
     EXPECT_EQ(foreign->ExportFileOutOfSession(m_folder.Path("out.xls"), true), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("out.xls")));
+}
+
+TEST_F(ForeignDocument, TheDefaultBehaviourComparesTheWorkingFileWithItsReferenceTime)
+{
+    using Adapter = QORTyxNonZYREXDocumentApplicativeBehaviorAdapter;
+    const std::string working = m_folder.WriteFile("working.xls", "cells");
+    QORFileStatus status;
+    Require(QORFileStat64(working, status), "QORFileStat64");
+    const auto adapter = QORMakeRef<Adapter>(working, status.modificationTime);
+    EXPECT_FALSE(adapter->IsDirty());
+    EXPECT_EQ(adapter->SetRefProjectedFileTimeStamp(0), E_FAIL);
+    EXPECT_FALSE(adapter->IsDirty());
+    EXPECT_EQ(adapter->SetRefProjectedFileTimeStamp(status.modificationTime - 1), S_OK);
+    EXPECT_TRUE(adapter->IsDirty());
+    std::filesystem::remove(working);
+    EXPECT_FALSE(adapter->IsDirty());
+    EXPECT_TRUE(adapter->OnReplaceWorkingFile(working, "other.xls"));
+    EXPECT_FALSE(adapter->OnRemoveWorkingFile(working));
+}
+
+TEST_F(ForeignDocument, HasOneSynchroStampInTheCompatibleVersion)
+{
+    const QORITyxLinkSynchroStamp_var stamp = &OpenBook();
+    ASSERT_TRUE(stamp);
+    const struct {
+        std::uint8_t version;
+        HRESULT result;
+    } cases[] = {{0, S_OK}, {1, S_OK}, {2, E_FAIL}};
+    for (const auto& [version, result] : cases) {
+        QORQuvAny asked = QORQuvAny::FromOctet(version);
+        QORQuvAny answer;
+        EXPECT_EQ(stamp->GetSynchroStamp(asked, answer), result) << int(version);
+        if (SUCCEEDED(result)) {
+            EXPECT_EQ(asked.GetOctet(), 1);
+            EXPECT_EQ(answer, QORQuvAny(1));
+        }
+    }
 }
 
 }  // namespace
