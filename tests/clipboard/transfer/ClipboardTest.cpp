@@ -263,8 +263,15 @@ TEST_F(Clipboard, ForgetsASourceDocumentThatIsRemoved)
 
 TEST_F(Clipboard, ReportsClipboardDocumentsOfTwoCopies)
 {
-    const LogCapture log;
+    LogCapture log;
     QORDocument& source = NewDocument();
+    QORDocument& early = NewClipboardDocument("Early", source);
+    EXPECT_TRUE(log.Contains("Num_Copy_Formats = 0, Num_Copy_Formats_Old = 0"));
+    ASSERT_EQ(QORDocumentServices::Remove(early), S_OK);
+    EXPECT_TRUE(QORTyxGetAllClipboards().IsEmpty());
+    EXPECT_FALSE(QORTyxRemoveClipboardDocument(&early));  // forgotten with its removal
+    log.Clear();
+
     QOROpenClipboard();
     NewClipboardDocument("A", source);
     NewClipboardDocument("B", source);
@@ -272,6 +279,16 @@ TEST_F(Clipboard, ReportsClipboardDocumentsOfTwoCopies)
     QOROpenClipboard();
     NewClipboardDocument("C", source);
     EXPECT_TRUE(log.Contains("IntSet.Size() = 2, SourceDocSet.Size() = 1, Num_Copy_Formats = 2"));
+}
+
+TEST_F(Clipboard, StopsAtClipboardDocumentsOfTwoCopiesWhenAskedToVerify)
+{
+    setenv("ZERK_CCP_VERIF_SOURCE_DOCUMENT", "1", 1);
+    QORDocument& source = NewDocument();
+    QOROpenClipboard();
+    NewClipboardDocument("A", source);
+    QOROpenClipboard();
+    EXPECT_DEATH(NewClipboardDocument("B", source), "AssertionFailed:IntSet.Size\\(\\)==1");
 }
 
 class TextOntoFeature : public QORECCPFormatSupport {
@@ -289,6 +306,79 @@ TEST_F(Clipboard, FindsTheSupportOfAFormatForAClass)
     EXPECT_EQ(support->GetFormat(), TextBindNativeFormat());
     EXPECT_EQ(support->GetTarget(), &feature);
     EXPECT_EQ(QORDeleteCCPFormatSupport(support), S_OK);
+}
+
+TEST_F(Clipboard, ARequestFindsTheFormatWhoseRecordSuitsItBest)
+{
+    QORFormat* text = TextBindNativeFormat();
+    QORFormat* command = CommandBindNativeFormat();
+    QORFormat* file = FileFormat();
+    const CLIPFORMAT fileId = file->GetImpl()->SystemFormat()->cfFormat;
+    const struct {
+        QORListPtrQORFormat formats;
+        FORMATETC request;
+        QORFormat* found;
+    } cases[] = {
+        {{text, command}, {.cfFormat = CF_UNICODETEXT, .tymed = TYMED_HGLOBAL}, command},  // the later full match
+        {{command, text}, {.cfFormat = CF_UNICODETEXT}, text},
+        {{text, command}, {.cfFormat = CF_UNICODETEXT, .dwAspect = DVASPECT_NONE}, text},  // the earlier by format
+        {{file, text, file}, {.cfFormat = fileId, .tymed = TYMED_FILE}, file},             // by aspect
+        {{text, file}, {.cfFormat = 1}, nullptr},
+    };
+    for (auto [formats, request, found] : cases)
+        EXPECT_EQ(QORFormat_LocateFormatEtc(formats, &request), found);
+    EXPECT_EQ(QORFormat_LocateFormatEtc({text}, nullptr), nullptr);
+    EXPECT_EQ(QORFormat_LocateMatching({nullptr, file, text}, QORFormat::GetRegisteredFormat("Text")), 3);
+}
+
+TEST_F(Clipboard, TheFormatsGoWhenTheirLastSessionCloses)
+{
+    QORFormat* text = TextBindNativeFormat();
+    QORFormat namesake("Text");
+    EXPECT_EQ(QORFormat::GetRegisteredFormat("Text"), text);
+    EXPECT_FALSE(namesake.Match(nullptr));
+    EXPECT_TRUE(namesake.Match("Text"));
+
+    EXPECT_EQ(QORFormat::OpenSession(), 1);
+    EXPECT_EQ(QORFormat::OpenSession(), 2);
+    EXPECT_EQ(QORFormat::CloseSession(), 1);
+    EXPECT_THAT(QORFormat::GetAllRegisteredFormats(), ElementsAre(text));
+    EXPECT_EQ(QORFormat::CloseSession(), 0);
+    EXPECT_TRUE(QORFormat::GetAllRegisteredFormats().IsEmpty());
+    EXPECT_EQ(QORFormat::CloseSession(), -1);
+}
+
+TEST_F(Clipboard, SystemFormatsCarryTextInABlockAndObjectsInAFile)
+{
+    QORSystemTextFormat& text = *static_cast<QORSystemTextFormat*>(TextBindNativeFormat()->GetImpl());
+    FORMATETC request{};
+    STGMEDIUM medium;
+    ASSERT_TRUE(text.ProvideTempoData(Text("").Get(), &request, &medium));
+    EXPECT_EQ(request.cfFormat, CF_UNICODETEXT);
+    EXPECT_EQ(GlobalSize(medium.hGlobal), 2U);
+    EXPECT_FALSE(text.ProvideTempoData(QORMakeRef<QORBaseUnknown>().Get(), &request, &medium));
+
+    QORBaseUnknown* pasted = nullptr;
+    medium.tymed = TYMED_FILE;
+    EXPECT_FALSE(text.ProvideTempoObject(&request, &medium, pasted));
+    EXPECT_EQ(pasted, nullptr);
+    medium.tymed = TYMED_HGLOBAL;
+    ASSERT_TRUE(text.ProvideTempoObject(&request, &medium, pasted));
+    EXPECT_EQ(QORIText_var(pasted)->Text(), "");
+    pasted->Release();
+    ReleaseStgMedium(&medium);
+
+    TextFileFormat& file = *new TextFileFormat(new QORFormat("Scratch"));  // the format's from now on
+    const std::string held = m_folder.WriteFile("held.txt", "");
+    EXPECT_TRUE(file.HoldFile(held.c_str()));
+    EXPECT_FALSE(file.HoldFile(m_folder.Path("other.txt").c_str()));
+    EXPECT_STREQ(file.HoldedFile(), held.c_str());
+    ASSERT_TRUE(file.ProvideTempoData(Text("written").Get(), nullptr, &medium));
+    EXPECT_EQ(medium.lpszFileName, QORUnicodeString(held).ToUtf16());
+    EXPECT_EQ(ReadFile(held), "written");
+    EXPECT_TRUE(file.ReleaseTempoData(&medium));
+    EXPECT_FALSE(std::filesystem::exists(held));
+    EXPECT_FALSE(file.ReleaseFile());
 }
 
 class PlainFormat : public QORFormat {
