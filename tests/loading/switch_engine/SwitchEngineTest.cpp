@@ -215,17 +215,21 @@ TEST_F(SwitchEngine, RefusesWhatItsSettingsForbid)
     EXPECT_EQ(m_engine.IterateAcceptedOperations(0), std::vector{all[2]});
 }
 
-TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerMode)
+TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerModeButReportsAChangeInTheWay)
 {
-    const Components reps = Store({"fea"});
-    SwitchTo(reps[0]);
+    const Components reps = Store({"fea", "fea"});
+    for (const QORComponentId& rep : reps)
+        SwitchTo(rep);
+    FeatureOf(reps[1]).SetValue(5);
     QORRef<QORIZogSwitchEngine> engine;
     QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(engine.Out());
     Queue(*engine, reps, kPLM);
 
     EXPECT_EQ(engine->Validate(m_listed), S_FALSE);
-    ASSERT_EQ(m_listed.Size(), 1);
+    ASSERT_EQ(m_listed.Size(), 2);
     EXPECT_EQ(KeyOf(m_listed[1]), "");
+    EXPECT_EQ(KeyOf(m_listed[2]), "ERR_TYX_SWITCH_TARGET_ACCESS");
+    EXPECT_EQ(m_listed[2]->GetAssociatedError()->GetReturnCode(), E_TYX_CannotUnloadDirtyDocument);
 }
 
 TEST_F(SwitchEngine, AFailureIsNotHiddenByALaterRefusal)

@@ -279,19 +279,8 @@ bool Engine::ValidateOneOperation(Operation& operation, bool trial)
         return false;
     }
 
-    const QORUnicodeString& target = operation.GetTargetLoadingMode();
-    HRESULT check = CheckTransition(operation);
-    bool isIncluded = false;
-    if (settings.refuseIncludedModes) {
-        QORUnicodeString current;
-        if (const HRESULT read = access.GetCurrentLoadingMode(current); FAILED(read))
-            check = read;
-        else
-            isIncluded = QORTyxSLDictionary::Get().IsIncludedMode(current, target);
-    }
-    const bool wouldDiverge = WouldEditUnderChangedCollaborativeStreams(operation);
-
-    if (check == S_OK && !IsRefusedTarget(target) && !isIncluded && !wouldDiverge) {
+    const Refusal refusal = FindRefusal(operation);
+    if (refusal.reason == Refusal::None) {
         if (!trial)
             operation.LogTestWarning(&QORTyxTestHooksStruct::warnAtValidation, "WARN_TYX_TEST_SWITCH_VALIDATE");
         operation.SetStatus(QORZogSwitchOperationStatus::Accepted);
@@ -301,13 +290,32 @@ bool Engine::ValidateOneOperation(Operation& operation, bool trial)
     if (trial)
         return false;
 
-    if (wouldDiverge)
+    if (refusal.reason == Refusal::ChangedCollaborativeStreams)
         operation.LogWarning(S_OK, "WAR_TYX_0901", "QORDVSaveLoadError");
-    if (!isIncluded)
-        operation.LogError(check, "ERR_TYX_SWITCH_TARGET_ACCESS");
+    if (refusal.reason != Refusal::IncludedMode)
+        operation.LogError(refusal.code, "ERR_TYX_SWITCH_TARGET_ACCESS");
     operation.SetStatus(QORZogSwitchOperationStatus::Refused);
     m_refused.push_back(&operation);
     return false;
+}
+
+Engine::Refusal Engine::FindRefusal(const Operation& operation) const
+{
+    const QORUnicodeString& target = operation.GetTargetLoadingMode();
+    const HRESULT check = CheckTransition(operation);
+    if (check != S_OK || IsRefusedTarget(target))
+        return {Refusal::Transition, check};
+
+    if (settings.refuseIncludedModes) {
+        QORUnicodeString current;
+        if (const HRESULT read = operation.GetAccess().GetCurrentLoadingMode(current); FAILED(read))
+            return {Refusal::Transition, read};
+        if (QORTyxSLDictionary::Get().IsIncludedMode(current, target))
+            return {Refusal::IncludedMode, check};
+    }
+    if (WouldEditUnderChangedCollaborativeStreams(operation))
+        return {Refusal::ChangedCollaborativeStreams, check};
+    return {Refusal::None, check};
 }
 
 HRESULT Engine::CheckTransition(const Operation& operation) const

@@ -71,11 +71,20 @@ public:
 private:
     class Execution;
 
+    /// Why a validation refuses an operation, in the order of the checks.
+    struct Refusal {
+        enum Reason { None, Transition, IncludedMode, ChangedCollaborativeStreams };
+        Reason reason;
+        /// The result that the error carries.
+        HRESULT code;
+    };
+
     HRESULT RunValidation(QORTyxSwitchWizard* iSwitchWizard, QORListPtrQORZogSwitchOperation& refused);
     HRESULT CollectCandidate(QORBaseUnknown& object, std::vector<QORTyxSwitchOperation*>& candidates,
                              QORListPtrQORZogSwitchOperation& refused);
     HRESULT InitCurrentMode(const QORTyxComponentStreamsAccess& access, QORUnicodeString& mode) const;
     HRESULT ComputeTargetMode(const QORTyxComponentStreamsAccess& access, int rank, QORUnicodeString& mode) const;
+    Refusal FindRefusal(const QORTyxSwitchOperation& operation) const;
     HRESULT CheckTransition(const QORTyxSwitchOperation& operation) const;
     bool IsRefusedTarget(const QORUnicodeString& mode) const;
     bool TryAlternativeModes(QORTyxSwitchOperation*& operation);

@@ -296,6 +296,9 @@ HRESULT Engine::Execution::StartTransition()
     const Settings& settings = m_engine.settings;
     HRESULT result = S_OK;
     int withoutDocument = 0;
+    // What an earlier execution of the engine loaded or unloaded tells nothing of this one.
+    m_engine.m_unloadsMainAuthoring = false;
+    m_engine.m_loadsMainAuthoring = false;
     for (Operation* operation : m_engine.m_accepted) {
         const Access& access = operation->GetAccess();
         QORRuzIncidentGroup incidents;
