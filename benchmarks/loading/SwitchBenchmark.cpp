@@ -4,8 +4,13 @@
 #include "varnholt/host/repository/Repository.h"
 #include "varnholt/loading/switch_engine/QORTyxSwitchEngineImpl.h"
 #include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/vault/QORHovUrl.h"
+#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 
+#include <atomic>
 #include <thread>
+#include <unordered_set>
 
 using namespace varnholt;
 using namespace varnholt::bench;
@@ -49,7 +54,8 @@ void Switch(std::span<const QORComponentId> representations, const char* mode)
 }
 
 /// Stores representations that have one container each, and lends them, opened again in "PLM_Mode".
-void WithStored(std::size_t count, const char* containerType, const std::function<void(const Components&)>& use)
+void WithStored(std::size_t count, const char* containerType, const std::function<void(const Components&)>& use,
+                const char* documentType = "fea")
 {
     const host::Repository repository(ScratchFolder() + "/repository");
     QORPLMID identifier;
@@ -60,7 +66,7 @@ void WithStored(std::size_t count, const char* containerType, const std::functio
         for (std::size_t i = 0; i < count; ++i) {
             const QORComponentId& made = representations.emplace_back(product.CreateRepresentation("Part"));
             product.CreateInstance(root, made);
-            Require(SUCCEEDED(host::Repository::CreateAuthoringStream(made, "fea")), "make a document");
+            Require(SUCCEEDED(host::Repository::CreateAuthoringStream(made, documentType)), "make a document");
             host::DataContainer::Create(*host::Repository::GetAuthoringDocument(made), containerType, "data");
         }
         Require(repository.Save(root) == S_OK, "save");
@@ -123,4 +129,30 @@ QOR_FIGURE(pre_reading_gain, 0.65)
         ratio = secondsInBatchesOf(kCount) / secondsInBatchesOf(3);
     });
     return ratio;
+}
+
+/// The reads of authoring streams while parts are taken to a visualisation mode.
+QOR_FIGURE(visualisation_authoring_reads, 0)
+{
+    std::atomic<int> reads = 0;  // the streams are read ahead on another thread
+    WithStored(
+        50, "Data",
+        [&](const Components& representations) {
+            std::unordered_set<std::string> authoring;
+            for (const QORComponentId& representation : representations) {
+                QORHovUrl file;
+                const auto* const sd = QORTyxComponentStreamsAccess(representation).GetMainAuthoringSD();
+                Require(sd && SUCCEEDED(QORHovUrlExposedServices::GetPhysicalUrlPath(sd->GetIndexUrl(), file)),
+                        "find an authoring stream");
+                authoring.insert(file.GetText().ToStdString());
+            }
+            const FileFaults watch([&](FileOperation operation, const std::string& path) {
+                if (operation == FileOperation::Read && authoring.contains(path))
+                    ++reads;
+                return S_OK;
+            });
+            Switch(representations, "AuthoringVisu_Mode");
+        },
+        "QORPart");
+    return reads;
 }

@@ -1,3 +1,4 @@
+#include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/lifecycle/graph/CatalogOrder.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
+/// Walks the whole session, which a batch of unloads would pay for once each: only the development stage looks.
 void CheckPointedDocuments(const char* complaint)
 {
+    if (!QORTyxAreDevelopmentChecksActive())
+        return;
     QORSession* const session = QORSession::GetPtrSession();
     const QORListPtrQORDocument* const documents = session ? session->SessionToDocuments() : nullptr;
     if (!documents)
