@@ -5,12 +5,15 @@
 #include "varnholt/exchange/downgrade/QORITyxDownwardData.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
 #include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/storage/services/QORTyxZerkBindingService.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/older_generation/QORTyxSdsInitialisationServicesForNORBI.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
 
 namespace varnholt::test {
 namespace {
@@ -128,6 +131,21 @@ TEST_F(Downgrade, ARepresentationBecomesAFileDocumentOfTheOlderGenerationAndTheS
     SaveAs(*downgraded, "back/part.QORPart");
     RestartSession();
     EXPECT_EQ(MarksOf(Open("back/part.QORPart")), std::string("CatalogCheck|") + kRelease + "|asSpec");
+}
+
+TEST_F(Downgrade, AnObjectOfTheRepresentationIsFoundInTheDowngradedDocument)
+{
+    const QORComponentId source = NewRepresentation("source", 3);
+    QORDocument* downgraded = nullptr;
+    ASSERT_EQ(Run(source, downgraded), S_OK);
+
+    PLMITyxVirtualObjectDescriptor_var descriptor;
+    Require(QORTyxVOServices::GetVODescriptor(&FeatureOf(source), descriptor, {}), "GetVODescriptor");
+    QORQuvKeyValueBlock description;
+    QORILinkableObject_var found;
+    ASSERT_EQ(Services::GetCorrespondingGubObject(descriptor, *downgraded, description, found), S_OK);
+    EXPECT_EQ(QORSysDynamicCast<Feature>(found.Get()), &GetFeature(*downgraded, "feature"));
+    EXPECT_EQ(Services::GetCorrespondingGubObject({}, *downgraded, description, found), E_INVALIDARG);
 }
 
 TEST_F(Downgrade, NothingIsDoneUnlessSavingBackIsActive)
