@@ -166,6 +166,19 @@ TEST_F(DeclarationLine, ADuplicateIsRefusedUnlessItMayBeMasked)
     EXPECT_EQ(Offered(table), "e u r visible");
 }
 
+TEST_F(DeclarationLine, TheFirstBadLineOfAFileEndsTheReadingForTheSession)
+{
+    m_folder.WriteFile("install/code/ExportRegistry/A.capa", "From[X] Generates[a, u] On[ILB]\n"
+                                                             "From[X] Generates[b, u]\n"
+                                                             "From[X] Generates[c, u] On[ILB]\n");
+    m_folder.WriteFile("install/code/ExportRegistry/B.capa", "From[X] Generates[d, u] On[ILB]\n");
+    QORTyxExporterTable table;
+    QORListPtrQORTyxUsageAndExtensionDescriptor formats;
+    EXPECT_EQ(table.ListAllAvailableFormatsAtExport(formats), E_FAIL);
+    EXPECT_TRUE(FindIncident("ERR_TYX_0400"));
+    EXPECT_EQ(Offered(table), "a u  visible");
+}
+
 TEST_F(DeclarationLine, AnErrorRecordTakesOnlyTheWordsOfDeclarationFiles)
 {
     QORTyxImportExportHTableError error("Exporter", "Foo", "On", false);
