@@ -94,6 +94,16 @@ TEST_F(ForeignDocument, TravelsFromFileToWorkingFileAndBack)
     EXPECT_EQ(ForeignOf(book)->GetProjectedFilePath(none), S_FALSE);
 }
 
+TEST_F(ForeignDocument, ItsRemovalDeletesItsWorkingFile)
+{
+    QORDocument& book = OpenBook();
+    const std::string working = Project(book);
+    ASSERT_TRUE(std::filesystem::exists(working));
+    Require(QORDocumentServices::Remove(book), "Remove");
+    EXPECT_FALSE(std::filesystem::exists(working));
+    EXPECT_EQ(ReadFile(m_folder.Path("book.xls")), kBook);
+}
+
 TEST_F(ForeignDocument, SavesInPlaceOverTheFileItWasOpenedFrom)
 {
     QORDocument& book = OpenBook();
