@@ -238,12 +238,15 @@ void QORTyxOleLinkedObjectHandler::OnViewChange(DVASPECT aspect, std::int32_t in
 
 void QORTyxOleLinkedObjectHandler::OnRename(const QORUnicodeString& path)
 {
+    // The linkable keeps its path: the owner's link still names the file that the document was saved with.
+    QOR_ASSERT_TEXT(m_linkable, "_pOleLinkable");
     Save();
     m_listener.OnRename(path);
 }
 
 void QORTyxOleLinkedObjectHandler::OnLinkSrcChange(const QORUnicodeString& path)
 {
+    QOR_ASSERT_TEXT(m_linkable, "_pOleLinkable");
     Save();
     m_listener.OnLinkSrcChange(path);
 }
