@@ -63,8 +63,11 @@ void CheckConsistency()
 
 QORUnicodeString FormatNameOf(const QORDocument& clipboardDocument)
 {
-    QORQuvRegex nameForm;
-    nameForm.Compile("ccp_dummy[0-9]+_Format_([^\n\r\t\f\v]*)");
+    static const QORQuvRegex nameForm = [] {
+        QORQuvRegex form;
+        form.Compile("ccp_dummy[0-9]+_Format_([^\n\r\t\f\v]*)");
+        return form;
+    }();
     QORQuvRegex::Captures captures;
     const bool matches = nameForm.Match(varnholt::FileNameOf(clipboardDocument.StorageName()), captures);
     QOR_ASSERT_TEXT(matches, "Regex.Match( ClipName )");
