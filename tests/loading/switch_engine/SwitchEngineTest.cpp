@@ -8,6 +8,7 @@
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/errors/QORMsgCatalog.h"
 #include "varnholt/platform/events/QOREventSubscriber.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/FileFaults.h"
 
 #include <filesystem>
@@ -280,6 +281,29 @@ TEST_F(SwitchEngine, InsideAnotherSwitchNothingIsValidatedAndTheWizardForgetsIts
     wizard.RetrieveRefusedSwitch(m_listed);
     EXPECT_TRUE(m_listed.IsEmpty());
     EXPECT_TRUE(m_engine.IterateOperations(0).empty());
+}
+
+TEST_F(SwitchEngine, TheWizardProposesAModeWithinReachAndItsProposalsOutweighTheRules)
+{
+    const Components reps = Store({"QORPart", "fea"});
+    m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[0].GetPLMID(), "AuthoringVisu2_Mode"));
+    Queue(m_engine, reps, "Migration_Mode");
+    QORTyxSwitchWizard wizard;
+    EXPECT_EQ(m_engine.ValidateWithWizard(wizard), S_FALSE);
+
+    wizard.RetrieveRefusedSwitch(m_listed);
+    const ScopeExit release([this] {
+        for (const QORZogSwitchOperation* copy : m_listed)
+            delete copy;
+    });
+    ASSERT_EQ(m_listed.Size(), 2);
+    EXPECT_EQ(m_listed[1]->GetAssociatedError(), nullptr);
+    EXPECT_EQ(KeyOf(m_listed[2]), "ERR_TYX_SWITCH_TARGET_ACCESS");
+
+    EXPECT_EQ(wizard.ApplyProposedModeAtNextExecute(), S_OK);
+    Operations failed;
+    EXPECT_EQ(m_engine.Execute(failed), S_OK);
+    EXPECT_EQ(ModesOf(reps), (Texts{kVisu, kPLM}));
 }
 
 TEST_F(SwitchEngine, ReadsNoAuthoringStreamForAVisualisation)
