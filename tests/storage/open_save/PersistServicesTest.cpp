@@ -123,6 +123,19 @@ TEST_F(PersistServices, EveryKindOfDocumentGoesThroughAnAddressWithoutAFile)
     }
 }
 
+TEST_F(PersistServices, ATypeThatWouldLeadTheProjectionOutOfTheCacheIsRefused)
+{
+    const QORHovUrl url("TRIXELVS", "site", "a");
+    std::unique_ptr<QORHovURLConnection> connection;
+    ASSERT_EQ(QORHovUrlAndStreamManager::OpenConnection(url, connection), S_OK);
+    const QORRef<QORIDocId> id = FileId(m_folder.Path("a"), "x/../../filed");
+    QORDocument* document = nullptr;
+    EXPECT_EQ(QORTyxDocumentPersistService().OpenDocumentFromComponentIdDocIdAndUrlConnection(
+                  document, QORComponentId_Null, *id, *connection, false, false),
+              E_INVALIDARG);
+    EXPECT_EQ(document, nullptr);
+}
+
 TEST_F(PersistServices, ADocumentThatFailsToReadOrInitialiseIsTakenBack)
 {
     for (const char* text : {"unreadable", "inconsistent"}) {
@@ -134,6 +147,25 @@ TEST_F(PersistServices, ADocumentThatFailsToReadOrInitialiseIsTakenBack)
         EXPECT_EQ(DocumentCount(), 0);
     }
     EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_1010"));
+}
+
+TEST_F(PersistServices, ADocumentWithADamagedDowngradeMarkIsTakenBack)
+{
+    QORDocument& written = NewDocument();
+    AddData(written, "A", "a");
+    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&written, false);
+    summary->define_properties({{"MinimalVersionToRead", CORBAAny(QORUnicodeString("damaged"))},
+                                {"DownwardOriginLevel", CORBAAny(QORUnicodeString("damaged"))}});
+    const std::string path = SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    // Kept in session, the half-made document would be handed out by the next open as if it had opened.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QORDocument* document = nullptr;
+        EXPECT_EQ(QORDocumentServices::Open(path, document), E_FAIL) << attempt;
+        EXPECT_EQ(document, nullptr);
+        EXPECT_EQ(DocumentCount(), 0);
+    }
 }
 
 TEST_F(PersistServices, AFailedOpenFromMemorySparesTheDocumentInSession)
