@@ -128,6 +128,11 @@ TEST_F(OleObject, MayOutliveItsHandler)
 TEST_F(OleObject, IsDrawnIntoABitmapFile)
 {
     const Handler::Owner handler = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true);
+    const IViewObject2_var view = handler->GetOleObject();  // what draws it
+    SIZEL extent;
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetExtent(DVASPECT_CONTENT, extent), S_OK);
+    EXPECT_EQ(extent.cx, 53);
     ASSERT_EQ(handler->SaveAsBitmapFile(m_folder.Path("a.bmp")), S_OK);
     EXPECT_EQ(ReadFile(m_folder.Path("a.bmp")), kNoteBitmap);
     EXPECT_EQ(handler->SaveAsBitmapFile(m_folder.Path("missing/a.bmp")), E_FAIL);

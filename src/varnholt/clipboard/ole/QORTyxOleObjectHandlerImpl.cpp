@@ -56,6 +56,15 @@ std::optional<SIZEL> PixelSizeOf(IOleObject& object, DVASPECT aspect)
     return SIZEL{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
+/// The content, drawn through the newer view when the object has it.
+HRESULT DrawThroughView(IOleObject& object, varnholt::Bitmap& bitmap, const RECTL& bounds)
+{
+    if (const IViewObject2_var view = &object)
+        return view->Draw(DVASPECT_CONTENT, bitmap, bounds);
+    const IViewObject_var view = &object;
+    return view ? view->Draw(DVASPECT_CONTENT, bitmap, bounds) : E_NOINTERFACE;
+}
+
 }  // namespace
 
 QORUnicodeString varnholt::RealPathOrSame(const QORUnicodeString& path)
@@ -98,7 +107,7 @@ HRESULT QORTyxOleObjectHandlerImpl::GetBitmap(_SEQUENCE_octet& file, DVASPECT as
 
     varnholt::Bitmap bitmap(*size);
     const RECTL bounds{0, 0, size->cx, size->cy};
-    if (const IViewObject_var view = m_object; !view || FAILED(view->Draw(DVASPECT_CONTENT, bitmap, bounds)))
+    if (FAILED(DrawThroughView(*m_object, bitmap, bounds)))
         OleDraw(*m_object, aspect, bitmap, bounds);
 
     const varnholt::GlobalPtr packed = DibFromBitmap(&bitmap, BI_RGB, varnholt::Bitmap::kBitsPerPixel);

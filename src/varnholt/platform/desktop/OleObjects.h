@@ -133,6 +133,17 @@ public:
 };
 QOR_TIE(IViewObject, Draw, SetAdvise);
 
+/// A view that also tells its size.
+class IViewObject2 : public IViewObject {
+    QOR_INTERFACE_WITH_ID(IViewObject2, IViewObject, "00000127-0000-0000-C000-000000000046");
+
+public:
+    /// In hundredths of a millimetre.
+    virtual HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) = 0;
+};
+QOR_HANDLE(IViewObject2);
+QOR_TIE(IViewObject2, Draw, SetAdvise, GetExtent);
+
 /// Readies the desktop's OLE services once for each thread, and gives the result of that each time.
 HRESULT QOROleInitialize();
 /// Whether the object runs in its server, rather than being merely loaded.

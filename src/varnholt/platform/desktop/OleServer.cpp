@@ -149,7 +149,7 @@ private:
     std::optional<OleAdvises> m_advises;
 };
 
-QOR_ANSWERS(OleServer, IPersistStorage, IPersistFile, IViewObject);
+QOR_ANSWERS(OleServer, IPersistStorage, IPersistFile, IViewObject, IViewObject2);
 QOR_DEFINE_EXTENSION(OleServerData, "OleServer", QORExtensionKind::Code);
 QOR_ANSWERS(OleServerData, IDataObject);
 QOR_ANSWERS(OleLink, IOleLink);

@@ -7,8 +7,8 @@
 namespace varnholt {
 
 /// The base of the objects of an OLE server that runs in the process. It keeps the site and the sinks and answers
-/// IPersistStorage, IPersistFile, IViewObject and IDataObject; a server adds its content and registers with the
-/// desktop.
+/// IPersistStorage, IPersistFile, IViewObject, IViewObject2 and IDataObject; a server adds its content and registers
+/// with the desktop.
 class OleServer : public IOleObject {
     QOR_CLASS(OleServer, IOleObject);
 
