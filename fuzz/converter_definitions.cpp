@@ -15,19 +15,35 @@
 
 namespace {
 
-/// A folder of this process; each input gets a file of its own, since a line that was taken is never read again.
-std::string WriteDefinitions(const std::uint8_t* data, std::size_t size)
-{
-    static const std::filesystem::path install =
-        std::filesystem::temp_directory_path() / ("converter_definitions." + std::to_string(getpid()));
-    static int inputs = 0;
-    const std::filesystem::path folder = install / "code/XDefinitionRegistery";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / ("input" + std::to_string(++inputs) + ".xdefinition"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return install.string();
-}
+/// The installation folder of this process, deleted when it ends.
+class Installation {
+public:
+    Installation()
+        : m_folder(std::filesystem::temp_directory_path() / ("converter_definitions." + std::to_string(getpid())))
+    {
+    }
+    Installation(const Installation&) = delete;
+    ~Installation()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    /// Each input gets a file of its own, since a line that was taken is never read again.
+    std::string Write(const std::uint8_t* data, std::size_t size)
+    {
+        const std::filesystem::path folder = m_folder / "code/XDefinitionRegistery";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / ("input" + std::to_string(++m_inputs) + ".xdefinition"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return m_folder.string();
+    }
+
+private:
+    std::filesystem::path m_folder;
+    int m_inputs = 0;
+};
 
 }  // namespace
 
@@ -36,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::host::StartModeler();
     QORSession::Create_Session("fuzz");
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
-    setenv("QORInstallPath", WriteDefinitions(data, size).c_str(), 1);
+    static Installation installation;
+    setenv("QORInstallPath", installation.Write(data, size).c_str(), 1);
 
     const QORTyxXConverterManager manager;  // the first one reads the files
     QORTyxXDefinitionParser::ParseXDefinitionRTV();
