@@ -129,6 +129,17 @@ TEST_F(Clipboard, AdoptsAnotherProgramsTextEvenWithoutItsTerminator)
     EXPECT_EQ(QORIText_var(QORGetClipboard(TextBindNativeFormat()))->Text(), "their");
 }
 
+TEST_F(Clipboard, AnOpeningForOleKeepsTheFormatsOnOffer)
+{
+    Copy(Text("x"), {TextBindNativeFormat()});
+    Listen();
+    QOROpenClipboardOle();
+    EXPECT_THAT(QORGetObjectClipboard()->GetFormats(), ElementsAre(TextBindNativeFormat()));
+    QOROpenClipboard();
+    EXPECT_TRUE(QORGetObjectClipboard()->GetFormats().IsEmpty());
+    EXPECT_THAT(m_heard, ElementsAre("empty", "empty"));
+}
+
 TEST_F(Clipboard, PastesWhatTheSystemKeptWhenSettingItFails)
 {
     Copy(Text("kept"), {TextBindNativeFormat()});
@@ -279,6 +290,17 @@ TEST_F(Clipboard, ReportsClipboardDocumentsOfTwoCopies)
     QOROpenClipboard();
     NewClipboardDocument("C", source);
     EXPECT_TRUE(log.Contains("IntSet.Size() = 2, SourceDocSet.Size() = 1, Num_Copy_Formats = 2"));
+}
+
+TEST_F(Clipboard, StopsAtAClipboardDocumentRegisteredTwiceOrMisnamed)
+{
+    QORDocument& source = NewDocument();
+    QOROpenClipboard();
+    QORDocument& copy = NewClipboardDocument("Text", source);
+    EXPECT_DEATH(QORTyxSetSourceDocument(&copy, &source), "AssertionFailed:!Doc");
+    copy.storageName("pasted");
+    EXPECT_DEATH(QORTyxGetClipboard(TextBindNativeFormat()), "AssertionFailed:Regex.Match\\( ClipName \\)");
+    copy.storageName("ccp_dummy12_Format_Text");
 }
 
 TEST_F(Clipboard, StopsAtClipboardDocumentsOfTwoCopiesWhenAskedToVerify)
