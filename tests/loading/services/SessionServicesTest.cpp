@@ -7,6 +7,7 @@ namespace varnholt::test {
 namespace {
 
 class ContainerLoading : public SwitchTest {};
+class LocalSave : public SwitchTest {};
 
 TEST_F(ContainerLoading, ReadingTheFeaturesOfAPartLoadedLightlyTakesItToFullEdit)
 {
@@ -16,7 +17,7 @@ TEST_F(ContainerLoading, ReadingTheFeaturesOfAPartLoadedLightlyTakesItToFullEdit
     EXPECT_EQ(ModesOf(reps), (Texts{"PLM_Mode", "AuthoringFullEdit_Mode"}));
 }
 
-TEST_F(ContainerLoading, TheRecordsOfALocalSaveAreAppliedTogetherAndOnce)
+TEST_F(LocalSave, TheRecordsReadBackAreAppliedTogetherAndOnce)
 {
     Components reps = Store({"QORPart", "QORPart"});
     std::vector<QORBinary> records;
