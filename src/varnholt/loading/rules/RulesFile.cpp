@@ -8,7 +8,6 @@
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/platform/text/QORQuvRegex.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorDefinition.h"  // the actions of a mode hold definitions
 #include "varnholt/streams/loading_modes/QORTyxLoadingMode.h"
 
 namespace varnholt {
