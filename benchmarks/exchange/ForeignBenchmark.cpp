@@ -3,6 +3,7 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/platform/storage/FileFaults.h"
 
@@ -125,4 +126,32 @@ QOR_FIGURE(project_and_save_256_MiB_extra_memory_MiB, 32)
     SaveCopy(document);
     peak = std::max(peak, ResidentBytes());
     return static_cast<double>(peak - before) / (1 << 20);
+}
+
+QOR_FIGURE(extension_declarations_growth, 15)
+{
+    const std::string file = Installation() + "/code/NonZYREXStreamDescriptor/Many.ExtDefinition";
+    const auto seconds = [&](std::size_t count) {
+        return Median([&] {
+            // Each round declares new names, as the first session of a process would: a late type is defined once
+            // per process.
+            static int round = 0;
+            {
+                std::ofstream out(file, std::ios::trunc);
+                const std::string prefix = "r" + std::to_string(++round) + "x";
+                for (std::size_t i = 0; i < count; ++i)
+                    out << "Extensions[" << prefix << i << "] RegisteredAs[" << prefix << i
+                        << "] Inherits[NonZYREXDocument]\n";
+            }
+            return SecondsOnce([] {
+                const Session session;  // which reads the declarations
+                QORUnicodeString type;
+                QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension("bin", type);
+            });
+        });
+    };
+    const double small = seconds(1'000);
+    const double growth = seconds(10'000) / small;
+    fs::remove(file);
+    return growth;
 }
