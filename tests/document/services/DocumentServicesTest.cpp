@@ -17,6 +17,7 @@
 #include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <filesystem>
+#include <ranges>
 
 using namespace varnholt::test;
 using varnholt::host::History;
@@ -104,6 +105,40 @@ TEST_F(DocumentServices, RunTheLifeOfASessionTwice)
         EXPECT_EQ(log.Take().size(), 2u);
         EXPECT_EQ(census.Count(), 0u);
     }
+}
+
+TEST_F(DocumentServices, MakeFindAndRemoveTwentyThousandDocumentsParkingFew)
+{
+    Delete_Session(kSessionName);
+    const DocumentCensus census;
+    constexpr int kCount = 20'000;
+    std::vector<QORDocument*> documents;
+    for (int i = 0; i < kCount; ++i)
+        documents.push_back(&NewDocument("T"));
+    QORDocument* current = documents[kCount / 2];
+    QORSession::SetCurrentDoc(current);
+
+    for (int i = 0; i < kCount; ++i) {
+        QORDocument* found = nullptr;
+        ASSERT_EQ(Services::GetDocumentInSession("T" + std::to_string(i + 1) + ".T", found), S_OK);
+        ASSERT_EQ(found, documents[i]);
+    }
+    // The newest first, so that each new document gets the name of the one just removed.
+    std::size_t mostParked = 0;
+    for (QORDocument* document : std::views::reverse(documents)) {
+        ASSERT_EQ(Services::Remove(*document), S_OK);
+        QORDocument& next = NewDocument("T");  // an attach lets the session release what it parked
+        ASSERT_EQ(Services::Remove(next), S_OK);
+        const auto inSession = static_cast<std::size_t>(ListDocuments2()->Size());
+        mostParked = std::max(mostParked, census.Count() - inSession);
+    }
+    EXPECT_LE(mostParked, 1000u + 1);  // the current document stays parked as well
+    EXPECT_GT(mostParked, 0u);
+    EXPECT_TRUE(census.Has(current));
+    EXPECT_EQ(ListDocuments()->Size(), 0);
+
+    Delete_Session(kSessionName);
+    EXPECT_EQ(census.Count(), 0u);
 }
 
 TEST_F(DocumentServices, ReadBackWhatWasSavedAndOpenAFileOnce)

@@ -6,6 +6,7 @@
 #include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
@@ -147,6 +148,28 @@ TEST_F(Session, KeepsAllParkedDocumentsWhenThePurgeIsSwitchedOff)
     MakeAndRemove(1000);
     Make("next");
     EXPECT_EQ(census.Count(), 1001u);
+}
+
+TEST_F(Session, KnowsWhichOfItsDocumentsPointAtOthers)
+{
+    QORDocument* assembly = Make("asm");
+    QORDocument* part = Make("part");
+    QORDocument* screw = Make("screw");
+    QORDocument* drawing = Make("drawing");
+    assembly->GetDocumentProperty(true)->CreateDocumentLinkRelation(part, false);
+    assembly->GetDocumentProperty(true)->CreateDocumentLinkRelation(screw, false);
+    drawing->GetDocumentProperty(true)->CreateDocumentLinkRelation(part, false);
+    EXPECT_EQ(session->ListPointingDocuments(), (std::vector{assembly, drawing}));
+
+    assembly->GetDocumentProperty(false)->RemoveDocumentLinkRelation(screw, false);
+    drawing->GetDocumentProperty(false)->RemoveDocumentLinkRelation(part, false);
+    EXPECT_TRUE(screw->IsNull());
+    EXPECT_FALSE(part->IsNull());
+    EXPECT_EQ(session->ListPointingDocuments(), std::vector{assembly});
+
+    assembly->remove();
+    EXPECT_TRUE(assembly->IsNull());
+    EXPECT_EQ(session->ListPointingDocuments(), std::vector<QORDocument*>{});
 }
 
 TEST_F(Session, AnnouncesOnlyTheOutermostBrackets)

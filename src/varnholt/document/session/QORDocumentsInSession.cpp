@@ -49,33 +49,32 @@ void QORDocumentsInSession::Resize(int additional)
     const std::size_t needed = m_byFileName.size() + std::max(additional, 0);
     if (needed > m_byFileName.bucket_count())
         m_byFileName.reserve(std::max(needed, 2 * m_byFileName.size()));
+    m_members.reserve(m_members.size() + std::max(additional, 0));
 }
 
 bool QORDocumentsInSession::Insert(QORDocument* document)
 {
-    std::vector<QORDocument*>& namesakes = m_byFileName[QORTyxNameFolder::InternDocument(document).lowerCase];
-    if (std::ranges::find(namesakes, document) != namesakes.end())
+    if (!m_members.insert(document).second)
         return false;
-    namesakes.push_back(document);
-    ++m_size;
+    m_byFileName[QORTyxNameFolder::InternDocument(document).lowerCase].push_back(document);
     return true;
 }
 
 bool QORDocumentsInSession::Remove(QORDocument* document)
 {
-    const auto namesakes = m_byFileName.find(QORTyxNameFolder::InternDocument(document).lowerCase);
-    if (namesakes == m_byFileName.end() || std::erase(namesakes->second, document) == 0)
+    if (!m_members.erase(document))
         return false;
+    auto namesakes = m_byFileName.find(QORTyxNameFolder::InternDocument(document).lowerCase);
+    if (namesakes == m_byFileName.end() || std::ranges::find(namesakes->second, document) == namesakes->second.end()) {
+        // Renamed without being taken out first: it is still filed under its former name.
+        namesakes = std::ranges::find_if(m_byFileName, [&](const auto& entry) {
+            return std::ranges::find(entry.second, document) != entry.second.end();
+        });
+    }
+    std::erase(namesakes->second, document);
     if (namesakes->second.empty())
         m_byFileName.erase(namesakes);
-    --m_size;
     return true;
-}
-
-bool QORDocumentsInSession::Contains(const QORDocument* document) const
-{
-    const std::span namesakes = WithFileNameOf(document->StorageName());
-    return std::ranges::find(namesakes, document) != namesakes.end();
 }
 
 QORDocument* QORDocumentsInSession::Locate(const QORUnicodeString& name) const

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QORIDocEnvironment;
@@ -23,8 +24,9 @@ public:
     /// Both give false when nothing changed.
     bool Insert(QORDocument* document);
     bool Remove(QORDocument* document);
-    bool Contains(const QORDocument* document) const;
-    int Size() const { return m_size; }
+    /// Asks nothing of the document, which may be gone.
+    bool Contains(const QORDocument* document) const { return m_members.contains(document); }
+    int Size() const { return static_cast<int>(m_members.size()); }
 
     /// The document that has this name or another spelling of the same path, or null.
     QORDocument* Locate(const QORUnicodeString& name) const;
@@ -37,7 +39,7 @@ public:
 
 private:
     std::unordered_map<QORUnicodeString, std::vector<QORDocument*>> m_byFileName;
-    int m_size = 0;
+    std::unordered_set<const QORDocument*> m_members;
 };
 
 using QORHashTabQORDocument = QORDocumentsInSession;

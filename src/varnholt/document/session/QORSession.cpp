@@ -139,6 +139,7 @@ void QORSession::Delete_DocumentFromSession(QORDocument* document)
     if (GubTyxSession* older = GubTyxSession::GetSession(); older->isFeatureActive("TYX_RESOLUTION_LINK_CACHING"))
         older->GetCacheDataSession()->RemoveDocument(document);
 
+    m_pointingDocuments.Remove(document);
     if (m_documentsInSession.Remove(document)) {
         m_privateData->RemoveDocOfType(*document);
         varnholt::ParkDocument(*document);
@@ -165,6 +166,27 @@ std::unique_ptr<QORListPtrQORDocument> QORSession::GetListOfPointedDocument(QORD
 {
     const QORListPtrQORDocument* pointed = document ? document->IsPointingAt() : nullptr;
     return pointed ? std::make_unique<QORListPtrQORDocument>(*pointed) : nullptr;
+}
+
+std::vector<QORDocument*> QORSession::ListPointingDocuments() const
+{
+    std::vector<QORDocument*> documents;
+    for (QORDocument* document : m_pointingDocuments) {
+        if (m_documentsInSession.Contains(document))
+            documents.push_back(document);
+    }
+    return documents;
+}
+
+void QORSession::NotePointingDocument(QORDocument* document)
+{
+    if (document)
+        m_pointingDocuments.Insert(document);
+}
+
+void QORSession::ForgetPointingDocument(QORDocument* document)
+{
+    m_pointingDocuments.Remove(document);
 }
 
 void QORSession::Attach_Object(QORBaseUnknown* object)

@@ -49,6 +49,12 @@ public:
     /// Null when the document has no link table.
     std::unique_ptr<QORListPtrQORDocument> GetListOfPointedDocument(QORDocument* document) const;
 
+    /// The documents of the session whose link table points at another document, in the order in which they began to.
+    /// Link tables keep this, so that a check of what documents point at need not walk the whole session.
+    std::vector<QORDocument*> ListPointingDocuments() const;
+    void NotePointingDocument(QORDocument* document);
+    void ForgetPointingDocument(QORDocument* document);
+
     /// An attached object is kept until the session ends, and is then removed through its LifeCycleObject.
     virtual void Attach_Object(QORBaseUnknown* object);
     virtual void Detach_Object(QORBaseUnknown* object);
@@ -96,5 +102,6 @@ private:
     QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments
     QORDocumentsInSession m_documentsInSession;
     QORListVal<QORRef<QORBaseUnknown>> m_attachedObjects;
+    QORQuvSet<QORDocument*> m_pointingDocuments;  // may hold documents that are not attached yet
     std::unique_ptr<QORTyxSessionPrivateData> m_privateData;
 };

@@ -14,20 +14,20 @@
 
 namespace {
 
-/// Walks the whole session, which a batch of unloads would pay for once each: only the development stage looks.
+/// Only the development stage looks. Only a document that points at another can point at a deleted one, and the
+/// session knows those, so that a batch of removals or unloads, one commit each, does not walk the session each time.
 void CheckPointedDocuments(const char* complaint)
 {
     if (!QORTyxAreDevelopmentChecksActive())
         return;
-    QORSession* const session = QORSession::GetPtrSession();
-    const QORListPtrQORDocument* const documents = session ? session->SessionToDocuments() : nullptr;
-    if (!documents)
+    const QORSession* const session = QORSession::GetPtrSession();
+    if (!session)
         return;
 
-    for (QORDocument* document : std::vector(documents->Items())) {
+    for (QORDocument* document : session->ListPointingDocuments()) {
         const QORListPtrQORDocument* const pointed = document->IsPointingAt();
         for (int i = 1; pointed && i <= pointed->Size(); ++i) {
-            if ((*pointed)[i]->IsNull())
+            if (!(*pointed)[i]->GetPrivateData() || (*pointed)[i]->IsNull())
                 QORSysLogAbend(complaint);
         }
     }

@@ -9,6 +9,7 @@
 #include "varnholt/document/identity/QORIDocDescriptor.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/session/QORSession.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
@@ -117,7 +118,7 @@ void QORDocumentProperty::DetachFromDocuments()
     // A removal by force leaves documents that still point here. Their lists hold no references.
     while (!m_pointingDocuments.IsEmpty()) {
         if (QORDocumentProperty* table = HeldTableOf(*m_pointingDocuments.TakeFirst())) {
-            table->m_pointedDocuments.Remove(m_document);
+            table->ForgetPointedDocument(m_document);
             std::erase(table->m_documentsToSave, m_document);
         }
     }
@@ -187,6 +188,8 @@ void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool 
         if (!table)
             return;
         m_pointedDocuments.Insert(pointed);
+        if (QORSession* session = QORSession::GetPtrSession(); session && m_document)
+            session->NotePointingDocument(m_document);
         if (m_document && !m_document->IsNull() && !m_isInjectionSource)
             table->AddPointingDocument(m_document);
     }
@@ -197,10 +200,19 @@ void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool 
 void QORDocumentProperty::RemoveDocumentLinkRelation(QORDocument* pointed, bool)
 {
     std::erase(m_documentsToSave, pointed);
-    if (!m_pointedDocuments.Remove(pointed) || !m_document || m_isInjectionSource)
+    if (!ForgetPointedDocument(pointed) || !m_document || m_isInjectionSource)
         return;
     if (const QORRef<QORDocumentProperty> table = HeldTableOf(*pointed))
         table->RemovePointingDoc(m_document);
+}
+
+bool QORDocumentProperty::ForgetPointedDocument(QORDocument* pointed)
+{
+    if (!m_pointedDocuments.Remove(pointed))
+        return false;
+    if (QORSession* session = QORSession::GetPtrSession(); session && m_pointedDocuments.IsEmpty())
+        session->ForgetPointingDocument(m_document);
+    return true;
 }
 
 void QORDocumentProperty::AddPointingDocument(QORDocument* pointing)

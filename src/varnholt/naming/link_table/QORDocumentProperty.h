@@ -216,6 +216,8 @@ public:
     static InsertMode GetCurrentInsertMode();
 
 private:
+    /// False when the document was not pointed at.
+    bool ForgetPointedDocument(QORDocument* pointed);
     HRESULT Marshalling_Tova1(QORStorage& storage);
     HRESULT Unmarshalling_Tova1(QORStorage& storage);
     HRESULT Unmarshalling(const QORComponentId& component, QORStorage& storage, bool injection);
