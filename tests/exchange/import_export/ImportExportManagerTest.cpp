@@ -76,12 +76,29 @@ public:
         lastPath = path.ToStdString();
         return MakeRoot(ReadFile(lastPath), root);
     }
-    HRESULT CanImportFile(const QORUnicodeString&, QORUnicodeString&, QORUnicodeString&) override { return S_FALSE; }
-    HRESULT CanImportLockBytes(QORILockBytes2*, QORUnicodeString&, QORUnicodeString&) override { return S_FALSE; }
+    /// It recognises a file of plain text by its content, and a note in lock bytes.
+    HRESULT CanImportFile(const QORUnicodeString& path, QORUnicodeString& extension, QORUnicodeString& usage) override
+    {
+        return Recognise(ReadFile(path.ToStdString()) == "plain", "txt", "Text", extension, usage);
+    }
+    HRESULT CanImportLockBytes(QORILockBytes2* source, QORUnicodeString& extension, QORUnicodeString& usage) override
+    {
+        return Recognise(ContentOf(*source) == "noted", "note", "Notes", extension, usage);
+    }
 
     static inline std::string lastPath;
 
 private:
+    static HRESULT Recognise(bool recognised, const char* format, const char* formatUsage, QORUnicodeString& extension,
+                             QORUnicodeString& usage)
+    {
+        if (!recognised)
+            return S_FALSE;
+        extension = format;
+        usage = formatUsage;
+        return S_OK;
+    }
+
     static HRESULT MakeRoot(const std::string& bytes, QORBaseUnknown*& root)
     {
         const QORComponentId reference = ProductStructure::Authoring().CreateReference(bytes);
@@ -260,6 +277,28 @@ TEST_F(ImportExport, ImportPutsTheRootIntoTheBag)
     EXPECT_TRUE(FindIncident("ERR_TYX_0301"));
     EXPECT_EQ(Manager::ImportFormatIsAvailable("note", "Notes"), S_OK);
     EXPECT_EQ(Manager::ImportFormatIsAvailable("note", "Text"), E_FAIL);
+}
+
+TEST_F(ImportExport, TellsWhichDeclaredImportersRecogniseAnAddress)
+{
+    const QORHovUrl vaultNote("vault", "", "a note");
+    Require(QORHovUrlAndStreamManager::AppendBufferInUrl(vaultNote, "noted", 5), "AppendBufferInUrl");
+    const QORHovUrl text = FileUrl(m_folder.WriteFile("a.txt", "plain"));
+    const struct {
+        QORHovUrl source;
+        const char* extension;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {text, "", {"txt Text  visible"}},
+        {text, "note", {}},
+        {vaultNote, "", {"note Notes  visible"}},
+        {vaultNote, "txt", {}},
+    };
+    for (const auto& [source, extension, expected] : cases) {
+        QORListPtrQORTyxUsageAndExtensionDescriptor formats;
+        Manager::RetrieveListOfImportFormatsFromURL(source, extension, "", formats);
+        EXPECT_EQ(Listed(formats), expected) << source.ToString() << " " << extension;
+    }
 }
 
 TEST_F(ImportExport, ListsTheFormatsWhicheverTableIsAskedFirst)
