@@ -1,5 +1,7 @@
+#include "support/PlainSessionTest.h"
 #include "varnholt/document/notifications/DocumentNotifications.h"
 #include "varnholt/document/notifications/QORDocumentEventsExt.h"
+#include "varnholt/document/notifications/QORIDocModificationEvents.h"
 #include "varnholt/document/notifications/SpecNotifications.h"
 #include "varnholt/document/session/QORRollAvailability.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
@@ -23,6 +25,18 @@ TEST(EventNames, AreTheNamesOfNotificationClasses)
         const QORMetaClass* described = QueryMetaObject(expected);
         EXPECT_TRUE(described && described->IsAKindOf("QORNotification")) << expected;
     }
+}
+
+class DocumentEvents : public varnholt::test::PlainSessionTest {};
+
+TEST_F(DocumentEvents, AreNamedByOneObjectWhileItLives)
+{
+    QORDocument* document = Make("p");
+    const QORIDocModificationEvents_var first = document;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(QORIDocModificationEvents_var(document).Get(), first.Get());
+    EXPECT_STREQ(first->EvtNameModificationNotification(), "QORDocumentEventsExtEvtNameModificationNotificationEvt");
+    EXPECT_EQ(first->EvtNameModificationNotification(), QORDocumentEventsExt::EvtNameModificationNotification());
 }
 
 TEST(DocumentNotification, KnowsItsOwnClassAndTheFamilyButNothingBetween)

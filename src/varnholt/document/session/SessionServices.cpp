@@ -41,7 +41,7 @@ HRESULT Create_Session(const char* name, QORSession*& session)
     session = QORSession::GetPtrSession();
     if (!session) {
         session = QORSession::Create_Session(name);
-        return S_OK;
+        return session ? S_OK : E_FAIL;
     }
     if (varnholt::ViewOf(name) == session->Get_Id_Session())
         return S_FALSE;
