@@ -1,12 +1,16 @@
 #include "support/RelationTest.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/base/support/QORPLMSessionToolBox.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/loading/services/ContainerLoading.h"
+#include "varnholt/platform/components/ComponentInterfaces.h"
 #include "varnholt/platform/components/QORIPLMRecord.h"
 #include "varnholt/platform/components/QORIZogLinkServicesProvider.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/components/QORVrimUndoRedoOperation.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 
 namespace varnholt::test {
 namespace {
@@ -70,6 +74,43 @@ TEST_F(Provider, KeepsAPathOnlyForAComponentThatHasOneAndLocksOnlyDocuments)
     EXPECT_FALSE(m_document->GetLockSaveState());
     EXPECT_EQ(m_provider->LockSave(m_document), S_OK);
     EXPECT_TRUE(m_document->GetLockSaveState());
+}
+
+struct Occurrence : QORPLMOccurrenceWrapper {
+    HRESULT GetVODescriptor(QORBaseUnknown*& found) const override
+    {
+        found = QORAddRefed(descriptor.Get());
+        return S_OK;
+    }
+
+    QORRef<PLMTyxVirtualObjectDescriptorImpl> descriptor;
+};
+
+TEST_F(Provider, TheComponentOfAnOccurrenceEndsWithItsRepresentationWhenTheSwitchAsks)
+{
+    const QORComponentId top = Keep(m_product.CreateReference("Top"));
+    const QORComponentId middle = Keep(m_product.CreateReference("Middle"));
+    const QORComponentId instance = m_product.CreateInstance(top, middle);
+    const QORComponentId ofRepresentation = m_product.CreateInstance(middle, m_a);
+    Occurrence occurrence;
+    occurrence.descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(PathOf({instance, ofRepresentation}));
+
+    QORComponentId found;
+    EXPECT_EQ(m_provider->GetComponentIdOfOccurrence(nullptr, found), E_INVALIDARG);
+    ASSERT_EQ(m_provider->GetComponentIdOfOccurrence(&occurrence, found), S_OK);
+    EXPECT_EQ(found, PathOf({instance, ofRepresentation}));
+
+    QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM);
+    QORPLMIdentificationAccessToolbox::ForceActivation(QORTyxLinkToolbox::PLMCoreOOD_InVRIM,
+                                                       QORPLMIdentificationAccessToolbox::kLinkSwitches);
+    ASSERT_EQ(m_provider->GetComponentIdOfOccurrence(&occurrence, found), S_OK);
+    EXPECT_EQ(found, PathOf({instance, ofRepresentation, m_a}));
+
+    occurrence.descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(PathOf({instance}));
+    ASSERT_EQ(m_provider->GetComponentIdOfOccurrence(&occurrence, found), S_OK);
+    EXPECT_EQ(found, PathOf({instance}));
+    occurrence.descriptor = nullptr;
+    EXPECT_EQ(m_provider->GetComponentIdOfOccurrence(&occurrence, found), E_FAIL);
 }
 
 struct Counting : QORVrimUndoRedoOperation {
