@@ -355,6 +355,9 @@ TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
     const auto hasOlderLinkTable = Contains(Key("ZYREX1/\3QORDocumentProperty"));
     EXPECT_THAT(StreamsOfFile(path), hasOlderLinkTable);
     EXPECT_THAT(StreamsOfFile(path).at("ZYREX1/\3QORStorageProperty"), HasSubstr("QOROctetArray"));
+    // The file is named by the address it was written to, not by the memory it was written through.
+    EXPECT_THAT(StreamsOfFile(path).at("\3QORStorageProperty"),
+                testing::AllOf(HasSubstr("old.QORPart"), testing::Not(HasSubstr(kInMemoryMark))));
     EXPECT_THAT(StreamsOfFile(SaveAs(document, "new.QORPart")), testing::Not(hasOlderLinkTable));
 
     const QORUuid uuid = RootUuid(document);
@@ -413,6 +416,11 @@ TEST_F(OpenAndSave, TheLightweightRepresentationIsReadWithoutLoadingIt)
     ASSERT_EQ(QORVMZStreamGetter(&document).GetStream(&allocated, &size), S_OK);
     EXPECT_EQ(std::string(static_cast<char*>(allocated), size), expected);
     QORMemFree(allocated);
+
+    QORVMZStreamGetter failing(&document);
+    bytes.assign(failing.GetStreamSize(), ' ');
+    const FileFaults unreadable(FileOperation::Read, STG_E_READFAULT);
+    EXPECT_TRUE(FAILED(failing.GetStream(bytes.size(), bytes.data(), &size)));
     EXPECT_EQ(LoadedCount(document), 0);
 }
 
