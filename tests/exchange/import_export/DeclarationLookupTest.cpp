@@ -4,6 +4,7 @@
 #include "varnholt/exchange/converters/QORITyxConverter.h"
 #include "varnholt/exchange/import_export/ExchangeComponentTypes.h"
 #include "varnholt/exchange/import_export/QORITyxExporter.h"
+#include "varnholt/exchange/import_export/QORITyxOutliner.h"
 #include "varnholt/exchange/import_export/QORTyxExporterTable.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
@@ -55,9 +56,15 @@ public:
     }
 };
 
+class LookedUpOutliner : public QORITyxOutliner {
+    QOR_CLASS(LookedUpOutliner, QORITyxOutliner);
+};
+
 }  // namespace
 }  // namespace varnholt::test
 
+QOR_ANSWERS(varnholt::test::LookedUpOutliner, QORITyxOutliner);
+QOR_CREATABLE_AS(varnholt::test::LookedUpOutliner, "LookedUpOutliner");
 QOR_ANSWERS(varnholt::test::LookedUpExporter, QORITyxExporter);
 QOR_CREATABLE_AS(varnholt::test::LookedUpExporter, "LookedUpExporter");
 QOR_ANSWERS(varnholt::test::OtherExporter, QORITyxExporter);
@@ -180,6 +187,26 @@ TEST_F(DeclarationLookup, ASelectorIsFoundOnlyForItsContextAndInterface)
     EXPECT_EQ(Manager::GetSelector("source", "Other", selector), E_FAIL);
     EXPECT_TRUE(FindIncident("ERR_TYX_1000"));
     EXPECT_EQ(Manager::GetSelector("", "Other", selector), E_INVALIDARG);
+}
+
+TEST_F(DeclarationLookup, AnOutlinerIsFoundForTheTypeOfAComponent)
+{
+    Declare("Outliner[LookedUpOutliner] From[" + m_types.typeName.ToStdString()
+            + "] Compute[Outline]\n"
+              "Outliner[LookedUpOutliner] From[Other] Compute[Sketch]\n"
+              "Outliner[LookedUpOutliner] From[Other] Compute[Outline]\n");
+    QORBaseUnknown_var outliner;
+    ASSERT_EQ(Manager::GetOutliner("Outline", m_part, outliner), S_OK);
+    EXPECT_TRUE(QORITyxOutliner_var(outliner));
+    EXPECT_EQ(Manager::GetOutliner("Outline", m_part, outliner), E_INVALIDARG);  // the output is taken
+    outliner.Reset();
+    EXPECT_EQ(Manager::GetOutliner("Sketch", m_part, outliner), E_FAIL);
+
+    QORQuvIter<QORUnicodeString> usages = Manager::GetOutlinerUsagesIterator();
+    std::vector<std::string> listed;
+    while (const QORUnicodeString* usage = usages.Next())
+        listed.push_back(usage->ToStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Outline", "Sketch"}));
 }
 
 TEST_F(DeclarationLookup, AnUpdaterNeedsItsFirstAndThirdItems)
