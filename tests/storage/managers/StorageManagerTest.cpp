@@ -1,13 +1,17 @@
 #include "support/StoredFiles.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
+#include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/storage/managers/QORIDocumentProvider.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/storage/services/QORTyxDocPathServices.h"
 
 #include <gmock/gmock.h>
@@ -71,6 +75,27 @@ TEST_F(StorageManager, SettlesTheTypeFromTheHeader)
         EXPECT_EQ(manager->GetTypeUnderlyingDoc(type), row.type.empty() ? E_FAIL : S_OK) << row.file;
         EXPECT_EQ(type, row.type) << row.file;
         EXPECT_EQ(static_cast<bool>(FindIncident("InvalidLoadHeader")), row.type.empty()) << row.file;
+    }
+}
+
+TEST_F(StorageManager, ReadsAPartAsAShapeOnlyWhereADowngradeToShapesAllowsIt)
+{
+    using Action = DowngradeRunning::Action;
+    host::StartModeler();  // which says whether documents are being downgraded
+    const std::tuple<Action, const char*, const char*> cases[] = {
+        {Action::None, "QORPart", "QORPart_1"},
+        {Action::ToShape, "QORShape", "QORShape"},
+    };
+    for (const auto& [action, listed, stored] : cases) {
+        const StorageManagerLease manager(FileWithHeader("a.QORPart", "QORPart", "QORPart_1"));
+        ASSERT_TRUE(SUCCEEDED(QORTyxSessionPrivateData::GetRef().SetDowngradeAction(action)));
+        QORTyxGetDwcProperty()->SetActive(true);
+        QORUnicodeString type;
+        EXPECT_EQ(manager->GetTypeUnderlyingDoc(type), S_OK);
+        EXPECT_EQ(type, "QORPart");
+        EXPECT_THAT(manager->GetListIdUnderlyingDoc().Items(), testing::ElementsAre(listed));
+        EXPECT_EQ(manager->GetRootStorageData().at(0)->GetStoragePropertyImpl()->GetObjectUserId(), stored);
+        QORTyxGetDwcProperty()->SetActive(false);
     }
 }
 
