@@ -1,6 +1,7 @@
-// A whole document file: opened from a path and from memory, asked for its type, searched for its lightweight
-// representation, and loaded. Whatever fails must leave nothing in the session.
+// A whole document file: opened from a path and from memory, asked for its type, described, dumped, searched for its
+// lightweight representation, and loaded. Whatever fails must leave nothing in the session.
 
+#include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/services/QORDocumentServices.h"
@@ -9,6 +10,8 @@
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORTyxStorageHelper.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
@@ -16,6 +19,7 @@
 #include "varnholt/storage/services/QORTyxDocPathServices.h"
 #include "varnholt/storage/services/QORVMZStreamGetter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -24,6 +28,43 @@
 #include <unistd.h>
 
 namespace {
+
+/// The names of the storages in a storage path after the file, or nothing when one of them cannot be written there.
+std::vector<std::string> NamesAfter(const std::string& file, const std::string& storagePath, std::size_t depth)
+{
+    std::vector<std::string> names;
+    for (std::size_t start = file.size() + 1, end = 0; start <= storagePath.size(); start = end + 1) {
+        end = std::min(storagePath.find('|', start), storagePath.size());
+        names.push_back(storagePath.substr(start, end - start));
+    }
+    const bool writable = names.size() == depth && std::ranges::none_of(names, &std::string::empty);
+    return writable ? names : std::vector<std::string>();
+}
+
+/// The tree of the file names each storage that it could read by a path through which the helper finds it again.
+void Describe(const std::string& path)
+{
+    const auto root = QORMakeRef<QORStorageData>(path);
+    std::vector<std::pair<QORRef<QORStorageData>, std::size_t>> nodes;
+    for (const QORRef<QORStorageData>& node : root->GetSubStorages())
+        nodes.emplace_back(node, 1);
+    while (!nodes.empty()) {
+        const auto [node, depth] = nodes.back();
+        nodes.pop_back();
+        const std::string storagePath = node->GetStoragePath().ToStdString();
+        if (storagePath.empty())
+            continue;
+        if (!storagePath.starts_with(path + "|") || !storagePath.ends_with("|" + node->GetName().ToStdString()))
+            std::abort();
+        if (!NamesAfter(path, storagePath, depth).empty() && !QORTyxStorageHelper(storagePath).GetStorage(STGM_READ))
+            std::abort();
+        for (const QORRef<QORStorageData>& child : node->GetSubStorages())
+            nodes.emplace_back(child, depth + 1);
+    }
+
+    if (QORStoragePtr root; SUCCEEDED(QORStorage::OpenRootStg(path, STGM_READ, root)))
+        QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", root.get(), "/dev/null");
+}
 
 void InSession(const std::function<HRESULT(QORDocument*&)>& open)
 {
@@ -59,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QORUnicodeString type;
         QORTyxDocPathServices::RetrieveDocumentType(path, extension, type);
         QORTyxStorageHelper(path + "|" + type).GetStorage(STGM_READ);
+        Describe(path);
         return QORDocumentServices::Open(path, document);
     });
     InSession([&](QORDocument*& document) {
