@@ -2,6 +2,7 @@
 #include "varnholt/base/diagnostics/QORTYXAbendInfo.h"
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
+#include "varnholt/platform/events/QORQuvEventController.h"
 #include "varnholt/platform/storage/QORStorage.h"
 
 using namespace varnholt::test;
@@ -26,6 +27,30 @@ TEST(Monitor, CountsEventsAndWalksThoseThatReachAMinimum)
     std::uint64_t name = 1;
     EXPECT_FALSE(QORTyxMonitorNextValue(position, name, counter.count));
     EXPECT_EQ(std::tuple(position, name, counter.count), std::tuple(9U, 0U, 0U));
+}
+
+TEST(Monitor, EmitsAnEnabledEventWithItsValueAsWeight)
+{
+    struct Listener : QORQuvEventListener {
+        void OnEvent(const QORQuvEventContext& context) override
+        {
+            heard.push_back(context.GetSourceName().ToStdString() + '.' + context.GetEvent().name.ToStdString() + ' '
+                            + std::to_string(context.GetWeight()));
+        }
+        std::vector<std::string> heard;
+    };
+    const auto listener = QORMakeRef<Listener>();
+    QORQuvEventController::get().AddListener(listener.Get());
+    QORTyxMonitor::Add(QORTyxMonitor::DocumentSaved, 2);
+    QORQuvEventController::get().AddSource("Tyx").Enable(QORTyxMonitor::DocumentSaved);
+    EXPECT_EQ(QORTyxMonitor::Add(QORTyxMonitor::DocumentSaved, 4), 2U);
+    QORQuvEventController::get().RemoveListener(listener.Get());
+
+    EXPECT_THAT(listener->heard, testing::ElementsAre("Tyx.DocumentSaved 4"));
+    unsigned position = QORTyxMonitor::DocumentSaved;
+    QORTyxMonitor::Counter counter;
+    ASSERT_TRUE(QORTyxMonitor::NextValue(position, counter, 0));
+    EXPECT_EQ(std::tuple(counter.count, counter.total), std::tuple(2U, 6U));
 }
 
 TEST(AbendInfo, TellsTheLastModificationWhenTheProcessStops)
