@@ -10,7 +10,7 @@ inline constexpr std::uint32_t STGM_SHARE_EXCLUSIVE = 0x10;
 inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 
 /// Lock bytes over a block of global memory: the bytes are the block's, which grows zero-filled. With a null block they
-/// make a new, empty one. With `deleteOnRelease` the block goes with the lock bytes, else it stays the caller's.
+/// make a new, empty one, which goes with them; a given block goes with them only with `deleteOnRelease`.
 HRESULT CreateILockBytesOnHGlobal(HGLOBAL block, bool deleteOnRelease, QORRef<QORILockBytes2>& lockBytes);
 /// The block under lock bytes of CreateILockBytesOnHGlobal; E_INVALIDARG for any other lock bytes.
 HRESULT GetHGlobalFromILockBytes(QORILockBytes2& lockBytes, HGLOBAL& block);

@@ -3,6 +3,7 @@
 #include "varnholt/platform/desktop/Desktop.h"
 #include "varnholt/platform/desktop/IStorage.h"
 #include "varnholt/platform/desktop/OleServer.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/system/Files.h"
 
@@ -145,8 +146,11 @@ OleAdvises::~OleAdvises()
 {
     if (m_objectConnection != 0)
         m_object->Unadvise(m_objectConnection);
-    if (m_dataConnection != 0)
-        IDataObject_var(m_object)->DUnadvise(m_dataConnection);
+    if (m_dataConnection != 0) {
+        const IDataObject_var data = m_object;
+        QOR_ASSERT_TEXT(data, "pDataObject");  // it gave the connection, so it must still take it back
+        data->DUnadvise(m_dataConnection);
+    }
     if (const IViewObject_var view = m_object)
         view->SetAdvise(DVASPECT_CONTENT, ADVFCACHE_ONSAVE, nullptr);
 }
