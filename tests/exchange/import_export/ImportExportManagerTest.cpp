@@ -1,6 +1,7 @@
 #include "support/RepositoryTest.h"
 #include "support/platform/Reports.h"
 #include "support/platform/Storages.h"
+#include "varnholt/exchange/converters/QORTyxCacheConversionTask.h"
 #include "varnholt/exchange/import_export/QORITyxExporter.h"
 #include "varnholt/exchange/import_export/QORITyxImporter.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
@@ -15,7 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace varnholt::test {
 namespace {
@@ -239,6 +240,28 @@ TEST_F(ImportExport, WithoutTheCheckASilentExporterSucceeds)
     EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "nil", "Nothing",
                                                            FileUrl(m_folder.Path("out.nil")), nullptr, ""),
               S_OK);
+}
+
+TEST_F(ImportExport, TheCacheTaskExportsIntoLockBytesAndLogsWhatItLacks)
+{
+    const QORComponentId part = NewRepresentation("part");
+    const QORRef<QORILockBytes2> target = MemoryLockBytes();
+    // Nothing written is worth a warning, yet the export succeeded.
+    EXPECT_EQ(QORMakeRef<QORTyxCacheConversionTask>(part, "nil", "Nothing", "", QORTyxImportExportParameters())
+                  ->Stream(*target),
+              S_OK);
+    ASSERT_TRUE(FindIncident("ERR_TYX_1124"));
+    EXPECT_EQ(FindIncident("ERR_TYX_1124")->GetInformationOnErrorType(), QORErrorType::Warning);
+
+    // The only exporter of reports writes files, which the cache cannot take.
+    const auto report =
+        QORMakeRef<QORTyxCacheConversionTask>(part, "txt", "Text", "Report", QORTyxImportExportParameters());
+    const QORRef<QORError> refused = FindIncident("ERR_TYX_1123");
+    ASSERT_TRUE(refused);
+    EXPECT_THAT(refused->GetNLSMessage().ToStdString(),
+                testing::HasSubstr("loaded: yes; exporter found: yes; exporter writes to lock bytes: no"));
+    EXPECT_EQ(report->Stream(*target), E_FAIL);
+    EXPECT_FALSE(FindIncident("ERR_TYX_1125"));
 }
 
 TEST_F(ImportExport, ImportPutsTheRootIntoTheBag)
