@@ -118,6 +118,7 @@ void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
 {
     const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
     m_record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
+    QOR_ASSERT_TEXT(!m_record || m_record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
     m_recordedObject = m_record ? m_record->GetContainer() : nullptr;
     m_transaction = nullptr;
     m_mode = Undefined;
@@ -145,6 +146,8 @@ void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)
         return;
     }
 
+    // Only containers of observed document types get this far: the filtered ones are not ready.
+    QOR_ASSERT_TEXT(m_record->HasCFlag(CONT_F_DESIGNCONT), "ContInfo->HasCFlag(CONT_F_DESIGNCONT)");
     TyxUndoRedoMode mode;
     TyxHandlingMode handling;
     m_transaction = manager.GetRecordingState(mode, handling, TYX_R_CONTAINER);

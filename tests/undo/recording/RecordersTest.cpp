@@ -1,0 +1,142 @@
+#include "undo/manager/UndoTest.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
+#include "varnholt/undo/services/SessionUndoErrorManager.h"
+
+namespace varnholt::test {
+namespace {
+
+using Recorders = UndoTest;
+using Mementos = UndoTest;
+
+HRESULT Nothing(bool, QORTyxSessionUndoContext&)
+{
+    return S_OK;
+}
+
+TEST_F(Recorders, WhatAFactorySaysDecidesTheAnswerAndWhetherUndoCleansTheDocument)
+{
+    struct Case {
+        std::uint8_t flags;
+        HRESULT answer;
+        bool dirtyAfterRecord;
+        bool dirtyAfterUndo;
+    };
+    const Case cases[] = {
+        {TYX_MODIFYING | TYX_DIRTY, S_OK, true, false},
+        {TYX_MODIFYING, S_OK, false, false},
+        // A change that modifies nothing keeps no stamp: undoing it cannot know that the document was clean.
+        {TYX_DIRTY, S_FALSE, true, true},
+        {0, S_FALSE, false, false},
+    };
+    std::uint32_t expected = 1;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.flags));
+        m_document->SetDirty(false);
+        ASSERT_EQ(Begin(), expected);
+        EXPECT_EQ(Record(m_container, CallingFactory(Nothing, row.flags)), row.answer);
+        EXPECT_EQ(m_document->Dirty(), row.dirtyAfterRecord);
+        EXPECT_FALSE(m_undo->IsTransactionEmpty(expected)) << "the memento is kept in every case";
+        ASSERT_EQ(Undo(expected, expected), S_OK);
+        EXPECT_EQ(m_document->Dirty(), row.dirtyAfterUndo);
+        ASSERT_EQ(Delete(expected, expected), S_OK);
+        ++expected;
+    }
+}
+
+TEST_F(Recorders, AnUndoPastASaveLeavesSomethingToSaveAndARedoBackToItNothing)
+{
+    SaveAs(*m_document, "part.QORPart");
+    RunCommands(1);
+    ASSERT_EQ(QORDocumentServices::Save(*m_document), S_OK);
+    ASSERT_FALSE(m_document->Dirty());
+    ASSERT_EQ(Undo(1, 1), S_OK);
+    EXPECT_TRUE(m_document->Dirty());
+    EXPECT_EQ(QORDocumentServices::Save(*m_document), S_OK) << "the file still holds the change";
+    EXPECT_FALSE(m_document->Dirty());
+    ASSERT_EQ(Redo(1, 1), S_OK);
+    EXPECT_TRUE(m_document->Dirty()) << "the file now lacks the change";
+    ASSERT_EQ(Undo(1, 1), S_OK);
+    EXPECT_FALSE(m_document->Dirty()) << "back to what the latest save wrote";
+}
+
+TEST(SpecialStepHandler, DeniesRecordingToAllButTheKindItAuthorises)
+{
+    struct Case {
+        TyxRecorderType authorized;
+        TyxHandlingMode handling;
+        bool reversible;
+        std::uint8_t mask;
+    };
+    const Case cases[] = {
+        {TYX_R_NONE, TYX_HM_DENYALL, false, 0x3F},          {TYX_R_COMPONENT, TYX_HM_DENYDIRTY, true, 0x5D},
+        {TYX_R_ALL, TYX_HM_DENYUNDOREDO, false, 0x20},      {TYX_R_CONTAINER, TYX_HM_DENYALL, true, 0x7E},
+        {TYX_R_SPECIALVRIM, TYX_HM_DENYDIRTY, false, 0x17},
+    };
+    for (const Case& row : cases) {
+        const QORTyxSpecialStepHandler step(row.authorized, row.handling, row.reversible, TyxSpecialStepType::Save,
+                                            "test");
+        EXPECT_EQ(step.GetMask(), row.mask) << static_cast<int>(row.authorized);
+    }
+    EXPECT_EQ(QORTyxSessionApplicativeUndoStepHandler().GetMask(), 0x3F);
+    EXPECT_EQ(QORTyxSessionApplicativeUndoStepHandler().GetReason(), "TYX_ST_NONUNDOABLEMODELER");
+}
+
+TEST(SessionUndoErrorManager, TracksTheTypesOfTheRunningSpecialStepsOnly)
+{
+    SessionUndoErrorManager& manager = UndoErrorManager();
+    for (const auto type : {TyxSpecialStepType{0}, TyxSpecialStepType{33}}) {
+        EXPECT_FALSE(manager.StartTrackingSpecialStep(type));
+        EXPECT_FALSE(manager.ManageSpecialStep(type));
+    }
+    EXPECT_TRUE(manager.StartTrackingSpecialStep(TyxSpecialStepType{32}));
+    EXPECT_TRUE(manager.ManageSpecialStep(TyxSpecialStepType{32}));
+    EXPECT_FALSE(manager.ManageSpecialStep(TyxSpecialStepType::Save));
+    EXPECT_TRUE(manager.StopTrackingSpecialStep(TyxSpecialStepType{32}));
+    EXPECT_FALSE(manager.ManageSpecialStep(TyxSpecialStepType{32}));
+}
+
+TEST_F(Mementos, AVectorFindsTheLastAndRemovesTheFirstOccurrence)
+{
+    const CallingFactory factory(Nothing);
+    QORTyxUndoRedoMemento* built[2] = {};
+    for (QORTyxUndoRedoMemento*& memento : built)
+        ASSERT_EQ(factory.BuildMemento(memento), S_OK);
+    const auto first = QORRef<QORTyxUndoRedoMemento>::Adopt(built[0]);
+    const auto second = QORRef<QORTyxUndoRedoMemento>::Adopt(built[1]);
+
+    QORTyxUndoRedoMementoVector vector;
+    for (QORTyxUndoRedoMemento* memento : {first.Get(), second.Get(), first.Get()})
+        vector.AppendElem(memento);
+    EXPECT_EQ(vector.LocateElem(first.Get()), 2);
+    EXPECT_EQ(vector.RemoveElem(first.Get()), 0);
+    EXPECT_EQ(vector.GetElem(0), second.Get());
+    EXPECT_EQ(vector.LocateElem(first.Get()), 1);
+    EXPECT_EQ(vector.GetElem(2), nullptr);
+    vector.SetElem(first.Get(), 5);
+    EXPECT_EQ(vector.Size(), 2);
+    EXPECT_EQ(vector.RemoveElem(nullptr), -1);
+}
+
+TEST_F(Recorders, DocumentsAreCountedByTypeAndNeverBelowNothing)
+{
+    QORTyxSessionPrivateData& data = QORTyxSessionPrivateData::GetRef();
+    unsigned count = 99;
+    EXPECT_EQ(data.GetNbDocsOfType("NeverSeen", count), S_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(data.GetNbDocsOfType(m_document->IsA(), count), S_OK);
+    const unsigned before = count;
+    QORDocument& other = NewDocument();
+    ASSERT_EQ(data.GetNbDocsOfType(m_document->IsA(), count), S_OK);
+    EXPECT_EQ(count, before + 1);
+    data.RemoveDocOfType(other);
+    data.RemoveDocOfType(other);
+    data.RemoveDocOfType(other);
+    ASSERT_EQ(data.GetNbDocsOfType(m_document->IsA(), count), S_OK);
+    EXPECT_EQ(count, 0u);
+}
+
+}  // namespace
+}  // namespace varnholt::test
