@@ -1,0 +1,107 @@
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
+#include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/Log.h"
+
+#include <cstdint>
+#include <vector>
+
+// Any graph of documents with links, cycles, locks and open editors: a removal takes every root that nothing holds,
+// never a document that a locked one or one with an editor points at, however far, and takes or leaves a pointing
+// document and the one that it points at together.
+//
+// The first byte gives the number of documents (1 to 12); a byte each then tells whether the document is locked, has
+// an editor open or is a root; every pair of bytes after that is a link.
+
+namespace {
+
+using Document = QORRef<QORDocument>;
+
+struct Shape {
+    std::vector<bool> held, isRoot;
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+};
+
+Shape Read(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kMostLinks = 40;
+    Shape shape;
+    const std::size_t count = data[0] % 12 + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t flags = 1 + i < size ? data[1 + i] : 0;
+        shape.held.push_back(flags & 3);
+        shape.isRoot.push_back(flags & 4);
+    }
+    for (std::size_t at = 1 + count; at + 2 <= size && shape.links.size() < kMostLinks; at += 2)
+        shape.links.emplace_back(data[at] % count, data[at + 1] % count);
+    return shape;
+}
+
+std::vector<Document> Build(const Shape& shape, const std::uint8_t* data)
+{
+    std::vector<Document> documents;
+    std::vector<varnholt::host::Feature*> anchors;
+    for (std::size_t i = 0; i < shape.held.size(); ++i) {
+        QORDocument* document = nullptr;
+        QOR_ASSERT(QORDocumentServices::New("QORPart", document) == S_OK);
+        documents.emplace_back(document);
+        anchors.push_back(varnholt::host::FeatureContainer::Of(*document)->AddFeature("anchor"));
+    }
+    for (const auto& [from, to] : shape.links) {
+        varnholt::host::Feature* const source = varnholt::host::FeatureContainer::Of(*documents[from])->AddFeature("s");
+        QOR_ASSERT(source->SetLink("target", anchors[to]) == S_OK);
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        if (data[1 + i] & 1)
+            documents[i]->AddRefForLock();
+        if (data[1 + i] & 2)
+            documents[i]->IncreaseEditorMeter(1);
+    }
+    return documents;
+}
+
+void Check(const Shape& shape, const std::vector<Document>& documents)
+{
+    // A document goes only with all that point at it: what a held document points at is held too.
+    std::vector<bool> held = shape.held;
+    for (std::size_t pass = 0; pass < held.size(); ++pass) {
+        for (const auto& [from, to] : shape.links)
+            held[to] = held[to] || held[from];
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        QOR_ASSERT(held[i] ? !documents[i]->IsNull() : !shape.isRoot[i] || documents[i]->IsNull());
+    for (const auto& [from, to] : shape.links)
+        QOR_ASSERT(held[to] || documents[from]->IsNull() == documents[to]->IsNull());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
+    varnholt::host::StartModeler();
+    QORSession::Create_Session("fuzz");
+
+    const Shape shape = Read(data, size);
+    if (shape.held.size() + 1 <= size) {
+        const std::vector<Document> documents = Build(shape, data);
+        QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Create(QORLifeCycleOperation::REMOVE);
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            if (shape.isRoot[i])
+                transaction->AddRootEntity(documents[i].Get());
+        }
+        QOR_ASSERT(transaction->Commit() == S_OK);
+        transaction->Remove();
+        Check(shape, documents);
+    }
+
+    QORSession::Delete_Session("fuzz");
+    return 0;
+}
