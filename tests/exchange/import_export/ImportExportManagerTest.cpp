@@ -262,6 +262,12 @@ TEST_F(ImportExport, TheCacheTaskExportsIntoLockBytesAndLogsWhatItLacks)
                 testing::HasSubstr("loaded: yes; exporter found: yes; exporter writes to lock bytes: no"));
     EXPECT_EQ(report->Stream(*target), E_FAIL);
     EXPECT_FALSE(FindIncident("ERR_TYX_1125"));
+
+    const QORHovUrl missing = FileUrl(m_folder.Path("missing.stp"));
+    EXPECT_TRUE(FAILED(
+        QORMakeRef<QORTyxCacheConversionTask>(missing, "stp", "txt", QORQuvKeyValueBlock(), nullptr)->Stream(*target)));
+    ASSERT_TRUE(FindIncident("ERR_TYX_1141"));
+    EXPECT_THAT(FindIncident("ERR_TYX_1141")->GetNLSMessage().ToStdString(), testing::HasSubstr("missing.stp"));
 }
 
 TEST_F(ImportExport, ImportPutsTheRootIntoTheBag)
