@@ -1,10 +1,12 @@
 #include "UndoTest.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/undo/recording/QORTyxObserverRecorder.h"
 #include "varnholt/undo/services/QORTyxUndoRedoObserverError.h"
 
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -151,6 +153,25 @@ TEST_F(UndoRedo, AFailedMementoLeavesALogThatCanOnlyBeDeleted)
     EXPECT_EQ(Delete(1, 3), S_OK);
     EXPECT_EQ(m_undo->GetMode(), TYX_UNR_RESET);
     EXPECT_EQ(Begin(), 4u);
+}
+
+TEST_F(UndoRedo, ADeveloperMayStopWhereWorkGoesOnOverAHalfUndoneTransaction)
+{
+    // The switch is read once per process: the death test runs in a fresh one, where it is set from the start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("AssertionAfterUndoCrash", "1", 1);
+    const ScopeExit unset([] { unsetenv("AssertionAfterUndoCrash"); });
+
+    RunCommands(1);
+    ASSERT_EQ(Begin(), 2u);
+    Record(m_container, CallingFactory([](bool undo, QORTyxSessionUndoContext&) { return undo ? E_FAIL : S_OK; }));
+    RunCommands(1);
+    ASSERT_EQ(Undo(3, 1), E_FAIL);
+    ASSERT_TRUE(SUCCEEDED(Delete(3, 3)));  // leaves the transaction that failed half way current
+
+    EXPECT_TRUE(Manager().GetChain().Current()->HasFlag(WIXUNDO_T_CRASHED));
+    EXPECT_FALSE(Manager().GetChain().Find(1)->HasFlag(WIXUNDO_T_CRASHED));
+    EXPECT_DEATH(Begin(), "AssertionFailed:0");
 }
 
 TEST_F(UndoRedo, AFailingObserverBreaksTheLogAndItsReportIsThrownOnce)

@@ -119,8 +119,12 @@ void QORTyxSessionUndoRedoTransaction::FlushMatchingMementos(std::uint32_t owner
 HRESULT QORTyxSessionUndoRedoTransaction::UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
 {
     error = TYXUNDO_UNDO_MEMENTO_ERROR;
-    for (auto memento = m_mementos.rbegin(); memento != m_mementos.rend(); ++memento)
-        QOR_RETURN_IF_FAILED(Play(**memento, true, context));
+    for (auto memento = m_mementos.rbegin(); memento != m_mementos.rend(); ++memento) {
+        if (const HRESULT result = Play(**memento, true, context); FAILED(result)) {
+            m_context.SetBit(WIXUNDO_T_CRASHED);
+            return result;
+        }
+    }
     error = WIXUNDO_NOERROR;
     m_context.SetBit(WIXUNDO_T_UNDONE);
     return S_OK;
@@ -129,8 +133,12 @@ HRESULT QORTyxSessionUndoRedoTransaction::UndoMementos(QORWixSessionUndoContext&
 HRESULT QORTyxSessionUndoRedoTransaction::RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
 {
     error = TYXUNDO_REDO_MEMENTO_ERROR;
-    for (const auto& memento : m_mementos)
-        QOR_RETURN_IF_FAILED(Play(*memento, false, context));
+    for (const auto& memento : m_mementos) {
+        if (const HRESULT result = Play(*memento, false, context); FAILED(result)) {
+            m_context.SetBit(WIXUNDO_T_CRASHED);
+            return result;
+        }
+    }
     error = WIXUNDO_NOERROR;
     m_context.UnsetBit(WIXUNDO_T_UNDONE);
     return S_OK;

@@ -47,9 +47,10 @@ public:
     void FlushMementos();
     void FlushMatchingMementos(std::uint32_t ownerKey);
 
-    /// Newest first, then sets `WIXUNDO_T_UNDONE`. Stops at the first memento that fails.
+    /// Newest first, then sets `WIXUNDO_T_UNDONE`. Stops at the first memento that fails, and marks the transaction
+    /// `WIXUNDO_T_CRASHED`.
     HRESULT UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
-    /// Oldest first, then clears it.
+    /// Oldest first, then clears it; a failure marks it as undo does.
     HRESULT RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
 
 private:

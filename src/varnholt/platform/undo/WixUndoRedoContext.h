@@ -11,7 +11,8 @@ enum class WixTransactionStatus : std::uint32_t {
     WIXUNDO_T_SPECIALSTEP = 1,
     WIXUNDO_T_UNDONE = 2,
     WIXUNDO_T_CONCATENATED = 3,
-    WIXUNDO_T_OPENED = 7,  ///< set on every transaction that a command opens
+    WIXUNDO_T_OPENED = 7,   ///< set on every transaction that a command opens
+    WIXUNDO_T_CRASHED = 8,  ///< a memento failed while the transaction was undone or redone
     WIXUNDO_T_CLOSEDTRANSACTION = 9,
 };
 using enum WixTransactionStatus;

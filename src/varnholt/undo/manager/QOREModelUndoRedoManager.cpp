@@ -3,6 +3,7 @@
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/system/Switches.h"
 #include "varnholt/platform/undo/QORTyxUndoRedoController.h"
 #include "varnholt/platform/undo/QORWixSessionRecorder.h"
 #include "varnholt/undo/manager/UndoTraces.h"
@@ -103,6 +104,9 @@ std::uint32_t QOREModelUndoRedoManager::NewTransaction(const WixUndoRedoContext&
         m_observers.SetLogBroken(false);
     if (m_chain.Current() && m_chain.Current()->HasFlag(WIXUNDO_T_UNDONE))
         UndoErrorManager().RaiseError(TyxSessionUndoErrorKind::Consistency, kOpeningError);
+    // Lets a developer stop where work goes on over a transaction whose playback failed half way.
+    if (varnholt::IsDefined<"AssertionAfterUndoCrash">() && m_chain.Current())
+        QOR_ASSERT_TEXT(!m_chain.Current()->HasFlag(WIXUNDO_T_CRASHED), "0");
 
     const std::uint32_t id = ++m_transactionCount;
     const bool zeroIsOpen = m_zeroTransaction && !m_zeroTransaction->HasFlag(WIXUNDO_T_CLOSEDTRANSACTION);
