@@ -13,16 +13,18 @@
 
 // Any graph of documents with links, cycles, locks and open editors: a removal takes every root that nothing holds,
 // never a document that a locked one or one with an editor points at, however far, and takes or leaves a pointing
-// document and the one that it points at together.
+// document and the one that it points at together. A forced removal takes the roots and all that points at them,
+// whatever holds them, and never a pointed document without those that point at it.
 //
-// The first byte gives the number of documents (1 to 12); a byte each then tells whether the document is locked, has
-// an editor open or is a root; every pair of bytes after that is a link.
+// The first byte gives the number of documents (1 to 12) and whether the removal is forced; a byte each then tells
+// whether the document is locked, has an editor open or is a root; every pair of bytes after that is a link.
 
 namespace {
 
 using Document = QORRef<QORDocument>;
 
 struct Shape {
+    bool forced = false;
     std::vector<bool> held, isRoot;
     std::vector<std::pair<std::size_t, std::size_t>> links;
 };
@@ -32,6 +34,7 @@ Shape Read(const std::uint8_t* data, std::size_t size)
     constexpr std::size_t kMostLinks = 40;
     Shape shape;
     const std::size_t count = data[0] % 12 + 1;
+    shape.forced = data[0] / 12 % 2;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t flags = 1 + i < size ? data[1 + i] : 0;
         shape.held.push_back(flags & 3);
@@ -65,8 +68,32 @@ std::vector<Document> Build(const Shape& shape, const std::uint8_t* data)
     return documents;
 }
 
+/// Whether each document is marked, or points at a marked one, however far.
+std::vector<bool> PointingAtMarked(const Shape& shape, std::vector<bool> marked)
+{
+    for (std::size_t pass = 0; pass < marked.size(); ++pass) {
+        for (const auto& [from, to] : shape.links)
+            marked[from] = marked[from] || marked[to];
+    }
+    return marked;
+}
+
+void CheckForced(const Shape& shape, const std::vector<Document>& documents)
+{
+    const std::vector<bool> forced = PointingAtMarked(shape, shape.isRoot);
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        QOR_ASSERT(!forced[i] || documents[i]->IsNull());
+    for (const auto& [from, to] : shape.links)
+        QOR_ASSERT(!documents[to]->IsNull() || documents[from]->IsNull());
+}
+
 void Check(const Shape& shape, const std::vector<Document>& documents)
 {
+    if (shape.forced) {
+        CheckForced(shape, documents);
+        return;
+    }
+
     // A document goes only with all that point at it: what a held document points at is held too.
     std::vector<bool> held = shape.held;
     for (std::size_t pass = 0; pass < held.size(); ++pass) {
@@ -92,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Shape shape = Read(data, size);
     if (shape.held.size() + 1 <= size) {
         const std::vector<Document> documents = Build(shape, data);
-        QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Create(QORLifeCycleOperation::REMOVE);
+        QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Create(
+            shape.forced ? QORLifeCycleOperation::REMOVE_Forced : QORLifeCycleOperation::REMOVE);
         for (std::size_t i = 0; i < documents.size(); ++i) {
             if (shape.isRoot[i])
                 transaction->AddRootEntity(documents[i].Get());
