@@ -2,7 +2,10 @@
 #include "support/SavedTargetTest.h"
 #include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/document/files/SearchOrder.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORIDocLinkManager.h"
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
+#include "varnholt/naming/link_table/QORLinkTableServices.h"
 #include "varnholt/naming/locating/DocumentSearch.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/locating/QORLocatorDescriber.h"
@@ -214,4 +217,16 @@ TEST_F(Locating, ANameIsBoundFromAContextOrThroughAnotherDocument)
     QORListValQORUnicodeString stored;
     QORIPointedSymbols_var(&assembly)->GetPointedFileNames(stored);
     EXPECT_TRUE(stored.IsEmpty());
+
+    QORDocument& bare = NewDocument("QORProduct");
+    bare.GetDocumentProperty(true)->remove();
+    ASSERT_FALSE(bare.GetDocumentProperty(false));
+    EXPECT_EQ(QORTyxBindServices::BindFullSequenceInContext(&bare, m_name, target), S_OK);
+    EXPECT_EQ(AliasOf(target), "inner");
+    // The entry that the bind made is the first of each table.
+    for (QORDocument* document : {&assembly, &bare}) {
+        bool toBeStreamed = true;
+        EXPECT_EQ(IndexToBeStreamed(QORIDocLinkManager_var(document).Get(), 1, toBeStreamed), S_OK);
+        EXPECT_FALSE(toBeStreamed) << (document == &bare ? "without a table before" : "with a table");
+    }
 }

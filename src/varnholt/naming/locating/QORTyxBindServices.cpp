@@ -58,7 +58,10 @@ HRESULT QORTyxBindServices::BindFullSequenceInContext(QORDocument* document, con
     if (!manager)
         return E_FAIL;
 
-    const QORDocumentProperty* linkTable = document->GetDocumentProperty(false);
+    // The table is made now when the document has none, so that the entry that the bind makes is known as new.
+    QORDocumentProperty* linkTable = document->GetDocumentProperty(false);
+    if (!linkTable && !document->IsNull() && !document->IsUnderRemove())
+        linkTable = document->GetDocumentProperty(true);
     const int entriesBefore = linkTable ? linkTable->GetNbRoot() : 0;
     int index = 0;
     _SEQUENCE_octet lightName;
