@@ -1,0 +1,65 @@
+#include "undo/manager/UndoTest.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/undo/services/QORTyxSessionFilterForSaveTransaction.h"
+#include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+
+#include <optional>
+#include <string_view>
+
+namespace varnholt::test {
+namespace {
+
+using Facade = QORTyxUndoRedoLifeCycleManager;
+using Services = UndoTest;
+
+TEST(UndoFacade, SwitchingDirtyManagementOffMakesASessionWhenThereIsNone)
+{
+    ASSERT_EQ(QORSession::GetPtrSession(), nullptr);
+    EXPECT_EQ(Facade::DisableDirtyManagement("client"), S_OK);
+    const QORSession* const session = QORSession::GetPtrSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(std::string_view(session->Get_Id_Session()), "DefaultSession");
+    EXPECT_EQ(Facade::EnableDirtyManagement("client"), S_OK);
+    QORSession::Delete_Session("DefaultSession");
+}
+
+TEST_F(Services, AStepThatDiesRunningIsStoppedOnTheManager)
+{
+    ASSERT_NE(Begin(), kRefused);
+    {
+        QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
+        ASSERT_EQ(step.StartHandling(), S_OK);
+        EXPECT_EQ(Add(1), E_ACCESSDENIED);
+    }
+    EXPECT_EQ(Manager().GetHandlingMode(), TYX_HM_DENYNONE);
+    EXPECT_EQ(Manager().GetSpecialStepHandler(), nullptr);
+    ASSERT_EQ(Begin(), 2u);
+    EXPECT_EQ(Add(1), S_OK);
+    EXPECT_EQ(Undo(2, 2), S_OK);
+    EXPECT_EQ(m_sum, 0);
+}
+
+TEST_F(Services, AFilterForgottenWhileFilteringIsReportedAndLetsItsContainerGo)
+{
+    ASSERT_NE(Begin(), kRefused);
+    QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
+    ASSERT_EQ(step.StartHandling(), S_OK);
+
+    std::optional<QORTyxSessionFilterForSaveTransaction> forgotten(std::in_place, m_container, "forgotten");
+    ASSERT_EQ(forgotten->StartFiltering(), S_OK);
+    EXPECT_EQ(forgotten->StartFiltering(), S_FALSE) << "its container is filtered already";
+    forgotten.reset();
+    EXPECT_TRUE(m_log.Contains("QORTyxSessionFilterForSaveTransaction is invalid"));
+    QORTyxSessionFilterForSaveTransaction next(m_container, "next");
+    EXPECT_EQ(next.StartFiltering(), S_OK) << "the forgotten filter left the list";
+    EXPECT_EQ(next.StopFiltering(), S_OK);
+
+    QORTyxSessionFilterForSaveTransaction invalid(nullptr, "none");
+    EXPECT_EQ(invalid.StartFiltering(), E_FAIL);
+    EXPECT_EQ(invalid.StopFiltering(), E_FAIL);
+    ASSERT_EQ(step.StopHandling(), S_OK);
+}
+
+}  // namespace
+}  // namespace varnholt::test
