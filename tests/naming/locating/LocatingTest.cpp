@@ -72,6 +72,11 @@ TEST(BindParameters, TheSharedObjectsCannotBeChangedForOthers)
     mine->Set(QORParameterKind(0), 1);
     EXPECT_EQ(mine->Get(SearchOrderOnly), 1);
     EXPECT_EQ(QORBindParameters::Default()->Get(SearchOrderOnly), 0);
+    // Once changed, the former shared object is the caller's own: the shared defaults no longer reach it.
+    QORBindParameters::ProhibitLoad();
+    EXPECT_FALSE(mine->IsLoadProhibited());
+    EXPECT_TRUE(QORBindParameters::Default()->IsLoadProhibited());
+    QORBindParameters::ResetDefault();
     EXPECT_DEATH(QORBindParameters::GetInSessionBindParameters()->Set(LoadProhibited, 0), "_InSession");
 }
 
@@ -207,6 +212,12 @@ TEST_F(Locating, ANameIsBoundFromAContextOrThroughAnotherDocument)
     EXPECT_EQ(AliasOf(object), "inner");
     EXPECT_EQ(QORTyxBindServices::BindFromContext(m_inner->GetParent(), {}, &object.Out()), S_OK);
     EXPECT_EQ(AliasOf(object), "outer");
+    const std::string tooLong(70000, 'x');
+    const HRESULT longStep =
+        QORTyxBindServices::BindFromContext(m_inner->GetParent(), AsOctets(tooLong), &object.Out());
+    // A step too long for a relative name names no child: the context itself is not the answer.
+    EXPECT_EQ(longStep, E_FAIL);
+    EXPECT_FALSE(object);
     object.Reset();
 
     RestartSession();
