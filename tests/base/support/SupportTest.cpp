@@ -99,4 +99,62 @@ TEST(SysSet, MayBeChangedOnlyWhileACopyIsVisited)
     EXPECT_EQ(remover.set.Size(), 0);
 }
 
+TEST(SysSet, HoldsOneReferenceOnEachMemberAndGivesItBackOnce)
+{
+    std::vector<QORBaseUnknown_var> members;
+    for (int i = 0; i < 8; ++i)
+        members.push_back(QORMakeRef<QORBaseUnknown>().Get());
+    const auto references = [&](const QORBaseUnknown_var& member) {
+        member->AddRef();
+        return member->Release();
+    };
+    {
+        QORSysSet set;
+        for (const QORBaseUnknown_var& member : members)
+            ASSERT_TRUE(set.Insert(member.Get()));
+        EXPECT_FALSE(set.Insert(members.front().Get()));
+        EXPECT_EQ(references(members.front()), 2U);
+        ASSERT_TRUE(set.Remove(members.back().Get()));
+        EXPECT_FALSE(set.Remove(members.back().Get()));
+        EXPECT_EQ(references(members.back()), 1U);
+        EXPECT_EQ(set.RemoveAll(), S_OK);
+        EXPECT_EQ(set.Size(), 0);
+        set.Insert(members.front().Get());
+    }
+    for (const QORBaseUnknown_var& member : members)
+        EXPECT_EQ(references(member), 1U);
+}
+
+TEST(SysSet, StopsAVisitAtTheFirstNoAndIsLockedWhileAnIteratorLives)
+{
+    struct Counter : QORVVisiter {
+        bool Visit(void*) override { return ++visited < stopAfter; }
+        int visited = 0;
+        int stopAfter = 0;
+    };
+    int cells[9] = {};
+    for (const int size : {1, 4, 9}) {
+        QORSysSetB set;
+        for (int i = 0; i < size; ++i)
+            set.Insert(&cells[i]);
+        for (const bool inPlace : {true, false}) {
+            Counter counter;
+            counter.stopAfter = 1;
+            inPlace ? set.InternalVisit(&counter) : set.Visit(&counter);
+            EXPECT_EQ(counter.visited, 1) << size;
+        }
+        {
+            QORSysSetBIterator iterator(set);
+            std::set<void*> walked;
+            while (void* member = iterator.Next())
+                walked.insert(member);
+            EXPECT_EQ(walked.size(), std::size_t(size));
+            EXPECT_EQ(iterator.Next(), nullptr);
+            int outsider = 0;
+            EXPECT_DEATH(set.Insert(&outsider), "while visiting it");
+        }
+        EXPECT_TRUE(set.Remove(&cells[0]));
+    }
+}
+
 }  // namespace
