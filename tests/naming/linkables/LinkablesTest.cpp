@@ -135,13 +135,28 @@ TEST_F(Linkables, AnEntityIsFiledAsARootFromItsBirthToItsDeath)
     using enum QORTyxZYREXEntityListening::Event;
     Feature& entity = AddFeature(*m_part, "entity");
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, &entity, nullptr), E_NOTIMPL);
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, nullptr, nullptr), E_NOTIMPL);
 
     QORPLMIdentificationAccessToolbox::OverrideActivation("PCS_ZYREXLocator_1", true);
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_FALSE);
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, QORMakeRef<QORObject>().Get(), m_part), E_UNEXPECTED);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, &entity, nullptr), S_OK);
-    EXPECT_EQ(QORSymbolicLink::Locate(&entity)->GetClassType(), QORSymbolicLink::ClassType::DocumentRoot);
+    QORSymbolicLink* root = QORSymbolicLink::Locate(&entity);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetClassType(), QORSymbolicLink::ClassType::DocumentRoot);
+    EXPECT_EQ(root->GetPointedDocument(), m_part);
+    _SEQUENCE_octet identifier;
+    bool hasUuid = false;
+    QORILinkableObject_var(&entity)->GetIdentifier(identifier, hasUuid);
+    const _SEQUENCE_octet name = root->GetName_B(QORNameKind::Complete);
+    EXPECT_EQ(QORLinkSequenceName(name).GetUUID(), _SHAREDSEQUENCE_octet(identifier));
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, nullptr, nullptr), E_INVALIDARG);
+
+    // An entity outside any document is not filed.
+    const auto component = QORMakeRef<QORObject>("LinkableTestComponent", ProductStructure::kComponentLateType);
+    EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, component.Get(), nullptr), S_FALSE);
+    EXPECT_EQ(QORSymbolicLink::Locate(component.Get()), nullptr);
 
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(&entity), nullptr);
