@@ -59,6 +59,10 @@ TEST(AbendInfo, TellsTheLastModificationWhenTheProcessStops)
     EXPECT_TRUE(block.SetSpecTransacData(QORTYXAbendInfo::Modification::Redone, "ft", "ct"));
     EXPECT_FALSE(block.SetSpecTransacData(QORTYXAbendInfo::Modification{4}, "x", "y"));
     EXPECT_THAT(block.Dump(), HasSubstr("Last removed Feature               IsA: <unset>\n"));
+    block.SetSymbolicLinkRemoveIsA(std::string(300, 'p'));
+    block.SetFatherSymbolicLinkRemoveIsA("QORPart");
+    const std::string kept(255, 'p');
+    EXPECT_THAT(block.Dump(), HasSubstr("IsA: " + kept + "\nSymbolicLink Pointed Object Father IsA: QORPart\n"));
     EXPECT_DEATH(QOR_FAIL("stop"), "Last  redone Feat.Modification     IsA: ft in container : ct");
 }
 
