@@ -3,8 +3,12 @@
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/base/reporting/TransitionResults.h"
+#include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/components/QORIZogSwitchEngine.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
 
 using namespace varnholt::test;
 using testing::HasSubstr;
@@ -62,10 +66,12 @@ TEST(Reporter, KeepsItsOwnErrorsUntilCleared)
     ASSERT_EQ(reporter->ReportMessage(info, "bolt", 1, "K", "C"), S_OK);
     EXPECT_FALSE(reporter->ReportMessageOn(nullptr, 1, "NoSession", "C"));
 
-    ASSERT_EQ(reporter->ListReportedInfos()->Size(), 1);
+    const QORListPtrQORIReporterInfo* listed = reporter->ListReportedInfos();
+    ASSERT_EQ(listed->Size(), 1);
     EXPECT_EQ((*reporter->ListReportedInfos())[1]->CheckInfo("K"), S_OK);
     EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
     reporter->Clear();
+    EXPECT_EQ(listed->Size(), 0) << "what was handed out goes with the errors";
     EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
     EXPECT_EQ(QORPLMReporterServices::GetSessionReporter(reporter.Out()), E_ACCESSDENIED);
 }
@@ -80,6 +86,54 @@ TEST_F(SessionReporter, NamesAnErrorByTheAliasOfItsObjectOrElseByTheSession)
 
     EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("OnFeature"))->GetName(), "hole");
     EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("InvalidStreamHeader"))->GetName(), kSessionName);
+}
+
+using SwitchErrors = SessionTest;
+
+TEST_F(SwitchErrors, NameTheComponentTheModesAndTheCodeOfAFailedSwitch)
+{
+    const QORComponentId representation = varnholt::ProductStructure::Authoring().CreateRepresentation("R");
+    ASSERT_TRUE(representation);
+    const struct {
+        HRESULT code;
+        bool revertFailed;
+        const char* middle;
+    } cases[] = {
+        {E_FAIL, false, " From:"},
+        {E_TYX_MissingSD, false, " Hres:E_TYX_MissingSD From:"},
+        {MakeResult(0x800400AB), false, " Hres:ab From:"},
+        {E_FAIL, true, "  fails reverting! From:"},
+    };
+    for (const auto& row : cases) {
+        QORZogSwitchOperation operation(nullptr, "Visu", "Design");
+        const QORRef<QORError> error =
+            QORTyxErrorContext(representation)
+                .LogSwitchError(row.code, operation, nullptr, "K", "C", QORErrorType::Error, row.revertFailed);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(operation.GetAssociatedError(), error.Get());
+        EXPECT_EQ(error->GetReturnCode(), row.code);
+        const std::string text = error->GetContextText().ToStdString();
+        EXPECT_THAT(text, testing::StartsWith("TYX| PhysicalId=")) << text;
+        EXPECT_THAT(text, HasSubstr(std::string(row.middle) + "Visu To:Design Cur=")) << text;
+    }
+
+    QORZogSwitchOperation operation(nullptr, "Visu", "Design");
+    EXPECT_EQ(QORTyxErrorContext(representation).UpdateSwitchError(operation, "K", "C"), E_FAIL);
+    QORTyxErrorContext(representation).LogSwitchError(E_FAIL, operation, nullptr, "K", "C", QORErrorType::Error, false);
+    EXPECT_EQ(QORTyxErrorContext(representation).UpdateSwitchError(operation, "More", "C"), S_OK);
+    EXPECT_THAT(operation.GetAssociatedError()->GetNLSParametersArray(QORErrorText::Diagnostic),
+                testing::ElementsAre(testing::Truly([](const QORUnicodeString& text) { return text.Contains("\n"); })));
+
+    EXPECT_FALSE(QORTyxErrorContext().LogSwitchError(E_FAIL, operation, nullptr, "K", "C", QORErrorType::Error, false));
+    const QORTyxLoadableDataUniqueKey stream;
+    QORRuzIncidentCollectorFactory::SetAvailable(false);
+    QORZogSwitchOperation unrecorded(nullptr, "Visu", "Design");
+    EXPECT_FALSE(QORTyxErrorContext(representation)
+                     .LogSwitchError(E_FAIL, unrecorded, nullptr, "K", "C", QORErrorType::Error, false));
+    EXPECT_EQ(unrecorded.GetAssociatedError(), nullptr);
+    EXPECT_EQ(QORTyxErrorContext(representation)
+                  .LogSDError(E_TYX_MissingSD, stream, "o", "SD_CREATE", "K", QORErrorType::Error),
+              E_TYX_MissingSD);
 }
 
 TEST(LinkError, PrintsLogsOrStopsByGravity)

@@ -7,9 +7,12 @@
 #include "varnholt/document/identity/QORDocEnvManager.h"
 #include "varnholt/document/identity/QORDocLocatorManager.h"
 #include "varnholt/document/identity/QORIDocDescriptor.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/platform/system/QORTime.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/properties/QORIProperty.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +80,12 @@ TEST_F(Descriptors, AFileIsReadWithoutLoadingIt)
     EXPECT_EQ(QORGetIdentifierFromPath(assembly, uuid), S_OK);
     EXPECT_EQ(uuid, rootUuid);
     EXPECT_EQ(QORStorageManager::GetStorageManager(assembly), nullptr);
+    QORIProperty_var summary;
+    EXPECT_EQ(QORGetDocumentPropertySet(MakeDocId(assembly).Get(), "QORSummaryInformation", summary.Out()), S_OK);
+    QORUnicodeString version;
+    EXPECT_EQ(QORDocumentServices::GetDocumentLastSaveVersion(MakeDocId(assembly).Get(), version), S_OK);
+    EXPECT_TRUE(version.StartsWith("<Version>")) << version;
+    EXPECT_EQ(DocumentCount(), 0);
 
     fs::rename(part, m_folder.Path("a/p.QORPart"));
     QORRef<QORIDocId> found;

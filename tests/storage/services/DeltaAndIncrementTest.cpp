@@ -86,6 +86,9 @@ TEST(IncrementalStream, WalksWhatWasAppended)
         misled.SeekToFirstIncrement(at);
         EXPECT_EQ(misled.SeekToNextIncrement(at), E_FAIL);
     }
+
+    stream->Seek(1, STREAM_SEEK_SET);
+    EXPECT_EQ(QORTyxIncStream(*stream, STGM_READ, {0}).SeekToFirstIncrement(at), E_FAIL) << "no marker there";
 }
 
 }  // namespace
