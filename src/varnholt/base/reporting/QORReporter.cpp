@@ -100,8 +100,10 @@ const QORListPtrQORIReporterInfo* QORTyxReporterBase::ListReportedInfos()
 {
     m_listed.RemoveAll();
     if (m_collector) {
-        for (const QORRef<QORError>& error : m_collector->ListIncidents())
-            m_listed.Append(error);
+        for (const QORRef<QORError>& error : m_collector->ListIncidents()) {
+            if (QORIReporterInfo_var info(error.Get()); info)
+                m_listed.Append(std::move(info));
+        }
     }
     return &m_listed;
 }
