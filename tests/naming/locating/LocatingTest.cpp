@@ -156,6 +156,11 @@ TEST_F(Locating, TheGenericNameLeadsToTheDocumentOrItsRoot)
     QORDocument& part = Open(kPart);
     EXPECT_EQ(BindInSession(name), QORBaseUnknown_var(&part));
     EXPECT_EQ(BindInSession(RootName("r", "GenericLocate")), part.GetRootContainer("QORILinkableObject"));
+    QORBaseUnknown* object = nullptr;
+    EXPECT_EQ(QORLocatorManager::GetGenericLocatorDescriber()->Seek(AsOctets("o"), m_hint, nullptr,
+                                                                    QORBindParams().Get(), "QORINothing", &object),
+              E_NOINTERFACE);
+    EXPECT_FALSE(object);
 }
 
 TEST_F(Locating, AMovedTargetIsFoundInTheSearchOrderAndADeletedOneIsListedAsMissing)
