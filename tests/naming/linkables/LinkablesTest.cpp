@@ -1,5 +1,6 @@
 #include "support/SavedTargetTest.h"
 #include "varnholt/naming/linkables/ComponentLinkables.h"
+#include "varnholt/naming/linkables/QORComponentAdapter.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/linkables/QORTYXWOnLinkable.h"
 #include "varnholt/naming/linkables/QORTyxZYREXEntityListening.h"
@@ -10,6 +11,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
 
 using namespace varnholt;
@@ -59,6 +61,23 @@ private:
 
     QORRef<Member> m_member;
 };
+
+/// A component that has an alias and none of the other interfaces that the adapter asks.
+class Named : public QORIAlias {
+    QOR_CLASS(Named, QORIAlias);
+
+public:
+    void SetAlias(const QORUnicodeString&) override {}
+    QORUnicodeString GetAlias() override { return "bolt"; }
+};
+QOR_DEFINE_EXTENSION(Named, "AdaptedTestComponent", QORExtensionKind::Code);
+QOR_ANSWERS(Named, QORIAlias);
+
+class Adapted : public QORComponentAdapter {
+    QOR_CLASS(Adapted, QORComponentAdapter);
+};
+QOR_DEFINE_EXTENSION(Adapted, "AdaptedTestComponent", QORExtensionKind::Code);
+QOR_ANSWERS(Adapted, QORIComponent);
 
 using Linkables = SavedTargetTest;
 
@@ -160,4 +179,17 @@ TEST_F(Linkables, AnEntityIsFiledAsARootFromItsBirthToItsDeath)
 
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(&entity), nullptr);
+}
+
+TEST(ComponentAdapter, AnswersFromTheInterfacesOfTheObject)
+{
+    const QORIComponent_var component = QORMakeRef<QORObject>("AdaptedTestComponent").Get();
+    ASSERT_TRUE(component);
+    QORUnicodeString text;
+    EXPECT_EQ(component->HasAlias(text), S_OK);
+    EXPECT_EQ(text, "bolt");
+    EXPECT_EQ(component->HasFunctionalName(text), E_FAIL);
+    QORListVal<QORUnicodeString> names, values;
+    EXPECT_EQ(component->GetPublicAttributes(names, values), E_NOTIMPL);
+    EXPECT_EQ(component->IsOnceInstantiable(), E_NOTIMPL);
 }
