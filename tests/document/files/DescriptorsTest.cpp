@@ -5,6 +5,7 @@
 #include "varnholt/document/files/QORFileDocEnv.h"
 #include "varnholt/document/files/QORIFileDescriptor.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
+#include "varnholt/document/identity/QORDocId.h"
 #include "varnholt/document/identity/QORDocLocatorManager.h"
 #include "varnholt/document/identity/QORIDocDescriptor.h"
 #include "varnholt/document/services/QORDocumentServices.h"
@@ -70,6 +71,29 @@ protected:
     std::string assembly;
     QORUuid rootUuid;
 };
+
+using FileEnvironment = SessionTest;
+
+TEST_F(FileEnvironment, NamesACatalogByItsFileAndAnyOtherDocumentByItsPath)
+{
+    QORIDocEnvironment* file = QORTyxGetFileDocEnvironment();
+    QORRef<QORIDocId> catalog;
+    ASSERT_EQ(file->RecoverDocId("/x/duv.feat", "feat", &catalog.Out()), S_OK);
+    EXPECT_EQ(IdentifierOf(*catalog), "duv.feat");
+    ASSERT_NE(QORSysDynamicCast<QORTyxCatalogDocId>(catalog.Get()), nullptr);
+    EXPECT_EQ(QORSysDynamicCast<QORTyxCatalogDocId>(catalog.Get())->GetFullPath(), "/x/duv.feat");
+
+    QORRef<QORIDocId> part;
+    ASSERT_EQ(file->RecoverDocId("/x/p.QORPart", "", &part.Out()), S_OK);
+    EXPECT_EQ(IdentifierOf(*part), "/x/p.QORPart");
+    EXPECT_EQ(TypeOf(*part), "QORPart");
+    EXPECT_EQ(file->RecoverDocId("/x/p.QORPart", "", nullptr), E_FAIL);
+
+    QORIDocDescriptor* descriptor = nullptr;
+    EXPECT_EQ(file->RecoverDocDescriptor(nullptr, &descriptor), E_FAIL);
+    EXPECT_EQ(descriptor, nullptr);
+    EXPECT_EQ(file->RecoverDocDescriptor(part.Get(), nullptr), E_FAIL);
+}
 
 TEST_F(Descriptors, AFileIsReadWithoutLoadingIt)
 {
