@@ -23,29 +23,35 @@ namespace {
 
 using Document = QORRef<QORDocument>;
 
+/// What the byte of a document says of it.
+enum DocumentFlag : std::uint8_t { kLocked = 1, kEditorOpen = 2, kRoot = 4 };
+constexpr std::size_t kMostDocuments = 12;
+constexpr std::size_t kMostLinks = 40;
+
 struct Shape {
     bool forced = false;
+    std::vector<std::uint8_t> flags;
     std::vector<bool> held, isRoot;
     std::vector<std::pair<std::size_t, std::size_t>> links;
 };
 
 Shape Read(const std::uint8_t* data, std::size_t size)
 {
-    constexpr std::size_t kMostLinks = 40;
     Shape shape;
-    const std::size_t count = data[0] % 12 + 1;
-    shape.forced = data[0] / 12 % 2;
+    const std::size_t count = data[0] % kMostDocuments + 1;
+    shape.forced = data[0] / kMostDocuments % 2;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t flags = 1 + i < size ? data[1 + i] : 0;
-        shape.held.push_back(flags & 3);
-        shape.isRoot.push_back(flags & 4);
+        shape.flags.push_back(flags);
+        shape.held.push_back(flags & (kLocked | kEditorOpen));
+        shape.isRoot.push_back(flags & kRoot);
     }
     for (std::size_t at = 1 + count; at + 2 <= size && shape.links.size() < kMostLinks; at += 2)
         shape.links.emplace_back(data[at] % count, data[at + 1] % count);
     return shape;
 }
 
-std::vector<Document> Build(const Shape& shape, const std::uint8_t* data)
+std::vector<Document> Build(const Shape& shape)
 {
     std::vector<Document> documents;
     std::vector<varnholt::host::Feature*> anchors;
@@ -60,9 +66,9 @@ std::vector<Document> Build(const Shape& shape, const std::uint8_t* data)
         QOR_ASSERT(source->SetLink("target", anchors[to]) == S_OK);
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
-        if (data[1 + i] & 1)
+        if (shape.flags[i] & kLocked)
             documents[i]->AddRefForLock();
-        if (data[1 + i] & 2)
+        if (shape.flags[i] & kEditorOpen)
             documents[i]->IncreaseEditorMeter(1);
     }
     return documents;
@@ -118,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Shape shape = Read(data, size);
     if (shape.held.size() + 1 <= size) {
-        const std::vector<Document> documents = Build(shape, data);
+        const std::vector<Document> documents = Build(shape);
         QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Create(
             shape.forced ? QORLifeCycleOperation::REMOVE_Forced : QORLifeCycleOperation::REMOVE);
         for (std::size_t i = 0; i < documents.size(); ++i) {

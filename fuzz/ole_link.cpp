@@ -1,6 +1,7 @@
 // The bytes as the hint that the locator of OLE link files is given, as the display name of a link's source, and as
 // the format part of a clipboard document's name.
 
+#include "support/QuietOleOwner.h"
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/clipboard/ole/QORTyxOleObjectHandler.h"
 #include "varnholt/clipboard/transfer/Clipboard.h"
@@ -22,19 +23,6 @@
 #include <cstdlib>
 
 namespace {
-
-struct Owner final : QORTyxOleListener {
-    void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
-    void OnViewChange(DVASPECT, std::int32_t) override {}
-    void OnRename(const QORUnicodeString&) override {}
-    void OnSave() override {}
-    void OnClose() override {}
-    void OnLinkSrcChange(const QORUnicodeString&) override {}
-    QORRef<QORTyxOleLinkable> GetOleLinkable() override { return linkable; }
-    void SetOleLinkable(QORTyxOleLinkable* given) override { linkable = given; }
-
-    QORRef<QORTyxOleLinkable> linkable;
-};
 
 void Require(bool holds)
 {
@@ -67,7 +55,7 @@ void LoadLink(const QORUnicodeString& displayName)
     _SEQUENCE_octet stored;
     Require(SUCCEEDED(storage->GetBytes(stored)));
 
-    Owner owner;
+    QuietOleOwner owner;
     owner.linkable = QORTyxOleLinkable::Bind("/moved/a.note");
     const QORTyxOleObjectHandler::Owner handler = QORTyxOleObjectHandler::LoadOleH(owner, stored);
     Require(handler != nullptr);

@@ -1,25 +1,11 @@
 // The bytes as a stored OLE object, as its older form, and as another program's text on the clipboard.
 
+#include "support/QuietOleOwner.h"
 #include "varnholt/clipboard/ole/QORTyxOleObjectHandler.h"
 #include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/linkables/QORTyxOleLinkable.h"
 #include "varnholt/platform/desktop/Desktop.h"
-
-namespace {
-
-struct Owner final : QORTyxOleListener {
-    void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
-    void OnViewChange(DVASPECT, std::int32_t) override {}
-    void OnRename(const QORUnicodeString&) override {}
-    void OnSave() override {}
-    void OnClose() override {}
-    void OnLinkSrcChange(const QORUnicodeString&) override {}
-    QORRef<QORTyxOleLinkable> GetOleLinkable() override { return nullptr; }
-    void SetOleLinkable(QORTyxOleLinkable*) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -27,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Create_Session("fuzz", session);
     const _SEQUENCE_octet bytes(std::span(data, size));
 
-    Owner owner;
+    QuietOleOwner owner;
     QORTyxOleObjectHandler::IsEmbeddedSequence(bytes);
     QORTyxOleObjectHandler::ExtractDataFromOldSequence(bytes);
     if (const auto handler = QORTyxOleObjectHandler::LoadOleH(owner, bytes))

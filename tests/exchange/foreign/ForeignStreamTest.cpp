@@ -41,15 +41,21 @@ protected:
         return url;
     }
 
+    /// A hard link to a file, named as the large-file stream of a representation names its file.
+    static QORHovUrl LinkTo(const std::string& file, const char* name)
+    {
+        QORHovUrl link;
+        Require(QORHovUrlAndStreamManager::CreateHardLinkW(FileUrl(file), {"fileLF", "", name}, link),
+                "CreateHardLinkW");
+        return link;
+    }
+
     /// A representation whose extended stream of that type holds the file; a large file by a hard link.
     QORComponentId NewHolder(const char* type, const std::string& file, Key& key)
     {
         const QORComponentId part = NewRepresentation("part");
         const bool large = std::string_view(type) == "big";
-        QORHovUrl url = FileUrl(file);
-        if (large)
-            Require(QORHovUrlAndStreamManager::CreateHardLinkW(QORHovUrl(url), {"fileLF", "", "a.big"}, url),
-                    "CreateHardLinkW");
+        const QORHovUrl url = large ? LinkTo(file, "a.big") : FileUrl(file);
         Require(
             QORTyxRepRefLoadingServices::AddDynamicExtendedSD(part.GetObjectInSession(), type, "a", url, large, key),
             "AddDynamicExtendedSD");
@@ -123,9 +129,7 @@ TEST_F(ForeignStream, ALargeFileIsLinkedInAndOutAndNeverCopied)
     }
 
     const std::string file = m_folder.WriteFile("b.big", "larger");
-    QORHovUrl link;
-    Require(QORHovUrlAndStreamManager::CreateHardLinkW(FileUrl(file), {"fileLF", "", "b.big"}, link),
-            "CreateHardLinkW");
+    const QORHovUrl link = LinkTo(file, "b.big");
     ASSERT_EQ(Access::ImportLargeFile(representation, "a", link), S_OK);
     EXPECT_EQ(StreamOf(part, key).GetIndexUrl(), link);
     EXPECT_EQ(StreamOf(part, key).GetPrivateData().usageMark, QORTyxStreamDescriptorTmpData::UsageMark::HardLinked);
@@ -142,10 +146,7 @@ TEST_F(ForeignStream, ASavedLargeFileIsReplacedByTheImportedOne)
     QORBaseUnknown* representation = part.GetObjectInSession();
     SaveProduct(part);
 
-    QORHovUrl link;
-    Require(QORHovUrlAndStreamManager::CreateHardLinkW(FileUrl(m_folder.WriteFile("b.big", "larger")),
-                                                       {"fileLF", "", "b.big"}, link),
-            "CreateHardLinkW");
+    const QORHovUrl link = LinkTo(m_folder.WriteFile("b.big", "larger"), "b.big");
     ASSERT_EQ(Access::ImportLargeFile(representation, "a", link), S_OK);
     QORHovUrl url;
     EXPECT_EQ(Access::ExportLargeFile(representation, "a", "c.big", url), MakeResult(0x80040A4F));
