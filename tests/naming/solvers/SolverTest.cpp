@@ -2,9 +2,12 @@
 #include "support/SavedTargetTest.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/locating/QORLocatorDescriber.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolverTable.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/solvers/ResolutionErrors.h"
@@ -208,6 +211,28 @@ TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
     EXPECT_EQ(file, path);
 }
 
+TEST_F(Solver, TheNativeLocatorSeeksInTheDocumentThatTheHintNames)
+{
+    QORDocument& pointing = NewDocument();
+    QORLocatorDescriber& native = *QORLocatorManager::GetZYREXLocatorDescriber();
+    QORIBindParameters* const inSession = QORBindParameters::GetInSessionBindParameters();
+    const auto seek = [&](_SHAREDSEQUENCE_octet hint, QORDocument* document) {
+        QORBaseUnknown_var found;
+        const HRESULT result = native.Seek(m_uuid, hint, document, inSession, "QORBaseUnknown", &found.Out());
+        const QORSymbolicLink* link = found ? QORSymbolicLink::create(found.Get()) : nullptr;
+        EXPECT_EQ(link && link->GetUUID() == m_uuid, SUCCEEDED(result));
+        return result;
+    };
+    EXPECT_EQ(seek(m_hint, &pointing), S_OK);
+    EXPECT_EQ(seek({}, m_part), S_OK);
+    EXPECT_EQ(seek({}, &pointing), HR_LINKSOLVE_NoSuchUuid);
+    QORRef<QORIDocId> docId;
+    _SEQUENCE_octet sequence;
+    ASSERT_EQ(pointing.GetDocId(&docId.Out()), S_OK);
+    ASSERT_EQ(QORCreateSequenceFromDocId(sequence, docId.Get()), S_OK);
+    EXPECT_EQ(seek(QORAssembleHint_B(QORGetDocIdId(), sequence, {}, {}), m_part), HR_LINKSOLVE_NoSuchUuid);
+}
+
 TEST_F(Solver, ResolvesAComponentNameThroughItsContext)
 {
     const QORComponentId component = ProductStructure::Authoring().CreateReference("reference");
@@ -323,4 +348,21 @@ TEST(ResolutionErrors, ForeignCodesAreMappedOntoTheFamily)
     EXPECT_EQ(Errors::GetNamingContextResult(E_FAIL, QORBindParams().Get(), nullptr), HR_LINKSOLVE_ObjectDoesNotExist);
     EXPECT_EQ(Errors::GetBrokenItem(E_NOINTERFACE), Errors::LinkResolutionError::None);
     EXPECT_EQ(static_cast<int>(Errors::GetBrokenItem(HR_LINKSOLVE_UnloadableDocument)), 19);
+}
+
+TEST(ResolutionSpace, IsOneForEveryRequestAndIsRemovedOnce)
+{
+    QORLinkResolutionSpace* const space = QORLinkResolutionSpace::GetLinkResolutionSpace();
+    EXPECT_EQ(QORLinkResolutionSpace::GetLinkResolutionSpace(static_cast<const QORDocument*>(nullptr)), space);
+    EXPECT_EQ(QORLinkResolutionSpace::GetLinkResolutionSpace(QORComponentId()), space);
+    QORLinkResolutionSpaceIterator spaces;
+    EXPECT_EQ(spaces++, space);
+    EXPECT_EQ(spaces++, nullptr);
+
+    EXPECT_EQ(space->Remove(), S_OK);
+    EXPECT_EQ(QORLinkResolutionSpace::RemoveAll(), S_OK);  // the space removed is not destroyed again
+    QORLinkResolutionSpaceIterator again;
+    EXPECT_NE(again++, nullptr);
+    EXPECT_EQ(again++, nullptr);
+    EXPECT_EQ(QORLinkResolutionSpace::RemoveAll(), S_OK);
 }

@@ -28,6 +28,8 @@ public:
                  QORBaseUnknown** object) override
     {
         *object = nullptr;
+        // The document given is the pointing one. A hint names the pointed document, which may be another; without a
+        // hint the name points inside the document given, as the names of a container table do.
         if (!hint.empty()) {
             document = nullptr;
             QOR_RETURN_IF_FAILED(SeekDocument(document, hint, parameters));
