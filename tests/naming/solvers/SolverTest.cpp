@@ -2,6 +2,7 @@
 #include "support/SavedTargetTest.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/locating/QORILocate.h"
 #include "varnholt/naming/locating/QORLocatorDescriber.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
@@ -14,6 +15,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
 using namespace varnholt;
@@ -45,6 +47,19 @@ public:
 private:
     QORLinkSolver_var m_solver;
     std::string m_text;
+};
+
+/// Answers success, and gives nothing.
+class EmptyHandedLocator : public QORILocate {
+    QOR_CLASS(EmptyHandedLocator, QORILocate);
+
+public:
+    HRESULT Seek(_SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, QORDocument*, QORIBindParameters*,
+                 const char*, QORBaseUnknown** object) override
+    {
+        *object = nullptr;
+        return S_OK;
+    }
 };
 
 class Solver : public SavedTargetTest {
@@ -145,6 +160,7 @@ TEST_F(Solver, AMissingRootBreaksItAndTheDocumentOpenedInVainLeaves)
 
 TEST_F(Solver, TellsWhyANameDoesNotResolve)
 {
+    QORFillDictionary::RegisterExtension<EmptyHandedLocator, QORILocate>("TestBedRelLocator");
     const _SEQUENCE_octet missingFile = QORReplaceDocStorageName(m_name, m_folder.Path("none.QORPart"));
     const struct {
         _SEQUENCE_octet name;
@@ -157,6 +173,7 @@ TEST_F(Solver, TellsWhyANameDoesNotResolve)
         {RootName("x", "NoSuchLocator"), HR_LINKSOLVE_NoLocator, Status::Broken},
         {RootName("x", "QORPLMIDLocator"), HR_LINKSOLVE_CurrentlyImpossible, Status::NotBound},
         {RootName("x", "VOLocator"), HR_LINKSOLVE_InvalidLink, Status::NotBound},
+        {RootName("x", "TestBedRelLocator"), HR_LINKSOLVE_NoSuchUuid, Status::Broken},
         {RootName(AsChars(QORTyxUnsetBySystemServices::GetRootKey()), "ZYREX"), HR_LINKSOLVE_UnsetBySystem,
          Status::NotBound},
         {NameWithSteps(_SEQUENCE_octet{1, 0, 'x'}), HR_LINKSOLVE_ObjectDoesNotExist, Status::Broken},
@@ -185,14 +202,21 @@ TEST_F(Solver, WithTheBindCacheStaysBrokenUntilItIsReset)
     EXPECT_EQ(AliasOf(m_bound), "late");
 }
 
-TEST_F(Solver, OpensNothingDuringARerouteTransaction)
+TEST_F(Solver, OpensOnlyCatalogsDuringARerouteTransaction)
 {
+    QORDocument& catalog = NewDocument("QORfct");
+    Feature& feature = AddFeature(catalog, "entry");
+    setenv("QORInstallPath", m_folder.MakeFolder("catalogs").c_str(), 1);  // catalogs are installed
+    SaveAs(catalog, "catalogs/standard.QORfct");
+    const _SEQUENCE_octet entry = feature.GetName_B(QORNameKind::Complete);
     RestartSession();
     const QORLinkSolver_var solver = SolverOf(m_name);
     QORLinkPrivateServices::OnRerouteTransaction(true);
     EXPECT_TRUE(QORLinkPrivateServices::IsACurrentRerouteTransaction());
     EXPECT_EQ(Bind(solver), HR_LINKSOLVE_NoDocumentFound);
     EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(Bind(SolverOf(entry)), S_OK);
+    EXPECT_EQ(AliasOf(m_bound), "entry");
     EXPECT_DEATH(QORLinkPrivateServices::OnUnsetTransaction(true), "_SessionContext == Neutral");
 
     QORLinkPrivateServices::OnRerouteTransaction(false);
