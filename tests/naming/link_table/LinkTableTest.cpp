@@ -3,6 +3,7 @@
 #include "support/platform/Reports.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
@@ -16,8 +17,11 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <climits>
+#include <optional>
 
 namespace varnholt::test {
 namespace {
@@ -310,6 +314,58 @@ TEST_F(LinkTable, AForbiddenPlmTargetGetsTheDummyIndexAndNoSymbol)
               nullptr);
     EXPECT_EQ(kept, solver);
     EXPECT_EQ(m_table->GetNbRoot(), 0);
+}
+
+TEST_F(LinkTable, AStoredTableIsInstalledOnlyWhenItIsReadWhole)
+{
+    Feature& hole = AddFeature(NewDocument(), "hole");
+    const StoredLink link = PointAtObject(*m_drawing, hole);
+    PointAt(*m_drawing, MakeName());
+    const std::string stored = SaveAs(*m_drawing, "plan.QORDrawing");
+
+    // A compound file that holds no product storage, an empty one, or one with a torn link table.
+    const auto writeStorage = [this](const char* file, std::optional<std::string_view> product,
+                                     std::string_view table = {}) {
+        QORStoragePtr root, storage;
+        QORStreamPtr stream;
+        Require(QORStorage::OpenRootStg(m_folder.Path(file), STGM_READWRITE, root), "OpenRootStg");
+        if (product)
+            Require(root->OpenStorage(QORUnicodeString(*product), STGM_READWRITE, storage), "OpenStorage");
+        if (!table.empty()) {
+            Require(storage->OpenStream("\x03QORDocumentProperty", STGM_READWRITE, stream), "OpenStream");
+            stream->Write(table.data(), table.size());
+        }
+        stream.reset();
+        storage.reset();
+        Require(root->Commit(), "Commit");
+        return m_folder.Path(file);
+    };
+    const std::string unusable[] = {
+        m_folder.Path("absent.QORDrawing"),
+        m_folder.WriteFile("text.QORDrawing", "no compound file"),
+        writeStorage("bare.QORDrawing", std::nullopt),
+        writeStorage("other.QORDrawing", "ZYREX2"),
+        writeStorage("empty.QORDrawing", "ZYREX1"),
+        writeStorage("torn.QORDrawing", "ZYREX1", "\x02\x00\x00"),
+    };
+
+    QORDocument& copy = NewDocument("QORDrawing");
+    copy.GetDocumentProperty(false)->remove();
+    ASSERT_EQ(copy.GetDocumentProperty(false), nullptr);
+    for (const std::string& path : unusable) {
+        EXPECT_EQ(QORDocLinkServices::CopyDocumentPropertyInDoc(copy, path), E_FAIL) << path;
+        EXPECT_EQ(copy.GetDocumentProperty(false), nullptr) << path;
+    }
+
+    ASSERT_EQ(QORDocLinkServices::CopyDocumentPropertyInDoc(copy, stored), S_OK);
+    QORDocumentProperty* table = copy.GetDocumentProperty(false);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(copy.GetPrivateData()->GetStorageProperty(false)->FindDocumentProperty(), table);
+    QORRawCollint indexes;
+    EXPECT_EQ(QORIDocLinkManager_var(&copy)->GetIndexList(indexes), S_OK);
+    EXPECT_EQ(indexes, (QORRawCollint{1, 2}));
+    EXPECT_EQ(GetPersistIndexCount(QORIDocLinkManager_var(&copy).Get(), link.index), 1);
+    EXPECT_EQ(Bind(copy, link).object, QORILinkableObject_var(&hole));
 }
 
 TEST(LinkCounter, TellsOnlyOfWhatATransactionChanged)
