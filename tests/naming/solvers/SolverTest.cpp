@@ -200,6 +200,14 @@ TEST_F(Solver, WithTheBindCacheStaysBrokenUntilItIsReset)
     solver->ResetBroken();
     EXPECT_EQ(Bind(solver), S_OK);
     EXPECT_EQ(AliasOf(m_bound), "late");
+
+    _SEQUENCE_octet tooLong;  // a step of 65532 octets, then an empty one
+    tooLong.length(65536);
+    tooLong[0] = 0xFC;
+    tooLong[1] = 0xFF;
+    const QORLinkSolver_var neverTried = SolverOf(NameWithSteps(tooLong));
+    EXPECT_EQ(Bind(neverTried), HR_LINKSOLVE_NameTooLong);
+    EXPECT_EQ(neverTried->GetStatus(), Status::Broken);
 }
 
 TEST_F(Solver, OpensOnlyCatalogsDuringARerouteTransaction)

@@ -1,0 +1,79 @@
+#include "support/SessionTest.h"
+#include "varnholt/document/session/QORTyxSessionContext.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/services/QORTyxLinkSessionListenerProvider.h"
+#include "varnholt/naming/solvers/QORTyxLinkEventsDescriber.h"
+#include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/storage/open_save/QORTyxPLMPersistService.h"
+
+namespace varnholt::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class LinkSession : public SessionTest, public QORITyxLinkSessionListener {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        ASSERT_EQ(QORTyxLinkSessionListenerProvider::Add(this), S_OK);
+    }
+    void TearDown() override
+    {
+        QORTyxLinkSessionListenerProvider::Remove(this);
+        SessionTest::TearDown();
+    }
+
+    HRESULT OnEvent(const QORTyxLinkEventsDescriber& event) override
+    {
+        constexpr const char* kTypes[] = {"Open", "Unload", "Reroute", "Unset"};
+        const bool before = event.GetTimeOccurence() == QORTyxLinkEventsDescriber::When::Before;
+        m_events.push_back(std::string(before ? "Before " : "After ") + kTypes[static_cast<int>(event.GetType())]
+                           + (QORLinkPrivateServices::IsLoadAuthorized() ? "" : " guarded"));
+        return S_OK;
+    }
+
+    Events Take() { return std::exchange(m_events, {}); }
+
+    static void SetPersistContext(std::uint32_t context)
+    {
+        ASSERT_EQ(QORTyxPLMPersistService().SetPLMPersistContext(QORPLMActiveContext(context)), S_OK);
+    }
+
+    Events m_events;
+};
+
+TEST_F(LinkSession, AnOperationOnComponentsGuardsLoadingAndASwitchInsideItSendsNothing)
+{
+    SetPersistContext(3);
+    EXPECT_EQ(Take(), Events{"Before Open guarded"});
+    QORLinkPrivateServices::OnSwitchEngineTransaction(true, true, {});
+    QORLinkPrivateServices::OnSwitchEngineTransaction(true, false, {});
+    EXPECT_EQ(Take(), Events{});
+    EXPECT_FALSE(QORLinkPrivateServices::IsLoadAuthorized());
+
+    SetPersistContext(0);
+    EXPECT_EQ(Take(), Events{"After Open guarded"});
+    EXPECT_TRUE(QORLinkPrivateServices::IsLoadAuthorized());
+
+    SetPersistContext(2);  // a save brackets no links
+    SetPersistContext(0);
+    EXPECT_EQ(Take(), Events{});
+}
+
+TEST_F(LinkSession, ASwitchOnItsOwnIsATransactionOfItsKind)
+{
+    QORLinkPrivateServices::OnSwitchEngineTransaction(false, true, {});
+    EXPECT_FALSE(QORLinkPrivateServices::IsLoadAuthorized());
+    EXPECT_FALSE(QORLinkPrivateServices::IsACurrentRerouteTransaction());
+    QORLinkPrivateServices::OnSwitchEngineTransaction(false, false, {});
+    QORLinkPrivateServices::OnUnsetTransaction(true);
+    QORLinkPrivateServices::OnUnsetTransaction(false);
+    EXPECT_EQ(Take(),
+              (Events{"Before Unload guarded", "After Unload guarded", "Before Unset guarded", "After Unset guarded"}));
+    EXPECT_TRUE(QORLinkPrivateServices::IsLoadAuthorized());
+    EXPECT_DEATH(QORLinkPrivateServices::OnSwitchEngineTransaction(true, false, {}), "_SessionContext == Open");
+}
+
+}  // namespace
+}  // namespace varnholt::test
