@@ -1,16 +1,31 @@
 // The first line as each kind of expression of the relationship dictionary, checked and computed; the second as the
-// name of a semantic relation.
+// name of a semantic relation. The expressions are also read where the dictionary puts them, in the check of a
+// component whose relations depend on each other, so that the atoms that need a relation under check are reached.
 
+#include "support/ComponentLinks.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/integrity/checker/QORTyxIgrComponentData.h"
+#include "varnholt/integrity/checker/QORTyxIgrComponentRelationValidity.h"
 #include "varnholt/integrity/checker/QORTyxIgrRelationChecker.h"
 #include "varnholt/integrity/expressions/QORTyxIgrPatternValidityExpression.h"
 #include "varnholt/integrity/expressions/QORTyxIgrSizeConstraint.h"
 #include "varnholt/integrity/expressions/QORTyxSNLExpression.h"
 #include "varnholt/platform/components/ProductStructure.h"
+#include "varnholt/platform/components/QORIxoBag.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
+#include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
+
+#include <deque>
 
 namespace {
+
+using Data = QORTyxIgrComponentData;
+using Specification = QORTyxRelationSnapshotSpecification;
+using Services = QORTyxRestrictedServicesForPLMIntegrity;
 
 TrelmIDicSemanticRelation& Declare(const char* name)
 {
@@ -20,22 +35,69 @@ TrelmIDicSemanticRelation& Declare(const char* name)
     return *relation;
 }
 
+QORComponentId PathOf(const std::vector<QORComponentId>& elements)
+{
+    QORComponentId path;
+    QORComponentId::GetComplexId_(elements, path);
+    return path;
+}
+
+/// A connection of the root whose "Target" points at a port through an instance, and whose "Support" points at that
+/// instance, so that the path of the first begins with that of the second.
 struct World {
     World()
     {
         QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_IntegrityUnit_CompliantReroute", true);
-        const auto product = varnholt::ProductStructure::Authoring();
+        varnholt::host::StartModeler();
+        QORSession::Create_Session("fuzz");
+        QORDocument* document = nullptr;
+        QOR_ASSERT(QORDocumentServices::New("QORPart", document) == S_OK);
+        for (const char* role : {"Target", "Support"})
+            GetTrelmIDicMgr()->AddRole(role);
+
         const QORComponentId root = product.CreateReference("Root");
         const QORComponentId part = product.CreateReference("Part");
-        product.CreateInstance(root, part);
-        QORComponentId::GetComplexId_({product.CreateInstance(root, part), product.CreatePort(part, "port")}, pointed);
+        guard.InsertRoot(root);
+        const QORComponentId instance = product.CreateInstance(root, part);
+        const QORComponentId port = product.CreatePort(part, "port");
+        pointed = PathOf({instance, port});
+        elsewhere = PathOf({product.CreateInstance(root, part), port});
         connection = product.CreateConnection(root);
         product.Create({PLMType_CoreEntity}, entity);
+        guard.InsertRoot(entity);
+
+        QOR_ASSERT(SUCCEEDED(Link(*document, {"Target"}).PointAt(pointed)));
+        QOR_ASSERT(SUCCEEDED(Link(*document, {"Support"}).PointAt(instance)));
     }
 
+    varnholt::test::ComponentLink& Link(QORDocument& document, varnholt::test::LinkKind kind)
+    {
+        return links.emplace_back(document, connection, kind);
+    }
+
+    /// Each relation of the connection, once as it is and once with the target proposed elsewhere.
+    void CheckConnection() const
+    {
+        Services::SetFineReport(true);
+        for (const bool proposed : {false, true}) {
+            QORTyxRelationSnapshotSpecificationIterator relations(
+                QORIPLMComponent_var(connection.GetObjectInSession()).Get());
+            relations.Complete(Specification::Purpose::Integrity);
+            for (const QORRef<Specification>& relation : relations.GetSpecifications())
+                relation->SetTargetId(proposed ? elsewhere : QORComponentId());
+            QORRef<QORError> error;
+            QORTyxIgrComponentRelationValidity::IsComponentValid(relations, error.Out());
+        }
+        Services::SetFineReport(false);
+    }
+
+    varnholt::ProductStructure product = varnholt::ProductStructure::Authoring();
+    QORPLMLifeGuard guard;
+    std::deque<varnholt::test::ComponentLink> links;
     TrelmIDicSemanticRelation& checked = Declare("Target");
     TrelmIDicSemanticRelation& other = Declare("Other");
     QORComponentId pointed;
+    QORComponentId elsewhere;
     QORComponentId connection;
     QORComponentId entity;
 };
@@ -59,17 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QORUnicodeString text = input.substr(0, lineEnd);
     CheckSyntax(text);
 
+    world.checked.sizeConstraint = text;
     world.checked.patterns = {{.name = "A", .validityCondition = text},
                               {.name = "B", .lastAuthorizedType = text},
-                              {.name = "C", .pathOfInstances = {{.beginWith = {{text}}}}},
-                              {.name = "D"}};
+                              {.name = "C", .pathOfInstances = {{.beginWith = {{text, text}}}}},
+                              {.name = "D", .pathOfInstances = {{.allInstances = {{text}}}}},
+                              {.name = "E"}};
     world.checked.contexts = {{TrelmIDicSRContextConstraint::Kind::Explicit, text}, {.validityCondition = text}};
-    world.other.name = input.substr(lineEnd + 1);
-    world.other.patterns = {{.name = "E", .validityCondition = text}};
+    world.other.name = lineEnd == std::string_view::npos ? input : input.substr(lineEnd + 1);
+    world.other.patterns = {{.name = "F", .validityCondition = text}, {.name = "G", .lastAuthorizedType = text}};
+
+    Services::SetNormalizationSupport(size % 2 == 1);
     for (const QORComponentId& pointing : {world.connection, world.entity})
         QORTyxIgrRelationChecker("Target", "Reference", world.pointed, pointing).IsRelationValid(true);
+    // The size would refuse most relations before their patterns are read.
+    world.checked.sizeConstraint.reset();
+    world.CheckConnection();
 
-    using Data = QORTyxIgrComponentData;
-    QOR_ASSERT(!Data::_Checker && !Data::_RelationDic && !Data::_ComputingIntegrityGroups);
+    QOR_ASSERT(!Data::_Checker && !Data::_Iterator && !Data::_RelationDic && !Data::_CurrentRelation);
+    QOR_ASSERT(!Data::_ComputingIntegrityGroups && !Data::_CheckingValidityCondition && !Data::_CheckingContext);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "varnholt/integrity/checker/QORTyxIgrRelationChecker.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
+#include "varnholt/reroute/requests/QORTyxRerouteAssistantManagerAccess.h"
+#include "varnholt/reroute/requests/QORTyxRerouteRequest.h"
 
 using namespace varnholt::test;
 using Data = QORTyxIgrComponentData;
@@ -315,4 +317,42 @@ TEST_F(Checker, NoContextMayLieInAnotherHoweverManyWaysLeadThere)
     }
     EXPECT_EQ(varnholt::CheckContextListConsistency({wheel, trunk}), S_OK);
     EXPECT_EQ(varnholt::CheckContextListConsistency({wheel, top}), E_FAIL);
+}
+
+TEST_F(Checker, ARerouteRequestIsRefusedForEachViolationOfTheDictionary)
+{
+    Declared().sizeConstraint = "Path[0ltesizelte1]";
+    Declared().patterns = {{.name = "OnSocket",
+                            .validityCondition = "Owner.type belongsTo [Joint]",
+                            .lastAuthorizedType = "[Socket]",
+                            .pathOfInstances = {{.instances = {{1, "[Mount]"}}}}}};
+    Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns([Mount]).V_InstanceOf"}};
+    const QORComponentId spareHub = Make("Socket", wheel);
+    const QORComponentId plainPort = Make(PLMType_CorePort, wheel);
+    const QORComponentId elsewhere = Make("Mount", Make(PLMType_CoreReference), wheel);
+    ComponentLink& byJoint = Link(joint, PathOf({left, hub}), {"Target"});
+    ComponentLink& byOther = Link(Make(PLMType_CoreConnection, car), PathOf({left, hub}), {"Target"});
+
+    const struct {
+        ComponentLink& link;
+        QORComponentId target;
+        const char* error;
+    } cases[] = {
+        {byJoint, PathOf({left, spareHub}), ""},
+        {byJoint, PathOf({front, left, hub}), "IgrGeneralError_GNR"},  // the size
+        {byJoint, PathOf({left, plainPort}), "IgrGeneralError_GNR"},   // the last type
+        {byJoint, PathOf({right, hub}), "IgrGeneralError_GNR"},        // the type of the instance
+        {byOther, PathOf({left, spareHub}), "IgrGeneralError_GNR"},    // the condition of the only pattern
+        {byJoint, PathOf({elsewhere, hub}), "IgrContextValidatorErr_002"},
+    };
+    for (const auto& row : cases) {
+        QORTyxRerouteRequest request;
+        request.AddExplicitReroute(&Output(row.link), row.target);
+        QORRef<QORError> error;
+        const HRESULT result = QORTyxRerouteAssistantManagerAccess::IsRerouteRequestValid(request, error.Out());
+        EXPECT_EQ(result, *row.error ? E_FAIL : S_OK) << "case " << &row - cases;
+        EXPECT_STREQ(error ? error->GetMsgId() : "", row.error) << "case " << &row - cases;
+        EXPECT_STREQ(error ? error->GetMsgCatalog() : "QORTyxIgrErrors", "QORTyxIgrErrors");
+        EXPECT_EQ(TargetOf(row.link), PathOf({left, hub})) << "case " << &row - cases;
+    }
 }

@@ -28,11 +28,13 @@ namespace {
 /// The patterns whose check has begun and not ended. A "follows" may lead back to one of them.
 std::vector<const TrelmIDicSRPatternConstraint*> patternsUnderCheck;
 
-/// Those whose name begins with `type` or one of its ancestors.
+/// Those whose name begins with `type` or one of its ancestors. A relation without a name ends the package.
 std::vector<const TrelmIDicSemanticRelation*> SemanticRelationsOfType(const QORPLMTypeH& type)
 {
     std::vector<const TrelmIDicSemanticRelation*> found;
     for (const auto& relation : GetTrelmIDicMgr()->FindPackage(TrelmIDicMgr::kSemanticRelationsPackage)->relations) {
+        if (relation->name.IsEmpty())
+            break;
         if (QORPLMTypeDescriptor::IsKindOf(type, QORToken(relation->name).GetNextToken("-")) == S_OK)
             found.push_back(relation.Get());
     }
