@@ -1,6 +1,8 @@
 #include "support/SessionTest.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORISpecObject.h"
+#include "varnholt/document/identity/QORDocEnvManager.h"
+#include "varnholt/document/identity/QORDocId.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
@@ -48,6 +50,25 @@ public:
 };
 QOR_DEFINE_EXTENSION(CountingModeler, "QORProduct", QORExtensionKind::Data);
 QOR_ANSWERS(CountingModeler, QORILinksManager);
+
+/// An environment that makes identifiers and cannot name its documents.
+class NamelessEnvironment : public QORIDocEnvironment {
+    QOR_CLASS(NamelessEnvironment, QORIDocEnvironment);
+
+public:
+    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
+    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
+    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
+    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
+    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
+    {
+        *docId = new QORDocId(this, identifier, type);
+        return S_OK;
+    }
+};
+QOR_DEFINE_EXTENSION(NamelessEnvironment, "Nameless", QORExtensionKind::Data);
+QOR_ANSWERS(NamelessEnvironment, QORIDocEnvironment);
 
 QORIDocId_var FileId(const std::string& path)
 {
@@ -144,6 +165,22 @@ TEST_F(DocumentQueries, NameTheOlderModelFormatByItsFileType)
     id->Release();
     EXPECT_EQ(varnholt::TypeOf(*id), "model");
     EXPECT_EQ(names.GetDocShortName(), "");
+}
+
+TEST_F(DocumentQueries, NameADocumentByItselfWhenItsEnvironmentCannot)
+{
+    QORDocument& document = NewDocument("Plurnmodel");
+    ASSERT_EQ(document.SetDocEnvironment(QORDocEnvManager::FindEnvironment("Nameless").Get()), S_OK);
+    QORIDocId_var id;
+    ASSERT_EQ(QORTYXPrivateServices::GetDocIdFromDoc(document, id.Out()), S_OK);
+    EXPECT_EQ(varnholt::TypeOf(*id), "Plurnmodel");
+
+    QORUnicodeString name;
+    EXPECT_EQ(QORTYXPrivateServices::GetDocName(document, name), E_NOTIMPL);
+    EXPECT_EQ(name, document.StorageName());
+    document.displayName("Bracket");
+    EXPECT_EQ(QORTYXPrivateServices::GetDocName(document, name), E_NOTIMPL);
+    EXPECT_EQ(name, "Bracket");
 }
 
 TEST_F(DocumentQueries, ListTheSpecificationsOfLoadedContainers)

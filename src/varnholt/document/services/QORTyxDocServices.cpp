@@ -34,21 +34,21 @@ constexpr int kNewerGenerationVersion = 6;
 constexpr int kFirstResavedRelease = 201;
 constexpr int kLastResavedRelease = 205;
 
-/// The text between "<Name>" and "/<Name>", which is how the level of a save is recorded.
-QORUnicodeString FieldOf(const QORUnicodeString& level, const QORUnicodeString& name)
+/// The text between an opening and a closing mark, each the first in the level, which is how a save records its
+/// software: "<Version>6/<Version><Release>...".
+QORUnicodeString FieldOf(const QORUnicodeString& level, const char* opening, const char* closing)
 {
-    const QORUnicodeString opening = "<" + name + ">";
     const int mark = level.SearchSubString(opening);
-    const int start = mark + opening.GetLengthInChar();
-    const int end = level.SearchSubString("/" + opening);
+    const int start = mark + QORUnicodeString(opening).GetLengthInChar();
+    const int end = level.SearchSubString(closing);
     return mark >= 0 && end > start ? level.SubString(start, end - start) : QORUnicodeString();
 }
 
 /// Nothing when the level cannot be read, or is of an unknown generation.
 std::optional<bool> MustBeSavedAgain(const QORUnicodeString& level)
 {
-    const std::optional<int> version = FieldOf(level, "Version").Strip().ToInt();
-    const QORUnicodeString releaseText = FieldOf(level, "Release");
+    const std::optional<int> version = FieldOf(level, "<Version>", "/<Version>").Strip().ToInt();
+    const QORUnicodeString releaseText = FieldOf(level, "<Release>", "/<Release>");
     if (releaseText.IsEmpty())
         return std::nullopt;
     if (version == kNewerGenerationVersion)
@@ -272,12 +272,14 @@ HRESULT QORResetDocumentBrokenLinks(QORDocument* document)
     if (!pointed)
         return E_FAIL;
     QORListValQORBaseUnknown_var symbols;
-    QOR_RETURN_IF_FAILED(pointed->GetSymbols(symbols));
+    const HRESULT listed = pointed->GetSymbols(symbols);
+    if (FAILED(listed))
+        return listed;
     for (const QORBaseUnknown_var& symbol : symbols) {
         if (auto* property = QORSysDynamicCast<QORSymbolProperty>(symbol.Get()))
             property->SetBrokenLink(false);
     }
-    return S_OK;
+    return listed;
 }
 
 HRESULT ProcessAfterOperation(QORDocument* document, QORDocumentOperation operation)
