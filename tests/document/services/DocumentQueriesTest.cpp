@@ -217,6 +217,16 @@ TEST_F(DocumentQueries, OpenADocumentFileThatLiesInAStream)
     EXPECT_EQ(open(*stream, root, STGM_READ, QORSTGM_DEFAULT), E_FAIL);
 }
 
+TEST(ByteOrder, IsReversedInEachWidth)
+{
+    std::int16_t shortValue = 0x0102;
+    std::int32_t longValue = 0x01020304;
+    UnixFormat(shortValue);
+    UnixFormat(longValue);
+    EXPECT_EQ(shortValue, 0x0201);
+    EXPECT_EQ(longValue, 0x04030201);
+}
+
 class LinkedDocuments : public SessionTest {
 protected:
     void SetUp() override
