@@ -1,5 +1,6 @@
 #include "support/LifeEventLog.h"
 #include "support/PlainSessionTest.h"
+#include "support/SessionTest.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
@@ -20,6 +21,7 @@
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Feature.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/link_table/QORIDocLinkManager.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
@@ -232,6 +234,14 @@ TEST_F(Document, RemovedIsStillWholeForListenersAndInertAfterwards)
     EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(*document, "never-written")));
 }
 
+TEST_F(Document, IsUntiedWithoutALinkTable)
+{
+    QORDocument* document = Make("p");
+    EXPECT_EQ(QORIUnload_var(document)->UntieDocument(), S_OK);
+    EXPECT_EQ(document->IsLocked(), 0);
+    EXPECT_EQ(document->GetDocumentProperty(false), nullptr);
+}
+
 TEST_F(Document, IsUnloadedUnlessLockedOrInsideATransaction)
 {
     QORDocument* document = Make("p");
@@ -246,6 +256,28 @@ TEST_F(Document, IsUnloadedUnlessLockedOrInsideATransaction)
     }
     EXPECT_EQ(unload->Unload(), S_OK);
     EXPECT_EQ(unload->Unload(), S_FALSE);
+}
+
+using Untie = SessionTest;
+
+TEST_F(Untie, LetsGoOfTheLinksOnTheDocumentAndGivesBackItsLock)
+{
+    QORDocument& target = NewDocument();
+    QORDocument& source = NewDocument();
+    Feature& anchor = AddFeature(target, "anchor");
+    const QORIUnload_var unload = &target;
+    EXPECT_EQ(unload->UntieDocument(), S_OK);
+
+    Feature& pointing = AddFeature(source, "source");
+    ASSERT_EQ(pointing.SetLink("target", &anchor), S_OK);
+    ASSERT_TRUE(target.IsPointedBy(&source));
+    target.AddRefForLock();
+    EXPECT_EQ(unload->UntieDocument(), S_OK);
+    EXPECT_TRUE(target.IsPointedBy()->IsEmpty());
+    EXPECT_EQ(target.ReleaseForLock(false), 0);
+
+    EXPECT_EQ(Follow(pointing, "target"), &anchor);  // the link binds again when it is followed
+    EXPECT_TRUE(target.IsPointedBy(&source));
 }
 
 struct DocumentUnderUndoDebugging : PlainSessionTest {

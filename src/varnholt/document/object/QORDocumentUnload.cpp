@@ -52,7 +52,8 @@ HRESULT QORDocumentUnload::UntieDocument()
     for (QORDocument* other : std::views::reverse(pointing))
         other->RemoveDocForUndo(document);
     QORSymbolicLink::OnInversesLinksOnDoc(document, QORTyxUntier(), true);
-    return document->IsPointedBy()->IsEmpty() ? S_OK : E_FAIL;
+    const QORListPtrQORDocument* stillPointing = document->IsPointedBy();  // null once the link table has gone
+    return stillPointing && !stillPointing->IsEmpty() ? E_FAIL : S_OK;
 }
 
 }  // namespace
