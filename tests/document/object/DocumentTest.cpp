@@ -33,6 +33,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -83,9 +84,17 @@ TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
     struct Listener : QORDocEntityListener {
         void OnDocIdChange(bool before) override
         {
-            heard.push_back((before ? "before " : "after ") + data->GetIdentifierKey().ToStdString());
+            const bool locked = data->Has(QORDocumentPrivateData::Flag::ListenerLock);
+            heard.push_back((before ? "before " : "after ") + data->GetIdentifierKey().ToStdString()
+                            + (locked ? "" : " unlocked"));
+            if (!before && std::exchange(renameAgain, false)) {
+                data->GetDocument()->storageName("newer.T");  // a notification inside this one
+                if (!data->Has(QORDocumentPrivateData::Flag::ListenerLock))
+                    heard.push_back("unlocked by the inner notification");
+            }
         }
         QORDocumentPrivateData* data = nullptr;
+        bool renameAgain = false;
         Lines heard;
     } listener;
     QORDocument* document = Make("old.T");
@@ -94,8 +103,12 @@ TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
 
     document->storageName("new.T");
     document->storageName("new.T");
+    listener.renameAgain = true;
+    document->storageName("next.T");
+    EXPECT_FALSE(listener.data->Has(QORDocumentPrivateData::Flag::ListenerLock));
     listener.data->RemoveListener(&listener);
-    EXPECT_EQ(listener.heard, (Lines{"before old.t", "after new.t"}));
+    EXPECT_EQ(listener.heard,
+              (Lines{"before old.t", "after new.t", "before new.t", "after next.t", "before next.t", "after newer.t"}));
 }
 
 TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANewName)
