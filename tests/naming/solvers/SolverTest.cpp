@@ -237,7 +237,7 @@ TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
     Events events(solver);
     events.Take();
     const std::string path = SaveAs(*m_part, "b/renamed.QORPart");
-    EXPECT_THAT(events.Take(), testing::MatchesRegex("(RenameBefore RenameAfter )+"));
+    EXPECT_EQ(events.Take(), "RenameBefore RenameAfter ");
     QORUnicodeString file;
     solver->GetFileFromName_B(file);
     EXPECT_EQ(file, path);
