@@ -1,6 +1,7 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
@@ -21,6 +22,7 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 
 namespace varnholt::test {
@@ -366,6 +368,55 @@ TEST_F(LinkTable, AStoredTableIsInstalledOnlyWhenItIsReadWhole)
     EXPECT_EQ(indexes, (QORRawCollint{1, 2}));
     EXPECT_EQ(GetPersistIndexCount(QORIDocLinkManager_var(&copy).Get(), link.index), 1);
     EXPECT_EQ(Bind(copy, link).object, QORILinkableObject_var(&hole));
+}
+
+TEST_F(LinkTable, ATargetThatMovedAfterItWasFoundIsSoughtOnceMore)
+{
+    QORDocument& part = NewDocument();
+    Feature& hole = AddFeature(part, "hole");
+    const std::string written = SaveAs(part, "parts/plate.QORPart");
+    const StoredLink link = PointAtObject(*m_drawing, hole);
+    SaveAs(*m_drawing, "plan.QORDrawing");
+    RestartSession();
+    QORDocumentEntity* entity =
+        Open("plan.QORDrawing").GetDocumentProperty(false)->GetSymbolFromIndex(link.index)->GiveDocumentEntity();
+    ASSERT_EQ(entity->GetStatus(), QORDocumentEntity::Status::Found);
+
+    const std::string moved = m_folder.MakeFolder("archive") + "/plate.QORPart";
+    std::filesystem::rename(written, moved);
+    const QORListValQORUnicodeString folders = {m_folder.Path("archive")};
+    ASSERT_EQ(QORPutSearchOrderDirectories(&folders), S_OK);
+    QORDocument* opened = nullptr;
+    ASSERT_EQ(entity->LoadDocument(opened), QORDocumentEntity::LoadDocStatus::DocLoaded);
+    EXPECT_EQ(opened->StorageName(), moved);
+
+    ASSERT_EQ(QORDocumentServices::Remove(*opened), S_OK);
+    std::filesystem::remove(moved);
+    EXPECT_EQ(entity->LoadDocument(opened), QORDocumentEntity::LoadDocStatus::DocNotFound);
+    EXPECT_EQ(entity->GetStatus(), QORDocumentEntity::Status::NotFound);
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(LinkTable, ASolvedEntityKeepsItsDocumentWhenOfferedAnother)
+{
+    QORDocument& part = NewDocument();
+    const int index = PointAtObject(*m_drawing, AddFeature(part, "hole")).index;
+    ASSERT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
+    QORDocumentEntity* entity = m_table->GetSymbolFromIndex(index)->GiveDocumentEntity();
+    ASSERT_EQ(entity->GetStatus(), QORDocumentEntity::Status::Solved);
+
+    constexpr const char* kProblem = "documentity life cycle management problem";
+    testing::internal::CaptureStdout();
+    entity->Solve(&part);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::Not(testing::HasSubstr(kProblem)));
+    testing::internal::CaptureStdout();
+    entity->Solve(&NewDocument());
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr(kProblem));
+    EXPECT_EQ(entity->GetDocument(), &part);
+    QORRef<QORIDocId> partId;
+    ASSERT_EQ(part.GetDocId(&partId.Out()), S_OK);
+    EXPECT_EQ(m_table->GetDocIdTable().Find(partId.Get()), entity);
+    EXPECT_EQ(m_table->GetPointedDocuments(), Documents{&part});
 }
 
 TEST(LinkCounter, TellsOnlyOfWhatATransactionChanged)
