@@ -14,7 +14,12 @@ HRESULT History::Begin(const QORUnicodeString& commandName)
     if (!m_manager)
         return E_ACCESSDENIED;
     TyxUndoRedoErrorId error{};
-    const std::uint32_t transaction = m_manager->NewTransaction(WixUndoRedoContext(commandName), error);
+    std::uint32_t transaction = m_manager->NewTransaction(WixUndoRedoContext(commandName), error);
+    if (transaction == QORIModelUndoRedoManager::kNoTransaction && error == TYXUNDO_IRREVERSIBLE_OPERATION
+        && !m_transactions.empty()) {
+        Forget();
+        transaction = m_manager->NewTransaction(WixUndoRedoContext(commandName), error);
+    }
     if (transaction == QORIModelUndoRedoManager::kNoTransaction)
         return E_FAIL;
 
@@ -23,6 +28,17 @@ HRESULT History::Begin(const QORUnicodeString& commandName)
     m_transactions.resize(m_done++);
     m_transactions.push_back(transaction);
     return S_OK;
+}
+
+void History::Forget()
+{
+    TyxUndoRedoErrorId error{};
+    if (m_done < m_transactions.size())
+        m_manager->DeleteTransactions(m_transactions[m_done], m_transactions.back(), error);
+    if (m_done > 0)
+        m_manager->DeleteTransactions(m_transactions.front(), m_transactions[m_done - 1], error);
+    m_transactions.clear();
+    m_done = 0;
 }
 
 HRESULT History::Undo()

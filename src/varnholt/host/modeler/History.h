@@ -12,7 +12,8 @@ class History {
 public:
     History();
 
-    /// What is changed from now on is undone together. Commands that were undone can no longer be redone.
+    /// What is changed from now on is undone together. Commands that were undone can no longer be redone. After the
+    /// removal of a document or container, which nothing can undo, the commands before it are forgotten.
     HRESULT Begin(const QORUnicodeString& commandName);
 
     /// S_FALSE when there is no command left.
@@ -20,6 +21,9 @@ public:
     HRESULT Redo();
 
 private:
+    /// Deletes every command, as the manager demands once its log can no longer be played back.
+    void Forget();
+
     QOREventSubscriber m_client;
     QORIModelUndoRedoManager_var m_manager;
     std::vector<std::uint32_t> m_transactions;
