@@ -264,6 +264,25 @@ TEST_F(Clipboard, ClipboardDocumentsGoWithTheirSource)
     EXPECT_TRUE(QORTyxGetAllClipboards().IsEmpty());
 }
 
+TEST_F(Clipboard, IsEmptiedWhenItsSourceGoesAlongWithAnotherDocument)
+{
+    QORDocument& target = NewDocument();
+    QORDocument& source = NewDocument();
+    ASSERT_EQ(AddFeature(source, "pointing").SetLink("at", &AddFeature(target, "pointed")), S_OK);
+    QOROpenClipboard();
+    QORDocument& copy = NewClipboardDocument("Text", source);
+    DataContainer& content = AddData(copy, "Copied", "x");
+    QORSetSourceDocument(&source);
+    Copy(&content, {TextBindNativeFormat()});
+    Listen();
+
+    ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+    EXPECT_TRUE(source.IsNull()) << "it points at the removed document";
+    EXPECT_EQ(std::ranges::count(m_heard, "empty"), 1);
+    EXPECT_EQ(QORGetClipboard(TextBindNativeFormat()), nullptr);
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(Clipboard, ForgetsASourceDocumentThatIsRemoved)
 {
     QORDocument& source = NewDocument();

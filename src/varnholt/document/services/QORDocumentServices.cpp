@@ -309,12 +309,23 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
 
 HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
 {
+    // A source that goes along with the document takes the clipboard documents with it: the clipboard must not offer
+    // their objects any longer.
+    std::vector<QORRef<QORDocument>> sources;
     if (clipboardCheck && QORTyxIsSourceDocument(&document)) {
         QOROpenClipboard();
         QORCloseClipboard();
+    } else if (clipboardCheck) {
+        for (QORQuvIter<QORDocument*> clipboards = QORTyxGetAllClipboards();
+             QORDocument* const* clipboard = clipboards.Next();)
+            sources.emplace_back(QORTyxGetSourceDocument(*clipboard));
     }
     if (const LifeCycleObject_var life = &document)
         life->remove(0);
+    if (std::ranges::any_of(sources, [](const QORRef<QORDocument>& source) { return source && source->IsNull(); })) {
+        QOROpenClipboard();
+        QORCloseClipboard();
+    }
     return document.IsNull() ? S_OK : E_FAIL;
 }
 
