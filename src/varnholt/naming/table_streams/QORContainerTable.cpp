@@ -13,7 +13,7 @@ namespace {
 
 using Uuids = std::map<unsigned, _SEQUENCE_octet>;
 
-/// Far more containers than any document ever had; it keeps a damaged id from costing billions of reports.
+/// Far more containers than any document ever had: a higher id is damage.
 constexpr unsigned kHighestId = 1 << 20;
 
 HRESULT WriteSection(QORTyxStreamHelper& stream, const Uuids& uuids)
@@ -58,8 +58,10 @@ void QORContainerTable::FinaliseUnMarshalling()
 
     unsigned previousId = 0;
     for (const auto& [id, uuid] : std::exchange(m_sequences, {})) {
-        while (++previousId < id)
+        // One report for each run of ids that were not written: a damaged id must not cost a million of them.
+        if (++previousId < id)
             ReportLostContainer("seq");
+        previousId = id;
         QORRef<QORBaseUnknown> container;
         if (SUCCEEDED(locator->Seek(uuid, {}, &m_document, inSession, "QORBaseUnknown", &container.Out())) && container)
             Enter(id, container->GetImpl());
