@@ -279,6 +279,22 @@ TEST_F(Checker, ARelationAndItsSupportShareAUnitAndAFate)
     EXPECT_EQ(Report(target), std::pair(Violation, 0u));
 }
 
+TEST_F(Checker, TheSupportIsSearchedFromOneComponent)
+{
+    RequireSupport();
+    Link(joint, PathOf({front, left, hub}), {"Target"});
+    Link(joint, front, {"Support"});
+    const std::pair<const char*, HRESULT> cases[] = {
+        {"Owner.Relation(Support,Reference)", S_OK},
+        {"Owner.V_Owner.F_Owns([Joint]).Relation(Support,Reference)", S_OK},
+        {"Owner.V_Owner.F_Owns.Relation(Support,Reference)", E_FAIL},
+    };
+    for (const auto& [path, expected] : cases) {
+        Declared().patterns.front().pathOfInstances->beginWith->path = path;
+        EXPECT_EQ(CheckJoint(), expected) << path;
+    }
+}
+
 TEST_F(Checker, ANewTargetIsTriedAsItIsAndPulledDown)
 {
     const ComponentLink& link = Link(Make("Joint", axle), PathOf({left, hub}), {"Target"});
