@@ -145,6 +145,44 @@ TEST_F(LinkTable, SettingCountersAnswersForTheLastIndex)
     EXPECT_EQ(IdentifierOf(*entries[2].docId), "/parts/bolt.QORPart");
 }
 
+TEST_F(LinkTable, OnlyTheSymbolsThatLinksMayStillNeedAreSaved)
+{
+    const struct {
+        const char* what;
+        NameParts name;
+        bool isCounted;
+        bool isReadUncounted;
+        bool isStreamed;
+    } cases[] = {
+        {"counted", {.uuid = "a"}, true, false, true},
+        {"never counted", {.uuid = "b"}, false, false, true},
+        {"read with no link", {.uuid = "c"}, false, true, false},
+        {"clipboard copy", {.uuid = "d", .type = "QORSpecClip"}, false, false, false},
+        {"counted clipboard copy", {.uuid = "e", .type = "QORSpecClip"}, true, false, true},
+        {"virtual object", {.uuid = "f", .locator = "VOLocator"}, false, false, false},
+    };
+    QORRawCollint streamed;
+    for (const auto& [what, parts, isCounted, isReadUncounted, isStreamed] : cases) {
+        StoredLink link;
+        ASSERT_EQ(m_manager->GetIndexLightName(MakeName(parts), link.index, link.lightName), S_OK) << what;
+        if (isCounted)
+            m_manager->AddRefForLink(link.index, Mode::Persistent);
+        if (isReadUncounted)
+            SetPersistIndexCount(m_manager.Get(), link.index, 0);
+        bool toBeStreamed = !isStreamed;
+        EXPECT_EQ(IndexToBeStreamed(m_manager.Get(), link.index, toBeStreamed), S_OK) << what;
+        EXPECT_EQ(toBeStreamed, isStreamed) << what;
+        if (isStreamed)
+            streamed.Append(link.index);
+    }
+
+    SaveAs(*m_drawing, "plan.QORDrawing");
+    RestartSession();
+    QORRawCollint read;
+    EXPECT_EQ(QORIDocLinkManager_var(&Open("plan.QORDrawing"))->GetIndexList(read), S_OK);
+    EXPECT_EQ(read, streamed);
+}
+
 TEST_F(LinkTable, ASymbolMarkedToCleanIsNotHandedOutUntilItIsCountedAgain)
 {
     const int index = PointAt(*m_drawing, MakeName()).index;
