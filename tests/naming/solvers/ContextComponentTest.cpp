@@ -21,12 +21,13 @@ protected:
         m_name = FeatureOf(m_representation).GetName_B(QORNameKind::Complete);
     }
 
-    HRESULT BindThrough(const QORComponentId& context)
+    HRESULT BindThrough(const QORComponentId& context,
+                        QORIBindParameters* parameters = QORBindParameters::Default().Get())
     {
         const QORLinkSolver_var solver = QORLinkSolver::Create(QORLinkSequenceName(m_name), true, false);
         solver->GetStaticSolver()->PushContextComponent(context, false);
         m_bound.Reset();
-        return solver->Bind(QORBindParameters::Default().Get(), m_bound);
+        return solver->Bind(parameters, m_bound);
     }
 
     QORComponentId m_representation;
@@ -47,6 +48,19 @@ TEST_F(ContextComponent, ResolvesThroughTheStreamOfTheComponentOrOfTheEndOfItsPa
                                                        QORPLMIdentificationAccessToolbox::kLinkSwitches);
     ASSERT_EQ(BindThrough(m_instance), S_OK);
     EXPECT_EQ(m_bound.Get(), &FeatureOf(m_representation));
+}
+
+TEST_F(ContextComponent, LoadsMoreOfTheRepresentationOnlyAsFarAsTheTargetNeeds)
+{
+    const QORComponentId representation = Reopen(m_representation);
+    ASSERT_EQ(ModeOf(representation), "PLM_Mode");
+    EXPECT_EQ(BindThrough(representation, QORBindParameters::GetInSessionBindParameters()),
+              HR_LINKSOLVE_DocumentNotLoaded);
+    EXPECT_EQ(ModeOf(representation), "PLM_Mode");
+
+    ASSERT_EQ(BindThrough(representation), S_OK);
+    EXPECT_EQ(m_bound.Get(), &FeatureOf(representation));
+    EXPECT_EQ(ModeOf(representation), "Authoring_Mode");
 }
 
 }  // namespace
