@@ -94,7 +94,11 @@ HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document,
 {
     QORStartOpen();
     varnholt::ScopeExit endWhenThrown([] { QOREndOpen(); });
-    const HRESULT result = (UpdateStampsOff(), descriptor.LoadDoc(&document));
+    HRESULT result = E_FAIL;
+    {
+        const UpdateStampsOff stampsOff;
+        result = descriptor.LoadDoc(&document);
+    }
     endWhenThrown.Dismiss();
 
     if (document && readOnly)
