@@ -1,12 +1,15 @@
 #pragma once
 
 #include "varnholt/document/containers/QORIContainer.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
+#include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
 namespace varnholt::test {
@@ -17,11 +20,15 @@ struct LinkKind {
     const char* attribute = "Target";
     int position = 0;
     QORTyxSynchroAttributes attributes{};
+    /// Links whose kinds share this variable share a bundle.
+    unsigned* bundleId = nullptr;
+    /// The link comes from the component's own object, which is what a consumer link into the component finds.
+    bool fromComponent = false;
 };
 
 /// The source of one link of a component that has no streams: the link lives in any document of the host.
 /// It must outlive the session, or its link.
-class ComponentLink final : public QORTyxLinkSource {
+class ComponentLink final : public QORTyxLinkSource, private QORTyxBundleKingHandler {
 public:
     ComponentLink(QORDocument& document, QORComponentId component, LinkKind kind = {})
         : m_document(document)
@@ -57,14 +64,22 @@ public:
         container = QORIContainer_var(host::FeatureContainer::Of(m_document)).Detach();
         return S_OK;
     }
-    QORBaseUnknown_var GetPointingObject() const override { return host::FeatureContainer::Of(m_document); }
+    QORBaseUnknown_var GetPointingObject() const override
+    {
+        return m_kind.fromComponent ? QORBaseUnknown_var(m_component.GetObjectInSession())
+                                    : QORBaseUnknown_var(host::FeatureContainer::Of(m_document));
+    }
     QORUnicodeString GetAttributeName() const override { return m_kind.attribute; }
     HRESULT GetComponent(QORIComponent*& component) const override
     {
         component = QORIComponent_var(m_component.GetObjectInSession()).Detach();
         return component ? S_OK : E_FAIL;
     }
-    HRESULT GetKing(QORTyxBundleKingHandler*&) const override { return S_FALSE; }
+    HRESULT GetKing(QORTyxBundleKingHandler*& king) const override
+    {
+        king = m_kind.bundleId ? const_cast<ComponentLink*>(this) : nullptr;
+        return YesOrNo(king != nullptr);
+    }
     bool GetSymbolRefFlag() const override { return false; }
     bool NeedsContextualLinkPreparation() const override { return false; }
     int ComputeAppIndex(const QORTyxLink&) const override { return m_kind.position; }
@@ -80,8 +95,20 @@ public:
     HRESULT Break() override { return m_link->Remove(); }
     HRESULT PerformReroute(QORITyxUniversalLink& target) override { return QORTyxLink::ChangeTarget(*m_link, target); }
     HRESULT PerformReroute(const _SEQUENCE_octet& name) override { return QORTyxLink::ChangeTarget(*m_link, name); }
+    HRESULT PerformUnset() override
+    {
+        QORIDocId_var documentId;
+        _SEQUENCE_octet unset;
+        QOR_RETURN_IF_FAILED(m_document.GetDocId(documentId.Out()));
+        QOR_RETURN_IF_FAILED(QORTyxUnsetBySystemServices::GetCompleteLinkName(documentId.Get(), unset));
+        return PerformReroute(unset);
+    }
 
 private:
+    QORDocument& GetDocument() const override { return m_document; }
+    HRESULT GetBundleId(unsigned& id) const override { return YesOrNo((id = *m_kind.bundleId) != 0); }
+    void SetBundleId(unsigned id) override { *m_kind.bundleId = id; }
+
     QORDocument& m_document;
     QORComponentId m_component;
     LinkKind m_kind;

@@ -58,6 +58,7 @@ class ComponentLinkable : public QORLinkableObjectAdapter {
 public:
     QORBaseUnknown_var GetNamingContext(const char*) override { return nullptr; }
     QORDocument* GetDocument() override { return nullptr; }
+    _SEQUENCE_octet GetLocatorType() override { return {}; }
     void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override
     {
         identifier = _SEQUENCE_octet(std::span(ComponentOf(*this).GetPLMID().GetPhysicalId().GetOctets()));

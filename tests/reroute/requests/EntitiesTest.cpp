@@ -1,0 +1,166 @@
+#include "reroute/requests/RerouteTest.h"
+#include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
+#include "varnholt/reroute/requests/QORTyxRelationalEditServices.h"
+
+using namespace varnholt::test;
+
+namespace {
+
+/// A bundle of two links from the joint to the ports of the wheel, and a new version of the wheel that has only one of
+/// them.
+class Bundle : public RerouteTest {
+protected:
+    void SetUp() override
+    {
+        RerouteTest::SetUp();
+        rim = Make("Socket", wheel, {}, {.functionalName = "rim"});
+    }
+
+    void MakeBundle(LinkKind kind)
+    {
+        kind.bundleId = &m_bundle;
+        m_hub = &Link(joint, hub, kind);
+        m_rim = &Link(joint, rim, kind);
+        wheel2 = NewVersion(wheel);
+        hub2 = Keep(LoadVersionOf(m_product, hub, varnholt::ProductStructure::Kinship::MajorVersion, wheel2));
+    }
+
+    QORComponentId rim, wheel2, hub2;
+    ComponentLink* m_hub = nullptr;
+    ComponentLink* m_rim = nullptr;
+    unsigned m_bundle = 0;
+};
+
+}  // namespace
+
+TEST_F(Bundle, MovesToAnotherVersionOfItsOwnerAndUnsetsWhatHasNoEquivalent)
+{
+    MakeBundle({"DFT_Result", "Reference2"});
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_hub));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
+    EXPECT_EQ(assistant.GetType(), Assistant::Type::Bundle);
+    QORListPtrQORTyxOutputRelation unrequested;
+    EXPECT_FALSE(assistant.GetUnrequestedRelations(unrequested));
+    ASSERT_EQ(unrequested.Size(), 1);
+    EXPECT_EQ(unrequested[1]->GetPointedComponent(), rim);
+
+    const std::vector<Proposal*> proposals = Proposals(assistant);
+    ASSERT_EQ(proposals.size(), 1u) << "the present owner changes nothing";
+    EXPECT_EQ(proposals[0]->GetTarget(), wheel2);
+    EXPECT_EQ(proposals[0]->GetStrategy(), Proposal::Strategy_ChangeBundleOwner);
+    EXPECT_EQ(proposals[0]->GetStatus(), Proposal::Status_TargetSelectionBreaksLinks);
+    QORListPtrQORTyxOutputRelation affected;
+    proposals[0]->GetAffectedRelations(affected);
+    ASSERT_EQ(affected.Size(), 1);
+    EXPECT_EQ(affected[1]->GetPointedComponent(), rim);
+
+    ASSERT_EQ(proposals[0]->Select(), S_OK) << "a weak relation may be unset";
+    EXPECT_EQ(m_launched->Commit(), S_OK);
+    EXPECT_EQ(TargetOf(*m_hub), hub2);
+    EXPECT_EQ(m_rim->Relation(), nullptr) << "an unset link is in no relation";
+}
+
+TEST_F(Bundle, AStrongRelationIsNotUnset)
+{
+    MakeBundle({"Target"});
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_rim));
+    ASSERT_EQ(Launch(request), S_OK);
+    const std::vector<Proposal*> proposals = Proposals(Only());
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_FALSE(proposals[0]->CanBeSelected());
+    EXPECT_EQ(proposals[0]->Select(), E_FAIL);
+    EXPECT_FALSE(m_launched->IsReadyForCommit());
+}
+
+TEST_F(Bundle, TakesAnExplicitTargetOnlyWhereTheCallerAllowsIt)
+{
+    MakeBundle({"Target"});
+    QORTyxRerouteRequest plain;
+    plain.AddExplicitReroute(&Output(*m_hub), hub2);
+    ASSERT_EQ(Launch(plain), S_OK);
+    EXPECT_EQ(Only().GetState(), Assistant::State::ExplicitTargetRefused);
+
+    QORTyxRerouteRequest allowed;
+    allowed.GetLetter()->AddExplicitReroute(&Output(*m_hub), hub2, true);
+    ASSERT_EQ(Launch(allowed), S_OK);
+    Assistant& assistant = Only();
+    const std::vector<Proposal*> proposals = Proposals(assistant);
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0]->GetTarget(), wheel2);
+    EXPECT_EQ(proposals[0]->GetStrategy(), Proposal::Strategy_UseSpecifiedTarget);
+    ASSERT_EQ(proposals[0]->Select(), S_OK);
+    EXPECT_EQ(m_launched->Commit(), S_OK);
+    EXPECT_EQ(TargetOf(*m_hub), hub2);
+    EXPECT_EQ(TargetOf(*m_rim), rim) << "a relation that was not named stays";
+}
+
+TEST_F(Bundle, TwoRelationsAskedForApartHaveOneAssistant)
+{
+    MakeBundle({"Target"});
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_hub)).AddAssistedReroute(&Output(*m_rim));
+    ASSERT_EQ(Launch(request), S_OK);
+    QORListPtrQORTyxOutputRelation relations;
+    EXPECT_EQ(Only().GetRelations(relations), S_OK);
+    EXPECT_EQ(relations.Size(), 2);
+}
+
+namespace {
+
+/// The layout of the axle, as it is used in the front axle, takes two inputs: the left wheel of that axle, and the
+/// boot.
+class Context : public RerouteTest {
+protected:
+    void SetUp() override
+    {
+        RerouteTest::SetUp();
+        layout = Keep(m_product.CreateRepresentation("Layout"));
+        placed = Keep(m_product.CreateInstance(axle, layout));
+        m_inputs = {&Import(layout, PathOf({front, placed}), PathOf({front, left})),
+                    &Import(layout, PathOf({front, placed}), boot)};
+    }
+
+    QORTyxRelationContext& RelationContext()
+    {
+        QORTyxRelationContext* context = nullptr;
+        EXPECT_EQ(Output(*m_inputs[0]).GetContext(context), S_OK);
+        return *context;
+    }
+
+    QORComponentId layout, placed;
+    std::vector<ComponentLink*> m_inputs;
+};
+
+}  // namespace
+
+TEST_F(Context, MovesWithAllItsInputsToAnotherOccurrenceInOneCommit)
+{
+    QORListPtrQORTyxOutputRelation relations;
+    for (const ComponentLink* const input : m_inputs)
+        relations.Append(&Output(*input));
+    QORTyxRelationSnapshotIterator snapshots(relations);
+    QORTyxRelationSnapshotSpecificationIterator specifications(QORIPLMComponent_var(layout.GetObjectInSession()).Get(),
+                                                               snapshots);
+    ASSERT_EQ(specifications.SetTargetId(PathOf({rear, placed})), S_OK);
+
+    EXPECT_EQ(QORTyxRelationalEditServices::Reroute(specifications), S_OK);
+    EXPECT_EQ(TargetOf(*m_inputs[0]), PathOf({rear, left}));
+    EXPECT_EQ(TargetOf(*m_inputs[1]), boot);
+    EXPECT_EQ(RelationContext().GetPointedComponent(), PathOf({rear, placed}));
+}
+
+TEST_F(Context, ARelationAskedForAloneBringsItsWholeContext)
+{
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_inputs[1]));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
+    EXPECT_EQ(assistant.GetType(), Assistant::Type::Context);
+    QORListPtrQORTyxRerouteElementaryRequest entries;
+    assistant.GetElementaryRequests(entries);
+    ASSERT_EQ(entries.Size(), 1) << "the context itself was not asked for";
+    EXPECT_EQ(entries[1]->GetType(), QORTyxRerouteElementaryRequest::RELATION);
+}
