@@ -118,6 +118,30 @@ TEST_F(LinkTable, RegeneratedIndexesKeepTheTableSortedAndGapsAreNeverFilled)
     EXPECT_EQ(m_table->Get(1)->GiveDocumentEntity()->GetCount(Kind::Persistent), 6);
 }
 
+TEST_F(LinkTable, AnIndexThatLinkObjectsStillUseIsNotRegenerated)
+{
+    Feature& hole = AddFeature(NewDocument(), "hole");
+    Feature& view = AddFeature(*m_drawing, "view");
+    ASSERT_EQ(view.SetLink("to", &hole), S_OK);
+    ASSERT_EQ(Indexes(), QORRawCollint{1});
+    _SEQUENCE_octet root;
+    ASSERT_EQ(m_manager->GetRootNameFromIndex(1, root), S_OK);
+
+    EXPECT_EQ(QORRegenerateIndex(m_drawing, 1, MakeName(), false), E_FAIL);
+    _SEQUENCE_octet kept;
+    EXPECT_EQ(m_manager->GetRootNameFromIndex(1, kept), S_OK);
+    EXPECT_EQ(kept, root);
+    EXPECT_EQ(Indexes(), QORRawCollint{1});
+    QORBaseUnknown_var target;
+    EXPECT_EQ(view.FollowLink("to", target), S_OK);
+    EXPECT_EQ(target, QORBaseUnknown_var(&hole));
+
+    EXPECT_EQ(view.RemoveLink("to"), S_OK);
+    EXPECT_EQ(QORRegenerateIndex(m_drawing, 1, MakeName(), false), 1);
+    EXPECT_EQ(m_manager->GetRootNameFromIndex(1, kept), S_OK);
+    EXPECT_EQ(kept, MakeName());
+}
+
 TEST_F(LinkTable, TheLargestIndexOverflowsNothing)
 {
     Regenerate({INT_MAX});

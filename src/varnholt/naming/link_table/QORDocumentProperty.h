@@ -115,7 +115,7 @@ public:
                                            QORLinkSolver** rootSolver);
 
     /// Gives `name` that index, in place of the symbol that has it. The new symbol's position, from 1; E_FAIL for an
-    /// index that is not positive.
+    /// index that is not positive, and for one whose symbol a link object of this document still counts on.
     int CreateRootSymbolProperty(const _SEQUENCE_octet& name, int index, bool pointedToSave);
     /// For the readers of streams: nothing is bound.
     QORSymbolProperty* InjectSymbolProperty(const QORLinkName& name, const QORTyxRelationMetaData& metaData,

@@ -5,6 +5,9 @@
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/links/objects/QORTyxLinkIterator.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
@@ -48,6 +51,19 @@ bool IsPlmName(const QORLinkName& name)
 HRESULT LightNameAt(int index, const QORLinkName& name, _SEQUENCE_octet& lightName)
 {
     return index == 0 ? name.GetLigthNameWithType(lightName) : name.GetLigthName(lightName);
+}
+
+/// A link object keeps the symbol that it counts on, valid or kept for undo, so that symbol must outlive it. An invalid
+/// link keeps only the index, and takes whatever symbol has it.
+bool IsHeldByLinkObjects(const QORTyxLinkFactory* factory, const QORSymbolProperty& symbol)
+{
+    if (!factory)
+        return false;
+    for (const QORTyxLinkInterface* link : factory->GetIterator(QORTyxLinkFilters::State::All)) {
+        if (link->GetLinkType() != QORTyxLinkInterface::Kind::Invalid && link->GetSymbol() == &symbol)
+            return true;
+    }
+    return false;
 }
 
 auto FirstFrom(const std::vector<QORSymbolProperty*>& symbols, int index)
@@ -114,6 +130,9 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
 {
     const QORLinkSequenceName stored(name);
     if (index <= 0 || m_isRemoved || !stored.Validate())
+        return E_FAIL;
+    if (const QORSymbolProperty* held = GetSymbolFromIndex(index);
+        held && IsHeldByLinkObjects(m_linkFactory.get(), *held))
         return E_FAIL;
     QORLinkSolver* solver = m_solvers->Get(stored);
     QOR_ASSERT_TEXT(solver, "Solver");

@@ -59,6 +59,7 @@ using QORTyxLinksTableEntryArray = std::vector<QORTyxLinksTableEntry>;
 HRESULT QORTyxGetLinksTableInfo(const QORDocument& document, QORTyxLinksTableEntryArray& entries);
 
 /// Gives `name` that index, with one persistent reference. Success is the symbol's position in the table, from 1.
+/// E_FAIL, and nothing changes, while a link object of the document counts on the symbol that has the index.
 HRESULT QORRegenerateIndex(const QORDocument* document, int index, const _SEQUENCE_octet& name, bool pointedToSave);
 
 class QORDocLinkServices {
