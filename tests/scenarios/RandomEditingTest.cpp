@@ -106,15 +106,19 @@ protected:
             feature.links.erase(command.attribute);
     }
 
-    /// The documents in session that a document's links reach.
+    /// The other documents in session that a document's links reach. A link whose target is missing points at
+    /// nothing, since it was never bound.
     std::set<int> PointedBy(int key) const
     {
         std::set<int> pointed;
         for (const auto& [name, feature] : m_session.at(key).state) {
-            for (const auto& [attribute, target] : feature.links)
-                pointed.insert(target.document);
+            for (const auto& [attribute, target] : feature.links) {
+                const auto reached = m_session.find(target.document);
+                if (target.document != key && reached != m_session.end()
+                    && reached->second.state.contains(target.feature))
+                    pointed.insert(target.document);
+            }
         }
-        std::erase_if(pointed, [&](int document) { return document == key || !m_session.contains(document); });
         return pointed;
     }
 

@@ -191,7 +191,7 @@ TEST_F(Solver, WithTheBindCacheStaysBrokenUntilItIsReset)
 {
     QORPLMIdentificationAccessToolbox::OverrideActivation("Bind_Cache_Activated", true);
     _SEQUENCE_octet steps(m_steps);
-    steps[steps.length() - 4] += 1;  // the number of the next feature
+    steps[steps.length() - 8] += 1;  // the number of the next feature, before the generation of its container
     const QORLinkSolver_var solver = SolverOf(NameWithSteps(steps));
     EXPECT_EQ(Bind(solver), HR_LINKSOLVE_ObjectDoesNotExist);
 

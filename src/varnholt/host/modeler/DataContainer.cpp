@@ -18,7 +18,8 @@
 namespace varnholt::host {
 namespace {
 
-constexpr std::uint16_t kStreamVersion = 1;
+/// Version 2 gives each feature of a FeatureContainer its generation; a plain container reads both alike.
+constexpr std::uint16_t kStreamVersion = 2;
 constexpr const char* kPropertySet = "HostContainer";
 constexpr const char* kUserIdProperty = "UserId";
 
@@ -223,7 +224,8 @@ HRESULT DataContainer::ReadFrom(QORStorage* storage)
 
     QORStreamDefinition stream(bytes.get(), area->length());
     stream.ReadHeader();
-    return stream.GetStreamVersion() == kStreamVersion ? Read(stream) : E_FAIL;
+    const std::uint16_t version = stream.GetStreamVersion();
+    return version >= 1 && version <= kStreamVersion ? Read(stream) : E_FAIL;
 }
 
 HRESULT DataContainer::Save(QORStorage* storage, bool /*sameAsLoad*/)

@@ -148,7 +148,7 @@ HRESULT Feature::GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp)
 
 HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
 {
-    identifier = FeatureIdentifier(m_number);
+    identifier = FeatureIdentifier(GetKey());
     hasUuid = false;
     return S_OK;
 }

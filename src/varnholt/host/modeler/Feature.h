@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/host/modeler/FeatureLink.h"
+#include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 
 #include <cstdint>
@@ -22,8 +23,11 @@ class Feature : public QORLinkableObjectImplementation {
 public:
     ~Feature() override;
 
-    /// Never given again in its container; links find the feature by it.
+    /// Not given again by its container while it lives; links find the feature by it.
     std::uint32_t GetNumber() const { return m_number; }
+    /// The number and the container's generation that gave it. A container that is read again from an older file
+    /// may give the same number to another feature, in another generation: links then tell the two apart.
+    FeatureKey GetKey() const { return {m_number, m_generation}; }
     /// Null at the top.
     Feature* GetParent() const { return m_parent.Get(); }
     FeatureContainer& GetOwner() const { return *m_owner; }
@@ -81,6 +85,7 @@ private:
     QORRef<FeatureContainer> m_owner;
     QORRef<Feature> m_parent;
     std::uint32_t m_number;
+    std::uint32_t m_generation = 0;
     std::uint32_t m_childCount = 0;
     QORUnicodeString m_name;
     double m_value = 0;

@@ -16,12 +16,15 @@
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
 
+#include <random>
 #include <ranges>
 
 namespace varnholt::host {
 namespace {
 
 constexpr std::uint32_t kNoParent = 0;
+/// The first version of the stream that keeps the generation of each feature.
+constexpr std::uint16_t kGenerationsVersion = 2;
 
 /// Finds the features right inside a container, or right inside a feature.
 class FeatureNamingContext : public QORINamingContextAdapter {
@@ -38,9 +41,8 @@ public:
             && ((parameters && parameters->IsLoadProhibited()) || FAILED(container.Load())))
             return HR_LINKSOLVE_ContainerNotLoaded;
 
-        const std::optional<std::uint32_t> number = ParseFeatureIdentifier(name);
-        if (Feature* feature = number ? container.FindFeature(*number) : nullptr;
-            feature && feature->GetParent() == parent)
+        const std::optional<FeatureKey> key = ParseFeatureIdentifier(name);
+        if (Feature* feature = key ? container.FindFeature(*key) : nullptr; feature && feature->GetParent() == parent)
             *object = feature->QueryInterface(interfaceName);
         return *object ? S_OK : HR_LINKSOLVE_ObjectDoesNotExist;
     }
@@ -56,7 +58,7 @@ public:
         const bool byNumberAlone = description.Get("FeatureIdentification").GetText() == "#ele";
         result.namingContext =
             byNumberAlone ? feature.GetContainer() : feature.GetNamingContext(QORINamingContext::ClassName());
-        result.identifier = FeatureIdentifier(feature.GetNumber());
+        result.identifier = FeatureIdentifier(feature.GetKey());
         return S_OK;
     }
 };
@@ -96,6 +98,7 @@ Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value
     if (FAILED(Load()) || (parent && FindFeature(parent->GetNumber()) != parent))
         return nullptr;
     const auto feature = QORRef<Feature>::Adopt(new Feature(*this, ++m_lastNumber, parent));
+    feature->m_generation = m_generation;
     feature->m_name = name;
     feature->m_value = value;
     feature->m_stamp = NewStamp();
@@ -115,6 +118,21 @@ Feature* FeatureContainer::FindFeature(std::uint32_t number) const
 {
     const auto found = m_features.find(number);
     return found == m_features.end() ? nullptr : found->second.Get();
+}
+
+Feature* FeatureContainer::FindFeature(FeatureKey key) const
+{
+    Feature* feature = FindFeature(key.number);
+    return feature && (key.generation == 0 || feature->m_generation == key.generation) ? feature : nullptr;
+}
+
+std::uint32_t FeatureContainer::NewGeneration()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    std::uint32_t generation = 0;
+    while (generation == 0)
+        generation = generator();
+    return generation;
 }
 
 std::vector<Feature*> FeatureContainer::GetFeatures(const Feature* parent) const
@@ -167,6 +185,7 @@ HRESULT FeatureContainer::Write(QORStreamDefinition& stream)
     stream.WriteUInt(m_lastNumber).WriteUInt(m_lastStamp).WriteSize(m_features.size());
     for (const auto& [number, feature] : m_features) {
         stream.WriteUInt(number).WriteUInt(feature->GetParent() ? feature->GetParent()->GetNumber() : kNoParent);
+        stream.WriteUInt(feature->m_generation);
         feature->Write(stream);
     }
     return stream.GetResult();
@@ -175,23 +194,28 @@ HRESULT FeatureContainer::Write(QORStreamDefinition& stream)
 HRESULT FeatureContainer::Read(QORStreamDefinition& stream)
 {
     stream.ReadUInt(m_lastNumber).ReadUInt(m_lastStamp);
+    const bool withGenerations = stream.GetStreamVersion() >= kGenerationsVersion;
     for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left)
-        ReadFeature(stream);
+        ReadFeature(stream, withGenerations);
     if (stream.Failed())
         DropFeatures();
     return stream.GetResult();
 }
 
-void FeatureContainer::ReadFeature(QORStreamDefinition& stream)
+void FeatureContainer::ReadFeature(QORStreamDefinition& stream, bool withGeneration)
 {
     std::uint32_t number = 0;
     std::uint32_t parentNumber = kNoParent;
+    std::uint32_t generation = 0;
     stream.ReadUInt(number).ReadUInt(parentNumber);
+    if (withGeneration)
+        stream.ReadUInt(generation);
     Feature* parent = FindFeature(parentNumber);  // older than its children, so it has been read
     if (number == kNoParent || number > m_lastNumber || FindFeature(number) || (parentNumber != kNoParent && !parent))
         return stream.FailRead();
 
     const auto feature = QORRef<Feature>::Adopt(new Feature(*this, number, parent));
+    feature->m_generation = generation;
     feature->SetAlive(true);
     feature->Read(stream);
 }

@@ -26,6 +26,8 @@ public:
     /// The oldest feature of that name, or the one of that number, at any depth; null when there is none.
     Feature* FindFeature(const QORUnicodeString& name) const;
     Feature* FindFeature(std::uint32_t number) const;
+    /// The feature of that number, when its generation is the key's or the key names none.
+    Feature* FindFeature(FeatureKey key) const;
     /// The features right inside `parent`, or at the top, oldest first.
     std::vector<Feature*> GetFeatures(const Feature* parent = nullptr) const;
 
@@ -40,7 +42,8 @@ private:
     HRESULT Write(QORStreamDefinition& stream) override;
     void OnRemove() override { DropFeatures(); }
 
-    void ReadFeature(QORStreamDefinition& stream);
+    void ReadFeature(QORStreamDefinition& stream, bool withGeneration);
+    static std::uint32_t NewGeneration();
     void DropFeatures();
     void SetMember(Feature& feature, bool member);
     int NewStamp() { return static_cast<int>(++m_lastStamp); }
@@ -48,6 +51,8 @@ private:
     std::map<std::uint32_t, QORRef<Feature>> m_features;
     std::uint32_t m_lastNumber = 0;
     std::uint32_t m_lastStamp = 0;
+    /// Drawn anew for each life of the container in a session, whether made or read.
+    std::uint32_t m_generation = NewGeneration();
 };
 
 }  // namespace varnholt::host

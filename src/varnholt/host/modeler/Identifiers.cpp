@@ -27,22 +27,39 @@ std::optional<QORUuid> ParseContainerIdentifier(_SHAREDSEQUENCE_octet identifier
     return QORUuid(identifier.last<QORUuid::kSize>());
 }
 
-_SEQUENCE_octet FeatureIdentifier(std::uint32_t number)
+namespace {
+
+void AppendWord(_SEQUENCE_octet& identifier, std::uint32_t word)
+{
+    for (std::size_t i = 0; i < sizeof word; ++i)
+        identifier.Append(static_cast<std::uint8_t>(word >> (CHAR_BIT * i)));
+}
+
+std::uint32_t WordAt(_SHAREDSEQUENCE_octet identifier, std::size_t start)
+{
+    std::uint32_t word = 0;
+    for (std::size_t i = sizeof word; i > 0; --i)
+        word = word << CHAR_BIT | identifier[start + i - 1];
+    return word;
+}
+
+}  // namespace
+
+_SEQUENCE_octet FeatureIdentifier(FeatureKey key)
 {
     _SEQUENCE_octet identifier{kFeatureMark};
-    for (std::size_t i = 0; i < sizeof number; ++i)
-        identifier.Append(static_cast<std::uint8_t>(number >> (CHAR_BIT * i)));
+    AppendWord(identifier, key.number);
+    if (key.generation != 0)
+        AppendWord(identifier, key.generation);
     return identifier;
 }
 
-std::optional<std::uint32_t> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier)
+std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier)
 {
-    std::uint32_t number = 0;
-    if (identifier.size() != 1 + sizeof number || identifier.front() != kFeatureMark)
+    constexpr std::size_t kWord = sizeof(std::uint32_t);
+    if ((identifier.size() != 1 + kWord && identifier.size() != 1 + 2 * kWord) || identifier.front() != kFeatureMark)
         return std::nullopt;
-    for (std::size_t i = sizeof number; i > 0; --i)
-        number = number << CHAR_BIT | identifier[i];
-    return number;
+    return FeatureKey{WordAt(identifier, 1), identifier.size() > 1 + kWord ? WordAt(identifier, 1 + kWord) : 0};
 }
 
 void RemoveSymbolicLink(QORBaseUnknown& object)

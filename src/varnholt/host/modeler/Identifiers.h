@@ -15,9 +15,17 @@ namespace varnholt::host {
 _SEQUENCE_octet ContainerIdentifier(const QORUuid& uuid);
 std::optional<QORUuid> ParseContainerIdentifier(_SHAREDSEQUENCE_octet identifier);
 
-/// The octet 9, then the feature's number in four octets, least significant first.
-_SEQUENCE_octet FeatureIdentifier(std::uint32_t number);
-std::optional<std::uint32_t> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier);
+/// A feature by its number, and the generation of its container in which the number was given: 0 for a feature of a
+/// file that kept no generations, and in an identifier that names none.
+struct FeatureKey {
+    std::uint32_t number = 0;
+    std::uint32_t generation = 0;
+};
+
+/// The octet 9, then the feature's number in four octets, least significant first, then its generation in four
+/// more unless that is 0.
+_SEQUENCE_octet FeatureIdentifier(FeatureKey key);
+std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier);
 
 /// Tells the links that point at an object that it is about to die.
 void RemoveSymbolicLink(QORBaseUnknown& object);
