@@ -227,6 +227,17 @@ TEST_F(Checker, ThePathMustBeginInAnAllowedContext)
     }
 }
 
+TEST_F(Checker, WithTheConsistencySwitchNestedExplicitContextsAllowNothing)
+{
+    setenv("IgrCheckContextListConsistency", "", 1);
+    Make("Mount", trunk, axle);
+    const QORComponentId inAxle = PathOf({left, hub});
+    Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns([Mount]).V_InstanceOf"}};
+    EXPECT_EQ(Check(inAxle), S_OK);
+    Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns.V_InstanceOf"}};  // the trunk holds the axle
+    EXPECT_EQ(KeyOf(Check(inAxle)), "IgrContextValidatorErr_002");
+}
+
 TEST_F(Checker, AComponentGivesTheErrorOfItsFirstRefusalAndReportsOnEveryRelation)
 {
     Declared("Target").contexts = {Context()};
