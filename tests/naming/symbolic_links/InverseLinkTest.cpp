@@ -42,5 +42,21 @@ TEST_F(InverseLinks, SourcesAreListedThroughTheFilterUntilTheyAreUntied)
     EXPECT_EQ(Follow(view, "shows"), &hole);
 }
 
+TEST_F(InverseLinks, ALinkBuiltAnewKeepsWhatPointsAtItsObject)
+{
+    QORDocument &part = NewDocument(), &drawing = NewDocument();
+    Feature &hole = AddFeature(part, "hole"), &view = AddFeature(drawing, "view");
+    ASSERT_EQ(view.SetLink("shows", &hole), S_OK);
+    const QORRef<QORSymbolicLink> former = QORSymbolicLink::Locate(&hole);
+
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), S_OK);
+    QORSymbolicLink* link = QORSymbolicLink::Locate(&hole);
+    ASSERT_NE(link, former.Get());
+    QORListValQORBaseUnknown_var sources;
+    EXPECT_EQ(link->GetInverseLinks(sources, {nullptr, All, false}), S_OK);
+    EXPECT_EQ(sources.Items(), std::vector<QORBaseUnknown_var>{&view});
+    EXPECT_EQ(Follow(view, "shows"), &hole);
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -1,12 +1,17 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkSolverListener.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+
+#include <map>
 
 using namespace std::literals;
 
@@ -29,12 +34,13 @@ struct Node : QORLinkableObjectAdapter {
         hasUuid = !father;
     }
     QORDocument* GetDocument() override { return document; }
-    _SEQUENCE_octet GetLocatorType() override { return Octets("ZYREX"); }
+    _SEQUENCE_octet GetLocatorType() override { return Octets(locator); }
     bool IsNull() const override { return isDead; }
 
     QORDocument* document;
     std::string identifier;
     Node* father;
+    std::string locator = "ZYREX";
     bool isDead = false;
 };
 
@@ -46,9 +52,11 @@ protected:
         m_document = &NewDocument();
     }
 
-    Node* Add(std::string_view identifier, Node* father = nullptr)
+    Node* Add(std::string_view identifier, Node* father = nullptr) { return AddIn(m_document, identifier, father); }
+
+    Node* AddIn(QORDocument* document, std::string_view identifier, Node* father = nullptr)
     {
-        m_nodes.push_back(QORMakeRef<Node>(m_document, identifier, father));
+        m_nodes.push_back(QORMakeRef<Node>(document, identifier, father));
         return m_nodes.back().Get();
     }
 
@@ -205,6 +213,138 @@ TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
     QORLinkSequenceName(formerName).GetHint(formerHint);
     EXPECT_EQ(Table().Locate(AsOctets("root"), formerHint), nullptr);
     EXPECT_EQ(ByName("root"), link);
+}
+
+TEST_F(SymbolicLink, ARootIsRenamedInPlaceOrRebuiltAsTheSwitchSays)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", inPlace);
+        Node *root = Add("root"), *child = Add("s", root);
+        const QORRef<QORSymbolicLink> former = QORSymbolicLink::create(root);
+        QORSymbolicLink* childLink = QORSymbolicLink::create(child);
+        const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*former, true, false);
+
+        root->identifier = "renamed";
+        EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(root, nullptr), S_OK);
+        QORSymbolicLink* link = QORSymbolicLink::Locate(root);
+        EXPECT_EQ(link == former, inPlace);
+        EXPECT_EQ(ByName("renamed"), link);
+        EXPECT_EQ(ByName("root"), nullptr);
+        EXPECT_EQ(solver->GetSymbolicLink(), link);
+        EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::Bound);
+        EXPECT_EQ(QORSymbolicLink::Locate(child), inPlace ? childLink : nullptr);
+        QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    }
+}
+
+TEST_F(SymbolicLink, OnlyARootWithARealUuidTakesANewOne)
+{
+    struct Row {
+        const char* identifier;
+        QORDocument* document;
+        bool isSwitchedOn;
+        const char* uuidAfter;
+    };
+    for (const auto& [identifier, document, isSwitchedOn, uuidAfter] : {
+             Row{"o", m_document, true, "o"},
+             Row{"r", m_document, true, "r"},
+             Row{"part", m_document, false, "renamed"},
+             Row{"part", nullptr, true, "renamed"},
+             Row{"part", nullptr, false, "part"},
+         }) {
+        SCOPED_TRACE(identifier);
+        QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", isSwitchedOn);
+        Node* root = AddIn(document, identifier);
+        QORSymbolicLink* link = QORSymbolicLink::create(root);
+        root->identifier = "renamed";
+        EXPECT_EQ(QORSymbolicLink::ResetOnUUID(root), S_OK);
+        EXPECT_EQ(link->GetUUID(), AsOctets(uuidAfter));
+        EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_OK);
+    }
+}
+
+TEST_F(SymbolicLink, RootsWithoutDocumentShareOneRecord)
+{
+    Node *firstNode = AddIn(nullptr, "first"), *secondNode = AddIn(nullptr, "second");
+    QORSymbolicLink* first = QORSymbolicLink::create(firstNode);
+    QORSymbolicLink* second = QORSymbolicLink::create(secondNode);
+    EXPECT_EQ(first->GetClassType(), QORSymbolicLink::ClassType::DocumentLessRoot);
+    EXPECT_EQ(first->GetPointedDocument(), nullptr);
+
+    std::vector<QORSymbolicLink*> visited;
+    EXPECT_EQ(Table().VisitOnDocLinks(nullptr, [&](QORSymbolicLink& link) { visited.push_back(&link); }), S_OK);
+    EXPECT_THAT(visited, testing::UnorderedElementsAre(first, second));
+
+    QORSymbolicLink::RemoveLinksOnDoc(nullptr);
+    EXPECT_EQ(QORSymbolicLink::Locate(firstNode), nullptr);
+    EXPECT_EQ(QORSymbolicLink::Locate(secondNode), nullptr);
+    EXPECT_EQ(Table().VisitOnDocLinks(nullptr, [](QORSymbolicLink&) {}), S_FALSE);
+}
+
+TEST_F(SymbolicLink, AGenericRootIsFoundOnlyFromItsOwnFile)
+{
+    SaveAs(*m_document, "a/plate.QORPart");
+    const std::string other = SaveAs(NewDocument(), "b/plate.QORPart");
+    Node *native = Add("native"), *generic = Add("generic");
+    generic->locator = "GenericLocate";
+    QORSymbolicLink::create(native);
+    QORSymbolicLink::create(generic);
+
+    const auto locate = [&](std::string_view uuid, const std::string& file) {
+        QORDocumentId identity(AsOctets("File"), AsOctets("QORPart"), AsOctets(file));
+        return Table().Locate(AsOctets(uuid), identity);
+    };
+    const std::string own = m_document->StorageName().ToStdString();
+    EXPECT_EQ(locate("native", own), QORSymbolicLink::Locate(native));
+    EXPECT_EQ(locate("native", other), QORSymbolicLink::Locate(native));
+    EXPECT_EQ(locate("generic", own), QORSymbolicLink::Locate(generic));
+    EXPECT_EQ(locate("generic", other), nullptr);
+}
+
+/// Counts what each solver is told.
+struct Hearing final : QORLinkSolverListener {
+    ListnerType GetListenerType() const override { return ListnerType::Other; }
+    void OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event) override
+    {
+        if (event.kind == QORLinkSolverEvent::Kind::Unload && event.when == QORLinkSolverEvent::When::After)
+            ++unloads[&solver];
+    }
+
+    std::map<QORLinkSolver*, int> unloads;
+};
+
+TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
+{
+    Node* root = Add("root");
+    QORSymbolicLink* link = QORSymbolicLink::create(Add("s", root));
+    const QORLinkSolver_var first = QORLinkSolver::CreateBinder(*link, true, false);
+    const QORLinkSolver_var second = QORLinkSolver::CreateBinder(*link, true, false);
+    Hearing hearing;
+    first->AddListener(&hearing);
+    second->AddListener(&hearing);
+    const QORLinkHandler_var handler = link->GetHandler();
+
+    link->remove();
+    EXPECT_TRUE(handler->IsInvalidated());
+    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{first.Get(), 1}, {second.Get(), 1}}));
+    EXPECT_EQ(first->GetStatus(), QORLinkSolver::Status::NotBound);
+    EXPECT_EQ(second->GetStatus(), QORLinkSolver::Status::NotBound);
+    first->RemoveListener(&hearing);
+    second->RemoveListener(&hearing);
+}
+
+TEST_F(SymbolicLink, ARenameRefusedDuringAVisitIsAFailure)
+{
+    Node* root = Add("root");
+    Node* child = Add("s", root);
+    QORSymbolicLink* link = QORSymbolicLink::create(child);
+    child->identifier = "t";
+    Table().VisitOnDocLinks(
+        m_document, [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), E_FAIL); });
+    EXPECT_EQ(QORSymbolicLink::Locate(child), link);
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    EXPECT_EQ(QORSymbolicLink::Locate(child)->GetRn(), AsOctets("\1\0t"sv));
 }
 
 }  // namespace

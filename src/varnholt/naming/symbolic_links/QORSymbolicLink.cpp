@@ -192,15 +192,13 @@ void QORSymbolicLink::remove(int)
     PrivateRemove(InternalRemove);
 }
 
-void QORSymbolicLink::PrivateRemove(QORLinkFunction function)
+HRESULT QORSymbolicLink::PrivateRemove(QORLinkFunction function)
 {
     QOR_LINK_REQUIRE(function, Internal, "Func", " QORSymbolicLink::PrivateRemove called with a Null pointer", *this);
     QORSymbolicLink* root = GetRootFather();
     QOR_ASSERT_TEXT(root, "RootFather");
-    if (root == this)
-        TableOf(root).RemoveLinkFamily(*this, function);
-    else
-        TableOf(root).Remove(*this, function);
+    QORSymbolicLinkTable& table = TableOf(root);
+    return root == this ? table.RemoveLinkFamily(*this, function) : table.Remove(*this, function);
 }
 
 void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
@@ -277,7 +275,8 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     const auto inverseLinks = former->m_inverseLinks;
     const auto pointingVOs = former->m_pointingVOs;
     const QORRef<QORLinkHandler> handler = former->m_handler;
-    former->PrivateRemove(InternalLigthRemove);
+    // Inside a visit the table takes nothing out, and the object would keep its former name.
+    QOR_RETURN_IF_FAILED(former->PrivateRemove(InternalLigthRemove));
 
     QORSymbolicLink* link = create(object, &space);
     QOR_LINK_REQUIRE(link, Internal, "result",

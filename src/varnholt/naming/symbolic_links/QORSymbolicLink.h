@@ -59,7 +59,8 @@ public:
     static HRESULT ResetOnDoc(QORDocument* document);
     static HRESULT ResetOnRn(QORBaseUnknown* object);
     static HRESULT ResetOnUUID(QORBaseUnknown* object);
-    /// Names the object anew; what points at it keeps doing so. S_FALSE when it had no link yet.
+    /// Names the object anew; what points at it keeps doing so. S_FALSE when it had no link yet, E_FAIL when the table
+    /// refuses just now.
     static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace* proxySpace);
 
     /// Link functions. The light removal does not tell the binders.
@@ -83,7 +84,8 @@ public:
 
     /// Takes the link out of the session: a child alone, a root with its family, the children first.
     virtual void remove(int unused = 0);
-    void PrivateRemove(QORLinkFunction function);
+    /// The same, applying `function` to each link taken out. E_FAIL when the table refuses just now.
+    HRESULT PrivateRemove(QORLinkFunction function);
     /// Made on first use.
     QORLinkHandler* GetHandler();
 

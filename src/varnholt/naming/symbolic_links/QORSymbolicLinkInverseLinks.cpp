@@ -129,7 +129,6 @@ void QORSymbolicLink::OnInversesLinksOnDoc(QORDocument* document, const QORInver
 
 void QORSymbolicLink::UntieLink()
 {
-
     VisitInverLinks(Filtered(QORTyxFilterOnInverseLink::DefaultFilter, QORTyxUntier()), false);
 }
 
