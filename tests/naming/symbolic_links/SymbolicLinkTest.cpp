@@ -178,6 +178,9 @@ TEST_F(SymbolicLink, AVisitAllowsLookupsOnly)
                                           EXPECT_EQ(QORSymbolicLink::create(late), nullptr);
                                           EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_FALSE);
                                           EXPECT_EQ(QORSymbolicLink::ResetOnDoc(m_document), E_FAIL);
+                                          EXPECT_EQ(QORSymbolicLink::ResetOnUUID(root), E_FAIL);
+                                          EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}),
+                                                    E_FAIL);
                                       }),
               S_OK);
     EXPECT_EQ(ByName("root"), link);
