@@ -1,8 +1,10 @@
-// The input is taken as each kind of name in turn: whole, hint, document identifier, relative name and text.
+// The input is taken as each kind of name in turn: whole, hint, document identifier, relative name (of a virtual
+// object, and below a feature of a real document) and text.
 
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/naming/link_table/QORIDocLinkManager.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
@@ -23,6 +25,20 @@ void ReadText(const std::string& text)
     QORSplitName(text.c_str(), parts[0], parts[1], parts[2], parts[3]);
     std::uint8_t uuid[17];
     PrintableToBinaryUUID(text.c_str(), uuid, sizeof uuid);
+}
+
+/// The name of a feature two steps down in `document`, with `relativeName` in place of its own.
+_SEQUENCE_octet BelowAFeature(QORDocument& document, _SHAREDSEQUENCE_octet relativeName)
+{
+    using varnholt::host::FeatureContainer;
+
+    FeatureContainer* features = FeatureContainer::Of(document);
+    varnholt::host::Feature* hole = features->AddFeature("hole", 0, features->AddFeature("body"));
+    const _SEQUENCE_octet octets = QORILinkableObject_var(hole)->GetName_B(QORNameKind::Complete);
+    const QORLinkSequenceName name(octets);
+    _SEQUENCE_octet hint;
+    name.GetHint(hint);
+    return QORAssembleName_B(name.GetUUID(), relativeName, name.GetType(), hint);
 }
 
 void UseName(const _SEQUENCE_octet& octets, QORDocument& document)
@@ -72,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             *document);
     UseName(QORAssembleName_B(AsOctets("v"), input, AsOctets("VOLocator"), {}), *document);
     UseName(QORAssembleName_B(input, {}, AsOctets("QORPLMIDLocator"), {}), *document);
+    UseName(BelowAFeature(*document, input), *document);
 
     Delete_Session("fuzz");
     return 0;

@@ -13,11 +13,13 @@
 #include "varnholt/naming/table_streams/StoredSymbols.h"
 #include "varnholt/platform/components/ProductStructure.h"
 
+#include <ranges>
+
 namespace varnholt::test {
 namespace {
 
 using namespace stored;
-using namespace std::string_literals;
+using namespace std::literals;
 using testing::ElementsAre;
 using Parameters = QORDocumentProperty::MarshallingParameters;
 
@@ -336,7 +338,11 @@ TEST_F(ContainerTable, IdsSurviveAReadingAndThoseOfDeadContainersAreNotGivenAgai
 
     ASSERT_EQ(Read(read, 3, entries + U32(2) + Counted("gone")), S_OK);
     EXPECT_EQ(BytesOf(read), U32(3) + entries + U32(4) + Counted("gone"));
+    // Id 2 was never written, and nothing has the UUID of id 4: both are reported when the containers are looked for.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(read.GetContainerId(c.Get()), 3u);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::ranges::distance(std::views::split(printed, "This container should have been destroyed"sv)), 3);
     EXPECT_EQ(read.GetContainerId(d.Get()), 5u);
     EXPECT_EQ(BytesOf(read), U32(3) + entries + Entry(5, d));
 }
