@@ -54,7 +54,9 @@ double ValueBehind(const Feature& feature, const char* attribute)
 {
     QORBaseUnknown_var target;
     Check(feature.FollowLink(attribute, target), "follow a link");
-    return QORHandle<Feature>(target)->GetValue();
+    const QORHandle<Feature> reached(target);
+    Check(reached ? S_OK : E_NOINTERFACE, "read the feature behind a link");
+    return reached->GetValue();
 }
 
 void Save(Feature& feature, const fs::path& path)
@@ -96,9 +98,11 @@ void Review(const fs::path& folder)
     Check(QORDocumentServices::Open((folder / "assembly.QORProduct").string(), assembly), "open the assembly");
     std::cout << "Opened the assembly alone: " << ListDocuments()->Size() << " document in session\n";
 
-    const Feature& joint = *FeatureContainer::Of(*assembly)->FindFeature("joint");
+    const FeatureContainer* features = FeatureContainer::Of(*assembly);
+    const Feature* joint = features ? features->FindFeature("joint") : nullptr;
+    Check(joint ? S_OK : E_FAIL, "find the joint");
     for (const char* attribute : {"bolt", "plate"}) {
-        const double value = ValueBehind(joint, attribute);
+        const double value = ValueBehind(*joint, attribute);
         std::cout << "Followed the link to the " << attribute << " and read " << value << ": "
                   << ListDocuments()->Size() << " documents in session\n";
     }
