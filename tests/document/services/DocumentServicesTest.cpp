@@ -3,6 +3,8 @@
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/reporting/QORIReporter.h"
+#include "varnholt/base/support/QORStreamArea.h"
+#include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -17,7 +19,10 @@
 #include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <filesystem>
+#include <memory>
 #include <ranges>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace varnholt::test;
 using varnholt::host::History;
@@ -141,14 +146,30 @@ TEST_F(DocumentServices, MakeFindAndRemoveTwentyThousandDocumentsParkingFew)
     EXPECT_EQ(census.Count(), 0u);
 }
 
-TEST_F(DocumentServices, ReadBackWhatWasSavedAndOpenAFileOnce)
+TEST_F(DocumentServices, ReadBackWhatAnotherProcessSavedAndOpenAFileOnce)
 {
-    WritePart("dir/p");
+    if (const pid_t child = fork(); child == 0) {
+        WritePart("dir/p");
+        _exit(HasFailure());
+    } else {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+    }
     const std::string path = m_folder.Path("dir/p.QORPart");
     LifeEventLog log;
     QORDocument* document = nullptr;
     ASSERT_EQ(Services::Open(path, document), S_OK);
     EXPECT_EQ(log.Take(), Lines{"EndOpen " + path});
+
+    QORHandle<DataContainer> unloaded;
+    ASSERT_EQ(QORGetApplicativeContainer(unloaded.Out(), document, DataContainer::ClassId(), "b"), S_OK);
+    EXPECT_EQ(unloaded->IsLoaded(), S_FALSE);
+    QORStreamArea* area = nullptr;
+    ASSERT_EQ(GetStreamFromContainer(unloaded.Get(), area), S_OK);
+    const std::unique_ptr<QORStreamArea> stream(area);
+    const std::unique_ptr<std::uint8_t[]> bytes(static_cast<std::uint8_t*>(area->Get()));
+    EXPECT_TRUE(std::string(bytes.get(), bytes.get() + area->length()).ends_with("second"));
     EXPECT_EQ(GetData(*document, "b"), "second");
     EXPECT_EQ(document->IsLocked(), 0);
 
