@@ -236,11 +236,26 @@ TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
     const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(*m_inner), true, false);
     Events events(solver);
     events.Take();
+
+    // A broken solver of an attached document is given another chance.
+    QORDocIdTable documents;
+    const QORLinkSolver_var found = QORLinkSolver::Create(QORLinkSequenceName(m_name), true, true, &documents);
+    ASSERT_EQ(Bind(found), S_OK);
+    _SEQUENCE_octet steps(m_steps);
+    steps[steps.length() - 4] += 1;  // the number of the next feature
+    const _SEQUENCE_octet name = NameWithSteps(steps);
+    const QORLinkSolver_var missing = QORLinkSolver::Create(QORLinkSequenceName(name), true, true, &documents);
+    Events heard(missing);
+    EXPECT_EQ(Bind(missing), HR_LINKSOLVE_ObjectDoesNotExist);
+    EXPECT_EQ(heard.Take(), "BrokenNow ");
+
     const std::string path = SaveAs(*m_part, "b/renamed.QORPart");
     EXPECT_EQ(events.Take(), "RenameBefore RenameAfter ");
     QORUnicodeString file;
     solver->GetFileFromName_B(file);
     EXPECT_EQ(file, path);
+    EXPECT_EQ(heard.Take(), "RenameBefore RenameAfter ");
+    EXPECT_EQ(missing->GetStatus(), Status::NotBound);
 }
 
 TEST_F(Solver, TheNativeLocatorSeeksInTheDocumentThatTheHintNames)

@@ -27,8 +27,8 @@ bool LiesInUnloadedData(HRESULT result)
     return result == HR_LINKSOLVE_ObjectNotLoaded || result == HR_LINKSOLVE_DocumentNotLoaded;
 }
 
-/// That of the main authoring stream descriptor of the target, else of its last path element. Only a stream descriptor
-/// finds the objects of its document by their UUIDs; a component resolves identifiers of stream descriptors.
+/// That of the main authoring stream descriptor of the target, else of its last path element: a stream descriptor finds
+/// the objects inside its document, while the naming context of a component is for its stream descriptors.
 NamingContext NamingContextOf(const QORComponentId& target, const QORComponentId& last)
 {
     if (const NamingContext context = QORTyxComponentStreamsAccess(target).GetMainAuthoringSD())
