@@ -3,6 +3,7 @@
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
+#include "varnholt/base/diagnostics/QORTyxMonitor.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
 #include "varnholt/document/identity/QORDocId.h"
@@ -143,6 +144,25 @@ TEST_F(Document, TurnsTheWindowsMeterWhenItsLastEditorCloses)
     document->IncreaseEditorMeter(-2);
     EXPECT_EQ(document->WindowsMeter(), -3);
     EXPECT_TRUE(document->IsEmbedded() && document->IsSaved());
+}
+
+TEST_F(Document, CountsOneSaveEachTimeItBecomesSaved)
+{
+    const auto saves = [] {
+        unsigned position = QORTyxMonitor::DocumentSaved;
+        QORTyxMonitor::Counter counter;
+        QORTyxMonitor::NextValue(position, counter, 0);
+        return counter.count;
+    };
+    QORDocument* document = Make("p");
+    const std::uint32_t before = saves();
+    document->SetSaveFlag(false);
+    document->SetSaveFlag(true);
+    document->SetSaveFlag(true);
+    EXPECT_TRUE(document->IsSaved());
+    document->SetSaveFlag(false);
+    EXPECT_FALSE(document->IsSaved());
+    EXPECT_EQ(saves() - before, 1u);
 }
 
 TEST_F(Document, WithoutAModelerReportsThatItCannotBeLoaded)
