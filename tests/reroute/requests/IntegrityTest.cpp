@@ -1,0 +1,102 @@
+#include "reroute/requests/RerouteTest.h"
+
+using namespace varnholt::test;
+
+namespace {
+
+/// The joint's target must begin with the path of one of its supports, by mounts. Integrity units are on.
+class Integrity : public RerouteTest {
+protected:
+    void SetUp() override
+    {
+        RerouteTest::SetUp();
+        RequireSupport("[Mount]");
+        Declared("Support").sizeConstraint = "Simple";
+        m_target = &Link(joint, PathOf({front, left, hub}), {"Target"});
+        m_support = &Link(joint, front, {"Support"});
+    }
+
+    /// The verdict, and the catalog and key of the error.
+    std::tuple<HRESULT, std::string, std::string> Validate(QORTyxRerouteRequest& request)
+    {
+        QORRef<QORError> error;
+        const HRESULT result = Access::IsRerouteRequestValid(request, error.Out());
+        if (!error)
+            return {result, "", ""};
+        return {result, error->GetMsgCatalog(), error->GetMsgId()};
+    }
+
+    ComponentLink* m_target = nullptr;
+    ComponentLink* m_support = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Integrity, AValidationAcceptsAConformingTargetAndRefusesAViolation)
+{
+    QORTyxRerouteRequest both;
+    both.AddExplicitReroute(&Output(*m_target), PathOf({rear, left, hub}))
+        .AddExplicitReroute(&Output(*m_support), rear);
+    EXPECT_EQ(std::get<0>(Validate(both)), S_OK);
+
+    QORTyxRerouteRequest alone;
+    alone.AddExplicitReroute(&Output(*m_target), PathOf({rear, left, hub}));
+    EXPECT_EQ(std::get<0>(Validate(alone)), S_FALSE) << "valid if its support follows";
+
+    QORTyxRerouteRequest violating;
+    violating.AddExplicitReroute(&Output(*m_target), PathOf({front, right, hub}));
+    const auto [result, catalog, key] = Validate(violating);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(catalog, "QORTyxIgrErrors");
+    EXPECT_FALSE(key.empty());
+}
+
+TEST_F(Integrity, WithoutUnitsAConditionIsNoObstacle)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_IntegrityUnit_CompliantReroute", false);
+    QORTyxRerouteRequest alone;
+    alone.AddExplicitReroute(&Output(*m_target), PathOf({rear, left, hub}));
+    EXPECT_EQ(std::get<0>(Validate(alone)), S_OK);
+}
+
+TEST_F(Integrity, ALaunchPutsARelationAndItsUnrequestedSupportInOneUnit)
+{
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_target));
+    ASSERT_EQ(Launch(request), S_OK);
+    EXPECT_EQ(m_launched->Size(), 2) << "the support gets an assistant of its own";
+    QORTyxRerouteIntegrityUnitAssistant* const unit = m_launched->GetNextIntegrityUnitAssistant();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(m_launched->GetNextIntegrityUnitAssistant(), nullptr);
+    std::vector<Assistant*> members;
+    while (Assistant* const member = unit->NextAssistant())
+        members.push_back(member);
+    ASSERT_EQ(members.size(), 2u);
+    QORTyxOutputRelation* relation = nullptr;
+    EXPECT_EQ(members[1]->GetRelation(relation), S_OK);
+    EXPECT_EQ(relation->GetPointedComponent(), front);
+
+    EXPECT_FALSE(unit->IsConsistent()) << "nothing is decided";
+    members[0]->KeepCurrent();
+    EXPECT_FALSE(unit->IsConsistent());
+    members[1]->KeepCurrent();
+    EXPECT_TRUE(unit->IsConsistent());
+    EXPECT_EQ(m_launched->Commit(), S_OK);
+}
+
+TEST_F(Integrity, ALaunchDropsAProposalThatViolatesTheDictionary)
+{
+    QORTyxRerouteRequest request;
+    request.AddExplicitReroute(&Output(*m_target), PathOf({front, right, hub}));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = *Assistants().at(0);
+    EXPECT_THAT(Proposals(assistant), testing::IsEmpty());
+    EXPECT_EQ(assistant.GetState(), Assistant::State::NoSolution);
+
+    QORTyxRerouteRequest valid;
+    valid.AddExplicitReroute(&Output(*m_target), PathOf({rear, left, hub}));
+    ASSERT_EQ(Launch(valid), S_OK);
+    const std::vector<Proposal*> proposals = Proposals(*Assistants().at(0));
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_TRUE(proposals[0]->CanBeSelected());
+}
