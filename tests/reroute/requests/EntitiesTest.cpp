@@ -164,3 +164,32 @@ TEST_F(Context, ARelationAskedForAloneBringsItsWholeContext)
     ASSERT_EQ(entries.Size(), 1) << "the context itself was not asked for";
     EXPECT_EQ(entries[1]->GetType(), QORTyxRerouteElementaryRequest::RELATION);
 }
+
+TEST_F(Bundle, ExplicitTargetsThatAreAllCurrentLeaveNothingToReroute)
+{
+    MakeBundle({"Target"});
+    QORTyxRerouteRequest request;
+    request.GetLetter()->AddExplicitReroute(&Output(*m_hub), hub, true);
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
+    EXPECT_THAT(Proposals(assistant), testing::IsEmpty());
+    EXPECT_EQ(assistant.GetState(), Assistant::State::NothingToReroute);
+    EXPECT_TRUE(m_launched->IsReadyForCommit() || assistant.KeepCurrent() == S_OK);
+}
+
+TEST_F(Context, AnExplicitContextIsTakenAsItIsOrRefusedWithoutProposal)
+{
+    const std::pair<QORComponentId, Assistant::State> cases[] = {
+        {PathOf({front, placed}), Assistant::State::NothingToReroute},
+        {trunk, Assistant::State::NoSolution},  // no owner in which to look for the inputs
+        {PathOf({rear, placed}), Assistant::State::ProposalsAvailable},
+    };
+    for (const auto& [target, state] : cases) {
+        QORTyxRerouteRequest request;
+        request.AddExplicitReroute(&RelationContext(), target, false);
+        ASSERT_EQ(Launch(request), S_OK);
+        Assistant& assistant = Only();
+        EXPECT_EQ(assistant.GetDiagnostic(), Assistant::Diagnostic::UseTarget);
+        EXPECT_EQ(assistant.GetState(), state) << &target - &cases[0].first;
+    }
+}

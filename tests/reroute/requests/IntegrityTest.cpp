@@ -100,3 +100,30 @@ TEST_F(Integrity, ALaunchDropsAProposalThatViolatesTheDictionary)
     ASSERT_EQ(proposals.size(), 1u);
     EXPECT_TRUE(proposals[0]->CanBeSelected());
 }
+
+TEST_F(Integrity, ARelationOfNoUnitHasAUnitOfItsOwn)
+{
+    ComponentLink& plain = Link(joint, trunk, {"Default"});
+    NewVersion(trunk);
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_target)).AddAssistedReroute(&Output(plain));
+    ASSERT_EQ(Launch(request), S_OK);
+    std::vector<int> sizes;
+    while (QORTyxRerouteIntegrityUnitAssistant* const unit = m_launched->GetNextIntegrityUnitAssistant()) {
+        int size = 0;
+        while (unit->NextAssistant())
+            ++size;
+        sizes.push_back(size);
+    }
+    EXPECT_THAT(sizes, testing::UnorderedElementsAre(2, 1));
+
+    std::vector<Assistant*> assistants = Assistants();
+    const auto alone = std::ranges::find_if(assistants, [this](Assistant* assistant) {
+        QORTyxOutputRelation* relation = nullptr;
+        return assistant->GetRelation(relation) == S_OK && relation->GetPointedComponent() == trunk;
+    });
+    ASSERT_NE(alone, assistants.end());
+    const std::vector<Proposal*> proposals = Proposals(**alone);
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_TRUE(proposals[0]->CanBeSelected()) << "its choice depends on no other";
+}

@@ -192,3 +192,51 @@ TEST_F(Reroute, TheCommitWaitsForASwitchOfLoadingModes)
     EXPECT_EQ(m_launched->Commit(), S_OK);
     EXPECT_NE(TargetOf(link), trunk);
 }
+
+TEST_F(Reroute, NamesStatusesStrategiesAndDiagnosticsFromItsCatalog)
+{
+    ComponentLink& link = Link(joint, trunk, {"Target"});
+    NewVersion(trunk);
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(link));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
+    Proposal& proposal = *Proposals(assistant).at(0);
+    const auto text = [](auto message) {
+        QORUnicodeString out;
+        message(out);
+        return out.ToStdString();
+    };
+    EXPECT_EQ(text([&](auto& out) { assistant.GetDiagnosticMessage(out); }),
+              "The relation is in order; other targets can be offered.");
+    EXPECT_EQ(text([&](auto& out) { proposal.GetStrategyMessage(out); }), "Use another version of the target.");
+
+    proposal.AttachIntegrityError(QORMakeRef<QORError>("IgrGeneralError_003", "QORTyxIgrErrors"));
+    const std::string reason =
+        QORMakeRef<QORError>("IgrGeneralError_003", "QORTyxIgrErrors")->GetNLSMessage().ToStdString();
+    const std::pair<Proposal::Status, std::string> cases[] = {
+        {Proposal::Status_Valid, "The target is valid."},
+        {Proposal::Status_PlmIntegrityViolation, "The relation may not point at this target : " + reason},
+        {Proposal::Status_TargetSelectionBreaksLinks, "Choosing this target breaks some links."},
+        {Proposal::Status_FatalError, "The target cannot be used."},
+    };
+    for (const auto& [status, message] : cases) {
+        proposal.SetStatus(status);
+        EXPECT_EQ(text([&](auto& out) { proposal.GetStatusMessage(out); }), message);
+    }
+}
+
+TEST_F(Reroute, FollowsAPortByItsFunctionToAnotherVersionOfItsOwner)
+{
+    ComponentLink& link = Link(joint, hub, {"Target"});
+    const QORComponentId wheel2 = NewVersion(wheel);
+    Keep(LoadVersionOf(m_product, hub, varnholt::ProductStructure::Kinship::MajorVersion, wheel2));
+    const QORComponentId named = Make("Socket", wheel2, {}, {.functionalName = "hub"});
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(link));
+    ASSERT_EQ(Launch(request), S_OK);
+    const std::vector<Proposal*> proposals = Proposals(Only());
+    ASSERT_EQ(proposals.size(), 1u) << "the port that the wheel has already is no new target";
+    EXPECT_EQ(proposals[0]->GetTarget(), named);
+    EXPECT_EQ(proposals[0]->GetStrategy(), Proposal::Strategy_PreserveFunction);
+}

@@ -8,6 +8,7 @@
 #include "varnholt/host/repository/Repository.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/loading/services/QORTyxPLMStreamDescriptorBridge.h"
+#include "varnholt/naming/linkables/QORITyxPortNamingInterface.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
@@ -63,6 +64,28 @@ public:
     {
         identifier = _SEQUENCE_octet(std::span(ComponentOf(*this).GetPLMID().GetPhysicalId().GetOctets()));
         hasUuid = true;
+    }
+};
+
+/// Ports keep their function through the versions of their owner: a functional name of the product structure.
+class PortNaming : public QORITyxPortNamingInterface {
+    QOR_CLASS(PortNaming, QORITyxPortNamingInterface);
+
+public:
+    HRESULT GetFunctionalName(QORUnicodeString& name) override { return ComponentOf(*this).HasFunctionalName(name); }
+
+    HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) override
+    {
+        QORListValQORComponentId ports;
+        ComponentOf(*this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
+        for (const QORComponentId& candidate : ports) {
+            QORUnicodeString own;
+            if (candidate.HasFunctionalName(own) == S_OK && own == name) {
+                port = candidate.GetObjectInSession();
+                return port ? S_OK : E_FAIL;
+            }
+        }
+        return E_FAIL;
     }
 };
 
@@ -166,6 +189,7 @@ void RegisterRepositoryServices()
     Dictionary::RegisterExtension<ComponentObject, QORITyxComponentObject>(kComponentType);
     Dictionary::RegisterExtension<ComponentLinkable, QORILinkableObject>(kComponentType);
     Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kComponentType);
+    Dictionary::RegisterExtension<PortNaming, QORITyxPortNamingInterface>(kComponentType);
     QORTyxSnapshotFactoryTypes::Get().specializedEntity.push_back(kComponentType);
 
     Dictionary::RegisterExtension<StreamEnvironment, QORIDocEnvironment>("DovrinDocEnv");
