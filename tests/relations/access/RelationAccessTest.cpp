@@ -112,6 +112,12 @@ TEST_F(RelationAccess, ACombinedFilterNarrowsTheList)
     EXPECT_TRUE(Listed(*descriptor, &none).empty()) << "both conditions must hold";
     QORTyxRelationsFilter importOnly(QORTyxRelationsFilter::Role, "Import");
     EXPECT_THAT(Listed(*descriptor, &importOnly), ElementsAre(&Of(*descriptor, *m_input)));
+
+    // A mask without its one bit fails, and a failure lists the relation: the conditions after it are not asked.
+    QORTyxRelationsFilter everything(QORTyxRelationsFilter::Role, "Default");
+    QORTyxRelationsFilter noMask(0u);
+    everything&& noMask;
+    EXPECT_EQ(Listed(*descriptor, &everything).size(), 4u);
 }
 
 TEST_F(RelationAccess, TheTargetsInverseDescriptorShowsTheSameRelations)
