@@ -65,6 +65,9 @@ std::string Damage(std::string bytes, std::mt19937& random)
     return bytes;
 }
 
+/// Far longer than any case takes, even on a loaded machine; a case that runs longer hangs.
+constexpr unsigned kMostSecondsForACase = 30;
+
 /// The case being opened, for the message of a case that hangs.
 volatile std::sig_atomic_t g_case = -1;
 
@@ -136,7 +139,7 @@ TEST_P(DamagedFiles, EachOpensOrIsRefusedAndNoneLeavesADocument)
     std::signal(SIGALRM, ReportHang);
     for (int i = 0; i < kCases; ++i) {
         g_case = i;
-        alarm(30);
+        alarm(kMostSecondsForACase);
         // Mostly the assembly; now and then a part that its links open.
         const std::size_t spoiled = random() % 4 == 0 ? 1 + random() % 2 : 0;
         WriteAll(m_files[spoiled], Damage(m_good[spoiled], random));

@@ -19,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Far more file operations than one save of these models takes (21 for the assembly, 80 for the product).
+constexpr int kMostOperations = 10'000;
+/// The kills fall within the first few saves of a loop.
+constexpr unsigned kLatestKill = 400;
+
 /// What a scenario saves: values of features spread over several files, read back by a new session.
 class SavedModel : public RepositoryTest {
 protected:
@@ -83,7 +88,7 @@ protected:
                 EXPECT_EQ(stored, std::vector(stored.size(), value)) << when;
                 break;
             }
-            ASSERT_LT(failing, 10'000) << "the save never succeeds";
+            ASSERT_LT(failing, kMostOperations) << "the save never succeeds";
             // Another process reads what the failed save left, while this one still holds the change.
             const pid_t reader = fork();
             if (reader == 0) {
@@ -123,7 +128,7 @@ protected:
             RestartSession();
             int channel[2];
             ASSERT_EQ(pipe(channel), 0);
-            const int fatal = static_cast<int>(random() % 400);
+            const int fatal = static_cast<int>(random() % kLatestKill);
             const double first = *std::ranges::max_element(previous) + 1;
             const pid_t saver = fork();
             if (saver == 0) {
@@ -279,7 +284,7 @@ const auto kStageName = [](const testing::TestParamInfo<bool>& stage) {
 INSTANTIATE_TEST_SUITE_P(, SavedAssembly, testing::Values(false, true), kStageName);
 INSTANTIATE_TEST_SUITE_P(, SavedProductStructure, testing::Values(false, true), kStageName);
 
-constexpr int kKills = 100;  // for each of the two kinds of model: 200 in all
+constexpr int kKills = 100;  // in each stage, so 200 for each kind of model
 
 TEST_P(SavedAssembly, AFailureAtAnyFileOperationLeavesOldOrNewFiles)
 {

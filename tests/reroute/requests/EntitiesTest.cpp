@@ -117,10 +117,7 @@ protected:
     void SetUp() override
     {
         RerouteTest::SetUp();
-        layout = Keep(m_product.CreateRepresentation("Layout"));
-        placed = Keep(m_product.CreateInstance(axle, layout));
-        m_inputs = {&Import(layout, PathOf({front, placed}), PathOf({front, left})),
-                    &Import(layout, PathOf({front, placed}), boot)};
+        ImportIntoTheLayoutOfTheAxle();
     }
 
     QORTyxRelationContext& RelationContext()
@@ -129,9 +126,6 @@ protected:
         EXPECT_EQ(Output(*m_inputs[0]).GetContext(context), S_OK);
         return *context;
     }
-
-    QORComponentId layout, placed;
-    std::vector<ComponentLink*> m_inputs;
 };
 
 }  // namespace

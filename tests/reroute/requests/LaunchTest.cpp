@@ -51,9 +51,7 @@ TEST_F(Reroute, ProposesAnotherVersionAndMovesTheLinkOnlyAtTheCommit)
     const QORComponentId version = NewVersion(trunk);
     const QORQuvAny stamp = StampOf(joint);
 
-    QORTyxRerouteRequest request;
-    request.AddAssistedReroute(&Output(link));
-    ASSERT_EQ(Launch(request), S_OK);
+    ASSERT_EQ(LaunchAssistedReroute(link), S_OK);
     ASSERT_EQ(m_launched->Size(), 1);
     Assistant& assistant = Only();
     EXPECT_EQ(assistant.GetType(), Assistant::Type::Relation);
@@ -180,9 +178,7 @@ TEST_F(Reroute, TheCommitWaitsForASwitchOfLoadingModes)
 {
     ComponentLink& link = Link(joint, trunk, {"Target"});
     NewVersion(trunk);
-    QORTyxRerouteRequest request;
-    request.AddAssistedReroute(&Output(link));
-    ASSERT_EQ(Launch(request), S_OK);
+    ASSERT_EQ(LaunchAssistedReroute(link), S_OK);
     ASSERT_EQ(Proposals(Only()).at(0)->Select(), S_OK);
     {
         const varnholt::ScopedProxyTransaction switching(m_product.GetSpace(), QorPLMTransactionSwitch);
@@ -197,9 +193,7 @@ TEST_F(Reroute, NamesStatusesStrategiesAndDiagnosticsFromItsCatalog)
 {
     ComponentLink& link = Link(joint, trunk, {"Target"});
     NewVersion(trunk);
-    QORTyxRerouteRequest request;
-    request.AddAssistedReroute(&Output(link));
-    ASSERT_EQ(Launch(request), S_OK);
+    ASSERT_EQ(LaunchAssistedReroute(link), S_OK);
     Assistant& assistant = Only();
     Proposal& proposal = *Proposals(assistant).at(0);
     const auto text = [](auto message) {
@@ -232,9 +226,7 @@ TEST_F(Reroute, FollowsAPortByItsFunctionToAnotherVersionOfItsOwner)
     const QORComponentId wheel2 = NewVersion(wheel);
     Keep(LoadVersionOf(m_product, hub, varnholt::ProductStructure::Kinship::MajorVersion, wheel2));
     const QORComponentId named = Make("Socket", wheel2, {}, {.functionalName = "hub"});
-    QORTyxRerouteRequest request;
-    request.AddAssistedReroute(&Output(link));
-    ASSERT_EQ(Launch(request), S_OK);
+    ASSERT_EQ(LaunchAssistedReroute(link), S_OK);
     const std::vector<Proposal*> proposals = Proposals(Only());
     ASSERT_EQ(proposals.size(), 1u) << "the port that the wheel has already is no new target";
     EXPECT_EQ(proposals[0]->GetTarget(), named);

@@ -10,10 +10,7 @@ protected:
     void SetUp() override
     {
         RerouteTest::SetUp();
-        layout = Keep(m_product.CreateRepresentation("Layout"));
-        placed = Keep(m_product.CreateInstance(axle, layout));
-        m_inputs = {&Import(layout, PathOf({front, placed}), PathOf({front, left})),
-                    &Import(layout, PathOf({front, placed}), boot)};
+        ImportIntoTheLayoutOfTheAxle();
         m_plain = &Link(joint, trunk, {"Target"});
         m_synchronised = &Link(joint, axle, {.role = "Target", .attributes = {{"Length", PLMType_CoreRepReference}}});
     }
@@ -32,8 +29,6 @@ protected:
         return target ? target->target : QORComponentId();
     }
 
-    QORComponentId layout, placed;
-    std::vector<ComponentLink*> m_inputs;
     ComponentLink* m_plain = nullptr;
     ComponentLink* m_synchronised = nullptr;
 };

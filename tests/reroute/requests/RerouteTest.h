@@ -20,6 +20,14 @@ protected:
         return Access::LaunchRerouteOperation(request, m_launched, listener);
     }
 
+    /// Launches an assisted reroute of one link, with a request that lives as long as the launch.
+    HRESULT LaunchAssistedReroute(const ComponentLink& link)
+    {
+        m_request = std::make_unique<QORTyxRerouteRequest>();
+        m_request->AddAssistedReroute(&Output(link));
+        return Launch(*m_request);
+    }
+
     /// The assistants of the launch, in their order.
     std::vector<Assistant*> Assistants()
     {
@@ -66,6 +74,16 @@ protected:
         return inputLink;
     }
 
+    /// Places a layout in the axle whose context, the axle as it is used in the front axle, takes two inputs: the
+    /// left wheel of that axle, and the boot.
+    void ImportIntoTheLayoutOfTheAxle()
+    {
+        layout = Keep(m_product.CreateRepresentation("Layout"));
+        placed = Keep(m_product.CreateInstance(axle, layout));
+        m_inputs = {&Import(layout, PathOf({front, placed}), PathOf({front, left})),
+                    &Import(layout, PathOf({front, placed}), boot)};
+    }
+
     /// A new version of a reference, with an instance of the same reference under the same name.
     QORComponentId NewVersion(const QORComponentId& reference)
     {
@@ -73,7 +91,10 @@ protected:
     }
 
     host::Repository m_repository{m_folder.Path("repository")};
+    std::unique_ptr<QORTyxRerouteRequest> m_request;  // of LaunchAssistedReroute
     std::unique_ptr<Access> m_launched;
+    QORComponentId layout, placed;  // of ImportIntoTheLayoutOfTheAxle
+    std::vector<ComponentLink*> m_inputs;
 };
 
 }  // namespace varnholt::test
