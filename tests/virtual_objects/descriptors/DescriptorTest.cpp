@@ -1,0 +1,333 @@
+#include "support/RepositoryTest.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/errors/QORError.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxObjectInContext.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+
+namespace varnholt::test {
+namespace {
+
+using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+using Path = Descriptor::Path;
+
+/// A joint whose fastener holds a bolt, whose representation is the shape; the plate is a second representation of
+/// the bolt. The feature of each representation is a target.
+class Descriptors : public RepositoryTest {
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        m_joint = NewReference("Joint");
+        const QORComponentId fastener = NewReference("Fastener");
+        const QORComponentId bolt = NewReference("Bolt");
+        m_shape = NewRepresentation("Shape");
+        m_plate = NewRepresentation("Plate");
+        m_fastener = Keep(Product().CreateInstance(m_joint, fastener));
+        m_bolt = Keep(Product().CreateInstance(fastener, bolt));
+        m_shapeInBolt = Keep(Product().CreateInstance(bolt, m_shape));
+        m_plateInBolt = Keep(Product().CreateInstance(bolt, m_plate));
+        m_elsewhere = Keep(Product().CreateInstance(NewReference("Other"), NewReference("Nut")));
+    }
+
+    static QORBaseUnknown* Object(const QORComponentId& component)
+    {
+        return component.GetObjectInSession(QORPLMQueryFilter::All);
+    }
+    static QORIPLMComponent_var Component(const QORComponentId& component) { return Object(component); }
+
+    static QORListPtrQORBaseUnknown List(std::initializer_list<QORBaseUnknown*> objects)
+    {
+        QORListPtrQORBaseUnknown list;
+        for (QORBaseUnknown* object : objects)
+            list.Append(object);
+        return list;
+    }
+
+    static Path Instances(std::initializer_list<QORComponentId> instances)
+    {
+        Path path;
+        for (const QORComponentId& instance : instances)
+            path.emplace_back(Component(instance).Get());
+        return path;
+    }
+
+    /// Fastener, bolt, the shape's instance and the shape's feature.
+    Descriptor::Ref ToTheShape() const
+    {
+        return QORMakeRef<Descriptor>(
+            List({Object(m_fastener), Object(m_bolt), Object(m_shapeInBolt), &FeatureOf(m_shape)}));
+    }
+
+    QORComponentId m_joint, m_shape, m_plate, m_fastener, m_bolt, m_shapeInBolt, m_plateInBolt, m_elsewhere;
+};
+
+TEST_F(Descriptors, AreMadeFromAListOfInstancesAndATarget)
+{
+    const Descriptor::Ref descriptor = ToTheShape();
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_shapeInBolt, m_shape}));
+    const PLMITyxVirtualObjectDescriptor::Kind kind = descriptor->GetKind();
+    EXPECT_TRUE(kind.hasPath && kind.hasInstanceOfRepresentation && kind.hasTarget);
+    EXPECT_FALSE(kind.HasContext());
+    EXPECT_EQ(descriptor->CheckValidity(), S_OK);
+
+    QORListPtrQORIPLMComponent instances;
+    ASSERT_EQ(descriptor->GetPathOfInstances(instances), S_OK);
+    ASSERT_EQ(instances.Size(), 2);
+    EXPECT_TRUE(QORComCmp(instances[1], Object(m_fastener)));
+    EXPECT_TRUE(QORComCmp(instances[2], Object(m_bolt)));
+    EXPECT_EQ(descriptor->GetPathOfInstances(instances), E_INVALIDARG) << "the list is not empty";
+    for (QORIPLMComponent* instance : instances)
+        instance->Release();
+
+    QORRef<QORIPLMComponent> representation, root;
+    EXPECT_EQ(descriptor->GetInstanceOfRepresentation(representation.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(representation.Get(), Object(m_shapeInBolt)));
+    EXPECT_EQ(descriptor->GetRootReference(root.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(root.Get(), Object(m_joint)));
+    QORIPLMComponent* filled = root.Get();
+    EXPECT_EQ(descriptor->GetRootReference(filled), E_INVALIDARG);
+}
+
+TEST_F(Descriptors, ChangingATargetOrTheInstanceOfRepresentationReplacesItsOwnElementOnly)
+{
+    const Descriptor::Ref descriptor = ToTheShape();
+    ASSERT_EQ(descriptor->SetTarget(&FeatureOf(m_plate)), S_OK);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_shapeInBolt, m_plate}));
+
+    ASSERT_EQ(descriptor->SetInstanceOfRepresentation(nullptr), S_OK);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_plate}));
+    ASSERT_EQ(descriptor->SetInstanceOfRepresentation(Component(m_plateInBolt).Get()), S_OK);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_plateInBolt, m_plate}));
+    EXPECT_EQ(descriptor->CheckValidity(), S_OK);
+
+    EXPECT_EQ(descriptor->SetInstanceOfRepresentation(Component(m_bolt).Get()), E_FAIL) << "no representation";
+    EXPECT_EQ(descriptor->SetTarget(Object(m_bolt)), E_FAIL) << "an instance is no target";
+    EXPECT_EQ(descriptor->SetPathOfInstances(Instances({m_fastener, m_shapeInBolt})), E_INVALIDARG);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_plateInBolt, m_plate}));
+
+    ASSERT_EQ(descriptor->SetTarget(nullptr), S_OK);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_plateInBolt}));
+    EXPECT_FALSE(descriptor->GetKind().hasTarget);
+}
+
+TEST_F(Descriptors, ATargetOutsideAnyComponentLeavesThePathWhole)
+{
+    Feature& loose = AddFeature(NewDocument(), "loose");
+    const auto descriptor = QORMakeRef<Descriptor>(Instances({m_fastener, m_bolt}), nullptr, nullptr, false);
+    descriptor->InternalSetTarget(&loose, {});
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt}));
+
+    ASSERT_EQ(descriptor->SetTarget(&FeatureOf(m_shape)), S_OK);
+    EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_shape}));
+}
+
+TEST_F(Descriptors, CompareAllTheirParts)
+{
+    const Descriptor::Ref descriptor = ToTheShape();
+    const auto copy = QORMakeRef<Descriptor>(*descriptor);
+    EXPECT_EQ(descriptor->Compare(copy.Get()), S_OK);
+    EXPECT_EQ(descriptor->Compare(nullptr), E_INVALIDARG);
+    EXPECT_FALSE(descriptor->AreTargetsIdentical(nullptr));
+
+    const Descriptor::Ref other = ToTheShape();
+    ASSERT_EQ(other->SetTarget(&FeatureOf(m_plate)), S_OK);
+    EXPECT_EQ(descriptor->Compare(other.Get()), S_FALSE);
+    EXPECT_TRUE(descriptor->ArePathsOfInstancesIdentical(other.Get()));
+    EXPECT_TRUE(descriptor->AreInstancesOfRepresentationIdentical(other.Get()));
+    EXPECT_FALSE(descriptor->AreTargetsIdentical(other.Get()));
+}
+
+TEST_F(Descriptors, CompareEveryInstanceOfTheirContexts)
+{
+    const auto inContext = [&](std::initializer_list<QORComponentId> context) {
+        const Descriptor::Ref descriptor = ToTheShape();
+        EXPECT_EQ(descriptor->SetPathOfContextInstances(Instances(context)), S_OK);
+        return descriptor;
+    };
+    const Descriptor::Ref context = inContext({m_fastener, m_bolt});
+    EXPECT_TRUE(context->ArePathsOfContextInstancesIdentical(inContext({m_fastener, m_bolt}).Get()));
+    EXPECT_FALSE(context->ArePathsOfContextInstancesIdentical(inContext({m_fastener, m_elsewhere}).Get()));
+    EXPECT_FALSE(context->ArePathsOfContextInstancesIdentical(inContext({m_fastener}).Get()));
+    EXPECT_EQ(context->Compare(inContext({m_fastener, m_elsewhere}).Get()), S_FALSE);
+    EXPECT_TRUE(context->AreContextInstancesOfRepresentationIdentical(inContext({m_fastener}).Get()));
+
+    PLMITyxVirtualObjectDescriptor_var path, contextPart;
+    ASSERT_EQ(context->GetSplittedVODescriptors(path, contextPart), S_OK);
+    EXPECT_EQ(Descriptor::Of(path)->GetComponentId(), ToTheShape()->GetComponentId());
+    EXPECT_EQ(Descriptor::Of(contextPart)->GetComponentId(), PathOf({m_fastener, m_bolt}));
+    PLMITyxVirtualObjectDescriptor_var none, noContext;
+    EXPECT_EQ(ToTheShape()->GetSplittedVODescriptors(none, noContext), S_FALSE);
+    EXPECT_FALSE(none || noContext);
+}
+
+TEST_F(Descriptors, AreValidOnlyWhenEachElementLiesInWhatTheOneBeforeInstantiates)
+{
+    const auto keyOf = [](HRESULT result) {
+        const QORRef<QORError> error = FAILED(result) ? QORError::QORGetLastError(result) : nullptr;
+        return std::string(error ? error->GetMsgId() : "");
+    };
+    const auto check = [&](Path path, const QORComponentId& representation, QORBaseUnknown* target) {
+        return keyOf(QORTyxVOServices::CheckValidity(path, Component(representation).Get(), target,
+                                                     QORTyxVOServices::ValidityKind::ResultTarget));
+    };
+    EXPECT_EQ(check({}, {}, nullptr), "QORVOCheckErr_1");
+    EXPECT_EQ(check(Instances({m_fastener, m_elsewhere}), {}, nullptr), "QORVOCheckErr_2");
+    EXPECT_EQ(check(Instances({m_fastener}), m_shapeInBolt, nullptr), "QORVOCheckErr_3");
+    EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_plate)), "QORVOCheckErr_4");
+    EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_shape)), "");
+    EXPECT_EQ(check(Instances({m_fastener, m_bolt}), {}, nullptr), "");
+
+    const Descriptor::Ref broken = ToTheShape();
+    ASSERT_EQ(broken->SetTarget(&FeatureOf(m_plate)), S_OK);
+    EXPECT_EQ(keyOf(broken->CheckValidity()), "QORVOCheckErr_4");
+}
+
+TEST_F(Descriptors, StandForTheirTargetOrForASnapshot)
+{
+    Feature& shape = FeatureOf(m_shape);
+    const auto direct = QORMakeRef<Descriptor>();
+    ASSERT_EQ(direct->SetTarget(&shape), S_OK);
+    EXPECT_EQ(direct->GetComponentId(), m_shape);
+    QORRef<QORILinkableObject> linkable;
+    ASSERT_EQ(direct->GetLinkableSnapshot(linkable.Out(), false), S_OK);
+    EXPECT_TRUE(QORComCmp(linkable.Get(), &shape)) << "the target itself";
+
+    const Descriptor::Ref path = ToTheShape();
+    QORRef<QORILinkableObject> first, second;
+    ASSERT_EQ(path->GetLinkableSnapshot(first.Out(), false), S_OK);
+    ASSERT_EQ(path->GetLinkableSnapshot(second.Out(), false), S_OK);
+    const auto* snapshot = QORSysDynamicCast<QORTyxVOSnapshot>(first->GetImpl());
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->GetDescriptor().Compare(path.Get()), S_OK);
+    EXPECT_TRUE(first->IsEqual(second.Get()));
+    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption_Unicity)) {
+        EXPECT_EQ(first->GetImpl(), second->GetImpl()) << "the fastener keeps the snapshot of its path";
+    }
+
+    const QORITyxVirtualObject_var virtualObject(first);
+    QORBaseUnknown_var target;
+    QORRef<QORIPLMComponent> root;
+    EXPECT_EQ(virtualObject->GetTarget(target.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(target.Get(), &shape));
+    EXPECT_EQ(virtualObject->GetRoot(root.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(root.Get(), Object(m_joint)));
+    EXPECT_EQ(QORTyxVOServices::ComputeHashKey(virtualObject.Get()),
+              QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption) ? snapshot->GetHashKey() : 0u);
+}
+
+TEST_F(Descriptors, ASnapshotListsItsPathForItsFactory)
+{
+    QORRef<QORILinkableObject> linkable;
+    ASSERT_EQ(ToTheShape()->GetLinkableSnapshot(linkable.Out(), true), S_OK);
+    const QORIVO_var virtualObject(linkable);
+    ASSERT_TRUE(virtualObject);
+    QORRef<QORIVOFactory> factory, again;
+    ASSERT_EQ(virtualObject->GetVOFactory(factory.Out()), S_OK);
+    ASSERT_EQ(virtualObject->GetVOFactory(again.Out()), S_OK);
+    EXPECT_NE(factory.Get(), again.Get()) << "a new factory each time";
+
+    QORListPtrQORBaseUnknown path;
+    QORTyxVOUpdateFlavour flavour;
+    ASSERT_EQ(factory->GetListForVO(linkable->GetImpl(), path, flavour), S_OK);
+    ASSERT_EQ(path.Size(), 4);
+    EXPECT_EQ(path[1], Object(m_fastener)->GetImpl());
+    EXPECT_EQ(path[3], Object(m_shapeInBolt)->GetImpl());
+    EXPECT_TRUE(QORComCmp(path[4], &FeatureOf(m_shape)));
+    EXPECT_EQ(flavour.GetUpdateFlavour(), QORTyxVOUpdateFlavour::UpdateFlavour::TargetInContext);
+    EXPECT_EQ(factory->GetListForVO(linkable->GetImpl(), path, flavour), E_FAIL) << "the list is not empty";
+
+    QORBaseUnknown* made = nullptr;
+    EXPECT_EQ(QORSysDynamicCast<QORVOSnapshotFactory>(factory.Get())->CreateVOForList(path, flavour, made), E_NOTIMPL);
+}
+
+TEST_F(Descriptors, AreFoundForVirtualObjectsAndObjectsInComponents)
+{
+    Feature& loose = AddFeature(NewDocument(), "loose");
+    PLMITyxVirtualObjectDescriptor_var descriptor;
+    EXPECT_EQ(QORTyxVOServices::GetVODescriptor(&loose, descriptor, {}), E_FAIL);
+    EXPECT_FALSE(descriptor);
+    EXPECT_EQ(QORTyxVOServices::GetVODescriptor(nullptr, descriptor, {}), E_INVALIDARG);
+
+    Feature& shape = FeatureOf(m_shape);
+    EXPECT_EQ(QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(&shape, descriptor), E_FAIL);
+    ASSERT_EQ(QORTyxVOServices::GetVODescriptor_FullIfActivated(&shape, descriptor), S_OK);
+    EXPECT_EQ(Descriptor::Of(descriptor)->GetComponentId(), m_shape);
+    EXPECT_EQ(QORTyxVOServices::GetVODescriptor(&shape, descriptor, {}), E_INVALIDARG) << "the handle is filled";
+    EXPECT_EQ(QORTyxVOServices::ComputeHashKey(&shape), 0u);
+
+    QORRef<QORILinkableObject> linkable;
+    ASSERT_EQ(ToTheShape()->GetLinkableSnapshot(linkable.Out(), true), S_OK);
+    PLMITyxVirtualObjectDescriptor_var ofSnapshot;
+    ASSERT_EQ(QORTyxVOServices::GetVODescriptor(linkable.Get(), ofSnapshot, {}), S_OK);
+    EXPECT_EQ(Descriptor::Of(ofSnapshot)->GetComponentId(), ToTheShape()->GetComponentId());
+}
+
+TEST_F(Descriptors, ListsAreSplitIntoPathInstanceOfRepresentationAndTarget)
+{
+    struct Case {
+        std::vector<QORComponentId> objects;
+        bool withTarget;
+        HRESULT result;
+        int instances;
+        bool representation;
+    };
+    const Case cases[] = {
+        {{m_fastener, m_bolt, m_shapeInBolt}, true, S_OK, 2, true},
+        {{m_fastener, m_bolt}, false, S_OK, 2, false},
+        {{m_shapeInBolt}, true, S_OK, 0, true},
+        {{m_joint}, true, E_FAIL, 0, false},
+        {{}, false, E_FAIL, 0, false},
+    };
+    for (const Case& c : cases) {
+        QORListPtrQORBaseUnknown list;
+        for (const QORComponentId& object : c.objects)
+            list.Append(Object(object));
+        if (c.withTarget)
+            list.Append(&FeatureOf(m_shape));
+        Path path;
+        QORRef<QORIPLMComponent> representation;
+        QORBaseUnknown_var target;
+        EXPECT_EQ(QORTyxVOServices::SplitListForVODescOrVO(list, path, representation, target), c.result)
+            << list.Size();
+        EXPECT_EQ(static_cast<int>(path.size()), c.instances) << list.Size();
+        EXPECT_EQ(static_cast<bool>(representation), c.representation) << list.Size();
+        EXPECT_EQ(static_cast<bool>(target), c.withTarget && SUCCEEDED(c.result)) << list.Size();
+    }
+}
+
+TEST_F(Descriptors, AnObjectInContextIsAValidPathWithItsTarget)
+{
+    QORListPtrQORIPLMComponent instances;
+    for (const QORComponentId& instance : {m_fastener, m_bolt})
+        instances.Append(Component(instance).Get());
+    QORTyxObjectInContext_var object;
+    ASSERT_EQ(QORTyxObjectInContext::CreateObjectInContext(instances, Component(m_shapeInBolt).Get(),
+                                                           &FeatureOf(m_shape), object),
+              S_OK);
+    QORRef<QORIPLMComponent> root;
+    EXPECT_EQ(object->GetRoot(root.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(root.Get(), Object(m_joint)));
+    EXPECT_FALSE(object->IsNull());
+    EXPECT_EQ(QORTyxObjectInContext::CreateObjectInContext(instances, Component(m_shapeInBolt).Get(),
+                                                           &FeatureOf(m_shape), object),
+              E_INVALIDARG)
+        << "the output is set";
+
+    QORTyxObjectInContext_var alone;
+    ASSERT_EQ(QORTyxObjectInContext::CreateObjectInContext({}, nullptr, &FeatureOf(m_shape), alone), S_OK);
+    QORRef<QORIPLMComponent> none;
+    EXPECT_EQ(alone->GetRoot(none.Out()), S_FALSE);
+    EXPECT_EQ(object->Compare(alone.Get()), S_FALSE);
+
+    QORTyxObjectInContext_var invalid;
+    EXPECT_TRUE(FAILED(QORTyxObjectInContext::CreateObjectInContext(instances, Component(m_shapeInBolt).Get(),
+                                                                    &FeatureOf(m_plate), invalid)));
+    EXPECT_FALSE(invalid);
+}
+
+}  // namespace
+}  // namespace varnholt::test
