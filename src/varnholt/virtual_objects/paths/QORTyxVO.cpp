@@ -266,6 +266,8 @@ HRESULT QORTyxVO::GetRoot(QORIPLMComponent*& root)
         inComponent->GetComponent(around);
         first = IdOf(around.Get());
     }
+    if (!first)
+        return E_FAIL;
     QORComponentId rootId = first;
     if (!Toolbox::IsEntityType(Toolbox::GetObjectType(first)))
         QOR_RETURN_IF_FAILED(first.HasPLMOwner(rootId));
