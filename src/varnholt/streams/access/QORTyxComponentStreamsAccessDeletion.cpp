@@ -20,20 +20,24 @@ constexpr std::uint32_t kTransactionsOnStreams =
 struct OptionalStream {
     const QORTyxStreamDescriptorFormat* format;
     const char* role;
+    /// A secondary format, which a pending request may be about to generate.
+    bool isGenerated = false;
     /// The mode that needs at least one such stream, and the one that is left without them.
     const char* mode = nullptr;
     const char* lesserMode = nullptr;
 };
 
 constexpr OptionalStream kOptionalStreams[] = {
-    {&QORTyxStreamDescriptorFormat_Authoring, "EXTENDED", "AuthoringFullExtended_Mode", "AuthoringFullEdit_Mode"},
-    {&QORTyxStreamDescriptorFormat_Authoring, "WebFormat"},
+    {&QORTyxStreamDescriptorFormat_Authoring, "EXTENDED", false, "AuthoringFullExtended_Mode",
+     "AuthoringFullEdit_Mode"},
+    {&QORTyxStreamDescriptorFormat_Authoring, "WebFormat", true},
     {&QORTyxStreamDescriptorFormat_Authoring, "Collaborative"},
     {&QORTyxStreamDescriptorFormat_Authoring, "InvalidCollaborative"},
     {&QORTyxStreamDescriptorFormat_Authoring, "DerivedFromCollaborative"},
-    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "EXTENDED", "AuthoringVisuExtended_Mode", "AuthoringVisu_Mode"},
-    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "ALTERNATIVE", "AuthoringVisuAlternative_Mode", "AuthoringVisu_Mode"},
-    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "ZYREXGubINZil"},
+    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "EXTENDED", true, "AuthoringVisuExtended_Mode", "AuthoringVisu_Mode"},
+    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "ALTERNATIVE", true, "AuthoringVisuAlternative_Mode",
+     "AuthoringVisu_Mode"},
+    {&QORTyxStreamDescriptorFormat_AuthoringVisu, "ZYREXGubINZil", true},
     {&QORTyxStreamDescriptorFormat_NavRep, "DefaultNavRep"},
 };
 
@@ -45,10 +49,12 @@ const OptionalStream* FindOptional(const Key& key)
     return row == std::end(kOptionalStreams) ? nullptr : row;
 }
 
+/// A secondary format that goes is no longer to be generated.
 void CancelGeneration(QORTyxStreamDescriptorsMediator& mediator, const Key& key)
 {
+    const OptionalStream* const stream = FindOptional(key);
     QORTyxStreamDescriptorsMediatorData* const data = mediator.FindData();
-    if (!data)
+    if (!stream || !stream->isGenerated || !data)
         return;
     QORTyxStreamGenerationRequests& requests =
         key.GetRole() == tyx_cst().EXTENDED ? data->delayedGenerationRequests : data->synchronizedGenerationRequests;
