@@ -58,7 +58,9 @@ HRESULT Access::SetCurrentLoadingMode(const QORUnicodeString& mode) const
     if (const QORTyxLoadingMode* const current = mediator->GetCurrentMode()) {
         unsigned flags = 0;
         QORTyxSDList toLoad, additional, toUnload;
-        QOR_RETURN_IF_FAILED(current->ComputeTransition(mode, *this, 0, flags, toLoad, additional, toUnload));
+        if (const HRESULT computed = current->ComputeTransition(mode, *this, 0, flags, toLoad, additional, toUnload);
+            computed != S_OK)
+            return computed;
         QOR_CHECK_TEXT(toLoad.empty() && toUnload.empty(), "SDsToLoad.Size() == 0 && SDsToUnload.Size() == 0");
     } else if (!QOR_CHECK_TEXT(mode == tyx_cst().PLM_Mode, "iMode == tyx_cst().PLM_Mode")) {
         return E_FAIL;
