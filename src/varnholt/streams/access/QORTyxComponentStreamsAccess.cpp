@@ -286,8 +286,9 @@ SD* Access::GetSDByFormatAndRole(const QORTyxStreamDescriptorFormat& format, con
 
 QORDocument* Access::GetDocumentByKey(const Key& key) const
 {
-    const bool isSubstituted =
-        key.GetFormat() != QORTyxStreamDescriptorFormat_Authoring && IsInCollaborativeReadAccess();
+    const QORTyxStreamDescriptorsMediator* const mediator = FindMediator();
+    const bool isSubstituted = key.GetFormat() != QORTyxStreamDescriptorFormat_Authoring && mediator
+                               && mediator->GetStreamsAccess() == RepRefDataAccess::CollaborativeAccess;
     const SD* const descriptor =
         isSubstituted ? GetSDByKey({key.GetFormat(), tyx_cst().DerivedFromCollaborative, key.GetPersistencyName()})
                       : GetSDByKey(key);
