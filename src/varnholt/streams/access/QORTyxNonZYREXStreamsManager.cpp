@@ -27,10 +27,12 @@ HRESULT OnDocument(Manager& manager, const Manager::Key& key, Operation operatio
     return foreign ? operation(*foreign) : E_FAIL;
 }
 
-QORRef<Adapter> BehaviorOf(Manager::Persistency* persistency)
+/// A behaviour over the persistency interface, for a key whose foreign document can be found; none otherwise.
+QORRef<Adapter> BehaviorOf(Manager& manager, const Manager::Key& key, Manager::Persistency* persistency)
 {
     QORRef<Adapter> adapter;
-    Adapter::Create(persistency, adapter);
+    if (SUCCEEDED(OnDocument(manager, key, [](Foreign&) { return S_OK; })))
+        Adapter::Create(persistency, adapter);
     return adapter;
 }
 
@@ -55,7 +57,7 @@ HRESULT Manager::ImportFile(const Key& key, const QORUnicodeString& path, Behavi
 
 HRESULT Manager::ImportFile(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency)
 {
-    return ImportFile(key, path, BehaviorOf(persistency).Get(), newKey);
+    return ImportFile(key, path, BehaviorOf(*this, key, persistency).Get(), newKey);
 }
 
 HRESULT Manager::ProjectFile(const Key& key, const QORUnicodeString& proposedName, Behavior* behavior,
@@ -72,7 +74,7 @@ HRESULT Manager::ProjectFile(const Key& key, Behavior* behavior, QORUnicodeStrin
 HRESULT Manager::MakeProjection(const Key& key, QORUnicodeString& path, const QORUnicodeString& proposedName,
                                 Persistency* persistency)
 {
-    return ProjectFile(key, proposedName, BehaviorOf(persistency).Get(), path);
+    return ProjectFile(key, proposedName, BehaviorOf(*this, key, persistency).Get(), path);
 }
 
 HRESULT Manager::MakeProjection(const Key& key, QORUnicodeString& path, Persistency* persistency)
@@ -99,7 +101,7 @@ HRESULT Manager::SetWorkingFileAsProjection(const Key& key, const QORUnicodeStri
 HRESULT Manager::SetProjectionPath(const Key& key, const QORUnicodeString& path, Key& /*newKey*/,
                                    Persistency* persistency)
 {
-    return SetWorkingFileAsProjection(key, path, BehaviorOf(persistency).Get());
+    return SetWorkingFileAsProjection(key, path, BehaviorOf(*this, key, persistency).Get());
 }
 
 HRESULT Manager::ForceDirtyCheck(const Key& key, bool /*flag*/)
