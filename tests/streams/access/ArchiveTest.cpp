@@ -66,6 +66,13 @@ TEST_F(Archive, JoinsOnlyAComponentOfArchives)
               E_INVALIDARG);
     EXPECT_EQ(Manager(NewArchive({})).AddSD(Authoring("EXTENDED", "a.txt"), "txt", url), E_INVALIDARG);
     EXPECT_EQ(Manager(NewArchive({"a.txt"})).AddSD(Scan("a.txt"), "txt", url), E_INVALIDARG);
+    EXPECT_EQ(Manager(NewArchive({})).AddSD(Scan("b.txt"), "txt", {}), E_INVALIDARG);
+
+    const QORComponentId visualised = Reopen(NewRepresentation("visualised"));
+    SwitchTo(visualised, "AuthoringVisu_Mode");
+    ASSERT_EQ(Access(visualised).DeleteSD(Key::Authoring(), true), S_OK);
+    ASSERT_EQ(Access(visualised).DeleteSD(Key::AuthoringVisu(), true), S_OK);
+    EXPECT_EQ(Manager(visualised).AddSD(Scan("a.txt"), "txt", url), E_INVALIDARG);  // not in an archive's mode
 }
 
 TEST_F(Archive, AStreamMovesToAnotherComponent)
@@ -80,6 +87,56 @@ TEST_F(Archive, AStreamMovesToAnotherComponent)
     SaveProduct(target);
     SaveProduct(source);
     EXPECT_EQ(ContentOf(Reopen(target), "a.txt"), "a.txt");
+}
+
+TEST_F(Archive, AStreamMovesOnlyBetweenEntities)
+{
+    const QORComponentId source = NewArchive({"a.txt"});
+    const QORComponentId target = NewArchive({});
+    QORIxoDevStatus::env().streamsOnEntities = false;
+    EXPECT_EQ(Manager(source).MoveSD(Scan("a.txt"), target), E_FAIL);
+    EXPECT_THAT(KeysOf(Access(source).GetSDs()), ElementsAre("scan+Archive+a.txt"));
+    EXPECT_THAT(Access(target).GetSDs(), IsEmpty());
+}
+
+TEST_F(Archive, ImportingTheFileOfTheSameNameKeepsTheStream)
+{
+    const QORComponentId archive = Reopen(NewArchive({"a.txt"}));
+    const SD* const former = Access(archive).GetSDByKey(Scan("a.txt"));
+    Key key = Scan("a.txt");
+    ASSERT_EQ(Manager(archive).ImportFile(key, m_folder.WriteFile("again/a.txt", "second"), nullptr, key), S_OK);
+    EXPECT_EQ(key, Scan("a.txt"));
+    EXPECT_EQ(Access(archive).GetSDByKey(key), former);
+    EXPECT_EQ(ContentOf(archive, "a.txt"), "second");
+}
+
+TEST_F(Archive, AStreamOfOlderGenerationIsNeitherImportedNorChecked)
+{
+    const QORComponentId archive = Keep(Product().CreateRepresentation("older"));
+    const Key older = Authoring("", "a.txt");
+    // The file does not open as a document of that type, so the stream stays without a document.
+    EXPECT_EQ(Manager(archive).AddSD(older, "txt", UrlOfNewFile("a.txt", "old"), "QORGubArchiveDocument"), E_FAIL);
+    ASSERT_TRUE(Access(archive).IsArchiveRepRef());
+
+    Key key = older;
+    EXPECT_EQ(Manager(archive).ImportFile(older, m_folder.WriteFile("b.txt", "new"), nullptr, key), E_FAIL);
+    EXPECT_EQ(Manager(archive).ForceDirtyCheck(older), E_FAIL);
+    EXPECT_THAT(KeysOf(Access(archive).GetSDs()), ElementsAre("Authoring++a.txt"));
+}
+
+TEST_F(Archive, AForeignStreamThatIsNotLoadedIsNotLoadedForAnOperation)
+{
+    const QORComponentId part = NewRepresentation("part");
+    const Key extended = Authoring("EXTENDED", "a.txt");
+    ASSERT_EQ(Add(Access(part), {extended, "QORNonZYREXDocument"}), S_OK);
+    Key key = Scan("left as it was");
+    EXPECT_EQ(Manager(part).ImportFile(extended, m_folder.WriteFile("a.txt", "a"), nullptr, key), E_FAIL);
+    EXPECT_EQ(key, extended);
+    QORUnicodeString path;
+    EXPECT_EQ(Manager(part).HasBeenProjected(extended, path), E_FAIL);
+    EXPECT_EQ(Manager(part).SetProjectionPath(extended, m_folder.Path("a.txt"), key = Scan("kept"), nullptr), E_FAIL);
+    EXPECT_EQ(key, Scan("kept"));
+    EXPECT_THAT(LoadedKeys(part), ElementsAre("Authoring++"));
 }
 
 TEST_F(Archive, ImportingAnotherFileRenamesTheStream)

@@ -1,10 +1,12 @@
 #include "support/StreamsTest.h"
+#include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsManager.h"
 #include "varnholt/streams/access/QORTyxPrivateStreamAccess.h"
 #include "varnholt/streams/access/QORTyxRepRefInitServicesForVALDRIV.h"
+#include "varnholt/streams/loading_modes/QORTyxLoadingMode.h"
 
 using namespace varnholt::test;
 using testing::ElementsAre;
@@ -37,6 +39,17 @@ TEST_F(StreamsAccess, FindsStreamsByKeyAndFamily)
     EXPECT_TRUE(older.GetMainAuthoringSD(true));
     EXPECT_FALSE(older.GetMainAuthoringSD(false));
     EXPECT_FALSE(Access().GetMainAuthoringSD());
+}
+
+TEST_F(StreamsAccess, ListsTheArchivesOfEveryFormatAndNoUnnamedFamily)
+{
+    QORIxoDevStatus::env().streamsOnEntities = true;
+    const Access access = Described({{{QORQuvKeyString("scan"), "Archive", "a.txt"}, "ArchiveDocument"},
+                                     m_visu,
+                                     {{QORQuvKeyString("photo"), "Archive", "b.jpg"}, "ArchiveDocument"}});
+    EXPECT_THAT(KeysOf(access.GetSDFamily(QORTyxSD::Family::Archive)),
+                ElementsAre("scan+Archive+a.txt", "photo+Archive+b.jpg"));
+    EXPECT_DEATH(access.GetSDFamily(QORTyxSD::Family{7}), "AssertionFailed:0");
 }
 
 TEST_F(StreamsAccess, CollaborativeAccessShowsTheDerivedStreams)
@@ -145,6 +158,80 @@ TEST_F(StreamsAccess, DeletingACollaborativeStreamTakesThoseDerivedFromIt)
     suppressed.GetMediator()->GetData().deletionCascadeSuppressed = true;
     EXPECT_EQ(suppressed.DeleteSD(Key::AuthoringCollaborative()), S_OK);
     EXPECT_TRUE(suppressed.HasCollaborativeSDs());
+}
+
+TEST_F(StreamsAccess, TheFirstModeIsPLMAndLaterOnesFollowTransitions)
+{
+    const QORComponentId representation = Keep(Product().CreateRepresentation("bare"));
+    const Access access(representation);
+    QORUnicodeString mode;
+    EXPECT_EQ(access.SetCurrentLoadingMode("PLM_Mode"), E_FAIL);
+    EXPECT_EQ(access.CheckTransitionToMode("AuthoringVisu_Mode", 0), S_OK);
+    EXPECT_FALSE(access.GetCurrentTransitionRequest());
+    access.SetCurrentTransitionRequest(nullptr);
+
+    ASSERT_EQ(access.CreateMediator(), S_OK);
+    EXPECT_EQ(access.GetCurrentLoadingMode(mode), E_FAIL);
+    EXPECT_EQ(access.SetCurrentLoadingMode("AuthoringVisu_Mode"), E_FAIL);
+    ASSERT_EQ(access.SetCurrentLoadingMode("PLM_Mode"), S_OK);
+    EXPECT_EQ(access.SetCurrentLoadingMode("AuthoringVisu_Mode"),
+              access.CheckTransitionToMode("AuthoringVisu_Mode", 0));
+    EXPECT_EQ(ModeOf(representation), "PLM_Mode");
+    EXPECT_TRUE(access.GetTransitionTargetModeName().IsEmpty());
+
+    QORTyxStreamDescriptorsMediator& mediator = *access.GetMediator();
+    mediator.SetCurrentMode(QORTyxLoadingMode::Find("AuthoringOlvix_Mode"));
+    mediator.SetModeInitialized(false);
+    EXPECT_EQ(access.GetCurrentLoadingMode(mode), E_TYX_ModeNotInitialized);
+    EXPECT_EQ(mode, "AuthoringFullEdit_Mode");
+}
+
+TEST_F(StreamsAccess, OnlyAnExtendedAuthoringStreamHasALocalStorage)
+{
+    const Key extended = Authoring("EXTENDED", "a.txt");
+    const Access access = Described({m_part, m_visu, {extended, "QORNonZYREXDocument"}});
+    QORUnicodeString path;
+    const struct {
+        Key key;
+        const char* reason;
+    } refusals[] = {
+        {Key::AuthoringVisu(), "not extended"},
+        {Authoring("EXTENDED", "absent.txt"), "absent"},
+        {extended, "not loaded"},
+    };
+    for (const auto& [key, reason] : refusals) {
+        EXPECT_EQ(access.ExportSD(key, path), E_TYX_BadSDKey) << reason;
+        EXPECT_EQ(access.ImportSD(key, "b.txt"), E_TYX_BadSDKey) << reason;
+    }
+
+    FD::FileDescriptionBehavior behavior{};
+    EXPECT_FALSE(access.ReadLocalRepresentation(Key::AuthoringVisu(), behavior));
+    EXPECT_EQ(access.ModifyLocalRepresentation(Key::AuthoringVisu(), true), E_TYX_BadSDKey);
+    EXPECT_FALSE(access.ReadLocalRepresentation(extended, behavior));
+    ASSERT_EQ(access.ModifyLocalRepresentation(extended, true), S_OK);
+    EXPECT_EQ(access.ModifyLocalRepresentation(extended, true), S_FALSE);
+    EXPECT_TRUE(access.ReadLocalRepresentation(extended, behavior));
+    EXPECT_EQ(behavior, FD::FileDescriptionBehavior::LockedCopy);
+}
+
+TEST_F(StreamsAccess, AClipboardDocumentIsAttachedUnderAStreamOfItsOwn)
+{
+    const auto clipboardCopy = [source = &NewDocument()]() -> QORDocument& {
+        QORDocument& copy = NewDocument("QORSpecClip");
+        QORTyxSetSourceDocument(&copy, source);
+        return copy;
+    };
+    const QORComponentId representation = Keep(Product().CreateRepresentation("pasted"));
+    QORDocument& clipboard = clipboardCopy();
+    EXPECT_EQ(__TESTONLY_QORTyxAttachClipboardDocument(representation, Key::Authoring(), NewDocument()), E_INVALIDARG);
+    ASSERT_EQ(__TESTONLY_QORTyxAttachClipboardDocument(representation, Key::Authoring(), clipboard), S_OK);
+
+    const Access access(representation);
+    EXPECT_EQ(access.GetDocumentByKey(Key::Authoring()), &clipboard);
+    EXPECT_EQ(access.GetSDByKey(Key::Authoring())->GetLateType(), "QORSpecClip");
+    EXPECT_EQ(__TESTONLY_QORTyxAttachClipboardDocument(representation, Key::Authoring(), clipboardCopy()), E_FAIL);
+    EXPECT_EQ(__TESTONLY_QORTyxAttachClipboardDocument(representation, Key::AuthoringVisu(), clipboard), E_INVALIDARG);
+    EXPECT_EQ(access.GetSDs().size(), 1u);
 }
 
 TEST_F(StreamsAccess, CreatesTheAuthoringDocumentFromAFile)
