@@ -30,10 +30,12 @@ bool Matches(const QORPLMTypeH& type, QORPLMCoreBehavior::Mask mask)
 
 std::vector<QORPLMDeclaredRelation> RetrieveDeclarations(const QORPLMTypeH& type)
 {
-    auto* const registered = reinterpret_cast<decltype(QORWuddRetrievePathDefs)*>(
+    // The product-structure library answers for the dictionary; without it no type has rules to follow.
+    static auto* const retrieve = reinterpret_cast<decltype(QORWuddRetrievePathDefs)*>(
         QORPLMInfraGetFunctionAddress(QORPLMInfraLibrary::ProductStructure, "QORWuddRetrievePathDefs"));
+    QOR_ASSERT_TEXT(retrieve, "QORWuddRetrievePathDefs");
     std::vector<QORPLMDeclaredRelation> declarations;
-    (registered ? registered : QORWuddRetrievePathDefs)(type, declarations);
+    retrieve(type, declarations);
     return declarations;
 }
 
