@@ -295,6 +295,8 @@ HRESULT QORTyxRelationInterface::GetPointedComponentThroughRelations(bool stop, 
         QOR_RETURN_IF_FAILED(ResolutionCodeOf(relation->GetRelationSessionStatus()));
         const std::vector<QORComponentId> elements =
             relation->GetDynamicPointedComponentResolvedInSession().GetElementaryPath();
+        if (elements.empty())
+            return E_UNEXPECTED;
         const bool goesOn = !stop && QORTyxLinkToolbox::IsPortType(elements.back());
         kept.insert(kept.end(), elements.begin(), elements.end() - goesOn);
         if (!goesOn)

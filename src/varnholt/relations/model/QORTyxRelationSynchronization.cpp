@@ -71,7 +71,7 @@ std::vector<QORComponentId> QORTyxRelationInterface::GetStampedElements() const
 {
     const QORComponentId pointed = GetDynamicPointedComponentResolvedInSession();
     std::vector<QORComponentId> elements = pointed.GetElementaryPath();
-    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
+    if (!elements.empty() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
         elements.back() = pointed.GetLastPathElementOrOOD();
     return elements;
 }
