@@ -187,6 +187,16 @@ Descriptor::PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTa
 {
 }
 
+Descriptor::Ref Descriptor::FromList(const QORListPtrQORBaseUnknown& objects)
+{
+    Path path;
+    QORRef<QORIPLMComponent> representation;
+    QORBaseUnknown_var target;
+    if (FAILED(QORTyxVOServices::SplitListForVODescOrVO(objects, path, representation, target)))
+        return nullptr;
+    return QORMakeRef<Descriptor>(path, representation.Get(), target.Get(), true);
+}
+
 Descriptor* Descriptor::Of(const PLMITyxVirtualObjectDescriptor_var& descriptor)
 {
     Descriptor* const vodImpl = QORSysDynamicCast<Descriptor>(descriptor.Get());

@@ -30,6 +30,8 @@ public:
     /// A whole path, with no target yet.
     explicit PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTarget);
 
+    /// The descriptor of a list as the constructor takes it, or null when the list is no such path.
+    static Ref FromList(const QORListPtrQORBaseUnknown& objects);
     /// Null for null.
     static PLMTyxVirtualObjectDescriptorImpl* Of(const PLMITyxVirtualObjectDescriptor_var& descriptor);
     /// The component that an object is, or in which it lies; null when there is none.

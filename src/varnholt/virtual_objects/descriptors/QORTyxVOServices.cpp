@@ -47,18 +47,6 @@ QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, QORTyxVOServices::Exclus
     return path;
 }
 
-/// Null for a path that is no chain of instances, such as that of a modeler's virtual object over features: such an
-/// object is linked through its own naming context.
-Descriptor::Ref DescriptorOfPath(const QORListPtrQORBaseUnknown& objects)
-{
-    Descriptor::Path path;
-    QORRef<QORIPLMComponent> repInstance;
-    QORBaseUnknown_var target;
-    if (FAILED(QORTyxVOServices::SplitListForVODescOrVO(objects, path, repInstance, target)))
-        return nullptr;
-    return QORMakeRef<Descriptor>(path, repInstance.Get(), target.Get(), true);
-}
-
 QORComponentId IdOf(const QORBaseUnknown* object)
 {
     QORComponentId id;
@@ -180,7 +168,7 @@ HRESULT QORTyxVOServices::GetVODescriptor(QORBaseUnknown* object, PLMITyxVirtual
     else if (contextualLink)
         contextualLink->GetDescriptor(descriptor);
     else if (const QORListPtrQORBaseUnknown path = PathOf(implementation, exclusions); !path.IsEmpty())
-        descriptor = DescriptorOfPath(path);
+        descriptor = Descriptor::FromList(path);  // a modeler's path of features is linked by its own name
     return descriptor ? S_OK : E_FAIL;
 }
 

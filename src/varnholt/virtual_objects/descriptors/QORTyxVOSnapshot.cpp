@@ -63,6 +63,8 @@ public:
     HRESULT GetPLMComponent(QORBaseUnknown* linkable, QORIPLMComponent*& component) override
     {
         component = nullptr;
+        if (!linkable)
+            return E_INVALIDARG;
         try {
             QORComponentId id;
             QORComponentId::FindAlreadyAssociatedComponentObject(linkable, id);

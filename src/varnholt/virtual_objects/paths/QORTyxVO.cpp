@@ -7,6 +7,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/QORComponentId.h"
@@ -48,6 +49,17 @@ HRESULT GiveComponent(const QORComponentId& id, QORIPLMComponent*& component)
     return component ? S_OK : E_NOINTERFACE;
 }
 
+/// The resolution space whose table holds the symbolic link of an object.
+QORLinkResolutionSpace* SpaceOf(const QORBaseUnknown& object)
+{
+    QORLinkResolutionSpaceIterator spaces;
+    while (QORLinkResolutionSpace* space = spaces++) {
+        if (space->GetSymbolicLinkTable().Locate(object.GetImpl()))
+            return space;
+    }
+    return nullptr;
+}
+
 template <class Documents>
 void VisitDocuments(const Documents& documents, QORIBUVisiter* visitor)
 {
@@ -83,16 +95,22 @@ HRESULT QORTyxVO::Init()
     QORPrivateServicesForVO::GetListForVOWithStaticTarget(GetImpl(), path);
     QOR_ASSERT_TEXT(!path.IsEmpty(), "Size>0");
 
+    QORLinkResolutionSpace* pathSpace = nullptr;
     for (const QORILinkableObject_var element : path) {
         QOR_ASSERT_TEXT(element, "LO!=NULL_var");
         if (QORDocument* document = element->GetDocument())
             AddPointedDoc(*document);
         QORSymbolicLink* const symbolicLink = QORSymbolicLink::create(*element);
         QOR_ASSERT_TEXT(symbolicLink, "CSL");
-        if (m_handlers.Insert(symbolicLink->GetHandler()))
+        QORLinkResolutionSpace* const space = SpaceOf(*element);
+        QOR_ASSERT_TEXT(!pathSpace || space == pathSpace, "LinkSpace == LocalLinkSpace");
+        pathSpace = space;
+        QORLinkHandler* const handler = symbolicLink->GetHandler();
+        QOR_ASSERT_TEXT(handler, "Hd");
+        if (m_handlers.Insert(handler))  // a path may pass twice through one object
             symbolicLink->AddPointingVO(*this);
     }
-    QORSymbolicLink::create(GetImpl());
+    QORSymbolicLink::create(GetImpl(), pathSpace);
     m_initialized = true;
     return S_OK;
 }
