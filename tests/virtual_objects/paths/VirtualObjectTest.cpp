@@ -3,6 +3,7 @@
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/locating/QORILocate.h"
 #include "varnholt/naming/names/QORLinkName.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
@@ -371,6 +372,18 @@ TEST_F(VirtualObject, NamingContextIsOneUntilPurged)
     QORILinkableObject_var(first)->GetIdentifier(identifier, hasUuid);
     EXPECT_EQ(identifier, AsOctets("o"));
     EXPECT_TRUE(hasUuid);
+
+    const QORILocate_var locator(QORMakeRef<QORObject>("VOLocator", "QORObject"));
+    ASSERT_TRUE(locator);
+    QORBaseUnknown_var answer;
+    const auto seek = [&](const char* interfaceName) {
+        return locator->Seek(AsOctets("o"), AsOctets("VOLocator"), {}, nullptr,
+                             QORBindParameters::GetInSessionBindParameters(), interfaceName, &answer.Out());
+    };
+    EXPECT_EQ(seek("QORINamingContext"), S_OK);
+    EXPECT_EQ(answer->GetImpl(), QORTyxVOF::FindOrCreateVOF()->GetImpl());
+    EXPECT_EQ(seek("QORIAlias"), S_OK);
+    EXPECT_FALSE(answer) << "the naming context has no alias";
 }
 
 using PathObjectKeys = VirtualObject;
