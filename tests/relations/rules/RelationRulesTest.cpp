@@ -1,5 +1,10 @@
 #include "support/LinkNames.h"
 #include "support/RelationTest.h"
+#include "support/StoredFiles.h"
+#include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/naming/solvers/QORLinkSplittedName.h"
 #include "varnholt/platform/components/Diagnostics.h"
@@ -11,6 +16,8 @@
 #include "varnholt/relations/rules/QORTyxLinkPLMChecker.h"
 #include "varnholt/relations/rules/QORTyxRelationRuleManager.h"
 #include "varnholt/relations/rules/QORTyxRelationRuleSet.h"
+#include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
+#include "varnholt/storage/properties/QORPropertySet.h"
 
 #include <cstdlib>
 
@@ -346,6 +353,91 @@ TEST_F(NameRules, ALinkIsCheckedForTheComponentThatHoldsIt)
 
     const QORTyxLinkPLMChecker copy(checker);
     EXPECT_EQ(copy.GetPointingComponentId(), m_a);
+}
+
+TEST_F(NameRules, ASymbolTakesTheIdOfTheRelationToItsTarget)
+{
+    using enum QORLinkNamePLMChecker::Status;
+    const _SEQUENCE_octet name = MakeName();
+    QORSymbolProperty* const symbol = m_document->GetDocumentProperty(true)->InjectSymbolProperty(
+        QORLinkSequenceName(name), QORTyxRelationMetaData::GetDefaultRelationMetaData(), false,
+        QORDocumentProperty::InsertMode::InsertWithoutIndex);
+    ComponentLink& toB = Link(m_a, m_b);
+    const QORTyxComponentRelationTable* const relations = &Table(m_a).RelationTable();
+    const QORTyxSymbolPLMChecker checker(m_a, symbol, QORLinkNamePLMChecker::CheckPhase::Marshalling);
+    QORPLMID unknown;  // searched for, and never registered
+    ASSERT_EQ(QORPLMDocEnvToolBox::GenerateInvalidPLMIDForSearchFromUUID(AsOctets("\x10"
+                                                                                  "0123456789abcdef"),
+                                                                         "Dovrin", unknown),
+              S_OK);
+
+    struct Case {
+        QORPLMID pointed;
+        const QORTyxComponentRelationTable* table;
+        QORLinkNamePLMChecker::Status status;
+        std::uint32_t id;
+    };
+    const Case cases[] = {
+        {m_b.GetPLMID(), relations, Valid, 1},
+        {m_c.GetPLMID(), relations, NoRelation, 0},
+        {m_b.GetPLMID(), nullptr, NoRelation, 0},
+        {unknown, relations, NoComponentForPLMID, 0},
+        {m_product.NewIdentifier(PLMType_CoreRepReference), relations, NoRelation, 0},
+        {m_a.GetPLMID(), relations, Valid, 0},
+        {{}, relations, Valid, 0},
+    };
+    for (const Case& row : cases) {
+        std::uint32_t id = 99;
+        EXPECT_EQ(checker.CheckAndRetrieveRelationalId(m_a, row.pointed, row.table, id), row.status) << &row - cases;
+        EXPECT_EQ(id, row.id) << &row - cases;
+    }
+
+    testing::internal::CaptureStdout();
+    std::uint32_t id = 0;
+    EXPECT_EQ(checker.SimpleCheckAndRetrieveRelationalId(m_a, m_c.GetPLMID(), relations, id), E_FAIL);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m_log.Contains("No relation found for current symbol"));
+
+    symbol->SetRelationId(1);
+    toB.Link().Garbage();
+    EXPECT_EQ(checker.CheckAndRetrieveRelationalId(m_a, m_c.GetPLMID(), relations, id), Valid) << "its own id counts";
+    EXPECT_EQ(id, 1u);
+    EXPECT_TRUE(m_log.Contains("At marshaling, the relation of a symbol must be valid"));
+    symbol->SetRelationId(0);
+    EXPECT_EQ(checker.CheckAndRetrieveRelationalId(m_a, m_b.GetPLMID(), relations, id), NoRelation)
+        << "a garbaged relation is none";
+
+    symbol->SetGhostSymbolStatus(true);
+    EXPECT_DEATH(checker.CheckAndRetrieveRelationalId(m_a, m_b.GetPLMID(), relations, id),
+                 "AssertionFailed:! _Symbol->GetGhostSymbolStatus\\(\\)");
+}
+
+TEST_F(NameRules, AStreamsWatermarkIsReadFromItsSummary)
+{
+    const auto watermark = [](QORStorage& storage) {
+        std::uint32_t stamp = 99;
+        QORTyxComponentCheckerServices::ReadStreamWatermarkStamp(storage, stamp);
+        return stamp;
+    };
+    const QORStoragePtr bare = NewMemoryStorage();
+    EXPECT_EQ(watermark(*bare), 0u);
+
+    const std::pair<const char*, CORBAAny> cases[] = {
+        {"IterationChecker", CORBAAny(7)},
+        {"CreationChecker", CORBAAny(7)},
+        {"IterationChecker", CORBAAny(QORUnicodeString("7"))},
+    };
+    for (const auto& [name, value] : cases) {
+        QORPropertySet sets;
+        sets.create("QORSummaryInformation")->define_property(name, value);
+        const QORStoragePtr storage = NewMemoryStorage();
+        ASSERT_EQ(sets.save(storage.get()), S_OK);
+        EXPECT_EQ(watermark(*storage), &value == &cases[0].second ? 7u : 0u) << name;
+    }
+
+    std::uint32_t stamp = 99;
+    EXPECT_EQ(QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorInfos(m_a, stamp), "");
+    EXPECT_EQ(stamp, 0u) << "a component without streams";
 }
 
 }  // namespace
