@@ -115,6 +115,16 @@ TEST_F(RelationStatus, ADomainFollowsOnlyItsAttribute)
     EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(11));
 }
 
+TEST_F(RelationStatus, ARelationHeldInARemoteSpaceIsBrokenThere)
+{
+    const ProductStructure remote = ProductStructure::InNewSpace("Far", "Dovrin", QORPLMSpaceCategory::Remote);
+    const QORComponentId holder = Keep(remote.CreateRepresentation("Far"));
+    const QORComponentId target = Keep(remote.CreateRepresentation("Near"));
+    const Relation& relation = *Link(holder, target).Relation();
+    EXPECT_EQ(StatusOf(relation).first, Status::BrokenRemote);
+    EXPECT_EQ(StatusOf(relation).second, Synchro::UnsynchronizedRemote) << "the repository never saw it";
+}
+
 TEST_F(RelationStatus, UndoBringsTheFormerStampsBack)
 {
     Relation& relation = Synchronized(m_b);
@@ -123,6 +133,23 @@ TEST_F(RelationStatus, UndoBringsTheFormerStampsBack)
     ASSERT_EQ(history.Begin("Synchronise"), S_OK);
     ASSERT_EQ(relation.Synchronize(true), S_OK);
     ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_FALSE(IsUpToDate(relation));
+    ASSERT_EQ(history.Redo(), S_OK);
+    EXPECT_TRUE(IsUpToDate(relation));
+}
+
+TEST_F(RelationStatus, UndoBringsTheFormerAttributeValuesBack)
+{
+    m_product.SetAttribute(m_b, "Length", 10);
+    Relation& relation = Synchronized(m_b, {.attributes = {{"Length", PLMType_CoreRepReference}}});
+    m_product.SetAttribute(m_b, "Length", 11);
+    host::History history;
+    ASSERT_EQ(history.Begin("Synchronise"), S_OK);
+    ASSERT_EQ(relation.Synchronize(true), S_OK);
+    EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(11));
+
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(10));
     EXPECT_FALSE(IsUpToDate(relation));
     ASSERT_EQ(history.Redo(), S_OK);
     EXPECT_TRUE(IsUpToDate(relation));

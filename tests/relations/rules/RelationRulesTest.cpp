@@ -178,6 +178,10 @@ TEST_F(DictionaryRules, ALightComponentRefusesWhatItsRelationsCannotGiveBack)
     }
     EXPECT_TRUE(QORTyxRelationRuleManager(m_a).IsCreatedLinkConsistent(shared.Link()));
     EXPECT_TRUE(QORTyxRelationRuleManager(m_a).IsStreamingMandatory());
+    EXPECT_TRUE(QORTyxRelationPDMRuleSet().IsStreamingMandatory(m_a, *EntryOf(PLMType_CoreReference)))
+        << "a shared relation cannot be made again from its declaration";
+    EXPECT_FALSE(QORTyxRelationPDMRuleSet().IsStreamingMandatory(m_c, *EntryOf(PLMType_CoreReference)))
+        << "nor can a component without relations need a stream";
 }
 
 /// Judges names for a component that it is given.
@@ -301,6 +305,7 @@ TEST_F(NameRules, AVerdictIsReportedByItsGravityAndTheMode)
         {Mode::Strict, UnsetBySystem, E_FAIL, false, true},
         {Mode::Tolerant, UnsetBySystem, S_FALSE, false, true},
         {Mode::Strict, Valid, S_OK, false, false},
+        {Mode::Strict, static_cast<QORLinkNamePLMChecker::Status>(9), S_OK, true, false},
     };
     for (const Case& row : cases) {
         m_log.Clear();

@@ -82,7 +82,9 @@ HRESULT QORLinkNamePLMChecker::StatusProcessing(Status status, QORTyxLinkInfoDum
     if (status == Valid)
         return S_OK;
 
-    const Verdict& verdict = kVerdicts[status];
+    constexpr Verdict kUnknownVerdict = {false, ""};
+    const Verdict& verdict =
+        static_cast<std::size_t>(status) < std::size(kVerdicts) ? kVerdicts[status] : kUnknownVerdict;
     if (status != UnsetBySystem) {
         const bool mustFix =
             _CheckMode == CheckMode::Strict || status == StreamDescriptorFailure || status == NoComponentForPLMID;
