@@ -1,4 +1,5 @@
 #include "support/RelationTest.h"
+#include "varnholt/platform/components/QORComponentIdVisitor.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/platform/storage/LockBytes.h"
@@ -17,6 +18,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 using Relation = QORTyxRelationInterface;
 using Relations = RelationTest;
 constexpr auto kInverse = QORIxoRelationKind::Inverse;
@@ -288,6 +290,114 @@ TEST_F(Relations, DuplicatingAConnectionCopiesItsRelationsAndLinks)
 
     Link(m_a, m_b);
     EXPECT_EQ(QORPLMDuplicationServices::DuplicateLinks(m_a, m_c, copies), E_INVALIDARG);
+}
+
+TEST_F(Relations, AnImportLetsGoOfTheLinksThatWereLeftRegistered)
+{
+    ComponentLink& inside = Link(m_a, m_a);
+    ASSERT_EQ(ImportStored(m_a, {Stored(1, m_b)}), S_OK);
+    EXPECT_TRUE(m_log.Contains("Component still loaded !!!"));
+    EXPECT_EQ(inside.Link().GetLinkTable(), nullptr);
+    EXPECT_EQ(Table(m_a).GetLinkIterator(QORTyxLinkFilters::State::All).Size(), 0);
+    EXPECT_THAT(Ids(m_a), ElementsAre(1));
+    EXPECT_EQ(inside.Link().Remove(), S_OK) << "the link no longer counts on the table";
+}
+
+TEST_F(Relations, AskingAComponentWithoutTablesMakesNone)
+{
+    const QORComponentId bare = Keep(m_product.CreateRepresentation("Bare"));
+    const auto hasMediator = [&] { return QORTyxComponentTablesMediator::Get(bare, false) != nullptr; };
+    OwnedSemanticRelations written;
+    QORTyxRelationalExportFormat_SRList format(written);
+
+    EXPECT_EQ(QORTyxComponentLinkTable::RetrieveInternalLinks(bare), S_FALSE);
+    EXPECT_EQ(QORTyxComponentOpenSaveHelper::SaveRelationalView(bare, format), S_FALSE);
+    EXPECT_FALSE(QORTyxComponentOpenSaveHelper::IsRelationalViewDirty(bare));
+    EXPECT_EQ(QORTyxComponentUnsafeTransformer(bare).FlushRelationalViewDuringMigration(), S_OK);
+    EXPECT_FALSE(hasMediator());
+
+    QORTyxComponentTablesMediator& mediator = *QORTyxComponentTablesMediator::Get(bare, true);
+    bool visited = false;
+    auto visitor = MakeRelationVisitor([&](QORIxoRelation&) { return visited = true; });
+    EXPECT_EQ(mediator.VisitRelations(visitor, nullptr), S_FALSE);
+    EXPECT_EQ(mediator.VisitLocalRelations(visitor, nullptr), S_FALSE);
+    EXPECT_FALSE(visited);
+    mediator.SetLastRelationId(0);
+    EXPECT_EQ(mediator.GetLinkTable(false), nullptr);
+
+    mediator.SetLastRelationId(5);
+    ASSERT_NE(mediator.GetRelationTable(false), nullptr);
+    EXPECT_EQ(mediator.GetLinkTable(false)->GetLinkById(1), nullptr) << "the table has no link";
+    EXPECT_EQ(Link(bare, m_b).Relation()->GetRelationId(), 6u);
+}
+
+TEST_F(Relations, ACleanViewIsNotWrittenAgain)
+{
+    ComponentLink& source = Link(m_a, m_b);
+    m_product.MarkSaved(m_a);
+    OwnedSemanticRelations written;
+    QORTyxRelationalExportFormat_SRList format(written);
+    EXPECT_EQ(QORTyxComponentOpenSaveHelper::SaveRelationalView(m_a, format), S_OK);
+    EXPECT_TRUE(written.IsEmpty());
+    EXPECT_EQ(Table(m_a).GetLinkById(source.Link().GetId()), &source.Link());
+}
+
+TEST_F(Relations, AnInstanceHoldsNoLinkTable)
+{
+    const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
+    EXPECT_EQ(QORTyxComponentTablesMediator::Get(Source(instance), true), nullptr);
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(Source(m_a), true), &Table(m_a));
+}
+
+TEST_F(Relations, RelationsAtOnePlaceAreRestoredInTheOrderOfTheirIds)
+{
+    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}, true});
+    const QORComponentId part = Keep(m_product.CreateReference("Part"));
+    Link(part, m_c, {.attribute = "Shapes", .position = 3});
+    Link(part, m_b, {.attribute = "Shapes", .position = 3});
+    Link(part, m_a, {.attribute = "Shapes"});
+
+    QORTyxComponentLinkSetBuilder builder(part);
+    ASSERT_EQ(builder.Init(), S_OK);
+    std::unique_ptr<QORTyxLinkSet> links;
+    ASSERT_EQ(builder.GetLinkSet("Shapes").RestoreLinks(NewDocument(), links), S_OK);
+    std::vector<std::uint32_t> ids;
+    while (const QORTyxLink* link = links->Next())
+        ids.push_back(link->GetLinkInterface().GetRelationId());
+    EXPECT_THAT(ids, ElementsAre(3, 1, 2));
+    EXPECT_TRUE(
+        m_log.Contains("Could not sort relations, owner=Part metadata=(Default,Reference) rel1=(1,3) rel2=(2,3)"));
+
+    EXPECT_EQ(QORTyxComponentLinkSet().RestoreLinks(NewDocument(), links), S_FALSE);
+    EXPECT_EQ(links, nullptr);
+}
+
+TEST_F(Relations, TheIntrospectorGivesEachValidLinkWithItsSourceUntilAVisitFails)
+{
+    struct Visits : QORTyxComponentLinkSourceVisitor {
+        HRESULT Visit(QORTyxLinkSource& source, QORTyxLink& link) override
+        {
+            met.emplace_back(&source, &link);
+            return met.size() == stopAt ? E_ABORT : S_OK;
+        }
+        std::size_t stopAt = 0;
+        std::vector<std::pair<QORTyxLinkSource*, QORTyxLink*>> met;
+    };
+    ComponentLink& first = Link(m_a, m_b);
+    ComponentLink& second = Link(m_a, m_c);
+    Link(m_a, m_c).Link().Garbage();
+
+    Visits all;
+    ASSERT_EQ(QORTyxComponentLinkSourceIntrospector(m_a).Visit(all), S_OK);
+    EXPECT_THAT(all.met, UnorderedElementsAre(std::pair<QORTyxLinkSource*, QORTyxLink*>(&first, &first.Link()),
+                                              std::pair<QORTyxLinkSource*, QORTyxLink*>(&second, &second.Link())));
+    Visits once;
+    once.stopAt = 1;
+    EXPECT_EQ(QORTyxComponentLinkSourceIntrospector(m_a).Visit(once), E_ABORT);
+    EXPECT_EQ(once.met.size(), 1u);
+
+    EXPECT_EQ(QORTyxComponentLinkSourceIntrospector({}).Visit(all), E_INVALIDARG);
+    EXPECT_EQ(QORTyxComponentLinkSourceIntrospector(Keep(m_product.CreateRepresentation("Bare"))).Visit(all), S_OK);
 }
 
 }  // namespace

@@ -77,9 +77,11 @@ void InsertImpacted(const QORUnicodeString& role, const QORComponentId& element,
     }
 }
 
-QORComponentId OutermostOwner(QORComponentId component)
+/// The climb ends too where it comes back to where it started.
+QORComponentId OutermostOwner(const QORComponentId& start)
 {
-    for (QORComponentId owner; component.HasPLMOwner(owner) == S_OK;)
+    QORComponentId component = start;
+    for (QORComponentId owner; component.HasPLMOwner(owner) == S_OK && owner != start;)
         component = owner;
     return component;
 }

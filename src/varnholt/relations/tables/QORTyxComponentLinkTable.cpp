@@ -173,8 +173,8 @@ void QORTyxComponentLinkTable::OnLinkTargetChanged(QORTyxLinkInterface& link, QO
         RelationTable().OnLinkTargetChanged(link, target);
         return;
     }
-    if (QORTyxRelationInterface* const relation = link.GetRelation())
-        relation->OnLinkRemoved(link);
+    if (m_relations)
+        m_relations->OnLinkRemoved(link);
     if (wasRegisterable)
         RemoveLinkEntry(link, true);
 }
@@ -294,9 +294,9 @@ HRESULT QORTyxComponentLinkTable::RecoverRelations(const QORTyxRelationalImportF
         return S_OK;
 
     QORTyxRelationalCheckAndRecovery check(ComponentId().GetPLMID(), *format.GetSRList());
-    check.RecoverSRs(true);
-    if (check.IsValid())
-        return S_OK;
+    const HRESULT checked = check.RecoverSRs(true);
+    if (FAILED(checked) || check.IsValid())
+        return checked;
 
     HRESULT result = S_OK;
     if (check.GetRecoveredSRs()) {

@@ -1,0 +1,195 @@
+#include "support/RelationTest.h"
+#include "varnholt/platform/components/ComponentInterfaces.h"
+#include "varnholt/platform/dictionary/TrelmIDicMgr.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/relations/recovery/QORTyxRelationalCheckAndRecovery.h"
+#include "varnholt/relations/services/QORPLMDuplicationServices.h"
+#include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
+#include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+#include "varnholt/relations/tables/QORTyxLinkMap.h"
+
+namespace varnholt::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+using Services = QORTyxRestrictedServicesForPLMCore2;
+
+/// What a modeler puts at the top of a scope: here, every component object.
+class ScopeEntity : public QORIPLMScopeBaseEntity {
+    QOR_CLASS(ScopeEntity, QORIPLMScopeBaseEntity);
+
+public:
+    HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>&) override { return E_NOTIMPL; }
+    HRESULT GetExposedScopeSubpart(QORListValQORComponentId&) override { return E_NOTIMPL; }
+};
+QOR_DEFINE_EXTENSION(ScopeEntity, ProductStructure::kComponentLateType, QORExtensionKind::Data);
+QOR_ANSWERS(ScopeEntity, QORIPLMScopeBaseEntity);
+
+std::vector<QORComponentId> Contents(const QORIComponentIdSimpleHashTable& table)
+{
+    return {table.begin(), table.end()};
+}
+
+TEST_F(RelationTest, TheScopeOfAComponentIsWhatItsValidRelationsReachInSession)
+{
+    Link(m_a, m_b);
+    Link(m_a, m_c);
+    Link(m_a, m_a);
+    Link(m_a, m_c, {"Import"});
+    m_product.MarkSaved(m_c);
+    m_product.Unload(m_c);
+
+    const auto scope = QORPLMCreateComponentIdHashTable();
+    ASSERT_EQ(Services::ComputeScopesFromComponentId(m_a, scope.Get(), true), S_OK);
+    EXPECT_THAT(Contents(*scope), ElementsAre(m_b));
+    QORListValQORComponentId listed;
+    ASSERT_EQ(Services::ComputeScopesFromComponentId(m_a, listed), S_OK);
+    EXPECT_THAT(listed, ElementsAre(m_b));
+
+    EXPECT_EQ(Services::ComputeScopesFromComponentId(m_a, nullptr, true), E_INVALIDARG);
+    EXPECT_EQ(Services::ComputeScopesFromComponentId({}, scope.Get(), true), E_INVALIDARG);
+}
+
+TEST_F(RelationTest, TheScopeEntitiesAreTheOutermostOwnersEachOnce)
+{
+    const QORComponentId root = m_product.CreateReference("Root");
+    const QORComponentId alone = m_product.CreateReference("Alone");
+    Link(m_a, m_product.CreateInstance(root, m_product.CreateReference("Left")));
+    Link(m_a, m_product.CreateInstance(root, m_product.CreateReference("Right")));
+    Link(m_a, alone);
+
+    QORListPtr<QORIPLMScopeBaseEntity> entities;
+    ASSERT_EQ(Services::ComputeScopesFromComponentId(m_a, entities), S_OK);
+    std::vector<QORBaseUnknown*> objects;
+    for (QORIPLMScopeBaseEntity* entity : entities) {
+        objects.push_back(entity->GetImpl());
+        entity->Release();
+    }
+    EXPECT_THAT(objects, UnorderedElementsAre(root.GetObjectInSession(), alone.GetObjectInSession()));
+}
+
+TEST_F(RelationTest, TheOptimisedScopeTakesOnlyTheRolesThatTieComponentsTogether)
+{
+    struct Case {
+        const char* role;
+        bool deleted;
+        bool taken;
+    };
+    // A representation takes the representations that it overloads once they wait for their deletion.
+    GetTrelmIDicMgr()->AddRole("ToOverloadingRep");
+    for (const auto& [role, deleted, taken] :
+         {Case{"ToOverloadingRep", true, true}, Case{"ToOverloadingRep", false, false}, Case{"Default", true, false}}) {
+        SCOPED_TRACE(role);
+        const QORComponentId holder = Keep(m_product.CreateRepresentation("Holder"));
+        const QORComponentId overloaded = Keep(m_product.CreateRepresentation("Overloaded"));
+        Link(holder, overloaded, {role});
+        if (deleted)
+            m_product.Delete(overloaded);
+
+        const auto scope = QORPLMCreateComponentIdHashTable();
+        ASSERT_EQ(Services::ComputeOptimisedScopesFromComponentId(holder, scope.Get()), S_OK);
+        EXPECT_EQ(Contents(*scope), taken ? std::vector{overloaded} : std::vector<QORComponentId>());
+    }
+
+    // A connection takes the instances that it configures, along their whole path.
+    GetTrelmIDicMgr()->AddRole("PLMConfiguredInstance");
+    const QORComponentId root = m_product.CreateReference("Root");
+    const QORComponentId part = m_product.CreateReference("Part");
+    const QORComponentId outer = m_product.CreateInstance(root, part);
+    const QORComponentId inner = m_product.CreateInstance(part, m_product.CreateReference("Screw"));
+    const QORComponentId connection = Keep(m_product.CreateConnection(root));
+    Link(connection, PathOf({outer, inner}), {"PLMConfiguredInstance"});
+    Link(connection, m_product.CreateInstance(root, m_product.CreateReference("Other")));
+
+    const auto scope = QORPLMCreateComponentIdHashTable();
+    ASSERT_EQ(Services::ComputeOptimisedScopesFromComponentId(connection, scope.Get()), S_OK);
+    EXPECT_THAT(Contents(*scope), UnorderedElementsAre(outer, inner));
+    EXPECT_EQ(Services::ComputeOptimisedScopesFromComponentId(connection, nullptr), E_INVALIDARG);
+}
+
+TEST_F(RelationTest, ARepresentationImpactsWhatItImportsOrShows)
+{
+    const QORComponentId drawing = Keep(m_product.CreateRepresentation("Drawing"));
+    const auto impacted = QORPLMCreateComponentIdHashTable();
+    EXPECT_EQ(Services::GetImpactedObjectsInScope(drawing, impacted.Get()), E_FAIL) << "it has no relation";
+
+    Link(drawing, m_a, {"Import"});
+    Link(drawing, m_b, {"DFT_Result"});
+    Link(drawing, m_c);
+    ASSERT_EQ(Services::GetImpactedObjectsInScope(drawing, impacted.Get()), S_OK);
+    EXPECT_THAT(Contents(*impacted), UnorderedElementsAre(m_a, m_b));
+}
+
+TEST_F(RelationTest, ARelationIdLeadsToWhatItPointsAt)
+{
+    ComponentLink& inside = Link(m_a, m_a);
+    ComponentLink& outside = Link(m_a, m_b);
+    std::uint32_t id = 7;
+    EXPECT_EQ(Services::GetRelationIdFromPLMLink(inside.Link(), id), S_FALSE);
+    EXPECT_EQ(id, 0u);
+    ASSERT_EQ(Services::GetRelationIdFromPLMLink(outside.Link(), id), S_OK);
+    EXPECT_EQ(id, 1u);
+
+    QORComponentId pointed;
+    ASSERT_EQ(Services::GetPointedComponentsFromRelationId(m_a, id, pointed), S_OK);
+    EXPECT_EQ(pointed, m_b);
+    EXPECT_EQ(Services::GetPointedComponentsFromRelationId(m_a, 9, pointed), S_FALSE);
+    EXPECT_FALSE(pointed);
+    EXPECT_EQ(Services::GetPointedComponentsFromRelationId(m_a, 0, pointed), E_INVALIDARG);
+    EXPECT_EQ(Services::GetPointedComponentsFromRelationId(m_c, 1, pointed), S_FALSE) << "it has no relation";
+}
+
+TEST_F(RelationTest, ThePathsOfAComponentAreThoseTheSessionGaveItsTables)
+{
+    std::vector<QORPLMPath> paths(2);
+    ASSERT_EQ(Services::GetPLMPathFromComponentId(m_a, paths), S_OK);
+    EXPECT_THAT(paths, IsEmpty());
+    EXPECT_EQ(QORTyxComponentTablesMediator::Get(m_a, false), nullptr) << "asking makes nothing";
+
+    QORTyxComponentTablesMediator::Get(m_a, true)->SetPLMPaths(std::vector<QORPLMPath>(3));
+    ASSERT_EQ(Services::GetPLMPathFromComponentId(m_a, paths), S_OK);
+    EXPECT_EQ(paths.size(), 3u);
+}
+
+TEST_F(RelationTest, DuplicatingAComponentWithoutLinksMakesNoTableForTheCopy)
+{
+    const QORComponentId root = m_product.CreateReference("Root");
+    const QORComponentId copy = m_product.CreateConnection(root);
+    QORTyxLinkMap copies;
+    EXPECT_EQ(QORPLMDuplicationServices::DuplicateLinks(m_product.CreateConnection(root), copy, copies), S_FALSE);
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(copy, false), nullptr);
+}
+
+using Cleaner = SessionTest;
+
+TEST_F(Cleaner, KnowsTheDocumentsOfTheOlderGeneration)
+{
+    const std::pair<const char*, HRESULT> cases[] = {
+        {"", E_FAIL},
+        {"NoSuchDocumentType", S_FALSE},
+        {"QORDocument", S_FALSE},
+        {"QORPart", S_OK},
+    };
+    for (const auto& [type, expected] : cases)
+        EXPECT_EQ(QORRestrictedServicesForCleaner::IsGubDocument(type), expected) << type;
+}
+
+TEST(StoredRelationsOfOneKind, TheNewestIsTheFirstWithTheLargestId)
+{
+    std::vector<QORPLMSemanticRelation> stored;
+    for (const std::uint32_t id : {4u, 7u, 0u, 7u})
+        stored.emplace_back(QORPLMID(), QORPLMSemanticRelationData(id, {"", "Default", "Reference"}, 1, 0));
+
+    QORPLMSemanticRelationByRMD group;
+    EXPECT_EQ(group.GetSRWithHighestIDRel(), nullptr);
+    group.Append(&stored[2]);
+    EXPECT_EQ(group.GetSRWithHighestIDRel(), nullptr) << "no relation has an id";
+    for (QORPLMSemanticRelation& relation : stored)
+        group.Append(&relation);
+    EXPECT_EQ(group.GetSRWithHighestIDRel(), &stored[1]);
+}
+
+}  // namespace
+}  // namespace varnholt::test
