@@ -178,6 +178,8 @@ TEST_F(StreamsAccess, TheFirstModeIsPLMAndLaterOnesFollowTransitions)
               access.CheckTransitionToMode("AuthoringVisu_Mode", 0));
     EXPECT_EQ(ModeOf(representation), "PLM_Mode");
     EXPECT_TRUE(access.GetTransitionTargetModeName().IsEmpty());
+    QORUnicodeString source, target;
+    EXPECT_EQ(QORTyxComponentStreamsManager(representation).GetCurrentLoadingModeTransition(source, target), E_FAIL);
 
     QORTyxStreamDescriptorsMediator& mediator = *access.GetMediator();
     mediator.SetCurrentMode(QORTyxLoadingMode::Find("AuthoringOlvix_Mode"));
@@ -286,6 +288,26 @@ TEST_F(StreamsAccess, APivotIsMadeOnlyForAnEarlierReleaseOfThisGeneration)
     ASSERT_EQ(init("ZYREXV6R214", "QORPart"), S_OK);
     EXPECT_TRUE(Pivots::isDocumentDowngraded(DocumentOf(pivot)));
     EXPECT_FALSE(Pivots::isDocumentDowngraded(DocumentOf(NewRepresentation("ordinary"))));
+}
+
+TEST_F(StreamsAccess, DevelopmentChecksOnlyReportAModeThatDoesNotSuitTheType)
+{
+    varnholt::SetDevelopmentStage(true);
+    const struct {
+        const char* mode;
+        const char* lateType;
+        bool isReported;
+    } cases[] = {
+        {"AuthoringVisu_Mode", "QORPart", false},        {"AuthoringVisu_Mode", "QORProduct", true},
+        {"VisuRep_Mode", "QORDMURepSpec", false},        {"VisuRep_Mode", "KrevDwDocument", true},
+        {"AuthoringFullEdit_Mode", "QORProduct", false},
+    };
+    for (const auto& [mode, lateType, isReported] : cases) {
+        const LogCapture log;
+        Access::CheckModeAllowedForType(mode, lateType);
+        EXPECT_EQ(log.Contains(std::string(mode) + " is forbidden for " + lateType + " RepRef"), isReported)
+            << mode << " " << lateType;
+    }
 }
 
 TEST_F(StreamsAccess, TheTestApiWorksOnlyOnTheInputDataOfTheHarness)
