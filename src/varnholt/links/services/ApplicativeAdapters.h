@@ -3,6 +3,7 @@
 // Bases for an application's functions and proxies. Each operation that is not overridden answers E_NOTIMPL.
 
 #include "varnholt/naming/functions/QORITyxProxy.h"
+#include "varnholt/platform/components/ComponentInterfaces.h"
 #include "varnholt/platform/components/QORComponentId.h"
 
 class QORIPLMComponent;
@@ -107,4 +108,20 @@ class QORTyxProxySpecificationsAdapter : public QORITyxProxySpecifications {
 public:
     int GetFactoryID() override { return kNoFactoryIndex; }
     HRESULT MarshallProxySpecifications(_SEQUENCE_octet&) override { return E_NOTIMPL; }
+};
+
+/// The scope of a representation reference, for a derived class that stands for one. Both operations refuse a list
+/// that is not empty with E_INVALIDARG, and answer E_FAIL when the object has no component id.
+class QORTyxRepRefScopeBaseEntityAdapter : public QORIPLMScopeBaseEntity {
+    QOR_CLASS(QORTyxRepRefScopeBaseEntityAdapter, QORIPLMScopeBaseEntity);
+
+public:
+    /// The outermost components that the relations of the representation point at, each with a reference, in the
+    /// reverse of the order in which they are found.
+    HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>& entities) override;
+    /// The representation itself.
+    HRESULT GetExposedScopeSubpart(QORListValQORComponentId& components) override;
+
+private:
+    HRESULT GetRepresentation(QORComponentId& representation) const;
 };

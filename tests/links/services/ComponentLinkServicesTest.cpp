@@ -1,0 +1,217 @@
+#include "support/RecordingSource.h"
+#include "support/RelationTest.h"
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/links/services/ApplicativeAdapters.h"
+#include "varnholt/links/services/PLMLinkFacade.h"
+#include "varnholt/links/services/QORTyxLinkPrivateServicesForNORBI.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/platform/binary/QORWQuvBinaryStream.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
+
+namespace varnholt::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+class ComponentLinkServices : public RelationTest {
+protected:
+    /// A link between two new features of the document, which lies in no component.
+    RecordingSource& PlainLink(const char* attribute)
+    {
+        RecordingSource& source = m_plainSources.emplace_back(AddFeature(*m_document, "user"), attribute);
+        Feature& target = AddFeature(*m_document, "target");
+        Require(QORTyxLink::CreateLink(QORILinkableObject_var(&target).Get(), source), "CreateLink");
+        return source;
+    }
+
+    std::deque<RecordingSource> m_plainSources;
+};
+
+QORBaseUnknown* ObjectOf(const QORComponentId& component)
+{
+    return component.GetObjectInSession();
+}
+
+TEST_F(ComponentLinkServices, AFacadeFollowsItsLinkUntilItIsBroken)
+{
+    ComponentLink& source = Link(m_a, m_b);
+    const PLMLinkFacade facade(&source.Link());
+    ASSERT_FALSE(facade.IsNull());
+    EXPECT_EQ(facade.GetTargetId(), m_b.GetPLMID());
+    EXPECT_EQ(facade.GetSingleTargetComponent().Get(), ObjectOf(m_b));
+    QORListPtr<QORIAdpPLMIdentificator> identifiers;
+    EXPECT_EQ(facade.GetPointedComponentIdentifiers(identifiers), S_OK);
+    EXPECT_EQ(identifiers.Size(), 1);
+    for (QORIAdpPLMIdentificator* identifier : identifiers)
+        identifier->Release();
+
+    ASSERT_EQ(facade.Synchronize(), S_OK);
+    EXPECT_EQ(facade.IsSynchronized(), S_OK);
+    EXPECT_EQ(facade.Synchronize(), S_FALSE);
+
+    // A copy names the same link, and so loses it with the original.
+    const PLMLinkFacade copy(static_cast<const PLMPublicLinkFacade&>(facade));
+    ASSERT_EQ(copy.Break(), S_OK);
+    EXPECT_FALSE(source.HasLink());
+    QORPLMID id;
+    for (const HRESULT result : {facade.Break(), facade.BreakBundle(), facade.IsSynchronized(), facade.Synchronize(),
+                                 facade.GetTargetId(id), copy.GetPointedComponentIdentifiers(identifiers)})
+        EXPECT_EQ(result, HR_LINKFACADE_NoSuchLink);
+    EXPECT_FALSE(facade.GetSingleTargetComponent());
+    EXPECT_FALSE(facade.GetVOD(false));
+}
+
+TEST_F(ComponentLinkServices, AFacadeOfALinkOutsideComponentsIsNull)
+{
+    RecordingSource& source = PlainLink("input");
+
+    EXPECT_FALSE(PLMLinkIdentifier(source.link).GetPointingComponent());
+    EXPECT_EQ(PLMLinkIdentifier(source.link).GetLinkId(), source.link->GetId());
+    EXPECT_EQ(PLMLinkIdentifier(nullptr).GetLinkId(), 0u);
+    for (const PLMLinkFacade& facade : {PLMLinkFacade(source.link), PLMLinkFacade(nullptr), PLMLinkFacade()}) {
+        EXPECT_TRUE(facade.IsNull());
+        EXPECT_EQ(facade.Break(), HR_LINKFACADE_NoSuchLink);
+        EXPECT_EQ(facade.IsSynchronized(), HR_LINKFACADE_NoSuchLink);
+    }
+    EXPECT_TRUE(source.link);
+}
+
+TEST_F(ComponentLinkServices, BreakingABundleBreaksEachOfItsLinks)
+{
+    unsigned bundle = 0;
+    ComponentLink& first = Link(m_a, m_b, {.attribute = "first", .bundleId = &bundle});
+    ComponentLink& second = Link(m_a, m_c, {.attribute = "second", .bundleId = &bundle});
+    ComponentLink& alone = Link(m_a, m_c, {.attribute = "alone"});
+    ASSERT_NE(bundle, 0u);
+
+    EXPECT_EQ(PLMLinkFacade(&alone.Link()).BreakBundle(), E_INVALIDARG);
+    EXPECT_EQ(PLMLinkFacade(&second.Link()).BreakBundle(), S_OK);
+    EXPECT_FALSE(first.HasLink());
+    EXPECT_FALSE(second.HasLink());
+    EXPECT_TRUE(alone.HasLink());
+}
+
+TEST_F(ComponentLinkServices, TheExportDescribesTheWantedLinksWithARelation)
+{
+    ComponentLink& light = Link(m_a, m_b, {.attribute = "light"});
+    ComponentLink& named = Link(m_a, m_c, {.role = "Context", .attribute = "named"});
+    ComponentLink& numbered = Link(m_a, m_c, {.attribute = "numbered"});
+    Link(m_a, m_b, {.attribute = "unwanted"});
+    Link(m_a, m_b, {.attribute = "empty"});
+    Link(m_a, m_b, {.attribute = "long"});
+    const RecordingSource& plain = PlainLink("light");  // it has no relation
+
+    const std::string pointing = light.GetPointingObject()->GetImpl()->IsA();
+    const auto key = [&](const char* attribute) { return QORQuvKeyString((pointing + ";" + attribute).c_str()); };
+    const auto list = [](std::initializer_list<const char*> elements) {
+        QORQuvAny value;
+        for (const char* element : elements)
+            value.Append(QORQuvAny(element));
+        return value;
+    };
+    QORQuvKeyValueBlock wanted;
+    wanted[key("light")] = list({"Sketch"});
+    wanted[key("named")] = list({"Part", "Element"});
+    wanted[key("numbered")] = list({"Part", "Element", "77"});
+    wanted[key("empty")] = list({});
+    wanted[key("long")] = list({"a", "b", "c", "d"});
+    wanted[QORQuvKeyString((std::string(plain.GetPointingObject()->IsA()) + ";light").c_str())] = list({"Feature"});
+
+    QORTyxLinksDataForXmlExport_Iter records;
+    ASSERT_EQ(QORTyxLinkPrivateServicesForNORBI::RetrieveLinksInfoFortrixelExport(*m_document, wanted, records), S_OK);
+    std::vector<std::string> lines;
+    while (const QORTyxLinksDataForXmlExport* record = records.Next()) {
+        lines.push_back(std::to_string(record->GetTicketId()) + " " + record->GetApplicationType().ToStdString() + " "
+                        + record->GetSourceElement().ToStdString() + " " + record->GetSourceInternalId().ToStdString()
+                        + " " + record->GetTargetAlias().ToStdString());
+        EXPECT_EQ(record->GetSourceId(), m_a.GetPLMID());
+        EXPECT_EQ(record->GetTargetId(),
+                  record->GetTicketId() == light.Link().GetId() ? m_b.GetPLMID() : m_c.GetPLMID());
+    }
+    EXPECT_THAT(lines, ElementsAre(std::to_string(light.Link().GetId()) + " Sketch LightDefinition 0 B",
+                                   std::to_string(named.Link().GetId()) + " Part Element 0 C",
+                                   std::to_string(numbered.Link().GetId()) + " Part Element 77 C"));
+    EXPECT_EQ(records.Next(), nullptr);
+    records.Reset();
+    ASSERT_TRUE(records.hasNext());
+    EXPECT_EQ(records.Next()->GetTicketId(), light.Link().GetId());
+    EXPECT_TRUE(m_log.Contains("AssertionFailed:temp.Size() == 3"));
+
+    // A document that never had links has nothing to export.
+    ASSERT_EQ(QORTyxLinkPrivateServicesForNORBI::RetrieveLinksInfoFortrixelExport(NewDocument(), wanted, records),
+              S_OK);
+    EXPECT_FALSE(records.hasNext());
+}
+
+TEST_F(ComponentLinkServices, APurgeOfSynchronisedRelationsDoesNothing)
+{
+    Link(m_a, m_b);
+    Link(m_a, m_c);
+    EXPECT_EQ(QORTyxLinkPrivateServicesForNORBI::PurgeFalseImpacts(QORIPLMComponent_var(ObjectOf(m_a)).Get()), S_FALSE);
+    EXPECT_EQ(QORTyxLinkPrivateServicesForNORBI::PurgeFalseImpacts(nullptr), E_UNEXPECTED);
+}
+
+TEST_F(ComponentLinkServices, AVersion6StreamRefusesALinkThatLivesOnARelation)
+{
+    ComponentLink& source = Link(m_a, m_b);
+    QORIQORBack& saveBack = *QORTyxGetDwcProperty();
+    saveBack.SetActive(true);
+    saveBack.SetTargetRelease("ZYREXV6R416");
+    QORWQuvBinaryStream stream;
+    EXPECT_EQ(source.Link().GetFactory().WriteLinkHandles(*stream.GetStream()), E_FAIL);
+    EXPECT_TRUE(m_log.Contains("AssertionFailed:(!(CLT && CLT->GetRelationTable()))"));
+    saveBack.SetActive(false);
+    EXPECT_EQ(source.Link().GetFactory().WriteLinkHandles(*QORWQuvBinaryStream().GetStream()), S_OK);
+}
+
+/// A representation that gives its scope.
+class Scoped : public QORTyxRepRefScopeBaseEntityAdapter {
+    QOR_CLASS(Scoped, QORTyxRepRefScopeBaseEntityAdapter);
+};
+
+TEST_F(ComponentLinkServices, ARepresentationGivesItsScopeInReverse)
+{
+    Link(m_a, m_b);
+    Link(m_a, m_c);
+    std::vector<QORRef<Scoped>> objects;
+    for (const QORComponentId& component : {m_a, m_b, m_c}) {
+        objects.push_back(QORMakeRef<Scoped>());
+        ASSERT_EQ(component.AssociateEntity(objects.back().Get()), S_OK);
+    }
+
+    QORListPtr<QORIPLMScopeBaseEntity> computed;
+    ASSERT_EQ(QORTyxRestrictedServicesForPLMCore2::ComputeScopesFromComponentId(m_a, computed), S_OK);
+    std::vector<QORBaseUnknown*> expected;
+    for (QORIPLMScopeBaseEntity* entity : computed) {
+        expected.insert(expected.begin(), entity->GetImpl());
+        entity->Release();
+    }
+    ASSERT_EQ(expected.size(), 2u);
+
+    QORListPtr<QORIPLMScopeBaseEntity> entities;
+    ASSERT_EQ(objects[0]->GetPointedBaseEntities(entities), S_OK);
+    std::vector<QORBaseUnknown*> found;
+    for (QORIPLMScopeBaseEntity* entity : entities) {
+        found.push_back(entity->GetImpl());
+        entity->Release();
+    }
+    EXPECT_EQ(found, expected);
+    computed.RemoveAll();
+    computed.Append(nullptr);
+    EXPECT_EQ(objects[0]->GetPointedBaseEntities(computed), E_INVALIDARG);
+
+    QORListValQORComponentId exposed;
+    ASSERT_EQ(objects[1]->GetExposedScopeSubpart(exposed), S_OK);
+    EXPECT_THAT(exposed, ElementsAre(m_b));
+    EXPECT_EQ(objects[1]->GetExposedScopeSubpart(exposed), E_INVALIDARG);
+    EXPECT_THAT(exposed, ElementsAre(m_b));
+    exposed.RemoveAll();
+    EXPECT_EQ(QORMakeRef<Scoped>()->GetExposedScopeSubpart(exposed), E_FAIL);
+}
+
+}  // namespace
+}  // namespace varnholt::test
