@@ -1,9 +1,14 @@
 #include "LinkTest.h"
 #include "support/StoredBytes.h"
+#include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/virtual/QORLnkConstants.h"
+#include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
 
 namespace varnholt::test {
 namespace {
@@ -100,6 +105,14 @@ std::string OldRecord(unsigned version, std::uint32_t id, std::uint32_t index = 
            + (version >= 3 ? U32(0) + "\1" : "") + (version >= 4 ? U32(1) : "");
 }
 
+/// A link of version 7 to the document itself, with unset stamps.
+std::string Record7(std::uint32_t id, std::uint32_t index, std::uint32_t relationId, std::uint8_t voLegacy)
+{
+    const std::string unset = "\x0b";
+    return U32(id) + U32(index) + Counted("") + Counted("") + unset + unset + U32(9) + Counted("new") + U32(relationId)
+           + "\1" + U32(1) + std::string(1, static_cast<char>(voLegacy));
+}
+
 TEST_F(LinkStreamTest, BundlesAndContextualLinksRoundTrip)
 {
     const LogCapture log;
@@ -176,12 +189,65 @@ TEST_F(LinkStreamTest, RefusesDamagedStreams)
         {"last id", loose(OldRecord(5, 0xFFFFFFFF), 1)},
         {"repeated id", loose(OldRecord(5, 1) + OldRecord(5, 1), 2)},
         {"count beyond the stream", loose("", 0x7FFFFFFF)},
+        {"relation id and index", Header(7) + U32(0) + U32(0) + U32(1) + Record7(1, 3, 2, 0) + U32(0)},
+        {"legacy kind and index", Header(7) + U32(0) + U32(0) + U32(1) + Record7(1, 3, 0, 1) + U32(0)},
+        {"unknown legacy kind", Header(7) + U32(0) + U32(0) + U32(1) + Record7(1, 0, 0, 0x7F) + U32(0)},
     };
     for (const auto& [name, bytes] : cases) {
         EXPECT_TRUE(FAILED(Read(bytes))) << name;
         EXPECT_TRUE(FAILED(Read(bytes, true))) << name;
     }
     EXPECT_EQ(Read(Header(5, 0xFFFFFFFF) + U32(1) + U32(0xFFFFFFFE) + U32(0) + noLinks), S_OK);
+    EXPECT_EQ(Read(Header(7) + U32(0) + U32(0) + U32(1) + Record7(4, 0, 0, 0) + U32(0)), S_OK);
+    EXPECT_EQ(Loaded().CreateBundle()->GetId(), 1u);
+    EXPECT_TRUE(Loaded().Get(4));
+    EXPECT_TRUE(log.Contains("AssertionFailed:!RelationId || !index"));
+}
+
+TEST_F(LinkStreamTest, TheSaveBackReleaseChoosesTheVersion)
+{
+    QORIQORBack& saveBack = *QORTyxGetDwcProperty();
+    const std::pair<const char*, int> cases[] = {
+        {"ZYREXV6R416", 6}, {"ZYREXV6R1", 6}, {"ZYREXV6R417", 7}, {"ZYREXV7R1", 7}, {"ZYREXV5R21", 7},
+        {"V6R416", 7},      {"", 7},
+    };
+    Point(NewSource("loose"), m_second);
+    saveBack.SetActive(true);
+    for (const auto& [release, version] : cases) {
+        SCOPED_TRACE(release);
+        saveBack.SetTargetRelease(release);
+        EXPECT_EQ(QORTyxLinkFactory::GetStreamVersion(), version);
+        const std::string bytes = Written();
+        EXPECT_EQ(bytes.substr(5, 2), U16(version));
+        ASSERT_EQ(Read(bytes), S_OK);
+        EXPECT_TRUE(Loaded().Get(1));
+    }
+    // A record of version 6 lacks the last byte.
+    saveBack.SetTargetRelease("ZYREXV6R416");
+    const std::size_t older = Written().size();
+    saveBack.SetActive(false);
+    EXPECT_EQ(QORTyxLinkFactory::GetStreamVersion(), 7);
+    EXPECT_EQ(Written().size(), older + 1);
+}
+
+TEST_F(LinkStreamTest, TheStreamIsRemovedWithTheLastLink)
+{
+    QORRef<QORILockBytes2> memory;
+    QORCreateMemILockBytes(memory);
+    QORStoragePtr root;
+    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+    const auto storage = QORTyxVirtualStorage::CreateOnQORStorage(*root);
+    const auto stored = [&] {
+        VirtualStream stream;
+        return SUCCEEDED(stream.Open(*storage, QORLnkConstants().linkHandlesStream, STGM_READ));
+    };
+
+    QORTyxLink& link = *Point(NewSource(), m_second).link;
+    ASSERT_EQ(Factory().StreamLinkHandles(*storage), S_OK);
+    EXPECT_TRUE(stored());
+    link.Garbage();
+    EXPECT_EQ(Factory().StreamLinkHandles(*storage), S_FALSE);
+    EXPECT_FALSE(stored());
 }
 
 TEST_F(LinkStreamTest, EveryCutOfAStreamFails)

@@ -1,0 +1,200 @@
+#include "links/LinkTest.h"
+#include "support/StoredBytes.h"
+#include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/names/QORNameServices.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/services/QORTyxLinkSessionListenerProvider.h"
+#include "varnholt/naming/services/QORTyxLinkStatusServices.h"
+#include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/platform/object/Registration.h"
+
+namespace varnholt::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+using Filter = QORTyxFilterOnInverseLink;
+using Protected = QORTyxLinkProtectedServices;
+
+class LinkServices : public LinkTest {
+protected:
+    static std::vector<QORBaseUnknown*> Search(Feature* target, const Filter& filter, HRESULT expected)
+    {
+        QORListValQORBaseUnknown_var pointing;
+        EXPECT_EQ(QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(),
+                                                                              pointing, filter),
+                  expected);
+        std::vector<QORBaseUnknown*> objects;
+        for (const QORBaseUnknown_var& object : pointing)
+            objects.push_back(object->GetImpl());
+        return objects;
+    }
+};
+
+TEST(LinkStatus, EachResolutionCodeFallsInItsClass)
+{
+    using Status = QORTyxLinkStatusServices::LinkResolutionStatus;
+    const std::pair<std::uint32_t, Status> cases[] = {
+        {0x80040A01, Status::Invalid},
+        {0x80040A06, Status::Invalid},
+        {0x80040A09, Status::Invalid},
+        {0x80040A0D, Status::Invalid},
+        {0x80040A11, Status::Invalid},
+        {0x80040A16, Status::Invalid},
+        {0x80040A02, Status::NotLoaded},
+        {0x80040A04, Status::NotLoaded},
+        {0x80040A05, Status::NotLoaded},
+        {0x80040A08, Status::NotLoaded},
+        {0x80040A0A, Status::NotLoaded},
+        {0x80040A0C, Status::NotLoaded},
+        {0x80040A0E, Status::NotLoaded},
+        {0x80040A0F, Status::NotLoaded},
+        {0x80040A12, Status::NotLoaded},
+        {0x80040A17, Status::NotLoaded},
+        {0x80040A03, Status::Broken},
+        {0x80040A0B, Status::Broken},
+        {0x80040A13, Status::Broken},
+        {0x80040A07, Status::TargetNotFound},
+        {0x80040A10, Status::TargetNotFound},
+        {0x80040A14, Status::TargetNotFound},
+        {0x80040A15, Status::ComponentNotInSession},
+        {0, Status::Resolved},
+    };
+    for (const auto& [code, expected] : cases) {
+        auto status = Status::Resolved;
+        EXPECT_EQ(QORTyxLinkStatusServices::GetLinkStatusFromRc(MakeResult(code), status), S_OK) << code;
+        EXPECT_EQ(status, expected) << code;
+    }
+    for (const HRESULT other : {S_FALSE, E_FAIL, MakeResult(0x80040A00), MakeResult(0x80040A18)}) {
+        auto status = Status::Resolved;
+        EXPECT_EQ(QORTyxLinkStatusServices::GetLinkStatusFromRc(other, status), E_INVALIDARG) << other;
+        EXPECT_EQ(status, Status::Invalid) << other;
+    }
+}
+
+TEST_F(LinkServices, TheSearchForPointingObjectsAppliesTheLateTypeAfterwardsAndNoAttributeName)
+{
+    Feature& other = AddFeature(*m_assembly, "other");
+    Point(NewSource("input"), m_first);
+    Point(NewSource("second input", &other), m_first);
+    const char* const lateType = m_user->IsA();
+
+    EXPECT_THAT(Search(m_first, Filter(nullptr, Filter::LinkType::Attribute, false, "input"), S_OK),
+                testing::UnorderedElementsAre(m_user, &other));
+    EXPECT_THAT(Search(m_first, Filter(lateType, Filter::LinkType::All, false), S_OK),
+                testing::UnorderedElementsAre(m_user, &other));
+    EXPECT_THAT(Search(m_first, Filter("QORDocument", Filter::LinkType::Attribute, false), S_FALSE), IsEmpty());
+    EXPECT_THAT(Search(m_first, Filter(nullptr, Filter::LinkType::Import, false), S_FALSE), IsEmpty());
+    EXPECT_THAT(Search(m_second, Filter(), S_FALSE), IsEmpty());
+    EXPECT_THAT(Search(nullptr, Filter(), E_INVALIDARG), IsEmpty());
+
+    // The list is appended to.
+    QORListValQORBaseUnknown_var pointing;
+    pointing.Append(m_assembly);
+    EXPECT_EQ(
+        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(m_second).Get(), pointing),
+        S_OK);
+    EXPECT_EQ(pointing.Size(), 1);
+}
+
+TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)
+{
+    for (int i = 0; i < 3; ++i)
+        Point(NewSource(), &AddFeature(*m_part, "target"));
+    SaveAndReopen();
+    const std::array sources = {&Attach(1), &Attach(2), &Attach(3)};
+    GetFeature(Open("part.QORPart"), "first");
+    const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+
+    // Removed then registered again stays registered; registered then removed goes.
+    std::vector<HRESULT> meanwhile;
+    for (RecordingSource* source : sources) {
+        source->onBind = [&] {
+            if (!meanwhile.empty())
+                return;
+            meanwhile = {Protected::RemoveForOldRetrieveAll(link(1)), Protected::RegisterForOldRetrieveAll(link(1)),
+                         Protected::RegisterForOldRetrieveAll(link(2)), Protected::RemoveForOldRetrieveAll(link(2)),
+                         Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks)};
+        };
+    }
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_THAT(meanwhile, testing::Each(S_FALSE));
+    EXPECT_THAT(meanwhile, testing::SizeIs(5));
+    EXPECT_THAT(sources[1]->TakeNotices(), Contains("bind"));
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(1)), S_OK);
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(2)), S_FALSE);
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Protected::RegisterForOldRetrieveAll(nullptr), E_FAIL);
+}
+
+TEST_F(LinkServices, AnObjectIsKnownByItsSymbolicLinkOnceALinkPointsAtIt)
+{
+    _SEQUENCE_octet identifier;
+    EXPECT_EQ(Protected::GetIdentifier(nullptr, identifier), E_INVALIDARG);
+    EXPECT_EQ(Protected::GetIdentifier(m_first, identifier), E_FAIL);
+    Point(NewSource(), m_first);
+    ASSERT_EQ(Protected::GetIdentifier(m_first, identifier), S_OK);
+    EXPECT_FALSE(identifier.empty());
+
+    bool isInMain = true;
+    EXPECT_EQ(Protected::IsInMainSD(nullptr, isInMain), E_INVALIDARG);
+    EXPECT_FALSE(isInMain);
+}
+
+TEST_F(LinkServices, TheLinksUnsetByTheSystemShareOneRootInEveryProcess)
+{
+    int index = -1;
+    _SEQUENCE_octet lightName;
+    ASSERT_EQ(QORTyxUnsetBySystemServices::GetLinkIndexLightName(index, lightName), S_OK);
+    EXPECT_EQ(index, 0);
+    const std::string root = "5e6475f4_170_48453ebd_c9";
+    EXPECT_EQ(std::string(AsChars(QORTyxUnsetBySystemServices::GetRootKey())), root);
+    _SEQUENCE_octet expected;
+    ASSERT_EQ(QORAssembleName_B(expected, QORTyxUnsetBySystemServices::GetRootKey(), {},
+                                _SEQUENCE_octet{'Z', 'Y', 'R', 'E', 'X'}, {}),
+              S_OK);
+    EXPECT_EQ(lightName, expected);
+
+    _SEQUENCE_octet complete;
+    EXPECT_EQ(QORTyxUnsetBySystemServices::GetCompleteLinkName(nullptr, complete), E_INVALIDARG);
+    QORRef<QORIDocId> documentId;
+    ASSERT_EQ(m_assembly->GetDocId(&documentId.Out()), S_OK);
+    ASSERT_EQ(QORTyxUnsetBySystemServices::GetCompleteLinkName(documentId.Get(), complete), S_OK);
+    EXPECT_NE(std::string(AsChars(complete)).find(root), std::string::npos);
+}
+
+/// A listener that notes nothing.
+class Listener : public QORITyxLinkSessionListener {
+    QOR_CLASS(Listener, QORITyxLinkSessionListener);
+
+public:
+    HRESULT OnEvent(const QORTyxLinkEventsDescriber&) override { return S_OK; }
+};
+
+TEST_F(LinkServices, ALinkSessionListenerIsRegisteredOnce)
+{
+    const auto first = QORMakeRef<Listener>();
+    const auto second = QORMakeRef<Listener>();
+    using Provider = QORTyxLinkSessionListenerProvider;
+    ASSERT_EQ(Provider::Add(first.Get()), S_OK);
+    EXPECT_EQ(Provider::Add(first.Get()), E_FAIL);
+    EXPECT_EQ(Provider::Set(second.Get()), S_OK);
+    EXPECT_EQ(Provider::Add(nullptr), E_INVALIDARG);
+
+    QORQuvArray<QORITyxLinkSessionListener*> listeners;
+    ASSERT_EQ(Provider::Get(listeners), S_OK);
+    // Those added come in order before the session's own, which comes last.
+    std::vector<QORITyxLinkSessionListener*> added(listeners.begin(), listeners.end() - 1);
+    std::erase_if(added, [&](QORITyxLinkSessionListener* listener) {
+        return listener != first.Get() && listener != second.Get();
+    });
+    EXPECT_THAT(added, testing::ElementsAre(first.Get(), second.Get()));
+
+    EXPECT_EQ(Provider::Remove(first.Get()), S_OK);
+    EXPECT_EQ(Provider::Remove(first.Get()), E_FAIL);
+    EXPECT_EQ(Provider::Remove(second.Get()), S_OK);
+}
+
+}  // namespace
+}  // namespace varnholt::test
