@@ -221,6 +221,19 @@ HRESULT QORTyxUniversalLinkPLMV2::Resolve(void** answer, const IID& interfaceId)
     return snapshot ? snapshot->QueryInterface(interfaceId, answer) : E_FAIL;
 }
 
+QORLinkSolver_var QORTyxUniversalLinkPLMV2::GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol)
+{
+    // A lone target outside any component has no relation to find it again, and its stored name alone would designate
+    // an object of the pointing document.
+    const QORLinkSolver_var solver = CreateSolver();
+    symbol = nullptr;
+    const Descriptor::Kind kind = m_descriptor->GetKind();
+    const QORBaseUnknown_var target = GetTargetObject();
+    const bool isLoneObject = target && GetVOLegacy() == QORTyxVOLegacy::VO_None && !kind.HasInstances()
+                              && !kind.HasContext() && Descriptor::GetPLMCell(target.Get()).IsNull();
+    return isLoneObject ? EnterInLinkTable(solver.Get(), factory, symbol) : solver;
+}
+
 HRESULT QORTyxUniversalLinkPLMV2::GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
                                                            PLMITyxVirtualObjectDescriptor_var& context)
 {

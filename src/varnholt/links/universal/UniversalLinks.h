@@ -70,6 +70,8 @@ public:
     ~QORTyxUniversalLinkPLMV2() override;
 
     HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    /// A target that lies in no component is entered in the link table, as the link to an object of a document is.
+    QORLinkSolver_var GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol) override;
     HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
                                      PLMITyxVirtualObjectDescriptor_var& context) override;
     QORPLMID GetTargetPLMID() override { return GetTargetComponentId().GetPLMID(); }

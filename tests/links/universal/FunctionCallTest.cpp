@@ -1,0 +1,364 @@
+#include "links/LinkTest.h"
+#include "support/LinkNames.h"
+#include "varnholt/links/services/ApplicativeAdapters.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/object/Registration.h"
+#include "varnholt/storage/virtual/QORTyxStreamInfo.h"
+
+namespace varnholt::test {
+namespace {
+
+using namespace std::string_literals;
+using Parts = QORTyxStreamInfo;
+using TargetType = QORLinkSolver::ULRTargetType;
+
+std::string Text(const _SEQUENCE_octet& octets)
+{
+    return std::string(AsChars(octets));
+}
+
+/// How often the factories below rebuilt a stored call.
+int g_rebuiltCalls = 0;
+
+/// Goes from a feature to the feature of another name in its container.
+class Sibling final : public QORTyxFunctionAdapter {
+    QOR_CLASS(Sibling, QORTyxFunctionAdapter);
+
+public:
+    explicit Sibling(std::string name = {})
+        : name(std::move(name))
+    {
+    }
+    int GetFunctionCallFactoryID() override { return 0; }
+    HRESULT MarshallFunction(_SEQUENCE_octet& octets) const override
+    {
+        octets = Octets("sibling");
+        return S_OK;
+    }
+
+    std::string name;
+};
+
+/// The sibling function applied to one feature; its argument is the name of the sibling.
+class SiblingCall final : public QORTyxFunctionCallAdapter {
+    QOR_CLASS(SiblingCall, QORTyxFunctionCallAdapter);
+
+public:
+    explicit SiblingCall(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    HRESULT ComputeFunctionResult(QORIBindParameters*, QORILinkableObject* staticTarget, QORBaseUnknown_var& target,
+                                  QORError**) override
+    {
+        const auto* const feature = QORSysDynamicCast<Feature>(QORImplOf(staticTarget));
+        Feature* const sibling = feature ? feature->GetOwner().FindFeature(QORUnicodeString(m_name)) : nullptr;
+        target = sibling && !sibling->IsNull() ? sibling : nullptr;
+        return target ? S_OK : E_FAIL;
+    }
+    HRESULT Copy(QORITyxFunctionCall_var& copy) override
+    {
+        copy = QORMakeRef<SiblingCall>(m_name);
+        return S_OK;
+    }
+    int GetFactoryID() override { return 0; }
+    HRESULT GetFunction(QORITyxFunction_var& function) override
+    {
+        function = QORMakeRef<Sibling>(m_name);
+        return S_OK;
+    }
+    HRESULT MarshallArgument(_SEQUENCE_octet& octets) override
+    {
+        octets = Octets(m_name);
+        return S_OK;
+    }
+    HRESULT GetUpdateStamp(QORILinkableObject* staticTarget, int& stamp) override
+    {
+        const auto* const feature = QORSysDynamicCast<Feature>(QORImplOf(staticTarget));
+        stamp = feature ? static_cast<int>(feature->GetValue()) : 0;
+        return feature ? S_OK : E_FAIL;
+    }
+
+private:
+    std::string m_name;
+};
+
+class SiblingFactory final : public QORTyxFunctionCallFactoryAdapter {
+    QOR_CLASS(SiblingFactory, QORTyxFunctionCallFactoryAdapter);
+
+public:
+    HRESULT CreateFunctionCall(QORBaseUnknown* source, QORITyxFunction* function, QORITyxFunctionCall_var& call,
+                               QORILinkableObject_var& staticTarget) override
+    {
+        auto* const sibling = QORSysDynamicCast<Sibling>(function);
+        if (!sibling)
+            return E_FAIL;
+        call = QORMakeRef<SiblingCall>(sibling->name);
+        staticTarget = source;
+        return S_OK;
+    }
+    HRESULT UnmarshallFunctionCall(QORITyxFunction*, const _SEQUENCE_octet& argument, QORILinkableObject*,
+                                   QORITyxFunctionCall_var& call) override
+    {
+        ++g_rebuiltCalls;
+        call = QORMakeRef<SiblingCall>(Text(argument));
+        return S_OK;
+    }
+    HRESULT UnmarshallFunction(const _SEQUENCE_octet& octets, QORITyxFunction_var& function) override
+    {
+        function = Text(octets) == "sibling" ? QORMakeRef<Sibling>() : nullptr;
+        return function ? S_OK : E_FAIL;
+    }
+};
+
+/// The name that a feature had when its proxy was made.
+class Frozen final : public QORTyxProxyAdapter {
+    QOR_CLASS(Frozen, QORTyxProxyAdapter);
+
+public:
+    explicit Frozen(std::string name)
+        : name(std::move(name))
+    {
+    }
+    int GetFactoryID() override { return 1; }
+    HRESULT Copy(QORITyxProxy_var& copy) override
+    {
+        copy = QORMakeRef<Frozen>(name);
+        return S_OK;
+    }
+    HRESULT MarshallProxy(_SEQUENCE_octet& octets) override
+    {
+        octets = Octets(name);
+        return S_OK;
+    }
+
+    std::string name;
+};
+
+class FreezeName final : public QORTyxProxySpecificationsAdapter {
+    QOR_CLASS(FreezeName, QORTyxProxySpecificationsAdapter);
+
+public:
+    int GetFactoryID() override { return 1; }
+    HRESULT MarshallProxySpecifications(_SEQUENCE_octet& octets) override
+    {
+        octets = Octets("name");
+        return S_OK;
+    }
+};
+
+class FreezeFactory final : public QORTyxProxyFactoryAdapter {
+    QOR_CLASS(FreezeFactory, QORTyxProxyFactoryAdapter);
+
+public:
+    HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications*, QORITyxProxy_var& proxy) override
+    {
+        auto* const feature = QORSysDynamicCast<Feature>(QORImplOf(realTarget));
+        if (!feature)
+            return E_FAIL;
+        proxy = QORMakeRef<Frozen>(feature->GetAlias().ToStdString());
+        return S_OK;
+    }
+    HRESULT UnmarshallProxy(const _SEQUENCE_octet& octets, QORITyxProxySpecifications*,
+                            QORITyxProxy_var& proxy) override
+    {
+        proxy = QORMakeRef<Frozen>(Text(octets));
+        return S_OK;
+    }
+    HRESULT UnmarshallProxySpecifications(const _SEQUENCE_octet& octets,
+                                          QORITyxProxySpecifications_var& specifications) override
+    {
+        specifications = Text(octets) == "name" ? QORMakeRef<FreezeName>() : nullptr;
+        return specifications ? S_OK : E_FAIL;
+    }
+};
+
+class FunctionCall : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        g_rebuiltCalls = 0;
+    }
+
+    /// A link from the user to the sibling "second" of the first feature, whose name a proxy keeps.
+    RecordingSource& PointAtSibling(bool withProxy = true)
+    {
+        QORRef<QORITyxUniversalLink> target;
+        EXPECT_EQ(QORTyxTarvUniversalLink::Create(m_first, QORMakeRef<Sibling>("second").Get(),
+                                                  withProxy ? QORMakeRef<FreezeName>().Get() : nullptr, target.Out()),
+                  S_OK);
+        RecordingSource& source = NewSource();
+        EXPECT_EQ(QORTyxLink::CreateLink(*target, source), S_OK);
+        return source;
+    }
+
+    static QORTyxUniversalLinkResultImpl& ResultOf(QORTyxLink& link)
+    {
+        auto* const result = dynamic_cast<QORTyxUniversalLinkResultImpl*>(link.GetLinkInterface().GetSolver());
+        if (!result)
+            throw std::runtime_error("the link has no universal link result");
+        return *result;
+    }
+
+    static Parts StoredParts(const QORTyxUniversalLinkResultImpl& result)
+    {
+        _SEQUENCE_octet record;
+        EXPECT_EQ(result.GetComplementaryULRData(record), S_OK);
+        return Parts(record);
+    }
+
+    /// What the result gives when asked without loading anything.
+    static std::pair<std::string, TargetType> ResultTarget(QORLinkSolver& solver, HRESULT expected)
+    {
+        QORBaseUnknown_var target;
+        TargetType type = TargetType::None;
+        EXPECT_EQ(solver.GetResultTarget(target, nullptr, nullptr, type, nullptr, nullptr), expected);
+        if (auto* const frozen = QORSysDynamicCast<Frozen>(target.Get()))
+            return {"frozen " + frozen->name, type};
+        auto* const feature = QORSysDynamicCast<Feature>(QORImplOf(target.Get()));
+        return {feature ? feature->GetAlias().ToStdString() : "", type};
+    }
+};
+
+TEST_F(FunctionCall, BindsTheComputedObjectAndRebuildsTheStoredCallAtTheFirstBind)
+{
+    RecordingSource& source = PointAtSibling(false);
+    EXPECT_EQ(TargetName(*source.link), "second");
+    const Parts parts = StoredParts(ResultOf(*source.link));
+    std::uint32_t factory = 7;
+    EXPECT_EQ(parts.GetUInt(Parts::FunctionCallId, factory), S_OK);
+    EXPECT_EQ(factory, 0u);
+    EXPECT_EQ(Text(parts.Part(Parts::Function)), "sibling");
+    EXPECT_EQ(Text(parts.Part(Parts::FunctionArgument)), "second");
+
+    SaveAndReopen();
+    RecordingSource& again = Attach(1);
+    EXPECT_EQ(ResultOf(*again.link).GetFunctionCall(), nullptr);
+    EXPECT_EQ(ResultOf(*again.link).GetMarshalledArgument(), Octets("second"));
+    EXPECT_EQ(g_rebuiltCalls, 0);
+    EXPECT_EQ(TargetName(*again.link), "second");  // the part is opened on the way
+    EXPECT_EQ(g_rebuiltCalls, 1);
+    EXPECT_NE(ResultOf(*again.link).GetFunctionCall(), nullptr);
+    EXPECT_EQ(ResultOf(*again.link).GetMarshalledFCFactory(), -1);
+    EXPECT_EQ(TargetName(*again.link), "second");
+    EXPECT_EQ(g_rebuiltCalls, 1);
+}
+
+TEST_F(FunctionCall, AnswersWithTheProxyOnceTheComputedObjectIsGone)
+{
+    RecordingSource& source = PointAtSibling();
+    QORTyxUniversalLinkResultImpl& result = ResultOf(*source.link);
+    EXPECT_EQ(result.GetProxy(), nullptr);
+    EXPECT_EQ(ResultTarget(result, S_OK), std::pair("frozen second"s, TargetType::Proxy));  // a passing proxy, not kept
+
+    ASSERT_EQ(source.link->UpdateSynchroStamp(), S_OK);  // synchronises the proxy
+    ASSERT_NE(result.GetProxy(), nullptr);
+    m_second->SetAlias("renamed");
+    EXPECT_EQ(ResultTarget(result, S_OK), std::pair("frozen second"s, TargetType::Proxy));
+
+    ASSERT_EQ(m_second->Delete(), S_OK);
+    EXPECT_EQ(ResultTarget(result, S_OK), std::pair("frozen second"s, TargetType::Proxy));
+
+    // A proxy that may not be trusted is only given when the real target cannot be reached, with the failure.
+    QORPLMIdentificationAccessToolbox::OverrideActivation("NeutralizeProxies", true);
+    QORBaseUnknown_var target;
+    TargetType type = TargetType::None;
+    const HRESULT failure = result.GetResultTarget(target, nullptr, nullptr, type, nullptr, nullptr);
+    EXPECT_TRUE(FAILED(failure));
+    EXPECT_EQ(type, TargetType::ProxyOfUnreachableTarget);
+    EXPECT_EQ(QORSysDynamicCast<Frozen>(target.Get())->name, "second");
+    target = nullptr;
+    EXPECT_EQ(result.Bind(nullptr, target), failure);
+    EXPECT_EQ(target, nullptr);
+    QORPLMIdentificationAccessToolbox::OverrideActivation("NeutralizeProxies", false);
+}
+
+TEST_F(FunctionCall, TheProxyIsSavedWithTheLink)
+{
+    RecordingSource& source = PointAtSibling();
+    ASSERT_EQ(source.link->UpdateSynchroStamp(), S_OK);
+    EXPECT_EQ(Text(StoredParts(ResultOf(*source.link)).Part(Parts::ProxyValue)), "second");
+    _SEQUENCE_octet identifier;
+    ASSERT_EQ(ResultOf(*source.link).GetFunctionCallAndProxyIdentifier(identifier), S_OK);
+    EXPECT_EQ(Parts(identifier).Part(Parts::ProxyValue), _SEQUENCE_octet());
+    EXPECT_EQ(Text(Parts(identifier).Part(Parts::ProxySpecifications)), "name");
+
+    SaveAndReopen();
+    RecordingSource& again = Attach(1);
+    QORTyxUniversalLinkResultImpl& result = ResultOf(*again.link);
+    ASSERT_NE(result.GetProxy(), nullptr);
+    EXPECT_EQ(ResultTarget(result, S_OK), std::pair("frozen second"s, TargetType::Proxy));  // the part stays closed
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+/// A record of a call and a proxy whose factories the session does not have.
+Parts ForeignRecord()
+{
+    Parts parts;
+    parts.SetPart(2u, Parts::FunctionCallId);
+    parts.SetPart(Octets("lofting"), Parts::Function);
+    parts.SetPart(Octets("along the rail"), Parts::FunctionArgument);
+    parts.SetPart(3u, Parts::ProxyId);
+    parts.SetPart(Octets("mesh"), Parts::ProxySpecifications);
+    parts.SetPart(Octets("triangles"), Parts::ProxyValue);
+    return parts;
+}
+
+TEST_F(FunctionCall, KeepsTheStoredPartsOfFactoriesThatAreNotInstalled)
+{
+    const Parts stored = ForeignRecord();
+    QORSymbolicLink* const bound = QORSymbolicLink::create(*QORILinkableObject_var(m_first));
+    ASSERT_TRUE(bound);
+    const auto result =
+        QORMakeRef<QORTyxUniversalLinkResultImpl>(QORLinkStaticSolver::Create(*bound).Get(), true, false, stored);
+    EXPECT_EQ(result->GetMarshalledFCFactory(), 2);
+    EXPECT_EQ(StoredParts(*result).Pack(), stored.Pack());
+
+    // The copy computes the same call, so it keeps it too.
+    QORLinkSolver_var copy;
+    ASSERT_EQ(result->Duplicate(copy), S_OK);
+    EXPECT_EQ(StoredParts(dynamic_cast<QORTyxUniversalLinkResultImpl&>(*copy)).Pack(), stored.Pack());
+
+    // Nobody can compute the call: the static target is not the answer.
+    QORBaseUnknown_var target;
+    EXPECT_EQ(result->GetRealResultTarget(target), E_FAIL);
+    EXPECT_EQ(target, nullptr);
+
+    // A stored proxy that cannot be made again is out of date once the link is synchronised.
+    result->Synchronize();
+    const Parts after = StoredParts(*result);
+    EXPECT_EQ(after.Part(Parts::ProxyValue), _SEQUENCE_octet());
+    EXPECT_EQ(Text(after.Part(Parts::ProxySpecifications)), "mesh");
+    EXPECT_EQ(Text(after.Part(Parts::FunctionArgument)), "along the rail");
+}
+
+TEST_F(FunctionCall, AMarshalledCallIsWrittenWithoutBeingRebuilt)
+{
+    RecordingSource& source = PointAtSibling();
+    QORTyxUniversalLinkResultImpl& result = ResultOf(*source.link);
+    const _SEQUENCE_octet live = StoredParts(result).Pack();
+    result.MarshallFunctionCall();
+    EXPECT_EQ(result.GetFunctionCall(), nullptr);
+    EXPECT_EQ(result.GetMarshalledFCFactory(), 0);
+    EXPECT_EQ(StoredParts(result).Pack(), live);
+    EXPECT_EQ(g_rebuiltCalls, 0);
+
+    QORLinkSolver_var copy;
+    ASSERT_EQ(result.Duplicate(copy), S_OK);
+    EXPECT_EQ(StoredParts(dynamic_cast<QORTyxUniversalLinkResultImpl&>(*copy)).Pack(), live);
+    EXPECT_EQ(ResultTarget(*copy, S_OK), std::pair("frozen second"s, TargetType::Proxy));
+    EXPECT_EQ(g_rebuiltCalls, 1);
+}
+
+}  // namespace
+}  // namespace varnholt::test
+
+QOR_ANSWERS(varnholt::test::SiblingFactory, QORITyxFunctionCallFactory);
+QOR_CREATABLE_AS(varnholt::test::SiblingFactory, "QORTyxTBFunctionCallFactory");
+QOR_ANSWERS(varnholt::test::FreezeFactory, QORITyxProxyFactory);
+QOR_CREATABLE_AS(varnholt::test::FreezeFactory, "QORTyxTBProxyFactory");
