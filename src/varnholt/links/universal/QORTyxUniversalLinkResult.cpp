@@ -177,5 +177,5 @@ bool QORTyxULRForPLO::IsEqual(const QORBaseUnknown* other) const
 {
     QOR_ASSERT_TEXT(other, "ULR");
     const auto* const result = QORSysDynamicCast<QORTyxULRForPLO>(other);
-    return result && m_solver == result->m_solver && m_object == result->m_object;
+    return result && m_solver == result->m_solver && QORComCmp(m_object.Get(), result->m_object.Get());
 }
