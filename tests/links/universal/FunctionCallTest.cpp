@@ -2,7 +2,10 @@
 #include "support/LinkNames.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
+#include "varnholt/naming/functions/QORTyxFCULRTable.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
@@ -353,6 +356,72 @@ TEST_F(FunctionCall, AMarshalledCallIsWrittenWithoutBeingRebuilt)
     EXPECT_EQ(StoredParts(dynamic_cast<QORTyxUniversalLinkResultImpl&>(*copy)).Pack(), live);
     EXPECT_EQ(ResultTarget(*copy, S_OK), std::pair("frozen second"s, TargetType::Proxy));
     EXPECT_EQ(g_rebuiltCalls, 1);
+}
+
+TEST_F(FunctionCall, ACallKnowsTheResultsThatUseIt)
+{
+    QORTyxFCULRTable& table = QORLinkResolutionSpace::GetLinkResolutionSpace()->GetFCULRAssociationTable();
+    const auto call = QORMakeRef<SiblingCall>("second");
+    const QORTyxFCULRTable::Results* results = nullptr;
+    EXPECT_EQ(table.GetPointingULRsFromFC(call.Get(), results), S_FALSE);
+    EXPECT_EQ(results, nullptr);
+
+    auto first = QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, call.Get());
+    const auto second = QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, call.Get());
+    ASSERT_EQ(table.GetPointingULRsFromFC(call.Get(), results), S_OK);
+    EXPECT_EQ(results->Size(), 2);
+    EXPECT_EQ(table.AddAssociation(call.Get(), first.Get()), E_FAIL);
+    EXPECT_EQ(table.AddAssociation(nullptr, first.Get()), E_INVALIDARG);
+
+    first = nullptr;  // a result that goes lets go of its call
+    ASSERT_EQ(table.GetPointingULRsFromFC(call.Get(), results), S_OK);
+    EXPECT_EQ(results->Size(), 1);
+    second->MarshallFunctionCall();
+    EXPECT_EQ(table.GetPointingULRsFromFC(call.Get(), results), S_FALSE);
+    EXPECT_EQ(table.RemoveAssociation(call.Get(), second.Get()), E_FAIL);
+}
+
+TEST_F(FunctionCall, APLMResultThatHoldsItsTargetAnswersWithIt)
+{
+    const auto call = QORMakeRef<SiblingCall>("second");
+    const auto holdsCall = QORMakeRef<QORTyxULRForPLO>(call.Get());
+    QORUnicodeString text;
+    holdsCall->Dump(text);
+    EXPECT_EQ(text, "QORFrolmDelegateObject");
+    QORBaseUnknown_var target;
+    EXPECT_EQ(holdsCall->GetRealResultTarget(target), S_OK);
+    EXPECT_EQ(target.Get(), call.Get());
+    EXPECT_FALSE(holdsCall->HasResultTarget(target));  // and yet it gives the call
+    EXPECT_EQ(target.Get(), call.Get());
+
+    const auto holdsFeature = QORMakeRef<QORTyxULRForPLO>(m_first);
+    holdsFeature->Dump(text);
+    EXPECT_EQ(text, "QORClovDelegate");
+    EXPECT_TRUE(holdsFeature->IsEqual(QORMakeRef<QORTyxULRForPLO>(QORILinkableObject_var(m_first).Get()).Get()));
+    EXPECT_FALSE(holdsFeature->IsEqual(QORMakeRef<QORTyxULRForPLO>(m_second).Get()));
+
+    const QORTyxULRForPLO empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(empty.GetResultTarget(target), E_FAIL);
+    EXPECT_EQ(target, nullptr);
+}
+
+TEST_F(FunctionCall, APLMResultOverASolverGivesTheStampOfTheCallButFails)
+{
+    RecordingSource& source = PointAtSibling(false);
+    const QORRef<QORTyxULRForPLO> result =
+        QORTyxULRForPLO::CreateUniversalLinkResult(source.link->GetLinkInterface().GetSolver());
+    int stamp = 0;
+    EXPECT_EQ(result->GetUpdateStamp(stamp), E_FAIL);
+    EXPECT_EQ(stamp, 1);  // the value of the static target, which the call gives as its stamp
+    EXPECT_TRUE(result->HasFunction());
+    EXPECT_FALSE(result->HasProxySpecs());
+    QORBaseUnknown_var target;
+    EXPECT_TRUE(result->HasResultTarget(target));
+    EXPECT_EQ(QORImplOf(target.Get()), m_second);
+    EXPECT_FALSE(result->IsEqual(QORTyxULRForPLO::CreateUniversalLinkResult(
+                                     QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, nullptr).Get())
+                                     .Get()));
 }
 
 }  // namespace

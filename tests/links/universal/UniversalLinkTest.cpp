@@ -1,0 +1,161 @@
+#include "links/LinkTest.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/links/universal/UniversalLinks.h"
+#include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
+#include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+
+namespace varnholt::test {
+namespace {
+
+using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+using Flavour = QORTyxVOUpdateFlavour::UpdateFlavour;
+
+/// An update contract that cannot give its function.
+class BrokenContract final : public QORITyxUpdateContract {
+    QOR_CLASS(BrokenContract, QORITyxUpdateContract);
+
+public:
+    HRESULT GetFunction(QORITyxFunction_var&) override { return E_ABORT; }
+};
+
+/// A new identifier of one element.
+QORPLMID NewId()
+{
+    QORPLMID_Simple simple;
+    QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, "T",
+                                           QORPLMID_Any::Generate(), QORPLMID_Any::Generate(), QORPLMID_Any::Generate(),
+                                           simple);
+    return simple;
+}
+
+class UniversalLink : public LinkTest {
+protected:
+    static std::string KindOf(QORITyxUniversalLink* link)
+    {
+        return link ? std::string(QORImplOf(link)->GetMetaObject()->IsA()) : "none";
+    }
+
+    static QORBaseUnknown* Resolved(QORITyxUniversalLink& link)
+    {
+        QORRef<QORILinkableObject> target;
+        return SUCCEEDED(link.Resolve(reinterpret_cast<void**>(&target.Out()), QORILinkableObject::ClassId()))
+                   ? QORImplOf(target.Get())
+                   : nullptr;
+    }
+};
+
+TEST_F(UniversalLink, ToAnObjectOfADocumentHoldsThatObject)
+{
+    QORRef<QORITyxUniversalLink> link;
+    ASSERT_EQ(QORTyxUniversalLinkFactory::Create(m_first, link.Out()), S_OK);
+    EXPECT_EQ(KindOf(link.Get()), "QORTyxUniversalLinkTowardDocumentV2");
+    EXPECT_EQ(Resolved(*link), m_first);
+
+    // A descriptor that holds nothing but such an object makes the same link, which nothing locks.
+    QORRef<QORITyxUniversalLink> described;
+    ASSERT_EQ(
+        QORTyxTarvUniversalLink::CreateV2(QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{m_second}), described.Out()),
+        S_OK);
+    EXPECT_EQ(KindOf(described.Get()), "QORTyxUniversalLinkTowardDocumentV2");
+    EXPECT_EQ(Resolved(*described), m_second);
+
+    // Through it, a link binds the object and knows it after the file.
+    RecordingSource& source = NewSource();
+    ASSERT_EQ(QORTyxLink::CreateLink(*described, source), S_OK);
+    EXPECT_EQ(TargetName(*source.link), "second");
+    SaveAndReopen();
+    EXPECT_EQ(TargetName(*Attach(1).link), "second");
+}
+
+TEST_F(UniversalLink, RefusesWhatItCannotDesignate)
+{
+    QORRef<QORITyxUniversalLink> made;
+    ASSERT_EQ(QORTyxUniversalLinkFactory::Create(m_first, made.Out()), S_OK);
+    const auto nothing = QORMakeRef<Descriptor>();
+    const auto notLinkable = QORMakeRef<BrokenContract>();
+    const PLMITyxVirtualObjectDescriptor_var none;
+
+    const struct {
+        const char* what;
+        std::function<HRESULT(QORITyxUniversalLink*&)> create;
+        HRESULT expected;
+    } cases[] = {
+        {"an output that is set",
+         [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::Create(m_first, link = made.Get()); },
+         E_INVALIDARG},
+        {"no descriptor", [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::CreateV2(none, link); },
+         E_INVALIDARG},
+        {"an empty descriptor",
+         [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::CreateV2(nothing, link); }, E_INVALIDARG},
+        {"no object in context",
+         [&](QORITyxUniversalLink*& link) {
+             return QORTyxTarvUniversalLink::CreateV2(static_cast<const QORTyxObjectInContext*>(nullptr), link);
+         },
+         E_INVALIDARG},
+        {"an object that is not linkable",
+         [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::Create(notLinkable.Get(), link); }, E_FAIL},
+        {"a contract that fails",
+         [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::Create(m_first, link, notLinkable.Get()); },
+         E_ABORT},
+        {"an identifier for nothing",
+         [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::CreateFromPLMID(QORPLMID(), link); },
+         E_INVALIDARG},
+    };
+    for (const auto& row : cases) {
+        QORITyxUniversalLink* link = nullptr;
+        EXPECT_EQ(row.create(link), row.expected) << row.what;
+        if (link != made.Get()) {
+            EXPECT_EQ(link, nullptr) << row.what;
+            if (link)
+                link->Release();
+        }
+    }
+}
+
+TEST_F(UniversalLink, TakesItsVirtualObjectUpdateFromTheFlavour)
+{
+    using enum QORTyxVOLegacy;
+    const struct {
+        std::optional<Flavour> flavour;
+        QORTyxVOLegacy legacy;
+    } cases[] = {
+        {std::nullopt, Unspecified},
+        {Flavour::NA, Unspecified},
+        {Flavour::ContextOnly, ContextOnly},
+        {Flavour::TargetOnly, TargetOnly},
+        {Flavour::TargetInContext, TargetInContext},
+        {Flavour::Neutral, Neutral},
+    };
+    const QORTyxUniversalLinkImpl::Ref link = QORTyxUniversalLinkImpl::CreateFromLinkableObject(*m_first);
+    for (const auto& row : cases) {
+        const QORTyxVOUpdateFlavour flavour(row.flavour.value_or(Flavour::NA));
+        link->SetVOLegacyFromFlavour(row.flavour ? &flavour : nullptr);
+        EXPECT_EQ(link->GetVOLegacy(), row.legacy) << static_cast<int>(row.flavour.value_or(Flavour::NA));
+    }
+}
+
+TEST_F(UniversalLink, APartIntentPrefixesItsIdentifierWithAPath)
+{
+    const QORPLMID part = NewId();
+    const QORListVal<QORPLMID> path{NewId(), NewId()};
+    const QORListVal<QORPLMID> given = path;
+
+    const QORTyxUniversalLinkImpl::Ref intent = QORTyxUniversalLinkImpl_CreatePublicPartIntent(part);
+    intent->PrefixPLMIDWithPath(given);
+    QORListVal<QORPLMID> whole = path;
+    whole.Append(part);
+    QORPLMID expected;
+    expected.DefineComplex(whole);
+    EXPECT_EQ(intent->GetTargetPLMID(), expected);
+    EXPECT_EQ(given, path);
+
+    const QORTyxUniversalLinkImpl::Ref empty = QORTyxUniversalLinkImpl_CreatePublicPartIntent({});
+    empty->PrefixPLMIDWithPath(given);
+    expected.DefineComplex(path);
+    EXPECT_EQ(empty->GetTargetPLMID(), expected);
+    EXPECT_TRUE(empty->IsEmpty());
+}
+
+}  // namespace
+}  // namespace varnholt::test
