@@ -156,6 +156,12 @@ TEST(LinkError, PrintsLogsOrStopsByGravity)
     EXPECT_DEATH(QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "fatal reason"), "fatal reason");
 }
 
+TEST(LinkError, RunsTheCoherenceChecksBeforeTheFirstSessionStarts)
+{
+    EXPECT_TRUE(QORTyxLinkError::CheckEnabled(true));
+    EXPECT_FALSE(QORTyxLinkError::CheckEnabled(false));
+}
+
 TEST(LinkError, RunsTheCoherenceChecksOnlyWhenAskedInTheDevelopmentStage)
 {
     const auto facultativeAfterInit = [] { return QORTyxLinkError::Init(), QORTyxLinkError::CheckEnabled(true); };
