@@ -284,5 +284,69 @@ TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
     EXPECT_EQ(sources[1]->link, nullptr);
 }
 
+TEST_F(LinkLifeTest, ASourceThatRemovesItsLinkWhileItBindsIsWarnedOf)
+{
+    Point(NewSource(), m_first);
+    SaveAndReopen();
+    RecordingSource& source = Attach(1);
+    source.onBind = [&] {
+        QORDocument* part = nullptr;
+        QORDocumentServices::GetDocumentInSession(m_folder.Path("part.QORPart"), part);
+        part->AddRefForLock();  // else it would leave with its last link, in the middle of the bind
+        source.link->Remove();
+    };
+    const LogCapture log;
+    EXPECT_EQ(TargetName(*source.link), "first");
+    EXPECT_EQ(source.link, nullptr);
+    EXPECT_TRUE(log.Contains("A link has been destroyed during its bind"));
+    EXPECT_EQ(Factory().Get(1), nullptr);
+}
+
+TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSource)
+{
+    RecordingSource& source = Point(NewSource(), m_first);
+    QORTyxLink& link = *source.link;
+    ASSERT_EQ(link.Unload(), S_OK);
+    EXPECT_THAT(source.TakeNotices(), ElementsAre("attached", "bind", "unavailable"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(link.GetPointingObject(), nullptr);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::HasSubstr("Trying to access to a not loaded pointing object of a link"));
+    EXPECT_DEATH(link.Break(), "Trying to isolate a link that has a not loaded source");
+    EXPECT_DEATH(link.SynchronizeImport(), "Trying to synchronize a link that has a not loaded source");
+    EXPECT_EQ(Attach(1).link, &link);
+}
+
+TEST_F(LinkLifeTest, ALinkLeftOnAClosedDocumentStopsTheProcessOnlyWhenThatIsAsked)
+{
+    RecordingSource& source = Point(NewSource(), m_first);
+    EXPECT_DEATH(
+        {
+            setenv("TYX_PROHIBIT_SPEC_RUBBISH", "1", 1);
+            RestartSession();
+        },
+        "Unexpected non removed ticket on closing document");
+    source.TakeNotices();
+    RestartSession();
+    EXPECT_THAT(source.TakeNotices(), ElementsAre("unavailable"));
+}
+
+TEST_F(LinkLifeTest, TellsWhyItHasNoLoadedTargetAndWhatAMoveToNowhereWouldGive)
+{
+    m_part->AddRefForLock();
+    RecordingSource& source = Point(NewSource(), m_first);
+    QORTyxLinkInterface& link = source.link->GetLinkInterface();
+    EXPECT_EQ(LoadedTargetResult(link), S_OK);
+    m_first->Delete();
+    EXPECT_EQ(link.LoadTarget(), HR_LINKSOLVE_ObjectDoesNotExist);
+    EXPECT_EQ(LoadedTargetResult(link), HR_LINKSOLVE_NoSuchUuid);
+
+    QORRef<QORGenericLinkMemento> memento;
+    EXPECT_EQ(link.SimulateSetTarget({}, memento, true), QORTyxLink::GenericLinkStatus::NoRepositoryIdentifier);
+    ASSERT_TRUE(memento);
+    EXPECT_EQ(memento->GetStatus(), QORTyxLink::GenericLinkStatus::NoRepositoryIdentifier);
+}
+
 }  // namespace
 }  // namespace varnholt::test

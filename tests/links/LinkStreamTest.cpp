@@ -54,21 +54,6 @@ protected:
         return Point(source, m_first);
     }
 
-    /// The consumer, the context and the input take the next three ids.
-    std::array<QORTyxLinkInterface*, 3> MakeContextualLink()
-    {
-        Feature& go = AddFeature(*m_assembly, "go-between");
-        RecordingSource& context = NewSource("context", &go);
-        RecordingSource& input = NewSource("input", &go);
-        context.metaData = &LinkMetaData("Context");
-        input.metaData = &LinkMetaData("Input");
-        const std::array members = {&Point(NewSource("consumer"), &go).link->GetLinkInterface(),
-                                    &Point(context, m_first).link->GetLinkInterface(),
-                                    &Point(input, m_second).link->GetLinkInterface()};
-        Factory().CreateContextualLink(*members[0], *members[1], *members[2]);
-        return members;
-    }
-
     /// A line for each valid link.
     std::vector<std::string> Describe() const
     {
@@ -279,6 +264,21 @@ TEST_F(LinkStreamTest, TheCompleteStreamDesignatesTheSameTargetUnlessItIsCut)
             EXPECT_EQ(TargetName(*source.link), "second");
         }
     }
+}
+
+TEST_F(LinkStreamTest, ALinkReadWithoutATypeTakesThatOfItsSourceAfterOneReport)
+{
+    ASSERT_EQ(Read(Header(3) + U32(0) + U32(0) + U32(1) + OldRecord(3, 5) + U32(0)), S_OK);
+    QORTyxLinkInterface& link = *Loaded().Get(5);
+    EXPECT_EQ(link.GetPointingLinkType(), QORTyxLinkSource::kAttributeLink);
+
+    RecordingSource& source = NewSource();
+    source.linkType = QORTyxLinkSource::kImportLink;
+    const LogCapture log;
+    link.SetPointingBehavior(source, true, false);
+    EXPECT_EQ(link.GetPointingLinkType(), QORTyxLinkSource::kImportLink);
+    EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(log.Contains("Wrong link type"));
 }
 
 }  // namespace

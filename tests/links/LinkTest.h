@@ -8,6 +8,7 @@
 #include "varnholt/links/services/QORTyxLinkApplicativeServices.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
+#include <array>
 #include <deque>
 
 namespace varnholt::test {
@@ -62,6 +63,21 @@ protected:
         m_user = &GetFeature(*m_assembly, "user");
         m_part = nullptr;
         m_first = m_second = nullptr;
+    }
+
+    /// The consumer, the context and the input take the next three ids.
+    std::array<QORTyxLinkInterface*, 3> MakeContextualLink()
+    {
+        Feature& go = AddFeature(*m_assembly, "go-between");
+        RecordingSource& context = NewSource("context", &go);
+        RecordingSource& input = NewSource("input", &go);
+        context.metaData = &LinkMetaData("Context");
+        input.metaData = &LinkMetaData("Input");
+        const std::array members = {&Point(NewSource("consumer"), &go).link->GetLinkInterface(),
+                                    &Point(context, m_first).link->GetLinkInterface(),
+                                    &Point(input, m_second).link->GetLinkInterface()};
+        Factory().CreateContextualLink(*members[0], *members[1], *members[2]);
+        return members;
     }
 
     QORTyxLinkFactory& Factory() const { return *QORTyxLinkFactory::GetFactoryOfDocument(*m_assembly); }

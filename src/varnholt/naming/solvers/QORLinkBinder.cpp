@@ -365,9 +365,11 @@ std::vector<QORLinkSolverListener*> QORLinkBinder::GetListeners() const
 
 void QORLinkBinder::Notify(const QORLinkSolverEvent& event)
 {
-    QORSysSetBIterator listeners(m_listeners);
-    while (void* listener = listeners.Next())
-        static_cast<QORLinkSolverListener*>(listener)->OnEvent(*this, event);
+    // A listener may leave, or remove another one, while it hears the event: one that left hears no more.
+    for (QORLinkSolverListener* listener : m_listeners.ToVector<QORLinkSolverListener>()) {
+        if (m_listeners.Locate(listener))
+            listener->OnEvent(*this, event);
+    }
 }
 
 void QORLinkBinder::NotifyChange(bool before)
