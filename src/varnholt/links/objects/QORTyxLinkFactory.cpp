@@ -196,7 +196,10 @@ QORTyxLinkInterface* QORTyxLinkFactory::CreateTicketForRestoredLink(QORTyxCompon
     target->SetRegistrationValue(relationId);
     if (QORTyxRelationRuleManager(table.ComponentId()).GetFourthTypeFlag())
         target->SetVOLegacy(QORTyxVOLegacy::Unspecified);
-    return QORTyxLinkImpl::CreateRead(TakeNextId(), *this, *target, &table, *QORMakeRef<QORTyxLinkVirtualSource>(),
+    const unsigned id = TakeNextId();
+    if (!id)
+        return nullptr;  // a file may have used up the ids
+    return QORTyxLinkImpl::CreateRead(id, *this, *target, &table, *QORMakeRef<QORTyxLinkVirtualSource>(),
                                       QORTyxSynchroStamp::OfRestoredLink(), nullptr);
 }
 

@@ -62,7 +62,7 @@ public:
     QORTyxLinkInterface* CreateTicketFromIndex(QORTyxLinkSource& source, unsigned index, const _SEQUENCE_octet& name);
     /// Replaces the invalid link, which is destroyed, by a real one of the same id. On failure it stays.
     HRESULT CreateTicketForInvalidLink(QORTyxInvalidLink& invalidLink, QORTyxUniversalLinkImpl& target);
-    /// A link without source for a relation of a restored link set.
+    /// A link without source for a relation of a restored link set; null once the ids are used up.
     QORTyxLinkInterface* CreateTicketForRestoredLink(QORTyxComponentLinkTable& table, unsigned relationId);
 
     /// Null, after a report, for an id that was never given or whose bundle was removed.

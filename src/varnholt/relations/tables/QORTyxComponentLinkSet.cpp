@@ -53,7 +53,8 @@ HRESULT QORTyxComponentLinkSet::RestoreLinks(QORDocument& document, std::unique_
     for (const QORTyxRelationInterface* relation : m_relations) {
         QORTyxLink* const link =
             factory->CreateTicketForRestoredLink(*relation->GetComponentLinkTable(), relation->GetRelationId());
-        QOR_ASSERT(link);
+        if (!link)
+            return E_FAIL;
         links.push_back(link);
     }
 

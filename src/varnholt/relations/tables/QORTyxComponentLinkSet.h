@@ -34,7 +34,7 @@ public:
     void Append(QORTyxRelationInterface& relation) { m_relations.push_back(&relation); }
 
     /// Makes a link without source for each relation, in the order of their positions and then of their ids. S_FALSE
-    /// and null when there is none.
+    /// and null when there is none; E_FAIL once the document's link ids are used up.
     HRESULT RestoreLinks(QORDocument& document, std::unique_ptr<QORTyxLinkSet>& links) const;
 
 private:
