@@ -321,6 +321,8 @@ TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSourc
 TEST_F(LinkLifeTest, ALinkLeftOnAClosedDocumentStopsTheProcessOnlyWhenThatIsAsked)
 {
     RecordingSource& source = Point(NewSource(), m_first);
+    RecordingSource& garbaged = Point(NewSource(), m_second);
+    garbaged.link->Garbage();
     EXPECT_DEATH(
         {
             setenv("TYX_PROHIBIT_SPEC_RUBBISH", "1", 1);
@@ -328,8 +330,10 @@ TEST_F(LinkLifeTest, ALinkLeftOnAClosedDocumentStopsTheProcessOnlyWhenThatIsAske
         },
         "Unexpected non removed ticket on closing document");
     source.TakeNotices();
+    garbaged.TakeNotices();
     RestartSession();
     EXPECT_THAT(source.TakeNotices(), ElementsAre("unavailable"));
+    EXPECT_THAT(garbaged.TakeNotices(), ElementsAre("unavailable"));
 }
 
 TEST_F(LinkLifeTest, TellsWhyItHasNoLoadedTargetAndWhatAMoveToNowhereWouldGive)

@@ -132,8 +132,10 @@ QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
     made->m_state = LifeCycleState::Garbaged;
     made->m_contextualLink = m_contextualLink;
     QORTyxLinkImpl* const copy = Enter(std::move(made));
-    if (copy->m_table)
+    if (copy->m_table) {
         copy->m_table->OnLinkGarbaged(*copy);
+        copy->m_tableKnowsGarbaged = true;
+    }
     return copy;
 }
 
@@ -374,6 +376,7 @@ void QORTyxLinkImpl::OnComponentLinkTableDeleted()
     QOR_ASSERT_TEXT(m_table, "_CLT");
     m_table = nullptr;
     m_relation = nullptr;
+    m_tableKnowsGarbaged = false;
 }
 
 void QORTyxLinkImpl::ResetComponentLinkTable()
@@ -432,8 +435,10 @@ HRESULT QORTyxLinkImpl::Garbage()
     MoveToLog();
     SetCountedAsLink(false);
 
-    if (m_table)
+    if (m_table) {
         m_table->OnLinkGarbaged(*this);
+        m_tableKnowsGarbaged = true;
+    }
     if (wasBound && !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::GetExternalTansaction))
         source.OnUnload(*this);
     return S_OK;
@@ -464,7 +469,7 @@ HRESULT QORTyxLinkImpl::Restore()
     RefreshSolver();
     Subscribe();
     UnlockSymbol();
-    if (m_table)
+    if (m_table && std::exchange(m_tableKnowsGarbaged, false))
         m_table->OnLinkRestored(*this);
     m_factory.OnTicketRestored(*this);
 

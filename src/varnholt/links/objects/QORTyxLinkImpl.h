@@ -180,5 +180,6 @@ private:
     bool m_countedAsLink = false;
     bool m_countedAsBound = false;
     bool m_locksSymbol = false;
-    bool m_bindSimulated = false;  ///< A link without static target has told its source that it is bound.
+    bool m_tableKnowsGarbaged = false;  ///< `GarbageWithoutUnbind` leaves the table as it was.
+    bool m_bindSimulated = false;       ///< A link without static target has told its source that it is bound.
 };

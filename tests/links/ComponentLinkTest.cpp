@@ -1,0 +1,36 @@
+#include "support/RelationTest.h"
+
+namespace varnholt::test {
+namespace {
+
+using ComponentLinkTest = RelationTest;
+
+// A link to a whole component has no solver: its life goes through its relation alone.
+TEST_F(ComponentLinkTest, IsUnloadedGarbagedRestoredAndRemovedWithoutASolver)
+{
+    ComponentLink& source = Link(m_a, m_b);
+    QORTyxLinkInterface& link = source.Link();
+    ASSERT_EQ(link.GetSolver(), nullptr);
+    QORTyxRelationInterface* const relation = source.Relation();
+    ASSERT_TRUE(relation);
+    const unsigned id = link.GetId();
+
+    ASSERT_EQ(link.Unload(), S_OK);
+    EXPECT_FALSE(source.HasLink());
+    ASSERT_EQ(QORTyxLink::GetLink(id, source), S_OK);
+    EXPECT_EQ(&source.Link(), &link);
+    EXPECT_EQ(source.Relation(), relation);
+
+    // The relation is not told of a garbage that keeps the binding, nor then of the restore.
+    ASSERT_EQ(link.GarbageWithoutUnbind(), S_OK);
+    ASSERT_EQ(link.Restore(), S_OK);
+    EXPECT_EQ(relation->CountValidLinks(), 1);
+    ASSERT_EQ(link.Garbage(), S_OK);
+    ASSERT_EQ(link.Unload(), S_OK);  // which removes a garbaged link
+    EXPECT_FALSE(source.HasLink());
+    EXPECT_EQ(QORTyxLinkFactory::GetFactoryOfDocument(*m_document)->GetIterator(QORTyxLinkFilters::State::All).Size(),
+              0);
+}
+
+}  // namespace
+}  // namespace varnholt::test
