@@ -124,6 +124,35 @@ TEST_F(RelationModel, MakingAReferencesRelationsNonSharedKeepsTheirTargetAndStam
     EXPECT_THAT(Ids(m_a, kInverse), testing::IsEmpty());
 }
 
+TEST_F(RelationModel, AContextualPairMovesItsLinksEvenOutOfRelationsThatAreNotShared)
+{
+    m_product.SetAttribute(m_c, "Length", 3);
+    const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_a);
+    ComponentLink& consumer = Link(m_a, m_a, {"Import"});
+    ComponentLink& context = Link(m_a, instance, {"Context"});
+    ComponentLink& input = Link(m_a, m_c, {.role = "Input", .attributes = {{"Length", PLMType_CoreRepReference}}});
+    const Relation& plainInput = *input.Relation();
+    ASSERT_FALSE(plainInput.IsShareable());
+
+    consumer.Link().GetFactory().CreateContextualLink(consumer.Link(), context.Link(), input.Link());
+    EXPECT_TRUE(m_log.Contains("Non shareable input for a contextual relation is not authorized"));
+    EXPECT_FALSE(m_log.Contains("Non shareable context")) << "the context relation is shared";
+    ASSERT_EQ(input.Relation()->GetContextualType(), Relation::Input);
+    EXPECT_NE(input.Relation(), &plainInput);
+    EXPECT_EQ(input.Relation()->GetDomains().size(), 1u) << "the input takes the domains of the relation it leaves";
+    ASSERT_EQ(context.Relation()->GetContextualType(), Relation::Context);
+    EXPECT_EQ(context.Relation()->GetInputRelation(), input.Relation());
+    EXPECT_EQ(input.Relation()->GetInputPointedComponent(), instance);
+    EXPECT_EQ(context.Relation()->GetInputPointedComponent(), m_c);
+    EXPECT_EQ(input.Relation()->CheckCorruption(true), S_OK);
+    EXPECT_EQ(context.Relation()->CheckCorruption(true), S_OK);
+
+    // The pair is frozen through its input, whose contextual role is that of the consumer.
+    EXPECT_EQ(context.Relation()->SetSynchroEnabled(false), E_FAIL);
+    EXPECT_EQ(input.Relation()->SetSynchroEnabled(false), S_OK);
+    EXPECT_FALSE(context.Relation()->IsSynchroEnabled());
+}
+
 TEST_F(RelationModel, SynchronisationDomainsFoldInTheirOrder)
 {
     m_product.SetAttribute(m_b, "Length", 10);
