@@ -32,5 +32,24 @@ TEST_F(ComponentLinkTest, IsUnloadedGarbagedRestoredAndRemovedWithoutASolver)
               0);
 }
 
+TEST_F(ComponentLinkTest, AContextualLinkMovesItsContextAndInputOnlyWithAnUsableMemento)
+{
+    using Status = QORTyxLink::GenericLinkStatus;
+    ComponentLink& input = Import(m_a, m_b, m_c);
+    QORTyxContextualLink& contextual = *input.Link().GetContextualLink();
+    QORTyxLinkInterface& context = *contextual.GetContextLink();
+
+    const auto refused = QORMakeRef<QORGenericLinkMemento>(m_b, m_c, Status::TypeMismatch);
+    EXPECT_EQ(contextual.SetNewState(refused.Get()), S_FALSE);
+    EXPECT_EQ(input.Link().GetPointedComponentId(), m_c);
+    EXPECT_EQ(context.GetPointedComponentId(), m_b);
+
+    QORRef<QORGenericLinkMemento> memento;
+    ASSERT_EQ(contextual.SimulateSetContextAndInput(m_c, m_b, memento), Status::Usable);
+    ASSERT_EQ(contextual.SetNewState(memento.Get()), S_OK);
+    EXPECT_EQ(input.Link().GetPointedComponentId(), m_b);
+    EXPECT_EQ(contextual.GetContextLink()->GetPointedComponentId(), m_c);
+}
+
 }  // namespace
 }  // namespace varnholt::test
