@@ -20,6 +20,7 @@
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 
 #include <cstdlib>
+#include <deque>
 #include <span>
 
 namespace {
@@ -56,16 +57,16 @@ void ReadLinkHandles(QORDocument& document, std::uint8_t choice, std::span<const
         std::abort();
 }
 
-void ReadCompleteStream(QORDocument& document, std::span<const std::uint8_t> bytes)
+/// The source outlives the session, and so the link that points from it.
+void ReadCompleteStream(QORDocument& document, std::span<const std::uint8_t> bytes,
+                        std::deque<varnholt::test::RecordingSource>& sources)
 {
     QORStreamDefinition stream(bytes.data(), bytes.size());
     QORRef<QORITyxUniversalLink> target;
     if (FAILED(QORTyxTarvUniversalLink::GetUniversalLinkFromCompleteStream(stream, target.Out())) || !target)
         return;
     varnholt::host::Feature* const feature = varnholt::host::FeatureContainer::Of(document)->AddFeature("user");
-    varnholt::test::RecordingSource source(*feature, "input");
-    if (QORTyxLink::CreateLink(*target, source) == S_OK && source.link)
-        source.link->Remove();
+    QORTyxLink::CreateLink(*target, sources.emplace_back(*feature, "input"));
 }
 
 }  // namespace
@@ -76,13 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     varnholt::host::StartModeler();
     const varnholt::LogListener quiet([](const varnholt::LogRecord&) {});
+    std::deque<varnholt::test::RecordingSource> sources;
     QORSession::Create_Session("fuzz");
     QORDocument* document = nullptr;
     if (FAILED(QORDocumentServices::New("QORPart", document)))
         std::abort();
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
     if (data[0] & CompleteStream)
-        ReadCompleteStream(*document, rest);
+        ReadCompleteStream(*document, rest, sources);
     else
         ReadLinkHandles(*document, data[0], rest);
     QORSession::Delete_Session("fuzz");
