@@ -5,6 +5,7 @@
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/virtual/QORLnkConstants.h"
@@ -126,6 +127,37 @@ TEST_F(LinkStreamTest, BundlesAndContextualLinksRoundTrip)
     EXPECT_EQ(log.Text(), "");
 }
 
+TEST_F(LinkStreamTest, ALightDescriptionTellsTheStampOfNowAndRebuildsTheName)
+{
+    QORTyxLink& link = *Point(NewSource(), m_first).link;
+    ASSERT_EQ(link.UpdateSynchroStamp(), S_OK);
+    const QORTyxSynchroStamp stored = link.GetLinkInterface().GetSynchroStamp();
+    m_first->SetValue(5);
+
+    QORQuvKeyValueBlock description;
+    ASSERT_EQ(link.GetLightDescription(description), S_OK);
+    std::vector<std::string> keys;
+    for (const auto& entry : description)
+        keys.push_back(entry.first.ToStdString());
+    EXPECT_THAT(keys, ElementsAre("RelationId", "Id", "synchroStampVersion", "synchroStamp", "index", "StaticTarget",
+                                  "FunctionCallId", "FunctionCallFunction", "FunctionCallArg", "ProxyId", "ProxySpecs",
+                                  "ProxyValue", "voLegacy"));
+    EXPECT_EQ(description["Id"], QORQuvAny(1));
+    EXPECT_FALSE(description["synchroStamp"] == stored.value);
+    EXPECT_TRUE(description["FunctionCallId"].IsUnset());
+    EXPECT_FALSE(description["StaticTarget"].IsUnset());
+    EXPECT_EQ(link.GetLinkInterface().GetSynchroStamp(), stored);
+
+    _SEQUENCE_octet lightName;
+    int index = -1;
+    ASSERT_EQ(link.GetRawPersistency(description, lightName, index), S_OK);
+    EXPECT_FALSE(lightName.empty());
+    unsigned persistentIndex = 0;
+    _SEQUENCE_octet persistentName;
+    ASSERT_EQ(link.GetLinkInterface().GetPersistentName(persistentIndex, persistentName), S_OK);
+    EXPECT_EQ(index, static_cast<int>(persistentIndex));
+}
+
 TEST_F(LinkStreamTest, AnInvalidMemberOfAContextualLinkIsWrittenOnce)
 {
     const LogCapture log;
@@ -152,6 +184,7 @@ TEST_F(LinkStreamTest, ReadsTheOlderVersions)
         ASSERT_TRUE(Loaded().Get(5) && Loaded().Get(2));
         EXPECT_EQ(Loaded().Get(5)->GetPointingLinkType(), version >= 4 ? 1u : 4u);
         EXPECT_EQ(Loaded().Get(5)->IsSynchronizable(), version >= 3);
+        EXPECT_EQ(Loaded().Get(5)->GetSynchroStamp(), (QORTyxSynchroStamp{QORQuvAny::FromOctet(1), QORQuvAny(9)}));
         EXPECT_EQ(Loaded().CreateBundle()->GetId(), 4u);
     }
 }
