@@ -400,7 +400,11 @@ TEST_F(FunctionCall, APLMResultThatHoldsItsTargetAnswersWithIt)
     EXPECT_TRUE(holdsFeature->IsEqual(QORMakeRef<QORTyxULRForPLO>(QORILinkableObject_var(m_first).Get()).Get()));
     EXPECT_FALSE(holdsFeature->IsEqual(QORMakeRef<QORTyxULRForPLO>(m_second).Get()));
 
-    const QORTyxULRForPLO empty;
+    // The older binding registered a result in the table of path objects; this one refuses.
+    const LogCapture log;
+    QORTyxULRForPLO empty;
+    empty.RegisterBinderTPO();
+    EXPECT_THAT(log.Text(), testing::HasSubstr("IsActivated (QORTyxLinkToolbox::BindV2)"));
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(empty.GetResultTarget(target), E_FAIL);
     EXPECT_EQ(target, nullptr);

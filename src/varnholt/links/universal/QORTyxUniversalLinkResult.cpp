@@ -28,6 +28,11 @@ QORTyxULRForPLO::QORTyxULRForPLO(QORLinkSolver&)
     varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)");
 }
 
+void QORTyxULRForPLO::RegisterBinderTPO()
+{
+    varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)");
+}
+
 QORRef<QORTyxULRForPLO> QORTyxULRForPLO::CreateUniversalLinkResult(QORLinkSolver* solver)
 {
     if (!solver)

@@ -39,6 +39,9 @@ public:
     /// Holds the function call that an object stands for, or its static target when the factory makes no call.
     static HRESULT CreateULRWithFunctionCall(QORITyxDelegateMigration* delegate, QORRef<QORTyxULRForPLO>& result);
 
+    /// Belongs to the older binding: reports, and leaves the result as it is.
+    void RegisterBinderTPO();
+
     HRESULT GetRealResultTarget(QORBaseUnknown_var& target) override;
     /// The real target or a proxy's value, even a stale one.
     HRESULT GetResultTarget(QORBaseUnknown_var& target) const;

@@ -83,6 +83,7 @@ Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchron
     const HRESULT code = call->GetFunction(m_function);
     ExpectInDevelopment(CheckApplicativeResult(code, m_function, true), "CheckApplicativeResult(RC,_Function, TRUE)",
                         "QORTyxUniversalLinkResultImpl: applicative Function Call returned inconsistent data");
+    ExpectInDevelopment(InternalCheck(), "InternalCheck()", "created ULR internally inconsistent");
 }
 
 Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind,
@@ -98,6 +99,7 @@ Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchron
             Marshalled{factory, record.Part(Parts::ProxySpecifications), record.Part(Parts::ProxyValue)};
         UnmarshallProxy();
     }
+    ExpectInDevelopment(InternalCheck(), "InternalCheck()", "unmarshalled ULR internally inconsistent");
 }
 
 Result::~QORTyxUniversalLinkResultImpl()
@@ -190,7 +192,10 @@ HRESULT Result::ReviveCall(QORILinkableObject& staticTarget)
         factory->UnmarshallFunctionCall(m_function.Get(), m_marshalledCall->content, &staticTarget, call);
     ExpectInDevelopment(CheckApplicativeResult(code, call), "CheckApplicativeResult(RC,FC, FALSE)",
                         "InternalGetRealResultTarget: applicative Function Call returned inconsistent data");
-    return SUCCEEDED(code) && SUCCEEDED(SetFunctionCall(call.Get())) ? S_OK : HR_LINKSOLVE_InvalidLink;
+    if (FAILED(code) || FAILED(SetFunctionCall(call.Get())))
+        return HR_LINKSOLVE_InvalidLink;
+    ExpectInDevelopment(InternalCheck(), "InternalCheck()", "ULR internally inconsistent after Function Call creation");
+    return S_OK;
 }
 
 HRESULT Result::ComputeComposedResult(QORIBindParameters* parameters, QORILinkableObject& staticTarget,

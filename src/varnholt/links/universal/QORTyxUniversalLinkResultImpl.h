@@ -99,6 +99,8 @@ private:
         QORTyxRelationInterface* relation = nullptr;  ///< That of the first.
     };
 
+    /// A proxy has its specifications, and a call is live or stored, never both.
+    bool InternalCheck() const { return (!m_proxy || m_proxySpecifications) && (!m_call || !m_marshalledCall); }
     void UnmarshallFunction();
     void UnmarshallProxy();
     HRESULT ReviveCall(QORILinkableObject& staticTarget);
