@@ -92,7 +92,7 @@ HRESULT QORTyxPrivateDocPathServices::GetRealPath(const QORUnicodeString& path, 
 QORUnicodeString QORTyxPrivateDocPathServices::GetFileNameInRTV(const QORUnicodeString& path,
                                                                 const QORUnicodeString& type, bool catalogsOnly)
 {
-    const QORUnicodeString fileName = varnholt::FileNameOf(path);
+    QORUnicodeString fileName = varnholt::FileNameOf(path);
     if (catalogsOnly && !varnholt::IsCatalog(type))
         return fileName;
 

@@ -69,7 +69,7 @@ Environment RegisterAndMakeKestrup()
 
     if (auto* registration = QORGetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv"))
         registration();
-    const Environment environment = MakeEnvironment("Kestrup");
+    Environment environment = MakeEnvironment("Kestrup");
     if (!environment)
         QORSysLogAbend("QORTyxDynamicallyRegisterKestrupDocEnv failed");
     return environment;

@@ -181,7 +181,7 @@ QORString QORDocLocatorManager::ReadSetting()
     for (const LocatorOrderEntry& entry : userEntries)
         Strike(defaults, entry.name);
 
-    const QORString merged = FormatLocatorOrder(userEntries) + FormatLocatorOrder(defaults);
+    QORString merged = FormatLocatorOrder(userEntries) + FormatLocatorOrder(defaults);
     if (controller)
         controller->SetDocLocators(merged);
     return merged;

@@ -131,7 +131,7 @@ HRESULT DataContainer::SetData(QORBinary data)
     });
 }
 
-HRESULT DataContainer::Change(const char* kind, std::function<void()> exchange)
+HRESULT DataContainer::Change(const char* kind, const std::function<void()>& exchange)
 {
     if (IsNull())
         return E_FAIL;

@@ -45,7 +45,7 @@ public:
 
     /// Makes an undoable change, and marks the document modified. `exchange` swaps the present state with the other
     /// one: it runs now, and at each undo and redo. When recording is refused, nothing changes.
-    HRESULT Change(const char* kind, std::function<void()> exchange);
+    HRESULT Change(const char* kind, const std::function<void()>& exchange);
 
     /// For a container whose data is still in the file, or may not be read.
     void SetLoadState(QORContainerLoadState state) { m_state = state; }

@@ -22,9 +22,9 @@ Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
 
 Feature::~Feature() = default;
 
-HRESULT Feature::Change(const char* kind, std::function<void()> exchange)
+HRESULT Feature::Change(const char* kind, const std::function<void()>& exchange)
 {
-    return m_alive ? m_owner->Change(kind, std::move(exchange)) : E_FAIL;
+    return m_alive ? m_owner->Change(kind, exchange) : E_FAIL;
 }
 
 void Feature::SetAlias(const QORUnicodeString& name)

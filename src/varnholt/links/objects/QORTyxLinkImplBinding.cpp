@@ -50,7 +50,7 @@ bool AbsorbsContextualLinks()
 
 QORIBindParameters_var WithLoading(QORIBindParameters& parameters, bool mayLoad)
 {
-    const QORIBindParameters_var copy = QORMakeRef<QORBindParameters>(parameters);
+    QORIBindParameters_var copy = QORMakeRef<QORBindParameters>(parameters);
     copy->Set(QORParameterKind::LoadProhibited, mayLoad ? 0 : 1);
     return copy;
 }

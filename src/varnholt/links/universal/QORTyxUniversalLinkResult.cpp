@@ -37,7 +37,7 @@ QORRef<QORTyxULRForPLO> QORTyxULRForPLO::CreateUniversalLinkResult(QORLinkSolver
 {
     if (!solver)
         return nullptr;
-    const auto result = QORMakeRef<QORTyxULRForPLO>();
+    auto result = QORMakeRef<QORTyxULRForPLO>();
     result->m_solver = solver;
     return result;
 }
@@ -70,7 +70,7 @@ HRESULT QORTyxULRForPLO::CreateULRWithFunctionCall(QORITyxDelegateMigration* del
 
 QORBaseUnknown_var QORTyxULRForPLO::GetHeldObject() const
 {
-    if (const QORILinkableObject_var linkable = m_object)
+    if (QORILinkableObject_var linkable = m_object)
         return linkable;
     return m_object;
 }

@@ -32,7 +32,9 @@ void SetProtocol(varnholt::TechnoToken& token, std::string_view protocol)
 
 void SplitName(const QORUnicodeString& path, QORUnicodeString& head, QORUnicodeString& tail)
 {
-    const std::string text = path.ToStdString();  // an output may be the path itself
+    // A copy, since an output may be the path itself.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::string text = path.ToStdString();
     const std::size_t end = text.find(kSeparator);
     head = text.substr(0, end);
     if (end != std::string::npos)
@@ -41,6 +43,8 @@ void SplitName(const QORUnicodeString& path, QORUnicodeString& head, QORUnicodeS
 
 void SplitProt(const QORUnicodeString& path, QORUnicodeString& protocol, QORUnicodeString& rest)
 {
+    // A copy, since an output may be the path itself.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::string text = path.ToStdString();
     std::string_view left = text;
     if (const auto found = TakeProtocol(left))

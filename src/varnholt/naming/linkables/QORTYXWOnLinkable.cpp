@@ -21,7 +21,7 @@ void CheckNamesDataDocument(_SHAREDSEQUENCE_octet docIdSequence)
 /// A view of the octets.
 QORLinkSequenceName NativeName(const _SEQUENCE_octet& octets)
 {
-    const QORLinkSequenceName name(octets);
+    QORLinkSequenceName name(octets);
     QOR_ASSERT_TEXT(name.GetType() == theQORTyxKey._ProductSeq, "Ln.GetType() == TYXOCTETKEY(ZYREX)");
     QOR_ASSERT_TEXT(name.Validate(), "Ln.IsEverythingOk()");
     return name;

@@ -143,7 +143,7 @@ public:
     static void DumpCid(const QORComponentId& component, QORTrace& trace);
 
 private:
-    static HRESULT BindFromStaticBinder(QORRef<QORLinkStaticSolver> solver, const char* interfaceName,
+    static HRESULT BindFromStaticBinder(const QORRef<QORLinkStaticSolver>& solver, const char* interfaceName,
                                         QORIBindParameters* parameters, QORBaseUnknown** object);
 
     static void OnLinkEvent(const QORTyxLinkEventsDescriber& event, const QORListVal<QORComponentId>* components);

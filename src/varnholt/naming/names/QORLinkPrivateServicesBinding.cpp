@@ -35,8 +35,9 @@ HRESULT QORLinkPrivateServices::BindFromLinkName(_SHAREDSEQUENCE_octet name, QOR
     return BindFromLinkName(QORLinkSequenceName(name), parameters, object, interfaceName);
 }
 
-HRESULT QORLinkPrivateServices::BindFromStaticBinder(QORRef<QORLinkStaticSolver> solver, const char* interfaceName,
-                                                     QORIBindParameters* parameters, QORBaseUnknown** object)
+HRESULT QORLinkPrivateServices::BindFromStaticBinder(const QORRef<QORLinkStaticSolver>& solver,
+                                                     const char* interfaceName, QORIBindParameters* parameters,
+                                                     QORBaseUnknown** object)
 {
     QOR_ASSERT_TEXT(solver, "Solver");
     QORSymbolicLink* link = nullptr;

@@ -89,7 +89,7 @@ QORLinkSolver_var QORLinkSolver::Create(const QORLinkName& name, bool synchronou
 {
     _SEQUENCE_octet record;
     name.GetComplementaryULRData(record);
-    const QORLinkSolver_var solver = CreateFromStaticSolver(
+    QORLinkSolver_var solver = CreateFromStaticSolver(
         QORLinkStaticSolver::Create(name, synchronous, document, table).Get(), synchronous, solveEntityOnBind, record);
     QOR_ASSERT_TEXT(solver, "NBinder");
     return solver;

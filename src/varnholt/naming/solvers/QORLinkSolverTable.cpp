@@ -148,7 +148,7 @@ void QORLinkSolverTable::_FlushIfNecessary()
             m_byName.Insert(*solver, solver->GetNameKey(m_mode));
 }
 
-QORLinkSolver* QORLinkSolverTable::InsertNewSolver(QORLinkSolver_var solver)
+QORLinkSolver* QORLinkSolverTable::InsertNewSolver(const QORLinkSolver_var& solver)
 {
     File(*solver);
     m_solvers.push_back(solver);
@@ -260,7 +260,7 @@ QORLinkSolver* QORLinkSolverTable::Get(const QORLinkName& name)
     const Operation operation(*this);
     QORLinkSolver_var made;
     QORLinkSolver* found = Find(name, made);
-    return found ? found : InsertNewSolver(std::move(made));
+    return found ? found : InsertNewSolver(made);
 }
 
 QORLinkSolver* QORLinkSolverTable::Get(QORBaseUnknown* object)
@@ -287,10 +287,10 @@ QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName)
     return found ? found : InsertNewSolver(MakeSolver(name));
 }
 
-QORLinkSolver* QORLinkSolverTable::GetRaw(QORLinkSolver_var solver)
+QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkSolver_var& solver)
 {
     QOR_ASSERT_TEXT(solver, "Solver");
     const Operation operation(*this);
     QORLinkSolver* found = solver->IsBound() && !solver->IsULR() ? Find(solver->GetPointedObject()) : Find(*solver);
-    return found ? found : InsertNewSolver(std::move(solver));
+    return found ? found : InsertNewSolver(solver);
 }

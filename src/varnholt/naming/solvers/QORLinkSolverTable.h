@@ -27,7 +27,7 @@ public:
     /// Goes by the name alone, and binds nothing.
     QORLinkSolver* GetRaw(const QORLinkName& name);
     /// Enters the given solver itself when there is none like it.
-    QORLinkSolver* GetRaw(QORLinkSolver_var solver);
+    QORLinkSolver* GetRaw(const QORLinkSolver_var& solver);
 
     void RemoveAll();
     /// Tells that names may have changed: the unbound solvers are filed anew at the next operation.
@@ -63,7 +63,7 @@ private:
     QORLinkSolver* FindByName(const QORLinkName& name) const;
     QORLinkSolver* FindByObject(const QORBaseUnknown* object) const;
     QORLinkSolver_var MakeSolver(const QORLinkName& name) const;
-    QORLinkSolver* InsertNewSolver(QORLinkSolver_var solver);
+    QORLinkSolver* InsertNewSolver(const QORLinkSolver_var& solver);
     void File(QORLinkSolver& solver);
     void _FlushIfNecessary();
 

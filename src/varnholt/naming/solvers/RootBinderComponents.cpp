@@ -31,7 +31,7 @@ bool LiesInUnloadedData(HRESULT result)
 /// the objects inside its document, while the naming context of a component is for its stream descriptors.
 NamingContext NamingContextOf(const QORComponentId& target, const QORComponentId& last)
 {
-    if (const NamingContext context = QORTyxComponentStreamsAccess(target).GetMainAuthoringSD())
+    if (NamingContext context = QORTyxComponentStreamsAccess(target).GetMainAuthoringSD())
         return context;
     return QORTyxComponentStreamsAccess(last).GetMainAuthoringSD();
 }

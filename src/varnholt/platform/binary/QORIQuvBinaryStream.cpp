@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kReadAhead = 16 * 1024;
+    static constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
 
     HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
     {

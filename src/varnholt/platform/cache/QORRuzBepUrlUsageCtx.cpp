@@ -1,5 +1,6 @@
 #include "varnholt/platform/cache/QORRuzBepUrlUsageCtx.h"
 
+#include <compare>
 #include <tuple>
 
 namespace {
@@ -45,7 +46,7 @@ int QORRuzBepUrlUsageLoadingCtx::Cmp(const QORQuvSharable& other) const
     if (!context)
         return QORQuvSharable::Cmp(other);
     const auto order = OrderOf(GetResource()) <=> OrderOf(context->GetResource());
-    return order < 0 ? -1 : order > 0;
+    return std::is_lt(order) ? -1 : std::is_gt(order);
 }
 
 QORRuzBepNoCacheUrlUsageSavingCtx::QORRuzBepNoCacheUrlUsageSavingCtx(const QORHovUrl& url, int stamp,

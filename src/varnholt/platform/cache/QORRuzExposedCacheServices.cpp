@@ -20,7 +20,7 @@ HRESULT DigestFile(const std::string& path, QORMD5& digest)
     PosixFile file;
     QOR_RETURN_IF_FAILED(file.OpenForReading(path));
     QORMD5::Builder builder;
-    std::vector<std::uint8_t> block(64 * 1024);
+    std::vector<std::uint8_t> block(std::size_t{64} * 1024);
     std::size_t read = 0;
     for (std::uint64_t offset = 0; offset == 0 || read == block.size(); offset += block.size()) {
         QOR_RETURN_IF_FAILED(file.ReadAt(offset, block.data(), block.size(), read));

@@ -35,7 +35,7 @@ public:
     using value_type = Entry;
 
     OrderedTable() = default;
-    OrderedTable(OrderedTable&&) = default;
+    OrderedTable(OrderedTable&&) noexcept = default;
     OrderedTable(const OrderedTable& other)
     {
         for (const Entry& entry : other.m_entries)

@@ -79,6 +79,7 @@ std::vector<void*> QORSysSimpleHashTable::WithHash(unsigned hash) const
     std::sort(indices.begin(), indices.end());
 
     std::vector<void*> entries;
+    entries.reserve(indices.size());
     for (const std::size_t index : indices)
         entries.push_back(m_entries[index]);
     return entries;

@@ -77,7 +77,8 @@ void QORIxoBag::FinalRemoveAll()
 
 QORPLMBag& QORPLMBag::operator=(const QORPLMBag& other)
 {
-    SetUsage(other.m_bag);
+    if (&other != this)
+        SetUsage(other.m_bag);
     return *this;
 }
 

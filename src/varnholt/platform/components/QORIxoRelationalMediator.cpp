@@ -37,7 +37,7 @@ QORPLMSemanticRelationLogStatus QORIxoSingleSRLogStatus::GetSRLogStatus() const
     return m_replaced ? Replaced : m_modified ? Modified : None;
 }
 
-QORIxoRelationalMediator::QORIxoRelationalMediator(QORComponentId owner)
+QORIxoRelationalMediator::QORIxoRelationalMediator(const QORComponentId& owner)
     : m_owner(owner.GetLastPathElement())
 {
     if (ComponentData* const component = ComponentData::Of(m_owner)) {

@@ -37,7 +37,7 @@ class QORIxoRelationalMediator {
 public:
     using Log = std::map<std::uint32_t, QORIxoSingleSRLogStatus>;
 
-    explicit QORIxoRelationalMediator(QORComponentId owner);
+    explicit QORIxoRelationalMediator(const QORComponentId& owner);
     virtual ~QORIxoRelationalMediator();
     QORIxoRelationalMediator(const QORIxoRelationalMediator&) = delete;
     QORIxoRelationalMediator& operator=(const QORIxoRelationalMediator&) = delete;

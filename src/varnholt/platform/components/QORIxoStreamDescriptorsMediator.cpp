@@ -13,7 +13,7 @@ QORIVrimIterator_var QORPLMStreamAccess::GetIterator(const QORComponentId& compo
     return iterator;
 }
 
-QORIxoStreamDescriptorsMediator::QORIxoStreamDescriptorsMediator(QORComponentId owner)
+QORIxoStreamDescriptorsMediator::QORIxoStreamDescriptorsMediator(const QORComponentId& owner)
     : m_owner(owner.GetLastPathElement())
 {
     if (ComponentData* const component = ComponentData::Of(m_owner)) {

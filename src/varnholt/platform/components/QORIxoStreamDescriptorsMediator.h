@@ -63,7 +63,7 @@ class QORIxoStreamDescriptorsMediator {
 public:
     using Definitions = std::vector<QORPLMStreamDefinition>;
 
-    explicit QORIxoStreamDescriptorsMediator(QORComponentId owner);
+    explicit QORIxoStreamDescriptorsMediator(const QORComponentId& owner);
     virtual ~QORIxoStreamDescriptorsMediator();
     QORIxoStreamDescriptorsMediator(const QORIxoStreamDescriptorsMediator&) = delete;
     QORIxoStreamDescriptorsMediator& operator=(const QORIxoStreamDescriptorsMediator&) = delete;

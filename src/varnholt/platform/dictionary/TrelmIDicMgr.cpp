@@ -91,6 +91,7 @@ std::vector<QORPLMDeclaredRelation> TrelmIDicMgr::GetDeclaredRelations(const QOR
     });
 
     std::vector<QORPLMDeclaredRelation> relations;
+    relations.reserve(inherited.size());
     for (const auto& [holder, relation] : inherited)
         relations.push_back(relation);
     return relations;

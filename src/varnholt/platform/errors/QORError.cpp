@@ -50,7 +50,7 @@ QORError::QORError(std::string_view key, std::string_view catalog)
 }
 
 QORError::QORError(const QORError& other)
-    : QORBaseUnknown()
+    : QORBaseUnknown(other)
     , m_content(other.m_content)
 {
 }

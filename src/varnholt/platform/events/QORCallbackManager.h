@@ -11,10 +11,11 @@ class QORCallbackManager : public QORBaseUnknown {
 public:
     QORCallbackManager() = default;
     /// Subscriptions are neither copied nor assigned.
-    QORCallbackManager(const QORCallbackManager&)
-        : QORBaseUnknown()
+    QORCallbackManager(const QORCallbackManager& other)
+        : QORBaseUnknown(other)
     {
     }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): it assigns nothing
     QORCallbackManager& operator=(const QORCallbackManager&) { return *this; }
     ~QORCallbackManager() override;
 

@@ -22,10 +22,11 @@ class QOREventSubscriber : public QORBaseUnknown {
 public:
     QOREventSubscriber() = default;
     /// Subscriptions are neither copied nor assigned.
-    QOREventSubscriber(const QOREventSubscriber&)
-        : QORBaseUnknown()
+    QOREventSubscriber(const QOREventSubscriber& other)
+        : QORBaseUnknown(other)
     {
     }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): it assigns nothing
     QOREventSubscriber& operator=(const QOREventSubscriber&) { return *this; }
     ~QOREventSubscriber() override;
 

@@ -27,6 +27,7 @@ public:
     /// The count starts at 1. A copy is a new component: it has its own count and no extensions.
     QORBaseUnknown();
     QORBaseUnknown(const QORBaseUnknown&);
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the count and the extensions stay those of this object
     QORBaseUnknown& operator=(const QORBaseUnknown&) { return *this; }
     virtual ~QORBaseUnknown();
 

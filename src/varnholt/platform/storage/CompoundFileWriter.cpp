@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kGatherSize = 128 * 1024;
+    static constexpr std::size_t kGatherSize = std::size_t{128} * 1024;
 
     void WriteGathered()
     {

@@ -44,7 +44,7 @@ std::string FollowLinks(std::string path)
         if (length <= 0)
             break;
         const std::string target(buffer, static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : FolderOf(path) + target;
+        path = target.front() == '/' ? target : FolderOf(path).append(target);
     }
     return path;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kWindowSize = 8 * 1024;
+constexpr std::size_t kWindowSize = std::size_t{8} * 1024;
 
 }  // namespace
 

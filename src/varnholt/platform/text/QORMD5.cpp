@@ -53,7 +53,7 @@ void QORMD5::Builder::Absorb(const std::uint8_t* block)
 #pragma GCC unroll 64
     for (int step = 0; step < 64; ++step) {
         const int round = step / 16;
-        const int word = (kFirstWord[round] + kWordStride[round] * step) % 16;
+        const std::ptrdiff_t word = (kFirstWord[round] + kWordStride[round] * step) % 16;
         const std::uint32_t sum = a + Mix(round, b, c, d) + kSines[step] + LittleEndianWord(block + 4 * word);
         a = d;
         d = c;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::array<char, 8> kSignature = {'\x89', 'Q', 'O', 'R', 'F', 'D', '\r', '\n'};
 constexpr std::uint16_t kVersion = 1;
-constexpr std::uint64_t kLargestDescription = 64 * 1024;
+constexpr std::uint64_t kLargestDescription = std::uint64_t{64} * 1024;
 
 bool IsKnown(FileDescriptionBehavior behavior)
 {

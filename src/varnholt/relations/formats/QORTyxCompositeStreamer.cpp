@@ -181,7 +181,7 @@ HRESULT QORTyxCompositeUnstreamer::OpenConnectionThrowTarvIO(const QORHovUrl& ur
 QORRef<QORError> QORTyxCompositeUnstreamer::RaiseCannotOpen(const QORUnicodeString& diagnostic)
 {
     const QORUnicodeString settings = QORRuzCacheServices::GetInitSettingsForPC();
-    const QORRef<QORError> error = QORMakeRef<QORInputError>("CannotOpenQORLnk", "QORTyxLinkErrors");
+    QORRef<QORError> error = QORMakeRef<QORInputError>("CannotOpenQORLnk", "QORTyxLinkErrors");
     error->SetNLSParameters({settings.IsEmpty() ? QORUnicodeString("???") : settings, diagnostic});
     return error;
 }

@@ -73,7 +73,8 @@ QORPLMSynchroStatus QORTyxRelationProperties::ToStoredStatus(OccurrenceCode code
 bool QORTyxRelationProperties::IsCompared(Sensitivity sensitivity, bool isLast)
 {
     using enum Sensitivity;
-    return sensitivity != None && sensitivity != (isLast ? AllButLast : LastElement);
+    const Sensitivity unseen = isLast ? AllButLast : LastElement;
+    return sensitivity != None && sensitivity != unseen;
 }
 
 QORTyxRelationProperties::QORTyxRelationProperties(int depth)
@@ -115,7 +116,9 @@ void QORTyxRelationProperties::SetSynchroStamps(std::vector<QORQuvAny> stamps)
 void QORTyxRelationProperties::SetSynchroStamp(int index, const QORQuvAny& stamp)
 {
     QOR_ASSERT_TEXT(index >= 1 && index <= GetDepth(), "iIndex <= GetDepth()");
-    const QORQuvAny taken = stamp;  // it may be one of those that the commit replaces
+    // A copy, since it may be one of those that the commit replaces.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const QORQuvAny taken = stamp;
     CommitLastUnsynchronized();
     m_stamps[index - 1] = taken;
 }

@@ -133,7 +133,7 @@ QORTyxRelationProperties::BuildVirtualObjectDescriptor(const QORComponentId& poi
     if (!pointed)
         return nullptr;
 
-    const auto descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(pointed);
+    auto descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(pointed);
     const QORComponentId last = pointed.GetLastPathElement();
     if (last.IsLoaded() && !QORTyxLinkToolbox::IsRelationType(last))
         descriptor->InternalSetTarget(last.GetObjectInSession(), {.convert = false, .updatePath = false});

@@ -279,7 +279,7 @@ HRESULT QORStorageProperty::CreateContBasicProperties(const QORIStorageProperty_
 
 QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const
 {
-    const auto copy = QORMakeRef<QORStorageProperty>();
+    auto copy = QORMakeRef<QORStorageProperty>();
     copy->m_type = m_type;
     copy->m_removed = m_removed;
     copy->m_loaded = m_loaded;

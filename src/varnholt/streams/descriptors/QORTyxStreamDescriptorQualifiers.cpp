@@ -1,5 +1,7 @@
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorQualifiers.h"
 
+#include <compare>
+
 using DefinitionQualifiers = QORTyxStreamDescriptorDefinitionQualifiers;
 
 DefinitionQualifiers::QORTyxStreamDescriptorDefinitionQualifiers(QORTyxLoadableDataUniqueKey key,
@@ -33,7 +35,7 @@ HRESULT DefinitionQualifiers::Create(Qualifiers*& qualifiers, QORTyxStreamDescri
 std::strong_ordering DefinitionQualifiers::operator<=>(const Qualifiers& other) const
 {
     const std::strong_ordering order = m_key <=> other.m_key;
-    return order != 0 ? order : m_lateType.SortCompare(other.m_lateType) <=> 0;
+    return std::is_neq(order) ? order : m_lateType.SortCompare(other.m_lateType) <=> 0;
 }
 
 QORTyxStreamDescriptorObjectQualifiers::QORTyxStreamDescriptorObjectQualifiers(

@@ -38,7 +38,7 @@ QORRef<Action> Patch(QORITyxSwitchExits& exits, const QORITyxSwitchExits::Parame
         return nullptr;
 
     const Action::Selection unloading = action->SDsToUnloadSelectionMode();
-    const auto patched =
+    auto patched =
         QORMakeRef<Action>(transition.targetMode, unloading,
                            unloading == Action::Selection::List ? action->GetSDsToUnload() : Action::Definitions(),
                            Action::Selection::List, action->GetSDsToLoad(), DefinitionsOf(streams));

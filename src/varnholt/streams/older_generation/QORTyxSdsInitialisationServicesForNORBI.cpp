@@ -135,8 +135,8 @@ struct Attachment {
     SD* source = nullptr;
 };
 
-HRESULT AttachDocumentToSD(const Access& access, const Key key, const QORUnicodeString& lateType, QORDocument& document,
-                           const Attachment& how = {})
+HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicodeString& lateType,
+                           QORDocument& document, const Attachment& how = {})
 {
     if (!access.IsUsable())
         return E_FAIL;

@@ -90,7 +90,7 @@ QORRef<SDDefInfos> Describe(const SD& descriptor, const Access& access)
     int synchroStamp = 0;
     descriptor.RetrieveNextSynchroStamp(access, synchroStamp);
 
-    const auto infos = QORMakeRef<SDDefInfos>();
+    auto infos = QORMakeRef<SDDefInfos>();
     infos->format = descriptor.GetFormat();
     infos->role = descriptor.GetRole();
     infos->lateType = descriptor.GetLateType();

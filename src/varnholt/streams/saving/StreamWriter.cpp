@@ -167,7 +167,7 @@ QORRef<QORRuzBepUrlUsageSavingCtx> StreamWriter::MakeSavingContext(Source source
 
     if (source == Source::MemoryEntry || source == Source::Generated) {
         const int stamp = source == Source::Generated ? QORRuzResourceReference::kNoStamp : lastStream;
-        const auto context = QORMakeRef<QORRuzBepUrlUsageSavingCtx>(indexUrl, stamp, lateType, holder);
+        auto context = QORMakeRef<QORRuzBepUrlUsageSavingCtx>(indexUrl, stamp, lateType, holder);
         context->SetUrlToUpdate(m_destination);
         return context;
     }
