@@ -1,6 +1,7 @@
 #include "support/RepositoryTest.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
@@ -217,6 +218,38 @@ TEST_F(Descriptors, StandForTheirTargetOrForASnapshot)
     EXPECT_TRUE(QORComCmp(root.Get(), Object(m_joint)));
     EXPECT_EQ(QORTyxVOServices::ComputeHashKey(virtualObject.Get()),
               QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption) ? snapshot->GetHashKey() : 0u);
+}
+
+TEST_F(Descriptors, SnapshotsAnswerFromTheirDescriptorAndNeverChange)
+{
+    const Descriptor::Ref descriptor = ToTheShape();
+    ASSERT_EQ(descriptor->SetPathOfContextInstances(Instances({m_fastener})), S_OK);
+    const auto context = QORMakeRef<QORTyxCtxSnapshot>(descriptor.Get());
+    ASSERT_EQ(descriptor->SetTarget(&FeatureOf(m_plate)), S_OK);
+    EXPECT_TRUE(context->GetDescriptor().GetKind().HasContext());
+    QORBaseUnknown_var target;
+    ASSERT_EQ(context->GetTarget(target.Out()), S_OK);
+    EXPECT_TRUE(QORComCmp(target.Get(), &FeatureOf(m_shape))) << "a copy, which the change above left as it was";
+    EXPECT_TRUE(QORILinkableObject_var(context.Get()));
+
+    QORRef<QORILinkableObject> snapshot;
+    ASSERT_EQ(ToTheShape()->GetLinkableSnapshot(snapshot.Out(), true), S_OK);
+    for (QORBaseUnknown* object : {static_cast<QORBaseUnknown*>(context.Get()), snapshot->GetImpl()}) {
+        const QORITyxLinkSynchroStamp_var stamp(object);
+        const QORITyxUpdate_var update(object);
+        ASSERT_TRUE(stamp && update) << object->IsA();
+        QORQuvAny version, value;
+        EXPECT_EQ(stamp->GetSynchroStamp(version, value), E_NOTIMPL);
+        EXPECT_EQ(update->Update(), S_FALSE);
+        EXPECT_TRUE(update->IsUpToDate());
+        EXPECT_EQ(update->GetUpdateStamp(), S_OK);
+    }
+
+    auto* const voSnapshot = QORSysDynamicCast<QORTyxVOSnapshot>(snapshot->GetImpl());
+    const std::uint32_t hashKey = voSnapshot->GetHashKey();
+    voSnapshot->ResetVODescriptor();
+    EXPECT_FALSE(voSnapshot->GetDescriptor().GetComponentId());
+    EXPECT_EQ(voSnapshot->GetHashKey(), hashKey);
 }
 
 TEST_F(Descriptors, ASnapshotListsItsPathForItsFactory)

@@ -145,8 +145,11 @@ std::uint32_t QORTyxVOSnapshot::AddRef()
 
 std::uint32_t QORTyxVOSnapshot::Release()
 {
-    tracker.ReportRelease(this, QORBaseUnknown::AddRef() - 1);
-    QORBaseUnknown::Release();
+    if (QORQuvMlkTracker::IsActive()) {
+        // The hooks are told the count before the release, read by a reference taken and given back.
+        tracker.ReportRelease(this, QORBaseUnknown::AddRef() - 1);
+        QORBaseUnknown::Release();
+    }
     return QORBaseUnknown::Release();
 }
 
