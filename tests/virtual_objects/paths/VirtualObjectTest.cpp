@@ -221,6 +221,8 @@ TEST_F(VirtualObject, IsNamedByTheKeysOfItsPathAndFoundAgainFromThem)
     EXPECT_EQ(m_factory.created, 1);
     EXPECT_EQ(m_factory.asked, m_factory.flavour);
 
+    EXPECT_EQ(QORLinkableServicesForVO::GetVOInLinkCache(object.Get(), &m_factory)->GetImpl(), object->GetImpl())
+        << "its symbolic link, made by Init";
     const QORIAlias_var alias(object);
     EXPECT_EQ(alias->GetAlias(), QORUnicodeString("Fastener/Bolt/Shape"));
     EXPECT_EQ(QORILinkableObject_var(object)->GetDocument(), nullptr);
