@@ -14,6 +14,7 @@
 #include "varnholt/platform/components/QORPLMStreamDefinition.h"
 #include "varnholt/platform/components/Reidentification.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/QORTime.h"
@@ -177,6 +178,36 @@ TEST_F(SaveStreams, WorkThatIsOnlyInTheCacheSurvivesAFailedSave)
     SwitchTo(part);
     EXPECT_FALSE(DocumentOf(part).Dirty());
     EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 2);
+}
+
+TEST_F(SaveStreams, AnUnloadThatTheCacheCannotKeepFailsAndKeepsTheWork)
+{
+    LogCapture log;
+    const QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
+    FeatureOf(part).SetValue(2);
+    const SD& main = StreamOf(part);
+    const Stamps stamps = main.GetModificationStatus();
+    {
+        // The cache keeps an entry by naming a marker after its stamp.
+        const FileFaults full([](FileOperation operation, const std::string& path) {
+            const std::string name = std::filesystem::path(path).filename();
+            const bool isMarker =
+                !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+            return operation == FileOperation::Rename && isMarker ? STG_E_MEDIUMFULL : S_OK;
+        });
+        EXPECT_TRUE(FAILED(QORTyxComponentStreamsAccess(part).SwitchToLoadingMode(
+            "PLM_Mode", QORTyxSwitchOption::UnloadModifiedData)));
+    }
+    EXPECT_EQ(main.GetModificationStatus(), stamps);
+    ASSERT_NE(main.GetDocument(), nullptr);
+    EXPECT_EQ(FeatureOf(part).GetValue(), 2);
+
+    Require(QORTyxComponentStreamsAccess(part).SwitchToLoadingMode("PLM_Mode", QORTyxSwitchOption::UnloadModifiedData),
+            "SwitchToLoadingMode");
+    EXPECT_EQ(main.GetDocument(), nullptr);
+    SwitchTo(part);
+    EXPECT_EQ(FeatureOf(part).GetValue(), 2);
+    EXPECT_TRUE(DocumentOf(part).Dirty());
 }
 
 TEST_F(SaveStreams, AStateThatUndoBringsBackIsSavedAgain)
