@@ -1,15 +1,27 @@
 // The record of one stream descriptor: read, applied to a descriptor of its key, and written again. The input also
-// stands for the checker that a stored document carries.
+// stands for the values that a stored document carries in its summary: the checkers that say for which stream it was
+// written, which must attach it to that stream alone, and the states of a converted document, which a save that
+// fails must leave as they were.
 
+#include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/cache/QORRuzTarvIOTransactionsManager.h"
+#include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/system/Process.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorSerializer.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -39,13 +51,89 @@ void ApplyRecord(std::span<const std::uint8_t> input)
     QOR_ASSERT(record.Deserialize(again) == S_OK && record.ApplyTo(*descriptor) == S_OK);
 }
 
-void AttachWithChecker(std::span<const std::uint8_t> input)
+/// The input as the text of a property, and its first four bytes as a number.
+std::vector<CORBAAny> ValuesOf(std::span<const std::uint8_t> input)
+{
+    std::vector<CORBAAny> values{CORBAAny(QORUnicodeString(varnholt::AsChars(input)))};
+    if (input.size() >= sizeof(std::int32_t)) {
+        std::int32_t number = 0;
+        std::memcpy(&number, input.data(), sizeof number);
+        values.emplace_back(number);
+    }
+    return values;
+}
+
+QORDocument* NewDocumentWith(const QORUnicodeString& property, const CORBAAny& value)
 {
     QORDocument* document = nullptr;
     QOR_ASSERT(SUCCEEDED(QORDocumentServices::New("QORPart", document)));
-    QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
-        ->define_property("CreationChecker", CORBAAny(QORUnicodeString(varnholt::AsChars(input))));
-    MakeDescriptor(QORTyxLoadableDataUniqueKey::Authoring())->AttachDocument(document, SD::AttachMode::New);
+    QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)->define_property(property, value);
+    return document;
+}
+
+void AttachWithChecker(std::span<const std::uint8_t> input)
+{
+    for (const CORBAAny& value : ValuesOf(input)) {
+        for (const QORUnicodeString& checker : {tyx_cst().CreationChecker, tyx_cst().IterationChecker}) {
+            QORDocument* const document = NewDocumentWith(checker, value);
+            const QORRef<SD> descriptor = MakeDescriptor(QORTyxLoadableDataUniqueKey::Authoring());
+            const HRESULT result = descriptor->AttachDocument(document, SD::AttachMode::New);
+            QOR_ASSERT((descriptor->GetDocument() == document) == SUCCEEDED(result));
+            descriptor->DetachDocument(true);
+        }
+    }
+}
+
+/// The content that the stream of older-generation data is copied from.
+const QORHovURLConnection& OlderGenerationContent()
+{
+    static const std::unique_ptr<QORHovURLConnection> connection = [] {
+        const std::filesystem::path file = std::filesystem::temp_directory_path()
+                                           / ("older_generation_" + std::to_string(varnholt::GetProcessId()) + ".bin");
+        std::ofstream(file) << "older";
+        QORHovUrl url;
+        std::unique_ptr<QORHovURLConnection> opened;
+        QOR_ASSERT(SUCCEEDED(QORHovUrlUtils::FromNativeFilePathToUrl(file.string(), url))
+                   && SUCCEEDED(QORHovUrlAndStreamManager::OpenConnection(url, opened)));
+        return opened;
+    }();
+    return *connection;
+}
+
+/// Streams the document of a converted stream in a transaction that is then dropped.
+void StreamConvertedState(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& property,
+                          const CORBAAny& value)
+{
+    QORDocument* const document = NewDocumentWith(property, value);
+    const QORRef<SD> descriptor = MakeDescriptor(key);
+    if (FAILED(descriptor->AttachDocument(document, SD::AttachMode::New)))
+        return;
+    descriptor->SetCurrentSDStreamAccess(OlderGenerationContent());
+    const int before = property == tyx_cst().ZYREXGubINZil ? QORTyxGetGubINZilDocumentState(document)
+                                                           : QORTyxGetDerivedFromCollaborativeDocumentState(document);
+
+    auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
+    const QORUuid transaction;
+    manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction);
+    descriptor->MarkSDAsModifiedSinceLastStreamOperation(false);
+    descriptor->StreamToUrlConnection(descriptor->GetIndexUrl(), descriptor->GetSessionStamp(), "", transaction);
+    manager.EndStreamMgtContext(transaction);
+    descriptor->Stream(false);
+
+    const int after = property == tyx_cst().ZYREXGubINZil ? QORTyxGetGubINZilDocumentState(document)
+                                                          : QORTyxGetDerivedFromCollaborativeDocumentState(document);
+    QOR_ASSERT(before == after);
+    descriptor->DetachDocument(true);
+}
+
+void StreamConvertedStates(std::span<const std::uint8_t> input)
+{
+    using Key = QORTyxLoadableDataUniqueKey;
+    for (const CORBAAny& value : ValuesOf(input)) {
+        StreamConvertedState(Key::AuthoringZYREXGubINZil(), tyx_cst().ZYREXGubINZil, value);
+        StreamConvertedState(Key::AuthoringZYREXGub(), tyx_cst().ZYREXGubINZil, value);
+        StreamConvertedState(Key::AuthoringDerivedFromCollaborative(), tyx_cst().DerivedFromCollaborative, value);
+    }
 }
 
 }  // namespace
@@ -57,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORSession::Create_Session("fuzz");
     ApplyRecord({data, size});
     AttachWithChecker({data, size});
+    StreamConvertedStates({data, size});
     QORSession::Delete_Session("fuzz");
     QORRuzIncidentCollectorFactory::GetIncidentCollector()->Clear();
     return 0;
