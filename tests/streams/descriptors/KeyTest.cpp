@@ -1,5 +1,6 @@
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorDefinition.h"
 
 namespace varnholt::test {
@@ -58,6 +59,32 @@ TEST_F(Keys, FollowTheRulesOfTheirFormat)
         EXPECT_EQ(log.Records().empty(), valid);
     }
     EXPECT_TRUE(log.Contains(R"(Invalid QORTyxLoadableDataUniqueKey: ("Authoring","ZYREXGub",""))"));
+}
+
+/// With streams on entities, an archive of a custom format names an entity's stream, which the dictionary never
+/// declares.
+class KeysOfEntities : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        QORIxoDevStatus::env().streamsOnEntities = true;
+        SessionTest::SetUp();
+    }
+};
+
+TEST_F(KeysOfEntities, AnArchiveOfACustomFormatNeedsAName)
+{
+    const std::pair<Key, bool> cases[] = {
+        {MakeKey("custom", "Archive", "name"), true}, {MakeKey("custom", "Archive"), false},
+        {MakeKey("1", "Archive", "name"), false},     {MakeKey("5", "Archive", "name"), false},
+        {MakeKey("custom", "", "name"), false},
+    };
+    LogCapture log;
+    for (const auto& [key, valid] : cases) {
+        EXPECT_EQ(key.IsValid(QORTyxKeyCheck::Rules), valid) << key.GetKeyAsString();
+        EXPECT_EQ(key.IsValid(QORTyxKeyCheck::DeclaredSilently), valid) << key.GetKeyAsString();
+    }
+    EXPECT_TRUE(MakeKey("1", "", "name").IsPersistencyNameMeaningLess());
 }
 
 TEST_F(Keys, MustBeDeclaredWhenAsked)
