@@ -423,6 +423,38 @@ TEST_F(SaveStreams, AContainerThatFailsAtTheEndDoesNotStopTheCleanUp)
         EXPECT_TRUE(descriptor->IsUnmodified() && !descriptor->HasFlag(SD::NewUrlPending));
 }
 
+TEST_F(SaveStreams, AFailedSaveOfStreamsWithoutDocumentsEndsForEachOfThem)
+{
+    LogCapture log;
+    const QORComponentId part = Reopen(NewRepresentation("part", 1));
+    std::vector<std::pair<Stamps, QORHovUrl>> before;
+    for (const QORRef<SD>& descriptor : MediatorOf(part).GetSDs()) {
+        ASSERT_EQ(descriptor->GetDocument(), nullptr);
+        before.emplace_back(descriptor->GetModificationStatus(), descriptor->GetIndexUrl());
+    }
+    const auto stream = [&](const QORUuid& transaction) {
+        QORPLMStreamingResult published;
+        for (const QORRef<SD>& descriptor : MediatorOf(part).GetSDs()) {
+            Require(descriptor->StreamToUrlConnection(descriptor->GetIndexUrl(),
+                                                      descriptor->GetModificationStatus().lastStream, "", transaction),
+                    "StreamToUrlConnection");
+        }
+        return S_OK;
+    };
+    InTransaction(false, stream);
+
+    // The master stream cannot be brought back without its document, which is said; the others end as usual.
+    EXPECT_EQ(MediatorOf(part).OnStreamCompleted(false), E_UNEXPECTED);
+    EXPECT_TRUE(log.Contains("Save Failed and impossible to Get QORDocument to restore it to previous state"));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const SD& descriptor = *MediatorOf(part).GetSDs()[i];
+        EXPECT_EQ(descriptor.GetModificationStatus(), before[i].first) << i;
+        EXPECT_EQ(descriptor.GetIndexUrl(), before[i].second) << i;
+        EXPECT_FALSE(descriptor.HasFlag(SD::SaveStarted | SD::NewUrlPending | SD::StreamSkipped)) << i;
+    }
+    EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 1);
+}
+
 class SaveForeignStreams : public SaveStreams {
 protected:
     SaveForeignStreams() { setenv("TYX_FULL_DYNAMIC_PERSIST_TYPING", "1", 1); }
