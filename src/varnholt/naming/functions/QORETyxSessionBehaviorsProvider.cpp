@@ -1,6 +1,7 @@
 #include "varnholt/naming/functions/QORETyxSessionBehaviorsProvider.h"
 
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/Registration.h"
 
@@ -34,20 +35,31 @@ QORETyxSessionBehaviorsProvider* QORETyxSessionBehaviorsProvider::GetSingleton()
 HRESULT QORETyxSessionBehaviorsProvider::GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation,
                                                            Mode mode)
 {
-    if (mode == Mode::BySession)
-        return GetImpl()->QueryInterface(interfaceId, reinterpret_cast<void**>(&implementation));
-    if (mode != Mode::ByClass)
-        return E_FAIL;
-
-    auto found = std::ranges::find(m_behaviours, interfaceId, &Behaviour::first);
-    if (found == m_behaviours.end()) {
-        void* made = nullptr;
-        QOR_RETURN_IF_FAILED(InstantiateOnlyClass(interfaceId, &made));
-        found = m_behaviours.emplace(m_behaviours.end(), interfaceId,
-                                     QORRef<QORBaseUnknown>::Adopt(static_cast<QORBaseUnknown*>(made)));
+    QOR_ASSERT_TEXT(!implementation, "!oImpl");
+    if (const auto found = std::ranges::find(m_behaviours, interfaceId, &Behaviour::first);
+        found != m_behaviours.end()) {
+        implementation = QORAddRefed(found->second.Get());
+        return implementation ? S_OK : E_NOINTERFACE;
     }
-    implementation = QORAddRefed(found->second.Get());
-    return S_OK;
+
+    void* answer = nullptr;
+    HRESULT result = E_FAIL;
+    if (mode == Mode::ByClass) {
+        result = InstantiateOnlyClass(interfaceId, &answer);
+    } else if (mode == Mode::BySession) {
+        result = GetImpl()->QueryInterface(interfaceId, &answer);
+        // The session answers once and for all: a later request is not put to it again.
+        if (result == E_NOINTERFACE && !m_ended)
+            m_behaviours.emplace_back(interfaceId, nullptr);
+    }
+    if (FAILED(result))
+        return result;
+
+    implementation = static_cast<QORBaseUnknown*>(answer);
+    // Once the session is ending nothing more is kept: what is kept would keep the session alive.
+    if (!m_ended)
+        m_behaviours.emplace_back(interfaceId, implementation);
+    return result;
 }
 
 template <class Factory>
@@ -80,6 +92,8 @@ HRESULT QORETyxSessionBehaviorsProvider::GetProxyFactory(int index, QORITyxProxy
 
 void QORETyxSessionBehaviorsProvider::ChangeComponentState(QORComponentState, QORComponentState to, const void*)
 {
-    if (to == QORComponentState::Dead)
+    if (to == QORComponentState::Dead) {
         m_behaviours.clear();
+        m_ended = true;
+    }
 }

@@ -16,7 +16,8 @@ public:
         BySession = 1,  ///< The session itself.
     };
 
-    /// `implementation`, null on entry, gets a reference. E_NOINTERFACE when nobody brings one.
+    /// `implementation`, null on entry, gets a reference. E_NOINTERFACE when nobody brings one. What is found, and the
+    /// session's refusal, are kept for the later requests of that interface, whatever their mode.
     virtual HRESULT GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation, Mode mode) = 0;
 };
 
@@ -38,6 +39,7 @@ public:
     void ChangeComponentState(QORComponentState from, QORComponentState to, const void* context) override;
 
 private:
+    /// An interface, and what answers it; null when nothing does.
     using Behaviour = std::pair<IID, QORRef<QORBaseUnknown>>;
 
     template <class Factory>
@@ -45,4 +47,6 @@ private:
 
     std::vector<Behaviour> m_behaviours;
     std::array<QORBaseUnknown_var, 4> m_factories;
+    /// Set when the session enters its last state.
+    bool m_ended = false;
 };
