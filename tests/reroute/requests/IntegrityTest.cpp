@@ -127,3 +127,47 @@ TEST_F(Integrity, ARelationOfNoUnitHasAUnitOfItsOwn)
     ASSERT_EQ(proposals.size(), 1u);
     EXPECT_TRUE(proposals[0]->CanBeSelected()) << "its choice depends on no other";
 }
+
+namespace {
+
+/// A connection in the axle whose target must begin in the axle.
+class Normalization : public RerouteTest {
+protected:
+    void SetUp() override
+    {
+        RerouteTest::SetUp();
+        Declared().contexts = {Context()};
+        inAxle = Make("Joint", axle);
+        m_link = &Link(inAxle, PathOf({left, hub}), {"Target"});
+    }
+
+    QORComponentId inAxle;
+    ComponentLink* m_link = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Normalization, ALaunchShortensATargetThatBeginsAboveItsContext)
+{
+    QORTyxRerouteRequest request;
+    request.AddExplicitReroute(&Output(*m_link), PathOf({front, right, hub}));
+    ASSERT_EQ(Launch(request), S_OK);
+    const std::vector<Proposal*> proposals = Proposals(Only());
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0]->GetTarget(), PathOf({right, hub}));
+    ASSERT_EQ(proposals[0]->Select(), S_OK);
+    ASSERT_EQ(m_launched->Commit(), S_OK);
+    EXPECT_EQ(TargetOf(*m_link), PathOf({right, hub}));
+}
+
+TEST_F(Normalization, WithoutNormalizationATargetThatBeginsAboveItsContextIsDropped)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_PathNormalization", false);
+    QORTyxRerouteRequest request;
+    request.AddExplicitReroute(&Output(*m_link), PathOf({front, right, hub}));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
+    EXPECT_THAT(Proposals(assistant), testing::IsEmpty());
+    EXPECT_EQ(assistant.GetState(), Assistant::State::NoSolution);
+    EXPECT_EQ(TargetOf(*m_link), PathOf({left, hub}));
+}
