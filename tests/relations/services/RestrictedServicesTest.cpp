@@ -1,9 +1,11 @@
 #include "support/RelationTest.h"
 #include "varnholt/platform/components/ComponentInterfaces.h"
+#include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/recovery/QORTyxRelationalCheckAndRecovery.h"
 #include "varnholt/relations/services/QORPLMDuplicationServices.h"
+#include "varnholt/relations/services/QORTyxReidentificationRestrictedUsed.h"
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 #include "varnholt/relations/tables/QORTyxLinkMap.h"
@@ -160,6 +162,69 @@ TEST_F(RelationTest, DuplicatingAComponentWithoutLinksMakesNoTableForTheCopy)
     QORTyxLinkMap copies;
     EXPECT_EQ(QORPLMDuplicationServices::DuplicateLinks(m_product.CreateConnection(root), copy, copies), S_FALSE);
     EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(copy, false), nullptr);
+}
+
+/// Keeps what it was given to check.
+class RecordingChecker : public QORPLMComponentChecker {
+public:
+    HRESULT Check(const QORListValQORPLMID& identifiers, QORPLMComponentCheckerDefaultListener&) override
+    {
+        checked.AppendAll(identifiers);
+        return S_OK;
+    }
+
+    QORListValQORPLMID checked;
+};
+
+TEST_F(RelationTest, ARelationFollowsItsTargetIntoANewIdentityThatTheCheckerOfThePurposeChecks)
+{
+    using Kind = QORPLMComponentCheckerAccess::Kind;
+    RecordingChecker versioning;
+    RecordingChecker cloning;
+    QORPLMComponentCheckerAccess::SetChecker(Kind::Versioning, &versioning);
+    QORPLMComponentCheckerAccess::SetChecker(Kind::Cloning, &cloning);
+
+    const std::pair<QorPLMTransactionPurpose, const RecordingChecker*> cases[] = {
+        {QorPLMTransactionMinorVersioning, &versioning},
+        {QorPLMTransactionMajorVersioning, &versioning},
+        {QorPLMTransactionCloning, &cloning},
+    };
+    for (const auto& [purpose, checker] : cases) {
+        SCOPED_TRACE(purpose);
+        const QORComponentId target = Keep(m_product.CreateRepresentation("Target"));
+        const QORTyxRelationInterface& relation = *Link(m_a, target).Relation();
+        const QORPLMID next = m_product.NewIdentifier(PLMType_CoreRepReference);
+        const std::size_t before = checker->checked.Size();
+
+        const ScopedProxyTransaction transaction(m_product.GetSpace(), purpose);
+        ASSERT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*transaction, {target.GetPLMID()}, {next},
+                                                                            nullptr),
+                  S_OK);
+        EXPECT_EQ(relation.GetPointedComponentOnBuild().GetPLMID(), next);
+        EXPECT_EQ(relation.GetRelationSessionStatus(), QORTyxRelationStatus::Solver);
+        ASSERT_EQ(checker->checked.Size(), before + 1);
+        EXPECT_EQ(checker->checked[checker->checked.Size()], next);
+    }
+    EXPECT_EQ(versioning.checked.Size(), 2);
+    QORPLMComponentCheckerAccess::SetChecker(Kind::Versioning, nullptr);
+    QORPLMComponentCheckerAccess::SetChecker(Kind::Cloning, nullptr);
+}
+
+TEST_F(RelationTest, AReidentificationThatCannotBeginChangesNothing)
+{
+    const QORPLMID known = m_b.GetPLMID();
+    const QORPLMID next = m_product.NewIdentifier(PLMType_CoreRepReference);
+    const QORPLMID unknown = m_product.NewIdentifier(PLMType_CoreRepReference);
+    const ScopedProxyTransaction transaction(m_product.GetSpace(), QorPLMTransactionMajorVersioning);
+    const ScopedProxyTransaction spaceless({}, QorPLMTransactionMajorVersioning);
+
+    EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*spaceless, {known}, {next}, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*transaction, {known}, {}, nullptr), E_FAIL);
+    EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*transaction, {}, {}, nullptr), S_FALSE);
+    EXPECT_EQ(QORTyxReidentificationRestrictedUsed::ReidentifyInSession(*transaction, {unknown}, {next}, nullptr),
+              E_FAIL);
+    EXPECT_EQ(m_b.GetPLMID(), known);
 }
 
 using Cleaner = SessionTest;
