@@ -67,8 +67,10 @@ HRESULT QORTyxUniversalLinkDelayedInit::Resolve(void** answer, const IID& interf
     if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption) && QORIVO_var(object)) {
         QORListPtrQORBaseUnknown path;
         QORPrivateServicesForVO::GetListForVO(object.Get(), path);
+        // A path that is no chain of instances keeps its virtual object.
         QORRef<QORILinkableObject> snapshot;
-        if (SUCCEEDED(QORMakeRef<Descriptor>(path)->GetLinkableSnapshot(snapshot.Out(), true)))
+        if (const auto descriptor = Descriptor::FromList(path);
+            descriptor && SUCCEEDED(descriptor->GetLinkableSnapshot(snapshot.Out(), true)))
             object = snapshot;
     }
     return object ? object->QueryInterface(interfaceId, answer) : E_FAIL;
