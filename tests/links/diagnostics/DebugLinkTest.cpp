@@ -8,6 +8,7 @@
 #include "varnholt/naming/locating/QORBindParameters.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace varnholt::test {
 namespace {
@@ -73,14 +74,41 @@ TEST_F(DebugLink, AResolutionFailureIsTracedWithItsSolver)
     EXPECT_THAT(Trace("Resolution"), HasSubstr("Doc Identifier : /parts/bolt.QORPart"));
 }
 
+TEST_F(DebugLink, EveryResolutionFailureIsTracedWhenAllAreAskedFor)
+{
+    Start("AllBind");
+    QORDocument& plan = NewDocument("QORDrawing");
+    Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
+    EXPECT_THAT(Trace("Resolution"),
+                testing::StartsWith("========================\n Link resolution error because : "));
+    EXPECT_THAT(Trace("Resolution"), HasSubstr("\n On Link Solver :\nDump of QORLinkSolver"));
+}
+
 TEST_F(DebugLink, ALinkObjectThatOutlivesItsSessionEndsTheProcess)
 {
     Start("MLK");
-    AddFeature(NewDocument("QORDrawing"), "view").SetLink("shows", &AddFeature(NewDocument(), "hole"));
+    // Links made, saved, read back and bound leave nothing behind them.
+    QORDocument& view = NewDocument("QORDrawing");
+    QORDocument& part = NewDocument();
+    AddFeature(view, "view").SetLink("shows", &AddFeature(part, "hole"));
+    SaveAs(part, "part.QORPart");
+    SaveAs(view, "view.QORDrawing");
+    RestartSession();
+    QORBaseUnknown_var target;
+    ASSERT_EQ(GetFeature(Open("view.QORDrawing"), "view").FollowLink("shows", target), S_OK);  // opens the part
+    EXPECT_EQ(QORImplOf(target.Get())->IsA(), std::string("Feature"));
+    target = nullptr;
     RestartSession();
 
     const auto leaked = QORMakeRef<QORTyxUnknown>();
-    EXPECT_EXIT(TearDown(), testing::ExitedWithCode(33), "");
+    const std::string line = "1 leaking Objects\\.(.|\n)*Leaking Objects:(.|\n)* Object 1 is a QORTyxUnknown, tag : "
+                             + std::to_string(leaked->GetTag()) + ", McRef : 1";
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to the standard output
+            TearDown();
+        },
+        testing::ExitedWithCode(33), line);
 }
 
 TEST_F(DebugLink, ASymbolIsDescribedDownToItsDocument)

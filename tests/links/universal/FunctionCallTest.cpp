@@ -1,10 +1,13 @@
 #include "links/LinkTest.h"
 #include "support/LinkNames.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
+#include "varnholt/links/services/QORTyxLinkApplicativeServices.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
 #include "varnholt/naming/functions/QORTyxFCULRTable.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -46,6 +49,10 @@ public:
     std::string name;
 };
 
+class SiblingCall;
+/// The calls that are alive, so that the factory can tell which of them give a feature.
+std::vector<SiblingCall*> g_liveCalls;
+
 /// The sibling function applied to one feature; its argument is the name of the sibling.
 class SiblingCall final : public QORTyxFunctionCallAdapter {
     QOR_CLASS(SiblingCall, QORTyxFunctionCallAdapter);
@@ -54,7 +61,10 @@ public:
     explicit SiblingCall(std::string name)
         : m_name(std::move(name))
     {
+        g_liveCalls.push_back(this);
     }
+    ~SiblingCall() override { std::erase(g_liveCalls, this); }
+    const std::string& GetSiblingName() const { return m_name; }
     HRESULT ComputeFunctionResult(QORIBindParameters*, QORILinkableObject* staticTarget, QORBaseUnknown_var& target,
                                   QORError**) override
     {
@@ -115,6 +125,30 @@ public:
     {
         function = Text(octets) == "sibling" ? QORMakeRef<Sibling>() : nullptr;
         return function ? S_OK : E_FAIL;
+    }
+    HRESULT GetExistingFunctionCalls(QORBaseUnknown* source, QORITyxFunction*,
+                                     QORListVal<QORITyxFunctionCall_var>& calls) override
+    {
+        auto* const feature = QORSysDynamicCast<Feature>(QORImplOf(source));
+        for (SiblingCall* call : g_liveCalls) {
+            if (feature && call->GetSiblingName() == feature->GetAlias().ToStdString())
+                calls.Append(QORITyxFunctionCall_var(call));
+        }
+        return S_OK;
+    }
+};
+
+/// Makes every feature stand for the result of the sibling function, so that its pointing objects include the
+/// users of the calls that give it.
+class FeatureAsSibling final : public QORITyxDelegateMigration {
+    QOR_CLASS(FeatureAsSibling, QORITyxDelegateMigration);
+
+public:
+    int GetFunctionCallFactoryID() override { return 0; }
+    HRESULT GetFunction(QORITyxFunction_var& function) override
+    {
+        function = QORMakeRef<Sibling>();
+        return S_OK;
     }
 };
 
@@ -299,6 +333,29 @@ TEST_F(FunctionCall, TheProxyIsSavedWithTheLink)
     EXPECT_EQ(DocumentCount(), 1);
 }
 
+TEST_F(FunctionCall, AComputedObjectIsPointedAtByTheUsersOfTheCallsThatGiveIt)
+{
+    RecordingSource& plain = PointAtSibling(false);
+    ASSERT_EQ(TargetName(*plain.link), "second");
+
+    using Filter = QORTyxFilterOnInverseLink;
+    const auto pointingAt = [](Feature* target, const Filter& filter) {
+        QORListValQORBaseUnknown_var pointing;
+        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing,
+                                                                    filter);
+        std::vector<QORBaseUnknown*> objects;
+        for (const QORBaseUnknown_var& object : pointing)
+            objects.push_back(object->GetImpl());
+        return objects;
+    };
+    // The link does not go through a virtual object, so a filter without them keeps it too.
+    for (const bool includingVO : {false, true}) {
+        EXPECT_THAT(pointingAt(m_second, Filter(nullptr, Filter::LinkType::All, includingVO)),
+                    testing::ElementsAre(m_user));
+    }
+    EXPECT_THAT(pointingAt(m_second, Filter("NoSuchType", Filter::LinkType::All, false)), testing::IsEmpty());
+}
+
 /// A record of a call and a proxy whose factories the session does not have.
 Parts ForeignRecord()
 {
@@ -434,4 +491,6 @@ TEST_F(FunctionCall, APLMResultOverASolverGivesTheStampOfTheCallButFails)
 QOR_ANSWERS(varnholt::test::SiblingFactory, QORITyxFunctionCallFactory);
 QOR_CREATABLE_AS(varnholt::test::SiblingFactory, "QORTyxTBFunctionCallFactory");
 QOR_ANSWERS(varnholt::test::FreezeFactory, QORITyxProxyFactory);
+QOR_DEFINE_EXTENSION(varnholt::test::FeatureAsSibling, "Feature", QORExtensionKind::Data);
+QOR_ANSWERS(varnholt::test::FeatureAsSibling, QORITyxDelegateMigration);
 QOR_CREATABLE_AS(varnholt::test::FreezeFactory, "QORTyxTBProxyFactory");

@@ -125,10 +125,14 @@ bool IsUnloadTraced(const QORSymbolProperty& symbol, QORDocument& document)
     QORDocumentEntity* entity = symbol.GiveDocumentEntity();
     if (entity && entity->GetCatalogStatus() == QORDocumentEntity::TypeKind::Catalog)
         return false;
-    if (State().symbolsForUnload.contains({document.StorageName(), symbol.GetIndex()}))
+    const auto& chosen = State().symbolsForUnload;
+    if (chosen.contains({document.StorageName(), symbol.GetIndex()}))
         return true;
+    // Once symbols were chosen, the others are traced only when a filter says which.
     QORUnicodeString tag;
-    return Tracking().CheckSymbolValidadity(symbol, tag);
+    return Tracking().CheckSymbolValidadity(symbol, tag)
+           && (chosen.empty() || Tracking().GetTagFilter() != 0 || Tracking().GetIndexFilter() != 0
+               || !Tracking().GetDocumentFilter().IsNull());
 }
 
 }  // namespace

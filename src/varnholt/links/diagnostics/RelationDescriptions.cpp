@@ -88,12 +88,14 @@ Dumper varnholt::DescribeBrokenRule(const QORSymbolProperty& symbol)
     const std::size_t verdict = Judge(symbol, pointing);
     if (verdict < 1 || verdict > std::size(kVerdicts))
         return Dumper(Lines());
-    return Dumper(Lines{kVerdicts[verdict - 1], "",
-                        "To get detailled information about this symbol export the following variable", "",
-                        "Symbol creation call stack will be putted in trace", "",
-                        "set TYX_LINKS_DEBUG=Index -Symb " + to_string(symbol.GetIndex()) + " -tag "
-                            + to_string(document->GetSessionTag()),
-                        ""});
+    Lines lines{kVerdicts[verdict - 1], ""};
+    if (const unsigned tag = document->GetSessionTag(); tag != 0) {
+        lines.AppendAll(
+            Lines{"To get detailled information about this symbol export the following variable", "",
+                  "Symbol creation call stack will be putted in trace", "",
+                  "set TYX_LINKS_DEBUG=Index -Symb " + to_string(symbol.GetIndex()) + " -tag " + to_string(tag), ""});
+    }
+    return Dumper(std::move(lines));
 }
 
 QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxLinkInterface& link)

@@ -316,9 +316,12 @@ void Result::AppendPointingSources(const QORTyxFilterOnInverseLink& filter, cons
                                    QORListValQORBaseUnknown_var& sources) const
 {
     for (QORLinkSolverListener* listener : GetListeners()) {
-        if (listener->GetListenerType() == QORLinkSolverListener::ListnerType::LinkObject)
-            QORSymbolicLink::AppendSourceToListIfNotFiltered(static_cast<QORTyxLinkInterface*>(listener), filter, path,
-                                                             sources);
+        if (listener->GetListenerType() != QORLinkSolverListener::ListnerType::LinkObject)
+            continue;
+        // The same rules as for the links found through a symbolic link, virtual objects included.
+        auto& link = *static_cast<QORTyxLinkInterface*>(listener);
+        if (!QORSymbolicLink::IsFilteredByVirtualObject(link, filter))
+            QORSymbolicLink::AppendSourceToListIfNotFiltered(&link, filter, path, sources);
     }
 }
 

@@ -137,6 +137,8 @@ public:
     static bool AppendSourceToListIfNotFiltered(QORTyxLinkInterface* link, const QORTyxFilterOnInverseLink& filter,
                                                 const QORComponentId& path, QORListValQORBaseUnknown_var& sources);
     static bool IsFilteredByLinkType(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter);
+    /// True when the link reaches its target through a virtual object and the filter does not want such links.
+    static bool IsFilteredByVirtualObject(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter);
     static bool IsFilteredByAttributeName(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter);
     static bool IsFilteredByPathOfInstances(QORTyxLinkInterface& link, const QORComponentId& path);
 

@@ -24,9 +24,8 @@ using LinkType = QORTyxFilterOnInverseLink::LinkType;
 QORInverseLinkVisitor Filtered(const QORTyxFilterOnInverseLink& filter, QORInverseLinkVisitor visitor)
 {
     return [&filter, visitor = std::move(visitor)](QORTyxLinkInterface& link) {
-        const bool goesThroughVO =
-            link.GetVOLegacy() != QORTyxVOLegacy::VO_None && !QORIxoDevStatus::env().ignoreVirtualObjectLegacy;
-        if (!QORSymbolicLink::IsFilteredByLinkType(link, filter) && (filter.GetIncludingVOFilter() || !goesThroughVO))
+        if (!QORSymbolicLink::IsFilteredByLinkType(link, filter)
+            && !QORSymbolicLink::IsFilteredByVirtualObject(link, filter))
             visitor(link);
     };
 }
@@ -159,6 +158,12 @@ bool QORSymbolicLink::IsFilteredByLinkType(QORTyxLinkInterface& link, const QORT
         return false;
     }
     QOR_FAIL("0");
+}
+
+bool QORSymbolicLink::IsFilteredByVirtualObject(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter)
+{
+    return !filter.GetIncludingVOFilter() && link.GetVOLegacy() != QORTyxVOLegacy::VO_None
+           && !QORIxoDevStatus::env().ignoreVirtualObjectLegacy;
 }
 
 bool QORSymbolicLink::IsFilteredByAttributeName(QORTyxLinkInterface& link, const QORTyxFilterOnInverseLink& filter)
