@@ -171,3 +171,38 @@ TEST_F(Normalization, WithoutNormalizationATargetThatBeginsAboveItsContextIsDrop
     EXPECT_EQ(assistant.GetState(), Assistant::State::NoSolution);
     EXPECT_EQ(TargetOf(*m_link), PathOf({left, hub}));
 }
+
+TEST_F(Integrity, EachVersionOfTheSupportIsProposedWithTheSameVersionOfThePathThatBeginsWithIt)
+{
+    using varnholt::ProductStructure;
+    const QORComponentId front2 =
+        Keep(LoadVersionOf(m_product, front, ProductStructure::Kinship::MajorVersion, car, axle));
+    const QORComponentId front3 =
+        Keep(LoadVersionOf(m_product, front, ProductStructure::Kinship::MajorVersion, car, axle));
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_target)).AddAssistedReroute(&Output(*m_support));
+    ASSERT_EQ(Launch(request), S_OK);
+    Assistant* target = nullptr;
+    Assistant* support = nullptr;
+    for (Assistant* const assistant : Assistants()) {
+        QORTyxOutputRelation* relation = nullptr;
+        ASSERT_EQ(assistant->GetRelation(relation), S_OK);
+        (relation->GetPointedComponent() == front ? support : target) = assistant;
+    }
+    ASSERT_TRUE(target && support);
+    EXPECT_THAT(Targets(*support), testing::ElementsAre(front2, front3));
+    const std::vector<Proposal*> targets = Proposals(*target);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0]->GetTarget(), PathOf({front2, left, hub}));
+    EXPECT_EQ(targets[1]->GetTarget(), PathOf({front3, left, hub}));
+
+    QORTyxRerouteIntegrityUnitAssistant* const unit = m_launched->GetNextIntegrityUnitAssistant();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(Proposals(*support)[0]->Select(), S_OK);
+    EXPECT_FALSE(unit->IsConsistent()) << "the target is not decided";
+    ASSERT_EQ(targets[0]->Select(), S_OK);
+    EXPECT_TRUE(unit->IsConsistent());
+    ASSERT_EQ(m_launched->Commit(), S_OK);
+    EXPECT_EQ(TargetOf(*m_target), PathOf({front2, left, hub}));
+    EXPECT_EQ(TargetOf(*m_support), front2);
+}
