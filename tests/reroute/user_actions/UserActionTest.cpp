@@ -164,3 +164,210 @@ TEST_F(UserAction, AnAssistedRequestIsOfferedWhereTheLogSaysTheTargetHasGone)
         EXPECT_EQ(TargetOf(link), PathOf({boot, lid}));
     }
 }
+
+TEST_F(UserAction, AnInsertionGivesABrokenContextTheNewOccurrenceAndLeavesItsSoundInputsAlone)
+{
+    ImportIntoTheLayoutOfTheAxle();
+    const ComponentLink& input = *m_inputs[0];
+    const QORComponentId contextBefore = PathOf({front, placed});
+    ASSERT_EQ(m_product.Delete(placed), S_OK);
+
+    QORComponentId inserted;
+    ASSERT_EQ(m_product.Insert(axle, layout, inserted), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), S_OK);
+
+    QORTyxRelationContext* context = nullptr;
+    ASSERT_EQ(Output(input).GetContext(context), S_OK);
+    EXPECT_EQ(context->GetPointedComponent(), PathOf({front, inserted}));
+    EXPECT_NE(context->GetPointedComponent(), contextBefore);
+    EXPECT_EQ(TargetOf(input), PathOf({front, left}));
+    EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    using enum QORUFOEvent;
+    EXPECT_TRUE(
+        m_steps->Saw({BeginReroute, CreateContextUnit, ImpactSize, NoRerouteNecessary, AddContextRequest, EndReroute}));
+}
+
+/// The joint substitutes a chest for the trunk of the boot. A "Wep_StateVariable" relation is a master one: it cannot
+/// be left to the user.
+class SubstitutionInContext : public UserAction {
+protected:
+    void SetUp() override
+    {
+        UserAction::SetUp();
+        chest = Make(PLMType_CoreReference);
+        flap = Make("Socket", trunk, {}, {.functionalName = "flap"});
+        newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
+    }
+
+    QORComponentId chest, flap, newLid;
+};
+
+TEST_F(SubstitutionInContext, ReroutesWhatTheJointSeesOfTheReplacedStructureAndLeavesASlaveWithoutSolutionToTheUser)
+{
+    ComponentLink& slave = Link(joint, PathOf({boot, lid}), {"Target"});
+    ComponentLink& master = Link(joint, PathOf({boot, lid}), {"Wep_StateVariable"});
+    ComponentLink& lost = Link(joint, PathOf({boot, flap}), {"Target"});
+    // Outside the structure that is replaced, the car.
+    ComponentLink& outside = Link(joint, left, {"Target"});
+
+    QORComponentId substitute;
+    ASSERT_EQ(m_product.Substitute(joint, boot, chest, substitute), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), S_OK);
+
+    EXPECT_EQ(TargetOf(slave), PathOf({substitute, newLid}));
+    EXPECT_EQ(TargetOf(master), PathOf({substitute, newLid}));
+    EXPECT_EQ(TargetOf(lost), PathOf({boot, flap}));
+    EXPECT_EQ(TargetOf(outside), left);
+    ASSERT_EQ(LeftToTheUser(), std::vector{joint});
+    m_output->Begin();
+    QORComponentId solutionContext, solution;
+    m_output->GetSolution(solutionContext, solution);
+    EXPECT_EQ(solutionContext, PathOf({boot, flap}));
+    EXPECT_EQ(solution, QORComponentId());
+    EXPECT_TRUE(m_output->IsEditLinksAvailable());
+    EXPECT_TRUE(m_steps->Saw({QORUFOEvent::NoRerouteOutsideDag, QORUFOEvent::FunctionalNameSuccess}));
+}
+
+TEST_F(SubstitutionInContext, AMasterWithoutSolutionStopsTheWholeReroute)
+{
+    ComponentLink& slave = Link(joint, PathOf({boot, lid}), {"Target"});
+    ComponentLink& master = Link(joint, PathOf({boot, flap}), {"Wep_StateVariable"});
+
+    QORComponentId substitute;
+    ASSERT_EQ(m_product.Substitute(joint, boot, chest, substitute), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), E_FAIL);
+
+    EXPECT_EQ(TargetOf(slave), PathOf({boot, lid}));
+    EXPECT_EQ(TargetOf(master), PathOf({boot, flap}));
+    EXPECT_FALSE(m_output->IsEditLinksAvailable());
+    EXPECT_EQ(LeftToTheUser(), std::vector{joint});
+}
+
+/// The joint, a connection, reads the lid of the boot in the context of the boot.
+class ConnectionInContext : public UserAction {
+protected:
+    void SetUp() override
+    {
+        UserAction::SetUp();
+        input = &Import(joint, boot, PathOf({boot, lid}));
+    }
+
+    QORComponentId Context()
+    {
+        QORTyxRelationContext* context = nullptr;
+        EXPECT_EQ(Output(*input).GetContext(context), S_OK);
+        return context ? context->GetPointedComponent() : QORComponentId();
+    }
+
+    ComponentLink* input = nullptr;
+};
+
+TEST_F(ConnectionInContext, FollowsAReplacementWithItsContextAndInput)
+{
+    const QORComponentId chest = Make(PLMType_CoreReference);
+    const QORComponentId newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
+    QORComponentId replacement;
+    ASSERT_EQ(m_product.Replace(boot, chest, replacement), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), S_OK);
+
+    EXPECT_EQ(Context(), replacement);
+    EXPECT_EQ(TargetOf(*input), PathOf({replacement, newLid}));
+    EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+}
+
+TEST_F(ConnectionInContext, IsLeftWholeToTheUserAfterAMove)
+{
+    QORComponentId moved;
+    ASSERT_EQ(m_product.Move(boot, bay, moved), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), S_FALSE);
+
+    EXPECT_EQ(Context(), boot);
+    EXPECT_EQ(TargetOf(*input), PathOf({boot, lid}));
+    // Each relation of the unit, with what was found for the context.
+    const std::vector<QORComponentId> left = LeftToTheUser();
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(std::ranges::count(left, joint), std::ssize(left));
+    m_output->Begin();
+    QORComponentId contextSolutionContext, contextSolution;
+    m_output->GetContextSolution(contextSolutionContext, contextSolution);
+    EXPECT_EQ(contextSolution, PathOf({bay, moved}));
+    EXPECT_TRUE(m_steps->Saw({QORUFOEvent::SkipRelation, QORUFOEvent::PostCheckFailure}));
+}
+
+TEST_F(UserAction, ASolutionThatIsNotLoadedLeavesTheRelationToTheUser)
+{
+    Declared("Target").contexts.emplace_back();
+    ComponentLink& link = Link(joint, PathOf({boot, lid}), {"Target"});
+    QORComponentId moved;
+    ASSERT_EQ(m_product.Move(boot, bay, moved), S_OK);
+    ASSERT_EQ(m_product.Unload(moved), S_OK);
+
+    EXPECT_EQ(RerouteOnUserActions(), S_FALSE);
+    EXPECT_EQ(TargetOf(link), PathOf({boot, lid}));
+    ASSERT_EQ(LeftToTheUser(), std::vector{joint});
+    m_output->Begin();
+    QORComponentId solutionContext, solution;
+    m_output->GetSolution(solutionContext, solution);
+    EXPECT_EQ(solution, QORComponentId());
+}
+
+TEST_F(UserAction, ARefreshedOutputDropsARelationThatIsGoneAndKeepsTheOthers)
+{
+    ComponentLink& broken = Link(joint, boot, {"Target"});
+    ComponentLink& kept = Link(joint, front, {"Target"});
+    const auto output = QORRef<QORUFOServiceOutput>::Adopt(QORUFOServiceOutput::Create());
+    ASSERT_EQ(output->AddEntry({&Output(broken), boot, trunk}), S_OK);
+    ASSERT_EQ(output->AddEntry({&Output(kept), front, axle, car, car}), S_OK);
+
+    QORListPtrQORTyxOutputRelation breaking;
+    breaking.Append(&Output(broken));
+    ASSERT_EQ(QORTyxOutputRelation::Break(breaking), S_OK);
+    output->Begin();
+    output->Refresh();
+
+    std::vector<QORComponentId> listed;
+    for (output->Begin(); output->GetRelation(); output->Next()) {
+        listed.push_back(output->GetRelation()->GetPointedComponent());
+        QORComponentId solutionContext, solution, contextSolutionContext, contextSolution;
+        output->GetSolution(solutionContext, solution);
+        output->GetContextSolution(contextSolutionContext, contextSolution);
+        EXPECT_EQ(std::vector({solutionContext, solution, contextSolutionContext, contextSolution}),
+                  std::vector({front, axle, car, car}));
+    }
+    EXPECT_EQ(listed, std::vector{front});
+}
+
+TEST_F(UserAction, AnAssistedRequestGoesOnWhenTheLogHasNoSolutionForAMasterRelationSubstitutedInContext)
+{
+    // A wheel without hub stands in for the left wheel, as the front axle uses it.
+    const QORComponentId bare = Make("Wheel");
+    ComponentLink& master = Link(joint, PathOf({front, left, hub}), {"Wep_StateVariable"});
+    QORComponentId substitute;
+    ASSERT_EQ(m_product.Substitute(front, left, bare, substitute), S_OK);
+
+    ASSERT_EQ(LaunchAssistedReroute(master), S_OK);
+    EXPECT_TRUE(m_steps->Saw({QORUFOEvent::BeginReroute, QORUFOEvent::NoSolution, QORUFOEvent::EndRequestProcessing}));
+    EXPECT_EQ(TargetOf(master), PathOf({front, left, hub}));
+}
+
+TEST_F(UserAction, AnUnsupportedActionStopsTheRerouteOfTheSupportedOnesBefore)
+{
+    Declared("Target").contexts.emplace_back();
+    ComponentLink& link = Link(joint, PathOf({boot, lid}), {"Target"});
+    QORComponentId moved;
+    ASSERT_EQ(m_product.Move(boot, bay, moved), S_OK);
+
+    for (const auto category : {QORUFOUserActionCategories::Duplicate, QORUFOUserActionCategories::ChangeApplicability,
+                                QORUFOUserActionCategories{7}}) {
+        SCOPED_TRACE(QORUFODumpCategory(category));
+        std::vector<QORRef<QORUFOUserActionInformation>> actions(m_product.GetUserActions().begin(),
+                                                                 m_product.GetUserActions().end());
+        actions.push_back(QORMakeRef<QORUFOUserActionInformation>(category, front.GetPLMID()));
+        m_output.Reset();
+        EXPECT_EQ(QORUFOReroute::RelationalRerouteOnUserAction(m_product.GetSpace(), actions, m_output.Out()),
+                  E_NOTIMPL);
+        EXPECT_EQ(TargetOf(link), PathOf({boot, lid}));
+        EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+        EXPECT_TRUE(m_steps->Saw({QORUFOEvent::ImpactOn, QORUFOEvent::AbortNoSupport}));
+    }
+}
