@@ -1,9 +1,11 @@
 #include "support/RecordingSource.h"
 #include "support/RelationTest.h"
+#include "support/StoredBytes.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
 #include "varnholt/links/services/PLMLinkFacade.h"
 #include "varnholt/links/services/QORTyxLinkPrivateServicesForNORBI.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
@@ -166,6 +168,26 @@ TEST_F(ComponentLinkServices, AVersion6StreamRefusesALinkThatLivesOnARelation)
     EXPECT_TRUE(m_log.Contains("AssertionFailed:(!(CLT && CLT->GetRelationTable()))"));
     saveBack.SetActive(false);
     EXPECT_EQ(source.Link().GetFactory().WriteLinkHandles(*QORWQuvBinaryStream().GetStream()), S_OK);
+}
+
+TEST_F(ComponentLinkServices, ReadingLinksIntoAnInconsistentComponentRaisesOneIncident)
+{
+    Import(m_a, m_b, m_c);
+    const auto read = [&] {
+        const auto table = QORMakeRef<QORDocumentProperty>(*m_document, true);
+        const std::string bytes = std::string("\1#*LH") + stored::U16(7) + std::string(24, '\0');
+        const auto stream = QORWQuvBinaryStream::CreateMemoryStream(bytes.data(), bytes.size());
+        const HRESULT result = table->GetLinkFactory(true)->UnstreamLinkHandles(*stream, false, &Table(m_a));
+        table->remove();
+        return result;
+    };
+    const std::size_t before = Incidents().size();
+    EXPECT_EQ(read(), S_OK);
+    EXPECT_EQ(Incidents().size(), before);
+
+    Import(m_a, m_c, m_b);  // a component in two contexts
+    EXPECT_EQ(read(), MakeResult(0x8004D18E));
+    EXPECT_EQ(Incidents().size(), before + 1);
 }
 
 /// A representation that gives its scope.
