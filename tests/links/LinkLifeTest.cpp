@@ -289,17 +289,19 @@ TEST_F(LinkLifeTest, ASourceThatRemovesItsLinkWhileItBindsIsWarnedOf)
     Point(NewSource(), m_first);
     SaveAndReopen();
     RecordingSource& source = Attach(1);
-    source.onBind = [&] {
-        QORDocument* part = nullptr;
-        QORDocumentServices::GetDocumentInSession(m_folder.Path("part.QORPart"), part);
-        part->AddRefForLock();  // else it would leave with its last link, in the middle of the bind
-        source.link->Remove();
-    };
+    // The part was opened by this bind, and its only link leaves in the middle of it.
+    source.onBind = [&] { source.link->Remove(); };
     const LogCapture log;
     EXPECT_EQ(TargetName(*source.link), "first");
     EXPECT_EQ(source.link, nullptr);
     EXPECT_TRUE(log.Contains("A link has been destroyed during its bind"));
     EXPECT_EQ(Factory().Get(1), nullptr);
+
+    // The bind held the part while it worked, so the part is still there, whole, for whoever got its object.
+    QORDocument* part = nullptr;
+    ASSERT_EQ(QORDocumentServices::GetDocumentInSession(m_folder.Path("part.QORPart"), part), S_OK);
+    EXPECT_EQ(part->IsLocked(), 0);
+    EXPECT_NE(host::FeatureContainer::Of(*part)->FindFeature("first"), nullptr);
 }
 
 TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSource)

@@ -3,6 +3,7 @@
 #include "varnholt/base/reporting/QORTyxDebugLink.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
@@ -109,8 +110,13 @@ HRESULT QORLinkBinder::BindSymbolicLink(QORIBindParameters* parameters, QORSymbo
     }
 
     Require(link, *this, "Succeed bind without associated symbolic", "CSL");
-    if (m_status != Status::Bound)
+    if (m_status != Status::Bound) {
+        // A listener told of the bind may remove the last link into the pointed document, whose removal would take
+        // the symbolic link and its object from under this bind: the document stays until the bind is over.
+        const varnholt::DocumentLock heldDocument(link->GetPointedDocument());
+        const QORRef<QORSymbolicLink> heldLink = link;
         BindTo(*link, solver->GetUUID() == link->GetUUID());
+    }
     return S_OK;
 }
 
