@@ -41,7 +41,7 @@ QORSaveBack QORTyxIsQORBack(int& version, int& release)
         return QORSaveBack::Off;
 
     const QORUnicodeString target = QORTyxGetDwcProperty()->GetTargetRelease();
-    std::sscanf(target.ConvertToChar(), "ZYREXV%dR%d", &version, &release);
+    std::sscanf(target.ConvertToChar(), "ZYREXV%9dR%9d", &version, &release);  // each number fits an int
     return target.IsEmpty() || version == kOlderGeneration ? QORSaveBack::OlderGeneration : QORSaveBack::OtherRelease;
 }
 
