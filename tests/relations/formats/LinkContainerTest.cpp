@@ -1,8 +1,10 @@
 #include "support/RelationTest.h"
+#include "support/platform/Storages.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/relations/formats/QORTyxCompositeStreamer.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkSetStreamer.h"
+#include "varnholt/storage/virtual/QORLnkConstants.h"
 
 #include <fstream>
 
@@ -10,6 +12,7 @@ namespace varnholt::test {
 namespace {
 
 using testing::HasSubstr;
+using namespace std::string_literals;
 
 class LinkContainer : public RelationTest {
 protected:
@@ -64,9 +67,42 @@ TEST_F(LinkContainer, ADamagedOneIsExplained)
     EXPECT_TRUE(FAILED(QORTyxCompositeUnstreamer::Create(m_url, m_reader)));
     EXPECT_EQ(m_reader, nullptr);
     ASSERT_TRUE(incidents.GetFirstIncident());
+    EXPECT_STREQ(incidents.GetFirstIncident()->GetMsgId(), "CannotOpenQORLnk");
     const QORMessageParameters& parameters = incidents.GetFirstIncident()->GetNLSParametersArray();
     EXPECT_EQ(parameters.at(0), "???");
     EXPECT_THAT(std::string(parameters.at(1)), HasSubstr("\n  header: Other\n  server URL: file://"));
+}
+
+TEST_F(LinkContainer, StaysInItsLockBytesWithoutATarget)
+{
+    const QORRef<QORILockBytes2> bytes = MemoryLockBytes();
+    const std::uint8_t octets[] = {4, 5};
+    std::unique_ptr<QORTyxCompositeStreamer> writer;
+    ASSERT_EQ(QORTyxCompositeStreamer::CreateFromILB2(*bytes, writer), S_OK);
+    EXPECT_EQ(writer->StreamData("blob", octets), S_OK);
+    EXPECT_EQ(writer->StreamData("blob", octets), STG_E_FILEALREADYEXISTS);
+    ASSERT_EQ(writer->Commit(), S_OK);
+    EXPECT_EQ(ContentOf(*bytes), "TYXSS1-\4\0\0\0blob\2\0\0\0\4\5!"s);
+
+    ASSERT_EQ(
+        QORTyxCompositeUnstreamer::Create(QORHovURLConnection(bytes.Get(), QORLnkConstants().placeholderUrl), m_reader),
+        S_OK);
+    QORBinary blob;
+    EXPECT_EQ(m_reader->UnstreamData("blob", blob), S_OK);
+    EXPECT_EQ(AsChars(blob), "\4\5");
+    EXPECT_EQ(m_reader->UnstreamData("other", blob), S_FALSE);
+}
+
+TEST_F(LinkContainer, ADamagedOneOutsideTheVaultSaysSo)
+{
+    const QORRef<QORILockBytes2> bytes = MemoryLockBytes("TYXSS1?");
+    const QORRuzIncidentGroup incidents;
+    EXPECT_EQ(
+        QORTyxCompositeUnstreamer::Create(QORHovURLConnection(bytes.Get(), QORLnkConstants().placeholderUrl), m_reader),
+        STG_E_DOCFILECORRUPT);
+    ASSERT_TRUE(incidents.GetFirstIncident());
+    EXPECT_EQ(incidents.GetFirstIncident()->GetNLSParametersArray().at(1),
+              "  error code: 0x80030109\n  ILB.Open error code: 0x0\n  header: TYXSS1?\n  source: CLOB");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/cache/QORRuzBepAccess.h"
 #include "varnholt/platform/cache/QORRuzSessionRecordServices.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
@@ -158,9 +159,15 @@ HRESULT QORTyxCompositeUnstreamer::Create(const QORHovURLConnection& connection,
 HRESULT QORTyxCompositeUnstreamer::Create(const QORHovUrl& url, std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer)
 {
     std::unique_ptr<QORHovURLConnection> connection;
-    if (FAILED(QORHovUrlAndStreamManager::OpenConnection(url, connection)))
-        return Create(QORHovURLConnection(), unstreamer);
-    return Create(*connection, unstreamer);
+    if (SUCCEEDED(QORHovUrlAndStreamManager::OpenConnection(url, connection)))
+        return Create(*connection, unstreamer);
+
+    // A connection to nothing still says where the container was looked for.
+    QORHovURLConnection unopened;
+    unopened.InitWith(url);  // an address that is not set leaves it a connection to nothing
+    const HRESULT RC = Create(unopened, unstreamer);
+    QOR_ASSERT_TEXT(FAILED(RC), "SUCCEEDED(hrOpenConnection) || FAILED(RC)");
+    return RC;
 }
 
 HRESULT QORTyxCompositeUnstreamer::OpenConnectionThrowTarvIO(const QORHovUrl& url, int stamp,
@@ -182,7 +189,10 @@ QORRef<QORError> QORTyxCompositeUnstreamer::RaiseCannotOpen(const QORUnicodeStri
 {
     const QORUnicodeString settings = QORRuzCacheServices::GetInitSettingsForPC();
     QORRef<QORError> error = QORMakeRef<QORInputError>("CannotOpenQORLnk", "QORTyxLinkErrors");
-    error->SetNLSParameters({settings.IsEmpty() ? QORUnicodeString("???") : settings, diagnostic});
+    QORMessageParameters parameters = {settings.IsEmpty() ? QORUnicodeString("???") : settings};
+    if (!diagnostic.IsEmpty())
+        parameters.push_back(diagnostic);
+    error->SetNLSParameters(std::move(parameters));
     return error;
 }
 

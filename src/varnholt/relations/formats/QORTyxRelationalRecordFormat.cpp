@@ -29,15 +29,17 @@ HRESULT QORTyxRelationalExportFormat_PLMRecord::Export(QORTyxRelationInterface*,
     if (!options.incremental || !QORIxoRelationalModeService::IsSaveModeIncremental(component))
         return GlobalExport(table);
 
+    HRESULT result = S_OK;
     for (const auto& [id, entry] : mediator.GetLog()) {
-        if (const HRESULT result = IncrementalExport(table, id, entry.GetSRLogStatus()); FAILED(result)) {
+        result = IncrementalExport(table, id, entry.GetSRLogStatus());
+        if (FAILED(result)) {
             const QORTyxRelationInterface* const relation = table.GetRelationById(id);
             ReportMustFix("RELATIONAL SAVE REGISTRATION - Operation on single relation rejected !", "SUCCEEDED(RC)",
                           relation ? DumpAll({*relation, component}) : QORTyxLinkInfoDumper());
             return result;
         }
     }
-    return S_OK;
+    return result;
 }
 
 HRESULT QORTyxRelationalExportFormat_PLMRecord::GlobalExport(const QORTyxComponentRelationTable& table)

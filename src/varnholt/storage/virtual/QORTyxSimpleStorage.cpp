@@ -4,6 +4,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,7 +98,8 @@ void QORTyxSimpleStorage::WriteBody(QORWQuvBinaryStream& stream)
     for (const auto& [name, content] : m_streams)
         stream.WriteByte(kStreamTag).WriteString(name).WriteCounted(content);
     for (const auto& [name, child] : m_storages) {
-        if (child->m_commited)
+        // A sub-storage is written once for each of its commits.
+        if (std::exchange(child->m_commited, false))
             child->WriteBody(stream.WriteByte(kStorageTag).WriteString(name));
     }
     stream.WriteByte(kEndTag);
