@@ -95,9 +95,10 @@ QORDocument* FindDocument(QORIDocId* id)
     return id && SUCCEEDED(QORDocumentServices::GetDocumentInSession(id, document)) ? document : nullptr;
 }
 
-QORUnicodeString DescribeSide(QORIDocId* id)
+/// The document may be given, or else found from its id.
+QORUnicodeString DescribeSide(QORIDocId* id, QORDocument* document = nullptr)
 {
-    const QORComponentId component = ComponentOf(FindDocument(id));
+    const QORComponentId component = ComponentOf(document ? document : FindDocument(id));
     if (QORUnicodeString alias; component && component.HasAlias(alias) == S_OK) {
         const QORUnicodeString type = component.GetPLMType().GetName();
         return "'" + alias + "'" + (type.IsEmpty() ? QORUnicodeString() : " (" + type + ")");
@@ -111,7 +112,7 @@ QORUnicodeString DescribeDocument(QORDocument* document)
     if (!document)
         return "not found";
     document->GetDocId(&id.Out());
-    return DescribeSide(id.Get());
+    return DescribeSide(id.Get(), document);
 }
 
 QORUnicodeString DescribeTarget(QORIDocId* pointed, const QORTyxRelationMetaData& metaData)
