@@ -108,6 +108,18 @@ HRESULT CheckExchangeFormat(const QORUnicodeString& extension)
     return FAILED(result) ? CollaborativeError(result, "ERR_TYX_0914", {extension}) : S_OK;
 }
 
+/// A stream on a foreign file takes the late type of its extension's family when it is added, so a stream that was
+/// asked for as a foreign document is one of that kind, and not of that very type.
+bool IsForeignDocumentType(const QORUnicodeString& lateType)
+{
+    return QORTyxNonZYREXStreamDescriptorServices::IsANonZYREXSDType(lateType);
+}
+
+bool IsSameDocumentType(const QORUnicodeString& stored, const QORUnicodeString& asked)
+{
+    return stored == asked || (IsForeignDocumentType(stored) && IsForeignDocumentType(asked));
+}
+
 SD* FindSDToReplace(const Access& access)
 {
     if (SD* const valid = FindAuthoringSD(access, tyx_cst().Collaborative))
@@ -295,7 +307,7 @@ HRESULT Manager::_AddSDForNonZYREXDocument(const QORHovUrl& url, const Key& key,
     QOR_RETURN_IF_FAILED(SwitchRepRefStreamsAccess(RepRefDataAccess::CollaborativeAccessWrite));
 
     QORRef<SD> sd = FindSDToReplace(m_access);
-    if (sd && sd->GetLateType() != lateType)
+    if (sd && !IsSameDocumentType(sd->GetLateType(), lateType))
         return CollaborativeError(E_FAIL, "ERR_TYX_0921");
     if (sd && sd->GetKey() != key) {
         if (const HRESULT deleted = DeleteReplacedSD(m_access, sd->GetKey(), key); FAILED(deleted))
@@ -321,9 +333,12 @@ HRESULT Manager::_AddStreamsDerivedFromCollaborativeStream(const UsageContext& c
 {
     QOR_RETURN_IF_FAILED(RequireRunningGeneration("Invalid Context to generate derivedFromCollaborative streams"));
     const SD* source = m_access.GetCollaborativeSD();
-    if (!source)
+    if (!source) {
         source = FindAuthoringSD(m_access);
-    if (!source || source->GetLateType() != tyx_cst().QORNonZYREXDocument)
+        if (source && !QOR_CHECK(IsForeignDocumentType(source->GetLateType())))
+            return E_FAIL;
+    }
+    if (!source)
         return E_FAIL;
     const QORUnicodeString lateType = GetDerivedLateType(options, tyx_cst().QORPart);
     if (lateType != tyx_cst().QORPart)
