@@ -75,5 +75,21 @@ TEST_F(LinkSession, ASwitchOnItsOwnIsATransactionOfItsKind)
     EXPECT_DEATH(QORLinkPrivateServices::OnSwitchEngineTransaction(true, false, {}), "_SessionContext == Open");
 }
 
+TEST_F(LinkSession, ASessionThatBringsNoListenerAddsNoEntry)
+{
+    // The host's own listener stays registered: the session's refusal must add nothing beside the added ones.
+    QORQuvArray<QORITyxLinkSessionListener*> listeners;
+    ASSERT_EQ(QORTyxLinkSessionListenerProvider::Get(listeners), S_OK);
+    EXPECT_FALSE(listeners.Contains(nullptr));
+    EXPECT_TRUE(listeners.Contains(this));
+    const int withThis = listeners.Size();
+
+    ASSERT_EQ(QORTyxLinkSessionListenerProvider::Remove(this), S_OK);
+    const HRESULT without = QORTyxLinkSessionListenerProvider::Get(listeners);
+    EXPECT_EQ(listeners.Size(), withThis - 1);
+    EXPECT_FALSE(listeners.Contains(nullptr));
+    EXPECT_EQ(without, listeners.IsEmpty() ? E_NOTIMPL : S_OK);
+}
+
 }  // namespace
 }  // namespace varnholt::test
