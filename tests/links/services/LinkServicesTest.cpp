@@ -184,8 +184,8 @@ TEST_F(LinkServices, ALinkSessionListenerIsRegisteredOnce)
 
     QORQuvArray<QORITyxLinkSessionListener*> listeners;
     ASSERT_EQ(Provider::Get(listeners), S_OK);
-    // Those added come in order before the session's own, which comes last.
-    std::vector<QORITyxLinkSessionListener*> added(listeners.begin(), listeners.end() - 1);
+    // Those added come in order, before the session's own when it brings one.
+    std::vector<QORITyxLinkSessionListener*> added(listeners.begin(), listeners.end());
     std::erase_if(added, [&](QORITyxLinkSessionListener* listener) {
         return listener != first.Get() && listener != second.Get();
     });
