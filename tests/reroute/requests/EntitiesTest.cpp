@@ -187,3 +187,55 @@ TEST_F(Context, AnExplicitContextIsTakenAsItIsOrRefusedWithoutProposal)
         EXPECT_EQ(assistant.GetState(), state) << &target - &cases[0].first;
     }
 }
+
+namespace {
+
+/// The layout of the axle also placed in a garage that holds eleven cars: under the garage each input of the layout has
+/// eleven equivalents, one in each car, and the proposals are their combinations.
+class CrowdedContext : public Context {
+protected:
+    void SetUp() override
+    {
+        Context::SetUp();
+        QORPLMIdentificationAccessToolbox::OverrideActivation("Reroute_Find_Other_Occurrences", true);
+        const QORComponentId garage = Make(PLMType_CoreReference);
+        for (int car = 0; car < 11; ++car)
+            Make("Mount", garage, this->car);
+        parked = Keep(m_product.CreateInstance(garage, layout));
+    }
+    void TearDown() override
+    {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("Reroute_Find_Other_Occurrences", false);
+        Context::TearDown();
+    }
+
+    /// Reroutes the context into the garage with as many inputs as asked (two are there already).
+    Assistant& RerouteIntoTheGarage(std::size_t inputs)
+    {
+        const QORComponentId more[] = {PathOf({rear, left}), PathOf({front, right})};
+        for (std::size_t added = 0; m_inputs.size() < inputs; ++added)
+            m_inputs.push_back(&Import(layout, PathOf({front, placed}), more[added]));
+        m_request = std::make_unique<QORTyxRerouteRequest>();
+        m_request->AddExplicitReroute(&RelationContext(), parked, false);
+        EXPECT_EQ(Launch(*m_request), S_OK);
+        return Only();
+    }
+
+    QORComponentId parked;
+};
+
+}  // namespace
+
+TEST_F(CrowdedContext, ThreeInputsGiveEveryCombinationOfTheirEquivalents)
+{
+    Assistant& assistant = RerouteIntoTheGarage(3);
+    EXPECT_EQ(Proposals(assistant).size(), 11u * 11u * 11u);
+    EXPECT_EQ(assistant.GetState(), Assistant::State::ProposalsAvailable);
+}
+
+TEST_F(CrowdedContext, AFourthInputAfterMoreThanAThousandCombinationsDropsTheContext)
+{
+    Assistant& assistant = RerouteIntoTheGarage(4);
+    EXPECT_THAT(Proposals(assistant), testing::IsEmpty());
+    EXPECT_EQ(assistant.GetState(), Assistant::State::NoSolution);
+}
