@@ -371,3 +371,46 @@ TEST_F(UserAction, AnUnsupportedActionStopsTheRerouteOfTheSupportedOnesBefore)
         EXPECT_TRUE(m_steps->Saw({QORUFOEvent::ImpactOn, QORUFOEvent::AbortNoSupport}));
     }
 }
+
+/// A context unit passes its solutions through the cut to their longest common occurrence, unless the switch of
+/// the link layer turns that step off; either way the replacement is followed.
+class CommonOccurrence : public ConnectionInContext, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ConnectionInContext::SetUp();
+        QORPLMIdentificationAccessToolbox::OverrideActivation("UFO_DisablePMR", GetParam());
+    }
+
+    void TearDown() override
+    {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("UFO_DisablePMR", false);
+        ConnectionInContext::TearDown();
+    }
+};
+
+TEST_P(CommonOccurrence, IsCutOnlyWhileTheStepIsOn)
+{
+    const QORComponentId chest = Make(PLMType_CoreReference);
+    const QORComponentId newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
+    QORComponentId replacement;
+    ASSERT_EQ(m_product.Replace(boot, chest, replacement), S_OK);
+    EXPECT_EQ(RerouteOnUserActions(), S_OK);
+
+    EXPECT_EQ(Context(), replacement);
+    EXPECT_EQ(TargetOf(*input), PathOf({replacement, newLid}));
+    EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    using enum QORUFOEvent;
+    const std::vector<QORUFOEvent> cut = {PmrStart, PmrAddItem, PmrDone, PmrCutFailure};
+    if (GetParam()) {
+        EXPECT_EQ(std::ranges::find_first_of(m_steps->events, cut), m_steps->events.end());
+    } else {
+        // The context and its input, and a calculation that succeeds.
+        EXPECT_EQ(std::ranges::count(m_steps->events, PmrAddItem), 2);
+        EXPECT_TRUE(m_steps->Saw({PmrStart, PmrAddItem, PmrAddItem, PmrDone, AddContextRequest, EndReroute}));
+        EXPECT_EQ(std::ranges::count(m_steps->events, PmrCutFailure), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, CommonOccurrence, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Off" : "On"; });
