@@ -2,6 +2,7 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/streams/loading_modes/QORITyxSwitchExits.h"
 #include "varnholt/streams/loading_modes/QORTyxLoadingModeTransitionRequest.h"
+#include "varnholt/streams/loading_modes/QORTyxPatchedLoadingModeActions.h"
 #include "varnholt/streams/loading_modes/QORTyxRepRefLoadingModeSwitch.h"
 
 using namespace varnholt::test;
@@ -143,6 +144,38 @@ TEST_F(Transition, SwitchExitsAddStreamsAndAreAskedOnce)
     EXPECT_THAT(m_additional, IsEmpty());
     ASSERT_EQ(Compute(access, "AuthoringVisu_Mode"), S_OK);
     EXPECT_EQ(m_flags, 0u);
+}
+
+TEST_F(Transition, OnlyAListedEntryOfAnAuthoringRoleIsPatched)
+{
+    struct Case {
+        const char* lateType;
+        const char* role;
+        const char* target;
+        bool patched;
+    };
+    const Case cases[] = {
+        {"QORShape", "", "AuthoringFullEdit_Mode", true},
+        {"QORShape", "ZYREXGubINZil", "AuthoringFullEdit_Mode", true},
+        {"QORShape", "ZYREXGub", "AuthoringFullEdit_Mode", false},
+        {"", "", "AuthoringFullEdit_Mode", false},
+        {"QORPart", "", "AuthoringFullEdit_Mode", false},  // its type has no exits
+        {"QORShape", "", "PLM_Mode", false},
+        {"QORShape", "", "FullLoadingOfAll_Mode", false},  // loads all, so there is nothing to add
+    };
+    const auto actions = QORTyxPatchedLoadingModeActions::GetOrCreate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lateType) + "/" + c.role + " into " + c.target);
+        const QORTyxLoadingModeAction* const action =
+            actions->GetPatchedAction(c.lateType, c.role, "AuthoringVisu_Mode", c.target);
+        ASSERT_EQ(action != nullptr, c.patched);
+        if (action) {
+            EXPECT_EQ(action->GetName(), c.target);
+            EXPECT_EQ(action->GetAdditionalUnitsForLoad().size(), 1u);
+            // The answer is kept: the same transition gives the same action.
+            EXPECT_EQ(actions->GetPatchedAction(c.lateType, c.role, "AuthoringVisu_Mode", c.target), action);
+        }
+    }
 }
 
 TEST_F(Transition, StepsRunOnlyInTheirOrder)

@@ -3,6 +3,7 @@
 #include "varnholt/streams/loading_modes/QORITyxSwitchExits.h"
 #include "varnholt/streams/loading_modes/QORTyxLoadingModeAction.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -23,7 +24,7 @@ private:
     struct NamesHash {
         std::size_t operator()(const Names& names) const
         {
-            return (names.first.ComputeHashKey() << 16) + names.second.ComputeHashKey();
+            return static_cast<std::uint32_t>((names.first.ComputeHashKey() << 16) + names.second.ComputeHashKey());
         }
     };
     struct TypeRecord {
