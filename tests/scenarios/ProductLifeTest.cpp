@@ -3,6 +3,7 @@
 // saved, unloaded and opened again.
 
 #include "support/RepositoryTest.h"
+#include "support/Reroutes.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/integrity/checker/QORTyxIgrComponentRelationValidity.h"
@@ -11,7 +12,6 @@
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
-#include "varnholt/reroute/requests/QORTyxRerouteAssistantManagerAccess.h"
 #include "varnholt/reroute/user_actions/QORUFOReroute.h"
 #include "varnholt/reroute/user_actions/QORUFOServiceOutput.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
@@ -144,21 +144,9 @@ TEST_P(ProductLife, GoesFromCreationThroughRestructureAndRerouteToAnotherOpening
 
     // ...who reroutes it there, where the shape now is.
     const QORComponentId after = PathOf({Again(m_bracket), moved, Again(m_placed), Again(m_shape)});
-    {
-        QORTyxRerouteRequest request;
-        request.AddExplicitReroute(left->GetRelation(), after);
-        std::unique_ptr<QORTyxRerouteAssistantManagerAccess> launched;
-        ASSERT_EQ(QORTyxRerouteAssistantManagerAccess::LaunchRerouteOperation(request, launched), S_OK);
-        QORTyxRerouteAssistant* const assistant = ++*launched;
-        ASSERT_NE(assistant, nullptr);
-        std::unique_ptr<QORTyxProposedRerouteTargetIterator> proposals;
-        ASSERT_EQ(assistant->GetProposedTargetIterator(proposals), S_OK);
-        QORTyxProposedRerouteTarget* const proposal = proposals->Next();
-        ASSERT_NE(proposal, nullptr);
-        EXPECT_EQ(proposal->GetTarget(), after);
-        ASSERT_EQ(proposal->Select(), S_OK);
-        ASSERT_EQ(launched->Commit(), S_OK);
-    }
+    QORTyxRerouteRequest request;
+    request.AddExplicitReroute(left->GetRelation(), after);
+    EXPECT_EQ(CommitTheOnlyProposal(request), after);
     left = nullptr;
     EXPECT_EQ(NamedPath(), after.GetPLMID());
     EXPECT_EQ(Reached(), &FeatureOf(Again(m_shape)));

@@ -1,7 +1,7 @@
 #include "support/RepositoryTest.h"
+#include "support/Reroutes.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/links/services/PLMLinkFacade.h"
-#include "varnholt/reroute/requests/QORTyxRerouteAssistantManagerAccess.h"
 
 namespace varnholt::test {
 namespace {
@@ -43,19 +43,7 @@ TEST_F(StoredReroute, KeepsTheNewTargetThroughSaveAndReopenAndUndoRestoresTheOld
 
     host::History history;
     ASSERT_EQ(history.Begin("reroute"), S_OK);
-    std::unique_ptr<QORTyxRerouteAssistantManagerAccess> launched;
-    ASSERT_EQ(QORTyxRerouteAssistantManagerAccess::LaunchRerouteOperation(request, launched), S_OK);
-    QORTyxRerouteAssistant* const assistant = ++*launched;
-    ASSERT_NE(assistant, nullptr);
-    std::unique_ptr<QORTyxProposedRerouteTargetIterator> proposals;
-    ASSERT_EQ(assistant->GetProposedTargetIterator(proposals), S_OK);
-    QORTyxProposedRerouteTarget* const proposal = proposals->Next();
-    ASSERT_NE(proposal, nullptr);
-    EXPECT_EQ(proposal->GetTarget(), m_version);
-    EXPECT_EQ(proposals->Next(), nullptr);
-    ASSERT_EQ(proposal->Select(), S_OK);
-    ASSERT_EQ(launched->Commit(), S_OK);
-    launched.reset();
+    EXPECT_EQ(CommitTheOnlyProposal(request), m_version);
     EXPECT_EQ(TargetOf(m_layout), m_version.GetPLMID());
 
     EXPECT_EQ(history.Undo(), S_OK);

@@ -259,20 +259,26 @@ protected:
         return context ? context->GetPointedComponent() : QORComponentId();
     }
 
+    /// Replaces the boot by a chest with a lid of its own: the context and the input follow, nothing is left.
+    void ReplaceTheBootAndExpectTheRelationsToFollow()
+    {
+        const QORComponentId chest = Make(PLMType_CoreReference);
+        const QORComponentId newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
+        QORComponentId replacement;
+        ASSERT_EQ(m_product.Replace(boot, chest, replacement), S_OK);
+        EXPECT_EQ(RerouteOnUserActions(), S_OK);
+
+        EXPECT_EQ(Context(), replacement);
+        EXPECT_EQ(TargetOf(*input), PathOf({replacement, newLid}));
+        EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    }
+
     ComponentLink* input = nullptr;
 };
 
 TEST_F(ConnectionInContext, FollowsAReplacementWithItsContextAndInput)
 {
-    const QORComponentId chest = Make(PLMType_CoreReference);
-    const QORComponentId newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
-    QORComponentId replacement;
-    ASSERT_EQ(m_product.Replace(boot, chest, replacement), S_OK);
-    EXPECT_EQ(RerouteOnUserActions(), S_OK);
-
-    EXPECT_EQ(Context(), replacement);
-    EXPECT_EQ(TargetOf(*input), PathOf({replacement, newLid}));
-    EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    ReplaceTheBootAndExpectTheRelationsToFollow();
 }
 
 TEST_F(ConnectionInContext, IsLeftWholeToTheUserAfterAMove)
@@ -391,15 +397,7 @@ protected:
 
 TEST_P(CommonOccurrence, IsCutOnlyWhileTheStepIsOn)
 {
-    const QORComponentId chest = Make(PLMType_CoreReference);
-    const QORComponentId newLid = Make("Socket", chest, {}, {.functionalName = "lid"});
-    QORComponentId replacement;
-    ASSERT_EQ(m_product.Replace(boot, chest, replacement), S_OK);
-    EXPECT_EQ(RerouteOnUserActions(), S_OK);
-
-    EXPECT_EQ(Context(), replacement);
-    EXPECT_EQ(TargetOf(*input), PathOf({replacement, newLid}));
-    EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    ReplaceTheBootAndExpectTheRelationsToFollow();
     using enum QORUFOEvent;
     const std::vector<QORUFOEvent> cut = {PmrStart, PmrAddItem, PmrDone, PmrCutFailure};
     if (GetParam()) {
