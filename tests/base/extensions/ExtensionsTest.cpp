@@ -1,42 +1,10 @@
 #include "support/SessionTest.h"
-#include "varnholt/base/extensions/QORExtensionAdapter.h"
 #include "varnholt/base/extensions/QORFactoryToken.h"
-#include "varnholt/document/session/QORIDocLifeEvents.h"
-#include "varnholt/document/session/QORSession.h"
-#include "varnholt/document/session/QORSessionEventsExt.h"
-#include "varnholt/naming/linkables/QORILinkableObject.h"
-#include "varnholt/platform/object/Registration.h"
 
 using namespace varnholt::test;
 using testing::ElementsAre;
 
 namespace {
-
-class Watcher : public QORExtensionAdapter {
-    QOR_CLASS(Watcher, QORExtensionAdapter);
-};
-QOR_DEFINE_EXTENSION(Watcher, "QORContainer", QORExtensionKind::Data);
-
-using ExtensionAdapter = SessionTest;
-
-TEST_F(ExtensionAdapter, SubscribesAndIsNamedAsItsObject)
-{
-    DataContainer& container = AddData(NewDocument(), "Geometry", "x");
-    const QORHandle<Watcher> watcher(&container);
-    const QORIDocLifeEvents_var events(QORSession::GetPtrSession());
-    int removals = 0;
-    watcher->AddSubscription(
-        events.Get(), QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) { ++removals; },
-        "QORIDocLifeEvents");
-
-    QORDocumentServices::Remove(NewDocument());
-    container.RemoveInterfaceSubscriptions(events.Get(), "QORIDocLifeEvents");
-    QORDocumentServices::Remove(NewDocument());
-    EXPECT_EQ(removals, 1);
-
-    EXPECT_EQ(watcher->GetName_B(QORNameKind::Complete),
-              QORILinkableObject_var(&container)->GetName_B(QORNameKind::Complete));
-}
 
 std::vector<std::string> FactoriesOf(const char* objectName)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "varnholt/base/extensions/QORExtensionAdapter.h"
 #include "varnholt/loading/technological/QORITechnoLinkable.h"
+#include "varnholt/naming/linkables/QORExtensionAdapter.h"
 
 class QORTrace;
 

@@ -1,4 +1,4 @@
-#include "varnholt/base/extensions/QORExtensionAdapter.h"
+#include "varnholt/naming/linkables/QORExtensionAdapter.h"
 
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
