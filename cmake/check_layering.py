@@ -4,8 +4,8 @@ import re
 import sys
 from pathlib import Path
 
-FLOORS = ("platform base document storage undo lifecycle naming links virtual_objects relations integrity reroute "
-          "streams loading exchange clipboard host").split()
+FLOORS = ("platform base document undo storage lifecycle naming clipboard links virtual_objects relations integrity "
+          "reroute streams loading exchange host").split()
 HERE = Path(__file__).resolve().parent
 SOURCES = HERE.parent / "src" / "varnholt"
 
