@@ -334,7 +334,9 @@ HRESULT Services::Update(QORBaseUnknown& repRef, UpdateMode updateMode)
         return E_INVALIDARG;
     if (mode == target)
         return S_OK;
-    return movesDocument ? access.SetCurrentLoadingMode(target) : access.SwitchToLoadingMode(target);
+    // Without full access to the older-generation data its mode is refused unless the switch is told otherwise.
+    return movesDocument ? access.SetCurrentLoadingMode(target)
+                         : access.SwitchToLoadingMode(target, QORTyxSwitchOption::AcceptGubINZilMode);
 }
 
 HRESULT Services::TakeGubDocument(QORBaseUnknown& repRef, const Key& mainKey, const QORUnicodeString& lateType)

@@ -1,0 +1,172 @@
+#include "support/StreamsTest.h"
+#include "varnholt/base/settings/QORTyxVariables.h"
+#include "varnholt/platform/collections/CORBAAny.h"
+#include "varnholt/platform/vault/QORHovUrl.h"
+#include "varnholt/storage/properties/QORIProperty.h"
+#include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/older_generation/QORTyxSdsInitialisationServicesForNORBI.h"
+
+namespace varnholt::test {
+namespace {
+
+using Services = QORTyxSdsInitialisationServicesForNORBI;
+
+class ImportedDocument : public StreamsTest {
+protected:
+    /// A document of that type that was last saved by an older release.
+    static QORDocument& OlderDocument(const char* type, double value = 5)
+    {
+        QORDocument& document = NewDocument(type);
+        AddFeature(document, "feature", value);
+        const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, false);
+        summary->define_property("LastSaveVersion", CORBAAny(QORUnicodeString("older release")));
+        summary->define_property("ZilToGubDowngraded", CORBAAny(std::int32_t{1}));
+        return document;
+    }
+
+    /// The same, read from its file.
+    QORDocument& StoredOlderDocument(const char* type)
+    {
+        QORDocument& document = OlderDocument(type);
+        const std::string file = std::string("older.") + type;
+        SaveAs(document, file);
+        Require(QORDocumentServices::Remove(document), "Remove");
+        return Open(file);
+    }
+
+    QORComponentId Imported(const Key& key, QORDocument& document)
+    {
+        const QORComponentId representation = Keep(Product().CreateRepresentation("imported"));
+        Require(Services::InitRepRefWithGubDocument(representation, key, document), "InitRepRefWithGubDocument");
+        return representation;
+    }
+
+    /// The summary property as text, "-" when the document has none.
+    static std::string Property(QORDocument& document, const char* name)
+    {
+        const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, true);
+        if (!summary || !summary->is_property_defined(name))
+            return "-";
+        const CORBAAny value = summary->get_property_value(name);
+        if (const QORUnicodeString* text = value.Get<QORUnicodeString>())
+            return text->ToStdString();
+        const std::int32_t* number = value.Get<std::int32_t>();
+        return number ? std::to_string(*number) : "?";
+    }
+
+    static QORDocument* DocumentAt(const QORComponentId& representation, const Key& key)
+    {
+        return Access(representation).GetDocumentByKey(key);
+    }
+};
+
+TEST_F(ImportedDocument, APartWaitsInMigrationModeThenMovesToANewAuthoringStreamThatIsSaved)
+{
+    QORDocument& older = StoredOlderDocument("QORPart");
+    const QORComponentId imported = Imported(Key::AuthoringZYREXGub(), older);
+    EXPECT_EQ(ModeOf(imported), "Migration_Mode");
+    EXPECT_EQ(DocumentAt(imported, Key::AuthoringZYREXGub()), &older);
+    EXPECT_EQ(Property(older, "ZYREXGubINZil"), "1");
+    EXPECT_EQ(Property(older, "NORBIDocument"), "-");
+    EXPECT_EQ(Services().IsRepRefMigrable(*imported.GetObjectInSession()), S_OK);
+    SaveProduct(imported);
+
+    ASSERT_EQ(Services().CompleteMigrationAndSwitchAuthoring(*imported.GetObjectInSession()), S_OK);
+    EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(DocumentAt(imported, Key::Authoring()), &older);
+    ASSERT_TRUE(Access(imported).GetSDByKey(Key::AuthoringZYREXGub()));
+    EXPECT_EQ(DocumentAt(imported, Key::AuthoringZYREXGub()), nullptr);
+    EXPECT_EQ(Property(older, "NORBIDocument"), "1");
+    EXPECT_EQ(Property(older, "ZYREXGubINZil"), "0");
+    EXPECT_EQ(Services().IsRepRefMigrable(*imported.GetObjectInSession()), S_FALSE);
+    EXPECT_EQ(Services().CompleteMigrationAndSwitchAuthoring(*imported.GetObjectInSession()), E_FAIL);
+
+    QORUnicodeString lateType;
+    EXPECT_EQ(Services().GetLateTypeFromSD(*imported.GetObjectInSession(), QORTyxStreamDescriptorFormat_Authoring, "",
+                                           lateType),
+              S_OK);
+    EXPECT_EQ(lateType, "QORPart");
+    QORDocument* held = nullptr;
+    ASSERT_EQ(
+        Services().GetDocumentFromSD(*imported.GetObjectInSession(), QORTyxStreamDescriptorFormat_Authoring, "", held),
+        S_OK);
+    EXPECT_EQ(held, &older);
+    held->Release();
+
+    const QORComponentId again = Reopen(imported);
+    SwitchTo(again);
+    EXPECT_EQ(FeatureOf(again).GetValue(), 5);
+    EXPECT_EQ(Property(DocumentOf(again), "NORBIDocument"), "1");
+}
+
+TEST_F(ImportedDocument, TheSummaryOfADocumentThatBecomesTheMainOneTellsThatItWasImported)
+{
+    QORDocument& part = OlderDocument("QORPart");
+    Imported(Key::Authoring(), part);
+    EXPECT_EQ(Property(part, "NORBIDocument"), "1");
+    EXPECT_EQ(Property(part, "ZYREXGubINZil"), "0");
+    EXPECT_EQ(Property(part, "NORBIFromGubLevel"), "older release");
+    EXPECT_NE(Property(part, "LastSaveVersion"), "older release");
+    EXPECT_EQ(Property(part, "ZilToGubDowngraded"), "-");
+
+    QORDocument& kept = OlderDocument("QORShape");
+    const QORComponentId older = Imported(Key::AuthoringZYREXGubINZil(), kept);
+    EXPECT_EQ(ModeOf(older), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(Property(kept, "ZYREXGubINZil"), "1");
+    EXPECT_EQ(Property(kept, "NORBIDocument"), "-");
+    EXPECT_EQ(Property(kept, "LastSaveVersion"), "older release");
+    EXPECT_EQ(Property(kept, "ZilToGubDowngraded"), "1");
+}
+
+TEST_F(ImportedDocument, RefusesAKeyOrTypeThatDoesNotFitAndASecondDocumentForOneKey)
+{
+    const QORComponentId representation = Keep(Product().CreateRepresentation("refused"));
+    struct Case {
+        Key key;
+        const char* type;
+    };
+    for (const Case& refused : {Case{Key::Authoring(), "QORProduct"}, Case{Key::AuthoringZYREXGub(), "vmz"},
+                                Case{Authoring("Other"), "QORPart"}, Case{Key::AuthoringVisu(), "vmz"}}) {
+        SCOPED_TRACE(refused.key.GetKeyAsString().ToStdString() + " " + refused.type);
+        EXPECT_EQ(Services::InitRepRefWithGubDocument(representation, refused.key, NewDocument(refused.type)),
+                  E_INVALIDARG);
+        EXPECT_FALSE(Access(representation).IsUsable());
+    }
+    EXPECT_EQ(Services::InitRepRefWithGubDocument(QORComponentId(), Key::Authoring(), NewDocument()), E_INVALIDARG);
+    EXPECT_EQ(ModeOf(Imported(Key::AuthoringZYREXGub(), NewDocument("QORProduct"))), "Migration_Mode");
+
+    QORDocument& first = OlderDocument("QORPart");
+    const QORComponentId imported = Imported(Key::Authoring(), first);
+    EXPECT_EQ(Services::InitRepRefWithGubDocument(imported, Key::Authoring(), NewDocument()), E_INVALIDARG);
+    EXPECT_EQ(DocumentAt(imported, Key::Authoring()), &first);
+    EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
+}
+
+/// A representation in "PLM_Mode" whose older-generation data is a stored part, and whose main stream, of another
+/// type, was never stored. Without full access to such data, which is then worked on in "GubINZil_Mode".
+class ImportedDocumentWithoutFullAccess : public ImportedDocument {
+protected:
+    QORComponentId HolderWithAnotherMainStream()
+    {
+        const QORComponentId holder = Imported(Key::AuthoringZYREXGubINZil(), StoredOlderDocument("QORPart"));
+        SaveProduct(holder);
+        SwitchTo(holder, "PLM_Mode");
+        Require(Add(Access(holder), {Key::Authoring(), "QORShape"}), "PrivAddStreamDescriptor");
+        TYX_GubINZilFullAccess = 0;
+        return holder;
+    }
+};
+
+TEST_F(ImportedDocumentWithoutFullAccess, ATransformIntoOlderDataWithoutAnOlderDocumentDropsTheMainStreamAndLoadsIt)
+{
+    const QORComponentId holder = HolderWithAnotherMainStream();
+    ASSERT_EQ(Services().ReInitRepRefWithPhase1DocumentForUpdateAndTransform(*holder.GetObjectInSession(), true), S_OK);
+    EXPECT_EQ(ModeOf(holder), "GubINZil_Mode");
+    EXPECT_FALSE(Access(holder).GetSDByKey(Key::Authoring()));
+    EXPECT_THAT(LoadedKeys(holder), testing::ElementsAre("Authoring+ZYREXGubINZil+"));
+    EXPECT_EQ(GetFeature(*Access(holder).GetDocumentByKey(Key::AuthoringZYREXGubINZil()), "feature").GetValue(), 5);
+}
+
+}  // namespace
+}  // namespace varnholt::test
