@@ -17,6 +17,7 @@
 #include "varnholt/streams/representations/QORTyxRepRefSecondaryFormats.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -124,12 +125,17 @@ HRESULT Ext::Dump(QORUnicodeString& text)
     bool pending = false;
     IsSwitchPending(pending);
 
-    char head[64];
-    std::snprintf(head, sizeof head, "RepRef Addr[0x%x] NbSD[%d]",
-                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetImpl())),
-                  static_cast<int>(Access(GetImpl()).GetSDs().size()));
-    text = QORUnicodeString(head) + " Mode[" + mode + "] MainSDType[" + lateType + "] PendingSwitch["
-           + (pending ? "Yes" : "No") + "]";
+    const std::string modeText = mode.ToStdString();
+    const std::string typeText = lateType.ToStdString();
+    const auto address = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetImpl()));
+    const auto count = static_cast<int>(Access(GetImpl()).GetSDs().size());
+    const auto print = [&](char* buffer, std::size_t size) {
+        return std::snprintf(buffer, size, "RepRef Addr[0x%x] NbSD[%d] Mode[%s] MainSDType[%s] PendingSwitch[%s]",
+                             address, count, modeText.c_str(), typeText.c_str(), pending ? "Yes" : "No");
+    };
+    std::string written(static_cast<std::size_t>(print(nullptr, 0)), '\0');
+    print(written.data(), written.size() + 1);
+    text = QORUnicodeString(written);
     return S_OK;
 }
 
@@ -143,6 +149,7 @@ HRESULT Ext::DeclareSecondaryFormat(const Key& iKey, const QORUnicodeString& ext
     QOR_RETURN_IF_FAILED(Formats::CreateSecondarySD(access, kKind, iKey, checkedExtension, component, mainDefinition));
     if (mainDefinition) {
         for (const auto& pStreamDescDef : mainDefinition->GetSynchronizedDefinitions(nullptr)) {
+            QOR_ASSERT(pStreamDescDef);
             if (!QOR_CHECK(pStreamDescDef->GetKey() != iKey))
                 return E_FAIL;
         }
@@ -181,7 +188,8 @@ HRESULT Ext::GetLoadedDocument(const Key& key, QORDocument*& document)
     const Access access(GetImpl());
     if (!access.IsUsable())
         return E_UNEXPECTED;
-    const bool derived = key.GetRole().IsEmpty() && access.IsInCollaborativeAccess() && access.HasCollaborativeSDs();
+    const bool derived = key.GetRole().IsEmpty() && QORTyxVariables::CollaborativeAccess()
+                         && access.HasCollaborativeSDs() && access.IsInCollaborativeAccess();
     document = QORAddRefed(access.GetDocumentByKey(
         derived ? Key(key.GetFormat(), tyx_cst().DerivedFromCollaborative, key.GetPersistencyName()) : key));
     return document ? S_OK : E_FAIL;
