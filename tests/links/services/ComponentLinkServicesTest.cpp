@@ -1,17 +1,22 @@
 #include "support/RecordingSource.h"
 #include "support/RelationTest.h"
+#include "support/RepositoryTest.h"
 #include "support/StoredBytes.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
 #include "varnholt/links/services/PLMLinkFacade.h"
+#include "varnholt/links/services/QORTyxLinkApplicativeServices.h"
 #include "varnholt/links/services/QORTyxLinkPrivateServicesForNORBI.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 
 namespace varnholt::test {
 namespace {
@@ -233,6 +238,112 @@ TEST_F(ComponentLinkServices, ARepresentationGivesItsScopeInReverse)
     EXPECT_THAT(exposed, ElementsAre(m_b));
     exposed.RemoveAll();
     EXPECT_EQ(QORMakeRef<Scoped>()->GetExposedScopeSubpart(exposed), E_FAIL);
+}
+
+/// An object that nothing can link to.
+class Opaque : public QORBaseUnknown {
+    QOR_CLASS(Opaque, QORBaseUnknown);
+};
+
+/// Links from four representations: to the shape's feature, to the whole shape, to the whole shape through a virtual
+/// object, and to the layout. Each comes from its representation's own object.
+class DescribedTargets : public RepositoryTest {
+protected:
+    using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+    using Filter = QORTyxFilterOnInverseLink;
+
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        m_shape = NewRepresentation("Shape");
+        m_layout = NewRepresentation("Layout");
+        m_user = NewRepresentation("User");
+        m_viewer = NewRepresentation("Viewer");
+        m_other = NewRepresentation("Other");
+        m_pointing = &NewDocument();
+
+        Require(QORTyxLink::CreateLink(QORILinkableObject_var(&FeatureOf(m_shape)).Get(), Source(m_layout)),
+                "CreateLink to the feature");
+        Require(Source(m_user).PointAt(m_shape), "CreateLink to the shape");
+        const QORTyxUniversalLinkImpl::Ref throughVO =
+            QORTyxUniversalLinkImpl::CreateUniversalLinkFromComponent(m_shape);
+        const QORTyxVOUpdateFlavour flavour(QORTyxVOUpdateFlavour::UpdateFlavour::TargetOnly);
+        throughVO->SetVOLegacyFromFlavour(&flavour);
+        Require(QORTyxLink::CreateLink(*throughVO, Source(m_viewer)), "CreateLink through a virtual object");
+        Require(Source(m_other).PointAt(m_layout), "CreateLink elsewhere");
+    }
+
+    ComponentLink& Source(const QORComponentId& holder)
+    {
+        return m_sources.emplace_back(*m_pointing, holder, LinkKind{.fromComponent = true});
+    }
+
+    static Descriptor::Ref Describe(const QORComponentId& component, QORBaseUnknown* target = nullptr)
+    {
+        const auto descriptor = QORMakeRef<Descriptor>(component);
+        descriptor->InternalSetTarget(target, {.convert = false, .updatePath = false});
+        return descriptor;
+    }
+
+    /// The representations whose objects point at the descriptor.
+    static std::vector<QORBaseUnknown*> Search(const Descriptor::Ref& descriptor, HRESULT expected,
+                                               const Filter& filter = {})
+    {
+        QORListValQORBaseUnknown_var pointing;
+        EXPECT_EQ(QORTyxLinkApplicativeServices::FindPointingObjectsInSessionV3(descriptor.Get(), pointing, filter),
+                  expected);
+        std::vector<QORBaseUnknown*> objects;
+        for (const QORBaseUnknown_var& object : pointing)
+            objects.push_back(object->GetImpl());
+        return objects;
+    }
+
+    static QORBaseUnknown* Object(const QORComponentId& component) { return component.GetObjectInSession(); }
+
+    QORComponentId m_shape, m_layout, m_user, m_viewer, m_other;
+    QORDocument* m_pointing = nullptr;
+    std::deque<ComponentLink> m_sources;
+};
+
+TEST_F(DescribedTargets, ADescriptorFindsTheLinksThatPointAtWhatItsTargetIs)
+{
+    using testing::IsEmpty;
+    using testing::UnorderedElementsAre;
+    const auto opaque = QORMakeRef<Opaque>();
+    const Filter withVOs(nullptr, Filter::LinkType::Attribute, true);
+
+    // Without a target, every link into the component.
+    EXPECT_THAT(Search(Describe(m_shape), S_OK), UnorderedElementsAre(Object(m_layout), Object(m_user)));
+    EXPECT_THAT(Search(Describe(m_shape), S_OK, withVOs),
+                UnorderedElementsAre(Object(m_layout), Object(m_user), Object(m_viewer)));
+    EXPECT_THAT(Search(Describe(m_layout), S_OK), ElementsAre(Object(m_other)));
+    EXPECT_THAT(Search(Describe(m_user), S_FALSE), IsEmpty());
+
+    // An object inside the component is the static target of the links that name it.
+    EXPECT_THAT(Search(Describe(m_shape, &FeatureOf(m_shape)), S_OK), ElementsAre(Object(m_layout)));
+    // The component's own object, and a target that nothing can link to, are pointed at by the links to the component.
+    EXPECT_THAT(Search(Describe(m_shape, Object(m_shape)), S_OK), ElementsAre(Object(m_user)));
+    EXPECT_THAT(Search(Describe(m_shape, Object(m_shape)), S_OK, withVOs),
+                UnorderedElementsAre(Object(m_user), Object(m_viewer)));
+    EXPECT_THAT(Search(Describe(m_shape, opaque.Get()), S_OK), ElementsAre(Object(m_user)));
+    EXPECT_THAT(Search(Describe(m_layout, Object(m_shape)), S_FALSE), IsEmpty()) << "another component's object";
+
+    EXPECT_THAT(Search(nullptr, E_INVALIDARG), IsEmpty());
+    EXPECT_THAT(Search(QORMakeRef<Descriptor>(), E_FAIL), IsEmpty()) << "a descriptor of no component";
+
+    // The plain search asks the descriptor of what it is given, and garbaged links point at nothing.
+    const auto pointingAt = [](QORBaseUnknown* target) {
+        QORListValQORBaseUnknown_var pointing;
+        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing);
+        std::vector<QORBaseUnknown*> objects;
+        for (const QORBaseUnknown_var& object : pointing)
+            objects.push_back(object->GetImpl());
+        return objects;
+    };
+    EXPECT_THAT(pointingAt(Object(m_shape)), ElementsAre(Object(m_user)));
+    ASSERT_EQ(m_sources[1].Link().Garbage(), S_OK);
+    EXPECT_THAT(pointingAt(Object(m_shape)), IsEmpty());
+    EXPECT_THAT(Search(Describe(m_shape), S_OK), ElementsAre(Object(m_layout)));
 }
 
 }  // namespace

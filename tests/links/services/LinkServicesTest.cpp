@@ -89,13 +89,20 @@ TEST_F(LinkServices, TheSearchForPointingObjectsAppliesTheLateTypeAfterwardsAndN
     EXPECT_THAT(Search(m_second, Filter(), S_FALSE), IsEmpty());
     EXPECT_THAT(Search(nullptr, Filter(), E_INVALIDARG), IsEmpty());
 
-    // The list is appended to.
+    // The list is appended to, and a search that finds nothing says so whatever the list held before.
     QORListValQORBaseUnknown_var pointing;
     pointing.Append(m_assembly);
     EXPECT_EQ(
         QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(m_second).Get(), pointing),
+        S_FALSE);
+    EXPECT_EQ(
+        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(m_first).Get(), pointing),
         S_OK);
-    EXPECT_EQ(pointing.Size(), 1);
+    std::vector<QORBaseUnknown*> objects;
+    for (const QORBaseUnknown_var& object : pointing)
+        objects.push_back(object->GetImpl());
+    EXPECT_THAT(objects, testing::UnorderedElementsAre(m_assembly, m_user, &other));
+    EXPECT_EQ(objects.front(), m_assembly);
 }
 
 TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)

@@ -57,22 +57,48 @@ HRESULT SearchByObject(QORILinkableObject& target, Objects& pointing, const QORC
     return YesOrNo(!pointing.IsEmpty());
 }
 
-HRESULT SearchByRelations(const QORComponentId& path, Objects& pointing, const Filter& filter)
+/// What a search through the relations into a component looks for.
+struct Described {
+    const QORComponentId& path;
+    /// A target that can be linked to, or null.
+    const QORILinkableObject* target;
+    bool hasTarget;
+    /// The target is the object of the component at the end of the path.
+    bool targetIsComponent;
+};
+
+/// Whether a link of a relation into the described component points at what is described. A target that can be linked
+/// to is a link's static target; a link without one points at the whole component. Without a target, every link counts.
+bool PointsAtDescribed(const QORTyxLinkInterface& link, const QORTyxRelationInterface& relation,
+                       const Described& described, const Filter& filter)
+{
+    if (!filter.GetIncludingVOFilter() && link.GetVOLegacy() != QORTyxVOLegacy::VO_None)
+        return false;
+    if (!described.target)
+        return !described.hasTarget || link.HasNoStaticTarget();
+    if (link.HasNoStaticTarget()) {
+        // A link into a component never has a static target, so it is what points at the component's own object. The
+        // relations of a component also hold those that merely pass through it.
+        const QORComponentId pointed = relation.GetDynamicPointedComponentResolvedInSession();
+        const QORComponentId& path = described.path;
+        return described.targetIsComponent && path == (path.IsComplex() ? pointed : pointed.GetLastPathElement());
+    }
+    // Only what is bound counts: a search binds nothing.
+    const QORBaseUnknown* pointed = link.GetSolver()->GetPointedObject();
+    return pointed && pointed->GetImpl() == described.target->GetImpl();
+}
+
+HRESULT SearchByRelations(const Described& described, Objects& pointing, const Filter& filter)
 {
     auto visitor = varnholt::MakeRelationIdVisitor([&](const QORRelationId& id) {
         const auto& relation = static_cast<const QORTyxRelationInterface&>(id.GetRelation());
-        // An inverse table also holds the relations that merely pass through its component.
-        const QORComponentId pointed = relation.GetDynamicPointedComponentResolvedInSession();
-        if (path != (path.IsComplex() ? pointed : pointed.GetLastPathElement()))
-            return true;
         for (const QORTyxLinkInterface* link : relation.GetLinkIterator()) {
-            if (link->GetSource() && link->HasNoStaticTarget()
-                && (filter.GetIncludingVOFilter() || link->GetVOLegacy() == QORTyxVOLegacy::VO_None))
+            if (link->GetSource() && PointsAtDescribed(*link, relation, described, filter))
                 pointing.Append(link->GetPointingObject());
         }
         return true;
     });
-    QOR_RETURN_IF_FAILED(path.GetLastPathElement().VisitInverseRelations(visitor));
+    QOR_RETURN_IF_FAILED(described.path.VisitInverseRelations(visitor));
     return YesOrNo(!pointing.IsEmpty());
 }
 
@@ -132,28 +158,35 @@ HRESULT Services::FindPointingObjectsInSessionV2(QORILinkableObject* target, Obj
         Toolbox::IsActivated(Toolbox::PLO_Absorption) && QORSysDynamicCast<QORTyxVOSnapshot>(target);
     Filter working(nullptr, filter.GetLinkTypeFilter(), isSnapshot || filter.GetIncludingVOFilter());
     Objects found;
-    QOR_RETURN_IF_FAILED(Search(target, found, working.SetFilterFunction(filter.GetFilterFunction())));
+    const HRESULT result = Search(target, found, working.SetFilterFunction(filter.GetFilterFunction()));
+    if (FAILED(result))
+        return result;
 
     for (const QORBaseUnknown_var& object : found) {
         if (const QORBaseUnknown_var entity = GetWuddSpecializedEntity(object);
             entity && MatchesLateType(*entity->GetImpl(), filter.GetLateTypeFilter()))
             pointing.Append(entity);
     }
-    return YesOrNo(!pointing.IsEmpty());
+    return result == S_OK && pointing.IsEmpty() ? S_FALSE : result;
 }
 
 HRESULT Services::FindPointingObjectsInSessionV3(const PLMITyxVirtualObjectDescriptor_var& target, Objects& pointing,
                                                  const Filter& filter)
 {
-    PLMTyxVirtualObjectDescriptorImpl* const descriptor = PLMTyxVirtualObjectDescriptorImpl::Of(target);
-    if (!descriptor)
+    if (!target)
         return E_INVALIDARG;
+    PLMTyxVirtualObjectDescriptorImpl* const descriptor =
+        QORSysDynamicCast<PLMTyxVirtualObjectDescriptorImpl>(target.Get());
+    QOR_ASSERT_TEXT(descriptor, "vod");
 
+    const QORComponentId& path = descriptor->GetComponentId();
     QORBaseUnknown_var object;
     descriptor->GetTarget(object.Out());
-    if (QORComponentId own; !object || SUCCEEDED(QORComponentId::Get(object.Get(), own)))
-        return SearchByRelations(descriptor->GetComponentId(), pointing, filter);
-    const QORILinkableObject_var linkable(object);
-    return linkable ? SearchByObject(*linkable, pointing, descriptor->GetComponentId(), filter)
-                    : YesOrNo(!pointing.IsEmpty());
+    const QORILinkableObject_var linkable = object;
+    QORComponentId own;
+    const bool hasOwnId = object && SUCCEEDED(QORComponentId::Get(object.Get(), own));
+    if (linkable && !hasOwnId)
+        return SearchByObject(*linkable, pointing, path, filter);
+    const bool isComponent = hasOwnId && own == path.GetLastPathElement();
+    return SearchByRelations({path, linkable.Get(), static_cast<bool>(object), isComponent}, pointing, filter);
 }
