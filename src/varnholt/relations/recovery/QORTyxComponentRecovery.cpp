@@ -17,11 +17,20 @@
 
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace varnholt;
 
 namespace {
 
-constexpr std::pair<const char*, const char*> kNotMigratedTypes[] = {
+struct NotMigratedType {
+    const char* core;
+    const char* name;
+};
+
+/// The type that a stored identifier takes when the repository does not know it.
+constexpr NotMigratedType kNotMigratedTypes[] = {
     {PLMType_CoreReference, "NotMigratedReference"},   {PLMType_CoreRepReference, "NotMigratedRepReference"},
     {PLMType_CoreInstance, "NotMigratedInstance"},     {PLMType_CoreRepInstance, "NotMigratedRepInstance"},
     {PLMType_CoreConnection, "NotMigratedConnection"}, {PLMType_CorePort, "NotMigratedPort"},
@@ -43,13 +52,19 @@ public:
         repository = m_owner.GetLastElement().GetRepositoryName();
 
         if (const auto solution = m_solutions.find(physical); solution != m_solutions.end() && solution->second) {
-            type = solution->second.GetType();
+            if (const QORPLMTypeH known = solution->second.GetType(); !known.IsNull())
+                type = known;
             return S_OK;
         }
-        for (const auto& [core, notMigrated] : kNotMigratedTypes) {
-            if (QORPLMTypeDescriptor::IsKindOf(type, core) == S_OK)
-                type = notMigrated;
-        }
+
+        // A type that the tree does not know keeps its name.
+        QORPLMTypeH core;
+        if (FAILED(QORPLMTypeDescriptor::GetCoreType(type, core)))
+            return S_OK;
+        const auto notMigrated = std::ranges::find_if(
+            kNotMigratedTypes, [&](const NotMigratedType& entry) { return core.GetName() == entry.core; });
+        if (notMigrated != std::end(kNotMigratedTypes))
+            type = notMigrated->name;
         return S_OK;
     }
 

@@ -64,6 +64,7 @@ HRESULT QORTyxRelationalCheckSum::BuildFromComponent(const QORComponentId& compo
         return E_UNEXPECTED;
     m_progress = Progress::Checked;
     m_owner = component.GetPLMID();
+    QOR_ASSERT_TEXT(!component || m_owner, "!!_PLMID");
     for (const QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(component))
         AddItem(relation->GetRelationId(), relation->GetRelationMetaData());
     return S_OK;

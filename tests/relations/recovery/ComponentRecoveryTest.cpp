@@ -1,0 +1,130 @@
+#include "support/RelationTest.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
+#include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/relations/formats/QORTyxRelationalStream.h"
+#include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
+#include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+#include "varnholt/storage/virtual/QORLnkConstants.h"
+
+#include <cstdlib>
+
+namespace varnholt::test {
+namespace {
+
+using testing::ElementsAre;
+using namespace std::string_literals;
+
+/// A component's relational stream in a document's storage.
+class ComponentRecovery : public RelationTest {
+protected:
+    ComponentRecovery()
+    {
+        QORCreateMemILockBytes(m_memory);
+        QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root);
+        m_storage = QORTyxVirtualStorage::CreateOnQORStorage(*m_root);
+    }
+
+    static const QORUnicodeString& Name() { return QORLnkConstants().relationsStream; }
+
+    HRESULT Write(const QORComponentId& component)
+    {
+        QORTyxRelationalExportFormat_QORStream format(m_storage, STGM_READWRITE, Name());
+        return Table(component).ExportRelations(format);
+    }
+
+    void SetBytes(const std::string& bytes)
+    {
+        m_storage->Remove(Name());
+        VirtualStream stream;
+        stream.Open(*m_storage, Name(), STGM_READWRITE);
+        stream.WriteBytes(bytes.data(), bytes.size());
+    }
+
+    static std::string Counted(std::string_view bytes)
+    {
+        return static_cast<char>(bytes.size()) + "\0\0\0"s + std::string(bytes);
+    }
+
+    static std::string Block(const QORPLMID& target)
+    {
+        QORBinary block;
+        QORPLMID_STREAM_BINARY::Stream(target, block);
+        return std::string(AsChars(block));
+    }
+
+    /// A relational stream of one relation.
+    static std::string StreamOf(std::string_view target, const QORPLMSemanticRelation& relation)
+    {
+        QORBinary data;
+        relation.GetSRData().Marshalling(data);
+        return "\1#*R\2\0R"s + Counted(target) + Counted(AsChars(data)) + "e";
+    }
+
+    bool IsRecoveryEngaged(const QORComponentId& component)
+    {
+        return Table(component).GetMediator().IsRecoveryEngaged();
+    }
+
+    QORRef<QORILockBytes2> m_memory;
+    QORStoragePtr m_root;
+    QORRef<QORTyxVirtualStorage> m_storage;
+};
+
+TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgainAndRefusesToExportIt)
+{
+    setenv("ComponentRecovery", "1", 1);
+    ASSERT_EQ(ImportStored(m_a, {Stored(1, m_b), Stored(2, m_c)}), S_OK);
+    ASSERT_EQ(Write(m_a), S_OK);
+    ASSERT_EQ(ImportStored(m_a, {Stored(1, m_b), Stored(3, m_c)}), S_OK);
+    ASSERT_FALSE(IsRecoveryEngaged(m_a));
+
+    QORRef<QORDocumentProperty> table;
+    testing::internal::CaptureStdout();
+    QORDocumentProperty::Unmarshalling(m_a, _SEQUENCE_octet(), *m_root, table.Out());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(printed, testing::HasSubstr("Relational view is not compatible with stream"));
+    EXPECT_THAT(printed, testing::HasSubstr("Missing Entries :"));
+    EXPECT_THAT(Ids(m_a), ElementsAre(1, 2));
+    EXPECT_TRUE(IsRecoveryEngaged(m_a));
+    EXPECT_EQ(Write(m_a), E_ACCESSDENIED);
+}
+
+TEST_F(ComponentRecovery, AStoredTargetUnknownToTheRepositoryTakesTheTypeOfItsKind)
+{
+    const QORPLMID_Simple like = m_b.GetPLMID().GetLastElement();
+    QORPLMID_Simple port;
+    ASSERT_EQ(QORPLMID_Simple_Builder::GeneratePLMID(like.GetRepositoryName(), like.GetRepositoryLocation(),
+                                                     PLMType_CorePort, QORPLMID_Any::Generate(),
+                                                     QORPLMID_Any::Generate(), QORPLMID_Any::Generate(), port),
+              S_OK);
+    SetBytes(StreamOf(Block(port), Stored(1, m_c)));
+
+    ASSERT_EQ(ImportStored(m_a, {Stored(2, m_b)}), S_OK);
+    testing::internal::CaptureStdout();
+    QORTyxComponentRecovery::CheckRelationalViewAgainstStream(m_a, *m_storage);
+    testing::internal::GetCapturedStdout();
+    ASSERT_THAT(Ids(m_a), ElementsAre(1));
+    EXPECT_EQ(RelationOf(m_a, 1).GetPointedComponentOnBuild().GetPLMID().GetType(), QORPLMTypeH("NotMigratedPort"));
+}
+
+TEST_F(ComponentRecovery, AStoredTargetWithoutTypeFailsTheStreamAndLeavesTheViewAlone)
+{
+    std::string target = Block(m_b.GetPLMID());
+    const std::string type = m_b.GetPLMID().GetType().GetName().ConvertToChar();
+    const std::size_t at = target.find(static_cast<char>(type.size()) + type);
+    ASSERT_NE(at, std::string::npos);
+    target.replace(at, type.size() + 1, "\0"s);
+    SetBytes(StreamOf(target, Stored(1, m_b)));
+
+    ASSERT_EQ(ImportStored(m_a, {Stored(2, m_c)}), S_OK);
+    testing::internal::CaptureStdout();
+    QORTyxComponentRecovery::CheckRelationalViewAgainstStream(m_a, *m_storage);
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(Ids(m_a), ElementsAre(2));
+    EXPECT_FALSE(IsRecoveryEngaged(m_a));
+}
+
+}  // namespace
+}  // namespace varnholt::test
