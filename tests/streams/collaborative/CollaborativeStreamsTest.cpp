@@ -7,6 +7,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/Resources.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/streams/collaborative/QORTyxAccessCollaborativeStreams.h"
 #include "varnholt/streams/collaborative/QORTyxCollaborativeStreamsManager.h"
 
 #include <filesystem>
@@ -129,7 +130,36 @@ protected:
         return texts;
     }
 
+    /// Each available mode as "access mode: keys".
+    static std::vector<std::string> ModesOf(const QORComponentId& part, RepRefDataAccess access)
+    {
+        Manager::Tuples tuples;
+        Require(Manager(part).ListAvailableModesTuples(tuples, access), "ListAvailableModesTuples");
+        std::vector<std::string> texts;
+        for (const QORRef<QORTyxAccessModeSdTuple>& tuple : tuples) {
+            std::string text =
+                std::to_string(static_cast<int>(tuple->GetAccess())) + " " + tuple->GetMode().ToStdString() + ":";
+            for (const Key& key : tuple->GetKeys())
+                text += " " + key.GetKeyAsString().ToStdString();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
     QORQuvKeyValueBlock m_options;
+};
+
+/// Keeps the type of the document that it is given.
+class DerivedReader : public QORTyxAccessCollaborativeStreams {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    HRESULT Visit(QORBaseUnknown*, QORDocument* document) override
+    {
+        seen.push_back(document ? document->GetType().ToStdString() : "none");
+        return S_FALSE;
+    }
 };
 
 TEST_F(CollaborativeStreams, AGenerationKeepsTheExportAndADerivedPartUntilTheNativeStreamChanges)
@@ -175,6 +205,90 @@ TEST_F(CollaborativeStreams, AGenerationKeepsTheExportAndADerivedPartUntilTheNat
     FeatureOf(part).SetValue(4);
     SaveProduct(part);
     EXPECT_EQ(StatusOf(part), CollaborativeStreamsStatus::Unusable);
+}
+
+TEST_F(CollaborativeStreams, EachAccessOffersTheModesThatItsStreamsAllow)
+{
+    const QORComponentId part = SavedPart();
+    const std::vector<std::string> authoring = ModesOf(part, RepRefDataAccess::AuthoringAccess);
+    EXPECT_THAT(authoring, testing::Contains("1 PLM_Mode:"));
+    EXPECT_THAT(authoring, testing::Contains("1 AuthoringVisu_Mode: AuthoringVisu++"));
+    EXPECT_THAT(authoring, testing::Contains("1 AuthoringFullEdit_Mode: Authoring++"));
+    EXPECT_THAT(authoring, testing::Not(testing::Contains(testing::HasSubstr("FullLoadingOfAll_Mode"))));
+    // Without usable collaborative streams no collaborative access is offered.
+    EXPECT_EQ(ModesOf(part, RepRefDataAccess{}), authoring);
+
+    ASSERT_EQ(Manager(part).GenerateCollaborativeStreamsForZYREXRepRef("exchange.xch", nullptr, m_options), S_OK);
+    SaveProduct(part);
+    const std::vector<std::string> collaborative = ModesOf(part, RepRefDataAccess::CollaborativeAccess);
+    EXPECT_THAT(collaborative, testing::Contains("2 PLM_Mode:"));
+    EXPECT_THAT(collaborative, testing::Contains("2 AuthoringVisu_Mode: AuthoringVisu+DerivedFromCollaborative+"));
+    EXPECT_THAT(collaborative, testing::Not(testing::Contains(testing::HasSubstr("AuthoringFullEdit_Mode"))));
+    std::vector<std::string> both = authoring;
+    both.insert(both.end(), collaborative.begin(), collaborative.end());
+    EXPECT_EQ(ModesOf(part, RepRefDataAccess{}), both);
+
+    RepRefDataAccess access{};
+    ASSERT_EQ(Manager(part).GetRepRefStreamsAccess(access), S_OK);
+    EXPECT_EQ(access, RepRefDataAccess::AuthoringAccess);
+    Manager::Tuples tuples;
+    EXPECT_EQ(Manager(part).ListAvailableModesTuples(tuples, RepRefDataAccess::CollaborativeAccessWrite), E_INVALIDARG);
+    ASSERT_EQ(Manager(part).ListAvailableModesTuplesFromCurrentAccess(tuples), S_OK);
+    EXPECT_EQ(Manager(part).ListAvailableModesTuples(tuples, RepRefDataAccess::AuthoringAccess), E_INVALIDARG);
+    EXPECT_EQ(tuples.Size(), authoring.size());
+}
+
+TEST_F(CollaborativeStreams, TheDerivedDocumentIsVisitedOnlyInCollaborativeAccess)
+{
+    const QORComponentId part = SavedPart();
+    ASSERT_EQ(Manager(part).GenerateCollaborativeStreamsForZYREXRepRef("exchange.xch", nullptr, m_options), S_OK);
+    SaveProduct(part);
+    DerivedReader reader;
+    EXPECT_EQ(reader.Execute(part.GetObjectInSession()), E_INVALIDARG);
+    EXPECT_THAT(reader.seen, testing::IsEmpty());
+
+    ASSERT_EQ(Manager(part).SwitchRepRefStreamsAccess(RepRefDataAccess::CollaborativeAccess), S_OK);
+    EXPECT_EQ(reader.Execute(part.GetObjectInSession()), S_FALSE);
+    EXPECT_THAT(reader.seen, testing::ElementsAre("QORPart"));
+    EXPECT_EQ(ModeOf(part), "PLM_Mode");
+    EXPECT_THAT(LoadedKeys(part), testing::IsEmpty());
+}
+
+TEST_F(CollaborativeStreams, AnImportedFileBecomesTheMainStreamOfANewRepresentation)
+{
+    // A new representation would leave the session with unsaved work.
+    const QORComponentId imported = Keep(Product().CreateRepresentation("imported"));
+    SaveProduct(imported);
+    QORHovUrl url;
+    Require(QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("given.xch", "exchange file\n"), url),
+            "FromNativeFilePathToUrl");
+    ASSERT_EQ(Manager(imported).GenerateCollaborativeStreamsForExternalFile(url, "given.xch", m_options), S_OK);
+    EXPECT_EQ(ExchangeReader::read, "exchange file\n");
+    EXPECT_EQ(ModeOf(imported), "PLM_Mode");
+    RepRefDataAccess access{};
+    ASSERT_EQ(Manager(imported).GetRepRefStreamsAccess(access), S_OK);
+    EXPECT_EQ(access, RepRefDataAccess::AuthoringAccess);
+    EXPECT_THAT(KeysOf(Access(imported).GetSDs()),
+                testing::ElementsAre("Authoring++given.xch", "Authoring+DerivedFromCollaborative+",
+                                     "AuthoringVisu+DerivedFromCollaborative+"));
+
+    SaveProduct(imported);
+    const QORComponentId again = Reopen(imported);
+    EXPECT_EQ(StatusOf(again), CollaborativeStreamsStatus::DerivedStreamsUsable);
+
+    // An empty file, an unset address without a forced update and a file of another system without its type.
+    QORHovUrl empty;
+    Require(QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("empty.xch", ""), empty),
+            "FromNativeFilePathToUrl");
+    const QORComponentId refused = Keep(Product().CreateRepresentation("refused"));
+    EXPECT_EQ(Manager(refused).GenerateCollaborativeStreamsForExternalFile(empty, "empty.xch", m_options),
+              E_INVALIDARG);
+    EXPECT_TRUE(FindIncident("ERR_TYX_0913"));
+    EXPECT_EQ(Manager(refused).GenerateCollaborativeStreamsForExternalFile(QORHovUrl(), "empty.xch", m_options),
+              E_INVALIDARG);
+    EXPECT_EQ(Manager(refused).GenerateCollaborativeStreamsForOlvixExternalFile(url, "given.xch", m_options),
+              E_INVALIDARG);
+    EXPECT_THAT(Access(refused).GetSDs(), testing::IsEmpty());
 }
 
 TEST_F(CollaborativeStreams, AStoredNameIsNeverAWayOutOfTheTargetFolder)

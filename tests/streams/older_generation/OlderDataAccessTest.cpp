@@ -1,0 +1,130 @@
+#include "support/StreamsTest.h"
+#include "varnholt/base/settings/QORTyxVariables.h"
+#include "varnholt/platform/errors/QORError.h"
+#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/older_generation/GubINZilCheckers.h"
+#include "varnholt/streams/older_generation/GubINZilData.h"
+#include "varnholt/streams/older_generation/QORTyxSdsInitialisationServicesForNORBI.h"
+
+#include <functional>
+
+namespace varnholt::test {
+namespace {
+
+class OlderDataAccess : public StreamsTest {
+protected:
+    /// Keeps the value of the feature that it sees, then does what it was given.
+    class Reader : public QORTyxGubINZilDataVisitor {
+    public:
+        explicit Reader(std::function<HRESULT()> then = [] { return E_FAIL; })
+            : m_then(std::move(then))
+        {
+        }
+
+        HRESULT Visit(QORBaseUnknown*, QORDocument* document) override
+        {
+            seen.push_back(document ? GetFeature(*document, "feature").GetValue() : -1);
+            return m_then();
+        }
+
+        std::vector<double> seen;
+
+    private:
+        std::function<HRESULT()> m_then;
+    };
+
+    /// A stored representation in "PLM_Mode" whose data is a part of the older generation.
+    QORComponentId Holder(const char* alias = "holder", double value = 6)
+    {
+        QORDocument& older = NewDocument();
+        AddFeature(older, "feature", value);
+        const std::string file = std::string(alias) + ".QORPart";
+        SaveAs(older, file);
+        Require(QORDocumentServices::Remove(older), "Remove");
+        const QORComponentId holder = Keep(Product().CreateRepresentation(alias));
+        Require(QORTyxSdsInitialisationServicesForNORBI::InitRepRefWithGubDocument(
+                    holder, Key::AuthoringZYREXGubINZil(), Open(file)),
+                "InitRepRefWithGubDocument");
+        SaveProduct(holder);
+        SwitchTo(holder, "PLM_Mode");
+        return holder;
+    }
+
+    static QORBaseUnknown* RepRefOf(const QORComponentId& component) { return Access(component).GetRepRef(); }
+};
+
+TEST_F(OlderDataAccess, TheVisitorSeesTheOlderDocumentAndTheRepresentationGoesBackToItsMode)
+{
+    const QORComponentId holder = Holder();
+    EXPECT_EQ(QORTyxIsGubINZilData(RepRefOf(holder)), S_OK);
+    Reader reader;
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), S_OK);
+    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+    EXPECT_EQ(ModeOf(holder), "PLM_Mode");
+    EXPECT_THAT(LoadedKeys(holder), testing::IsEmpty());
+
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", nullptr), E_INVALIDARG);
+    const QORComponentId part = NewRepresentation("part");
+    EXPECT_EQ(QORTyxIsGubINZilData(RepRefOf(part)), S_FALSE);
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(part), "AuthoringFullEdit_Mode", &reader), E_INVALIDARG);
+    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+}
+
+TEST_F(OlderDataAccess, AnErrorOfTheVisitorComesOutOnceTheModeIsBack)
+{
+    const QORComponentId holder = Holder();
+    Reader reader([]() -> HRESULT { throw QORError("Broken", "Test"); });
+    const LogCapture log;
+    try {
+        QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader);
+        ADD_FAILURE() << "the error is kept";
+    } catch (const QORError& error) {
+        EXPECT_EQ(std::string_view(error.GetMsgId()), "Broken");
+    }
+    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+    EXPECT_TRUE(log.Contains("An exception has been raised during GubINZil data access: "));
+    EXPECT_EQ(ModeOf(holder), "PLM_Mode");
+}
+
+TEST_F(OlderDataAccess, WithoutFullAccessOnlyAVisualisationModeGivesTheOlderDocument)
+{
+    const QORComponentId holder = Holder();
+    TYX_GubINZilFullAccess = 0;
+    Reader reader;
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), E_ACCESSDENIED);
+    EXPECT_THAT(reader.seen, testing::IsEmpty());
+    EXPECT_EQ(ModeOf(holder), "PLM_Mode");
+
+    SwitchTo(holder, "AuthoringVisu_Mode");
+    const std::vector<std::string> visualised = LoadedKeys(holder);
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), S_OK);
+    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+    EXPECT_EQ(ModeOf(holder), "AuthoringVisu_Mode");
+    EXPECT_EQ(LoadedKeys(holder), visualised);
+}
+
+TEST_F(OlderDataAccess, ACertificationIsGivenOnceAndNotWhileTheDataIsEdited)
+{
+    setenv("QUV_ADMIT_FEA", "1", 1);
+    const QORComponentId holder = Holder();
+    QORTyxGubINZilCertificationChecker checker;
+    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::NoVerdict);
+    ASSERT_EQ(checker.RunCheck(RepRefOf(holder)), S_OK);
+    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::Accepted);
+    EXPECT_EQ(ModeOf(holder), "PLM_Mode");
+    EXPECT_THAT(LoadedKeys(holder), testing::IsEmpty());
+    EXPECT_FALSE(QORTyxGubINZilCertificationChecker::s_CheckInProgress);
+
+    // Once given, the verdict stands without a load.
+    Access(holder).SetGubINZilCertificationStatus(QORTyxGubINZilCertification::Refused);
+    EXPECT_EQ(checker.RunCheck(RepRefOf(holder)), S_FALSE);
+
+    const QORComponentId edited = Holder("edited", 2);
+    SwitchTo(edited);
+    EXPECT_EQ(checker.RunCheck(RepRefOf(edited)), S_OK);
+    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(edited)), QORTyxGubINZilCertification::NoVerdict);
+    EXPECT_EQ(checker.RunCheck(RepRefOf(NewRepresentation("part"))), S_FALSE);
+}
+
+}  // namespace
+}  // namespace varnholt::test
