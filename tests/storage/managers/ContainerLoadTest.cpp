@@ -2,10 +2,14 @@
 #include "support/platform/Products.h"
 #include "support/platform/Reports.h"
 #include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -69,6 +73,56 @@ TEST_F(ContainerLoad, ContainersThatMustBeSingleAreReportedWhenRepeatedAndStillL
         QORStorageManager::SetLoadMode(QORLoadMode::Partial);
         RestartSession();
     }
+}
+
+/// The reads from the file while each container is loaded, in turn, after the document alone was opened.
+std::vector<int> ReadsOfEachContainerLoad(QORDocument& document, int containers)
+{
+    int reads = 0;
+    const FileFaults counter([&](FileOperation operation, const std::string&) {
+        reads += operation == FileOperation::Read;
+        return S_OK;
+    });
+    std::vector<int> counts;
+    for (int i = 0; i < containers; ++i) {
+        reads = 0;
+        const DataContainer* container = DataContainer::Open(document, std::to_string(i).c_str());
+        EXPECT_TRUE(container && AsChars(container->GetData()) == "x") << i;
+        counts.push_back(reads);
+    }
+    return counts;
+}
+
+TEST_F(ContainerLoad, ContainersLoadedOneByOneCostReadsThatDoNotGrowWithTheirNumber)
+{
+    std::vector<int> counts;
+    for (const int containers : {2, 12}) {
+        QORDocument& written = NewDocument();
+        for (int i = 0; i < containers; ++i)
+            AddData(written, std::to_string(i).c_str(), "x");
+        SaveAs(written, "a.QORPart");
+        RestartSession();
+        std::ranges::copy(ReadsOfEachContainerLoad(Open("a.QORPart"), containers), std::back_inserter(counts));
+        RestartSession();
+    }
+    EXPECT_THAT(counts, testing::Each(counts.front()));
+}
+
+TEST_F(ContainerLoad, TheContainersLeftInAFileThatWasSavedAgainStillLoad)
+{
+    QORDocument& written = NewDocument();
+    for (const char* userId : {"A", "B", "C", "D"})
+        AddData(written, userId, userId);
+    SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    QORDocument& document = Open("a.QORPart");
+    EXPECT_EQ(GetData(document, "A"), "A");
+    AddData(document, "E", "E");
+    ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
+    EXPECT_EQ(GetData(document, "B"), "B");
+    SaveAs(document, "b.QORPart");
+    EXPECT_EQ(GetData(document, "C") + GetData(document, "D") + GetData(document, "E"), "CDE");
 }
 
 }  // namespace

@@ -4,11 +4,22 @@
 #include "varnholt/platform/storage/StatusRecord.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <algorithm>
+
 namespace varnholt {
 
 std::u16string StorageElement::KeyOf(std::u16string_view name)
 {
-    return QORUnicodeString::FromUtf16(name).Uppered().ToUtf16();
+    // Nearly every name is plain ASCII, whose upper case needs no round trip through UTF-8; a file has many names and
+    // each opening of it keys them all.
+    if (std::ranges::any_of(name, [](char16_t code) { return code >= 0x80; }))
+        return QORUnicodeString::FromUtf16(name).Uppered().ToUtf16();
+    std::u16string key(name);
+    for (char16_t& code : key) {
+        if (code >= u'a' && code <= u'z')
+            code -= u'a' - u'A';
+    }
+    return key;
 }
 
 bool StorageElement::IsValidName(std::u16string_view name)

@@ -101,7 +101,10 @@ HRESULT QORFileStat64(const QORUnicodeString& path, QORFileStatus& status)
               .ownerCanRead = (record.st_mode & S_IRUSR) != 0,
               .ownerCanWrite = (record.st_mode & S_IWUSR) != 0,
               .size = static_cast<std::uint64_t>(record.st_size),
-              .modificationTime = record.st_mtime};
+              .modificationTime = record.st_mtime,
+              .modificationNanoseconds = record.st_mtim.tv_nsec,
+              .device = static_cast<std::uint64_t>(record.st_dev),
+              .inode = static_cast<std::uint64_t>(record.st_ino)};
     return S_OK;
 }
 

@@ -25,7 +25,11 @@ struct QORFileStatus {
     bool ownerCanRead = false;
     bool ownerCanWrite = false;
     std::uint64_t size = 0;
-    std::int64_t modificationTime = 0;  ///< Whole seconds since 1970.
+    std::int64_t modificationTime = 0;         ///< Whole seconds since 1970.
+    std::int64_t modificationNanoseconds = 0;  ///< Within that second.
+    /// Together they tell one file from another, even one that replaced it under the same name.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 /// Follows links. varnholt::kFileNotFound when nothing is there.

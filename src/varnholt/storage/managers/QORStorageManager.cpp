@@ -8,6 +8,7 @@
 #include "varnholt/document/containers/QORIContainer.h"
 #include "varnholt/document/containers/QORIUuid.h"
 #include "varnholt/document/files/FileNames.h"
+#include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Instantiation.h"
@@ -20,6 +21,7 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace varnholt;
@@ -49,6 +51,58 @@ const QORUuid* UuidOf(const QORIContainer_var& container)
 {
     const QORIUuid_var identity = container;
     return identity ? identity->GetUuid() : nullptr;
+}
+
+/// What tells that the file at a path is still the one that was read: a save replaces a file, and never writes over it.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const QORUnicodeString& path)
+{
+    QORFileStatus status;
+    if (FAILED(QORFileStat64(path, status)) || !status.isRegularFile)
+        return std::nullopt;
+    return FileStamp{.device = status.device,
+                     .inode = status.inode,
+                     .size = status.size,
+                     .seconds = status.modificationTime,
+                     .nanoseconds = status.modificationNanoseconds};
+}
+
+using ContainerStorageNames = std::unordered_map<QORUuid, QORUnicodeString>;
+
+struct KnownNames {
+    FileStamp stamp;
+    std::shared_ptr<const ContainerStorageNames> names;
+};
+
+/// The names of the container storages of the files read in this session, by path. The containers of a document are
+/// loaded one at a time, each by a manager of its own, and none of them has to read the file's tree of storages again.
+std::unordered_map<QORUnicodeString, KnownNames>& KnownContainerStorageNames()
+{
+    static auto* const known = new std::unordered_map<QORUnicodeString, KnownNames>;
+    return *known;
+}
+
+std::shared_ptr<const ContainerStorageNames> NamesOfContainerStorages(const QORStorageData& documentStorage)
+{
+    auto names = std::make_shared<ContainerStorageNames>();
+    for (const QORRef<QORStorageData>& node : documentStorage.GetSubStorages()) {
+        if (node->GetStoragePath().IsEmpty())
+            continue;
+        // Of several storages for one container the one named after it wins, else the last.
+        const QORUuid stored = node->GetStoragePropertyImpl()->GetObjectUuid();
+        if (QORUnicodeString& name = (*names)[stored]; name.IsEmpty() || name != BuildNameFromUuid(stored))
+            name = node->GetName();
+    }
+    return names;
 }
 
 /// The type comes from a file. A document of such a type would be given the interfaces of another class.
@@ -132,6 +186,7 @@ void QORStorageManager::RemoveAll()
 {
     for (QORStorageManager* manager : std::exchange(Registry(), {}))
         manager->remove();
+    KnownContainerStorageNames().clear();
 }
 
 void QORStorageManager::remove()
@@ -227,7 +282,7 @@ HRESULT QORStorageManager::InitStorageData()
     if (m_tree)
         return S_OK;
 
-    m_storageNames.clear();
+    m_storageNames.reset();
     HRESULT result = S_OK;
     if (m_transaction == QORStgTransaction::None) {
         m_tree = QORMakeRef<QORStorageData>(m_path, &result);
@@ -243,8 +298,7 @@ HRESULT QORStorageManager::InitStorageData()
 
 std::vector<QORRef<QORStorageData>> QORStorageManager::GetRootStorageData()
 {
-    const QORUnicodeString extension = GetExpectedExtension();
-    if (extension.EqualsIgnoringCase("vmz") || extension == "tyxMLC" || FAILED(InitStorageData()))
+    if (!HasStorageTree() || FAILED(InitStorageData()))
         return {};
     return m_tree->GetSubStorages();
 }
@@ -334,23 +388,63 @@ QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
 
 QORUnicodeString QORStorageManager::FindStorageName(const QORIContainer_var& container)
 {
-    const QORStorageData::Nodes nodes = GetRootStorageData();
     const QORUuid* uuid = UuidOf(container);
-    if (nodes.size() != 1 || !uuid)
+    const ContainerStorageNames* names = uuid ? GetContainerStorageNames() : nullptr;
+    if (!names)
         return {};
+    const auto found = names->find(*uuid);
+    return found == names->end() ? QORUnicodeString() : found->second;
+}
 
-    if (m_storageNames.empty()) {
-        for (const QORRef<QORStorageData>& node : nodes.front()->GetSubStorages()) {
-            if (node->GetStoragePath().IsEmpty())
-                continue;
-            // Of several storages for one container the one named after it wins, else the last.
-            const QORUuid stored = node->GetStoragePropertyImpl()->GetObjectUuid();
-            if (QORUnicodeString& name = m_storageNames[stored]; name.IsEmpty() || name != BuildNameFromUuid(stored))
-                name = node->GetName();
-        }
+const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerStorageNames()
+{
+    if (m_storageNames && !m_dirty)
+        return m_storageNames.get();
+    if (!HasStorageTree())
+        return nullptr;
+
+    // What a save is writing is no file yet.
+    QORStorage* saved = nullptr;
+    const std::optional<QORUnicodeString> file =
+        SUCCEEDED(m_rootManager->GetRootStorageForSave(saved)) ? std::nullopt : GetFileRead();
+    const std::optional<FileStamp> stamp = file ? StampOf(*file) : std::nullopt;
+    if (const auto known = stamp ? KnownContainerStorageNames().find(*file) : KnownContainerStorageNames().end();
+        !m_dirty && known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
+        m_storageNames = known->second.names;
+        return m_storageNames.get();
     }
-    const auto found = m_storageNames.find(*uuid);
-    return found == m_storageNames.end() ? QORUnicodeString() : found->second;
+
+    const QORStorageData::Nodes nodes = GetRootStorageData();
+    if (nodes.size() != 1)
+        return nullptr;
+    m_storageNames = NamesOfContainerStorages(*nodes.front());
+    if (stamp)
+        KnownContainerStorageNames().insert_or_assign(*file, KnownNames{*stamp, m_storageNames});
+    return m_storageNames.get();
+}
+
+bool QORStorageManager::HasStorageTree() const
+{
+    const QORUnicodeString extension = GetExpectedExtension();
+    return !extension.EqualsIgnoringCase("vmz") && extension != "tyxMLC";
+}
+
+std::optional<QORUnicodeString> QORStorageManager::GetFileRead() const
+{
+    QORComponentId componentId;
+    QORRef<QORILockBytes2> lockBytes;
+    QORRef<QORIDocId> docId;
+    m_rootManager->GetStorageContext(componentId, lockBytes, docId);
+    if (!lockBytes)
+        return m_path;
+    // Lock bytes in memory have no name; those over a file give its path.
+    STATSTG status;
+    if (FAILED(lockBytes->Stat(&status, STATFLAG_DEFAULT)))
+        return std::nullopt;
+    const std::uint64_t size = status.cbSize;
+    QORUnicodeString path = status.TakeName();
+    const std::optional<FileStamp> stamp = path.IsEmpty() ? std::nullopt : StampOf(path);
+    return stamp && stamp->size == size ? std::optional(std::move(path)) : std::nullopt;
 }
 
 QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode,

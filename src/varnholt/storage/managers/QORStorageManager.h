@@ -11,6 +11,7 @@
 #include "varnholt/platform/vault/QORHovUrl.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -119,6 +120,7 @@ public:
 
 private:
     using Containers = std::vector<QORIContainer_var>;
+    using ContainerStorageNames = std::unordered_map<QORUuid, QORUnicodeString>;
 
     QORStorageManager(QORUnicodeString path, QORTyxStorageManager* rootManager);
     ~QORStorageManager();
@@ -134,6 +136,10 @@ private:
     HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
     QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
     QORUnicodeString FindStorageName(const QORIContainer_var& container);
+    const ContainerStorageNames* GetContainerStorageNames();
+    bool HasStorageTree() const;
+    /// The path of the file that the root storage is read from, when it is one.
+    std::optional<QORUnicodeString> GetFileRead() const;
 
     HRESULT UpdateDocProperties(QORDocument* document);
     HRESULT UpdateAppliContProperties();
@@ -151,8 +157,9 @@ private:
     QORUnicodeString m_documentType;
     QORRef<QORDocument> m_document;
     QORRef<QORStorageData> m_tree;
-    /// The names of the container storages in the tree; filled at the first need.
-    std::unordered_map<QORUuid, QORUnicodeString> m_storageNames;
+    /// The names of the container storages in the tree; filled at the first need, and shared with the later managers
+    /// of the same file while it stays the same.
+    std::shared_ptr<const ContainerStorageNames> m_storageNames;
     bool m_dirty = false;
     bool m_persistIntegrity = false;
     bool m_loading = false;

@@ -142,7 +142,9 @@ QORStorage* QORStorageManager::ProvideContainerStorage(const QORIContainer_var& 
 {
     if (!container)
         return nullptr;
-    InitStorageData();
+    // Reading finds the storage by the names of the file's container storages, which are known once its tree is read.
+    if (mode != STGM_READ)
+        InitStorageData();
 
     QORWTyxContainer applicative(container.Get());
     QORDocument* document = applicative.GetDocument();
@@ -196,6 +198,7 @@ HRESULT QORStorageManager::EndOfLoadOperation()
 
     UpdateAppliContProperties();
     ReportRepeatedContainers();
+    GetContainerStorageNames();  // so that the containers loaded later find their storages without reading the tree
     const HRESULT result = _LoadMode == QORLoadMode::Global ? InternalLoadAllContainers(document.Get(), false) : S_OK;
     StandardEndOperation(false, false);
     return result;
