@@ -143,6 +143,55 @@ TEST_F(ImportedDocument, RefusesAKeyOrTypeThatDoesNotFitAndASecondDocumentForOne
     EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
 }
 
+TEST_F(ImportedDocument, AnUpdateGivesTheMainStreamTheStoredOlderDocumentAgain)
+{
+    const QORComponentId imported = Imported(Key::AuthoringZYREXGub(), StoredOlderDocument("QORPart"));
+    SaveProduct(imported);
+    Require(Services().CompleteMigrationAndSwitchAuthoring(*imported.GetObjectInSession()),
+            "CompleteMigrationAndSwitchAuthoring");
+    FeatureOf(imported).SetValue(9);
+    SaveProduct(imported);
+
+    // Only the plain update keeps the late type; the main stream holds no document meanwhile.
+    EXPECT_EQ(Services().ReInitRepRefWithPhase1DocumentForUpdate(*imported.GetObjectInSession()), E_INVALIDARG);
+    SwitchTo(imported, "PLM_Mode");
+    EXPECT_EQ(Services().ReInitRepRefWithPhase1DocumentForUpdateAndTransform(*imported.GetObjectInSession(), false),
+              E_INVALIDARG);
+    ASSERT_EQ(Services().ReInitRepRefWithPhase1DocumentForUpdate(*imported.GetObjectInSession()), S_OK);
+    EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(FeatureOf(imported).GetValue(), 5);
+    EXPECT_FALSE(DocumentAt(imported, Key::AuthoringZYREXGub()));
+
+    // The stored older document can be replaced while the main one is edited.
+    QORDocument& newer = OlderDocument("QORPart", 8);
+    ASSERT_EQ(QORTyxSdsPrivateInitServicesForNORBI().UpdateZYREXGubDocument(*imported.GetObjectInSession(), newer),
+              S_OK);
+    EXPECT_EQ(DocumentAt(imported, Key::AuthoringZYREXGub()), &newer);
+    EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(QORTyxSdsPrivateInitServicesForNORBI().UpdateZYREXGubDocument(*imported.GetObjectInSession(),
+                                                                            NewDocument("vmz")),
+              E_INVALIDARG);
+}
+
+TEST_F(ImportedDocument, ADemotionPutsOlderDataBackIntoMigration)
+{
+    const QORComponentId kept = Imported(Key::AuthoringZYREXGubINZil(), StoredOlderDocument("QORPart"));
+    QORDocument& document = *DocumentAt(kept, Key::AuthoringZYREXGubINZil());
+    ASSERT_EQ(Services::DemoteToZYREXGub(kept), S_OK);
+    EXPECT_EQ(ModeOf(kept), "Migration_Mode");
+    EXPECT_FALSE(Access(kept).GetSDByKey(Key::AuthoringZYREXGubINZil()));
+    const SD* const older = Access(kept).GetSDByKey(Key::AuthoringZYREXGub());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->GetDocument(), &document);
+    EXPECT_TRUE(older->HasFlag(SD::NeverDeleted | SD::DocumentDetached));
+    EXPECT_EQ(Services().IsRepRefMigrable(*kept.GetObjectInSession()), S_OK);
+    EXPECT_EQ(Services::DemoteToZYREXGub(kept), E_INVALIDARG);
+
+    const QORComponentId main = Imported(Key::Authoring(), OlderDocument("QORPart"));
+    EXPECT_EQ(Services::DemoteToZYREXGub(main), E_INVALIDARG);
+    EXPECT_EQ(ModeOf(main), "AuthoringFullEdit_Mode");
+}
+
 /// A representation in "PLM_Mode" whose older-generation data is a stored part, and whose main stream, of another
 /// type, was never stored. Without full access to such data, which is then worked on in "GubINZil_Mode".
 class ImportedDocumentWithoutFullAccess : public ImportedDocument {

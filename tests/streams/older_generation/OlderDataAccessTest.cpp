@@ -1,5 +1,7 @@
 #include "support/StreamsTest.h"
 #include "varnholt/base/settings/QORTyxVariables.h"
+#include "varnholt/clipboard/transfer/QORFormat.h"
+#include "varnholt/document/containers/QORTyxObjectNavigation.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/older_generation/GubINZilCheckers.h"
@@ -124,6 +126,41 @@ TEST_F(OlderDataAccess, ACertificationIsGivenOnceAndNotWhileTheDataIsEdited)
     EXPECT_EQ(checker.RunCheck(RepRefOf(edited)), S_OK);
     EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(edited)), QORTyxGubINZilCertification::NoVerdict);
     EXPECT_EQ(checker.RunCheck(RepRefOf(NewRepresentation("part"))), S_FALSE);
+}
+
+TEST_F(OlderDataAccess, AnObjectOfOlderDataMayBeEditedAndCopiedOnlyAsItsOwnerAllows)
+{
+    const QORComponentId holder = Holder();
+    SwitchTo(holder);
+    Feature& older = GetFeature(*Access(holder).GetDocumentByKey(Key::AuthoringZYREXGubINZil()), "feature");
+    const QORComponentId part = NewRepresentation("part");
+    Feature& newer = FeatureOf(part);
+    Feature& unstreamed = AddFeature(NewDocument(), "feature");
+    EXPECT_EQ(QORTyxIsInGubINZilStream(&older), S_OK);
+    EXPECT_EQ(QORTyxIsInGubINZilStream(&newer), S_FALSE);
+    EXPECT_EQ(QORTyxIsInGubINZilStream(&unstreamed), E_FAIL);
+    EXPECT_TRUE(QORTyxIsInGubINZilReadOnlyStream(&older, false));
+    EXPECT_FALSE(QORTyxIsInGubINZilReadOnlyStream(&newer, false));
+
+    Access(holder).SetGubInZilSaveAllowed(false);
+    EXPECT_TRUE(QORTyxIsGubInZilSaveForbidden(RepRefOf(holder)));
+    EXPECT_FALSE(QORTyxIsGubInZilSaveForbidden(RepRefOf(part)));
+    Access(holder).SetGubInZilSaveAllowed(true);
+    EXPECT_FALSE(QORTyxIsGubInZilSaveForbidden(RepRefOf(holder)));
+    Access(holder).SetGubInZilSaveAllowed(false);
+
+    // The format of the object's own container is refused, another one is not.
+    const char* const own = QORTyxObjectNavigation(&older).GetContainer()->GetImpl()->IsA();
+    QORFormat ownFormat(own);
+    QORFormat otherFormat("OtherFormat");
+    EXPECT_EQ(IsFormatAuthorizedForCopyFromStream(&ownFormat, &older), S_FALSE);
+    EXPECT_EQ(IsFormatAuthorizedForCopyFromStream(&otherFormat, &older), S_OK);
+    EXPECT_EQ(IsFormatAuthorizedForCopyFromStream(&ownFormat, &newer), S_OK);
+
+    TYX_GubINZilFullAccess = 0;
+    EXPECT_FALSE(QORTyxIsInGubINZilReadOnlyStream(&older, false));
+    EXPECT_FALSE(QORTyxIsGubInZilSaveForbidden(RepRefOf(holder)));
+    EXPECT_EQ(IsFormatAuthorizedForCopyFromStream(&ownFormat, &older), S_OK);
 }
 
 }  // namespace
