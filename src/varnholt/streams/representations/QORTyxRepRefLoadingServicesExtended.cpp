@@ -103,6 +103,8 @@ HRESULT Services::AddExtendedSDToRepRef(QORBaseUnknown* repRef, const QORUnicode
 HRESULT Services::CheckAndAddDynExtendedSD(QORBaseUnknown* repRef, const QORUnicodeString& lateType,
                                            const ExtendedFile& file)
 {
+    if (lateType.IsEmpty())
+        return E_FAIL;
     if (!QORObjectMetaType::find(lateType))
         return E_TYX_UnknownLateType;
     if (!varnholt::IsForeignLateType(lateType))
@@ -193,13 +195,20 @@ HRESULT Services::CheckAndAddExtendedSD(QORBaseUnknown* repRef, const ExtendedFi
 
 HRESULT Services::FormatSDCreationError(QORBaseUnknown* repRef, const ExtendedFile& file, HRESULT code)
 {
-    QORUnicodeString detail = "dec PT use intent|";
-    if (_DynSDType != DynSDType::None) {
-        const bool large = _DynSDType == DynSDType::LargeFile || _DynSDType == DynSDType::LargeFileDeclared;
-        const bool declared = _DynSDType == DynSDType::PlainDeclared || _DynSDType == DynSDType::LargeFileDeclared;
-        detail = large ? "Dyn LF intent|" : "Dyn Non LF intent|";
-        detail += code == E_TYX_ExtensionRefused ? "ZYREX PT " : declared ? "dec PT " : "dyn PT ";
-    }
+    // What was intended, and whether the persistency type turned out to be native, dynamic or declared.
+    struct Intent {
+        const char* nativeType;
+        const char* otherType;
+    };
+    static constexpr Intent kIntents[] = {
+        {"dec PT use intent|", "dec PT use intent|"},
+        {"Dyn Non LF intent|ZYREX PT ", "Dyn Non LF intent|dyn PT "},
+        {"Dyn Non LF intent|ZYREX PT ", "Dyn Non LF intent|dec PT "},
+        {"Dyn LF intent|ZYREX PT ", "Dyn LF intent|dyn PT "},
+        {"Dyn LF intent|ZYREX PT ", "Dyn LF intent|dec PT "},
+    };
+    const Intent& intent = kIntents[static_cast<int>(_DynSDType)];
+    QORUnicodeString detail = code == E_TYX_ExtensionRefused ? intent.nativeType : intent.otherType;
     detail += file.persistencyType + (file.HasLargeFileAddress() ? "|LF Url: " : "|Std Url: ") + file.url.ToString();
     return QORTyxErrorContext(Access(repRef).GetComponentId())
         .DumpSDError(code, file.GetKey(), file.persistencyType, "SD_CREATE", "ERR_TYX_SD_004", QORErrorType::Critical,
