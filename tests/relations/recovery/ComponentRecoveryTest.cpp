@@ -6,6 +6,7 @@
 #include "varnholt/relations/formats/QORTyxRelationalStream.h"
 #include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
+#include "varnholt/storage/properties/QORPropertySet.h"
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 
 #include <cstdlib>
@@ -79,6 +80,9 @@ TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgain
     ASSERT_EQ(Write(m_a), S_OK);
     ASSERT_EQ(ImportStored(m_a, {Stored(1, m_b), Stored(3, m_c)}), S_OK);
     ASSERT_FALSE(IsRecoveryEngaged(m_a));
+    QORPropertySet summary;
+    summary.create("QORSummaryInformation")->define_property("IterationChecker", CORBAAny(7));
+    ASSERT_EQ(summary.save(m_root.get()), S_OK);
 
     QORRef<QORDocumentProperty> table;
     testing::internal::CaptureStdout();
@@ -86,6 +90,8 @@ TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgain
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_THAT(printed, testing::HasSubstr("Relational view is not compatible with stream"));
     EXPECT_THAT(printed, testing::HasSubstr("Missing Entries :"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Stream iteration is wrong")))
+        << "A has no descriptor whose stamp the stream's could differ from";
     EXPECT_THAT(Ids(m_a), ElementsAre(1, 2));
     EXPECT_TRUE(IsRecoveryEngaged(m_a));
     EXPECT_EQ(Write(m_a), E_ACCESSDENIED);
@@ -124,6 +130,19 @@ TEST_F(ComponentRecovery, AStoredTargetWithoutTypeFailsTheStreamAndLeavesTheView
     testing::internal::GetCapturedStdout();
     EXPECT_THAT(Ids(m_a), ElementsAre(2));
     EXPECT_FALSE(IsRecoveryEngaged(m_a));
+}
+
+TEST_F(ComponentRecovery, ADamagedStreamThatIsCheckedFirstImportsNothing)
+{
+    setenv("ComponentRecovery", "1", 1);
+    std::string cut = StreamOf(Block(m_b.GetPLMID()), Stored(1, m_b));
+    cut.back() = 'X';
+    for (const std::string& bytes : {"\1#*R\2\0X"s, "\1#*R\3\0e"s, StreamOf("\7", Stored(1, m_b)), cut}) {
+        SetBytes(bytes);
+        QORTyxRelationalImportFormat_QORStream format(m_storage, STGM_READ, Name());
+        EXPECT_TRUE(FAILED(Table(m_a).ImportRelations(format)));
+        EXPECT_THAT(Ids(m_a), testing::IsEmpty());
+    }
 }
 
 }  // namespace
