@@ -1,4 +1,5 @@
 #include "support/SessionTest.h"
+#include "support/StreamsTest.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
@@ -134,6 +135,27 @@ TEST_F(SwitchErrors, NameTheComponentTheModesAndTheCodeOfAFailedSwitch)
     EXPECT_EQ(QORTyxErrorContext(representation)
                   .LogSDError(E_TYX_MissingSD, stream, "o", "SD_CREATE", "K", QORErrorType::Error),
               E_TYX_MissingSD);
+}
+
+using StreamErrors = StreamsTest;
+
+TEST_F(StreamErrors, NameEachStreamAndTheCurrentModeOfTheirComponent)
+{
+    const Access access = Described({{Authoring(""), "QORShape"}, {Visu(""), "vmz"}});
+    const QORComponentId& representation = access.GetComponentId();
+
+    const QORRef<QORError> rule =
+        QORTyxErrorContext(representation).LogLoadRuleError("K", "C", QORErrorType::Error, "rule");
+    ASSERT_TRUE(rule);
+    EXPECT_THAT(rule->GetContextText().ToStdString(),
+                testing::EndsWith(" SDs:(Authoring,,,QORShape)(AuthoringVisu,,,vmz)]"));
+
+    QORZogSwitchOperation operation(nullptr, "Visu", "Design");
+    const QORRef<QORError> modeError =
+        QORTyxErrorContext(representation)
+            .LogSwitchError(E_FAIL, operation, nullptr, "K", "C", QORErrorType::Error, false);
+    ASSERT_TRUE(modeError);
+    EXPECT_THAT(modeError->GetContextText().ToStdString(), testing::EndsWith(" Cur=PLM_Mode"));
 }
 
 TEST(LinkError, PrintsLogsOrStopsByGravity)

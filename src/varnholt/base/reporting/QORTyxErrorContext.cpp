@@ -2,15 +2,16 @@
 
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 #include "varnholt/base/reporting/TransitionResults.h"
+#include "varnholt/base/support/StreamFormatNames.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/platform/cache/QORRuzSessionRecordServices.h"
 #include "varnholt/platform/components/QORIZogSwitchEngine.h"
+#include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/errors/SystemMessages.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/text/QORQuvRegex.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
-#include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,23 +67,43 @@ STATSTG ReadStatus(QORILockBytes2& lockBytes)
     return status;
 }
 
+/// Visits the stream descriptors of a component, in their order, through the interface that the platform declares for
+/// them, since errors are raised on every floor.
+template <class Visit>
+void ForEachStream(const QORComponentId& component, Visit visit)
+{
+    const QORIVrimIterator_var streams = QORPLMStreamAccess::GetIterator(component);
+    QORIVrimStreamDescriptorStreamAccess_var stream;
+    while (streams && SUCCEEDED(streams->Next(stream)))
+        visit(*stream);
+}
+
+std::unique_ptr<QORHovURLConnection> ConnectionOf(QORIVrimStreamDescriptorStreamAccess& stream)
+{
+    QORHovURLConnection* connection = nullptr;
+    int stamp = 0;
+    const HRESULT result = stream.GetURLConnectionAndStamp(connection, stamp);
+    std::unique_ptr<QORHovURLConnection> owned(connection);
+    return SUCCEEDED(result) ? std::move(owned) : nullptr;
+}
+
 /// Empty when the component has no stream of that size, or several.
 QORUnicodeString NameOfOnlyStreamOfSize(const QORComponentId& component, std::uint64_t size)
 {
     std::optional<QORUnicodeString> name;
-    for (QORTyxStreamDescriptorObjectImpl* stream : QORTyxComponentStreamsAccess(component).GetSDIterator()) {
-        const std::unique_ptr<QORHovURLConnection> connection = stream->GetURLConnection();
+    bool several = false;
+    ForEachStream(component, [&](QORIVrimStreamDescriptorStreamAccess& stream) {
+        const std::unique_ptr<QORHovURLConnection> connection = ConnectionOf(stream);
         QORRef<QORILockBytes2> lockBytes;
-        if (!connection || FAILED(connection->GetILockBytes2(lockBytes)))
-            continue;
+        if (several || !connection || FAILED(connection->GetILockBytes2(lockBytes)))
+            return;
         STATSTG status = ReadStatus(*lockBytes);
         if (status.cbSize != size)
-            continue;
-        if (name)
-            return {};
+            return;
+        several = name.has_value();
         name = status.TakeName();
-    }
-    return name.value_or(QORUnicodeString());
+    });
+    return several ? QORUnicodeString() : name.value_or(QORUnicodeString());
 }
 
 QORUnicodeString WithoutCacheLocation(const QORUnicodeString& path)
@@ -112,8 +133,9 @@ QORUnicodeString DescribeSwitchCode(HRESULT code)
 
 QORUnicodeString DescribeCurrentMode(const QORComponentId& component, const QORZogSwitchOperation& operation)
 {
+    QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component);
     QORUnicodeString mode;
-    if (FAILED(QORTyxComponentStreamsAccess(component).GetCurrentLoadingMode(mode)))
+    if (!streams || FAILED(streams->GetCurrentLoadingMode(mode)))
         return "undef";
     if (mode == operation.GetSourceLoadingMode())
         return "From";
@@ -244,10 +266,10 @@ QORRef<QORError> QORTyxErrorContext::LogLoadRuleError(const char* key, const cha
 {
     const QORComponentId component = m_component.value_or(QORComponentId_Null);
     QORUnicodeString callText = text + "[PhysicalId=" + PhysicalIdOrNone(component) + " SDs:";
-    for (const auto& stream : QORTyxComponentStreamsAccess(component).GetSDs()) {
-        callText += QORUnicodeString("(") + stream->GetFormat().GetName() + "," + stream->GetRole() + ","
-                    + stream->GetPersistencyName() + "," + stream->GetLateType() + ")";
-    }
+    ForEachStream(component, [&](QORIVrimStreamDescriptorStreamAccess& stream) {
+        callText += QORUnicodeString("(") + varnholt::StreamFormatName(stream.GetFormat().View()) + ","
+                    + stream.GetRole() + "," + stream.GetPersistencyName() + "," + stream.GetLateType() + ")";
+    });
     return Log(key, catalog, type, callText + "]", {});
 }
 
