@@ -16,6 +16,7 @@ struct CountingDescriptor : QORTyxDocumentSD {
     QORQuvKeyString GetFormatKey() const override { return "1"; }
     QORUnicodeString GetRole() const override { return role; }
     QORUnicodeString GetLateType() const override { return "QORPart"; }
+    HRESULT AttachOpenedDocument(QORDocument*) override { return E_NOTIMPL; }
     void MarkSDAsModifiedSinceLastStreamOperation(bool) override { ++stamp; }
     int GetSessionStamp() const override { return stamp; }
     void SwapSessionStamp(int& other) override { std::swap(stamp, other); }

@@ -25,6 +25,9 @@ public:
     virtual QORUnicodeString GetLateType() const = 0;
     bool HasAuthoringFormat() const { return GetFormatKey().View() == "1"; }
 
+    /// Takes the document that is being opened from this stream, before it is read.
+    virtual HRESULT AttachOpenedDocument(QORDocument* document) = 0;
+
     /// `touchFlag` is the flag that was given to the touch of the document's update stamp.
     virtual void MarkSDAsModifiedSinceLastStreamOperation(bool touchFlag) = 0;
 

@@ -21,11 +21,11 @@
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/storage/managers/StorageReports.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
+#include "varnholt/storage/open_save/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/descriptors/QORITyxStreamDescriptor.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 using namespace varnholt;

@@ -24,7 +24,7 @@
 #include "varnholt/storage/managers/StorageReports.h"
 #include "varnholt/storage/open_save/QORITyxStreamDescriptorPersistent.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorOpenMediator.h"
+#include "varnholt/storage/open_save/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <utility>

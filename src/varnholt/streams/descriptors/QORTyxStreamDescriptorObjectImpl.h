@@ -164,6 +164,7 @@ public:
     /// component's link table already.
     HRESULT AttachDocument(QORDocument* document, AttachMode mode,
                            QORTyxStreamDescriptorObjectImpl* previous = nullptr);
+    HRESULT AttachOpenedDocument(QORDocument* document) override { return AttachDocument(document, AttachMode::New); }
     /// S_FALSE without a document. `reset` forgets every change since the stream was stored; without it the document
     /// should be unloaded already.
     HRESULT DetachDocument(bool reset);

@@ -20,8 +20,8 @@
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
+#include "varnholt/storage/open_save/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/streams/loading_modes/QORTyxLoadingModeTransitionRequest.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 

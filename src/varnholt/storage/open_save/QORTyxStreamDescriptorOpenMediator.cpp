@@ -1,16 +1,17 @@
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorOpenMediator.h"
+#include "varnholt/storage/open_save/QORTyxStreamDescriptorOpenMediator.h"
 
 #include "varnholt/document/identity/QORIDocId.h"
-#include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
+#include "varnholt/platform/errors/Assertions.h"
 
 namespace {
 
 QORRef<QORIDocId> s_DocId;
-QORRef<QORTyxStreamDescriptorObjectImpl> s_SD;
+QORRef<QORTyxDocumentSD> s_SD;
 
 }  // namespace
 
-void QORTyxStreamDescriptorOpenMediator::BeginOpen(QORTyxStreamDescriptorObjectImpl* descriptor, QORIDocId* documentId)
+void QORTyxStreamDescriptorOpenMediator::BeginOpen(QORTyxDocumentSD* descriptor, QORIDocId* documentId)
 {
     QOR_ASSERT(!s_DocId && !s_SD);
     s_DocId = documentId;
@@ -29,5 +30,5 @@ HRESULT QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(QORIDocId* docu
         return S_FALSE;
     if (!QORComCmp(documentId, s_DocId.Get()))
         return E_INVALIDARG;
-    return s_SD->AttachDocument(document, QORTyxStreamDescriptorObjectImpl::AttachMode::New);
+    return s_SD->AttachOpenedDocument(document);
 }
