@@ -39,6 +39,8 @@ public:
     const QORTyxLinkMetaData* metaData = &QORTyxLinkMetaData::GetDefaultLinkMetaData();
     unsigned linkType = kAttributeLink;
     unsigned* bundleId = nullptr;  ///< Sources that share this variable share a bundle.
+    unsigned position = 0;
+    bool prepareContext = false;
     std::function<void()> onBind;
 
     unsigned AddRef() override { return 1; }
@@ -66,7 +68,12 @@ public:
         return YesOrNo(king != nullptr);
     }
     bool GetSymbolRefFlag() const override { return true; }
-    bool NeedsContextualLinkPreparation() const override { return false; }
+    bool NeedsContextualLinkPreparation() const override { return prepareContext; }
+    HRESULT GetPosition(const QORTyxLink*, unsigned& at) const override
+    {
+        at = position;
+        return S_OK;
+    }
     bool IsOwnerLocalCopy() const override { return false; }
 
     void OnLinkAttached(QORTyxLink& attached) override { Note("attached", &attached); }

@@ -7,16 +7,19 @@
 #include "varnholt/links/services/PLMLinkFacade.h"
 #include "varnholt/links/services/QORTyxLinkApplicativeServices.h"
 #include "varnholt/links/services/QORTyxLinkPrivateServicesForNORBI.h"
+#include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
+#include "varnholt/platform/components/PLMIContextualLink.h"
 #include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
 namespace varnholt::test {
 namespace {
@@ -344,6 +347,165 @@ TEST_F(DescribedTargets, ADescriptorFindsTheLinksThatPointAtWhatItsTargetIs)
     ASSERT_EQ(m_sources[1].Link().Garbage(), S_OK);
     EXPECT_THAT(pointingAt(Object(m_shape)), IsEmpty());
     EXPECT_THAT(Search(Describe(m_shape), S_OK), ElementsAre(Object(m_layout)));
+}
+
+/// Stands for the modeler's service of contextual links, and notes what it is asked.
+class ContextualLinkService : public PLMIContextualLinkServices {
+    QOR_CLASS(ContextualLinkService, PLMIContextualLinkServices);
+
+public:
+    static inline HRESULT answer = S_OK;
+    static inline std::vector<std::string> calls;
+    static inline PLMITyxVirtualObjectDescriptor_var input, context;
+
+    HRESULT CreateContextualLink(const PLMContextualLinkConsumer& consumer, PLMITyxVirtualObjectDescriptor* inputPath,
+                                 PLMITyxVirtualObjectDescriptor* contextPath, QORITyxFunction* function,
+                                 QORITyxProxySpecifications* specifications) override
+    {
+        calls.push_back("create " + Describe(consumer) + (function || specifications ? " with a call" : ""));
+        input = inputPath;
+        context = contextPath;
+        return answer;
+    }
+    HRESULT RemoveContextualLink(const PLMContextualLinkConsumer& consumer) override
+    {
+        calls.push_back("remove " + Describe(consumer));
+        return S_OK;
+    }
+
+private:
+    static std::string Describe(const PLMContextualLinkConsumer& consumer)
+    {
+        auto* const feature = QORSysDynamicCast<Feature>(consumer.object);
+        return (feature ? feature->GetAlias().ToStdString() : "?") + "." + std::string(consumer.attribute.View()) + "@"
+               + std::to_string(consumer.position);
+    }
+};
+
+/// Lets the components of the repository show their objects in a context.
+class ContextSnapshots : public QORITyxCtxSnapshotFactory {
+    QOR_CLASS(ContextSnapshots, QORITyxCtxSnapshotFactory);
+
+public:
+    HRESULT GetCtxSnapshot(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) override
+    {
+        snapshot = QORILinkableObject_var(QORMakeRef<QORTyxCtxSnapshot>(descriptor)).Detach();
+        return S_OK;
+    }
+};
+
+}  // namespace
+}  // namespace varnholt::test
+
+QOR_ANSWERS(varnholt::test::ContextualLinkService, PLMIContextualLinkServices);
+QOR_CREATABLE_AS(varnholt::test::ContextualLinkService, "PLMContextualLinkServices");
+QOR_DEFINE_EXTENSION(varnholt::test::ContextSnapshots, "QORRepositoryComponent", QORExtensionKind::Data);
+QOR_ANSWERS(varnholt::test::ContextSnapshots, QORITyxCtxSnapshotFactory);
+
+namespace varnholt::test {
+namespace {
+
+///     joint ─ fastener → fastener ─ bolt → bolt ─ placed → shape
+///
+/// A feature of a loose document is to use the shape's feature, through the bolt, as the fastener's context sees it.
+class ContextualTargets : public RepositoryTest {
+protected:
+    using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
+
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        const QORComponentId joint = NewReference("Joint");
+        const QORComponentId fastener = NewReference("Fastener");
+        const QORComponentId bolt = NewReference("Bolt");
+        m_shape = NewRepresentation("Shape");
+        m_fastener = Keep(Product().CreateInstance(joint, fastener));
+        m_bolt = Keep(Product().CreateInstance(fastener, bolt));
+        m_placed = Keep(Product().CreateInstance(bolt, m_shape));
+        m_user = &AddFeature(NewDocument(), "user");
+        ContextualLinkService::answer = S_OK;
+        ContextualLinkService::calls.clear();
+    }
+
+    void TearDown() override
+    {
+        ContextualLinkService::input = ContextualLinkService::context = nullptr;
+        RepositoryTest::TearDown();
+    }
+
+    /// The shape's feature through the bolt; with `inContext`, as the fastener sees it.
+    QORITyxUniversalLink_var Target(bool inContext) const
+    {
+        const auto descriptor = QORMakeRef<Descriptor>(PathOf({m_fastener, m_bolt, m_placed}));
+        Require(descriptor->SetTarget(&FeatureOf(m_shape)), "SetTarget");
+        if (inContext) {
+            const Descriptor::Path context{QORIPLMComponent_var(m_fastener.GetObjectInSession()).Get()};
+            Require(descriptor->SetPathOfContextInstances(context), "SetPathOfContextInstances");
+        }
+        QORITyxUniversalLink_var link;
+        Require(QORTyxTarvUniversalLink::CreateV2(descriptor.Get(), link.Out()), "CreateV2");
+        return link;
+    }
+
+    static QORComponentId ComponentOf(const PLMITyxVirtualObjectDescriptor_var& descriptor)
+    {
+        return descriptor ? Descriptor::Of(descriptor)->GetComponentId() : QORComponentId();
+    }
+
+    QORComponentId m_shape, m_fastener, m_bolt, m_placed;
+    Feature* m_user = nullptr;
+    std::deque<RecordingSource> m_sources;
+};
+
+TEST_F(ContextualTargets, ALinkToATargetInAContextIsTheServicesToMake)
+{
+    using testing::IsEmpty;
+    RecordingSource& source = m_sources.emplace_back(*m_user, "input");
+    source.position = 2;
+    const QORITyxUniversalLink_var target = Target(true);
+
+    // Its answer is the creation's, and no link object is made...
+    for (const HRESULT answer : {S_OK, E_ABORT}) {
+        ContextualLinkService::answer = answer;
+        EXPECT_EQ(QORTyxLink::CreateLink(*target, source), answer);
+    }
+    EXPECT_THAT(ContextualLinkService::calls, ElementsAre("create user.input@2", "create user.input@2"));
+    EXPECT_THAT(source.TakeNotices(), IsEmpty());
+    EXPECT_EQ(ComponentOf(ContextualLinkService::input), PathOf({m_fastener, m_bolt, m_placed, m_shape}));
+    EXPECT_EQ(ComponentOf(ContextualLinkService::context), m_fastener);
+
+    // ...unless it declines, and an ordinary link is made instead.
+    ContextualLinkService::calls.clear();
+    ContextualLinkService::answer = S_FALSE;
+    source.prepareContext = true;
+    ASSERT_EQ(QORTyxLink::CreateLink(*target, source), S_OK);
+    EXPECT_THAT(ContextualLinkService::calls, ElementsAre("remove user.input@2", "create user.input@2"));
+    ASSERT_THAT(source.TakeNotices(), testing::Contains("attached"));
+
+    // A target without context never reaches the service.
+    ContextualLinkService::calls.clear();
+    ASSERT_EQ(QORTyxLink::CreateLink(*Target(false), m_sources.emplace_back(*m_user, "plain")), S_OK);
+    EXPECT_THAT(ContextualLinkService::calls, IsEmpty());
+}
+
+TEST_F(ContextualTargets, ALinkPointedIntoAContextIsLeftToTheService)
+{
+    RecordingSource& source = m_sources.emplace_back(*m_user, "input");
+    Require(QORTyxLink::CreateLink(QORILinkableObject_var(&FeatureOf(m_shape)).Get(), source), "CreateLink");
+    QORTyxLink& link = *source.link;
+    const unsigned id = link.GetId();
+    source.TakeNotices();
+
+    ContextualLinkService::answer = E_ABORT;
+    EXPECT_EQ(QORTyxLink::ChangeTarget(link, *Target(true)), E_ABORT);
+    EXPECT_THAT(source.TakeNotices(), testing::IsEmpty()) << "the link stays as it was";
+    EXPECT_EQ(source.link, &link);
+
+    ContextualLinkService::answer = S_FALSE;
+    EXPECT_EQ(QORTyxLink::ChangeTarget(link, *Target(true)), S_OK);
+    EXPECT_THAT(ContextualLinkService::calls, ElementsAre("create user.input@0", "create user.input@0"));
+    EXPECT_EQ(source.link->GetId(), id);
+    EXPECT_EQ(ComponentOf(ContextualLinkService::input), PathOf({m_fastener, m_bolt, m_placed, m_shape}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "links/LinkTest.h"
+#include "support/RepositoryTest.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/links/universal/UniversalLinks.h"
 #include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
+#include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 
@@ -155,6 +157,37 @@ TEST_F(UniversalLink, APartIntentPrefixesItsIdentifierWithAPath)
     expected.DefineComplex(path);
     EXPECT_EQ(empty->GetTargetPLMID(), expected);
     EXPECT_TRUE(empty->IsEmpty());
+}
+
+class ContextualTarget : public RepositoryTest {
+protected:
+    std::deque<RecordingSource> m_sources;
+};
+
+TEST_F(ContextualTarget, NeedsTheServiceOfContextualLinks)
+{
+    const QORComponentId bolt = NewReference("Bolt");
+    const QORComponentId shape = NewRepresentation("Shape");
+    const QORComponentId fastener = Keep(Product().CreateInstance(NewReference("Fastener"), bolt));
+    const QORComponentId placed = Keep(Product().CreateInstance(bolt, shape));
+    const auto descriptor = QORMakeRef<Descriptor>(PathOf({fastener, placed}));
+    ASSERT_EQ(descriptor->SetTarget(&FeatureOf(shape)), S_OK);
+    const Descriptor::Path context{QORIPLMComponent_var(fastener.GetObjectInSession()).Get()};
+    ASSERT_EQ(descriptor->SetPathOfContextInstances(context), S_OK);
+    QORITyxUniversalLink_var target;
+    ASSERT_EQ(QORTyxTarvUniversalLink::CreateV2(descriptor.Get(), target.Out()), S_OK);
+
+    // This program registers no such service.
+    LogCapture log;
+    Feature& user = AddFeature(NewDocument(), "user");
+    RecordingSource& source = m_sources.emplace_back(user, "input");
+    EXPECT_EQ(QORTyxLink::CreateLink(*target, source), E_FAIL);
+    EXPECT_TRUE(log.Contains("AssertionFailed:PLMContextualLinkServices"));
+    EXPECT_THAT(source.TakeNotices(), IsEmpty());
+
+    RecordingSource& other = m_sources.emplace_back(user, "other");
+    ASSERT_EQ(QORTyxLink::CreateLink(QORILinkableObject_var(&FeatureOf(shape)).Get(), other), S_OK);
+    EXPECT_EQ(QORTyxLink::ChangeTarget(*other.link, *target), E_FAIL);
 }
 
 }  // namespace

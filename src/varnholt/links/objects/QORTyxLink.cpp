@@ -47,7 +47,7 @@ HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, cons
         return ReportAssertion("PLMContextualLinkServices");
     if (source.NeedsContextualLinkPreparation())
         services->RemoveContextualLink(consumer);
-    return services->CreateContextualLink(consumer, context.Get(), input.Get(), target.GetFunction(),
+    return services->CreateContextualLink(consumer, input.Get(), context.Get(), target.GetFunction(),
                                           target.GetProxySpecifications());
 }
 

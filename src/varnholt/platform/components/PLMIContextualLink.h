@@ -28,9 +28,10 @@ class PLMIContextualLinkServices : public QORBaseUnknown {
     QOR_INTERFACE(PLMIContextualLinkServices, QORBaseUnknown);
 
 public:
-    /// `function` and `proxySpecifications` may be null.
+    /// Makes the consumer use `input`, a path with its target, as it is seen in `context`. `function` and
+    /// `proxySpecifications` may be null. S_FALSE lets the library make an ordinary link in its place.
     virtual HRESULT CreateContextualLink(const PLMContextualLinkConsumer& consumer,
-                                         PLMITyxVirtualObjectDescriptor* context, PLMITyxVirtualObjectDescriptor* input,
+                                         PLMITyxVirtualObjectDescriptor* input, PLMITyxVirtualObjectDescriptor* context,
                                          QORITyxFunction* function,
                                          QORITyxProxySpecifications* proxySpecifications) = 0;
     /// Takes away what the consumer uses now.
