@@ -1,5 +1,6 @@
 #include "links/LinkTest.h"
 #include "support/LinkNames.h"
+#include "support/RepositoryTest.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
 #include "varnholt/links/services/QORTyxLinkApplicativeServices.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
@@ -14,6 +15,8 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+#include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
 
 namespace varnholt::test {
 namespace {
@@ -483,6 +486,50 @@ TEST_F(FunctionCall, APLMResultOverASolverGivesTheStampOfTheCallButFails)
     EXPECT_FALSE(result->IsEqual(QORTyxULRForPLO::CreateUniversalLinkResult(
                                      QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, nullptr).Get())
                                      .Get()));
+}
+
+/// A feature of a loose document uses the sibling "second" of the shape's feature, as the bolt places the shape.
+class ThroughInstances : public RepositoryTest {
+protected:
+    std::deque<RecordingSource> m_sources;
+};
+
+TEST_F(ThroughInstances, ACallThroughAVirtualObjectIsFoundOnlyByASearchThatWantsVirtualObjects)
+{
+    const QORComponentId bolt = NewReference("Bolt");
+    const QORComponentId shape = NewRepresentation("Shape");
+    Feature& second = AddFeature(DocumentOf(shape), "second");
+    const QORComponentId fastener = Keep(Product().CreateInstance(NewReference("Joint"), bolt));
+    const QORComponentId placed = Keep(Product().CreateInstance(bolt, shape));
+    const auto descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(PathOf({fastener, placed}));
+    ASSERT_EQ(descriptor->SetTarget(&FeatureOf(shape)), S_OK);
+    QORITyxUniversalLink_var target;
+    ASSERT_EQ(QORTyxTarvUniversalLink::CreateV2(descriptor.Get(), target.Out(), QORMakeRef<Sibling>("second").Get()),
+              S_OK);
+    Feature& user = AddFeature(NewDocument(), "user");
+    RecordingSource& source = m_sources.emplace_back(user, "input");
+    ASSERT_EQ(QORTyxLink::CreateLink(*target, source), S_OK);
+    ASSERT_NE(source.link->GetLinkInterface().GetVOLegacy(), QORTyxVOLegacy::VO_None);
+
+    // The link reaches the computed object through a snapshot of the path.
+    QORRef<QORILinkableObject> bound;
+    ASSERT_EQ(source.link->Bind(bound.Out()), S_OK);
+    QORBaseUnknown_var reached;
+    ASSERT_EQ(QORITyxVirtualObject_var(bound)->GetTarget(reached.Out()), S_OK);
+    EXPECT_EQ(QORImplOf(reached.Get()), &second);
+
+    using Filter = QORTyxFilterOnInverseLink;
+    for (const bool includingVO : {false, true}) {
+        QORListValQORBaseUnknown_var pointing;
+        EXPECT_EQ(
+            QORTyxLinkApplicativeServices::FindPointingObjectsInSession(
+                QORILinkableObject_var(&second).Get(), pointing, Filter(nullptr, Filter::LinkType::All, includingVO)),
+            includingVO ? S_OK : S_FALSE);
+        std::vector<QORBaseUnknown*> objects;
+        for (const QORBaseUnknown_var& object : pointing)
+            objects.push_back(object->GetImpl());
+        EXPECT_EQ(objects, includingVO ? std::vector<QORBaseUnknown*>{&user} : std::vector<QORBaseUnknown*>{});
+    }
 }
 
 }  // namespace
