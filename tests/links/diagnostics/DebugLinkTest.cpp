@@ -111,6 +111,21 @@ TEST_F(DebugLink, ALinkObjectThatOutlivesItsSessionEndsTheProcess)
         testing::ExitedWithCode(33), line);
 }
 
+TEST_F(DebugLink, AnObjectMadeBeforeTheTrackingBeganIsForgottenWithoutATrace)
+{
+    auto early = QORMakeRef<QORTyxUnknown>();
+    Start("MLK");
+    early = nullptr;
+    const auto leaked = QORMakeRef<QORTyxUnknown>();
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            TearDown();
+        },
+        testing::ExitedWithCode(33),
+        "1 leaking Objects\\.(.|\n)* Object 1 is a QORTyxUnknown, tag : " + std::to_string(leaked->GetTag()));
+}
+
 TEST_F(DebugLink, ASymbolIsDescribedDownToItsDocument)
 {
     Start("");

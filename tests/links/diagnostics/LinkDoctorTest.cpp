@@ -1,3 +1,4 @@
+#include "support/RecordingSource.h"
 #include "support/RepositoryTest.h"
 #include "varnholt/links/diagnostics/QORTyxLinkDoctor.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
@@ -9,7 +10,10 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-using LinkDoctor = RepositoryTest;
+class LinkDoctor : public RepositoryTest {
+protected:
+    std::deque<RecordingSource> m_sources;
+};
 
 TEST_F(LinkDoctor, ReportsALinkFromAComponentToADocumentOutsideTheRepository)
 {
@@ -36,6 +40,30 @@ TEST_F(LinkDoctor, ReportsALinkFromAComponentToADocumentOutsideTheRepository)
     EXPECT_THAT(report, HasSubstr("loose.QORPart"));
     EXPECT_THAT(report, EndsWith(".\n" + notCompliant));
     QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
+}
+
+TEST_F(LinkDoctor, NamesTheLinkTypeOfAnOffendingLinkAndMarksATypeOutsideItsTable)
+{
+    const QORComponentId plate = NewRepresentation("Plate");
+    QORDocument& loose = NewDocument();
+    Feature& hole = AddFeature(loose, "hole");
+    SaveAs(loose, "loose.QORPart");
+    const std::pair<unsigned, const char*> cases[] = {
+        {5, "FeatModeler_tk_External"}, {12, "Undefined"}, {13, "---"}, {200, "---"}};
+    std::vector<std::string> expected;
+    for (const auto& [type, name] : cases) {
+        RecordingSource& source = m_sources.emplace_back(FeatureOf(plate), "drill " + std::to_string(type));
+        source.linkType = type;
+        ASSERT_EQ(QORTyxLink::CreateLink(QORILinkableObject_var(&hole).Get(), source), S_OK);
+        expected.push_back("id " + std::to_string(source.link->GetId()) + " (" + name + ") inside TYX link table");
+    }
+
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", true);
+    QORTyxLinkDoctorListener_NoRelationSymbol listener;
+    EXPECT_EQ(QORTyxLinkDoctor().Run(listener), S_OK);
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
+    for (const std::string& line : expected)
+        EXPECT_THAT(listener.GetReport().ToStdString(), HasSubstr(line));
 }
 
 }  // namespace
