@@ -43,6 +43,7 @@ public:
         : m_owner(std::move(owner))
         , m_solutions(std::move(solutions))
     {
+        QOR_ASSERT_TEXT(!m_owner.GetLastElement().GetRepositoryName().IsNull(), "!!OwnerRepositoryName");
     }
 
     HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any& physical) override

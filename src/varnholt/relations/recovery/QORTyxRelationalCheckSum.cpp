@@ -26,6 +26,7 @@ public:
     explicit CheckSumCompatibilityActor(const QORPLMID& owner)
         : m_repository(owner.GetLastElement().GetRepositoryName())
     {
+        QOR_ASSERT_TEXT(!m_repository.IsNull(), "!!OwnerRepositoryName");
     }
 
     HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any&) override
