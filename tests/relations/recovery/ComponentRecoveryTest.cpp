@@ -1,10 +1,12 @@
 #include "support/RelationTest.h"
+#include "support/RepositoryTest.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/relations/formats/QORTyxRelationalStream.h"
 #include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
+#include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
 #include "varnholt/storage/virtual/QORLnkConstants.h"
@@ -142,6 +144,41 @@ TEST_F(ComponentRecovery, ADamagedStreamThatIsCheckedFirstImportsNothing)
         QORTyxRelationalImportFormat_QORStream format(m_storage, STGM_READ, Name());
         EXPECT_TRUE(FAILED(Table(m_a).ImportRelations(format)));
         EXPECT_THAT(Ids(m_a), testing::IsEmpty());
+    }
+}
+
+using StampedRepresentation = RepositoryTest;
+
+TEST_F(StampedRepresentation, AStreamWhoseStampIsNotThatOfItsDescriptorIsReported)
+{
+    const QORComponentId part = Reopen(NewRepresentation("part"));
+    std::uint32_t ofDescriptor = 0;
+    const QORUnicodeString address =
+        QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorInfos(part, ofDescriptor);
+    ASSERT_NE(ofDescriptor, 0u);
+
+    const std::pair<std::uint32_t, bool> cases[] = {{ofDescriptor, false}, {0, false}, {ofDescriptor + 1, true}};
+    for (const auto& [ofStream, reported] : cases) {
+        QORRef<QORILockBytes2> memory;
+        QORCreateMemILockBytes(memory);
+        QORStoragePtr root;
+        QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+        if (ofStream != 0) {
+            QORPropertySet summary;
+            summary.create("QORSummaryInformation")
+                ->define_property("IterationChecker", CORBAAny(static_cast<std::int32_t>(ofStream)));
+            ASSERT_EQ(summary.save(root.get()), S_OK);
+        }
+
+        testing::internal::CaptureStdout();
+        QORTyxComponentRecovery::CheckRelationalViewAgainstStream(part,
+                                                                  *QORTyxVirtualStorage::CreateOnQORStorage(*root));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string expected = "((SD Watermarstamp=" + std::to_string(ofDescriptor)
+                                     + ") != (Stream WatermarkStamp=" + std::to_string(ofStream) + ") "
+                                     + address.ConvertToChar() + ")";
+        EXPECT_EQ(printed.find("Stream iteration is wrong") != std::string::npos, reported) << ofStream;
+        EXPECT_EQ(printed.find(expected) != std::string::npos, reported) << printed;
     }
 }
 
