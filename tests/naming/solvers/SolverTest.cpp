@@ -145,6 +145,29 @@ TEST_F(Solver, OutlivesItsDocumentAndOpensItAgain)
     EXPECT_EQ(AliasOf(m_bound), "inner");
 }
 
+TEST_F(Solver, BoundOnesIntoOneDocumentShareItsEntityUntilTheDocumentGoes)
+{
+    const auto boundTo = [](QORBaseUnknown& object) {
+        return QORLinkStaticSolver::Create(*QORSymbolicLink::create(&object));
+    };
+    const QORLinkStaticSolver_var inner = boundTo(*m_inner);
+    const QORLinkStaticSolver_var outer = boundTo(GetFeature(*m_part, "outer"));
+    ASSERT_TRUE(inner->GetDocumentEntity());
+    EXPECT_EQ(inner->GetDocumentEntity(), outer->GetDocumentEntity());
+    EXPECT_EQ(inner->GetDocumentEntity()->GetDocument(), m_part);
+
+    QORDocument& other = NewDocument();
+    const QORLinkStaticSolver_var elsewhere = boundTo(AddFeature(other, "elsewhere"));
+    EXPECT_NE(elsewhere->GetDocumentEntity(), inner->GetDocumentEntity());
+
+    QORDocumentEntity* const former = inner->GetDocumentEntity();
+    ASSERT_EQ(QORDocumentServices::Remove(*m_part), S_OK);
+    QORDocument& next = NewDocument();
+    const QORLinkStaticSolver_var later = boundTo(AddFeature(next, "later"));
+    EXPECT_NE(later->GetDocumentEntity(), former);
+    EXPECT_EQ(later->GetDocumentEntity()->GetDocument(), &next);
+}
+
 TEST_F(Solver, AMissingRootBreaksItAndTheDocumentOpenedInVainLeaves)
 {
     RestartSession();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 using enum QORLinkCountKind;
 
@@ -46,7 +47,28 @@ const QORCatalogWhiteList& WhiteList()
     return list;
 }
 
+/// The entities that the links of no table share, by document. Each leaves when it dies.
+std::unordered_map<const QORDocument*, QORDocumentEntity*>& SharedEntities()
+{
+    static auto* const entities = new std::unordered_map<const QORDocument*, QORDocumentEntity*>;
+    return *entities;
+}
+
 }  // namespace
+
+QORRef<QORDocumentEntity> QORDocumentEntity::SharedOf(QORDocument& document)
+{
+    QORDocumentEntity*& shared = SharedEntities()[&document];
+    // One that went back to an identifier, or that a former document at that address left, is no longer shared: it
+    // holds the identity that it was solved with, which a document in session shares with nobody.
+    const QORDocumentIdInterfaces* identity = document.GetPrivateData();
+    if (shared && shared->m_status == Status::Solved && shared->m_identity.Get() == identity)
+        return QORRef(shared);
+    const auto entity = QORMakeRef<QORDocumentEntity>(document);
+    entity->m_sharedFor = &document;
+    shared = entity.Get();
+    return entity;
+}
 
 QORDocumentEntity::QORDocumentEntity(QORIDocId* docId)
 {
@@ -65,6 +87,9 @@ QORDocumentEntity::QORDocumentEntity(QORDocument& document)
 
 QORDocumentEntity::~QORDocumentEntity()
 {
+    if (const auto found = m_sharedFor ? SharedEntities().find(m_sharedFor) : SharedEntities().end();
+        found != SharedEntities().end() && found->second == this)
+        SharedEntities().erase(found);
     if (m_table && GetCount(Session) != 0)
         OnSessionRelease();
     if (m_table)

@@ -36,6 +36,9 @@ public:
     explicit QORDocumentEntity(QORDocument& document);
     ~QORDocumentEntity() override;
 
+    /// The solved entity outside any table that the bound links into the document share while it stays solved.
+    static QORRef<QORDocumentEntity> SharedOf(QORDocument& document);
+
     void AddListener(QORDocEntityListener* listener);
     void RemoveListener(QORDocEntityListener* listener);
 
@@ -95,6 +98,7 @@ private:
     QORSysSetB m_listeners;
     QORRef<QORDocumentIdInterfaces> m_identity;
     QORDocIdTable* m_table = nullptr;
+    const QORDocument* m_sharedFor = nullptr;
     std::int64_t m_sums[2][2] = {};  // by kind, then count and save count
     TypeKind m_type = TypeKind::TypeNotComputed;
     Status m_status = Status::NotSought;

@@ -53,7 +53,7 @@ QORLinkStaticSolver_var QORLinkStaticSolver::Create(QORSymbolicLink& link, QORDo
     if (table)
         entity = table->FindOrCreate(link);
     else if (QORDocument* document = link.GetPointedDocument())
-        entity = QORMakeRef<QORDocumentEntity>(*document);
+        entity = QORDocumentEntity::SharedOf(*document);
     return QORMakeRef<QORLinkBound>(link, entity.Get());
 }
 
