@@ -51,3 +51,25 @@ TEST_F(RepresentationRemoval, ACopyFromARepresentationLivesInTheClipboardCellAnd
 
 }  // namespace
 }  // namespace varnholt::test
+
+namespace varnholt::test {
+namespace {
+
+using RepresentationsWithoutRepository = LifeCycleTest;
+
+TEST_F(RepresentationsWithoutRepository, LetTheSessionEndAndTheirDocumentsGo)
+{
+    {
+        const host::Repository once(m_folder.Path("repository"));  // registers what the streams need
+    }
+    const QORComponentId shape = ProductStructure::Authoring().CreateRepresentation("shape");
+    Require(host::Repository::CreateAuthoringStream(shape, "QORPart"), "CreateAuthoringStream");
+    const QORRef<QORDocument> document = host::Repository::GetAuthoringDocument(shape);
+    ASSERT_TRUE(document && !document->IsNull());
+    RestartSession();
+    EXPECT_TRUE(document->IsNull());
+    EXPECT_THAT(m_log.Text(), HasSubstr("DoTrelmNavRemove failed on a QORPLMComponentObject"));
+}
+
+}  // namespace
+}  // namespace varnholt::test

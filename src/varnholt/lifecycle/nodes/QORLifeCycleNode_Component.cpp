@@ -318,7 +318,15 @@ HRESULT QORLifeCycleNode_Component::DoRemove()
 {
     QORIComponent_var object;
     m_component.QueryObjectInSession(object);
-    return object ? RemoveObject(object) : RemoveWithoutObject();
+    if (!object)
+        return RemoveWithoutObject();
+    const HRESULT result = RemoveObject(object);
+    // At the end of the session, a component that no repository serves and that cannot remove itself stays with the
+    // identification library, and the documents of its streams go all the same.
+    const bool nobodyRemoves =
+        !IxoHandlerQORIVrimClientCoreServicesProvider::Get() && !QORITyxLifeCycleEntity_var(object);
+    return FAILED(result) && nobodyRemoves && m_graph.GetOperation() == QORLifeCycleOperation::REMOVE_Forced ? S_FALSE
+                                                                                                             : result;
 }
 
 HRESULT QORLifeCycleNode_Component::RemoveWithoutObject()
