@@ -15,6 +15,7 @@
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/QORMetaClass.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
@@ -186,6 +187,8 @@ void RegisterRepositoryServices()
     using Dictionary = QORFillDictionary;
     QORObject::DefType(kComponentType, ProductStructure::kComponentLateType);
     QORObject::DefType(kRepresentationType, kComponentType);
+    // A representation names its streams to links, as the specialised entities of a full repository do.
+    fct_FindMetaObject("QORTyxComponentNamingContextV2")->SetExtensionOf(kRepresentationType);
     Dictionary::RegisterExtension<ComponentObject, QORITyxComponentObject>(kComponentType);
     Dictionary::RegisterExtension<ComponentLinkable, QORILinkableObject>(kComponentType);
     Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kComponentType);
