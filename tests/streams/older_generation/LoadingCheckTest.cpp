@@ -1,4 +1,7 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/platform/components/Diagnostics.h"
+#include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/older_generation/GubINZilCheckers.h"
@@ -39,6 +42,38 @@ TEST_F(LoadingCheck, LoadsEachRepresentationOnceAndLeavesItInItsMode)
     EXPECT_EQ(ModeOf(first), "AuthoringFullEdit_Mode");
     EXPECT_EQ(ModeOf(second), "AuthoringFullEdit_Mode");
     EXPECT_TRUE(checker.GetIterator().IsEmpty());
+}
+
+TEST_F(LoadingCheck, ListsAndDumpsTheRepresentationsThatFailToLoad)
+{
+    setenv("PESK_GWIN_OUT", m_folder.Path().c_str(), 1);
+    const QORComponentId good = NewHolder("good");
+    const QORTyxComponentStreamsAccess unreadable(Keep(Product().CreateRepresentation("unreadable")));
+    Require(unreadable.InitForCreation({}, {}, nullptr), "InitForCreation");
+    QORRef<QORTyxStreamDescriptorObjectImpl> added;
+    Require(unreadable.PrivAddStreamDescriptor(
+                {Key::AuthoringZYREXGubINZil(), "QORPart", QORHovUrl("vault", "", "no content"), 7, 7, {}}, added),
+            "PrivAddStreamDescriptor");
+
+    QORTyxGubINZilDataLoadingChecker checker;
+    ASSERT_EQ(checker.AddComponentToCheck(good.GetObjectInSession()), S_OK);
+    ASSERT_EQ(checker.AddComponentToCheck(unreadable.GetRepRef()), S_OK);
+    EXPECT_EQ(checker.RunCheck(), S_FALSE);
+    EXPECT_EQ(ModeOf(good), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(ModeOf(unreadable.GetComponentId()), "PLM_Mode");
+
+    std::vector<QORBaseUnknown*> failed;
+    for (const auto& [repRef, error] : checker.GetIterator()) {
+        failed.push_back(repRef.Get());
+        EXPECT_TRUE(error);
+    }
+    EXPECT_THAT(failed, testing::ElementsAre(unreadable.GetRepRef()));
+
+    ASSERT_EQ(checker.Dump("failures.txt"), S_OK);
+    const std::string dump = ReadFile(m_folder.Path("failures.txt"));
+    EXPECT_THAT(dump, testing::HasSubstr(
+                          QORIxoDumpServices::ConvertExternalIDForDump(unreadable.GetComponentId()).ToStdString()));
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
 }
 
 TEST_F(LoadingCheck, TakesOnlyDataOfTheOlderGeneration)
