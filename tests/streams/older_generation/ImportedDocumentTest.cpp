@@ -143,6 +143,31 @@ TEST_F(ImportedDocument, RefusesAKeyOrTypeThatDoesNotFitAndASecondDocumentForOne
     EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
 }
 
+TEST_F(ImportedDocument, TheMainStreamReadsAnotherFileOnceItsEditsAreSaved)
+{
+    const QORComponentId part = NewRepresentation("part", 3);
+    QORHovUrl url;
+    QORDocument& other = OlderDocument("QORPart", 4);
+    Require(QORHovUrlUtils::FromNativeFilePathToUrl(SaveAs(other, "other.QORPart"), url), "FromNativeFilePathToUrl");
+    Require(QORDocumentServices::Remove(other), "Remove");
+
+    // The edits of the part keep it loaded, so the file cannot be read.
+    EXPECT_EQ(Services().InitComponentFromUrl(*part.GetObjectInSession(), Key::Authoring(), "QORPart", url),
+              E_INVALIDARG);
+    EXPECT_TRUE(FindIncident("ERR_TYX_0501"));
+    EXPECT_EQ(FeatureOf(part).GetValue(), 3);
+
+    SaveProduct(part);
+    ASSERT_EQ(Services().InitComponentFromUrl(*part.GetObjectInSession(), Key::Authoring(), "QORPart", url), S_OK);
+    EXPECT_EQ(ModeOf(part), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(FeatureOf(part).GetValue(), 4);
+    EXPECT_EQ(Services().InitComponentFromUrl(*part.GetObjectInSession(), Key::Authoring(), "QORShape", url), E_FAIL);
+    EXPECT_EQ(
+        Services().InitComponentFromUrl(*part.GetObjectInSession(), Key::AuthoringZYREXGubINZil(), "QORPart", url),
+        E_FAIL);
+    EXPECT_EQ(Services().InitComponentFromUrl(*part.GetObjectInSession(), Key::Authoring(), "vmz", url), E_INVALIDARG);
+}
+
 TEST_F(ImportedDocument, AnUpdateGivesTheMainStreamTheStoredOlderDocumentAgain)
 {
     const QORComponentId imported = Imported(Key::AuthoringZYREXGub(), StoredOlderDocument("QORPart"));
