@@ -1,9 +1,13 @@
 #include "support/StreamsTest.h"
+#include "varnholt/base/settings/QORIQORBack.h"
+#include "varnholt/platform/cache/QORRuzBepGenerator.h"
 #include "varnholt/platform/collections/CORBAAny.h"
+#include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
+#include "varnholt/streams/descriptors/QORITyxStreamDescriptor.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
@@ -155,6 +159,29 @@ TEST_F(LinkableStreams, ADetachedDocumentCanOnlyComeBackToAnEmptyStream)
     EXPECT_EQ(Service().ReattachDocumentToComponent(document, {}, sd.Get(), QORHovUrl()), E_FAIL);
     EXPECT_EQ(Service().ReattachDocumentToComponent(document, {}, nullptr, QORHovUrl()), E_FAIL);
     EXPECT_EQ(Service().ReattachDocumentToComponent(DocumentOf(other), {}, sd.Get(), QORHovUrl()), E_FAIL);
+}
+
+TEST_F(LinkableStreams, ADocumentGoesToTheCacheInTheFormatOfTheOlderGenerationButAnUnloadedStreamCannot)
+{
+    const QORComponentId part = NewRepresentation("part", 3);
+    QORRuzBepGenerator generator;
+    Service::FileStreamers streamers;
+    Service::UsageContexts contexts;
+    ASSERT_EQ(Service().StreamDocumentAsQORBackInCache(DocumentOf(part), "", generator, streamers, contexts), S_OK);
+    EXPECT_EQ(streamers.Size(), 1);
+    ASSERT_EQ(contexts.size(), 1u);
+    bool savingBack = true;
+    ASSERT_EQ(QORTyxGetDwcProperty()->IsActive(savingBack), S_OK);
+    EXPECT_FALSE(savingBack);
+
+    const Access unloaded = Described({{Key::Authoring(), "QORPart"}});
+    QORITyxStreamDescriptor_var sd = unloaded.GetSDByKey(Key::Authoring());
+    EXPECT_EQ(
+        Service().StreamConversionFromDocumentInCache(generator, sd.Get(), "vmz", {}, nullptr, streamers, contexts),
+        E_FAIL);
+    EXPECT_TRUE(FindIncident("ERR_TYX_1142"));
+    EXPECT_EQ(streamers.Size(), 1);
+    EXPECT_EQ(contexts.size(), 1u);
 }
 
 TEST_F(LinkableStreams, ForcedLoadsEditStoredPartsAndFailForAStreamThatCannotBeRead)
