@@ -321,12 +321,13 @@ HRESULT QORLifeCycleNode_Component::DoRemove()
     if (!object)
         return RemoveWithoutObject();
     const HRESULT result = RemoveObject(object);
+    if (SUCCEEDED(result) || m_graph.GetOperation() != QORLifeCycleOperation::REMOVE_Forced)
+        return result;
     // At the end of the session, a component that no repository serves and that cannot remove itself stays with the
     // identification library, and the documents of its streams go all the same.
     const bool nobodyRemoves =
         !IxoHandlerQORIVrimClientCoreServicesProvider::Get() && !QORITyxLifeCycleEntity_var(object);
-    return FAILED(result) && nobodyRemoves && m_graph.GetOperation() == QORLifeCycleOperation::REMOVE_Forced ? S_FALSE
-                                                                                                             : result;
+    return nobodyRemoves ? S_FALSE : result;
 }
 
 HRESULT QORLifeCycleNode_Component::RemoveWithoutObject()
