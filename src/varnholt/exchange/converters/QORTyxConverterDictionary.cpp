@@ -2,6 +2,11 @@
 
 #include "varnholt/platform/object/Instantiation.h"
 
+#include <iterator>
+#include <numeric>
+#include <string>
+#include <string_view>
+
 namespace {
 
 using Dictionary = QORTyxConverterDictionary;
@@ -54,8 +59,16 @@ Dictionary& Dictionary::Get()
 
 QORUnicodeString Dictionary::MakeKey(const Conversion& conversion)
 {
-    return "(" + conversion.format + "," + conversion.role + "," + conversion.lateType + ")_" + conversion.sourceFormat
-           + ">" + conversion.persistency;
+    // Made for every entry and every request, in one allocation.
+    const std::string_view parts[] = {"(", conversion.format.View(),     ",",  conversion.role.View(),
+                                      ",", conversion.lateType.View(),   ")_", conversion.sourceFormat.View(),
+                                      ">", conversion.persistency.View()};
+    std::string key;
+    key.reserve(std::accumulate(std::begin(parts), std::end(parts), std::size_t{0},
+                                [](std::size_t size, std::string_view part) { return size + part.size(); }));
+    for (const std::string_view part : parts)
+        key += part;
+    return QORUnicodeString(std::move(key));
 }
 
 bool Dictionary::Insert(const QORUnicodeString& key, const QORUnicodeString& className, QORTyxConverterKind kind,
