@@ -105,6 +105,18 @@ TEST_F(OlderDataAccess, WithoutFullAccessOnlyAVisualisationModeGivesTheOlderDocu
     EXPECT_EQ(LoadedKeys(holder), visualised);
 }
 
+TEST_F(OlderDataAccess, TheFormerLoadSequenceCompletesTheOlderDocumentBeforeTheVisit)
+{
+    setenv("TYX_OLD_GubINZil_LOAD_SEQUENCE", "1", 1);
+    const QORComponentId holder = Holder();
+    TYX_GubINZilFullAccess = 0;
+    SwitchTo(holder, "AuthoringVisu_Mode");
+    Reader reader([] { return E_FAIL; });
+    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), S_OK);
+    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+    EXPECT_EQ(ModeOf(holder), "AuthoringVisu_Mode");
+}
+
 TEST_F(OlderDataAccess, ACertificationIsGivenOnceAndNotWhileTheDataIsEdited)
 {
     setenv("QUV_ADMIT_FEA", "1", 1);
