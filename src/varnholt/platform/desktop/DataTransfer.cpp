@@ -129,12 +129,6 @@ void RenderedData::AddBlock(CLIPFORMAT format, std::span<const std::byte> bytes)
     m_items.push_back({{.cfFormat = format, .tymed = TYMED_HGLOBAL}, CopyToGlobal(bytes), {}});
 }
 
-void RenderedData::AddText(std::u16string_view text)
-{
-    const std::u16string terminated(text);
-    AddBlock(CF_UNICODETEXT, std::as_bytes(std::span(terminated.c_str(), terminated.size() + 1)));
-}
-
 void RenderedData::AddFile(CLIPFORMAT format, std::u16string path)
 {
     m_items.push_back({{.cfFormat = format, .tymed = TYMED_FILE}, nullptr, std::move(path)});

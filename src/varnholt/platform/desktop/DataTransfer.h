@@ -109,7 +109,6 @@ public:
     ~RenderedData() override;
 
     void AddBlock(CLIPFORMAT format, std::span<const std::byte> bytes);
-    void AddText(std::u16string_view text);
     /// The file stays the caller's.
     void AddFile(CLIPFORMAT format, std::u16string path);
 

@@ -144,11 +144,6 @@ HRESULT CheckFileName(const QORUnicodeString& name)
     return name == "." || name == ".." || std::ranges::any_of(name.View(), isForbidden) ? E_INVALIDARG : S_OK;
 }
 
-QORUnicodeString QORQuvFilePath::GetDirectory() const
-{
-    return varnholt::DirectoryOf(m_path);
-}
-
 QORUnicodeString QORQuvFilePath::GetFileName() const
 {
     return varnholt::FileNameOf(m_path);

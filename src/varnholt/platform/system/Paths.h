@@ -43,7 +43,6 @@ public:
     }
 
     const QORUnicodeString& GetPath() const { return m_path; }
-    QORUnicodeString GetDirectory() const;
     /// The name without its folder.
     QORUnicodeString GetFileName() const;
     /// The name without its folder and extension.
