@@ -1,4 +1,5 @@
 #include "support/SessionTest.h"
+#include "support/platform/Storages.h"
 #include "varnholt/base/diagnostics/QORTYXAbendInfo.h"
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
@@ -96,6 +97,30 @@ TEST_F(XmlTraces, DumpTheStorageTreeOfAFile)
     const std::string dump = ReadFile(m_folder.Path("dump.txt"));
     EXPECT_THAT(dump, HasSubstr("\r\n(ZYREX | a.QORPart | "));
     EXPECT_THAT(dump, ContainsRegex("\n      \\(TestData \\|.*\n        -> contains stream no 2 size [1-9]"));
+}
+
+TEST_F(XmlTraces, DumpTheHeaderAndTheStorageTreeOfAStreamOnlyWhenAsked)
+{
+    QORDocument& document = NewDocument();
+    AddData(document, "Geometry", "x");
+    const QORRef<QORILockBytes2> saved = MemoryLockBytes(ReadFile(SaveAs(document, "a.QORPart")));
+    EXPECT_EQ(QORTyxXmlTraces::DumpStreamStructure("Probe", saved.Get()), S_FALSE);  // no trace
+
+    QORFepXmlTraces::StartTrace(m_folder.Path());
+    EXPECT_EQ(QORTyxXmlTraces::DumpStreamStructure("Probe", saved.Get()), S_FALSE);  // no alias asks for it
+    QORFepXmlTraces::_AliasRequest = {"ALL_STREAM_HEADERS"};
+    EXPECT_EQ(QORTyxXmlTraces::DumpStreamStructure("Probe", saved.Get()), S_OK);
+    const QORRef<QORILockBytes2> damaged = MemoryLockBytes("not a compound file");
+    EXPECT_TRUE(FAILED(QORTyxXmlTraces::DumpStreamStructure("Probe", damaged.Get())));
+    QORFepXmlTraces::StopTrace();
+
+    const std::string dump = ReadFile(m_folder.Path("StreamHeader1.txt"));
+    EXPECT_THAT(dump, HasSubstr("  Document structure\r\n"));
+    EXPECT_THAT(dump, HasSubstr("\r\n(ZYREX | a.QORPart | "));
+    const std::string xml = ReadFile(m_folder.Path("Traces.xml"));
+    EXPECT_THAT(xml, HasSubstr("Stream header dumped in StreamHeader1.txt"));
+    EXPECT_THAT(xml, HasSubstr("ILockBytes2 is openable as a Storage"));
+    EXPECT_THAT(xml, HasSubstr("ILockBytes2 is Not openable as a Storage RC "));
 }
 
 }  // namespace

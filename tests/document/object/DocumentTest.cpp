@@ -209,6 +209,16 @@ TEST_F(Document, AnswersItsNamesRootsAndSynchronisationMark)
     EXPECT_EQ(catalog->IsModifiedBySynchro(), E_FAIL);
 }
 
+TEST_F(Document, IsShownByTheNameGivenItElseByItsPath)
+{
+    QORDocument* document = Make("/dir/p.T");
+    EXPECT_EQ(document->DisplayName(), "/dir/p.T");
+    document->displayName("Bracket, left");
+    EXPECT_EQ(document->DisplayName(), "Bracket, left");
+    document->displayName("/dir/p.T");
+    EXPECT_EQ(document->DisplayName(), "/dir/p.T");
+}
+
 TEST_F(Document, LockedSurvivesRemovalAndGoesWithItsLastLock)
 {
     varnholt::SetDevelopmentStage(true);

@@ -66,5 +66,58 @@ TEST_F(LinkDoctor, NamesTheLinkTypeOfAnOffendingLinkAndMarksATypeOutsideItsTable
         EXPECT_THAT(listener.GetReport().ToStdString(), HasSubstr(line));
 }
 
+/// Has every error repaired, and keeps what it was told.
+class RepairingListener final : public QORTyxLinkDoctorListener {
+public:
+    void OnProgress(int percentage, Phase phase) override
+    {
+        progress.push_back((phase == Phase::Repair ? "repair " : "diagnosis ") + std::to_string(percentage));
+    }
+    HRESULT Decide(QORTyxLinkDoctorGlobalStatus& status) override
+    {
+        while (const QORTyxLinkDoctorErrorStatus* error = status.nextError()) {
+            QORUnicodeString proposal;
+            error->GetRepairProposal(proposal);
+            proposals.push_back(proposal.ToStdString());
+        }
+        return S_OK;
+    }
+    void Report(QORTyxLinkDoctorGlobalStatus& status) override
+    {
+        repaired = status.numberOfLinkRepaired();
+        allRepaired = status.areAllErrorRepaired();
+    }
+
+    std::vector<std::string> progress;
+    std::vector<std::string> proposals;
+    unsigned repaired = 0;
+    bool allRepaired = false;
+};
+
+TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
+{
+    const QORComponentId plate = NewRepresentation("Plate");
+    QORDocument& loose = NewDocument();
+    Feature& hole = AddFeature(loose, "hole");
+    SaveAs(loose, "loose.QORPart");
+    ASSERT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", true);
+    RepairingListener listener;
+    EXPECT_EQ(QORTyxLinkDoctor().Run(listener), S_OK);
+    EXPECT_EQ(listener.proposals, std::vector<std::string>{"[Link Doctor repair proposal] : Link isolation."});
+    EXPECT_EQ(listener.repaired, 1u);
+    EXPECT_TRUE(listener.allRepaired);
+    EXPECT_EQ(listener.progress, (std::vector<std::string>{"diagnosis 0", "diagnosis 33", "diagnosis 66",
+                                                           "diagnosis 100", "repair 0", "repair 50", "repair 100"}));
+    EXPECT_EQ(FeatureOf(plate).GetLink("drill"), nullptr);
+
+    // Nothing is left to repair.
+    QORTyxLinkDoctorListener_NoRelationSymbol again;
+    EXPECT_EQ(QORTyxLinkDoctor().Run(again), S_OK);
+    EXPECT_EQ(again.GetReport(), "");
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
+}
+
 }  // namespace
 }  // namespace varnholt::test

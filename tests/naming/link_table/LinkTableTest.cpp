@@ -228,6 +228,11 @@ TEST_F(LinkTable, SessionReferencesTieTheDocumentsTogether)
     EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
     EXPECT_EQ(m_table->GetPointedDocuments(), Documents{&part});
     EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{&part});
+    QORListValQORUnicodeString identifiers;
+    QORListValQORUnicodeString environments;
+    EXPECT_EQ(QORIPointedSymbols_var(m_table)->GetPointedDocsIdAndEnv(identifiers, environments), S_OK);
+    EXPECT_EQ(identifiers, QORListValQORUnicodeString{part.StorageName()});
+    EXPECT_EQ(environments, QORListValQORUnicodeString{"File"});
     int count = 0;
     for (const auto& [type, expected] :
          {std::pair{CounterType::Session, 2}, {CounterType::Persistent, 2}, {CounterType::SessionSave, 1}}) {

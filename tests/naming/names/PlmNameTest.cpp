@@ -1,4 +1,5 @@
 #include "support/LinkNames.h"
+#include "support/RepositoryTest.h"
 #include "support/SessionTest.h"
 #include "varnholt/document/identity/QORDocId.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
@@ -116,6 +117,31 @@ TEST_F(PlmName, TheLocatorFindsAComponentOnlyWhileItIsInSession)
     EXPECT_EQ(seek(AsOctets("\1junk")), HR_LINKSOLVE_InvalidPlmId);
     structure.Unload(wheel);
     EXPECT_EQ(seek(uuid), HR_LINKSOLVE_ComponentNotInSession);
+}
+
+using PlmLocator = RepositoryTest;
+
+TEST_F(PlmLocator, OpensAComponentOfTheRepositoryOnlyWhenTheBindMayLoad)
+{
+    const QORComponentId wheel = NewReference("wheel");
+    SaveProduct(wheel);
+    _SEQUENCE_octet uuid;
+    QORPLMPrivateToolBox::GetSequenceFromPLMID(wheel.GetPLMID(), uuid);
+    RestartSession();
+
+    QORBaseUnknown_var object;
+    const auto seek = [&](const QORIBindParameters_var& parameters) {
+        return QORLocatorManager::GetPLMIDLocatorDescriber()->Seek(uuid, {}, nullptr, parameters.Get(),
+                                                                   "QORBaseUnknown", &object.Out());
+    };
+    EXPECT_EQ(seek(QORBindParameters::GetInSessionBindParameters()), HR_LINKSOLVE_ComponentNotInSession);
+    EXPECT_FALSE(Again(wheel).IsLoaded());
+
+    EXPECT_EQ(seek(QORBindParameters::Default()), S_OK);
+    const QORComponentId opened = Again(wheel);
+    ASSERT_TRUE(opened.IsLoaded());
+    EXPECT_EQ(object, QORBaseUnknown_var(opened.GetObjectInSession()));
+    Keep(opened);
 }
 
 }  // namespace

@@ -209,6 +209,26 @@ TEST_F(RelationAccess, LinkPropertiesDescribeTheirLink)
     EXPECT_EQ(value, CORBAAny(static_cast<std::int16_t>(QORTyxLinkProperties::LinkStatus::Synchronized)));
 }
 
+TEST_F(RelationAccess, AnOutputRelationTellsWhetherItsTargetsAreLoadedAndHowManyOfItsLinksLag)
+{
+    const Descriptor::Ref descriptor = Descriptor::GetLinksAndRelationsDescriptorImpl(m_a);
+    Output& plain = Of(*descriptor, *m_plain);
+    QORListPtrQORTyxLinkProperties links;
+    ASSERT_EQ(plain.GetLinks(links), S_OK);
+    ASSERT_EQ(links.Size(), 1);
+    EXPECT_EQ(plain.GetNumberOfUnsynchronizedLinks(), 1);
+
+    ASSERT_EQ(links[1]->LoadTarget(), S_OK);
+    EXPECT_EQ(plain.AreTargetsLoaded(), S_OK);
+    EXPECT_EQ(plain.HasTargetsToLoad(), S_FALSE);
+    ASSERT_EQ(links[1]->Synchronize(), S_OK);
+    EXPECT_EQ(plain.GetNumberOfUnsynchronizedLinks(), 0);
+
+    m_product.Unload(m_b);  // a target that is no longer in session cannot be loaded through the relation either
+    EXPECT_EQ(plain.AreTargetsLoaded(), E_FAIL);
+    EXPECT_EQ(plain.HasTargetsToLoad(), E_FAIL);
+}
+
 TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
 {
     using S = QORTyxRelationSynchroStatus;
