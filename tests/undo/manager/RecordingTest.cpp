@@ -270,6 +270,77 @@ TEST(Statistics, TheToolIsLookedForOnlyWhenAskedAndOnlyOnce)
     EXPECT_EQ(calls, 0);
 }
 
+/// Stands for the statistics tool, and notes what it hears.
+class StatisticsTool final : public QORITyxTransactionsStatsController {
+public:
+    bool AreStatsActivated() override { return true; }
+    HRESULT RecordModif(QORDocument*, Text, Text, std::uint64_t, std::uint64_t, std::uint64_t) override
+    {
+        return Hear("modification");
+    }
+    HRESULT RecordModif(QORDocument*, Text, Text, QORBaseUnknown*, Text, Text) override { return Hear("modification"); }
+    HRESULT RecordModif(const QORWTyxContainer&, const QORWTyxContainer&, QORBaseUnknown*, Text, Text) override
+    {
+        return Hear("modification");
+    }
+    void NoticeDocModification(QORDocument*) override { Hear("document modified"); }
+    void RecordCommentForCurrentTransaction(Text) override { Hear("comment"); }
+    HRESULT NoticeLocalSave() override { return Hear("save"); }
+    HRESULT NoticeLocalSaveEnd() override { return Hear("save end"); }
+    HRESULT DumpResults() override { return Hear("results"); }
+    HRESULT DumpStorage(QORStorage*, Text) override { return Hear("storage"); }
+    HRESULT DumpStorage(QORILockBytes2*, Text) override { return Hear("storage"); }
+
+    std::vector<std::string> heard;
+
+private:
+    HRESULT Hear(std::string what)
+    {
+        heard.push_back(std::move(what));
+        return S_OK;
+    }
+};
+
+/// A session that finds the statistics tool when it begins.
+class StatisticsTest : public UndoTest {
+protected:
+    void SetUp() override
+    {
+        QORSetFunction<QORITyxTransactionsStatsController*()>(QORTyxTransactionsStatsMakerAccess::kLibrary,
+                                                              "GetQORTyxTransactionsStatsController",
+                                                              []() -> QORITyxTransactionsStatsController* {
+                                                                  Tool().AddRef();
+                                                                  return &Tool();
+                                                              });
+        setenv("TYX_TransactionStats", "1", 1);
+        UndoTest::SetUp();
+    }
+
+    static StatisticsTool& Tool()
+    {
+        static auto* const tool = new StatisticsTool;  // the session keeps a reference until its end
+        return *tool;
+    }
+};
+
+TEST_F(StatisticsTest, TheToolHearsOfTheStepsThatSaveOpenOrSwitchAlone)
+{
+    EXPECT_TRUE(QORTyxTransactionsStatsMakerAccess::AreStatsActivated());
+    Tool().heard.clear();
+    {
+        QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
+        ASSERT_EQ(step.StartHandling(), S_OK);
+        ASSERT_EQ(step.StopHandling(), S_OK);
+    }
+    EXPECT_EQ(Tool().heard, (std::vector<std::string>{"save", "save end"}));
+
+    Tool().heard.clear();
+    QORTyxSessionApplicativeUndoStepHandler modeler("modeler");
+    ASSERT_EQ(modeler.StartHandling(), S_OK);
+    ASSERT_EQ(modeler.StopHandling(), S_OK);
+    EXPECT_TRUE(Tool().heard.empty());
+}
+
 TEST_F(Recording, SessionContextsGoBackToNoneBetweenTwoValues)
 {
     QORTyxSessionPrivateData& data = QORTyxSessionPrivateData::GetRef();
