@@ -102,6 +102,26 @@ TEST_F(LoadingStatus, TellsTheModeAndWhereItCanGo)
     EXPECT_TRUE(modes->CanSwitchToMode("PLM_Mode", false));
 }
 
+TEST_F(LoadingStatus, ASwitchThatIsNotCommittedLeavesTheModeUninitialized)
+{
+    const Access access = Described({m_part, m_visu});
+    access.GetMediator()->SetModeInitialized(false);
+    const QORITyxRepRefLoadingModeAccess_var modes = ModesOf(access);
+    QORUnicodeString mode;
+    EXPECT_EQ(modes->GetCurrentLoadingMode(mode), MakeResult(0x80040A48));
+    bool initialized = true;
+    ASSERT_EQ(modes->GetCurrentLoadingMode(mode, initialized), S_OK);
+    EXPECT_FALSE(initialized);
+    EXPECT_EQ(mode, "PLM_Mode");
+    bool pending = false;
+    ASSERT_EQ(modes->IsSwitchPending(pending), S_OK);
+    EXPECT_TRUE(pending) << "without any transition request";
+
+    QORUnicodeString text;
+    ASSERT_EQ(StatusOf(access)->Dump(text), S_OK);
+    EXPECT_THAT(text.ToStdString(), testing::HasSubstr("Mode[] MainSDType[QORPart] PendingSwitch[Yes]"));
+}
+
 TEST_F(LoadingStatus, AMediatorWithoutModeHasNoModeToTell)
 {
     const Access access(Keep(Product().CreateRepresentation("bare")));

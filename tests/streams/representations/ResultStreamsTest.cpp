@@ -8,6 +8,7 @@
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/representations/QORTyxRepRefSessionService.h"
 #include "varnholt/streams/representations/QORTyxResultStreamManager.h"
+#include "varnholt/streams/representations/RepRefInterfaces.h"
 
 #include <cstdlib>
 
@@ -118,6 +119,41 @@ TEST_F(ResultStreams, AStreamThatTheExporterKeepsIsNotSavedAndTheModeComesBack)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ModeOf(part), "PLM_Mode");
     EXPECT_TRUE(Access(part).GetSDByKey(Key::AuthoringVisu())->IsUnmodified());
+}
+
+TEST_F(ResultStreams, AStaleVisualisationIsRegeneratedAndSaved)
+{
+    const QORComponentId part = Reopen(NewRepresentation("part", 3));
+    SD& visu = *Access(part).GetSDByKey(Key::AuthoringVisu());
+    visu.SetSynchroStamp(kStamp);
+    const QORITyxRepRefLoadingModeAccess_var modes = part.GetObjectInSession();
+    ASSERT_FALSE(modes->CanSwitchToMode("AuthoringVisu_Mode"));
+
+    int calls = 0;
+    EXPECT_EQ(
+        Manager(part.GetObjectInSession()).RefreshVisuStreams(Exporting(Key::AuthoringVisu(), "vmz", S_OK, calls)),
+        S_OK);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ModeOf(part), "PLM_Mode");
+    EXPECT_TRUE(modes->CanSwitchToMode("AuthoringVisu_Mode"));
+}
+
+TEST_F(ResultStreams, AVisualisationThatTheCheckerRefusesIsRegeneratedAndSaved)
+{
+    const QORComponentId part = Reopen(NewRepresentation("part", 3));
+    const int stored = Access(part).GetSDByKey(Key::AuthoringVisu())->GetModificationStatus().lastStream;
+    int calls = 0;
+    const auto refuse = [&calls](ResultStream::Format format, QORDocument* visualisation, auto&) {
+        ++calls;
+        return format == ResultStream::AuthoringVisu && visualisation ? E_FAIL : E_POINTER;
+    };
+    QORIRuzIncidentCollector_var collector;
+    EXPECT_EQ(Manager(part.GetObjectInSession()).RefreshVisuStreams(ResultStream::AuthoringVisu, refuse, collector),
+              S_OK);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(collector) << "the process's collector was taken";
+    EXPECT_EQ(ModeOf(part), "PLM_Mode");
+    EXPECT_NE(Access(part).GetSDByKey(Key::AuthoringVisu())->GetModificationStatus().lastStream, stored);
 }
 
 TEST_F(ResultStreams, AModifiedRepresentationIsNotRefreshed)
