@@ -8,6 +8,7 @@
 #include "varnholt/naming/services/QORTyxLinkStatusServices.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
 namespace varnholt::test {
 namespace {
@@ -146,6 +147,11 @@ TEST_F(LinkServices, AnObjectIsKnownByItsSymbolicLinkOnceALinkPointsAtIt)
 
     bool isInMain = true;
     EXPECT_EQ(Protected::IsInMainSD(nullptr, isInMain), E_INVALIDARG);
+    EXPECT_FALSE(isInMain);
+    isInMain = true;
+    EXPECT_EQ(Protected::IsInMainSD(QORILinkableObject_var(m_first).Get(), isInMain),
+              QORTyxStreamDescriptorSessionService::kDocumentHasNoSD)
+        << "a document of no representation";
     EXPECT_FALSE(isInMain);
 }
 

@@ -80,6 +80,18 @@ TEST_F(Switch, APartlyLoadedPartIsCompletedWithoutBeingOpenedAgain)
     EXPECT_THAT(LoadedKeys(part), ElementsAre("Authoring++"));
 }
 
+TEST_F(Switch, TheLinkServicesLoadAPartGloballyAndFindItsFeaturesInItsMainStream)
+{
+    const QORComponentId part = Reopen(NewRepresentation("part", 3));
+    ASSERT_EQ(QORTyxLinkProtectedServices::LoadGlobally(part.GetObjectInSession()), S_OK);
+    EXPECT_EQ(ModeOf(part), "AuthoringFullEdit_Mode");
+    EXPECT_TRUE(QORTyxLinkProtectedServices::IsGloballyLoaded(part.GetObjectInSession()));
+
+    bool isInMain = false;
+    EXPECT_EQ(QORTyxLinkProtectedServices::IsInMainSD(QORILinkableObject_var(&FeatureOf(part)).Get(), isInMain), S_OK);
+    EXPECT_TRUE(isInMain);
+}
+
 TEST_F(Switch, UnsavedWorkSurvivesAnUnload)
 {
     QORComponentId part = Reopen(NewRepresentation("part", 3));

@@ -2,11 +2,9 @@
 
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
-#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/links/diagnostics/QORTyxExternalLinkSnapshot.h"
@@ -26,6 +24,7 @@
 #include "varnholt/relations/rules/QORTyxLinkPLMChecker.h"
 #include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/streams/older_generation/GubINZilData.h"
 
 #include <algorithm>
 #include <array>
@@ -228,9 +227,7 @@ bool ObeysRepositoryRules(QORDocument& document)
 {
     QORRef<QORIDocEnvironment> environment;
     document.GetDocEnvironment(&environment.Out());
-    const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(&document);
-    if ((environment && environment->GetImpl()->IsAKindOf("File"))
-        || (stream && stream->HasAuthoringFormat() && stream->GetRole() == "ZYREXGubINZil"))
+    if ((environment && environment->GetImpl()->IsAKindOf("File")) || QORTyxIsInGubINZilStream(&document) == S_OK)
         return false;
     return !document.IsNull()
            && std::ranges::none_of(kTypesOutsideTheRules, [&](const char* type) { return document.IsAKindOf(type); });

@@ -2,9 +2,7 @@
 
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
-#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/loading/rules/QORTyxLoadingModeRule.h"
@@ -19,6 +17,7 @@
 #include "varnholt/relations/complementary_data/QORLinkNameCData.h"
 #include "varnholt/streams/descriptors/QORITyxStreamDescriptor.h"
 #include "varnholt/streams/representations/RepRefInterfaces.h"
+#include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
 using Services = QORTyxLinkProtectedServices;
 
@@ -100,9 +99,11 @@ HRESULT Services::IsInMainSD(QORILinkableObject* object, bool& isInMain)
     isInMain = false;
     if (!object || !object->GetDocument())
         return E_INVALIDARG;
-    const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(object->GetDocument());
-    isInMain = stream && stream->HasAuthoringFormat();
-    return stream ? S_OK : E_FAIL;
+    QORTyxStreamDescriptorFormat format;
+    const HRESULT result =
+        QORTyxStreamDescriptorSessionService().GetStreamDescriptorFormatFromDocument(object->GetDocument(), format);
+    isInMain = SUCCEEDED(result) && format == QORTyxStreamDescriptorFormat_Authoring;
+    return result;
 }
 
 HRESULT Services::GetAuthoringDocumentFromRepRef(const QORComponentId& representation, QORDocument*& document)
@@ -147,6 +148,6 @@ HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
 
     QORListPtrQORZogSwitchOperation failed;
     QOR_RETURN_IF_FAILED(piSwitchEngine->Validate(failed));
-    piSwitchEngine->Execute(failed);
-    return failed.IsEmpty() ? S_OK : E_FAIL;
+    // An engine that could not run its operations says so by its result, not always by a failed operation.
+    return piSwitchEngine->Execute(failed) == S_OK && failed.IsEmpty() ? S_OK : E_FAIL;
 }
