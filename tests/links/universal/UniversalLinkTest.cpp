@@ -1,8 +1,11 @@
 #include "links/LinkTest.h"
 #include "support/RepositoryTest.h"
+#include "varnholt/links/universal/OlderUniversalLinks.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/links/universal/UniversalLinks.h"
 #include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
@@ -113,6 +116,19 @@ TEST_F(UniversalLink, RefusesWhatItCannotDesignate)
                 link->Release();
         }
     }
+}
+
+TEST_F(UniversalLink, OfTheFirstGenerationBindsTheTargetOfTheResultThatItWraps)
+{
+    QORSymbolicLink* const symbolicLink = QORSymbolicLink::create(m_first);
+    ASSERT_TRUE(symbolicLink);
+    const QORLinkSolver_var result = QORLinkSolver::CreateBinder(*symbolicLink, true, false);
+    const auto older = QORMakeRef<QORTyxUniversalLinkWithULR>(result.Get());
+    EXPECT_EQ(Resolved(*older), m_first);
+    QORRef<QORILinkableObject> target;
+    ASSERT_EQ(older->BindTarget(target.Out()), S_OK);
+    EXPECT_EQ(QORImplOf(target.Get()), m_first);
+    EXPECT_EQ(QORMakeRef<QORTyxUniversalLinkWithULR>(nullptr)->BindTarget(target.Out()), E_FAIL);
 }
 
 TEST_F(UniversalLink, TakesItsVirtualObjectUpdateFromTheFlavour)
