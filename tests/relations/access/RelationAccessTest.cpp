@@ -229,6 +229,17 @@ TEST_F(RelationAccess, AnOutputRelationTellsWhetherItsTargetsAreLoadedAndHowMany
     EXPECT_EQ(plain.HasTargetsToLoad(), E_FAIL);
 }
 
+TEST_F(RelationAccess, AContextualRelationLagsWhileItsContextOrItsInputDoes)
+{
+    const Descriptor::Ref descriptor = Descriptor::GetLinksAndRelationsDescriptorImpl(m_a);
+    Output& input = Of(*descriptor, *m_input);
+    ASSERT_TRUE(input.IsContextual());
+    Output::DomainStatus status = Output::DomainStatus::Undefined;
+    ASSERT_EQ(input.GetSynchronizationDomainStatus(status), S_OK);
+    EXPECT_EQ(status, Output::DomainStatus::Unsynchronized);
+    EXPECT_EQ(input.GetNumberOfUnsynchronizedLinks(), 1);
+}
+
 TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
 {
     using S = QORTyxRelationSynchroStatus;
