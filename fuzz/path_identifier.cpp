@@ -36,7 +36,7 @@ void ReadNames(_SHAREDSEQUENCE_octet relativeName)
     const HRESULT listed = QORPrivateServicesForVO::GetListOfQORLinkNameFromRN(relativeName, names);
     if (FAILED(listed) && !names.IsEmpty())
         std::abort();  // a refusal leaves nothing behind
-    const QORLinkName* last = nullptr;
+    QORLinkSolver* last = nullptr;
     if (SUCCEEDED(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(relativeName, last)) && !last)
         std::abort();
 }

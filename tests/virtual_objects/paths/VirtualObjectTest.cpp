@@ -334,7 +334,7 @@ TEST_F(VirtualObject, FindsTheLinkNamesOfItsPathObjectsAndRefusesIdentifiersOfNo
     QORTPO& table = QORTPO::OfSession();
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(names[i], &table.GetCouple(QORTPO::GetSequenceFromKey(static_cast<std::uint32_t>(i))));
-    const QORLinkName* last = nullptr;
+    QORLinkSolver* last = nullptr;
     ASSERT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(identifier), last), S_OK);
     EXPECT_EQ(last, names[3]);
     EXPECT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(identifier), last), E_INVALIDARG);
@@ -354,7 +354,14 @@ TEST_F(VirtualObject, FindsTheLinkNamesOfItsPathObjectsAndRefusesIdentifiersOfNo
         last = nullptr;
         EXPECT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(octets), last), E_FAIL) << what;
     }
+    // Only the last element is read for the last name: an earlier key outside the table does not matter to it.
+    last = nullptr;
+    const _SEQUENCE_octet unknownFirst = Bytes({0, 2, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0});
+    EXPECT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(unknownFirst), last), S_OK);
+    EXPECT_EQ(last, &table.GetCouple(QORTPO::GetSequenceFromKey(1)));
+    last = nullptr;
     names.RemoveAll();
+    EXPECT_EQ(QORPrivateServicesForVO::GetListOfQORLinkNameFromRN(RelativeName(unknownFirst), names), E_FAIL);
     EXPECT_EQ(QORPrivateServicesForVO::GetListOfQORLinkNameFromRN(RelativeName(Bytes({0, 2, 0, 0})), names), S_OK);
     EXPECT_TRUE(names.IsEmpty());
     EXPECT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(Bytes({0, 2, 0, 0})), last), E_FAIL)

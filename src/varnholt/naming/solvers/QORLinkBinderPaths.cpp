@@ -5,8 +5,8 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/path_objects/POIdentifier.h"
-#include "varnholt/naming/path_objects/QORTPO.h"
 #include "varnholt/naming/solvers/QORLinkBinder.h"
+#include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
 
 namespace {
 
@@ -24,18 +24,9 @@ HRESULT FindLastPathElement(const QORLinkName& name, QORLinkSolver_var& last)
 {
     if (!name.IsVOLocator() || name.GetRn().empty())
         return S_FALSE;
-
-    const _SHAREDSEQUENCE_octet identifier = FirstStepOf(name);
-    if (!QORTyxPODecoder::IsWellFormed(identifier))
-        return E_FAIL;
-    QORTyxPODecoder path(identifier);
-    if (path.Size() == 0)
-        return E_FAIL;
-    path.GoToLast();
-    const QORTPO& pathObjects = QORTPO::OfSession();
-    if (!pathObjects.HasKey(path.GetSequence()))
-        return E_FAIL;
-    last = &pathObjects.GetCouple(path.GetSequence());
+    QORLinkSolver* element = nullptr;
+    QOR_RETURN_IF_FAILED(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(name.GetRn(), element));
+    last = element;
     return S_OK;
 }
 

@@ -95,14 +95,26 @@ HRESULT QORPrivateServicesForVO::GetListOfQORLinkNameFromRN(_SHAREDSEQUENCE_octe
     return S_OK;
 }
 
-HRESULT QORPrivateServicesForVO::GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, const QORLinkName*& name)
+HRESULT QORPrivateServicesForVO::GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, QORLinkSolver*& name)
 {
     if (name)
         return E_INVALIDARG;
-    QORListPtr<const QORLinkName> names;
-    if (FAILED(GetListOfQORLinkNameFromRN(relativeName, names)) || names.IsEmpty())
+    _SHAREDSEQUENCE_octet identifier;
+    if (!relativeName.empty()) {
+        QORRnParser parser(relativeName);
+        parser.GoToFirst();
+        parser.GetSliceSequence(identifier);
+    }
+    if (!QORTyxPODecoder::IsWellFormed(identifier))
         return E_FAIL;
-    name = names[names.Size()];
+    QORTyxPODecoder decoder(identifier);
+    if (decoder.Size() == 0)
+        return E_FAIL;
+    decoder.GoToLast();
+    const QORTPO& table = QORTPO::OfSession();
+    if (!table.HasKey(decoder.GetSequence()))
+        return E_FAIL;
+    name = &table.GetCouple(decoder.GetSequence());
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "varnholt/platform/collections/QORSequence.h"
 
 class QORLinkName;
+class QORLinkSolver;
 
 /// The path of a virtual object, which must answer `QORIVO`. The lists are appended to.
 class QORPrivateServicesForVO {
@@ -17,9 +18,9 @@ public:
     /// The aliases of the objects joined by "/", with "???" for one that has none.
     static QORUnicodeString JoinAliases(const QORListValQORBaseUnknown_var& path);
 
-    /// The names, lent, of the path objects in the relative name of a link to a virtual object.
+    /// The names, lent, of the path objects in the relative name of a link to a virtual object, or only the last one.
     /// E_FAIL when that is no identifier of this session.
-    static HRESULT GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, const QORLinkName*& name);
+    static HRESULT GetLastQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, QORLinkSolver*& name);
     static HRESULT GetListOfQORLinkNameFromRN(_SHAREDSEQUENCE_octet relativeName, QORListPtr<const QORLinkName>& names);
 
     static void RemoveOnDeleteSession();
