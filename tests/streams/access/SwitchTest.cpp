@@ -2,6 +2,8 @@
 #include "varnholt/host/modeler/Visualisation.h"
 #include "varnholt/host/repository/Record.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/components/QORPLMStreamDefinition.h"
 #include "varnholt/platform/vault/VaultFiles.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsManager.h"
@@ -90,6 +92,14 @@ TEST_F(Switch, TheLinkServicesLoadAPartGloballyAndFindItsFeaturesInItsMainStream
     bool isInMain = false;
     EXPECT_EQ(QORTyxLinkProtectedServices::IsInMainSD(QORILinkableObject_var(&FeatureOf(part)).Get(), isInMain), S_OK);
     EXPECT_TRUE(isInMain);
+
+    // A document knows the representation from whose stream it was read; a document of no stream knows none.
+    QORIComponent_var component;
+    EXPECT_EQ(QORITyxComponentObject_var(&DocumentOf(part))->GetComponent(component), S_OK);
+    EXPECT_EQ(component, QORIComponent_var(part.GetObjectInSession()));
+    EXPECT_EQ(QORITyxComponentObject_var(&NewDocument())->GetComponent(component), S_FALSE);
+    EXPECT_FALSE(component);
+    EXPECT_EQ(QORITyxComponentObject_var(&NewDocument())->LoadGlobally(), E_FAIL);
 }
 
 TEST_F(Switch, UnsavedWorkSurvivesAnUnload)

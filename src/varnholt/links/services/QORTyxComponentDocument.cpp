@@ -1,11 +1,11 @@
-#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/streams/representations/QORTyxRepRefSessionService.h"
 
 namespace {
 
@@ -16,21 +16,24 @@ class QORTyxComponentDocument : public QORITyxComponentObject {
 public:
     HRESULT GetComponent(QORIComponent_var& component) override
     {
-        component = GetRepresentation();
+        component = GetRepresentation().Get();
         return YesOrNo(static_cast<bool>(component));
     }
 
     HRESULT LoadGlobally() override
     {
-        QORBaseUnknown* const representation = GetRepresentation();
-        return representation ? QORTyxLinkProtectedServices::LoadGlobally(representation) : E_FAIL;
+        const QORRef<QORBaseUnknown> representation = GetRepresentation();
+        return representation ? QORTyxLinkProtectedServices::LoadGlobally(representation.Get()) : E_FAIL;
     }
 
 private:
-    QORBaseUnknown* GetRepresentation() const
+    QORRef<QORBaseUnknown> GetRepresentation() const
     {
-        const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(static_cast<QORDocument*>(GetImpl()));
-        return stream ? stream->GetComponentId().GetObjectInSession() : nullptr;
+        auto* const document = static_cast<QORDocument*>(GetImpl());
+        QOR_ASSERT_TEXT(document, "pMyDoc");
+        QORRef<QORBaseUnknown> representation;
+        QORTyxRepRefSessionService().GetRepRefForDocument(*document, representation.Out());
+        return representation;
     }
 };
 
