@@ -5,9 +5,7 @@
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
-#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
@@ -23,6 +21,7 @@
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
+#include "varnholt/streams/older_generation/GubINZilData.h"
 
 using Retrieval = QORTyxLinkProtectedServices;
 
@@ -33,12 +32,6 @@ void TraceLifeCycle(const char* operation, unsigned id)
     if (QORTyxXmlTraces::IsActive() && QORTyxXmlTraces::IsAliasRequested("TICKET_LC"))
         QORTyxXmlTraces::GetTyxXmlTracer("Links", "Info", InfoMessage())
             << operation << " on link, ID: " << id << "." << EndXmlMessage;
-}
-
-bool IsOfOlderGeneration(const QORDocument* document)
-{
-    const QORTyxDocumentSD* const stream = QORTyxWDoc::GetDocumentSD(document);
-    return stream && stream->HasAuthoringFormat() && stream->GetRole() == "ZYREXGubINZil";
 }
 
 bool AreEquivalent(const QORTyxLinkSource& first, const QORTyxLinkSource& second)
@@ -350,8 +343,8 @@ void QORTyxLinkImpl::RefreshSolverContext()
     else if (m_table && !m_symbol)
         staticSolver->PushContextComponent(m_table->ComponentId(), false);
     else
-        staticSolver->PushContextComponent({}, m_table && GetSource()
-                                                   && !IsOfOlderGeneration(GetSource()->GetPointingDocument()));
+        staticSolver->PushContextComponent(
+            {}, m_table && GetSource() && QORTyxIsInGubINZilStream(GetSource()->GetPointingDocument()) != S_OK);
 }
 
 HRESULT QORTyxLinkImpl::ResetBinding()
