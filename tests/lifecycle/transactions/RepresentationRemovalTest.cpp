@@ -57,17 +57,21 @@ namespace {
 
 using RepresentationsWithoutRepository = LifeCycleTest;
 
-TEST_F(RepresentationsWithoutRepository, LetTheSessionEndAndTheirDocumentsGo)
+TEST_F(RepresentationsWithoutRepository, LeaveWithTheSessionAndTheirOwnersAndDocuments)
 {
     {
         const host::Repository once(m_folder.Path("repository"));  // registers what the streams need
     }
-    const QORComponentId shape = ProductStructure::Authoring().CreateRepresentation("shape");
+    const ProductStructure product = ProductStructure::Authoring();
+    const QORComponentId root = product.CreateReference("root");
+    const QORComponentId shape = product.CreateRepresentation("shape");
+    product.CreateInstance(root, shape);
     Require(host::Repository::CreateAuthoringStream(shape, "QORPart"), "CreateAuthoringStream");
     const QORRef<QORDocument> document = host::Repository::GetAuthoringDocument(shape);
     ASSERT_TRUE(document && !document->IsNull());
     RestartSession();
     EXPECT_TRUE(document->IsNull());
+    EXPECT_FALSE(root.IsLoaded() || shape.IsLoaded());
     EXPECT_THAT(m_log.Text(), HasSubstr("DoTrelmNavRemove failed on a QORPLMComponentObject"));
 }
 

@@ -4,6 +4,7 @@
 #include "varnholt/lifecycle/nodes/QORITyxLifeCycleEntity.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/platform/components/Diagnostics.h"
+#include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/components/QORComponentIdVisitor.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/components/QORIxoBag.h"
@@ -323,11 +324,11 @@ HRESULT QORLifeCycleNode_Component::DoRemove()
     const HRESULT result = RemoveObject(object);
     if (SUCCEEDED(result) || m_graph.GetOperation() != QORLifeCycleOperation::REMOVE_Forced)
         return result;
-    // At the end of the session, a component that no repository serves and that cannot remove itself stays with the
-    // identification library, and the documents of its streams go all the same.
+    // At the end of the session, a component that no repository serves and that cannot remove itself leaves the
+    // product structure all the same, so that its owners and the documents of its streams can go after it.
     const bool nobodyRemoves =
         !IxoHandlerQORIVrimClientCoreServicesProvider::Get() && !QORITyxLifeCycleEntity_var(object);
-    return nobodyRemoves ? S_FALSE : result;
+    return nobodyRemoves ? varnholt::ProductStructure(m_component.GetProxySpace()).Unload(m_component) : result;
 }
 
 HRESULT QORLifeCycleNode_Component::RemoveWithoutObject()
