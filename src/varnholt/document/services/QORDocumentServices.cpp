@@ -51,18 +51,6 @@ public:
 
 using varnholt::IsCatalog;
 
-HRESULT MarkForRunningDowngrade(QORDocument& document)
-{
-    using Marks = QORTyxPrivateComponentDnwdServices;
-    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
-    QORUnicodeString release;
-    if (QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
-        return Marks::MarkDocAsZilToGubDowngraded(&document, DowngradedUsing::CheckList::NoCheck, mode, release);
-    if (QORUnicodeString origin; QORTyxDownwardContext::isZilToZilDownwardRunning(origin, release))
-        return Marks::MarkDocAsZilToZilDowngraded(&document, origin, release);
-    return S_OK;
-}
-
 void Initialize(QORDocument& document, QORInit& init)
 {
     using varnholt::SendDocumentEvent;
@@ -178,7 +166,7 @@ HRESULT QORDocumentServices::New(const QORUnicodeString& type, QORDocument*& doc
     const varnholt::ScopeExit endContext(
         [&] { QORTyxUndoRedoLifeCycleManager::EndDocumentContext(created, initialized, TYX_NEWCONTEXTDOC); });
 
-    if (const HRESULT marked = MarkForRunningDowngrade(created); FAILED(marked)) {
+    if (const HRESULT marked = QORTyxPrivateComponentDnwdServices::MarkForRunningDowngrade(created); FAILED(marked)) {
         varnholt::TraceSession("Failed to mark Document for QORBack", &created);
         return marked;
     }

@@ -3,6 +3,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/exchange/downgrade/QORTyxDownwardContext.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
@@ -85,6 +86,17 @@ HRESULT PrivateServices::MarkDocAsZilToZilDowngraded(QORDocument* document, cons
         return E_FAIL;
     WriteText(*summary, tyx_cst().DownwardOriginLevel, originLevel);
     WriteText(*summary, kMinimalVersion, minimalVersion);
+    return S_OK;
+}
+
+HRESULT PrivateServices::MarkForRunningDowngrade(QORDocument& document)
+{
+    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
+    QORUnicodeString release;
+    if (QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
+        return MarkDocAsZilToGubDowngraded(&document, DowngradedUsing::CheckList::NoCheck, mode, release);
+    if (QORUnicodeString origin; QORTyxDownwardContext::isZilToZilDownwardRunning(origin, release))
+        return MarkDocAsZilToZilDowngraded(&document, origin, release);
     return S_OK;
 }
 

@@ -67,6 +67,8 @@ public:
     static HRESULT MarkDocAsZilToZilDowngraded(QORDocument* document, const QORUnicodeString& originLevel,
                                                const QORUnicodeString& minimalVersion);
     static HRESULT ClearZilToZilDowngradedFlag(QORDocument* document);
+    /// Marks a new document for the downgrade that is running, if one is: S_OK and nothing written otherwise.
+    static HRESULT MarkForRunningDowngrade(QORDocument& document);
 
     /// Loads a representation in "AuthoringFullEdit_Mode" and gives its authoring document.
     static HRESULT SwitchToFullAuthoringData(QORBaseUnknown* representation, QORDocument*& document);

@@ -3,27 +3,9 @@
 #include "varnholt/document/object/DocumentTraces.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
-#include "varnholt/exchange/downgrade/QORTyxDownwardContext.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/representations/StreamDocuments.h"
-
-namespace {
-
-HRESULT MarkForRunningDowngrade(QORDocument& document)
-{
-    using Marks = QORTyxPrivateComponentDnwdServices;
-    QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
-    QORUnicodeString release;
-    QORUnicodeString origin;
-    if (QORTyxDownwardContext::isZilToGubDownwardRunning(mode, release))
-        return Marks::MarkDocAsZilToGubDowngraded(&document, DowngradedUsing::CheckList::NoCheck, mode, release);
-    if (QORTyxDownwardContext::isZilToZilDownwardRunning(origin, release))
-        return Marks::MarkDocAsZilToZilDowngraded(&document, origin, release);
-    return S_OK;
-}
-
-}  // namespace
 
 HRESULT QORTyxDocumentServices::NewDocumentForSD(const QORUnicodeString& type, QORTyxStreamDescriptorObjectImpl& sd,
                                                  QORDocument*& document)
@@ -37,7 +19,8 @@ HRESULT QORTyxDocumentServices::NewDocumentForSD(const QORUnicodeString& type, Q
     QOR_ASSERT_TEXT(SUCCEEDED(sd.AttachDocument(document, QORTyxStreamDescriptorObjectImpl::AttachMode::New)),
                     "SUCCEEDED(ioSD.AttachDocument(oNewDoc,TRUE))");
     if (created.CanBeInitialized()) {
-        if (const HRESULT marked = MarkForRunningDowngrade(*document); FAILED(marked)) {
+        if (const HRESULT marked = QORTyxPrivateComponentDnwdServices::MarkForRunningDowngrade(*document);
+            FAILED(marked)) {
             varnholt::TraceSession("Failed to mark Document for QORBack", document);
             return marked;
         }
