@@ -8,18 +8,6 @@
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/platform/components/QORComponentId.h"
 
-namespace {
-
-/// The null identifier for an object that is no component.
-QORComponentId ComponentIdOf(const QORBaseUnknown* object)
-{
-    QORComponentId id;
-    QORComponentId::Get(object, id);
-    return id;
-}
-
-}  // namespace
-
 QORTyxObjectNavigation::QORTyxObjectNavigation(QORBaseUnknown* object)
     : m_object(QORImplOf(object))
 {
@@ -35,7 +23,7 @@ QORTyxObjectNavigation::Type QORTyxObjectNavigation::GetType() const
         return Type::Container;
     if (dynamic_cast<QORTyxDocumentSD*>(m_object.Get()))
         return Type::StreamDescriptor;
-    return ComponentIdOf(m_object.Get()).IsNull() ? Type::OtherObject : Type::Component;
+    return varnholt::ComponentIdOf(m_object.Get()).IsNull() ? Type::OtherObject : Type::Component;
 }
 
 QORBaseUnknown* QORTyxObjectNavigation::GetContainer()
@@ -66,7 +54,7 @@ QORTyxDocumentSD* QORTyxObjectNavigation::GetStreamDescriptor()
 QORComponentId QORTyxObjectNavigation::GetComponentId() const
 {
     const QORTyxDocumentSD* descriptor = FindStreamDescriptor();
-    return descriptor ? descriptor->GetComponentId() : ComponentIdOf(m_object.Get());
+    return descriptor ? descriptor->GetComponentId() : varnholt::ComponentIdOf(m_object.Get());
 }
 
 QORBaseUnknown* QORTyxObjectNavigation::GetComponent()

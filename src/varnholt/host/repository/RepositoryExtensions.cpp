@@ -28,13 +28,6 @@ namespace {
 constexpr const char* kComponentType = "QORRepositoryComponent";
 constexpr const char* kRepresentationType = "QORRepresentationReference";
 
-QORComponentId ComponentOf(const QORBaseUnknown& object)
-{
-    QORComponentId component;
-    QORComponentId::Get(&object, component);
-    return component;
-}
-
 /// A component lies in itself.
 class ComponentObject : public QORITyxComponentObject {
     QOR_CLASS(ComponentObject, QORITyxComponentObject);
@@ -48,7 +41,7 @@ public:
 
     HRESULT LoadGlobally() override
     {
-        const bool hasStreams = QORIxoStreamDescriptorsMediator::Search(ComponentOf(*this));
+        const bool hasStreams = QORIxoStreamDescriptorsMediator::Search(ComponentIdOf(this));
         return hasStreams ? QORTyxLinkProtectedServices::LoadGlobally(GetImpl()) : S_OK;
     }
 };
@@ -63,7 +56,7 @@ public:
     _SEQUENCE_octet GetLocatorType() override { return {}; }
     void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override
     {
-        identifier = _SEQUENCE_octet(std::span(ComponentOf(*this).GetPLMID().GetPhysicalId().GetOctets()));
+        identifier = _SEQUENCE_octet(std::span(ComponentIdOf(this).GetPLMID().GetPhysicalId().GetOctets()));
         hasUuid = true;
     }
 };
@@ -73,12 +66,12 @@ class PortNaming : public QORITyxPortNamingInterface {
     QOR_CLASS(PortNaming, QORITyxPortNamingInterface);
 
 public:
-    HRESULT GetFunctionalName(QORUnicodeString& name) override { return ComponentOf(*this).HasFunctionalName(name); }
+    HRESULT GetFunctionalName(QORUnicodeString& name) override { return ComponentIdOf(this).HasFunctionalName(name); }
 
     HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) override
     {
         QORListValQORComponentId ports;
-        ComponentOf(*this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
+        ComponentIdOf(this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
         for (const QORComponentId& candidate : ports) {
             QORUnicodeString own;
             if (candidate.HasFunctionalName(own) == S_OK && own == name) {

@@ -48,13 +48,6 @@ HRESULT RemoveRoots(auto addRoots)
     return transaction->Commit();
 }
 
-QORComponentId IdOf(const QORBaseUnknown* object)
-{
-    QORComponentId component;
-    QORComponentId::Get(object, component);
-    return component;
-}
-
 struct FileLegacyRoot {
     QORRef<QORBaseUnknown> inserted;
     /// What the life cycle removes.
@@ -71,7 +64,7 @@ std::optional<FileLegacyRoot> ResolveFileLegacyRoot(QORBaseUnknown* object)
     }
 
     // A port or a connection stands for its owner.
-    QORComponentId component = IdOf(object);
+    QORComponentId component = varnholt::ComponentIdOf(object);
     QORBaseUnknown* const inserted = component.GetObjectInSession();
     if (component.IsMatchingCoreBehavior(QORPLMCoreBehavior::ConnectionOrPort) == S_OK)
         QORComponentId(component).HasPLMOwner(component);
@@ -115,12 +108,12 @@ HRESULT QORTyxLifeCycleRootsBagImpl_Components::RemoveComponent(const QORCompone
 
 HRESULT QORTyxLifeCycleRootsBagImpl_Components::InsertRoot(QORBaseUnknown* object)
 {
-    return InsertComponent(IdOf(object));
+    return InsertComponent(varnholt::ComponentIdOf(object));
 }
 
 HRESULT QORTyxLifeCycleRootsBagImpl_Components::RemoveRoot(QORBaseUnknown* object)
 {
-    return RemoveComponent(IdOf(object));
+    return RemoveComponent(varnholt::ComponentIdOf(object));
 }
 
 void QORTyxLifeCycleRootsBagImpl_Components::VisitComponents(QORComponentIdVisitor& visitor) const
@@ -133,7 +126,7 @@ void QORTyxLifeCycleRootsBagImpl_Components::VisitComponents(QORComponentIdVisit
 
 bool QORTyxLifeCycleRootsBagImpl_Components::ContainsObject(QORBaseUnknown* object) const
 {
-    return !m_components.IsEmpty() && m_components.Contains(IdOf(object));
+    return !m_components.IsEmpty() && m_components.Contains(varnholt::ComponentIdOf(object));
 }
 
 HRESULT QORTyxLifeCycleRootsBagImpl_Components::GetRoots(QORListPtr<QORBaseUnknown>& roots) const

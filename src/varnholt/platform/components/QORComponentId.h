@@ -207,6 +207,18 @@ private:
 
 extern const QORComponentId QORComponentId_Null;
 
+namespace varnholt {
+
+/// The id of the component that `object` is; null when it is none.
+inline QORComponentId ComponentIdOf(const QORBaseUnknown* object)
+{
+    QORComponentId id;
+    QORComponentId::Get(object, id);
+    return id;
+}
+
+}  // namespace varnholt
+
 template <>
 struct std::hash<QORComponentId> {
     std::size_t operator()(const QORComponentId& id) const noexcept { return std::hash<void*>()(id.GetUsage()); }

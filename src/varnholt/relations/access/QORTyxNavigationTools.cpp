@@ -24,13 +24,6 @@ HRESULT GetFeatureServices(QORITyxFeatureServices_var& services)
 }
 
 /// Null for an object that is no component.
-QORComponentId IdOf(const QORBaseUnknown* component)
-{
-    QORComponentId id;
-    QORComponentId::Get(component, id);
-    return id;
-}
-
 }  // namespace
 
 HRESULT Tools::GetComponentFromObject(QORBaseUnknown* object, QORIPLMComponent*& component)
@@ -90,7 +83,8 @@ Tools::SnapshotIterator Tools::GetRelationsSnapshot(QORBaseUnknown* component, c
                                                     bool light)
 {
     QORListPtrQORTyxOutputRelation relations;
-    const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(IdOf(component));
+    const auto descriptor =
+        QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(varnholt::ComponentIdOf(component));
     if (descriptor)
         descriptor->GetRelations(relations, filter);
     return std::make_unique<QORTyxRelationSnapshotIterator>(relations, light);
@@ -100,7 +94,8 @@ Tools::SnapshotIterator Tools::GetInverseRelationsSnapshot(QORBaseUnknown* compo
                                                            const QORTyxRelationsFilter* filter)
 {
     QORListPtrQORTyxOutputRelation relations;
-    const auto descriptor = QORTyxInverseRelationsDescriptorImpl::GetInverseRelationsDescriptorImpl(IdOf(component));
+    const auto descriptor =
+        QORTyxInverseRelationsDescriptorImpl::GetInverseRelationsDescriptorImpl(varnholt::ComponentIdOf(component));
     if (descriptor)
         descriptor->GetInverseRelations(relations, filter);
     return std::make_unique<QORTyxRelationSnapshotIterator>(relations);

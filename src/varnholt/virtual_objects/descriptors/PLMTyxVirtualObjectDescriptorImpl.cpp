@@ -34,13 +34,6 @@ ObjectType TypeOf(const QORComponentId& id)
     return QORTyxLinkToolbox::GetObjectType(id);
 }
 
-QORComponentId IdOf(const QORBaseUnknown* object)
-{
-    QORComponentId id;
-    QORComponentId::Get(object, id);
-    return id;
-}
-
 QORComponentId Join(const Ids& elements)
 {
     QORComponentId path;
@@ -123,7 +116,7 @@ HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
     SplitPath split(whole);
     split.instances.clear();
     for (const QORRef<QORIPLMComponent>& component : path) {
-        split.instances.push_back(IdOf(component.Get()));
+        split.instances.push_back(varnholt::ComponentIdOf(component.Get()));
         if (TypeOf(split.instances.back()) != ObjectType::Relation_Instance)
             return E_INVALIDARG;
     }
@@ -134,7 +127,7 @@ HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
 HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
 {
     SplitPath split(whole);
-    split.representation = IdOf(instance);
+    split.representation = varnholt::ComponentIdOf(instance);
     if (instance && TypeOf(split.representation) != ObjectType::Relation_RepInstance)
         return E_FAIL;
     whole = split.Joined();
@@ -206,14 +199,14 @@ Descriptor* Descriptor::Of(const PLMITyxVirtualObjectDescriptor_var& descriptor)
 
 QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object)
 {
-    if (QORComponentId own = IdOf(object))
+    if (QORComponentId own = varnholt::ComponentIdOf(object))
         return own;
 
     const QORILinkableObject_var linkable(object);
     QORDocument* const document = linkable ? linkable->GetDocument() : nullptr;
     if (const QORTyxDocumentSD* stream = QORTyxWDoc::GetDocumentSD(document))
         return stream->GetComponentId();
-    return IdOf(ComponentAround(QORITyxComponentObject_var(object) ? object : document).Get());
+    return varnholt::ComponentIdOf(ComponentAround(QORITyxComponentObject_var(object) ? object : document).Get());
 }
 
 Descriptor::Ref Descriptor::GetVirtualObjectReady(const Descriptor& descriptor)

@@ -47,13 +47,6 @@ QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, QORTyxVOServices::Exclus
     return path;
 }
 
-QORComponentId IdOf(const QORBaseUnknown* object)
-{
-    QORComponentId id;
-    QORComponentId::Get(object, id);
-    return id;
-}
-
 QORComponentId OwnerOf(const QORComponentId& component)
 {
     QORComponentId owner;
@@ -95,7 +88,7 @@ HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
     if (!around)
         return S_OK;
 
-    const QORComponentId component = IdOf(around.Get());
+    const QORComponentId component = varnholt::ComponentIdOf(around.Get());
     switch (QORTyxLinkToolbox::GetObjectType(component)) {
     case ObjectType::Entity_RepReference:
         if (end.instance && !end.repInstance)
@@ -110,7 +103,7 @@ HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
 
 HRESULT CheckTarget(const PathEnd& end, QORBaseUnknown& target)
 {
-    const QORComponentId id = IdOf(&target);
+    const QORComponentId id = varnholt::ComponentIdOf(&target);
     const ObjectType type = QORTyxLinkToolbox::GetObjectType(target);
     switch (type) {
     case ObjectType::UnknownType:
@@ -232,7 +225,7 @@ HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMCom
 
     PathEnd end;
     for (const QORRef<QORIPLMComponent>& component : path) {
-        const QORComponentId instance = IdOf(component.Get());
+        const QORComponentId instance = varnholt::ComponentIdOf(component.Get());
         if (!instance)
             return Refuse("QORVOCheckErr_2");
         QOR_RETURN_IF_FAILED(RequireSame(OwnerOf(instance), ReferenceOf(end.instance), "QORVOCheckErr_2"));
@@ -253,7 +246,7 @@ HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMCom
 
 HRESULT QORTyxVOServices::GetOwner(QORBaseUnknown* object, void** owner, const IID& interfaceId)
 {
-    return object ? OwnerOf(IdOf(object)).QueryObjectInSession(interfaceId, owner) : E_INVALIDARG;
+    return object ? OwnerOf(varnholt::ComponentIdOf(object)).QueryObjectInSession(interfaceId, owner) : E_INVALIDARG;
 }
 
 std::uint32_t QORTyxVOServices::ComputeHashKey(QORBaseUnknown* object)

@@ -28,13 +28,6 @@ namespace {
 
 using Toolbox = QORTyxLinkToolbox;
 
-QORComponentId IdOf(const QORBaseUnknown* object)
-{
-    QORComponentId id;
-    QORComponentId::Get(object, id);
-    return id;
-}
-
 QORListPtrQORBaseUnknown PathOf(QORBaseUnknown* object)
 {
     QORListPtrQORBaseUnknown path;
@@ -236,7 +229,7 @@ HRESULT QORTyxVO::GetPathOfFirstInstances(QORListPtrQORIPLMComponent& instances)
         if (Toolbox::GetObjectType(*element) != Toolbox::Relation_Instance)
             break;
         QORIPLMComponent* instance = nullptr;
-        QOR_RETURN_IF_FAILED(GiveComponent(IdOf(element), instance));
+        QOR_RETURN_IF_FAILED(GiveComponent(varnholt::ComponentIdOf(element), instance));
         instances.Append(instance);
     }
     return YesOrNo(!instances.IsEmpty());
@@ -249,7 +242,7 @@ HRESULT QORTyxVO::GetRepInstance(QORIPLMComponent*& instance)
     const QORListPtrQORBaseUnknown path = PathOf(GetImpl());
     for (int position = std::max(path.Size() - 1, 1); position <= path.Size(); ++position) {
         if (Toolbox::GetObjectType(*path[position]) == Toolbox::Relation_RepInstance)
-            return GiveComponent(IdOf(path[position]), instance);
+            return GiveComponent(varnholt::ComponentIdOf(path[position]), instance);
     }
     return S_FALSE;
 }
@@ -278,11 +271,11 @@ HRESULT QORTyxVO::GetRoot(QORIPLMComponent*& root)
     QOR_ASSERT_TEXT(!path.IsEmpty(), "Size");
     QOR_ASSERT_TEXT(path[1], "FirstElement");
 
-    QORComponentId first = IdOf(path[1].Get());
+    QORComponentId first = varnholt::ComponentIdOf(path[1].Get());
     if (const QORITyxComponentObject_var inComponent = first ? nullptr : path[1]) {
         QORIComponent_var around;
         inComponent->GetComponent(around);
-        first = IdOf(around.Get());
+        first = varnholt::ComponentIdOf(around.Get());
     }
     if (!first)
         return E_FAIL;
