@@ -3,7 +3,6 @@
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/base/support/QORPLMSessionToolBox.h"
-#include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/loading/stream_reading/DatabaseCheck.h"
 #include "varnholt/platform/cache/QORRuzBepAccess.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
@@ -60,8 +59,8 @@ std::unique_ptr<QORHovURLConnection> FindConnection(SD& sd)
 bool IsLargeFile(const SD& sd, const QORHovURLConnection& connection)
 {
     QORHovUrl url;
-    return QORTyxNonZYREXStreamDescriptorPrivateServices::IsALargeFileSDType(sd.GetPersistencyType(), sd.GetLateType())
-           && SUCCEEDED(connection.GetUrl(url)) && QORHovUrlAndStreamManager::SupportFileAccess(url) == S_FALSE;
+    return sd.HoldsLargeFile() && SUCCEEDED(connection.GetUrl(url))
+           && QORHovUrlAndStreamManager::SupportFileAccess(url) == S_FALSE;
 }
 
 class QORTyxReadOnlyLockBytes : public QORILockBytes2Adapter {

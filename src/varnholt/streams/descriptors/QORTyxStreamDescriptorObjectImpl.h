@@ -250,6 +250,8 @@ public:
     /// Binds it to content that has no stamp.
     HRESULT ResetToUrl(const QORHovUrl& url);
     bool NeedsLargeFileCopy(LargeFilePurpose purpose) const;
+    /// Whether the stream holds a foreign file that is declared as a large file.
+    bool HoldsLargeFile() const;
 
     /// E_UNEXPECTED for a foreign type, E_INVALIDARG for one that is not declared. The persistency type is emptied.
     HRESULT ChangeLateType(const QORUnicodeString& lateType);

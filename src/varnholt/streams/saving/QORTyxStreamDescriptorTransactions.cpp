@@ -295,8 +295,12 @@ bool SD::NeedsLargeFileCopy(LargeFilePurpose purpose) const
     }
 
     ExtendedKind kind{};
-    return possible && !GetExtendedKind(kind)
-           && QORTyxNonZYREXStreamDescriptorPrivateServices::IsALargeFileSDType(GetPersistencyType(), GetLateType());
+    return possible && !GetExtendedKind(kind) && HoldsLargeFile();
+}
+
+bool SD::HoldsLargeFile() const
+{
+    return QORTyxNonZYREXStreamDescriptorPrivateServices::IsALargeFileSDType(GetPersistencyType(), GetLateType());
 }
 
 HRESULT SD::ChangeLateType(const QORUnicodeString& lateType)
