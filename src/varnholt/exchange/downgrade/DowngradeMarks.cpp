@@ -8,6 +8,8 @@
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
+#include <algorithm>
+
 using Services = QORTyxComponentDownwardServices;
 using PrivateServices = QORTyxPrivateComponentDnwdServices;
 
@@ -17,6 +19,14 @@ constexpr const char* kCheck = "ZilToGubDowngraded";
 constexpr const char* kMode = "ZilToGubDowngradMode";
 constexpr const char* kMinimalVersion = "MinimalVersionToRead";
 constexpr std::string_view kReleasePrefix = "ZYREXV";
+
+/// The releases that each version of the product had.
+struct Releases {
+    int version;
+    int first;
+    int last;
+};
+constexpr Releases kReleasesOfVersion[] = {{5, 1, 99}, {6, 101, 999}};
 
 QORIProperty_var SummaryToWrite(QORDocument* document)
 {
@@ -144,14 +154,14 @@ HRESULT Services::GetVersionReleaseFromString(const QORUnicodeString& text, int&
         return E_INVALIDARG;
     constexpr int kVersionPosition = static_cast<int>(kReleasePrefix.size());
     version = text.SubString(kVersionPosition, 1).ToInt().value_or(0);
-    if (version != 5 && version != 6)
+    const auto releases = std::ranges::find(kReleasesOfVersion, version, &Releases::version);
+    if (releases == std::ranges::end(kReleasesOfVersion))
         return E_INVALIDARG;
     const std::optional<int> number = text.SubString(kVersionPosition + 2).ToInt();
     if (!number)
         return E_INVALIDARG;
     release = *number;
-    const bool exists = version == 5 ? release >= 1 && release <= 99 : release >= 101 && release <= 999;
-    return exists ? S_OK : E_FAIL;
+    return release >= releases->first && release <= releases->last ? S_OK : E_FAIL;
 }
 
 QORUnicodeString Services::VersionReleaseToString(int version, int release)
