@@ -13,10 +13,10 @@
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
-#include "varnholt/naming/table_streams/QOROctetArray.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/storage/properties/QOROctetArray.h"
 #include "varnholt/virtual_objects/paths/QORTyxVO.h"
 
 using enum QORLinkCountKind;

@@ -5,10 +5,10 @@
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/table_streams/QORDocPropPhaseOneStreamData.h"
-#include "varnholt/naming/table_streams/QOROctetArray.h"
 #include "varnholt/naming/table_streams/StoredSymbols.h"
 #include "varnholt/platform/binary/Marshalling.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/storage/properties/QOROctetArray.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
-#include "varnholt/naming/table_streams/QOROctetArray.h"
+#include "varnholt/storage/properties/QOROctetArray.h"
 
 QORDocPropPhaseOneStreamData::QORDocPropPhaseOneStreamData(QORDocumentProperty& property)
     : m_own{nullptr, nullptr, 0}

@@ -1,4 +1,4 @@
-#include "varnholt/naming/table_streams/QOROctetArray.h"
+#include "varnholt/storage/properties/QOROctetArray.h"
 
 #include "varnholt/platform/binary/Marshalling.h"
 #include "varnholt/platform/object/Registration.h"

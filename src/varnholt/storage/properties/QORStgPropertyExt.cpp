@@ -1,9 +1,9 @@
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/naming/table_streams/QOROctetArray.h"
 #include "varnholt/platform/binary/Marshalling.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/storage/properties/QOROctetArray.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <cstdint>
