@@ -82,6 +82,36 @@ TEST_F(LoadingServices, AGenericForeignStreamOpensWithItsPersistencyType)
     EXPECT_EQ(access.GetSDByKey(Authoring("EXTENDED", "b"))->GetPersistencyType(), "scan");
 }
 
+TEST_F(LoadingServices, AForeignStreamOfNoKnownTypeOpensWithTheDefaultForeignType)
+{
+    struct Case {
+        const char* name;
+        Key key;
+        const char* lateType;
+        const char* persistencyType;
+    };
+    // "capa" is a reserved name: it cannot be declared as a foreign type. Each case opens another representation, so
+    // the second of a kind meets what the first left in the session's declarations.
+    const Case cases[] = {{"main", Key::Authoring(), "NonZYREXDocument", ""},
+                          {"main again", Key::Authoring(), "NonZYREXDocument", ""},
+                          {"extended", Authoring("EXTENDED", "b"), "NonZYREXDocument", ""},
+                          {"undeclarable", Authoring("EXTENDED", "c"), "NonZYREXDocument", "capa"},
+                          {"undeclarable again", Authoring("EXTENDED", "c"), "NonZYREXDocument", "capa"},
+                          {"saved with the default", Key::Authoring(), "DefaultNonZYREXLateType", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QORComponentId rep = Keep(Product().CreateRepresentation(c.name));
+        const QORQuvArray<Qualifiers> entries{Entry(c.key, c.lateType, c.persistencyType)};
+        ASSERT_EQ(Services::InitLoadingStatusForOpenFactory(rep.GetObjectInSession(), entries, rep), S_OK);
+        const Access access(rep);
+        EXPECT_EQ(ModeOf(access), "PLM_Mode");
+        const auto sd = access.GetSDByKey(c.key);
+        ASSERT_TRUE(sd);
+        EXPECT_EQ(sd->GetLateType(), "DefaultNonZYREXLateType");
+        EXPECT_EQ(sd->GetPersistencyType(), c.persistencyType);
+    }
+}
+
 TEST_F(LoadingServices, AnOpenStopsAtAnEntryThatCannotBeAdded)
 {
     const QORComponentId part = Keep(Product().CreateRepresentation("part"));

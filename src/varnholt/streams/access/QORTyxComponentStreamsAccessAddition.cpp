@@ -23,6 +23,7 @@ using Qualifiers = QORTyxStreamDescriptorQualifiers;
 using SD = QORTyxStreamDescriptorObjectImpl;
 
 constexpr std::string_view kNativePersistencyTypes[] = {"QORPart", "model", "QORDrawing", "QORProduct", "QORData"};
+constexpr const char* kDefaultForeignType = "DefaultNonZYREXLateType";
 
 void Trace(const Access& access, const char* type, const auto&... texts)
 {
@@ -78,6 +79,11 @@ HRESULT TypeAsForeignFile(const Access& access, Qualifiers& stream)
         hasPersistencyType && Foreign::GetInheritedTypeName(lateType, nullptr) ? stream.GetPersistencyType() : lateType;
     QORTyxNonZYREXSDExtensionDefinition declaration;
     const HRESULT declared = Foreign::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(type, declaration);
+    // A stream of which nothing better is known opens with the default foreign type. That type is kept as it is: being
+    // one of the family's own types, it can never be declared at run time, and neither can a refused persistency type.
+    if (lateType == kDefaultForeignType
+        && (declared == E_TYX_ExtensionNotDeclared || declared == E_TYX_ExtensionDeclarationInError))
+        return S_OK;
     if (declared == E_TYX_ExtensionNotDeclared)
         return QORTyxSLDictionary::Get().IsDeclaredLateType(type) ? S_OK : TypeAsUndeclaredFile(access, type, stream);
     if (FAILED(declared))
@@ -93,7 +99,7 @@ HRESULT TypeAsForeignFile(const Access& access, Qualifiers& stream)
 
 bool IsForeign(const QORMetaClass& type)
 {
-    return type.IsAKindOf("DefaultNonZYREXLateType") || type.IsAKindOf(tyx_cst().QORNonZYREXDocument);
+    return type.IsAKindOf(kDefaultForeignType) || type.IsAKindOf(tyx_cst().QORNonZYREXDocument);
 }
 
 HRESULT RefuseSecondMain(const Access& access, const QORUnicodeString& reason)
