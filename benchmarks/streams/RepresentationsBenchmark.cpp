@@ -101,6 +101,7 @@ QOR_FIGURE(streams_written_for_one_change, 1)
 QOR_FIGURE(transition_batch_growth, 15)
 {
     const auto checkAll = [](std::size_t count) {
+        const Repository repository(EmptyFolder());
         double seconds = 0;
         InSession([&] {
             const Product product(count);
