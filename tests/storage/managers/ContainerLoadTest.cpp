@@ -8,7 +8,11 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <iterator>
 
 using namespace varnholt;
@@ -123,6 +127,41 @@ TEST_F(ContainerLoad, TheContainersLeftInAFileThatWasSavedAgainStillLoad)
     EXPECT_EQ(GetData(document, "B"), "B");
     SaveAs(document, "b.QORPart");
     EXPECT_EQ(GetData(document, "C") + GetData(document, "D") + GetData(document, "E"), "CDE");
+}
+
+/// The name as the storage directory of a file holds it.
+std::string Utf16Bytes(const std::string& text)
+{
+    std::string bytes;
+    for (const char code : text)
+        bytes += {code, '\0'};
+    return bytes;
+}
+
+TEST_F(ContainerLoad, AContainerIsReadFromItsOwnStorageAfterItsFileWasRewrittenInPlaceKeepingItsSizeAndTime)
+{
+    QORDocument& written = NewDocument();
+    const std::string a = Utf16Bytes(AddData(written, "A", "a").GetUuid()->UUID_to_chaine());
+    const std::string b = Utf16Bytes(AddData(written, "B", "b").GetUuid()->UUID_to_chaine());
+    const std::string path = SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    // Another program swaps the names of the two container storages, within the same size and time.
+    std::string swapped = ReadFile(path);
+    const std::size_t atA = swapped.find(a);
+    const std::size_t atB = swapped.find(b);
+    ASSERT_NE(atA, std::string::npos);
+    ASSERT_NE(atB, std::string::npos);
+    swapped.replace(atA, a.size(), b).replace(atB, b.size(), a);
+
+    QORDocument& document = Open("a.QORPart");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).write(swapped.data(), swapped.size());
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(GetData(document, "A") + GetData(document, "B"), "ab");
 }
 
 }  // namespace

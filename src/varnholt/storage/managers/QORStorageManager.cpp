@@ -91,6 +91,17 @@ std::unordered_map<QORUnicodeString, KnownNames>& KnownContainerStorageNames()
     return *known;
 }
 
+/// Past this many files, a file read again costs one more reading of its tree, and the memory stays bounded.
+constexpr std::size_t kMostFilesWithKnownNames = 256;
+
+void RememberContainerStorageNames(const QORUnicodeString& file, KnownNames names)
+{
+    auto& known = KnownContainerStorageNames();
+    if (known.size() >= kMostFilesWithKnownNames && !known.contains(file))
+        known.erase(known.begin());
+    known.insert_or_assign(file, std::move(names));
+}
+
 std::shared_ptr<const ContainerStorageNames> NamesOfContainerStorages(const QORStorageData& documentStorage)
 {
     auto names = std::make_shared<ContainerStorageNames>();
@@ -386,18 +397,12 @@ QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
     return {document};
 }
 
-QORUnicodeString QORStorageManager::FindStorageName(const QORIContainer_var& container)
+const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerStorageNames(bool reread)
 {
-    const QORUuid* uuid = UuidOf(container);
-    const ContainerStorageNames* names = uuid ? GetContainerStorageNames() : nullptr;
-    if (!names)
-        return {};
-    const auto found = names->find(*uuid);
-    return found == names->end() ? QORUnicodeString() : found->second;
-}
-
-const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerStorageNames()
-{
+    if (reread) {
+        m_tree.Reset();
+        m_storageNames.reset();
+    }
     if (m_storageNames && !m_dirty)
         return m_storageNames.get();
     if (!HasStorageTree())
@@ -409,7 +414,7 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
         SUCCEEDED(m_rootManager->GetRootStorageForSave(saved)) ? std::nullopt : GetFileRead();
     const std::optional<FileStamp> stamp = file ? StampOf(*file) : std::nullopt;
     if (const auto known = stamp ? KnownContainerStorageNames().find(*file) : KnownContainerStorageNames().end();
-        !m_dirty && known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
+        !reread && !m_dirty && known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
         m_storageNames = known->second.names;
         return m_storageNames.get();
     }
@@ -419,7 +424,9 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
         return nullptr;
     m_storageNames = NamesOfContainerStorages(*nodes.front());
     if (stamp)
-        KnownContainerStorageNames().insert_or_assign(*file, KnownNames{*stamp, m_storageNames});
+        RememberContainerStorageNames(*file, KnownNames{*stamp, m_storageNames});
+    else if (file)
+        KnownContainerStorageNames().erase(*file);
     return m_storageNames.get();
 }
 
@@ -452,8 +459,34 @@ QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var
 {
     if (!parent)
         return nullptr;
-    const QORUnicodeString name =
-        mode == STGM_READWRITE ? GetContainerUUIDInString(container) : FindStorageName(container);
+    if (mode == STGM_READWRITE)
+        return OpenContainerStorage(GetContainerUUIDInString(container), mode, parent);
+    const QORUuid* uuid = UuidOf(container);
+    if (!uuid)
+        return nullptr;
+
+    // The names may have been read before another program rewrote the file in place, keeping its size and time: a
+    // storage serves only when its property names the container, and otherwise the names are read from the file again.
+    for (const bool reread : {false, true}) {
+        const bool hadTree = static_cast<bool>(m_tree);
+        const ContainerStorageNames* names = GetContainerStorageNames(reread);
+        if (!names)
+            return nullptr;
+        const auto found = names->find(*uuid);
+        QORStorage* storage = found == names->end() ? nullptr : OpenContainerStorage(found->second, mode, parent);
+        if (storage && HoldsContainer(*storage, *uuid))
+            return storage;
+        if (storage)
+            CloseAStorage(storage);
+        if (!hadTree && m_tree)
+            return nullptr;  // the names were just read from the file
+    }
+    return nullptr;
+}
+
+QORStorage* QORStorageManager::OpenContainerStorage(const QORUnicodeString& name, QORStorageMode mode,
+                                                    QORStorage* parent)
+{
     if (name.IsEmpty())
         return nullptr;
 
@@ -466,6 +499,12 @@ QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var
     else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
         m_rootManager->RegisterStorageToManager(name, storage, mode);
     return storage;
+}
+
+bool QORStorageManager::HoldsContainer(QORStorage& storage, const QORUuid& uuid)
+{
+    const QORRef<QORStorageProperty> property = QORMakeRef<QORStorageProperty>();
+    return SUCCEEDED(property->Load(&storage)) && property->GetObjectUuid() == uuid;
 }
 
 QORStorage* QORStorageManager::OpenDocumentStorageForRead(QORTyxOnRootStorageError onError)

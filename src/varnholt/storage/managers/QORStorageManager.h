@@ -135,8 +135,10 @@ private:
     QORStorage* OpenDocumentStorageForRead(QORTyxOnRootStorageError onError);
     HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
     QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
-    QORUnicodeString FindStorageName(const QORIContainer_var& container);
-    const ContainerStorageNames* GetContainerStorageNames();
+    QORStorage* OpenContainerStorage(const QORUnicodeString& name, QORStorageMode mode, QORStorage* parent);
+    static bool HoldsContainer(QORStorage& storage, const QORUuid& uuid);
+    /// Rereading drops the names known of the file and reads its tree of storages again.
+    const ContainerStorageNames* GetContainerStorageNames(bool reread = false);
     bool HasStorageTree() const;
     /// The path of the file that the root storage is read from, when it is one.
     std::optional<QORUnicodeString> GetFileRead() const;
