@@ -9,16 +9,23 @@
 using varnholt::kStreamFormatNames;
 using Format = QORTyxStreamDescriptorFormat;
 
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_Unknown(0);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_Authoring(1);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_AuthoringVisu(2);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_VisuRep(3);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_NavRep(4);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_IndexRep(5);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_JpegThumbnail(6);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_RCA(7);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_AuthoringVisu2(8);
-[[gnu::init_priority(101)]] const Format QORTyxStreamDescriptorFormat_Similar(9);
+namespace {
+
+/// The first priority left to programs: the built-in formats are made before any static object that uses them.
+constexpr int kBeforeOtherStatics = 101;
+
+}  // namespace
+
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_Unknown(0);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_Authoring(1);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_AuthoringVisu(2);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_VisuRep(3);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_NavRep(4);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_IndexRep(5);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_JpegThumbnail(6);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_RCA(7);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_AuthoringVisu2(8);
+[[gnu::init_priority(kBeforeOtherStatics)]] const Format QORTyxStreamDescriptorFormat_Similar(9);
 
 QORTyxStreamDescriptorFormat::QORTyxStreamDescriptorFormat(int digit)
 {
