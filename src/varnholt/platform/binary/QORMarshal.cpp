@@ -21,8 +21,8 @@ QORMarshal::QORMarshal(QORMarshalMode mode)
 
 QORMarshal::QORMarshal(QORMarshalMode mode, int archive)
     : m_mode(mode)
-    , m_archive(archive)
 {
+    GetMarshalArchive(archive);
 }
 
 QORMarshal::~QORMarshal()
