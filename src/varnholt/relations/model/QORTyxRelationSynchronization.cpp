@@ -3,6 +3,7 @@
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
+#include "varnholt/platform/components/QORComponentIdVisitor.h"
 #include "varnholt/platform/components/QORPLMAttributeAccess.h"
 #include "varnholt/platform/components/QORVrimUndoRedoOperation.h"
 #include "varnholt/platform/errors/Log.h"
@@ -70,9 +71,15 @@ Synchro StatusOfDomains(QORPLMDomainStatus status, Synchro synchronized, Synchro
 std::vector<QORComponentId> QORTyxRelationInterface::GetStampedElements() const
 {
     const QORComponentId pointed = GetDynamicPointedComponentResolvedInSession();
-    std::vector<QORComponentId> elements = pointed.GetElementaryPath();
-    if (!elements.empty() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
-        elements.back() = pointed.GetLastPathElementOrOOD();
+    std::vector<QORComponentId> elements;
+    auto collect = varnholt::MakeComponentVisitor([&elements](const QORComponentId& element) {
+        elements.push_back(element);
+        return true;
+    });
+    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
+        pointed.VisitElementaryPathOrOOD(collect);
+    else
+        pointed.VisitElementaryPath(collect);
     return elements;
 }
 
