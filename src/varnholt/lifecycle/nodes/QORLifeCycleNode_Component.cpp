@@ -101,12 +101,12 @@ public:
 
     void AddInstances(bool exceptUnloaded)
     {
-        QORListValQORComponentId instances;
-        m_component.WhereInstanciated(instances);
-        for (const QORComponentId& instance : instances) {
+        auto visitor = varnholt::MakeComponentVisitor([this, exceptUnloaded](const QORComponentId& instance) {
             if (!exceptUnloaded || !IsBeingUnloaded(instance))
                 AddIfLoaded(instance);
-        }
+            return true;
+        });
+        m_component.VisitWhereInstanciated(visitor);
     }
 
     void AddAggregated(QORPLMAggregationFilter filter)
