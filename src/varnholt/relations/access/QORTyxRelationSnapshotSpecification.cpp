@@ -2,6 +2,7 @@
 
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/platform/components/Diagnostics.h"
+#include "varnholt/platform/components/QORComponentIdBuilder.h"
 #include "varnholt/platform/components/QORProxySpace.h"
 #include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
@@ -28,10 +29,11 @@ void ChosenTargets::SetTargets(const QORListPtrQORIPLMComponent& targets)
 HRESULT ChosenTargets::GetTargetId(QORComponentId& target) const
 {
     target = {};
-    std::vector<QORBaseUnknown*> objects;
+    QORListPtrQORIPLMComponent targets;
     for (const QORIPLMComponent_var& element : m_targets)
-        objects.push_back(element.Get());
-    return objects.empty() ? S_FALSE : QORComponentId::FindFromObjects(objects, target);
+        targets.Append(element.Get());
+    return targets.IsEmpty() ? S_FALSE
+                             : QORComponentIdBuilder::GetComponentIdFromListOfQORIPLMComponent(targets, target);
 }
 
 HRESULT ChosenTargets::SetTargetId(const QORComponentId& target)
