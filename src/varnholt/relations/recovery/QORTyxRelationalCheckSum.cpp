@@ -108,19 +108,23 @@ HRESULT QORTyxRelationalCheckSum::RegisterSingleSemanticRelation(const QORPLMID&
     if (data.GetLinkedIDRel() != 0)
         m_linkedIds.push_back(data.GetLinkedIDRel());
 
+    std::uint32_t id = 0;
+    QORSemanticRelationMetaData semantics;
     const QORTyxRelationMetaData* metaData = nullptr;
-    if (data.IsSafe())
-        QORTyxRelationMetaData::GetRelationMetaData(data.GetMetaData(), metaData);
-    if (!metaData || data.GetIDRel() == 0) {
+    if (SUCCEEDED(data.GetSemanticsN(id, semantics)))
+        QORTyxRelationMetaData::GetRelationMetaData(semantics, metaData);
+    if (!metaData || id == 0) {
         m_valid = false;
         m_metaDataCorrupted = true;
         return E_INVALIDARG;
     }
 
-    AddItem(data.GetIDRel(), *metaData);
-    for (const QORPLMID_Simple& element : target.GetElementaryPath())
+    AddItem(id, *metaData);
+    std::vector<QORPLMID_Simple> path;
+    const HRESULT result = target.GetElementaryPath2(path);
+    for (const QORPLMID_Simple& element : path)
         m_types[element.GetPhysicalId()].insert(element.GetType());
-    return target ? S_OK : E_FAIL;
+    return result;
 }
 
 void QORTyxRelationalCheckSum::CheckSemanticRelations()
