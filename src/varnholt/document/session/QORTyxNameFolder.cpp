@@ -76,7 +76,8 @@ QORTyxNameFolder::FileName QORTyxNameFolder::Intern(const QORUnicodeString& name
 
     FileName fileName;
     if (!name.IsEmpty()) {
-        fileName.lowerCase = varnholt::FileNameOf(name).Lowered();
+        fileName.lowerCase = varnholt::FileNameOf(name);
+        fileName.lowerCase.ToLower();
         fileName.hash = fileName.lowerCase.ComputeHashKey();
     }
     folder.entries.emplace(name, Entry{fileName});
