@@ -168,6 +168,26 @@ TEST_F(Solver, BoundOnesIntoOneDocumentShareItsEntityUntilTheDocumentGoes)
     EXPECT_EQ(later->GetDocumentEntity()->GetDocument(), &next);
 }
 
+TEST_F(Solver, OneThatLetsGoOfItsTargetStopsSharingTheEntityOfTheDocumentWithTheBoundOnes)
+{
+    const auto binderTo = [](QORBaseUnknown& object) {
+        return QORLinkSolver::CreateBinder(*QORSymbolicLink::create(&object), true, false);
+    };
+    const QORLinkSolver_var outer = binderTo(GetFeature(*m_part, "outer"));
+    const QORLinkSolver_var inner = binderTo(*m_inner);
+    ASSERT_EQ(outer->GetDocumentEntity(), inner->GetDocumentEntity());
+    {
+        const Events events(outer);  // meanwhile the binder listens to its entity
+        outer->ForgetBinding();
+        EXPECT_NE(outer->GetDocumentEntity(), inner->GetDocumentEntity());
+    }
+    EXPECT_EQ(Bind(outer), S_OK);
+    EXPECT_EQ(AliasOf(m_bound), "outer");
+
+    EXPECT_TRUE(inner->IsBound());
+    EXPECT_EQ(inner->GetDocumentEntity()->GetDocument(), m_part);
+}
+
 TEST_F(Solver, AMissingRootBreaksItAndTheDocumentOpenedInVainLeaves)
 {
     RestartSession();

@@ -70,6 +70,18 @@ QORRef<QORDocumentEntity> QORDocumentEntity::SharedOf(QORDocument& document)
     return entity;
 }
 
+QORRef<QORDocumentEntity> QORDocumentEntity::Unshared()
+{
+    if (!m_sharedFor)
+        return QORRef(this);
+    if (QORDocument* document = m_identity->GetDocument())
+        return QORMakeRef<QORDocumentEntity>(*document);
+    QORRef<QORIDocId> docId;
+    if (FAILED(m_identity->GetDocId(&docId.Out())) || !docId)
+        return QORRef(this);
+    return QORMakeRef<QORDocumentEntity>(docId.Get());
+}
+
 QORDocumentEntity::QORDocumentEntity(QORIDocId* docId)
 {
     SetIdentity(QORMakeRef<QORDocumentId>(docId), Status::NotSought);

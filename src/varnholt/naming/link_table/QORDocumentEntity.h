@@ -38,6 +38,8 @@ public:
 
     /// The solved entity outside any table that the bound links into the document share while it stays solved.
     static QORRef<QORDocumentEntity> SharedOf(QORDocument& document);
+    /// This entity, or a copy that nobody shares when it is a shared one.
+    QORRef<QORDocumentEntity> Unshared();
 
     void AddListener(QORDocEntityListener* listener);
     void RemoveListener(QORDocEntityListener* listener);

@@ -4,6 +4,7 @@
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
@@ -219,8 +220,17 @@ bool QORLinkBinder::IsBound()
 
 void QORLinkBinder::DropBinding()
 {
+    const QORRef<QORDocumentEntity> before = QORLinkBinder::GetDocumentEntity();
     m_solver = QORLinkStaticSolver::CreateNotBound(m_solver.Get(), m_synchronous);
     m_status = Status::NotBound;
+    // The entity that bound links share is left for one of this solver's own, and the listening goes with it.
+    if (QORDocumentEntity* after = QORLinkBinder::GetDocumentEntity();
+        after != before.Get() && m_listeners.Size() > 0) {
+        if (before)
+            before->RemoveListener(this);
+        if (after)
+            after->AddListener(this);
+    }
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()

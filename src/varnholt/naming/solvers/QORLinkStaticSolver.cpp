@@ -81,8 +81,10 @@ QORLinkStaticSolver_var QORLinkStaticSolver::CreateNotBound(QORLinkStaticSolver*
     QORDocumentEntity* entity = solved->GetDocumentEntity();
     if (!entity)
         return GiveRnSolverIN(*solved, QORMakeRef<QORLinkHintRootBinder>(*solved), synchronous);
-    entity->Unsolve(false);
-    return Create(*solved, synchronous, *entity);
+    // What an unbound solver does with its entity (seek the document, take another name) is for it alone.
+    const QORRef<QORDocumentEntity> own = entity->Unshared();
+    own->Unsolve(false);
+    return Create(*solved, synchronous, *own);
 }
 
 QORLinkStaticSolver_var QORLinkStaticSolver::CreateStaticSolverFromRoot(QORLinkSolver& root, const QORLinkName& name)
