@@ -7,6 +7,7 @@
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
@@ -24,6 +25,8 @@ struct LinkKind {
     unsigned* bundleId = nullptr;
     /// The link comes from the component's own object, which is what a consumer link into the component finds.
     bool fromComponent = false;
+    /// Else the link comes from this object, when it is set.
+    QORBaseUnknown* pointingObject = nullptr;
 };
 
 /// The source of one link of a component that has no streams: the link lives in any document of the host.
@@ -40,6 +43,15 @@ public:
     HRESULT PointAt(const QORComponentId& target)
     {
         const auto designation = QORTyxUniversalLinkImpl::CreateUniversalLinkFromComponent(target, m_kind.attributes);
+        return m_link ? QORTyxLink::ChangeTarget(*m_link, *designation) : QORTyxLink::CreateLink(*designation, *this);
+    }
+
+    /// Points at an object of a document, such as a feature, which gives the link a synchro stamp.
+    HRESULT PointAt(QORILinkableObject& target)
+    {
+        const auto designation = QORTyxUniversalLinkImpl::CreateFromLinkableObject(target);
+        if (!designation)
+            return E_FAIL;
         return m_link ? QORTyxLink::ChangeTarget(*m_link, *designation) : QORTyxLink::CreateLink(*designation, *this);
     }
 
@@ -66,8 +78,10 @@ public:
     }
     QORBaseUnknown_var GetPointingObject() const override
     {
-        return m_kind.fromComponent ? QORBaseUnknown_var(m_component.GetObjectInSession())
-                                    : QORBaseUnknown_var(host::FeatureContainer::Of(m_document));
+        if (m_kind.fromComponent)
+            return QORBaseUnknown_var(m_component.GetObjectInSession());
+        return m_kind.pointingObject ? QORBaseUnknown_var(m_kind.pointingObject)
+                                     : QORBaseUnknown_var(host::FeatureContainer::Of(m_document));
     }
     QORUnicodeString GetAttributeName() const override { return m_kind.attribute; }
     HRESULT GetComponent(QORIComponent*& component) const override

@@ -240,6 +240,34 @@ TEST_F(RelationAccess, AContextualRelationLagsWhileItsContextOrItsInputDoes)
     EXPECT_EQ(input.GetNumberOfUnsynchronizedLinks(), 1);
 }
 
+TEST_F(RelationAccess, SynchronisingAContextualRelationWithItsLinksEndsItsLag)
+{
+    // An import in a representation with an authoring stream: the consumer points at a feature of that stream, which
+    // gives it a synchro stamp, and the context and input links come from that feature.
+    const QORComponentId holder = Keep(m_product.CreateRepresentation("D"));
+    ASSERT_EQ(host::Repository::CreateAuthoringStream(holder, "QORPart"), S_OK);
+    Feature& imported = AddFeature(*host::Repository::GetAuthoringDocument(holder), "imported");
+    ComponentLink& consumer = Source(holder, {"Import"});
+    ASSERT_EQ(consumer.PointAt(*QORILinkableObject_var(&imported)), S_OK);
+    ComponentLink& context = Link(holder, m_instance, {.role = "Context", .pointingObject = &imported});
+    ComponentLink& inputLink = Link(holder, m_b, {.role = "Input", .pointingObject = &imported});
+    consumer.Link().GetFactory().CreateContextualLink(consumer.Link(), context.Link(), inputLink.Link());
+
+    const Descriptor::Ref descriptor = Descriptor::GetLinksAndRelationsDescriptorImpl(holder);
+    Output& input = Of(*descriptor, inputLink);
+    ASSERT_TRUE(input.IsContextual());
+    Output::DomainStatus status = Output::DomainStatus::Undefined;
+    ASSERT_EQ(input.GetSynchronizationDomainStatus(status), S_OK);
+    EXPECT_EQ(status, Output::DomainStatus::Unsynchronized);
+    EXPECT_EQ(input.GetNumberOfUnsynchronizedLinks(), 1);
+
+    // The import synchronisation of its links already brings the context and input relations up to date.
+    ASSERT_EQ(input.Synchronize(true), S_FALSE);
+    ASSERT_EQ(input.GetSynchronizationDomainStatus(status), S_OK);
+    EXPECT_EQ(status, Output::DomainStatus::Synchronized);
+    EXPECT_EQ(input.GetNumberOfUnsynchronizedLinks(), 0);
+}
+
 TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
 {
     using S = QORTyxRelationSynchroStatus;
