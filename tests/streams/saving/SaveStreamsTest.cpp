@@ -517,6 +517,30 @@ TEST_F(SaveForeignStreams, ALocalStorageKeepsItsKindAndItsExtension)
     EXPECT_EQ(Exported(part), "points");
 }
 
+TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStream)
+{
+    QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+    QORComponentId part = NewHolder(false);
+    QORTyxNonZYREXStreamsManager streams(part);
+    const std::string local = m_folder.WriteFile("local.scan", "local points");
+    QORUnicodeString path;
+    EXPECT_EQ(streams.ImportLocalStoragePath(m_key, local), E_INVALIDARG) << "not marked as local storage";
+    ASSERT_EQ(streams.SetAsLocalStorage(m_key), S_OK);
+    EXPECT_EQ(streams.ExportLocalStoragePath(m_key, path), E_INVALIDARG) << "no local storage yet";
+    EXPECT_EQ(streams.ImportLocalStoragePath(m_key, m_folder.Path("absent.scan")), E_FAIL);
+
+    ASSERT_EQ(streams.ImportLocalStoragePath(m_key, local), S_OK);
+    ASSERT_EQ(streams.ExportLocalStoragePath(m_key, path), S_OK);
+    EXPECT_EQ(path, local);
+    FD::FileDescriptionBehavior behavior{};
+    EXPECT_TRUE(streams.IsALocalStorage(m_key, behavior));
+
+    SaveProduct(part);
+    part = ReopenToExport(part);
+    EXPECT_TRUE(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior));
+    EXPECT_EQ(Exported(part), "local points");
+}
+
 TEST_F(SaveForeignStreams, TheRecordRestoresTheWorkingFile)
 {
     QORComponentId part = NewHolder(false);
