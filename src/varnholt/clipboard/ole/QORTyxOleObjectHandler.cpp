@@ -6,6 +6,7 @@
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
 #include "varnholt/naming/names/QORNameServices.h"
 #include "varnholt/platform/desktop/IStorage.h"
+#include "varnholt/platform/system/Paths.h"
 
 namespace {
 

@@ -67,12 +67,6 @@ HRESULT DrawThroughView(IOleObject& object, varnholt::Bitmap& bitmap, const RECT
 
 }  // namespace
 
-QORUnicodeString varnholt::RealPathOrSame(const QORUnicodeString& path)
-{
-    QORUnicodeString realPath;
-    return SUCCEEDED(QORGetRealPath(path, realPath)) ? realPath : path;
-}
-
 QORTyxOleObjectHandlerImpl::QORTyxOleObjectHandlerImpl(QORTyxOleListener& listener, IOleObject& object,
                                                        IStorage& storage)
     : m_listener(listener)

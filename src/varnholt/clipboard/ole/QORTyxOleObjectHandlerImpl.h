@@ -75,10 +75,3 @@ public:
 private:
     QORRef<QORTyxOleLinkable> m_linkable;
 };
-
-namespace varnholt {
-
-/// The path made absolute and plain, or as it is when that fails.
-QORUnicodeString RealPathOrSame(const QORUnicodeString& path);
-
-}  // namespace varnholt

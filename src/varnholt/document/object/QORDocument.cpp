@@ -54,12 +54,6 @@ QORQuvMlkTracker::Description Describe(const void* object)
 
 constinit QORQuvMlkTracker tracker("QORDocument", Describe);
 
-QORUnicodeString RealPathOrItself(const QORUnicodeString& path)
-{
-    QORUnicodeString realPath;
-    return SUCCEEDED(QORGetRealPath(path, realPath)) ? realPath : path;
-}
-
 QORUnicodeString NameOf(const QORIDocEnvironment* environment)
 {
     return environment ? environment->GetImpl()->IsA() : "";
@@ -143,7 +137,8 @@ void QORDocument::storageName(const char* name)
 
 bool QORDocument::IsNamed(const QORUnicodeString& name) const
 {
-    return m_storageName == name || (m_privateData && RealPathOrItself(m_storageName) == RealPathOrItself(name));
+    return m_storageName == name
+           || (m_privateData && varnholt::RealPathOrSame(m_storageName) == varnholt::RealPathOrSame(name));
 }
 
 bool QORDocument::IsEmbedded() const

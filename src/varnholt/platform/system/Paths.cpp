@@ -118,6 +118,12 @@ HRESULT QORGetRealPath(const QORUnicodeString& path, QORUnicodeString& realPath)
     return S_OK;
 }
 
+QORUnicodeString varnholt::RealPathOrSame(const QORUnicodeString& path)
+{
+    QORUnicodeString realPath;
+    return SUCCEEDED(QORGetRealPath(path, realPath)) ? realPath : path;
+}
+
 HRESULT QORIsAbsolutePath(const QORUnicodeString& path)
 {
     return varnholt::RootOf(path).empty() ? S_FALSE : S_OK;

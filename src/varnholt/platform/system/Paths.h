@@ -66,6 +66,9 @@ std::string_view RootOf(std::string_view path);
 QORUnicodeString FileNameOf(const QORUnicodeString& path);
 QORUnicodeString DirectoryOf(const QORUnicodeString& path);
 
+/// What QORGetRealPath makes of a path, or the path as it is when that fails.
+QORUnicodeString RealPathOrSame(const QORUnicodeString& path);
+
 /// What QORMakePath makes of the two.
 QORUnicodeString JoinPath(const QORUnicodeString& directory, const QORUnicodeString& name);
 
