@@ -34,13 +34,6 @@ bool IsAdditionalStream(const SD& sd)
     return sd.GetAdditionalStreamForLoadState() != SD::AdditionalStreamState::None;
 }
 
-bool IsCollaborative(const SD& sd)
-{
-    const QORUnicodeString& role = sd.GetKey().GetRole();
-    return role == tyx_cst().Collaborative || role == tyx_cst().InvalidCollaborative
-           || role == tyx_cst().DerivedFromCollaborative;
-}
-
 /// The plugged connection, or the one that the running switch has opened; else null.
 std::unique_ptr<QORHovURLConnection> FindConnection(SD& sd)
 {
@@ -210,7 +203,7 @@ private:
                || (IsUnderSwitch() && !(Has(AllowedInSwitch) && IsAdditionalStream(sd))) || IsUnderSave()
                || (!Has(AcceptModified) && !sd.IsStampInSynchro(QORVrimStampPurpose::LastSave))
                || (!Has(NoSynchroCheck) && IsOutOfSynchro(sd))
-               || (!QORTyxVariables::CollaborativeAccess() && IsCollaborative(sd));
+               || (!QORTyxVariables::CollaborativeAccess() && sd.GetKey().HasCollaborativeRole());
     }
 
     bool IsOutOfSynchro(const SD& sd) const

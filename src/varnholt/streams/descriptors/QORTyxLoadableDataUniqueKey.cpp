@@ -178,6 +178,12 @@ const Key& Key::JpegThumbnail()
     return key;
 }
 
+bool Key::HasCollaborativeRole() const
+{
+    return m_role == tyx_cst().Collaborative || m_role == tyx_cst().InvalidCollaborative
+           || m_role == tyx_cst().DerivedFromCollaborative;
+}
+
 bool Key::IsPersistencyNameMeaningLess() const
 {
     static const bool streamsOnEntities = QORPLMSDProperties::IsStreamsOnEntityActivated();

@@ -47,6 +47,8 @@ public:
     const QORUnicodeString& GetPersistencyName() const { return m_persistencyName; }
 
     bool MatchFormatAndRole(const Key& other) const { return m_format == other.m_format && m_role == other.m_role; }
+    /// Whether the role is "Collaborative", "InvalidCollaborative" or "DerivedFromCollaborative".
+    bool HasCollaborativeRole() const;
     /// Whether a representation has at most one stream of this format and role.
     bool IsPersistencyNameMeaningLess() const;
     bool IsValid(QORTyxKeyCheck check) const;

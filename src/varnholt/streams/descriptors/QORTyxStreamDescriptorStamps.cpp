@@ -31,13 +31,6 @@ const SD* FirstOf(const Access& access, const Keys&... keys)
     return found;
 }
 
-bool HasCollaborativeRole(const SD& descriptor)
-{
-    const QORUnicodeString& role = descriptor.GetKey().GetRole();
-    return role == tyx_cst().Collaborative || role == tyx_cst().InvalidCollaborative
-           || role == tyx_cst().DerivedFromCollaborative;
-}
-
 const SD* FindFollowedStream(const SD& descriptor, const Access& access)
 {
     if (Is(descriptor, Key::AuthoringDerivedFromCollaborative()))
@@ -48,7 +41,7 @@ const SD* FindFollowedStream(const SD& descriptor, const Access& access)
                        Key::Authoring());
     if (descriptor.GetKey().GetRole() == tyx_cst().DerivedFromCollaborative)
         return nullptr;
-    if (HasCollaborativeRole(descriptor)
+    if (descriptor.GetKey().HasCollaborativeRole()
         || (Is(descriptor, Key::Authoring()) && descriptor.GetLateType() == tyx_cst().QORNonZYREXDocument))
         return FirstOf(access, Key::Authoring());
     return access.GetMainAuthoringSD();
@@ -245,7 +238,7 @@ HRESULT SD::IsSynchronized(QORTyxSynchroData& data, QORTyxSynchroSource source) 
     }
     if (IsExtended() || MatchFormatAndRole(QORTyxStreamDescriptorFormat_AuthoringVisu, tyx_cst().EXTENDED))
         return S_OK;
-    if (QORTyxVariables::CollaborativeAccess() && HasCollaborativeRole(*this))
+    if (QORTyxVariables::CollaborativeAccess() && GetKey().HasCollaborativeRole())
         return IsCollaborativeStreamSynchronized(data.access);
 
     if (data.access.IsOlvixRepRef()) {
