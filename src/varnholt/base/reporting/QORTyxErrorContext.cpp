@@ -62,7 +62,7 @@ STATSTG ReadStatus(QORILockBytes2& lockBytes)
         if (FAILED(result) && result != STG_E_INVALIDHANDLE && SUCCEEDED(opening.Open(lockBytes, STGM_READ)))
             lockBytes.Stat(&status, STATFLAG_DEFAULT);
     } catch (const QORError&) {
-        // The name only decorates another error.
+        return status;  // the name only decorates another error
     }
     return status;
 }
@@ -264,7 +264,7 @@ HRESULT QORTyxErrorContext::DumpSDError(HRESULT code, const QORTyxLoadableDataUn
 QORRef<QORError> QORTyxErrorContext::LogLoadRuleError(const char* key, const char* catalog, QORErrorType type,
                                                       const QORUnicodeString& text)
 {
-    const QORComponentId component = m_component.value_or(QORComponentId_Null);
+    const QORComponentId component = Component();
     QORUnicodeString callText = text + "[PhysicalId=" + PhysicalIdOrNone(component) + " SDs:";
     ForEachStream(component, [&](QORIVrimStreamDescriptorStreamAccess& stream) {
         callText += QORUnicodeString("(") + varnholt::StreamFormatName(stream.GetFormat().View()) + ","
@@ -277,13 +277,14 @@ QORRef<QORError> QORTyxErrorContext::LogSwitchError(HRESULT code, QORZogSwitchOp
                                                     QORRuzIncidentGroup* group, const char* key, const char* catalog,
                                                     QORErrorType type, bool revertFailed)
 {
-    if (!key || !HasComponent())
+    const QORComponentId component = Component();
+    if (!key || !component)
         return nullptr;
 
-    const QORUnicodeString text = QORUnicodeString(kPrefix) + " PhysicalId=" + PhysicalIdOrNone(*m_component) + " "
+    const QORUnicodeString text = QORUnicodeString(kPrefix) + " PhysicalId=" + PhysicalIdOrNone(component) + " "
                                   + (revertFailed ? " fails reverting! " : "") + DescribeSwitchCode(code) + "From:"
                                   + operation.GetSourceLoadingMode() + " To:" + operation.GetTargetLoadingMode()
-                                  + " Cur=" + DescribeCurrentMode(*m_component, operation);
+                                  + " Cur=" + DescribeCurrentMode(component, operation);
     const QORIncidentParameters parameters = DescribeCause(group ? group->GetFirstIncident() : nullptr);
 
     QORRef<QORError> error = group ? group->Summarize(key, catalog, type, text, parameters) : nullptr;
@@ -301,7 +302,7 @@ QORRef<QORError> QORTyxErrorContext::LogSwitchError(HRESULT code, QORZogSwitchOp
 HRESULT QORTyxErrorContext::UpdateSwitchError(QORZogSwitchOperation& operation, const char* key, const char* catalog)
 {
     QORError* error = operation.GetAssociatedError();
-    if (!HasComponent() || !error)
+    if (!Component() || !error)
         return E_FAIL;
     const QORMessageParameters& diagnostic = error->GetNLSParametersArray(QORErrorText::Diagnostic);
     if (diagnostic.size() != 1 || error->GetNLSParametersArray(QORErrorText::Advice).size() != 1)

@@ -63,7 +63,8 @@ public:
 private:
     /// Empty when this context logs nothing.
     QORIRuzIncidentCollector_var Collector() const;
-    bool HasComponent() const { return m_component && *m_component; }
+    /// The component that this context names; QORComponentId_Null when it names none.
+    QORComponentId Component() const { return m_component.value_or(QORComponentId_Null); }
     QORRef<QORError> Log(const char* key, const char* catalog, QORErrorType type, const QORUnicodeString& callText,
                          QORIncidentParameters parameters);
 

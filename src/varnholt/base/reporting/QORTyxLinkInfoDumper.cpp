@@ -20,13 +20,13 @@ QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(QORListValQORUnicodeString lines, QOR
 
 const QORListValQORUnicodeString& QORTyxLinkInfoDumper::Lines() const
 {
-    QOR_ASSERT(!IsEmpty());
+    QOR_ASSERT_TEXT(m_lines, "!IsEmpty()");
     return *m_lines;
 }
 
 QORTyxLinkInfoDumper& QORTyxLinkInfoDumper::Append(const QORTyxLinkInfoDumper& other)
 {
-    QOR_ASSERT(!IsEmpty());
+    QOR_ASSERT_TEXT(m_lines, "!IsEmpty()");
     m_lines->AppendAll(other.Lines());
     if (m_responsible.IsNull())
         m_responsible = other.m_responsible;

@@ -331,7 +331,7 @@ bool UnmarshalReference(int archive, std::string_view owner, QORRef<QORBaseUnkno
     const Outcome outcome = UnmarshalObject(archive, className, object);
     if (outcome == Outcome::NoMarshaller) {
         std::cout << "UnmarshalReference NULL Unmarshal Pointer\n"
-                  << "UnmarshalReference Unknown Interface: " << owner << std::endl;
+                  << "UnmarshalReference Unknown Interface: " << owner << '\n';
         QORSysMshLogUnmarshalError("Unmarshaling interface not found", className, archive);
     }
     return outcome == Outcome::Read;
@@ -356,7 +356,7 @@ bool UnmarshalAggregate(int archive, std::string_view owner, QORUnicodeString& t
     if (UnmarshalObject(archive, className, other) != Outcome::NoMarshaller)
         return true;
     std::cout << "UnmarshalAggregate DL_uuname_class:" << className << "\nUnmarshalAggregateNULL pointer\n"
-              << "Unknown Unmarshalling Interface: " << owner << std::endl;
+              << "Unknown Unmarshalling Interface: " << owner << '\n';
     QORSysMshLogUnmarshalError("Unmarshalling interface not found", className, archive);
     return false;
 }

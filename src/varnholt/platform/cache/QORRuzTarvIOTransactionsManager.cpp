@@ -75,7 +75,7 @@ public:
 private:
     struct Written {
         CacheEntry entry;
-        std::string sourceFile{};  ///< The cached content that it was made from, if any.
+        std::string sourceFile;  ///< The cached content that it was made from, if any.
         bool uploaded = false;
         bool kept = false;
     };

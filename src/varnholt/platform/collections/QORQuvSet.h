@@ -91,25 +91,25 @@ protected:
     Entry& Add(Entry entry)
     {
         const auto added = m_entries.insert(m_entries.end(), std::move(entry));
-        m_index.emplace(Manager::Hash(KeyOf(*added)), added);
+        m_index.emplace(Manager::Hash(KeyOf(added)), added);
         return *added;
     }
 
     std::list<Entry> m_entries;
 
 private:
-    static const Key& KeyOf(const Entry& entry)
+    static const Key& KeyOf(typename std::list<Entry>::const_iterator entry)
     {
         if constexpr (std::is_same_v<Key, Entry>)
-            return entry;
+            return *entry;
         else
-            return entry.first;
+            return entry->first;
     }
 
     auto Slot(const Key& key) const
     {
         for (auto [slot, last] = m_index.equal_range(Manager::Hash(key)); slot != last; ++slot) {
-            if (Manager::Equal(KeyOf(*slot->second), key))
+            if (Manager::Equal(KeyOf(slot->second), key))
                 return slot;
         }
         return m_index.end();

@@ -82,8 +82,11 @@ std::optional<QORUuid> QORUuid::Parse(std::string_view text)
     Octets octets{};
     std::size_t position = 0;
     for (std::uint8_t& octet : octets) {
-        if (dashed && std::ranges::count(kDashPositions, position) != 0 && text[position++] != '-')
-            return std::nullopt;
+        if (dashed && std::ranges::count(kDashPositions, position) != 0) {
+            if (text[position] != '-')
+                return std::nullopt;
+            ++position;
+        }
         const char* const digits = text.data() + position;
         if (std::from_chars(digits, digits + 2, octet, 16).ptr != digits + 2)
             return std::nullopt;

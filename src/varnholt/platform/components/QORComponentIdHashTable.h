@@ -40,7 +40,7 @@ inline QORRef<QORIComponentIdSimpleHashTable> QORPLMCreateComponentIdHashTable()
 /// One way from a root of the product down to a component.
 class QORPLMPath {
 public:
-    QORPLMID identifier{};
+    QORPLMID identifier;
 
     bool operator==(const QORPLMPath&) const = default;
 };

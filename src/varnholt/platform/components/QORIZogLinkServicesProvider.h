@@ -28,7 +28,7 @@ QOR_HANDLE(QORIPLMSelectiveLoadingRuleSet);
 
 /// One component of a batch whose streams are to be loaded.
 struct QORZogStreamLoadRequest {
-    QORComponentId component{};
+    QORComponentId component;
     /// When empty, the rules decide.
     QORUnicodeString mode{};
 };

@@ -46,8 +46,8 @@ public:
     };
 
     std::uint32_t mask = Valid;
-    std::optional<QORUnicodeString> role{};
-    std::optional<QORUnicodeString> category{};
+    std::optional<QORUnicodeString> role;
+    std::optional<QORUnicodeString> category;
 };
 
 /// What a relation pointed at before a change of identity.

@@ -3,6 +3,7 @@
 #include "varnholt/platform/collections/QORList.h"
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/components/QORPLMSynchronizationDomains.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/platform/identifiers/QORSemanticRelationMetaData.h"
 
@@ -30,7 +31,7 @@ class QORPLMSemanticRelationData {
 public:
     /// One for each element of the path.
     struct SynchInfo {
-        QORQuvAny stamp{};
+        QORQuvAny stamp;
         /// Set for an element whose changes do not matter.
         bool synchronizable = false;
         QORPLMSynchroStatus status = QORPLMSynchroStatus::Unknown;
@@ -45,8 +46,8 @@ public:
         /// Of the last element.
         QORUnicodeString functionalName{};
         /// For each element, so that one that is not loaded can still be shown and looked for; or none at all.
-        std::vector<QORUnicodeString> aliases{};
-        std::vector<QORUnicodeString> idsByAttribute{};
+        std::vector<QORUnicodeString> aliases;
+        std::vector<QORUnicodeString> idsByAttribute;
         bool synchroEnabled = true;
     };
 
@@ -104,8 +105,8 @@ public:
 
     bool IsContextual() const { return m_context.has_value(); }
     /// Only for one that is contextual.
-    const QORPLMID& GetCtxTargetID() const { return m_context.value().target; }
-    const QORPLMSemanticRelationData& GetCtxSRData() const { return m_context.value().data; }
+    const QORPLMID& GetCtxTargetID() const { return Context().target; }
+    const QORPLMSemanticRelationData& GetCtxSRData() const { return Context().data; }
     void SetContextRelation(const QORPLMSemanticRelation& context) { m_context = context.m_own; }
 
 private:
@@ -113,6 +114,12 @@ private:
         QORPLMID target;
         QORPLMSemanticRelationData data;
     };
+
+    const Half& Context() const
+    {
+        QOR_ASSERT(m_context);
+        return *m_context;
+    }
 
     Half m_own;
     std::optional<Half> m_context;

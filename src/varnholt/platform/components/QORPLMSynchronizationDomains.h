@@ -11,7 +11,7 @@
 
 /// Attributes of one type, with the values that they had when a relation was last synchronised.
 struct QORPLMSynchronizationDomainDatas {
-    QORPLMTypeH type{};
+    QORPLMTypeH type;
     QORQuvKeyValueBlock values{};
     /// The caller's own; carried along.
     std::uint8_t tag = 0;
@@ -25,7 +25,7 @@ enum class QORPLMDomainStatus : std::uint32_t { Unknown = 0, Unreadable = 1, Syn
 /// A relation with a domain is up to date as long as these attributes of its target keep their values.
 struct QORPLMSynchronizationDomains {
     QORQuvKeyString key = "";
-    std::vector<QORPLMSynchronizationDomainDatas> datas{};
+    std::vector<QORPLMSynchronizationDomainDatas> datas;
     QORPLMDomainStatus status = QORPLMDomainStatus::Unknown;
 };
 

@@ -64,7 +64,7 @@ struct QORComponentIdFilter {
     static constexpr std::uint32_t kAnyStatus = 15;
 
     /// Null for every space.
-    QORProxySpace space{};
+    QORProxySpace space;
     /// Bits of `QORCIDStatus`.
     std::uint32_t statusMask = kAnyStatus;
 };

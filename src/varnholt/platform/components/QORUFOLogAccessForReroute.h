@@ -21,9 +21,9 @@ enum class QORUFOUserActionCategories : std::uint32_t {
 const char* QORUFODumpCategory(QORUFOUserActionCategories category);
 
 struct QORUFOUserActionInformationForSusbsituteInUsageContext {
-    QORComponentId usageContext{};
-    QORPLMID replacedStructure{};
-    QORPLMID substitute{};
+    QORComponentId usageContext;
+    QORPLMID replacedStructure;
+    QORPLMID substitute;
 };
 
 /// One thing that the user has done to one component. `varnholt::ProductStructure` writes them.

@@ -8,9 +8,9 @@
 
 /// What stands, under one version of an owner, for each of a list of targets.
 struct QORVrimEquivalenceSolution {
-    QORComponentId owner{};
+    QORComponentId owner;
     /// Every target has an entry, which may be empty.
-    std::unordered_map<QORComponentId, std::vector<QORComponentId>> candidates{};
+    std::unordered_map<QORComponentId, std::vector<QORComponentId>> candidates;
 };
 
 using QORVrimSolutionProvider = std::vector<QORVrimEquivalenceSolution>;

@@ -43,7 +43,7 @@ public:
 
 /// Where the link container of a component without stream descriptors lies.
 struct QORIxoExternalStreamDescriptor {
-    QORHovUrl url{};
+    QORHovUrl url;
     std::uint32_t watermarkStamp = 0;
     QORUnicodeString lateType{};
 };

@@ -166,6 +166,7 @@ HRESULT RenderedData::GetData(FORMATETC* request, STGMEDIUM* medium)
 std::vector<FORMATETC> RenderedData::GetOffers()
 {
     std::vector<FORMATETC> offers;
+    offers.reserve(m_items.size());
     for (const Item& item : m_items)
         offers.push_back(item.format);
     return offers;

@@ -65,8 +65,8 @@ public:
     struct Server {
         CLSID classId;
         std::function<IOleObject_var()> create;
-        std::string extension{};
-        std::vector<QORUnicodeString> verbs{};
+        std::string extension;
+        std::vector<QORUnicodeString> verbs;
     };
 
     void RegisterServer(Server server) { m_servers.push_back(std::move(server)); }

@@ -19,13 +19,13 @@ struct TrelmIDicEnumerator {
 /// A relation that the components of a type may hold.
 struct QORPLMDeclaredRelation {
     /// Unique within the type: the name of the attribute that points.
-    QORQuvKeyString name{};
-    QORSemanticRelationMetaData metaData{};
+    QORQuvKeyString name;
+    QORSemanticRelationMetaData metaData;
     bool multiple = false;
 };
 
 struct TrelmIDicPackage {
-    std::vector<QORRef<TrelmIDicSemanticRelation>> relations{};
+    std::vector<QORRef<TrelmIDicSemanticRelation>> relations;
 };
 
 /// The dictionary of the process. It starts with the library's own roles ("Default", "Input", "Context", "Import" and

@@ -16,7 +16,7 @@ struct TrelmIDicAllInstancesPath {
 
 struct TrelmIDicBeginWithPath {
     QORUnicodeString path{};
-    std::optional<QORUnicodeString> remainingType{};
+    std::optional<QORUnicodeString> remainingType;
 };
 
 struct TrelmIDicInstanceEntry {
@@ -25,26 +25,26 @@ struct TrelmIDicInstanceEntry {
 };
 
 struct TrelmIDicPathOfInstances {
-    std::optional<int> minimum{};
-    std::optional<int> maximum{};
-    std::optional<TrelmIDicAllInstancesPath> allInstances{};
-    std::optional<TrelmIDicBeginWithPath> beginWith{};
-    std::vector<TrelmIDicInstanceEntry> instances{};
+    std::optional<int> minimum;
+    std::optional<int> maximum;
+    std::optional<TrelmIDicAllInstancesPath> allInstances;
+    std::optional<TrelmIDicBeginWithPath> beginWith;
+    std::vector<TrelmIDicInstanceEntry> instances;
 };
 
 struct TrelmIDicSRPatternConstraint {
     QORUnicodeString name{};
-    std::optional<QORUnicodeString> validityCondition{};
-    std::optional<QORUnicodeString> lastAuthorizedType{};
-    std::optional<TrelmIDicPathOfInstances> pathOfInstances{};
+    std::optional<QORUnicodeString> validityCondition;
+    std::optional<QORUnicodeString> lastAuthorizedType;
+    std::optional<TrelmIDicPathOfInstances> pathOfInstances;
 };
 
 struct TrelmIDicSRContextConstraint {
     enum class Kind { Explicit, Implicit, Other };
 
     Kind kind = Kind::Implicit;
-    std::optional<QORUnicodeString> explicitContextPath{};
-    std::optional<QORUnicodeString> validityCondition{};
+    std::optional<QORUnicodeString> explicitContextPath;
+    std::optional<QORUnicodeString> validityCondition;
 };
 
 /// All the constraints of one kind of relation. Its parts live as long as it does.
@@ -54,9 +54,9 @@ public:
     QORUnicodeString name{};
     /// Read from the member that is named as a role.
     bool minorSensitive = true;
-    std::optional<QORUnicodeString> sizeConstraint{};
-    std::vector<TrelmIDicSRPatternConstraint> patterns{};
-    std::vector<TrelmIDicSRContextConstraint> contexts{};
+    std::optional<QORUnicodeString> sizeConstraint;
+    std::vector<TrelmIDicSRPatternConstraint> patterns;
+    std::vector<TrelmIDicSRContextConstraint> contexts;
 
     /// Null when there is none.
     const TrelmIDicSRPatternConstraint* FindPattern(std::string_view patternName) const;

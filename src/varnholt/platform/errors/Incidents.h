@@ -12,9 +12,9 @@ QOR_HANDLE(QORIRuzIncidentCollector);
 
 /// The parameters of the three texts of an error.
 struct QORIncidentParameters {
-    QORMessageParameters message{};
-    QORMessageParameters diagnostic{};
-    QORMessageParameters advice{};
+    QORMessageParameters message;
+    QORMessageParameters diagnostic;
+    QORMessageParameters advice;
 };
 
 /// What is known of a recorded error besides its texts. Ask the error for it.

@@ -18,9 +18,9 @@ enum class LogKind {
 struct LogRecord {
     LogKind kind = LogKind::Error;
     int severity = 1;
-    std::string tag{};
-    std::string text{};
-    std::string file{};
+    std::string tag;
+    std::string text;
+    std::string file;
     int line = 0;
 };
 

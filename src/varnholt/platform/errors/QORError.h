@@ -106,13 +106,13 @@ public:
 private:
     struct Content {
         unsigned id = 0;
-        std::string key{};
-        std::string catalog{};
+        std::string key;
+        std::string catalog;
         QORErrorType type = QORErrorType::Error;
         HRESULT returnCode = E_FAIL;
         std::array<QORMessageParameters, 3> parameters{};
         QORUnicodeString contextText{};
-        std::string file{};
+        std::string file;
         int line = 0;
     };
 

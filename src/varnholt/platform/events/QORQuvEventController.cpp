@@ -34,7 +34,10 @@ void QORQuvEventSource::AddEvent(QORQuvKeyString name, unsigned id)
 
 QORQuvEvent* QORQuvEventSource::LocateById(unsigned id)
 {
-    return id < kEventCount && m_events[id] ? &*m_events[id] : nullptr;
+    if (id >= kEventCount)
+        return nullptr;
+    std::optional<QORQuvEvent>& event = m_events[id];
+    return event ? &*event : nullptr;
 }
 
 void QORQuvEventSource::Enable(unsigned id, bool enabled)

@@ -52,7 +52,7 @@ struct QORPLMRepositoryLocation {
     static constexpr std::uint8_t kImplicitFormat = 1;
 
     std::uint8_t format = kImplicitFormat;
-    std::vector<std::uint8_t> octets{};
+    std::vector<std::uint8_t> octets;
 };
 
 /// The identifier of one version of one component. It never changes, and is cheap to copy.

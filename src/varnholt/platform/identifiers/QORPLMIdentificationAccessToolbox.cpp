@@ -11,7 +11,7 @@
 namespace {
 
 struct Switch {
-    std::string overrideName{};
+    std::string overrideName;
     bool on = false;
 };
 

@@ -10,7 +10,7 @@ namespace varnholt {
 struct PLMTypeDefinition {
     QORUnicodeString name{};
     /// None for an extension.
-    QORPLMTypeH parent{};
+    QORPLMTypeH parent;
     /// When empty, the parent's.
     QORUnicodeString modeler{};
     QORUnicodeString package{};

@@ -82,7 +82,7 @@ void QORFreeSNB(SNB block)
 {
     for (SNB name = block; name && *name; ++name)
         CoTaskMemFree(*name);
-    CoTaskMemFree(block);
+    CoTaskMemFree(static_cast<void*>(block));
 }
 
 HRESULT QORIsStorageFile(const QORUnicodeString& path)

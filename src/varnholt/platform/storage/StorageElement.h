@@ -37,7 +37,7 @@ struct StorageElement {
     STGTY type = STGTY_STORAGE;
     unsigned depth = 0;
     IID classId{};
-    Children children{};
+    Children children;
     StreamContent content{};
 };
 

@@ -30,6 +30,7 @@ struct TextTag {};
 template <class Text>
 class BasicText : public TextTag {
 public:
+    // NOLINTBEGIN(bugprone-crtp-constructor-accessibility): the string classes inherit these, which needs them public
     BasicText() = default;
     BasicText(const char* text)
         : m_bytes(ViewOf(text))
@@ -44,6 +45,7 @@ public:
         : m_bytes(ViewOf(text))
     {
     }
+    // NOLINTEND(bugprone-crtp-constructor-accessibility)
 
     /// True for the empty text: there is no separate null value.
     bool IsNull() const { return m_bytes.empty(); }

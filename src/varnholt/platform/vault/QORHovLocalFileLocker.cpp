@@ -15,7 +15,7 @@ namespace {
 struct Lock {
     QORUnicodeString physicalId;
     bool inAnyContext = false;
-    std::unordered_set<QORUuid> contexts{};
+    std::unordered_set<QORUuid> contexts;
 };
 
 /// By the absolute path of the file, so that two addresses of one file meet.
