@@ -232,7 +232,8 @@ HRESULT QORDocLocatorManager::Retrieve(QORIDocId* pointed, QORIDocDescriptor** d
     for (const QORIDocLocator_var& locator : ActiveLocators()) {
         GubTyxCacheDataSession* cache =
             caching && isCacheableLocator(locator) ? session->GetCacheDataSession() : nullptr;
-        if ((*descriptor = AskLocator(locator, pointed, pointing, cache).Detach()))
+        *descriptor = AskLocator(locator, pointed, pointing, cache).Detach();
+        if (*descriptor)
             return S_OK;
     }
 

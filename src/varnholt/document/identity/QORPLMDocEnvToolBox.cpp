@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <source_location>
 
@@ -56,15 +57,16 @@ constexpr std::size_t kLongestIdentifier = 1023;
 struct StreamText {
     std::string_view digits;
     std::string_view formatName = varnholt::StreamFormatName(kAuthoringFormat);
-    std::string_view role = {};
+    std::string_view role;
 };
 
 HRESULT Refuse(const char* message, HRESULT result = E_FAIL,
                std::source_location place = std::source_location::current())
 {
-    const std::string_view file = place.file_name();
-    std::printf(">> ASSERTION FAILED %.32s: %.60s [File: %.128s:%4d].<<\n", "", message,
-                file.substr(file.rfind('/') + 1).data(), static_cast<int>(place.line()));
+    const char* const path = place.file_name();
+    const char* const slash = std::strrchr(path, '/');
+    std::printf(">> ASSERTION FAILED %.32s: %.60s [File: %.128s:%4d].<<\n", "", message, slash ? slash + 1 : path,
+                static_cast<int>(place.line()));
     return result;
 }
 

@@ -338,7 +338,10 @@ HRESULT QORDocument::SetILockBytes(QORILockBytes* lockBytes)
 
 void QORDocument::IncreaseEditorMeter(int count)
 {
-    if (m_privateData && (m_privateData->m_editorMeter += count) == 0)
+    if (!m_privateData)
+        return;
+    m_privateData->m_editorMeter += count;
+    if (m_privateData->m_editorMeter == 0)
         SetWindowsMeter(-WindowsMeter());
 }
 

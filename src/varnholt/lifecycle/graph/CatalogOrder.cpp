@@ -14,7 +14,7 @@ constexpr int kUnvisited = std::numeric_limits<int>::min();
 
 struct Catalog {
     QORLifeCycleEntity* entity;
-    std::vector<unsigned> prerequisites{};
+    std::vector<unsigned> prerequisites;
     /// Its depth while it is being visited; once placed, minus the size that the output had then.
     int order = kUnvisited;
 };

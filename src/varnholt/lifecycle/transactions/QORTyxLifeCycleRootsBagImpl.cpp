@@ -177,7 +177,9 @@ HRESULT QORTyxLifeCycleRootsBagImpl_FileLegacy::InsertRoot(QORBaseUnknown* objec
 HRESULT QORTyxLifeCycleRootsBagImpl_FileLegacy::RemoveRoot(QORBaseUnknown* object)
 {
     const std::optional<FileLegacyRoot> root = ResolveFileLegacyRoot(object);
-    auto* const inserted = root ? m_held.Locate(root->entity) : nullptr;
+    if (!root)
+        return E_FAIL;
+    auto* const inserted = m_held.Locate(root->entity);
     if (!inserted || !inserted->Remove(root->inserted))
         return E_FAIL;
     if (!inserted->IsEmpty())

@@ -84,9 +84,10 @@ QORTyxDebugLinkParser::Outcome QORTyxDebugLinkParser::DecodeCurrentItem()
             return Outcome::BadArgument;
         (m_tracking.*option->setText)(m_item);
     } else if (option->setNumber) {
-        if (!GetNextItem() || !m_item.ToInt())
+        const std::optional<int> number = GetNextItem() ? m_item.ToInt() : std::nullopt;
+        if (!number)
             return Outcome::BadArgument;
-        (m_tracking.*option->setNumber)(*m_item.ToInt());
+        (m_tracking.*option->setNumber)(*number);
     }
     return Outcome::Taken;
 }

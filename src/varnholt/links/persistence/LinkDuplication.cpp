@@ -23,7 +23,7 @@ void QORTyxLinkFactory::CreatePlaceholder(const QORTyxLinkInterface& original, u
     unsigned index = 0;
     original.GetPersistentName(index, content.name);
 
-    if (FAILED(original.GetComplementaryULRData(*content.complementaryData))) {
+    if (FAILED(original.GetComplementaryULRData(content.complementaryData.emplace()))) {
         content.complementaryData.reset();
         QORTyxErrorContext(original.GetLinkTable() ? original.GetLinkTable()->ComponentId() : QORComponentId())
             .LogTyxError("ERR_LINK_1", "QORTyxLinkErrors", QORErrorType::Error);

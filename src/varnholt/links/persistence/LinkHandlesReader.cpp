@@ -199,7 +199,7 @@ private:
         QORTyxTicketStream::Content content{.relationId = target.GetRegistrationValue()};
         if (const QORLinkSolver_var solver = target.GetSymbolAndSolver(m_factory, content.symbol)) {
             solver->GetPrivatePartPersistency(content.name);
-            solver->GetComplementaryULRData(*content.complementaryData);
+            solver->GetComplementaryULRData(content.complementaryData.emplace());
         }
         m_factory.Register(std::make_unique<QORTyxTicketStream>(record.id, m_factory, std::move(record.stamp),
                                                                 target.GetVOLegacy(), std::move(content)));

@@ -10,7 +10,7 @@ public:
     struct Content {
         unsigned relationId = 0;
         QORSymbolProperty* symbol = nullptr;
-        _SEQUENCE_octet name{};
+        _SEQUENCE_octet name;
         /// Nothing when the original could not give them.
         std::optional<_SEQUENCE_octet> complementaryData = _SEQUENCE_octet();
     };

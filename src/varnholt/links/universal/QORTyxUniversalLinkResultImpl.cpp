@@ -92,12 +92,12 @@ Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchron
 {
     if (std::uint32_t factory = 0; record.GetUInt(Parts::FunctionCallId, factory) == S_OK) {
         m_marshalledCall = Marshalled{factory, record.Part(Parts::Function), record.Part(Parts::FunctionArgument)};
-        UnmarshallFunction();
+        UnmarshallFunction(*m_marshalledCall);
     }
     if (std::uint32_t factory = 0; record.GetUInt(Parts::ProxyId, factory) == S_OK) {
         m_marshalledProxy =
             Marshalled{factory, record.Part(Parts::ProxySpecifications), record.Part(Parts::ProxyValue)};
-        UnmarshallProxy();
+        UnmarshallProxy(*m_marshalledProxy);
     }
     ExpectInDevelopment(InternalCheck(), "InternalCheck()", "unmarshalled ULR internally inconsistent");
 }
@@ -107,31 +107,31 @@ Result::~QORTyxUniversalLinkResultImpl()
     DropCall();
 }
 
-void Result::UnmarshallFunction()
+void Result::UnmarshallFunction(const Marshalled& stored)
 {
-    const QORITyxFunctionCallFactory_var factory = FindCallFactory(m_marshalledCall->factory);
-    if (!factory || m_marshalledCall->description.empty())
+    const QORITyxFunctionCallFactory_var factory = FindCallFactory(stored.factory);
+    if (!factory || stored.description.empty())
         return;
-    const HRESULT code = factory->UnmarshallFunction(m_marshalledCall->description, m_function);
+    const HRESULT code = factory->UnmarshallFunction(stored.description, m_function);
     ExpectInDevelopment(CheckApplicativeResult(code, m_function), "CheckApplicativeResult(RC,_Function, FALSE)",
                         "QORTyxUniversalLinkResultImpl: applicative FC Factory returned inconsistent data");
 }
 
-void Result::UnmarshallProxy()
+void Result::UnmarshallProxy(const Marshalled& stored)
 {
     constexpr const char* kInconsistent =
         "QORTyxUniversalLinkResultImpl: applicative Proxy Factory returned inconsistent data";
-    const QORITyxProxyFactory_var factory = FindProxyFactory(m_marshalledProxy->factory);
-    if (!factory || m_marshalledProxy->description.empty())
+    const QORITyxProxyFactory_var factory = FindProxyFactory(stored.factory);
+    if (!factory || stored.description.empty())
         return;
-    HRESULT code = factory->UnmarshallProxySpecifications(m_marshalledProxy->description, m_proxySpecifications);
+    HRESULT code = factory->UnmarshallProxySpecifications(stored.description, m_proxySpecifications);
     ExpectInDevelopment(CheckApplicativeResult(code, m_proxySpecifications),
                         "CheckApplicativeResult(RC,_ProxySpecifications, FALSE)", kInconsistent);
     if (!m_proxySpecifications)
         return;
 
-    if (!m_marshalledProxy->content.empty()) {
-        code = factory->UnmarshallProxy(m_marshalledProxy->content, m_proxySpecifications.Get(), m_proxy);
+    if (!stored.content.empty()) {
+        code = factory->UnmarshallProxy(stored.content, m_proxySpecifications.Get(), m_proxy);
         ExpectInDevelopment(CheckApplicativeResult(code, m_proxy), "CheckApplicativeResult(RC,_Proxy, FALSE)",
                             kInconsistent);
     }
@@ -177,19 +177,18 @@ void Result::MarshallFunctionCall()
     m_marshalledCall = std::move(stored);
 }
 
-HRESULT Result::ReviveCall(QORILinkableObject& staticTarget)
+HRESULT Result::ReviveCall(const Marshalled& stored, QORILinkableObject& staticTarget)
 {
-    const QORITyxFunctionCallFactory_var factory = FindCallFactory(m_marshalledCall->factory);
+    const QORITyxFunctionCallFactory_var factory = FindCallFactory(stored.factory);
     if (factory && !m_function)
-        UnmarshallFunction();  // the factory may have been installed since
-    if (!factory || (!m_function && !m_marshalledCall->description.empty()))
+        UnmarshallFunction(stored);  // the factory may have been installed since
+    if (!factory || (!m_function && !stored.description.empty()))
         return E_FAIL;
 
     NotifyChange(true);
     const varnholt::ScopeExit endOfChange([this] { NotifyChange(false); });
     QORITyxFunctionCall_var call;
-    const HRESULT code =
-        factory->UnmarshallFunctionCall(m_function.Get(), m_marshalledCall->content, &staticTarget, call);
+    const HRESULT code = factory->UnmarshallFunctionCall(m_function.Get(), stored.content, &staticTarget, call);
     ExpectInDevelopment(CheckApplicativeResult(code, call), "CheckApplicativeResult(RC,FC, FALSE)",
                         "InternalGetRealResultTarget: applicative Function Call returned inconsistent data");
     if (FAILED(code) || FAILED(SetFunctionCall(call.Get())))
@@ -231,7 +230,7 @@ HRESULT Result::InternalGetRealResultTarget(QORIBindParameters* parameters, QORB
 
     // A function that was stored without an argument had no call, and has none now.
     if (m_marshalledCall && !(m_function && m_marshalledCall->content.empty()))
-        QOR_RETURN_IF_FAILED(ReviveCall(*staticTarget));
+        QOR_RETURN_IF_FAILED(ReviveCall(*m_marshalledCall, *staticTarget));
     if (!m_call) {
         target = staticTarget;
         return S_OK;

@@ -90,8 +90,8 @@ private:
     /// A call or a proxy as it is stored.
     struct Marshalled {
         std::uint32_t factory = 0;
-        _SEQUENCE_octet description{};  ///< The function, or the specifications.
-        _SEQUENCE_octet content{};      ///< The argument, or the proxy.
+        _SEQUENCE_octet description;  ///< The function, or the specifications.
+        _SEQUENCE_octet content;      ///< The argument, or the proxy.
     };
     /// The links that listen to the result.
     struct Users {
@@ -101,9 +101,10 @@ private:
 
     /// A proxy has its specifications, and a call is live or stored, never both.
     bool InternalCheck() const { return (!m_proxy || m_proxySpecifications) && (!m_call || !m_marshalledCall); }
-    void UnmarshallFunction();
-    void UnmarshallProxy();
-    HRESULT ReviveCall(QORILinkableObject& staticTarget);
+    void UnmarshallFunction(const Marshalled& stored);
+    /// Forgets the stored proxy once it is read.
+    void UnmarshallProxy(const Marshalled& stored);
+    HRESULT ReviveCall(const Marshalled& stored, QORILinkableObject& staticTarget);
     void DropCall();
     HRESULT InternalGetRealResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
                                         QORITyxFunction* function, QORError** error);

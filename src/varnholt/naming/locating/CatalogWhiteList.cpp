@@ -69,7 +69,9 @@ bool ExtractLists(const JsonValue& json, Lists& lists)
 HRESULT QORZerkReadCatalogWhiteListSettings(QORCatalogWhiteList* whiteList)
 {
     static QORCatalogWhiteList* remembered = nullptr;
-    if (!remembered && !(remembered = whiteList))
+    if (!remembered)
+        remembered = whiteList;
+    if (!remembered)
         return E_POINTER;
     if (whiteList && whiteList != remembered)
         return E_INVALIDARG;

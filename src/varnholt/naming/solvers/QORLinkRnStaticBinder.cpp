@@ -61,8 +61,10 @@ HRESULT QORLinkRnStaticBinder::BindBelow(QORSymbolicLink& root, QORIBindParamete
     } else if (parser.IsEnded()) {
         link = known;
         return S_OK;
-    } else if (!(context = known->GetPointedObject())) {
-        return Record(HR_LINKSOLVE_InvalidLink, broken);
+    } else {
+        context = known->GetPointedObject();
+        if (!context)
+            return Record(HR_LINKSOLVE_InvalidLink, broken);
     }
 
     QORBaseUnknown_var object;

@@ -172,7 +172,9 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
     QORILinkableObject_var target;
     if (function)
         QOR_RETURN_IF_FAILED(MakeFunctionCall(object, *function, call, target));
-    if (!target && !(target = object))
+    if (!target)
+        target = object;
+    if (!target)
         return E_INVALIDARG;
 
     QORSymbolicLink* link = QORSymbolicLink::create(*target);

@@ -55,7 +55,8 @@ HRESULT QORLinkRootBinderBase::Bind(QORIBindParameters* parameters, QORSymbolicL
         return HR_LINKSOLVE_CurrentlyImpossible;
     if (m_locator.GetType() == QORLocatorType::VirtualObject)
         return HR_LINKSOLVE_InvalidLink;
-    if ((link = LocateInSession()))
+    link = LocateInSession();
+    if (link)
         return S_OK;
 
     QORBindParameters copy(parameters ? *parameters : *QORBindParameters::Default());

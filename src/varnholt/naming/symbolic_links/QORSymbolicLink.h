@@ -19,7 +19,7 @@ class QORSymbolicLink;
 class QORSysSet;
 class QORSysSetB;
 class QORTyxFilterOnInverseLink;
-class QORTyxInverseLinksOnVOIteratorImpl;
+struct QORTyxInverseLinksOnVOIteratorImpl;
 class QORTyxLinkInterface;
 class QORTyxLinkSourceIterator;
 class QORTyxVO;

@@ -17,8 +17,8 @@ using varnholt::AsChars;
 struct QORCoupleForHTOnUUID {
     QORSymbolicLink* root;
     QORCoupleForHTOnDoc* document;
-    std::list<QORCoupleForHTOnUUID>::iterator position = {};
-    std::unordered_multimap<std::string_view, QORSymbolicLink*> children = {};
+    std::list<QORCoupleForHTOnUUID>::iterator position;
+    std::unordered_multimap<std::string_view, QORSymbolicLink*> children;
 
     void VisitChildren(const QORSymbolicLinkVisitor& visitor) const
     {
@@ -45,9 +45,9 @@ struct QORCoupleForHTOnUUID {
 struct QORCoupleForHTOnDoc {
     const QORBaseUnknown* key;
     QORUnicodeString name;
-    std::list<QORCoupleForHTOnUUID> families = {};
+    std::list<QORCoupleForHTOnUUID> families;
     /// The keys are views into the UUIDs of the roots. A root whose UUID was taken when it came is not here.
-    std::unordered_map<std::string_view, QORCoupleForHTOnUUID*> byUuid = {};
+    std::unordered_map<std::string_view, QORCoupleForHTOnUUID*> byUuid;
 
     QORSymbolicLink* FindRoot(_SHAREDSEQUENCE_octet uuid) const
     {
