@@ -71,7 +71,9 @@ QORUnicodeString FormatNameOf(const QORDocument& clipboardDocument)
     QORQuvRegex::Captures captures;
     const bool matches = nameForm.Match(varnholt::FileNameOf(clipboardDocument.StorageName()), captures);
     QOR_ASSERT_TEXT(matches, "Regex.Match( ClipName )");
-    return *captures[1];
+    const std::optional<QORUnicodeString>& format = captures[1];  // the group takes part in every match
+    QOR_ASSERT(format);
+    return *format;
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ bool QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medi
     std::u16string text(GlobalSize(medium->hGlobal) / sizeof(char16_t), u'\0');
     std::copy_n(GlobalLock(medium->hGlobal).data(), text.size() * sizeof(char16_t),
                 reinterpret_cast<std::uint8_t*>(text.data()));
-    object = QORIText_var(QORMakeRef<QORTextTempo>(QORUnicodeString::FromUtf16(text.c_str()))).Detach();
+    text.resize(std::min(text.find(u'\0'), text.size()));  // the text ends at its first null
+    object = QORIText_var(QORMakeRef<QORTextTempo>(QORUnicodeString::FromUtf16(text))).Detach();
     return true;
 }
 

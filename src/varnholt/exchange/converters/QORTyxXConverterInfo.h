@@ -39,9 +39,9 @@ class QORTyxXConverterInfo : public QORQuvSharable {
 public:
     struct Definition {
         QORUnicodeString className{};
-        QORTyxStreamDescriptorProperties properties{};  ///< Of the document; unset between two external formats.
-        QORUnicodeString persistency{};                 ///< The external format.
-        QORUnicodeString sourceFormat{};                ///< The one that is read, between two external formats.
+        QORTyxStreamDescriptorProperties properties;  ///< Of the document; unset between two external formats.
+        QORUnicodeString persistency{};               ///< The external format.
+        QORUnicodeString sourceFormat{};              ///< The one that is read, between two external formats.
         QORTyxConverterCapability capability = QORTyxConverterCapability::ReadWrite;
     };
 

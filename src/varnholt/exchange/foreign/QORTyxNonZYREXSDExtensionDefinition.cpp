@@ -26,5 +26,5 @@ void QORTyxNonZYREXSDExtensionDefinition::DumpExtension() const
               << "Extension : " << GetExtension() << "\n\n"
               << "Statut : " << static_cast<unsigned>(GetStatus()) << '\n'
               << "Comments : " << GetComments() << '\n'
-              << "########################" << std::endl;
+              << "########################\n";
 }

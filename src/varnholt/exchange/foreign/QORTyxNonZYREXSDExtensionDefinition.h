@@ -55,7 +55,7 @@ private:
         QORUnicodeString comments;
         bool visible;
         Status status;
-        QORRef<QORError> error{};
+        QORRef<QORError> error;
     };
 
     const Record& Read() const;

@@ -174,7 +174,7 @@ void Table::ReportInvalidDefinition(const QORUnicodeString& filePath, const char
               << "##    it should be defined like:                                       ## \n"
               << "##                                                                     ## \n"
               << "##   Ex: Extensions[xls;XLS] RegisteredAs[xls] Inherits[NonZYREXDocument]  ## \n"
-              << "******* Keyword " << keyword << " is missing or invalid   ***********" << std::endl;
+              << "******* Keyword " << keyword << " is missing or invalid   ***********\n";
 }
 
 HRESULT Table::AddDeclaration(const Declaration& declaration, bool addLateType)

@@ -16,7 +16,7 @@ public:
         QORUnicodeString filePath{};
         QORUnicodeString persistencyType{};
         QORUnicodeString lateType{};
-        std::vector<QORUnicodeString> extensions{};
+        std::vector<QORUnicodeString> extensions;
         QORUnicodeString commentKey{};
         bool visible = true;
     };

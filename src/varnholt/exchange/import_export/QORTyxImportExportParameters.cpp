@@ -28,9 +28,10 @@ HRESULT QORTyxImportExportParameters::GetParameterValue(const QORUnicodeString& 
 {
     QORQuvAny any;
     QOR_RETURN_IF_FAILED(GetAnyParameterValue(name, any));
-    if (any.IsList() || any.GetType() != QORQuvAny::Type::Text)
+    const std::optional<QORUnicodeString> text = any.GetText();
+    if (any.IsList() || any.GetType() != QORQuvAny::Type::Text || !text)
         return E_FAIL;
-    value = *any.GetText();
+    value = *text;
     return S_OK;
 }
 

@@ -21,9 +21,10 @@ void ReadFrom(DeclarationLine& line, const DeclarationCell& cell, DeclarationKey
 
 void ReadInterface(DeclarationLine& line, const DeclarationCell& cell, DeclarationKey& key)
 {
+    const std::optional<std::string_view>& value = cell.GetValue();
     const std::vector<QORUnicodeString> items = cell.GetItems();
-    if (!items.empty())
-        key.interfaceName = items.size() == 1 ? items[0] : QORUnicodeString(*cell.GetValue());
+    if (value && !items.empty())  // the items are cut from the value
+        key.interfaceName = items.size() == 1 ? items[0] : QORUnicodeString(*value);
     if (items.empty() || key.interfaceName.IsEmpty())
         line.Refuse("Interface");
 }

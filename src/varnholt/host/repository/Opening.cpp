@@ -7,6 +7,7 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 
+#include <algorithm>
 #include <ranges>
 #include <unordered_set>
 
@@ -83,6 +84,7 @@ HRESULT LoadRecords(const ProductStructure& product, std::vector<Record>& record
 {
     const QORIZogLinkServicesProvider_var library = GetLinkServicesProvider();
     std::vector<QORComponentId> components;
+    components.reserve(records.size());
     for (const Record& record : records)
         components.push_back(Reserve(product, record.identifier));
 

@@ -92,6 +92,7 @@ std::vector<QORComponentId> CompleteScope(const QORPLMSaveScope& scope)
         std::ranges::for_each(component.GetElementaryPath(), add);
 
     for (std::size_t next = 0; next < graph.size(); ++next) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): adding neighbours may move the graph
         const QORComponentId component = graph[next];
         const QORCIDStatus status = component.GetCIDStatus();
         QORListValQORComponentId neighbours;
@@ -166,8 +167,8 @@ private:
     struct Change {
         QORComponentId component;
         /// A new component has no former record, and a deleted one no next.
-        std::optional<Record> former{};
-        std::optional<Record> next{};
+        std::optional<Record> former;
+        std::optional<Record> next;
         QORIxoStreamDescriptorsMediator* streamed = nullptr;
         bool published = false;
 
@@ -203,12 +204,14 @@ private:
         if (!change.component.IsLoaded())
             return S_OK;
 
-        change.next.emplace().aggregated = ListAggregated(change.component, change.former);
-        QOR_RETURN_IF_FAILED(StoreStreams(change));
-        return Describe(change.component, *change.next);
+        Record& next = change.next.emplace();
+        next.aggregated = ListAggregated(change.component, change.former);
+        QOR_RETURN_IF_FAILED(StoreStreams(change, next));
+        return Describe(change.component, next);
     }
 
-    HRESULT StoreStreams(Change& change)
+    /// Adds the component's streams to its next record.
+    HRESULT StoreStreams(Change& change, Record& next)
     {
         change.streamed = QORIxoStreamDescriptorsMediator::Search(change.component);
         if (!change.streamed)
@@ -227,7 +230,7 @@ private:
                 stream.SetStreamAccess(AddressOf(*same), StampOf(stream));
             else
                 QOR_RETURN_IF_FAILED(StoreStream(change.component, stream));
-            change.next->streams.push_back(std::move(stream));
+            next.streams.push_back(std::move(stream));
         }
         return S_OK;
     }

@@ -16,8 +16,8 @@ struct QORTyxIgrIntegrityGroup {
     QORTyxRelationSnapshotSpecification* support = nullptr;
     unsigned id = 0;
     HRESULT result = S_OK;
-    QORComponentId relationPath{};
-    QORComponentId supportPath{};
+    QORComponentId relationPath;
+    QORComponentId supportPath;
 };
 
 namespace varnholt {

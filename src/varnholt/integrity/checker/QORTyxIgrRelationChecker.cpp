@@ -132,6 +132,7 @@ HRESULT QORTyxIgrRelationChecker::CheckSemanticRelation(const Declaration& decla
     }
 
     std::vector<const Pattern*> patterns;
+    patterns.reserve(declaration.patterns.size());
     for (const Pattern& pattern : declaration.patterns)
         patterns.push_back(&pattern);
     const HRESULT result = CheckPatterns(patterns);

@@ -84,6 +84,7 @@ HRESULT QORTyxIgrSizeConstraint::CheckExpression(bool evaluate)
 HRESULT QORTyxIgrSizeConstraint::IsCompliant(const QORComponentId& pointed)
 {
     QOR_RETURN_IF_FAILED(CheckExpression(true));
+    QOR_ASSERT(m_bounds);  // an evaluation that succeeds keeps them
     if (!pointed)
         return E_UNEXPECTED;
     const int instances = pointed.GetElementaryPathDepth() - 1;

@@ -22,7 +22,7 @@ private:
     /// Both are excluded.
     struct Bounds {
         int lower = -1;
-        std::optional<int> upper{};
+        std::optional<int> upper;
     };
 
     static std::optional<Bounds> Parse(std::string_view text);

@@ -78,9 +78,9 @@ HRESULT QORTyxIgrSingleType::CheckSyntax(bool evaluate)
     return S_OK;
 }
 
-bool QORTyxIgrSingleType::AcceptsValue(const QORUnicodeString* value, bool attributeSupported) const
+bool QORTyxIgrSingleType::AcceptsValue(const Form& form, const QORUnicodeString* value, bool attributeSupported)
 {
-    const std::optional<QORUnicodeString>& wanted = m_form->attributeValue;
+    const std::optional<QORUnicodeString>& wanted = form.attributeValue;
     if (!wanted)
         return true;
     return value ? *value == *wanted || IsKindOf(*value, *wanted) : !attributeSupported;
@@ -93,15 +93,17 @@ HRESULT QORTyxIgrSingleType::IsCompliant(const QORUnicodeString& package, const 
     compliant = throughSubtype = false;
     if (!m_form)
         QOR_RETURN_IF_FAILED(CheckSyntax(true));
-    if (typeName.IsEmpty() || (!m_form->simpleName && package.IsEmpty()))
+    QOR_ASSERT(m_form);  // an evaluation that succeeds keeps it
+    const Form& form = *m_form;
+    if (typeName.IsEmpty() || (!form.simpleName && package.IsEmpty()))
         return E_INVALIDARG;
 
-    const bool kindOf = IsKindOf(typeName, m_form->typeName);
-    const bool instantiatedTooOften = m_form->onlyMonoInstantiated && attributeSupported && !onceInstantiable;
-    compliant = (kindOf && !instantiatedTooOften && AcceptsValue(value, attributeSupported)) != m_form->negated;
-    throughSubtype = (m_form->simpleName ? compliant : kindOf) && typeName != m_form->typeName;
+    const bool kindOf = IsKindOf(typeName, form.typeName);
+    const bool instantiatedTooOften = form.onlyMonoInstantiated && attributeSupported && !onceInstantiable;
+    compliant = (kindOf && !instantiatedTooOften && AcceptsValue(form, value, attributeSupported)) != form.negated;
+    throughSubtype = (form.simpleName ? compliant : kindOf) && typeName != form.typeName;
 
-    varnholt::TraceIntegrity("TypeCompliance", QORComponentId_Null, m_form->typeName, m_form->package, typeName,
+    varnholt::TraceIntegrity("TypeCompliance", QORComponentId_Null, form.typeName, form.package, typeName,
                              varnholt::Verdict(compliant ? S_OK : E_FAIL));
     return S_OK;
 }
@@ -180,6 +182,7 @@ HRESULT QORTyxIgrType::IsCompliant(const QORComponentId& component, bool& compli
     compliant = throughSubtype = false;
     if (!m_complexType && FAILED(CheckSyntax(true)))
         return E_FAIL;
+    QOR_ASSERT(m_complexType);  // an evaluation that succeeds keeps it
     return m_complexType->IsCompliant(component, compliant, throughSubtype);
 }
 

@@ -33,11 +33,11 @@ private:
         bool onlyMonoInstantiated = false;
         QORUnicodeString package{};
         QORUnicodeString typeName{};
-        std::optional<QORUnicodeString> attributeValue{};
+        std::optional<QORUnicodeString> attributeValue;
     };
 
     static std::optional<Form> Parse(std::string_view text);
-    bool AcceptsValue(const QORUnicodeString* value, bool attributeSupported) const;
+    static bool AcceptsValue(const Form& form, const QORUnicodeString* value, bool attributeSupported);
 
     std::optional<QORUnicodeString> m_text;
     std::optional<Form> m_form;

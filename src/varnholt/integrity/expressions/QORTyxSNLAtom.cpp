@@ -105,7 +105,7 @@ HRESULT QORTyxSNLComponent::CheckExpression(bool)
 {
     const std::optional<varnholt::syntax::Call> call = varnholt::syntax::ReadCall(m_text);
     m_navigation = call ? FindNavigation(call->name) : nullptr;
-    if (!m_navigation || (call->argument && call->name == kPointedComponent))
+    if (!call || !m_navigation || (call->argument && call->name == kPointedComponent))
         return QORTyxIgrError::Refuse(IgrNLSComponentErr_006, QORTyxIgrError::IncorrectConditionSyntax);
     return call->argument ? m_filter.emplace(*call->argument).CheckSyntax(false) : S_OK;
 }

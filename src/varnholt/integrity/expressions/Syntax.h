@@ -48,8 +48,8 @@ constexpr bool Consume(std::string_view& text, std::string_view prefix)
 
 /// "name" or "name(argument)".
 struct Call {
-    std::string_view name{};
-    std::optional<std::string_view> argument{};
+    std::string_view name;
+    std::optional<std::string_view> argument;
 };
 
 /// Nothing when a parenthesis opens and the text does not end by closing one.

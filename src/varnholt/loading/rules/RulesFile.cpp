@@ -59,7 +59,9 @@ std::optional<Line> Parse(const QORUnicodeString& text)
     QORQuvRegex::Captures fields;
     if (!grammar.Match(text, fields))
         return std::nullopt;
-    return Line{*fields[1], *fields[2], *fields[3], *fields[4], fields[6]};
+    // Only the alternative's group can be left out of a match.
+    const auto field = [&fields](std::size_t group) { return fields[group].value_or(QORUnicodeString()); };
+    return Line{field(1), field(2), field(3), field(4), fields[6]};
 }
 
 std::optional<List> FindList(const QORUnicodeString& keyword, bool isFirstFile)

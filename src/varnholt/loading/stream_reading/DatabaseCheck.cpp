@@ -18,8 +18,8 @@ using SD = QORTyxStreamDescriptorObjectImpl;
 /// The descriptors of the components of one kind.
 struct Question {
     Kind kind;
-    std::vector<QORPLMID> identifiers{};
-    std::unordered_map<QORPLMID, std::vector<SD*>> descriptors{};
+    std::vector<QORPLMID> identifiers;
+    std::unordered_map<QORPLMID, std::vector<SD*>> descriptors;
 
     void Add(const QORPLMID& identifier, SD* descriptor)
     {

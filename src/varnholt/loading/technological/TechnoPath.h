@@ -19,13 +19,13 @@ struct TechnoToken {
     enum class Kind { Empty = 0, Protocol = 1, LastName = 2, BadProtocol = 3, NameWithMore = 4 };
 
     Kind kind = Kind::Empty;
-    std::string name{};
+    std::string name;
     /// The protocol that the path begins with, or that of the segment after the name.
-    std::string protocol{};
+    std::string protocol;
     /// The interface of that protocol; null when there is none.
     const QORMetaClass* protocolInterface = nullptr;
     /// What is left to resolve: the end of the path that was read.
-    std::string_view rest{};
+    std::string_view rest;
 };
 
 /// Only the first 39 characters of a protocol count.

@@ -36,9 +36,9 @@ struct QORTyxIntegrityReport {
     Status status = Status::Valid;
     /// Shared by the relations that depend on each other; 0 for one that stands alone.
     unsigned unit = 0;
-    QORRef<QORError> error{};
+    QORRef<QORError> error;
     /// The shortened target; null when it is right as it is.
-    QORComponentId normalizedTarget{};
+    QORComponentId normalizedTarget;
 };
 
 /// A snapshot of a relation, with what a caller wants done with that relation.

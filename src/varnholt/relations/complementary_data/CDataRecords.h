@@ -10,10 +10,10 @@ namespace varnholt {
 
 /// The parts of a link name, but for its document.
 struct LinkNameParts {
-    _SEQUENCE_octet uuid{};
-    _SEQUENCE_octet relativeName{};
-    _SEQUENCE_octet locatorKey{};
-    _SEQUENCE_octet additionalInfos{};
+    _SEQUENCE_octet uuid;
+    _SEQUENCE_octet relativeName;
+    _SEQUENCE_octet locatorKey;
+    _SEQUENCE_octet additionalInfos;
 };
 
 }  // namespace varnholt

@@ -21,9 +21,9 @@ class QORTyxRelationInterface;
 /// An application fills the lists before it makes links. Through any other factory, or none, the stamp is a constant.
 struct QORTyxSnapshotFactoryTypes {
     /// The stamp follows the components of the path.
-    std::vector<QORUnicodeString> specializedEntity{};
+    std::vector<QORUnicodeString> specializedEntity;
     /// Product, logical and decoration factories: the stamp follows the position of the target.
-    std::vector<QORUnicodeString> positioned{};
+    std::vector<QORUnicodeString> positioned;
 
     static QORTyxSnapshotFactoryTypes& Get();
 };

@@ -14,13 +14,13 @@ class QORTyxRelationRuleSet;
 struct QORTyxLightModeTypes {
     using Modelers = std::vector<QORUnicodeString>;
 
-    Modelers modelers{};
+    Modelers modelers;
     /// Their relations are always positioned.
-    Modelers positionedModelers{};
+    Modelers positionedModelers;
     /// Their links go through virtual objects.
-    Modelers virtualObjectModelers{};
+    Modelers virtualObjectModelers;
     /// With the types below them.
-    std::vector<QORPLMTypeH> types{};
+    std::vector<QORPLMTypeH> types;
     /// It counts only while Trelm1_PLMDMTDOCUMENT_MODELER is defined.
     QORUnicodeString documentModeler = "PLMDMTDocument";
 
@@ -30,7 +30,7 @@ struct QORTyxLightModeTypes {
 /// What holds for the relations of one type.
 class QORTyxExternalsDictionaryCacheEntry : public QORQuvSharable {
 public:
-    QORPLMTypeH type{};
+    QORPLMTypeH type;
     bool lightModeForSave = false;
     bool lightModeForOpen = false;
     bool lightModeMandatory = false;
@@ -39,7 +39,7 @@ public:
     bool relationsPositioned = false;
     const QORTyxRelationRuleSet* rules = nullptr;
     /// Up to the first that repeats the role and the category of another.
-    std::vector<QORPLMDeclaredRelation> declaredRelations{};
+    std::vector<QORPLMDeclaredRelation> declaredRelations;
 
     // Null when there is none.
     const QORPLMDeclaredRelation* FindDeclaredRelationByMetaData(const QORSemanticRelationMetaData& metaData) const;

@@ -32,8 +32,8 @@ private:
     struct Impl {
         QORUnicodeString name;
         unsigned position;
-        QORPLMID path{};
-        std::vector<QORQuvAny> descriptions{};
+        QORPLMID path;
+        std::vector<QORQuvAny> descriptions;
         bool frozen = false;
     };
 

@@ -118,7 +118,8 @@ HRESULT BuildUnitsOf(Map::Iterator& component, varnholt::RerouteManagers& manage
         TraceViolation(*report, !specification->HasTargets() && report->unit == 0);
         if (report->unit == 0)
             continue;
-        if (std::exchange(number, report->unit) != report->unit) {
+        const bool nextUnit = std::exchange(number, report->unit) != report->unit;
+        if (nextUnit || !unit) {
             if (unit)
                 unit->Close(units);
             unit.emplace(managers);

@@ -3,7 +3,7 @@
 #include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 
 struct QORTyxRerouteRequestImpl_RelationExplicitTarget {
-    QORComponentId target{};
+    QORComponentId target;
     /// Lets the target be applied to a relation of a bundle.
     bool bundleTarget = false;
 
@@ -11,7 +11,7 @@ struct QORTyxRerouteRequestImpl_RelationExplicitTarget {
 };
 
 struct QORTyxRerouteRequestImpl_ContextTarget {
-    QORComponentId target{};
+    QORComponentId target;
     /// Take the shortest end of the target in which every input is found.
     bool minimalContext = false;
 

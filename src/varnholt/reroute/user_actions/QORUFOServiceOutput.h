@@ -13,10 +13,10 @@ class QORUFOServiceOutputError : public QORError {
 /// A relation that was not rerouted, with whatever was found for it and for its context.
 struct QORUFOEditLinksOutputEntry {
     QORTyxOutputRelation* relation = nullptr;
-    QORComponentId solutionContext{};
-    QORComponentId solution{};
-    QORComponentId contextSolutionContext{};
-    QORComponentId contextSolution{};
+    QORComponentId solutionContext;
+    QORComponentId solution;
+    QORComponentId contextSolutionContext;
+    QORComponentId contextSolution;
 };
 
 /// The relations that a reroute on user actions leaves to the user:

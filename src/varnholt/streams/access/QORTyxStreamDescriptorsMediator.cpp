@@ -179,7 +179,10 @@ void Mediator::SetCurrentTransitionRequest(QORTyxLoadingModeTransitionRequest* r
 
 const QORTyxPendingSwitchSDs* Mediator::GetPendingSwitchSDs() const
 {
-    return m_data && m_data->pendingSwitchSDs ? &*m_data->pendingSwitchSDs : nullptr;
+    if (!m_data)
+        return nullptr;
+    const std::optional<QORTyxPendingSwitchSDs>& pending = m_data->pendingSwitchSDs;
+    return pending ? &*pending : nullptr;
 }
 
 RepRefDataAccess Mediator::GetStreamsAccess() const

@@ -47,8 +47,8 @@ using QORTyxStreamGenerationRequests = std::vector<QORTyxStreamGenerationRequest
 
 /// The streams that a switch is told to load and to unload, in place of those that its modes give.
 struct QORTyxPendingSwitchSDs {
-    QORTyxStreamDescriptors toLoad{};
-    QORTyxStreamDescriptors toUnload{};
+    QORTyxStreamDescriptors toLoad;
+    QORTyxStreamDescriptors toUnload;
 };
 
 /// What only some mediators need.

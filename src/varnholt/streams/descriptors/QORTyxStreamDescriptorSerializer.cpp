@@ -134,9 +134,12 @@ const QORTyxLoadableDataUniqueKey& Serializer::GetKey() const
 
 HRESULT Serializer::ApplyTo(QORTyxStreamDescriptorObjectImpl& descriptor)
 {
-    if (!QOR_CHECK_TEXT(m_record.has_value(), "_HasBeenDeserializedWithSuccess"))
+    if (!m_record) {
+        QOR_CHECK_TEXT(false, "_HasBeenDeserializedWithSuccess");
         return E_FAIL;
-    const Record record = *std::exchange(m_record, std::nullopt);
+    }
+    const Record record = std::move(*m_record);
+    m_record.reset();
 
     const QORUnicodeString& persistencyType = descriptor.GetPersistencyType();
     const bool samePersistency =

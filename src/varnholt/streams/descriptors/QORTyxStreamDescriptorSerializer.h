@@ -29,12 +29,12 @@ private:
     };
 
     struct Record {
-        QORTyxLoadableDataUniqueKey key{};
+        QORTyxLoadableDataUniqueKey key;
         QORUnicodeString lateType{};
         QORUnicodeString persistencyType{};
         QORTyxSDModificationStatus stamps{};
-        std::optional<ForeignData> foreign{};
-        std::optional<FD::FileDescriptionBehavior> extendedKind{};
+        std::optional<ForeignData> foreign;
+        std::optional<FD::FileDescriptionBehavior> extendedKind;
     };
 
     static void ReadState(QORStreamDefinition& stream, Record& record);

@@ -168,13 +168,13 @@ using Names = std::vector<const char*>;
 struct ModeRow {
     const char* name;
     QORTyxLoadingModeAction::Selection unloadSelection;
-    std::vector<Stream> unloads{};
+    std::vector<Stream> unloads;
     QORTyxLoadingModeAction::Selection loadSelection = List;
-    std::vector<Stream> loads{};
-    std::vector<QORUnicodeString> lateTypes{};
+    std::vector<Stream> loads;
+    std::vector<QORUnicodeString> lateTypes;
     /// A mode that names its next modes reaches only those; any other reaches all that it does not forbid.
-    Names reachesOnly{};
-    Names forbids{};
+    Names reachesOnly;
+    Names forbids;
 };
 
 std::vector<Stream> With(std::vector<Stream> streams, bool condition, const Stream& stream)

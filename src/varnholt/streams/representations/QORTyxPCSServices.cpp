@@ -92,12 +92,14 @@ int QORTyxPCSServices::GetFirstLoadedDocumentWithPriority(const QORComponentId& 
     if (access.IsInCollaborativeReadAccess()) {
         for (int i = 0; i < count; ++i) {
             const Key derived(keys[i].GetFormat(), tyx_cst().DerivedFromCollaborative, keys[i].GetPersistencyName());
-            if ((document = FindLoadedDocument(access, derived)))
+            document = FindLoadedDocument(access, derived);
+            if (document)
                 return i;
         }
     }
     for (int i = 0; i < count; ++i) {
-        if ((document = FindLoadedDocument(access, keys[i])))
+        document = FindLoadedDocument(access, keys[i]);
+        if (document)
             return i;
     }
     return kNoneLoaded;

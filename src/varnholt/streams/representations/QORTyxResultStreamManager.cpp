@@ -100,7 +100,10 @@ private:
     {
         if (!IsBatchProcess())
             return kNotABatch;
-        if (m_access.IsRepRefNull() || !(m_main = m_access.GetMainAuthoringSD(false)))
+        if (m_access.IsRepRefNull())
+            return E_INVALIDARG;
+        m_main = m_access.GetMainAuthoringSD(false);
+        if (!m_main)
             return E_INVALIDARG;
         m_access.GetCurrentLoadingMode(m_formerMode);
         return S_OK;
