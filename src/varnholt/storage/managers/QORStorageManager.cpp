@@ -413,10 +413,12 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
     const std::optional<QORUnicodeString> file =
         SUCCEEDED(m_rootManager->GetRootStorageForSave(saved)) ? std::nullopt : GetFileRead();
     const std::optional<FileStamp> stamp = file ? StampOf(*file) : std::nullopt;
-    if (const auto known = stamp ? KnownContainerStorageNames().find(*file) : KnownContainerStorageNames().end();
-        !reread && !m_dirty && known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
-        m_storageNames = known->second.names;
-        return m_storageNames.get();
+    if (file && stamp && !reread && !m_dirty) {
+        const auto known = KnownContainerStorageNames().find(*file);
+        if (known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
+            m_storageNames = known->second.names;
+            return m_storageNames.get();
+        }
     }
 
     const QORStorageData::Nodes nodes = GetRootStorageData();
