@@ -176,13 +176,6 @@ HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
     return S_OK;
 }
 
-QORComponentId OwnerOf(const QORComponentId& path)
-{
-    QORComponentId owner;
-    path.HasPLMOwner(owner);
-    return owner;
-}
-
 std::optional<QORIAdpPLMIdentificator::Kind> KindOfSoleTarget(const QORTyxRelationSnapshot& relation)
 {
     const QORPLMID target = relation.GetPointedPath().GetId().GetPLMID();

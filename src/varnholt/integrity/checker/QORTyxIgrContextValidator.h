@@ -60,9 +60,6 @@ HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& conte
 /// E_FAIL when one of the components lies, at any depth, inside another.
 HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts);
 
-/// The owner of the first element of a path; null when it has none.
-QORComponentId OwnerOf(const QORComponentId& path);
-
 /// The kind of the target of a relation whose path has one element.
 std::optional<QORIAdpPLMIdentificator::Kind> KindOfSoleTarget(const QORTyxRelationSnapshot& relation);
 

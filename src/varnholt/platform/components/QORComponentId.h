@@ -217,6 +217,22 @@ inline QORComponentId ComponentIdOf(const QORBaseUnknown* object)
     return id;
 }
 
+/// The owner of a component (for a path, that of its first element); null when there is none.
+inline QORComponentId OwnerOf(const QORComponentId& component)
+{
+    QORComponentId owner;
+    component.HasPLMOwner(owner);
+    return owner;
+}
+
+/// The path made of `elements`, from the outermost; null when they make no path.
+inline QORComponentId JoinPath(const std::vector<QORComponentId>& elements)
+{
+    QORComponentId path;
+    QORComponentId::GetComplexId_(elements, path);
+    return path;
+}
+
 }  // namespace varnholt
 
 template <>

@@ -102,13 +102,6 @@ QORComponentId varnholt::OwnerOrSelf(const QORComponentId& component)
     return owner ? owner : component;
 }
 
-QORComponentId varnholt::JoinPath(const Path& elements)
-{
-    QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
-    return path;
-}
-
 HRESULT Factory::GetEquivalents(const QORComponentId& target, const QORComponentId& owner, Ids& found,
                                 Strategy& strategy)
 {

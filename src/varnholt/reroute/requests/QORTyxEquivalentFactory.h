@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/integrity/checker/QORTyxIgrContextValidator.h"  // OwnerOf
+#include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/reroute/requests/QORTyxProposedRerouteTarget.h"
 
 /// Finds what can stand in for a component: another version, a port of the same function, another occurrence.
@@ -31,7 +31,5 @@ public:
 namespace varnholt {
 
 QORComponentId OwnerOrSelf(const QORComponentId& component);
-/// Null when the elements make no path.
-QORComponentId JoinPath(const std::vector<QORComponentId>& elements);
 
 }  // namespace varnholt

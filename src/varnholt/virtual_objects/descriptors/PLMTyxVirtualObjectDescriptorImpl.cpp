@@ -34,13 +34,6 @@ ObjectType TypeOf(const QORComponentId& id)
     return QORTyxLinkToolbox::GetObjectType(id);
 }
 
-QORComponentId Join(const Ids& elements)
-{
-    QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
-    return path;
-}
-
 QORComponentId FirstElement(const QORComponentId& path)
 {
     return path ? path.GetElementaryPath().front() : path;
@@ -76,7 +69,7 @@ struct SplitPath {
         if (representation)
             elements.push_back(representation);
         elements.insert(elements.end(), trailing.begin(), trailing.end());
-        return Join(elements);
+        return varnholt::JoinPath(elements);
     }
 };
 
@@ -232,7 +225,7 @@ void Descriptor::AddTargetCIDToRelationalTarget(QORBaseUnknown* target)
         elements.pop_back();
     if (cell)
         elements.push_back(cell);
-    m_relationalTarget = Join(elements);
+    m_relationalTarget = varnholt::JoinPath(elements);
 }
 
 void Descriptor::InternalSetTarget(QORBaseUnknown* target, TargetOptions options)

@@ -13,6 +13,8 @@
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 #include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
 
+using varnholt::OwnerOf;
+
 namespace {
 
 using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
@@ -45,13 +47,6 @@ QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, QORTyxVOServices::Exclus
     else if (!exclusions.voAndContextualLinkOnly && (Descriptor::GetPLMCell(&object) || QORITyxProxy_var(&object)))
         path.Append(&object);
     return path;
-}
-
-QORComponentId OwnerOf(const QORComponentId& component)
-{
-    QORComponentId owner;
-    component.HasPLMOwner(owner);
-    return owner;
 }
 
 QORComponentId ReferenceOf(const QORComponentId& instance)
