@@ -31,13 +31,6 @@ using Status = CollaborativeStreamsStatus;
 using varnholt::CollaborativeError;
 using enum RepRefDataAccess;
 
-bool HasCollaborativeRole(const Key& key)
-{
-    const QORUnicodeString& role = key.GetRole();
-    return role == tyx_cst().Collaborative || role == tyx_cst().InvalidCollaborative
-           || role == tyx_cst().DerivedFromCollaborative;
-}
-
 Status ComputeStatus(const QORQuvArray<CollaborativeStreamInfo>& infos, bool ofOtherCadSystem)
 {
     const auto find = [&](const Key& key) -> const CollaborativeStreamInfo* {
@@ -202,7 +195,7 @@ HRESULT Manager::GetLoadableKeys(QORQuvArray<Key>& keys)
     if (FAILED(GetRepRefStreamsAccess(access)) || access == Any)
         return E_FAIL;
     for (const auto& sd : m_access.GetSDs()) {
-        if (HasCollaborativeRole(sd->GetKey()) == (access != AuthoringAccess))
+        if (sd->GetKey().HasCollaborativeRole() == (access != AuthoringAccess))
             keys.Append(sd->GetKey());
     }
     return YesOrNo(!keys.IsEmpty());
