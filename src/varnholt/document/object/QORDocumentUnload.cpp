@@ -1,7 +1,6 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORIUnload.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
-#include "varnholt/links/services/QORTyxUntier.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Registration.h"

@@ -30,6 +30,11 @@ using QORLinkFunction = void (*)(QORSymbolicLink* link);
 /// Is given each link object that points at something.
 using QORInverseLinkVisitor = std::function<void(QORTyxLinkInterface& link)>;
 
+/// A visitor of inverse links that makes each let go of its target.
+struct QORTyxUntier {
+    void operator()(QORTyxLinkInterface& link) const;
+};
+
 /// Stands in session for one pointed object, and is that object's link name. Whatever points at the object reaches it
 /// through here, and is told when it goes. Links form families: a root for an object that is found directly, children
 /// for those found by a relative name below it.

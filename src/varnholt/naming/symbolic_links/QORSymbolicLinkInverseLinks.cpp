@@ -13,7 +13,6 @@
 
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
 #include "varnholt/links/services/QORTyxInverseLinksOnVOIterator.h"
-#include "varnholt/links/services/QORTyxUntier.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 
 namespace {
@@ -31,6 +30,11 @@ QORInverseLinkVisitor Filtered(const QORTyxFilterOnInverseLink& filter, QORInver
 }
 
 }  // namespace
+
+void QORTyxUntier::operator()(QORTyxLinkInterface& link) const
+{
+    link.ResetBinding();
+}
 
 HRESULT QORSymbolicLink::AddInverseLink(QORTyxLinkInterface* link)
 {
