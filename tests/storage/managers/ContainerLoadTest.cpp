@@ -1,6 +1,7 @@
 #include "support/FileTest.h"
 #include "support/platform/Products.h"
 #include "support/platform/Reports.h"
+#include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -79,37 +80,71 @@ TEST_F(ContainerLoad, ContainersThatMustBeSingleAreReportedWhenRepeatedAndStillL
     }
 }
 
-/// The reads from the file while each container is loaded, in turn, after the document alone was opened.
-std::vector<int> ReadsOfEachContainerLoad(QORDocument& document, int containers)
+/// The reads from the files while `step` runs.
+template <class Step>
+int ReadsOf(Step step)
 {
     int reads = 0;
     const FileFaults counter([&](FileOperation operation, const std::string&) {
         reads += operation == FileOperation::Read;
         return S_OK;
     });
+    step();
+    return reads;
+}
+
+/// The reads from the file while each container is loaded, in turn, after the document alone was opened.
+std::vector<int> ReadsOfEachContainerLoad(QORDocument& document, int containers)
+{
     std::vector<int> counts;
     for (int i = 0; i < containers; ++i) {
-        reads = 0;
-        const DataContainer* container = DataContainer::Open(document, std::to_string(i).c_str());
-        EXPECT_TRUE(container && AsChars(container->GetData()) == "x") << i;
-        counts.push_back(reads);
+        counts.push_back(ReadsOf([&] {
+            const DataContainer* container = DataContainer::Open(document, std::to_string(i).c_str());
+            EXPECT_TRUE(container && AsChars(container->GetData()) == "x") << i;
+        }));
     }
     return counts;
 }
 
-TEST_F(ContainerLoad, ContainersLoadedOneByOneCostReadsThatDoNotGrowWithTheirNumber)
-{
-    std::vector<int> counts;
-    for (const int containers : {2, 12}) {
+class ContainerCount : public ContainerLoad {
+protected:
+    /// Saves a document of that many containers as "a.QORPart", and starts a new session.
+    std::string SaveWithContainers(int containers)
+    {
         QORDocument& written = NewDocument();
         for (int i = 0; i < containers; ++i)
             AddData(written, std::to_string(i).c_str(), "x");
-        SaveAs(written, "a.QORPart");
+        const std::string path = SaveAs(written, "a.QORPart");
         RestartSession();
+        return path;
+    }
+};
+
+TEST_F(ContainerCount, ContainersLoadedOneByOneCostReadsThatDoNotGrowWithTheirNumber)
+{
+    std::vector<int> counts;
+    for (const int containers : {2, 12}) {
+        SaveWithContainers(containers);
         std::ranges::copy(ReadsOfEachContainerLoad(Open("a.QORPart"), containers), std::back_inserter(counts));
         RestartSession();
     }
     EXPECT_THAT(counts, testing::Each(counts.front()));
+}
+
+TEST_F(ContainerCount, TheTypeAndTheIdentityOfAFileCostReadsThatDoNotGrowWithItsContainers)
+{
+    std::vector<std::pair<int, int>> counts;
+    for (const int containers : {2, 12}) {
+        const QORUnicodeString path = SaveWithContainers(containers);
+        QORUnicodeString type;
+        QORUuid uuid = QORUuid::Null();
+        counts.emplace_back(
+            ReadsOf([&] { EXPECT_EQ(QORTyxPrivateLoadPersistServices::RetrieveDocumentType(path, {}, type), S_OK); }),
+            ReadsOf([&] { EXPECT_EQ(QORGetIdentifierFromPath(path, uuid), S_OK); }));
+        EXPECT_EQ(type, "QORPart");
+        EXPECT_NE(uuid, QORUuid::Null());
+    }
+    EXPECT_EQ(counts[0], counts[1]);
 }
 
 TEST_F(ContainerLoad, TheContainersLeftInAFileThatWasSavedAgainStillLoad)

@@ -44,7 +44,7 @@ HRESULT QORGetIdentifierFromPath(const QORUnicodeString& path, QORUuid& uuid)
     const varnholt::StorageManagerLease manager(path);
     if (!manager)
         return E_FAIL;
-    const std::vector<QORRef<QORStorageData>> storages = manager->GetRootStorageData();
+    const std::vector<QORRef<QORStorageData>> storages = manager->GetTopLevelStorageData();
     const QORStorageProperty* property = storages.empty() ? nullptr : storages.front()->GetStoragePropertyImpl();
     return property ? property->GetRootContainerUuid(uuid) : E_FAIL;
 }

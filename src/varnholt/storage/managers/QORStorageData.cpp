@@ -35,6 +35,8 @@ constinit QORQuvMlkTracker tracker("QORStorageData");
 
 /// A document needs two levels. A storage deeper than this counts as one that cannot be opened.
 constexpr int kMaximumDepth = 32;
+/// The last depth of a whole tree: the one above stops it.
+constexpr int kUnbounded = kMaximumDepth + 1;
 
 QORTyxStorageManagerPtr ShareRootManager(const QORUnicodeString& name)
 {
@@ -97,24 +99,21 @@ QORStorageData::QORStorageData(const QORUnicodeString& name, QORStorageData* par
     tracker.ReportConstruction(this);
 }
 
-QORStorageData::QORStorageData(const QORUnicodeString& name, HRESULT* result)
+QORStorageData::QORStorageData(const QORUnicodeString& name, HRESULT* result, Reach reach)
     : QORStorageData(name, static_cast<QORStorageData*>(nullptr))
 {
-    const QORTyxStorageManagerPtr manager = ShareRootManager(name);
-    QORStorage* root = nullptr;
-    const HRESULT opening = manager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Report);
-    if (root)
-        ReadRoot(*root, *manager);
+    const HRESULT opening = ReadByName(reach);
     if (result)
         *result = MeansLockedOrDamaged(opening, name) ? opening : S_OK;
 }
 
-QORStorageData::QORStorageData(QORStorage* root, const QORUnicodeString& name, QORTyxStorageManager* manager)
+QORStorageData::QORStorageData(QORStorage* root, const QORUnicodeString& name, QORTyxStorageManager* manager,
+                               Reach reach)
     : QORStorageData(name, static_cast<QORStorageData*>(nullptr))
 {
     QOR_ASSERT(manager);
     if (root)
-        ReadRoot(*root, *manager);
+        ReadRoot(*root, *manager, reach);
 }
 
 QORStorageData::~QORStorageData()
@@ -135,13 +134,46 @@ std::uint32_t QORStorageData::Release()
     return varnholt::TrackedRelease(tracker, *this);
 }
 
-void QORStorageData::ReadRoot(QORStorage& root, QORTyxStorageManager& manager)
+HRESULT QORStorageData::ReadByName(Reach reach)
 {
-    m_property->Load(&root);
-    InitChildren(root, manager, 0);
+    const QORTyxStorageManagerPtr manager = ShareRootManager(m_name);
+    QORStorage* root = nullptr;
+    const HRESULT opening = manager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Report);
+    if (root && m_whole)
+        ReadRoot(*root, *manager, reach);
+    else if (root)
+        ReadBelowTopLevel(*root, *manager);
+    return opening;
 }
 
-void QORStorageData::InitChildren(QORStorage& storage, QORTyxStorageManager& manager, int depth)
+void QORStorageData::ReadRoot(QORStorage& root, QORTyxStorageManager& manager, Reach reach)
+{
+    m_property->Load(&root);
+    InitChildren(root, manager, 0, reach == Reach::Whole ? kUnbounded : 1);
+    m_whole = reach == Reach::Whole || m_children.empty();
+}
+
+void QORStorageData::ReadTheRest(QORStorage* root, QORTyxStorageManager* manager)
+{
+    if (m_whole)
+        return;
+    if (!manager)
+        ReadByName(Reach::Whole);
+    else if (root)
+        ReadBelowTopLevel(*root, *manager);
+    m_whole = true;  // like a whole tree, read once even when the file could not be opened again
+}
+
+void QORStorageData::ReadBelowTopLevel(QORStorage& root, QORTyxStorageManager& manager)
+{
+    for (const QORRef<QORStorageData>& child : m_children) {
+        QORStoragePtr storage;
+        if (!child->m_storagePath.IsEmpty() && SUCCEEDED(root.OpenStorage(child->m_name, STGM_READ, storage)))
+            child->InitChildren(*storage, manager, 1, kUnbounded);
+    }
+}
+
+void QORStorageData::InitChildren(QORStorage& storage, QORTyxStorageManager& manager, int depth, int lastDepth)
 {
     STATSTG element;
     for (bool restart = true; storage.EnumElements(&element, restart) == S_OK; restart = false) {
@@ -149,11 +181,11 @@ void QORStorageData::InitChildren(QORStorage& storage, QORTyxStorageManager& man
         if (element.type != STGTY_STORAGE || name == kRepresentationsStorageName)
             continue;
         m_children.push_back(QORRef<QORStorageData>::Adopt(new QORStorageData(name, this)));
-        m_children.back()->ReadChild(storage, manager, depth + 1);
+        m_children.back()->ReadChild(storage, manager, depth + 1, lastDepth);
     }
 }
 
-void QORStorageData::ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth)
+void QORStorageData::ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth, int lastDepth)
 {
     // Not through the manager: it knows storages by their bare name, and would take an "X" inside "X" for its parent.
     QORStoragePtr storage;
@@ -163,7 +195,8 @@ void QORStorageData::ReadChild(QORStorage& parentStorage, QORTyxStorageManager& 
     m_storagePath = m_parent->m_storagePath + kStoragePathSeparator + m_name;
     if (FAILED(m_property->Load(storage.get())))
         ReportUnreadableProperty(manager, m_storagePath);
-    InitChildren(*storage, manager, depth);
+    if (depth < lastDepth)
+        InitChildren(*storage, manager, depth, lastDepth);
 }
 
 QORIStorageProperty_var QORStorageData::GetStorageProperty()

@@ -39,11 +39,16 @@ class QORStorageData : public QORIStorageData {
 public:
     using Nodes = std::vector<QORRef<QORStorageData>>;
 
+    /// How far down the constructor of a root reads. The storages right under the root, with their properties, tell
+    /// the type and the identity of the document; what lies below them, its containers.
+    enum class Reach { TopLevel, Whole };
+
     /// Reads the file of that path, or of that storage name in session. A file that cannot be opened gives an empty
     /// root; `result` tells of it only when it is locked or damaged.
-    explicit QORStorageData(const QORUnicodeString& name, HRESULT* result = nullptr);
+    explicit QORStorageData(const QORUnicodeString& name, HRESULT* result = nullptr, Reach reach = Reach::Whole);
     /// Reads from the root storage that `manager` has open, if any.
-    QORStorageData(QORStorage* root, const QORUnicodeString& name, QORTyxStorageManager* manager);
+    QORStorageData(QORStorage* root, const QORUnicodeString& name, QORTyxStorageManager* manager,
+                   Reach reach = Reach::Whole);
     ~QORStorageData() override;
 
     std::uint32_t AddRef() override;
@@ -64,6 +69,12 @@ public:
     /// Null only after `remove`.
     QORStorageProperty* GetStoragePropertyImpl() const { return m_property.Get(); }
 
+    /// False for a root that was read to the top-level storages only, and has more to read.
+    bool IsWhole() const { return m_whole; }
+    /// Reads what lies below the top-level storages of a root that is not whole, keeping the nodes and properties
+    /// that it has: from the root storage that `manager` has open, or, without them, from the file of its name.
+    void ReadTheRest(QORStorage* root = nullptr, QORTyxStorageManager* manager = nullptr);
+
     /// Leaves the storage property to whoever else holds it, and keeps a duplicate.
     void ResetProperties();
     /// Writes the link table of the storage property back into the document storage of the file.
@@ -73,9 +84,11 @@ public:
 private:
     QORStorageData(const QORUnicodeString& name, QORStorageData* parent);
 
-    void ReadRoot(QORStorage& root, QORTyxStorageManager& manager);
-    void ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth);
-    void InitChildren(QORStorage& storage, QORTyxStorageManager& manager, int depth);
+    HRESULT ReadByName(Reach reach);
+    void ReadRoot(QORStorage& root, QORTyxStorageManager& manager, Reach reach);
+    void ReadBelowTopLevel(QORStorage& root, QORTyxStorageManager& manager);
+    void ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth, int lastDepth);
+    void InitChildren(QORStorage& storage, QORTyxStorageManager& manager, int depth, int lastDepth);
     QORUnicodeString GetFileName() const;
 
     QORUnicodeString m_name;
@@ -85,4 +98,5 @@ private:
     QORStorageData* m_parent;
     /// How much of the storage path is the path of the file, which may itself hold a "|".
     std::size_t m_fileNameSize;
+    bool m_whole = true;
 };

@@ -265,7 +265,7 @@ HRESULT QORStorageManager::OpenTransaction(QORStgTransaction transaction)
     if (FAILED(result))
         return ReportUnopenableFile(result);
 
-    const QORStorageData::Nodes nodes = GetRootStorageData();
+    const QORStorageData::Nodes nodes = GetTopLevelStorageData();
     if (nodes.empty() || !nodes.front()->GetStoragePropertyImpl()->GetObjectType().IsEmpty())
         return S_OK;
     m_transaction = QORStgTransaction::None;
@@ -288,20 +288,31 @@ HRESULT QORStorageManager::ReportUnopenableFile(HRESULT result) const
 
 HRESULT QORStorageManager::InitStorageData()
 {
+    return InitStorageData(QORStorageData::Reach::Whole);
+}
+
+HRESULT QORStorageManager::InitStorageData(QORStorageData::Reach reach)
+{
     if (std::exchange(m_dirty, false))
         m_tree.Reset();
-    if (m_tree)
+    if (m_tree && (reach == QORStorageData::Reach::TopLevel || m_tree->IsWhole()))
         return S_OK;
 
     m_storageNames.reset();
-    HRESULT result = S_OK;
-    if (m_transaction == QORStgTransaction::None) {
-        m_tree = QORMakeRef<QORStorageData>(m_path, &result);
-    } else {
-        QORStorage* root = nullptr;
+    QORStorage* root = nullptr;
+    if (m_transaction != QORStgTransaction::None)
         m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent);
-        m_tree = QORMakeRef<QORStorageData>(root, m_path, m_rootManager);
+    if (m_tree) {
+        // The properties of the top-level storages stay, with whatever the type lookup set in them.
+        m_tree->ReadTheRest(root, m_transaction == QORStgTransaction::None ? nullptr : m_rootManager);
+        return S_OK;
     }
+
+    HRESULT result = S_OK;
+    if (m_transaction == QORStgTransaction::None)
+        m_tree = QORMakeRef<QORStorageData>(m_path, &result, reach);
+    else
+        m_tree = QORMakeRef<QORStorageData>(root, m_path, m_rootManager, reach);
     if (FAILED(result))
         NotifyStorageProblem(StorageProblem::UnopenableRoot, m_path, result);
     return result;
@@ -309,14 +320,24 @@ HRESULT QORStorageManager::InitStorageData()
 
 std::vector<QORRef<QORStorageData>> QORStorageManager::GetRootStorageData()
 {
-    if (!HasStorageTree() || FAILED(InitStorageData()))
+    return GetStorageData(QORStorageData::Reach::Whole);
+}
+
+std::vector<QORRef<QORStorageData>> QORStorageManager::GetTopLevelStorageData()
+{
+    return GetStorageData(QORStorageData::Reach::TopLevel);
+}
+
+std::vector<QORRef<QORStorageData>> QORStorageManager::GetStorageData(QORStorageData::Reach reach)
+{
+    if (!HasStorageTree() || FAILED(InitStorageData(reach)))
         return {};
     return m_tree->GetSubStorages();
 }
 
 HRESULT QORStorageManager::GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape)
 {
-    const QORStorageData::Nodes nodes = GetRootStorageData();
+    const QORStorageData::Nodes nodes = GetTopLevelStorageData();
     TraceStorage("StorageManager", "Info", "TYX", "SizeRootStorage: ", nodes.size(), " TypeDoc: ", m_documentType);
 
     QORUnicodeString found;

@@ -9,6 +9,7 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
+#include "varnholt/storage/managers/QORStorageData.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,6 @@
 
 class QORComponentId;
 class QORDocument;
-class QORStorageData;
 class QORTyxStorageManager;
 class QORWTyxContainer;
 enum class QORTyxOnRootStorageError;
@@ -81,6 +81,9 @@ public:
 
     /// The storages under the root: for a document file, the document storage alone.
     std::vector<QORRef<QORStorageData>> GetRootStorageData();
+    /// The same storages, with their properties, which tell the type and the identity of the document; the file's
+    /// tree below them is read only when it is needed.
+    std::vector<QORRef<QORStorageData>> GetTopLevelStorageData();
     HRESULT InitStorageData();
     /// The type of the document in the file, or E_FAIL. With `allowShape`, a downgrade may read a part as a shape.
     HRESULT GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape = false);
@@ -133,6 +136,8 @@ private:
     HRESULT ReportUnopenableFile(HRESULT result) const;
     QORUnicodeString FindTypeWithoutHeader() const;
     QORStorage* OpenDocumentStorageForRead(QORTyxOnRootStorageError onError);
+    HRESULT InitStorageData(QORStorageData::Reach reach);
+    std::vector<QORRef<QORStorageData>> GetStorageData(QORStorageData::Reach reach);
     HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
     QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
     QORStorage* OpenContainerStorage(const QORUnicodeString& name, QORStorageMode mode, QORStorage* parent);
