@@ -1,0 +1,270 @@
+// A document type, a container and a link source of the application's own: a schematic whose netlist has a wire to a
+// resistor in a part. The netlist is made, renamed, connected and saved; in another session it is opened and followed.
+
+#include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/DataContainer.h"
+#include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/host/modeler/History.h"
+#include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/platform/object/QORObject.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace varnholt::host;
+
+namespace {
+
+void Check(HRESULT result, const char* step)
+{
+    if (SUCCEEDED(result))
+        return;
+    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n";
+    std::exit(EXIT_FAILURE);
+}
+
+class Netlist;
+
+/// The pointing side of the netlist's one link. The netlist stores only the link's id.
+class Wire final : public QORTyxLinkSource {
+public:
+    struct Unload {
+        void operator()(Wire* wire) const
+        {
+            if (wire->m_link)
+                wire->m_link->Unload();  // a garbaged link is removed
+            wire->Release();
+        }
+    };
+    using Owner = std::unique_ptr<Wire, Unload>;
+
+    static Owner Make(Netlist& netlist, unsigned id = 0) { return Owner(new Wire(netlist, id)); }
+
+    /// After the netlist is read back.
+    HRESULT Attach() { return m_link ? S_FALSE : QORTyxLink::GetLink(m_id, *this); }
+    void SetInUse(bool inUse)
+    {
+        if (m_link && inUse != (m_link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid))
+            inUse ? m_link->Restore() : m_link->Garbage();
+    }
+    QORTyxLink* GetLink() const { return m_link; }
+    unsigned GetId() const { return m_id; }
+
+    // The link holds a reference on its source.
+    unsigned AddRef() override { return ++m_count; }
+    unsigned Release() override
+    {
+        const unsigned count = --m_count;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+    HRESULT GetDisplayName(QORUnicodeString& name) const override
+    {
+        name = "wire";
+        return S_OK;
+    }
+    bool IsSynchronizable() const override { return false; }
+    unsigned GetType() const override { return kAttributeLink; }
+    const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override
+    {
+        return QORTyxLinkMetaData::GetDefaultLinkMetaData();
+    }
+    QORDocument* GetPointingDocument() const override;
+    HRESULT GetPointingContainer(QORIContainer*& container) const override;
+    QORBaseUnknown_var GetPointingObject() const override;
+    QORUnicodeString GetAttributeName() const override { return "end"; }
+    HRESULT GetKing(QORTyxBundleKingHandler*& king) const override
+    {
+        king = nullptr;  // in no bundle
+        return S_FALSE;
+    }
+    bool GetSymbolRefFlag() const override { return true; }
+    bool NeedsContextualLinkPreparation() const override { return false; }
+    bool IsOwnerLocalCopy() const override { return false; }
+
+    void OnLinkAttached(QORTyxLink& link) override
+    {
+        m_link = &link;
+        m_id = link.GetId();
+    }
+    void OnLinkUnavailable() override { m_link = nullptr; }
+    void OnReroute(QORTyxLink& newLink) override { OnLinkAttached(newLink); }
+    void OnBind() override {}
+    void OnUnload() override {}
+    void OnUnset() override {}
+
+    // A wire keeps nothing of its target, so it is always in step; and it only changes with the user's commands.
+    HRESULT Synchronize() override { return m_link ? m_link->UpdateSynchroStamp() : E_FAIL; }
+    HRESULT Break() override { return E_NOTIMPL; }
+    HRESULT PerformReroute(const _SEQUENCE_octet&) override { return E_NOTIMPL; }
+
+private:
+    Wire(Netlist& netlist, unsigned id)
+        : m_netlist(netlist)
+        , m_id(id)
+    {
+    }
+    ~Wire() = default;
+
+    Netlist& m_netlist;
+    QORTyxLink* m_link = nullptr;
+    unsigned m_id;
+    unsigned m_count = 1;
+};
+
+/// An applicative container with a title and at most one wire.
+class Netlist : public DataContainer {
+public:
+    using DataContainer::DataContainer;
+
+    const QORUnicodeString& GetTitle() const { return m_title; }
+    HRESULT Rename(const QORUnicodeString& title)
+    {
+        // The function runs now, and again at each undo and redo.
+        return Change("Rename", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(title)] {
+            std::swap(self->m_title, *other);
+        });
+    }
+
+    HRESULT Connect(QORBaseUnknown* target)
+    {
+        Wire::Owner wire = Wire::Make(*this);
+        Check(QORTyxLink::CreateLink(QORILinkableObject_var(target).Get(), *wire), "make a link");
+        const auto other = std::make_shared<Wire::Owner>(std::move(wire));
+        const HRESULT result = Change("Connect", [self = QORRef(this), other] {
+            std::swap(self->m_wire, *other);
+            if (*other)
+                (*other)->SetInUse(false);
+            if (self->m_wire)
+                self->m_wire->SetInUse(true);
+        });
+        if (FAILED(result))
+            (*other)->SetInUse(false);
+        return result;
+    }
+
+    /// The target of the wire, with a reference; its document is opened if need be.
+    HRESULT Follow(QORILinkableObject*& target) const
+    {
+        target = nullptr;
+        return m_wire && m_wire->GetLink() ? m_wire->GetLink()->Bind(target) : E_FAIL;
+    }
+
+    void Init(bool isNew) override
+    {
+        if (!isNew && m_wire)
+            Check(m_wire->Attach(), "find the link of a wire");
+    }
+
+private:
+    HRESULT Read(QORStreamDefinition& stream) override
+    {
+        unsigned id = 0;
+        QOR_RETURN_IF_FAILED(stream.ReadString(m_title).ReadUInt(id).GetResult());
+        if (id != 0)
+            m_wire = Wire::Make(*this, id);
+        return S_OK;
+    }
+    HRESULT Write(QORStreamDefinition& stream) override
+    {
+        return stream.WriteString(m_title).WriteUInt(m_wire ? m_wire->GetId() : 0).GetResult();
+    }
+
+    QORUnicodeString m_title;
+    Wire::Owner m_wire;
+};
+
+QORDocument* Wire::GetPointingDocument() const
+{
+    return m_netlist.GetDocument();
+}
+
+HRESULT Wire::GetPointingContainer(QORIContainer*& container) const
+{
+    container = QORIContainer_var(&m_netlist).Detach();
+    return S_OK;
+}
+
+QORBaseUnknown_var Wire::GetPointingObject() const
+{
+    return &m_netlist;
+}
+
+void Design(const fs::path& folder)
+{
+    QORDocument* part = nullptr;
+    Check(QORDocumentServices::New("QORPart", part), "make a part");
+    Feature* resistor = FeatureContainer::Of(*part)->AddFeature("resistor", 47);
+
+    QORDocument* schematic = nullptr;
+    Check(QORDocumentServices::New("Schematic", schematic), "make a schematic");
+    History history;
+    Check(history.Begin("Draw the power supply"), "begin a command");
+    auto* netlist = static_cast<Netlist*>(DataContainer::Create(*schematic, "Netlist", "Power"));
+    Check(netlist ? S_OK : E_FAIL, "make a netlist");
+    Check(netlist->Rename("Power supply"), "name the netlist");
+    Check(netlist->Connect(resistor), "connect the resistor");
+
+    Check(history.Begin("Rename"), "begin a command");
+    Check(netlist->Rename("Mains"), "rename the netlist");
+    Check(history.Undo(), "undo");
+    std::cout << "Undone: the netlist is \"" << netlist->GetTitle() << "\" again\n";
+
+    Check(QORDocumentServices::SaveAs(*part, (folder / "resistor.QORPart").string()), "save the part");
+    Check(QORDocumentServices::SaveAs(*schematic, (folder / "supply.Schematic").string()), "save the schematic");
+    std::cout << "Saved the part and the schematic\n";
+}
+
+void Review(const fs::path& folder)
+{
+    QORDocument* schematic = nullptr;
+    Check(QORDocumentServices::Open((folder / "supply.Schematic").string(), schematic), "open the schematic");
+    const auto* netlist = static_cast<Netlist*>(DataContainer::Open(*schematic, "Power"));
+    Check(netlist ? S_OK : E_FAIL, "open the netlist");
+    std::cout << "Opened \"" << netlist->GetTitle() << "\" alone: " << ListDocuments()->Size()
+              << " document in session\n";
+
+    QORRef<QORILinkableObject> target;
+    Check(netlist->Follow(target.Out()), "follow the wire");
+    const QORHandle<Feature> resistor(QORImplOf(target.Get()));
+    Check(resistor ? S_OK : E_NOINTERFACE, "read the resistor");
+    std::cout << "Followed the wire to " << resistor->GetAlias() << " = " << resistor->GetValue() << ": "
+              << ListDocuments()->Size() << " documents in session\n";
+}
+
+void InSession(void (*work)(const fs::path&), const fs::path& folder)
+{
+    QORSession* session = nullptr;
+    Check(Create_Session("example", session), "start a session");
+    work(folder);
+    Check(Delete_Session("example"), "end the session");
+}
+
+}  // namespace
+
+int main()
+{
+    std::string scratch = fs::temp_directory_path() / "varnholt-XXXXXX";
+    Check(mkdtemp(scratch.data()) ? S_OK : E_FAIL, "make a folder");
+
+    // Once, before the first session: the host's types, then those of the application.
+    StartModeler();
+    QORObject::DefType("Schematic", "QORFeatureDocument");
+    DataContainer::DefineType<Netlist>("Netlist");
+
+    InSession(Design, scratch);
+    InSession(Review, scratch);
+    fs::remove_all(scratch);
+}
