@@ -4,6 +4,7 @@
 #include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 
@@ -145,6 +146,20 @@ TEST_F(ContainerCount, TheTypeAndTheIdentityOfAFileCostReadsThatDoNotGrowWithIts
         EXPECT_NE(uuid, QORUuid::Null());
     }
     EXPECT_EQ(counts[0], counts[1]);
+}
+
+TEST_F(ContainerCount, AnOpenReadsTheTreeOfItsFileOnceBesidesWhatEachContainerReadsOfItself)
+{
+    std::vector<int> opening;
+    std::vector<int> tree;
+    for (const int containers : {2, 12}) {
+        const std::string path = SaveWithContainers(containers);
+        opening.push_back(ReadsOf([&] { Open("a.QORPart"); }));
+        tree.push_back(ReadsOf([&] { QORMakeRef<QORStorageData>(path); }));
+        RestartSession();
+    }
+    // Each container reads its own storage property, which the tree holds too, and nothing else while it is opened.
+    EXPECT_EQ(opening[1] - opening[0], 2 * (tree[1] - tree[0]));
 }
 
 TEST_F(ContainerLoad, TheContainersLeftInAFileThatWasSavedAgainStillLoad)

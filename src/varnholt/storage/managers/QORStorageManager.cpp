@@ -302,17 +302,16 @@ HRESULT QORStorageManager::InitStorageData(QORStorageData::Reach reach)
     QORStorage* root = nullptr;
     if (m_transaction != QORStgTransaction::None)
         m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent);
+    HRESULT result = S_OK;
     if (m_tree) {
         // The properties of the top-level storages stay, with whatever the type lookup set in them.
         m_tree->ReadTheRest(root, m_transaction == QORStgTransaction::None ? nullptr : m_rootManager);
-        return S_OK;
-    }
-
-    HRESULT result = S_OK;
-    if (m_transaction == QORStgTransaction::None)
+    } else if (m_transaction == QORStgTransaction::None) {
         m_tree = QORMakeRef<QORStorageData>(m_path, &result, reach);
-    else
+    } else {
         m_tree = QORMakeRef<QORStorageData>(root, m_path, m_rootManager, reach);
+    }
+    m_treeOpening = m_tree->IsWhole() ? m_rootManager->GetRootOpening() : 0;
     if (FAILED(result))
         NotifyStorageProblem(StorageProblem::UnopenableRoot, m_path, result);
     return result;
@@ -438,6 +437,7 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
         const auto known = KnownContainerStorageNames().find(*file);
         if (known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
             m_storageNames = known->second.names;
+            m_namesOpening = 0;
             return m_storageNames.get();
         }
     }
@@ -446,6 +446,7 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
     if (nodes.size() != 1)
         return nullptr;
     m_storageNames = NamesOfContainerStorages(*nodes.front());
+    m_namesOpening = m_treeOpening;
     if (stamp)
         RememberContainerStorageNames(*file, KnownNames{*stamp, m_storageNames});
     else if (file)
@@ -497,7 +498,7 @@ QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var
             return nullptr;
         const auto found = names->find(*uuid);
         QORStorage* storage = found == names->end() ? nullptr : OpenContainerStorage(found->second, mode, parent);
-        if (storage && HoldsContainer(*storage, *uuid))
+        if (storage && (AreNamesOfThisOpening() || HoldsContainer(*storage, *uuid)))
             return storage;
         if (storage)
             CloseAStorage(storage);
@@ -522,6 +523,11 @@ QORStorage* QORStorageManager::OpenContainerStorage(const QORUnicodeString& name
     else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
         m_rootManager->RegisterStorageToManager(name, storage, mode);
     return storage;
+}
+
+bool QORStorageManager::AreNamesOfThisOpening() const
+{
+    return m_namesOpening != 0 && m_namesOpening == m_rootManager->GetRootOpening();
 }
 
 bool QORStorageManager::HoldsContainer(QORStorage& storage, const QORUuid& uuid)

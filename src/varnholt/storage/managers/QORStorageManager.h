@@ -142,6 +142,8 @@ private:
     QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
     QORStorage* OpenContainerStorage(const QORUnicodeString& name, QORStorageMode mode, QORStorage* parent);
     static bool HoldsContainer(QORStorage& storage, const QORUuid& uuid);
+    /// Whether the names were read from the file under the present opening of its root storage.
+    bool AreNamesOfThisOpening() const;
     /// Rereading drops the names known of the file and reads its tree of storages again.
     const ContainerStorageNames* GetContainerStorageNames(bool reread = false);
     bool HasStorageTree() const;
@@ -167,6 +169,9 @@ private:
     /// The names of the container storages in the tree; filled at the first need, and shared with the later managers
     /// of the same file while it stays the same.
     std::shared_ptr<const ContainerStorageNames> m_storageNames;
+    /// The opening of the root storage under which the tree was read whole, and the names, when they come from it.
+    std::uint64_t m_treeOpening = 0;
+    std::uint64_t m_namesOpening = 0;
     bool m_dirty = false;
     bool m_persistIntegrity = false;
     bool m_loading = false;

@@ -115,6 +115,7 @@ HRESULT QORTyxStorageManager::OpenRootStorage(QORStorageMode mode, QORRootOpenMo
         result = m_lockBytes ? QORStorage::OpenRootStg(m_lockBytes.Get(), mode, m_root, openMode)
                              : QORStorage::OpenRootStg(m_path, mode, m_root, openMode);
         if (SUCCEEDED(result)) {
+            ++m_rootOpenings;
             root = m_root;
             return result;
         }

@@ -6,6 +6,7 @@
 #include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -73,6 +74,10 @@ public:
     const QORComponentId& GetComponentId() const { return m_componentId; }
     void PlugComponentId(const QORComponentId& componentId) { m_componentId = componentId; }
 
+    /// Tells the openings of the root storage apart, 0 while it is closed: what was read under one opening is what
+    /// the file held then.
+    std::uint64_t GetRootOpening() const { return m_root ? m_rootOpenings : 0; }
+
 private:
     enum class RootState { Save = 1, SaveAs = 2, Read = 3, Closed = 4 };
 
@@ -104,6 +109,7 @@ private:
     QORRef<QORILockBytes> m_lockBytes;
     QORTyxRootStgContext m_context;
     QORStorage* m_root = nullptr;
+    std::uint64_t m_rootOpenings = 0;
     OpenedStorage m_documentStorage;
     RootState m_rootState = RootState::Closed;
     int m_shares = 1;
