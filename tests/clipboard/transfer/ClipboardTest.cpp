@@ -495,4 +495,28 @@ TEST_F(Associations, KeepTheirPositionsWhileTheTableGrows)
     EXPECT_EQ(table.WasAssociatedTo(pasted[25]), copied[25]);
 }
 
+TEST_F(Associations, ForgetTheNewObjectsThatOthersReplaced)
+{
+    QORBaseUnknown_Associations table;
+    QORListValQORBaseUnknown_var copied, pasted, repasted;
+    constexpr int kPairs = 500;
+    for (int i = 1; i <= kPairs; ++i) {
+        copied.Append(QORMakeRef<QORTextTempo>());
+        pasted.Append(QORMakeRef<QORTextTempo>());
+        repasted.Append(QORMakeRef<QORTextTempo>());
+        table.AddAssociation(copied[i], pasted[i]);
+    }
+    for (int i = 1; i <= kPairs; i += 3)
+        table.AddAssociation(copied[i], repasted[i]);
+
+    for (int i = 1; i <= kPairs; ++i) {
+        const bool replaced = i % 3 == 1;
+        EXPECT_EQ(table.LocateIndexFromWas(copied[i]), i);
+        EXPECT_EQ(table.LocateIndexFromIs(pasted[i]), replaced ? 0 : i) << i;
+        EXPECT_EQ(table.LocateIndexFromIs(repasted[i]), replaced ? i : 0) << i;
+        EXPECT_EQ(table.IsAssociatedTo(copied[i]), replaced ? repasted[i] : pasted[i]);
+    }
+    EXPECT_EQ(table.Size(), kPairs);
+}
+
 }  // namespace

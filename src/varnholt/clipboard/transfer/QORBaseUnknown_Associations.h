@@ -2,7 +2,6 @@
 
 #include "varnholt/platform/collections/QORCommonLists.h"
 
-#include <unordered_map>
 #include <vector>
 
 /// The pairs that a paste builds: which new object ("is") stands for which copied one ("was").
@@ -36,22 +35,44 @@ public:
         return WasAssociatedTo(LocateIndexFromIs(is));
     }
 
-    int LocateIndexFromWas(const QORBaseUnknown_var& was) const { return Locate(m_byWas, was); }
-    int LocateIndexFromIs(const QORBaseUnknown_var& is) const { return Locate(m_byIs, is); }
+    int LocateIndexFromWas(const QORBaseUnknown_var& was) const { return m_byWas.Find(QORImplOf(was.Get())); }
+    int LocateIndexFromIs(const QORBaseUnknown_var& is) const { return m_byIs.Find(QORImplOf(is.Get())); }
 
     QORListValQORBaseUnknown_var GetWasAssociatedTo() const;
     /// Leaves out the pairs that tell no new object.
     QORListValQORBaseUnknown_var GetIsAssociatedTo() const;
 
 private:
+    /// Plain counted pointers, which the array moves without a call when it grows.
     struct Pair {
-        QORBaseUnknown_var was;
-        QORBaseUnknown_var is;
+        QORRef<QORBaseUnknown> was;
+        QORRef<QORBaseUnknown> is;
         bool ambiguous = false;
     };
-    using Index = std::unordered_map<const QORBaseUnknown*, int>;
+    /// The positions of the pairs by object, in one array probed in order: a lookup reads one or two cache lines, and
+    /// an entry costs no allocation of its own.
+    class Index {
+    public:
+        /// 0 when absent.
+        int Find(const QORBaseUnknown* object) const;
+        /// Gives the position that the object had already, which it keeps, or 0 when it takes this one.
+        int Insert(const QORBaseUnknown* object, int position);
+        void Erase(const QORBaseUnknown* object);
 
-    static int Locate(const Index& index, const QORBaseUnknown_var& object);
+    private:
+        struct Slot {
+            const QORBaseUnknown* object = nullptr;
+            int position = 0;
+        };
+
+        std::size_t Home(const QORBaseUnknown* object) const;
+        void Grow();
+
+        std::vector<Slot> m_slots;
+        std::size_t m_count = 0;
+        int m_shift = 0;
+    };
+
     const Pair* At(int position) const
     {
         return position >= 1 && position <= Size() ? &m_pairs[position - 1] : nullptr;
