@@ -45,6 +45,32 @@ TEST(PropertySet, ListsTheMostRecentlyUsedNameFirst)
     EXPECT_FALSE(set->is_property_defined("b"));
 }
 
+TEST(PropertySet, FindsEveryNameOfALargeSetAfterDeletionsAndRedefinitions)
+{
+    const auto set = QORMakeRef<QORETyxProperty>();
+    constexpr int kCount = 40;
+    for (int i = 0; i < kCount; ++i)
+        set->define_property(("p" + std::to_string(i)).c_str(), CORBAAny(i));
+    for (int i = 0; i < kCount; i += 2)
+        set->delete_property(("p" + std::to_string(i)).c_str());
+    set->define_property("p0", CORBAAny(100));
+    set->define_property("p1", CORBAAny(101));
+
+    const _SEQUENCE_PropertyName names = set->get_all_property_names();
+    ASSERT_EQ(names.size(), kCount / 2 + 1);
+    EXPECT_EQ(names[0], "p1");
+    EXPECT_EQ(names[1], "p0");
+    EXPECT_TRUE(set->get_property_value("p0") == CORBAAny(100));
+    EXPECT_TRUE(set->get_property_value("p1") == CORBAAny(101));
+    for (int i = 2; i < kCount; ++i)
+        EXPECT_EQ(set->is_property_defined(("p" + std::to_string(i)).c_str()), i % 2 == 1) << i;
+    while (set->get_number_of_properties() > 0)
+        set->delete_property(set->get_all_property_names().Items().front());
+    set->define_property("p3", CORBAAny(3));
+    EXPECT_TRUE(set->get_property_value("p3") == CORBAAny(3));
+    EXPECT_FALSE(set->is_property_defined("p1"));
+}
+
 TEST(PropertySet, ADerivedSetKeepsItsOwnPropertiesAndHearsOfChanges)
 {
     struct Derived : QORETyxProperty {

@@ -60,7 +60,6 @@ void RemoveThroughLifeCycle(QORBaseUnknown* object)
 QORDocumentProperty::QORDocumentProperty(QORDocument* document, bool isInjectionSource)
     : m_document(document)
     , m_docIds(this)
-    , m_solvers(std::make_unique<QORLinkSolverTable>(true, &m_docIds, true, false))
     , m_isInjectionSource(isInjectionSource)
 {
 }
@@ -86,6 +85,13 @@ QORDocumentProperty::~QORDocumentProperty()
     TearDown();
 }
 
+QORLinkSolverTable& QORDocumentProperty::GetSolverTable()
+{
+    if (!m_solvers)
+        m_solvers = std::make_unique<QORLinkSolverTable>(true, &m_docIds, true, false);
+    return *m_solvers;
+}
+
 void QORDocumentProperty::remove(int)
 {
     const QORRef<QORDocumentProperty> self(this);  // the document drops a removed table as soon as it is asked for it
@@ -107,7 +113,8 @@ void QORDocumentProperty::TearDown()
     m_symbolsBySolver.RemoveAll();
     for (QORSymbolProperty* symbol : std::exchange(m_symbols, {}))
         symbol->remove();
-    m_solvers->RemoveAll();
+    if (m_solvers)
+        m_solvers->RemoveAll();
     m_document = nullptr;
     FlushPrivatePartIntentsFromPLOTimes();
 }

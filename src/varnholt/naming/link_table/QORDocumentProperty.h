@@ -124,7 +124,8 @@ public:
     QORSymbolProperty* InjectGhostSymbolProperty(const QORTyxRelationMetaData& metaData, bool pointedToSave);
 
     QORDocIdTable& GetDocIdTable() { return m_docIds; }
-    QORLinkSolverTable& GetSolverTable() { return *m_solvers; }
+    /// Made on first use: most documents point at nothing.
+    QORLinkSolverTable& GetSolverTable();
 
     // Documents and virtual objects.
 

@@ -134,7 +134,7 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
     if (const QORSymbolProperty* held = GetSymbolFromIndex(index);
         held && IsHeldByLinkObjects(m_linkFactory.get(), *held))
         return E_FAIL;
-    QORLinkSolver* solver = m_solvers->Get(stored);
+    QORLinkSolver* solver = GetSolverTable().Get(stored);
     QOR_ASSERT_TEXT(solver, "Solver");
     QORSymbolProperty* symbol = CreateRootSymbolProperty(*solver, *DefaultMetaData().GetRelationMetaData(),
                                                          pointedToSave, InsertMode::CreateOnly);
@@ -166,7 +166,8 @@ QORSymbolProperty* QORDocumentProperty::InjectSymbolProperty(const QORLinkName& 
                                                              InsertMode mode)
 {
     const bool isDetached = mode == InsertMode::DoNotInsertInTables;
-    const QORLinkSolver_var solver = isDetached ? QORLinkSolver::Create(name, false, false) : m_solvers->GetRaw(name);
+    const QORLinkSolver_var solver =
+        isDetached ? QORLinkSolver::Create(name, false, false) : GetSolverTable().GetRaw(name);
     QOR_ASSERT_TEXT(solver, "Solver");
     return CreateRootSymbolProperty(*solver, metaData, pointedToSave, isDetached ? InsertMode::CreateOnly : mode);
 }
@@ -216,7 +217,8 @@ HRESULT QORDocumentProperty::GetIndex(const QORLinkName& name, const QORTyxRelat
         index = _GetDummyIndex();
         return S_OK;
     }
-    QORLinkSolver* solver = research == QORIndexResearch::FindOnly ? m_solvers->Find(name) : m_solvers->Get(name);
+    QORLinkSolver* solver =
+        research == QORIndexResearch::FindOnly ? GetSolverTable().Find(name) : GetSolverTable().Get(name);
     return GetIndexOfRoot(solver, metaData, index, research);
 }
 
@@ -235,8 +237,8 @@ HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, cons
         index = _GetDummyIndex();
         return S_OK;
     }
-    QORLinkSolver* solver =
-        research == QORIndexResearch::FindOnly ? m_solvers->Find(implementation) : m_solvers->Get(implementation);
+    QORLinkSolver* solver = research == QORIndexResearch::FindOnly ? GetSolverTable().Find(implementation)
+                                                                   : GetSolverTable().Get(implementation);
     return GetIndexOfRoot(solver, metaData, index, research);
 }
 

@@ -2,14 +2,23 @@
 
 #include "varnholt/platform/errors/Assertions.h"
 
+#include <algorithm>
 #include <utility>
+
+QORETyxProperty::Items::iterator QORETyxProperty::Find(std::string_view name)
+{
+    if (m_index.empty())
+        return std::ranges::find(m_items, name, [](const Property& item) { return item.name.View(); });
+    const auto found = m_index.find(name);
+    return found == m_index.end() ? m_items.end() : found->second;
+}
 
 bool QORETyxProperty::BringToFront(std::string_view name)
 {
-    const auto found = m_index.find(name);
-    if (found == m_index.end())
+    const auto found = Find(name);
+    if (found == m_items.end())
         return false;
-    m_items.splice(m_items.begin(), m_items, found->second);
+    m_items.splice(m_items.begin(), m_items, found);
     return true;
 }
 
@@ -19,7 +28,11 @@ void QORETyxProperty::define_property(const QORUnicodeString& name, const CORBAA
         return;
     if (!BringToFront(name)) {
         m_items.push_front({name, CORBAAny()});
-        m_index.emplace(m_items.front().name.View(), m_items.begin());
+        if (!m_index.empty())
+            m_index.emplace(m_items.front().name.View(), m_items.begin());
+        else if (m_items.size() > kIndexedFrom)
+            for (auto item = m_items.begin(); item != m_items.end(); ++item)
+                m_index.emplace(item->name.View(), item);
     }
     Property& item = m_items.front();
     OnValueChanged(name, item.value, value);

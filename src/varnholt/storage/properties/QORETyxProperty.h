@@ -2,6 +2,7 @@
 
 #include "varnholt/storage/properties/QORIProperty.h"
 
+#include <cstddef>
 #include <list>
 #include <string_view>
 #include <unordered_map>
@@ -50,10 +51,15 @@ private:
     using QORTyxPropertiesItem = Property;
     using Items = std::list<QORTyxPropertiesItem>;
 
+    /// Most sets hold a few properties, which a walk finds sooner than a hash table would.
+    static constexpr std::size_t kIndexedFrom = 8;
+
+    Items::iterator Find(std::string_view name);
     /// Moves the item of that name to the front; false when there is none.
     bool BringToFront(std::string_view name);
 
     Items m_items;
-    /// The keys are the names inside the items.
+    /// Every item by name, once there are more than `kIndexedFrom`; empty until then. The keys are the names inside
+    /// the items.
     std::unordered_map<std::string_view, Items::iterator> m_index;
 };
