@@ -225,6 +225,13 @@ inline QORComponentId OwnerOf(const QORComponentId& component)
     return owner;
 }
 
+/// The owner of a component, or the component itself when it has none.
+inline QORComponentId OwnerOrSelf(const QORComponentId& component)
+{
+    QORComponentId owner = OwnerOf(component);
+    return owner ? owner : component;
+}
+
 /// The path made of `elements`, from the outermost; null when they make no path.
 inline QORComponentId JoinPath(const std::vector<QORComponentId>& elements)
 {

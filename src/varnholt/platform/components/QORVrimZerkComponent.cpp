@@ -4,12 +4,6 @@
 
 namespace {
 
-QORComponentId OwnerOrSelf(const QORComponentId& component)
-{
-    QORComponentId owner;
-    return component.HasPLMOwner(owner) == S_OK ? owner : component;
-}
-
 QORListValQORComponentId LoadedVersions(const QORComponentId& component)
 {
     QORListValQORComponentId versions;
@@ -32,11 +26,12 @@ HRESULT QORVrimZerkComponent::FindLogicalEquivalenceByOwner(const QORListValQORC
         return E_INVALIDARG;
 
     solutions = std::make_unique<QORVrimSolutionProvider>();
-    for (const QORComponentId& owner : LoadedVersions(OwnerOrSelf(targets[1]))) {
+    for (const QORComponentId& owner : LoadedVersions(varnholt::OwnerOrSelf(targets[1]))) {
         QORVrimEquivalenceSolution& solution = solutions->emplace_back(QORVrimEquivalenceSolution{owner});
         for (const QORComponentId& target : targets) {
             std::vector<QORComponentId> candidates = LoadedVersions(target).Items();
-            std::erase_if(candidates, [&](const QORComponentId& version) { return OwnerOrSelf(version) != owner; });
+            std::erase_if(candidates,
+                          [&](const QORComponentId& version) { return varnholt::OwnerOrSelf(version) != owner; });
             solution.candidates[target] = std::move(candidates);
         }
     }

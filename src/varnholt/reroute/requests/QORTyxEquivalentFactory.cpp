@@ -96,12 +96,6 @@ HRESULT FindPortsOfSameName(const QORComponentId& path, Ids& found)
 
 }  // namespace
 
-QORComponentId varnholt::OwnerOrSelf(const QORComponentId& component)
-{
-    const QORComponentId owner = OwnerOf(component);
-    return owner ? owner : component;
-}
-
 HRESULT Factory::GetEquivalents(const QORComponentId& target, const QORComponentId& owner, Ids& found,
                                 Strategy& strategy)
 {

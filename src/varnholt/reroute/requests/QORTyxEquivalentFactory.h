@@ -27,9 +27,3 @@ public:
     /// Where a relation might point instead.
     static HRESULT GetRelationCandidates(const QORTyxOutputRelation& relation, Ids& found, Strategy& strategy);
 };
-
-namespace varnholt {
-
-QORComponentId OwnerOrSelf(const QORComponentId& component);
-
-}  // namespace varnholt
