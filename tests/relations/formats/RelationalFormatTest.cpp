@@ -1,15 +1,10 @@
-#include "support/RelationTest.h"
+#include "support/RelationalStreamTest.h"
 #include "varnholt/platform/components/QORIPLMRecord.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
-#include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
-#include "varnholt/platform/storage/LockBytes.h"
-#include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/relations/formats/QORTyxRelationalRecordFormat.h"
-#include "varnholt/relations/formats/QORTyxRelationalStream.h"
 #include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
 #include "varnholt/relations/recovery/QORTyxRelationalCheckSum.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
-#include "varnholt/storage/virtual/QORLnkConstants.h"
 
 #include <cstdlib>
 
@@ -18,77 +13,22 @@ namespace {
 
 using testing::ElementsAre;
 using namespace std::string_literals;
+using stored::Counted;
 
-class RelationalStream : public RelationTest {
+class RelationalStream : public RelationalStreamTest {
 protected:
-    RelationalStream()
-    {
-        QORCreateMemILockBytes(m_memory);
-        QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root);
-        m_storage = QORTyxVirtualStorage::CreateOnQORStorage(*m_root);
-    }
-
-    static const QORUnicodeString& Name() { return QORLnkConstants().relationsStream; }
-
-    HRESULT Write(const QORComponentId& component)
-    {
-        QORTyxRelationalExportFormat_QORStream format(m_storage, STGM_READWRITE, Name());
-        return Table(component).ExportRelations(format);
-    }
-
-    HRESULT Read(const QORComponentId& component)
-    {
-        QORTyxRelationalImportFormat_QORStream format(m_storage, STGM_READ, Name());
-        return Table(component).ImportRelations(format);
-    }
-
-    std::string Bytes()
-    {
-        VirtualStream stream;
-        if (FAILED(stream.Open(*m_storage, Name(), STGM_READ)))
-            return "no stream";
-        std::string bytes(stream.GetBytesLeft(), '\0');
-        stream.ReadBytes(bytes.data(), bytes.size());
-        return bytes;
-    }
-
-    void SetBytes(const std::string& bytes)
-    {
-        m_storage->Remove(Name());
-        VirtualStream stream;
-        stream.Open(*m_storage, Name(), STGM_READWRITE);
-        stream.WriteBytes(bytes.data(), bytes.size());
-    }
-
-    static std::string Counted(std::string_view bytes)
-    {
-        return static_cast<char>(bytes.size()) + "\0\0\0"s + std::string(bytes);
-    }
-
-    static std::string TargetBlock(const QORComponentId& target)
-    {
-        QORBinary block;
-        QORPLMID_STREAM_BINARY::Stream(target.GetPLMID(), block);
-        return Counted(AsChars(block));
-    }
-
     std::string OlderStream(const std::string& properties) const
     {
-        return "\1#*R\1\0R"s + TargetBlock(m_b) + Counted("Default") + Counted("Reference") + properties + "e";
+        return "\1#*R\1\0R"s + Counted(Block(m_b.GetPLMID())) + Counted("Default") + Counted("Reference") + properties
+               + "e";
     }
-
-    QORRef<QORILockBytes2> m_memory;
-    QORStoragePtr m_root;
-    QORRef<QORTyxVirtualStorage> m_storage;
 };
 
 TEST_F(RelationalStream, HoldsARecordForEachValidRelationOrIsNotThere)
 {
     ComponentLink& source = Link(m_a, m_b);
     ASSERT_EQ(Write(m_a), S_OK);
-    QORBinary data;
-    Export(m_a)[0].GetSRData().Marshalling(data);
-    EXPECT_EQ(Bytes(), "\1#*R\2\0R"s + TargetBlock(m_b) + Counted(AsChars(data)) + "e");
+    EXPECT_EQ(Bytes(), StreamOf(Block(m_b.GetPLMID()), Export(m_a)[0]));
 
     source.Link().Garbage();
     ASSERT_EQ(Write(m_a), S_OK);

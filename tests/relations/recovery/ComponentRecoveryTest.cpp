@@ -1,15 +1,12 @@
-#include "support/RelationTest.h"
+#include "support/RelationalStreamTest.h"
 #include "support/RepositoryTest.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
-#include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
-#include "varnholt/relations/formats/QORTyxRelationalStream.h"
 #include "varnholt/relations/recovery/QORTyxComponentRecovery.h"
 #include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
-#include "varnholt/storage/virtual/QORLnkConstants.h"
 
 #include <cstdlib>
 
@@ -19,60 +16,12 @@ namespace {
 using testing::ElementsAre;
 using namespace std::string_literals;
 
-/// A component's relational stream in a document's storage.
-class ComponentRecovery : public RelationTest {
+class ComponentRecovery : public RelationalStreamTest {
 protected:
-    ComponentRecovery()
-    {
-        QORCreateMemILockBytes(m_memory);
-        QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root);
-        m_storage = QORTyxVirtualStorage::CreateOnQORStorage(*m_root);
-    }
-
-    static const QORUnicodeString& Name() { return QORLnkConstants().relationsStream; }
-
-    HRESULT Write(const QORComponentId& component)
-    {
-        QORTyxRelationalExportFormat_QORStream format(m_storage, STGM_READWRITE, Name());
-        return Table(component).ExportRelations(format);
-    }
-
-    void SetBytes(const std::string& bytes)
-    {
-        m_storage->Remove(Name());
-        VirtualStream stream;
-        stream.Open(*m_storage, Name(), STGM_READWRITE);
-        stream.WriteBytes(bytes.data(), bytes.size());
-    }
-
-    static std::string Counted(std::string_view bytes)
-    {
-        return static_cast<char>(bytes.size()) + "\0\0\0"s + std::string(bytes);
-    }
-
-    static std::string Block(const QORPLMID& target)
-    {
-        QORBinary block;
-        QORPLMID_STREAM_BINARY::Stream(target, block);
-        return std::string(AsChars(block));
-    }
-
-    /// A relational stream of one relation.
-    static std::string StreamOf(std::string_view target, const QORPLMSemanticRelation& relation)
-    {
-        QORBinary data;
-        relation.GetSRData().Marshalling(data);
-        return "\1#*R\2\0R"s + Counted(target) + Counted(AsChars(data)) + "e";
-    }
-
     bool IsRecoveryEngaged(const QORComponentId& component)
     {
         return Table(component).GetMediator().IsRecoveryEngaged();
     }
-
-    QORRef<QORILockBytes2> m_memory;
-    QORStoragePtr m_root;
-    QORRef<QORTyxVirtualStorage> m_storage;
 };
 
 TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgainAndRefusesToExportIt)
@@ -141,8 +90,7 @@ TEST_F(ComponentRecovery, ADamagedStreamThatIsCheckedFirstImportsNothing)
     cut.back() = 'X';
     for (const std::string& bytes : {"\1#*R\2\0X"s, "\1#*R\3\0e"s, StreamOf("\7", Stored(1, m_b)), cut}) {
         SetBytes(bytes);
-        QORTyxRelationalImportFormat_QORStream format(m_storage, STGM_READ, Name());
-        EXPECT_TRUE(FAILED(Table(m_a).ImportRelations(format)));
+        EXPECT_TRUE(FAILED(Read(m_a)));
         EXPECT_THAT(Ids(m_a), testing::IsEmpty());
     }
 }
