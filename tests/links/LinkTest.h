@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/PointingObjects.h"
 #include "support/RecordingSource.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
@@ -102,16 +103,6 @@ protected:
         auto state = SynchroState::Undetermined;
         EXPECT_EQ(link.IsSynchronized(state), S_OK);
         return state;
-    }
-
-    static std::vector<QORBaseUnknown*> PointingAt(QORBaseUnknown* target)
-    {
-        QORListValQORBaseUnknown_var pointing;
-        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        return objects;
     }
 
     QORDocument* m_assembly = nullptr;

@@ -1,3 +1,4 @@
+#include "support/PointingObjects.h"
 #include "support/RecordingSource.h"
 #include "support/RelationTest.h"
 #include "support/RepositoryTest.h"
@@ -295,10 +296,7 @@ protected:
         QORListValQORBaseUnknown_var pointing;
         EXPECT_EQ(QORTyxLinkApplicativeServices::FindPointingObjectsInSessionV3(descriptor.Get(), pointing, filter),
                   expected);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        return objects;
+        return ImplsOf(pointing);
     }
 
     static QORBaseUnknown* Object(const QORComponentId& component) { return component.GetObjectInSession(); }
@@ -335,17 +333,9 @@ TEST_F(DescribedTargets, ADescriptorFindsTheLinksThatPointAtWhatItsTargetIs)
     EXPECT_THAT(Search(QORMakeRef<Descriptor>(), E_FAIL), IsEmpty()) << "a descriptor of no component";
 
     // The plain search asks the descriptor of what it is given, and garbaged links point at nothing.
-    const auto pointingAt = [](QORBaseUnknown* target) {
-        QORListValQORBaseUnknown_var pointing;
-        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        return objects;
-    };
-    EXPECT_THAT(pointingAt(Object(m_shape)), ElementsAre(Object(m_user)));
+    EXPECT_THAT(PointingAt(Object(m_shape)), ElementsAre(Object(m_user)));
     ASSERT_EQ(m_sources[1].Link().Garbage(), S_OK);
-    EXPECT_THAT(pointingAt(Object(m_shape)), IsEmpty());
+    EXPECT_THAT(PointingAt(Object(m_shape)), IsEmpty());
     EXPECT_THAT(Search(Describe(m_shape), S_OK), ElementsAre(Object(m_layout)));
 }
 

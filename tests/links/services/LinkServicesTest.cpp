@@ -26,10 +26,7 @@ protected:
         EXPECT_EQ(QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(),
                                                                               pointing, filter),
                   expected);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        return objects;
+        return ImplsOf(pointing);
     }
 };
 
@@ -99,9 +96,7 @@ TEST_F(LinkServices, TheSearchForPointingObjectsAppliesTheLateTypeAfterwardsAndN
     EXPECT_EQ(
         QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(m_first).Get(), pointing),
         S_OK);
-    std::vector<QORBaseUnknown*> objects;
-    for (const QORBaseUnknown_var& object : pointing)
-        objects.push_back(object->GetImpl());
+    const std::vector<QORBaseUnknown*> objects = ImplsOf(pointing);
     EXPECT_THAT(objects, testing::UnorderedElementsAre(m_assembly, m_user, &other));
     EXPECT_EQ(objects.front(), m_assembly);
 }

@@ -346,10 +346,7 @@ TEST_F(FunctionCall, AComputedObjectIsPointedAtByTheUsersOfTheCallsThatGiveIt)
         QORListValQORBaseUnknown_var pointing;
         QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing,
                                                                     filter);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        return objects;
+        return ImplsOf(pointing);
     };
     // The link does not go through a virtual object, so a filter without them keeps it too.
     for (const bool includingVO : {false, true}) {
@@ -525,10 +522,8 @@ TEST_F(ThroughInstances, ACallThroughAVirtualObjectIsFoundOnlyByASearchThatWants
             QORTyxLinkApplicativeServices::FindPointingObjectsInSession(
                 QORILinkableObject_var(&second).Get(), pointing, Filter(nullptr, Filter::LinkType::All, includingVO)),
             includingVO ? S_OK : S_FALSE);
-        std::vector<QORBaseUnknown*> objects;
-        for (const QORBaseUnknown_var& object : pointing)
-            objects.push_back(object->GetImpl());
-        EXPECT_EQ(objects, includingVO ? std::vector<QORBaseUnknown*>{&user} : std::vector<QORBaseUnknown*>{});
+        EXPECT_EQ(ImplsOf(pointing),
+                  includingVO ? std::vector<QORBaseUnknown*>{&user} : std::vector<QORBaseUnknown*>{});
     }
 }
 
