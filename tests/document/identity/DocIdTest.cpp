@@ -15,21 +15,8 @@ using namespace varnholt::test;
 namespace {
 
 /// An environment that makes identifiers and knows nothing else.
-class TestEnvironment : public QORIDocEnvironment {
-    QOR_CLASS(TestEnvironment, QORIDocEnvironment);
-
-public:
-    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
-    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
-    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
-
-    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
-    {
-        *docId = new QORDocId(this, identifier, type);
-        return S_OK;
-    }
+class TestEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(TestEnvironment, IdentifyingEnvironment);
 };
 
 QOR_DEFINE_EXTENSION(TestEnvironment, "Vault", QORExtensionKind::Data);

@@ -1,3 +1,4 @@
+#include "support/DocIds.h"
 #include "support/LifeEventLog.h"
 #include "support/PlainSessionTest.h"
 #include "support/SessionTest.h"
@@ -43,8 +44,8 @@ using Stamps = QORTyxDocUpdateStampServices;
 namespace {
 
 /// Knows only the names that begin with "vault:".
-class VaultEnvironment : public QORIDocEnvironment {
-    QOR_CLASS(VaultEnvironment, QORIDocEnvironment);
+class VaultEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(VaultEnvironment, IdentifyingEnvironment);
 
 public:
     HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** id) override
@@ -52,11 +53,6 @@ public:
         *id = identifier.StartsWith("vault:") ? new QORDocId(this, identifier, type) : nullptr;
         return *id ? S_OK : E_FAIL;
     }
-    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
-    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
-    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
 };
 
 QORRef<QORDocId> VaultId(const char* name)

@@ -1,3 +1,4 @@
+#include "support/DocIds.h"
 #include "support/SessionTest.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORISpecObject.h"
@@ -52,20 +53,8 @@ QOR_DEFINE_EXTENSION(CountingModeler, "QORProduct", QORExtensionKind::Data);
 QOR_ANSWERS(CountingModeler, QORILinksManager);
 
 /// An environment that makes identifiers and cannot name its documents.
-class NamelessEnvironment : public QORIDocEnvironment {
-    QOR_CLASS(NamelessEnvironment, QORIDocEnvironment);
-
-public:
-    HRESULT GetName(QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
-    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return E_NOTIMPL; }
-    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
-    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
-    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
-    {
-        *docId = new QORDocId(this, identifier, type);
-        return S_OK;
-    }
+class NamelessEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(NamelessEnvironment, IdentifyingEnvironment);
 };
 QOR_DEFINE_EXTENSION(NamelessEnvironment, "Nameless", QORExtensionKind::Data);
 QOR_ANSWERS(NamelessEnvironment, QORIDocEnvironment);

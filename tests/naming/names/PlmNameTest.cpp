@@ -1,3 +1,4 @@
+#include "support/DocIds.h"
 #include "support/LinkNames.h"
 #include "support/RepositoryTest.h"
 #include "support/SessionTest.h"
@@ -21,8 +22,8 @@ namespace {
 using ToolBox = QORPLMDocEnvToolBox;
 
 /// The environment of the provider "Harlo", which only makes identifiers.
-class HarloEnvironment : public QORIDocEnvironment {
-    QOR_CLASS(HarloEnvironment, QORIDocEnvironment);
+class HarloEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(HarloEnvironment, IdentifyingEnvironment);
 
 public:
     HRESULT GetName(QORUnicodeString& name) override
@@ -30,15 +31,7 @@ public:
         name = "HarloDocEnv";
         return S_OK;
     }
-    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
-    {
-        *docId = new QORDocId(this, identifier, type);
-        return S_OK;
-    }
-    HRESULT GetDocDisplayName(QORIDocId*, QORUnicodeString&) override { return E_NOTIMPL; }
     HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return S_OK; }
-    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
-    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
 };
 QOR_DEFINE_EXTENSION(HarloEnvironment, "HarloDocEnv", QORExtensionKind::Code);
 QOR_ANSWERS(HarloEnvironment, QORIDocEnvironment);
