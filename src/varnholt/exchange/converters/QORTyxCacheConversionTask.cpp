@@ -69,8 +69,7 @@ HRESULT QORTyxCacheConversionTask::Stream(QORILockBytes2& target)
 
 HRESULT QORTyxCacheConversionTask::Write(Export& work, QORILockBytes2& target)
 {
-    QORComponentId component;
-    QORComponentId::Get(work.object.Get(), component);
+    const QORComponentId component = varnholt::ComponentIdOf(work.object.Get());
     const QORUnicodeString exporterType = work.exporter->GetImpl()->IsA();
 
     const HRESULT result =

@@ -84,12 +84,7 @@ public:
             m_list.Append(m_graph.GetEntity(document, true));
     }
 
-    void AddOwner()
-    {
-        QORComponentId owner;
-        m_component.HasPLMOwner(owner);
-        AddIfLoaded(owner);
-    }
+    void AddOwner() { AddIfLoaded(varnholt::OwnerOf(m_component)); }
 
     void AddOnceInstantiableReference()
     {

@@ -139,10 +139,8 @@ void SessionStreamLoader::Report(const QORListPtrQORZogSwitchOperation& operatio
         if (!error || !m_options.listener || failedSwitchOp->GetTargetLoadingMode() == tyx_cst().AuthoringVisu2_Mode)
             continue;
 
-        QORComponentId component;
-        QORComponentId::Get(failedSwitchOp->GetComponent(), component);
         error->SetInformationOnErrorType(QORErrorType::Warning);
-        m_options.listener->ReportError(error, component);
+        m_options.listener->ReportError(error, varnholt::ComponentIdOf(failedSwitchOp->GetComponent()));
     }
 }
 

@@ -31,11 +31,10 @@ QORRef<Descriptor> DescriptorOf(const QORComponentId& component, QORIxoRelationD
 QORComponentId ComponentHolding(QORBaseUnknown* object)
 {
     QORIComponent_var component;
-    QORComponentId id;
-    if (const QORITyxComponentObject_var inComponent(object);
-        inComponent && SUCCEEDED(inComponent->GetComponent(component)))
-        QORComponentId::Get(component.Get(), id);
-    return id;
+    const QORITyxComponentObject_var inComponent(object);
+    if (inComponent && SUCCEEDED(inComponent->GetComponent(component)))
+        return varnholt::ComponentIdOf(component.Get());
+    return {};
 }
 
 HRESULT LoadComponent(const QORComponentId& component)

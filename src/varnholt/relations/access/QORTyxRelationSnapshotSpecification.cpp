@@ -129,9 +129,7 @@ HRESULT Iterator::GetOwner(QORIPLMComponent*& owner) const
 
 QORComponentId Iterator::GetOwnerId() const
 {
-    QORComponentId owner;
-    QORComponentId::Get(m_owner.Get(), owner);
-    return owner;
+    return varnholt::ComponentIdOf(m_owner.Get());
 }
 
 QORRef<Specification> Iterator::FindSpecification(const QORTyxRelationSnapshot& snapshot) const

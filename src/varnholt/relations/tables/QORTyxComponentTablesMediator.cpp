@@ -17,12 +17,9 @@ namespace {
 
 QORComponentId ComponentOf(const QORTyxLinkSource& source)
 {
+    if (QORRef<QORIComponent> component; SUCCEEDED(source.GetComponent(component.Out())) && component)
+        return varnholt::ComponentIdOf(component.Get());
     QORComponentId id;
-    QORRef<QORIComponent> component;
-    if (SUCCEEDED(source.GetComponent(component.Out())) && component) {
-        QORComponentId::Get(component.Get(), id);
-        return id;
-    }
     if (SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), id)))
         return id;
 

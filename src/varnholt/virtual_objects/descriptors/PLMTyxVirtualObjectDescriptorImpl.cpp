@@ -311,10 +311,8 @@ HRESULT Descriptor::GetRootReference(QORIPLMComponent*& root)
 {
     QORComponentId rootId;
     const QORComponentId first = FirstElement(m_relationalTarget);
-    if (!m_target || QORTyxLinkToolbox::IsRelationType(TypeOf(first))) {
-        first.HasPLMOwner(rootId);
-        return GiveComponent(rootId, root);
-    }
+    if (!m_target || QORTyxLinkToolbox::IsRelationType(TypeOf(first)))
+        return GiveComponent(varnholt::OwnerOf(first), root);
 
     const QORComponentId last = m_relationalTarget.GetLastPathElement();
     if (TypeOf(last) == ObjectType::Port || TypeOf(last) == ObjectType::Connection)
