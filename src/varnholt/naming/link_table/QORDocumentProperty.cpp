@@ -59,7 +59,6 @@ void RemoveThroughLifeCycle(QORBaseUnknown* object)
 
 QORDocumentProperty::QORDocumentProperty(QORDocument* document, bool isInjectionSource)
     : m_document(document)
-    , m_docIds(this)
     , m_isInjectionSource(isInjectionSource)
 {
 }
@@ -85,10 +84,17 @@ QORDocumentProperty::~QORDocumentProperty()
     TearDown();
 }
 
+QORDocIdTable& QORDocumentProperty::GetDocIdTable()
+{
+    if (!m_docIds)
+        m_docIds = std::make_unique<QORDocIdTable>(this);
+    return *m_docIds;
+}
+
 QORLinkSolverTable& QORDocumentProperty::GetSolverTable()
 {
     if (!m_solvers)
-        m_solvers = std::make_unique<QORLinkSolverTable>(true, &m_docIds, true, false);
+        m_solvers = std::make_unique<QORLinkSolverTable>(true, &GetDocIdTable(), true, false);
     return *m_solvers;
 }
 
@@ -109,7 +115,8 @@ void QORDocumentProperty::TearDown()
     m_phaseOneData.reset();
     m_containerTable.reset();
 
-    m_docIds.RemoveAll();
+    if (m_docIds)
+        m_docIds->RemoveAll();
     m_symbolsBySolver.RemoveAll();
     for (QORSymbolProperty* symbol : std::exchange(m_symbols, {}))
         symbol->remove();

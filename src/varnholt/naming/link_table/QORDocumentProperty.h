@@ -123,7 +123,8 @@ public:
     /// A symbol without name or index, in check-representation mode only.
     QORSymbolProperty* InjectGhostSymbolProperty(const QORTyxRelationMetaData& metaData, bool pointedToSave);
 
-    QORDocIdTable& GetDocIdTable() { return m_docIds; }
+    /// Made on first use, as is the solver table.
+    QORDocIdTable& GetDocIdTable();
     /// Made on first use: most documents point at nothing.
     QORLinkSolverTable& GetSolverTable();
 
@@ -242,7 +243,7 @@ private:
     void DetachFromVirtualObjects();
 
     QORDocument* m_document;
-    QORDocIdTable m_docIds;
+    std::unique_ptr<QORDocIdTable> m_docIds;
     std::unique_ptr<QORLinkSolverTable> m_solvers;
     QORSymbolPropertyTable m_symbolsBySolver;
     std::vector<QORSymbolProperty*> m_symbols;  // each holds a reference until its `remove`

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 
 class QORDocument;
 class QORIContainer;
@@ -43,5 +42,5 @@ private:
     unsigned m_lastId = 0;
     std::map<unsigned, _SEQUENCE_octet> m_sequences;          ///< In mode `Marshall`: the UUIDs as they were read.
     std::map<unsigned, QORRef<QORBaseUnknown>> m_containers;  ///< In mode `Session`.
-    std::unordered_map<const QORBaseUnknown*, unsigned> m_ids;
+    std::map<const QORBaseUnknown*, unsigned> m_ids;          ///< A tree costs less than a hash for a few containers.
 };

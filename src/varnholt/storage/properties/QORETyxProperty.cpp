@@ -7,10 +7,10 @@
 
 QORETyxProperty::Items::iterator QORETyxProperty::Find(std::string_view name)
 {
-    if (m_index.empty())
+    if (!m_index)
         return std::ranges::find(m_items, name, [](const Property& item) { return item.name.View(); });
-    const auto found = m_index.find(name);
-    return found == m_index.end() ? m_items.end() : found->second;
+    const auto found = m_index->find(name);
+    return found == m_index->end() ? m_items.end() : found->second;
 }
 
 bool QORETyxProperty::BringToFront(std::string_view name)
@@ -28,11 +28,13 @@ void QORETyxProperty::define_property(const QORUnicodeString& name, const CORBAA
         return;
     if (!BringToFront(name)) {
         m_items.push_front({name, CORBAAny()});
-        if (!m_index.empty())
-            m_index.emplace(m_items.front().name.View(), m_items.begin());
-        else if (m_items.size() > kIndexedFrom)
+        if (m_index) {
+            m_index->emplace(m_items.front().name.View(), m_items.begin());
+        } else if (m_items.size() > kIndexedFrom) {
+            m_index = std::make_unique<Index>();
             for (auto item = m_items.begin(); item != m_items.end(); ++item)
-                m_index.emplace(item->name.View(), item);
+                m_index->emplace(item->name.View(), item);
+        }
     }
     Property& item = m_items.front();
     OnValueChanged(name, item.value, value);
@@ -127,7 +129,8 @@ void QORETyxProperty::delete_property(const QORUnicodeString& name)
 {
     if (!BringToFront(name))
         return;
-    m_index.erase(name.View());
+    if (m_index)
+        m_index->erase(name.View());
     const CORBAAny oldValue = std::move(m_items.front().value);
     m_items.pop_front();
     OnValueChanged(name, oldValue, CORBAAny());
@@ -142,7 +145,7 @@ void QORETyxProperty::delete_properties(const _SEQUENCE_PropertyName& names)
 int QORETyxProperty::delete_all_properties()
 {
     const int count = static_cast<int>(m_items.size());
-    m_index.clear();
+    m_index.reset();
     m_items.clear();
     OnAllDeleted();
     return count;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -50,6 +51,7 @@ protected:
 private:
     using QORTyxPropertiesItem = Property;
     using Items = std::list<QORTyxPropertiesItem>;
+    using Index = std::unordered_map<std::string_view, Items::iterator>;
 
     /// Most sets hold a few properties, which a walk finds sooner than a hash table would.
     static constexpr std::size_t kIndexedFrom = 8;
@@ -59,7 +61,7 @@ private:
     bool BringToFront(std::string_view name);
 
     Items m_items;
-    /// Every item by name, once there are more than `kIndexedFrom`; empty until then. The keys are the names inside
-    /// the items.
-    std::unordered_map<std::string_view, Items::iterator> m_index;
+    /// Every item by name, once there have been more than `kIndexedFrom`; none until then. The keys are the names
+    /// inside the items.
+    std::unique_ptr<Index> m_index;
 };
