@@ -222,6 +222,24 @@ TEST_F(LinkStreamTest, RefusesDamagedStreams)
     EXPECT_TRUE(log.Contains("AssertionFailed:!RelationId || !index"));
 }
 
+TEST_F(LinkStreamTest, FindsAndOrdersTheLinksOfScatteredIds)
+{
+    const std::uint32_t ids[] = {0xFFFFFFF0, 3, 70'000, 5};
+    std::string records;
+    for (const std::uint32_t id : ids)
+        records += OldRecord(5, id);
+    ASSERT_EQ(Read(Header(5) + U32(0) + U32(0) + U32(std::size(ids)) + records + U32(0)), S_OK);
+
+    std::vector<unsigned> walked;
+    for (QORTyxLinkInterface* link : Loaded().GetIterator(QORTyxLinkFilters::State::Valid))
+        walked.push_back(link->GetId());
+    EXPECT_THAT(walked, testing::ElementsAre(3u, 5u, 70'000u, 0xFFFFFFF0u));
+    for (const std::uint32_t id : ids)
+        EXPECT_EQ(Loaded().Get(id)->GetId(), id);
+    EXPECT_FALSE(Loaded().Get(4));
+    EXPECT_FALSE(Loaded().Get(70'001));
+}
+
 TEST_F(LinkStreamTest, TheSaveBackReleaseChoosesTheVersion)
 {
     QORIQORBack& saveBack = *QORTyxGetDwcProperty();

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace std::string_view_literals;
 
@@ -71,17 +73,28 @@ TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
 
 TEST(SysSet, AgreesWithAPlainSetThroughAllItsForms)
 {
-    int cells[14] = {};
-    QORSysSetB set;
-    std::set<int*> model;
-    std::mt19937 random(1);
-    for (int step = 0; step < 3000; ++step) {
-        int* cell = &cells[random() % std::size(cells)];
-        if (step / 40 % 2 == 0)
-            ASSERT_EQ(set.Insert(cell), model.insert(cell).second);
-        else
-            ASSERT_EQ(set.Remove(cell), model.erase(cell) == 1);
+    // A few members, then enough for the index to grow several times and to be emptied again.
+    for (const auto& [cellCount, phase] : {std::pair{14, 40}, std::pair{2000, 900}}) {
+        std::vector<int> cells(cellCount);
+        QORSysSetB set;
+        std::set<int*> model;
+        std::mt19937 random(1);
+        for (int step = 0; step < 6 * phase; ++step) {
+            int* cell = &cells[random() % cells.size()];
+            if (step / phase % 2 == 0)
+                ASSERT_EQ(set.Insert(cell), model.insert(cell).second);
+            else
+                ASSERT_EQ(set.Remove(cell), model.erase(cell) == 1);
+            ASSERT_EQ(set.Locate(cell), model.contains(cell));
+            if (cells.size() < 100)
+                ASSERT_THAT(set.ToVector<int>(), testing::UnorderedElementsAreArray(model));
+            else
+                ASSERT_EQ(set.Size(), std::ssize(model));
+        }
         ASSERT_THAT(set.ToVector<int>(), testing::UnorderedElementsAreArray(model));
+        for (int* member : std::vector(model.begin(), model.end()))
+            ASSERT_TRUE(set.Remove(member));
+        EXPECT_EQ(set.Size(), 0);
     }
 }
 

@@ -33,7 +33,8 @@ QORTyxInvalidLink* QORTyxInvalidLink::Create(unsigned id, QORTyxLinkFactory& fac
 
 QORTyxLinkInterface* QORTyxInvalidLink::CloneBySolver(unsigned id, QORTyxLinkSource& source, bool garbaged) const
 {
-    auto* const copy = new QORTyxInvalidLink(id, m_factory, m_symbolIndex, m_name, m_stamp, QORTyxVOLegacy::VO_None);
+    auto* const copy =
+        new QORTyxInvalidLink(id, m_factory, m_symbolIndex, m_name, m_stamp.Get(), QORTyxVOLegacy::VO_None);
     copy->m_state = garbaged ? LifeCycleState::Garbaged : LifeCycleState::Valid;
     copy->m_counted = false;
     m_factory.Register(std::unique_ptr<QORTyxLinkInterface>(copy));

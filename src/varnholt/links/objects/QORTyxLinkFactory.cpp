@@ -43,7 +43,7 @@ QORTyxLinkFactory::~QORTyxLinkFactory()
     // A dying link tells its source, which may remove others: each leaves the maps before it dies.
     m_bundles.clear();
     while (!m_aliveTickets.empty())
-        Forget(*m_aliveTickets.begin()->second);
+        Forget(m_aliveTickets.Any());
     while (!m_ticketsLog.empty())
         Forget(*m_ticketsLog.begin()->second.back());
 }
@@ -88,8 +88,7 @@ unsigned QORTyxLinkFactory::GetContainerIdOf(QORIContainer& container) const
 
 QORTyxLinkInterface* QORTyxLinkFactory::Get(unsigned id) const
 {
-    const auto found = m_aliveTickets.find(id);
-    return found == m_aliveTickets.end() ? nullptr : found->second.get();
+    return m_aliveTickets.Find(id);
 }
 
 QORTyxLinkIterator QORTyxLinkFactory::GetIterator(QORTyxLinkFilters::State state) const
@@ -99,8 +98,8 @@ QORTyxLinkIterator QORTyxLinkFactory::GetIterator(QORTyxLinkFilters::State state
 
 void QORTyxLinkFactory::Visit(QORTyxLinkFilteringVisitor& visitor) const
 {
-    for (const auto* entry : SortedById(m_aliveTickets)) {
-        QORTyxLinkInterface& link = *entry->second;
+    for (QORTyxLinkInterface* const alive : m_aliveTickets.InIdOrder()) {
+        QORTyxLinkInterface& link = *alive;
         if (link.GetLifeCycleState() != LifeCycleState::Valid) {
             QORTyxLinkError::QORTyxBrokenContratPanic(
                 QORTyxLinkError::Internal,
@@ -261,14 +260,14 @@ void QORTyxLinkFactory::Register(OwnedLink link)
     if (link->GetLifeCycleState() == LifeCycleState::Garbaged) {
         m_ticketsLog[id].push_back(std::move(link));
     } else {
-        const bool inserted = m_aliveTickets.try_emplace(id, std::move(link)).second;
+        const bool inserted = m_aliveTickets.Insert(id, link);
         QOR_ASSERT_TEXT(inserted, "!_aliveTickets.Locate(id)");
     }
 }
 
 QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromAlive(QORTyxLinkInterface& link)
 {
-    return Get(link.GetId()) == &link ? std::move(m_aliveTickets.extract(link.GetId()).mapped()) : nullptr;
+    return Get(link.GetId()) == &link ? m_aliveTickets.Take(link.GetId()) : nullptr;
 }
 
 QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromLog(QORTyxLinkInterface& link)
@@ -300,7 +299,7 @@ void QORTyxLinkFactory::OnTicketRestored(QORTyxLinkInterface& link)
 {
     OwnedLink owned = TakeFromLog(link);
     QOR_ASSERT_TEXT(owned, "_ticketsLog[id].Remove(&iLink)");
-    if (OwnedLink displaced = std::exchange(m_aliveTickets[link.GetId()], std::move(owned)))
+    if (OwnedLink displaced = m_aliveTickets.Exchange(link.GetId(), std::move(owned)))
         m_ticketsLog[link.GetId()].push_back(std::move(displaced));
 }
 

@@ -3,6 +3,7 @@
 #include "varnholt/links/objects/QORTyxContextualLink.h"
 #include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
+#include "varnholt/links/objects/TicketsById.h"
 
 #include <map>
 #include <memory>
@@ -119,7 +120,7 @@ private:
 
     QORDocumentProperty& m_owner;
     unsigned m_nextId = 1;
-    std::unordered_map<unsigned, OwnedLink> m_aliveTickets;
+    varnholt::TicketsById m_aliveTickets;
     std::unordered_map<unsigned, std::vector<OwnedLink>> m_ticketsLog;
     unsigned m_bundlePositions = 0;  ///< The highest bundle id given.
     std::map<unsigned, std::unique_ptr<QORTyxBundle>> m_bundles;

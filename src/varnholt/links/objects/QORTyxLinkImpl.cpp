@@ -111,7 +111,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::CreateRead(unsigned id, QORTyxLinkFactory& facto
 
 QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
 {
-    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(m_id, m_factory, m_stamp, m_voLegacy));
+    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(m_id, m_factory, m_stamp.Get(), m_voLegacy));
     made->m_solver = m_solver;
     made->m_symbol = m_symbol;
     // The solver of a link in a component takes that link's relation as its context, so it cannot be shared.

@@ -57,7 +57,7 @@ bool QORTyxLinkImpl::IsSynchronizedThroughRelation() const
         return false;
     return (m_relation->HasDomains() && !m_relation->IsShareable())
            || QORTyxRelationRuleManager(m_table->ComponentId()).AskTypeRuleObjectB()
-           || m_stamp == QORTyxSynchroStamp::OfRestoredLink();
+           || m_stamp.Get() == QORTyxSynchroStamp::OfRestoredLink();
 }
 
 HRESULT QORTyxLinkImpl::ComputeSynchroStamp(QORTyxSynchroStamp& stamp) const
@@ -86,14 +86,15 @@ HRESULT QORTyxLinkImpl::IsSynchronized(SynchroState& state) const
     }
     if (IsImportLink() && !m_relation)
         return E_NOTIMPL;
-    if (m_stamp.version.IsUnset()) {
+    const QORTyxSynchroStamp& stamp = m_stamp.Get();
+    if (stamp.version.IsUnset()) {
         state = SynchroState::NotSynchronized;
         return S_OK;
     }
 
-    QORTyxSynchroStamp current{m_stamp.version, {}};
+    QORTyxSynchroStamp current{stamp.version, {}};
     const HRESULT result = ComputeSynchroStamp(current);
-    if (current.version != m_stamp.version) {
+    if (current.version != stamp.version) {
         QORTyxLinkError::QORTyxBrokenContratMustFix(
             QORTyxLinkError::Usage,
             "QORITyxLinkSynchroStamp implement error : change ioVersion on a specific version query",
@@ -101,8 +102,8 @@ HRESULT QORTyxLinkImpl::IsSynchronized(SynchroState& state) const
     }
     if (FAILED(result) && result != E_INVALIDARG)  // E_INVALIDARG: the target no longer has that version
         return result;
-    state = SUCCEEDED(result) && current.value == m_stamp.value ? SynchroState::Synchronized
-                                                                : SynchroState::NotSynchronized;
+    state =
+        SUCCEEDED(result) && current.value == stamp.value ? SynchroState::Synchronized : SynchroState::NotSynchronized;
     return S_OK;
 }
 
@@ -146,11 +147,12 @@ HRESULT QORTyxLinkImpl::UpdateSynchroStamp(unsigned flags)
             "FAILED(RC) || (returnedVersion != askedVersion)", *this);
     }
 
+    const QORTyxSynchroStamp& stamp = m_stamp.Get();
     const bool changes =
-        m_stamp.version.IsUnset() || m_stamp.value != current.value || (m_relation && m_relation->HasDomains());
+        stamp.version.IsUnset() || stamp.value != current.value || (m_relation && m_relation->HasDomains());
     if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Ticket_UndoRedoDirty))
         RecordStampChange(flags);
-    m_stamp = std::move(current);
+    m_stamp.Set(std::move(current));
 
     if (changes && m_solver)
         m_solver->Synchronize();
@@ -161,18 +163,21 @@ void QORTyxLinkImpl::UpgradeSynchroStamp()
 {
     constexpr std::uint8_t kStampPerElement = 2;
     constexpr std::uint8_t kUuidStamp = 2;
-    const bool isIncomplete = m_stamp.version.Size() == 2 && m_stamp.version.GetOctet(1) == kStampPerElement
-                              && m_stamp.version.GetOctet(2) == QORITyxLinkSynchroStamp::SynchroStampVersion_lastest
-                              && m_stamp.value.Size() == 1 && m_stamp.value.GetInteger().value_or(0) != 0;
+    const QORTyxSynchroStamp& stamp = m_stamp.Get();
+    const bool isIncomplete = stamp.version.Size() == 2 && stamp.version.GetOctet(1) == kStampPerElement
+                              && stamp.version.GetOctet(2) == QORITyxLinkSynchroStamp::SynchroStampVersion_lastest
+                              && stamp.value.Size() == 1 && stamp.value.GetInteger().value_or(0) != 0;
     const QORTyxRelationProperties* const properties = m_relation ? m_relation->GetPropertiesIfAny() : nullptr;
     if (!isIncomplete || !m_solver || !m_solver->IsULR() || !properties || properties->GetSynchroStamps().empty())
         return;
 
     const QORQuvAny& last = properties->GetSynchroStamps().back();
     const bool isUuid = last.GetType() == QORQuvAny::Type::Uuid;
-    m_stamp.version.SetAt(
+    QORTyxSynchroStamp upgraded = stamp;
+    upgraded.version.SetAt(
         2, QORQuvAny::FromOctet(isUuid ? kUuidStamp : QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility));
-    m_stamp.value.Append(last);
+    upgraded.value.Append(last);
+    m_stamp.Set(std::move(upgraded));
 }
 
 HRESULT QORTyxLinkImpl::GetAttributesUsedForSynchro(QORTyxSynchroAttributes& attributes) const

@@ -105,7 +105,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Clone(QORTyxLinkSource& source, bool garbaged) c
         copy = CloneKeepingId(source);
     } else {
         copy = factory->CreateTicket(*MakeUniversalLinkFor(source), source,
-                                     sameDocument ? m_stamp : QORTyxSynchroStamp::Unsynchronized());
+                                     sameDocument ? m_stamp.Get() : QORTyxSynchroStamp::Unsynchronized());
         if (copy && garbaged)
             copy->Garbage();
     }

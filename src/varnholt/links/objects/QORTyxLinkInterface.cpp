@@ -12,6 +12,9 @@
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 QORTyxLinkSource& LoadedSource(const QORTyxLinkInterface& link, const char* reason)
@@ -33,6 +36,39 @@ QORTyxSynchroStamp QORTyxSynchroStamp::Unsynchronized()
 QORTyxSynchroStamp QORTyxSynchroStamp::OfRestoredLink()
 {
     return {0, "dummy A85AF279EF28AF4D8657E563EFDB2440"};
+}
+
+namespace {
+
+/// The stamps that links share: those of new links, with and without a version, and that of restored links.
+const std::array<const QORTyxSynchroStamp*, 3>& SharedStamps()
+{
+    // Never destroyed: links that outlive main still hold them.
+    static const std::array<const QORTyxSynchroStamp*, 3> stamps = [] {
+        const QORTyxSynchroStamp unsynchronized = QORTyxSynchroStamp::Unsynchronized();
+        return std::array<const QORTyxSynchroStamp*, 3>{new QORTyxSynchroStamp(unsynchronized),
+                                                        new QORTyxSynchroStamp{{}, unsynchronized.value},
+                                                        new QORTyxSynchroStamp(QORTyxSynchroStamp::OfRestoredLink())};
+    }();
+    return stamps;
+}
+
+}  // namespace
+
+void QORTyxLinkInterface::HeldStamp::Set(QORTyxSynchroStamp stamp)
+{
+    const auto& shared = SharedStamps();
+    const auto found = std::ranges::find_if(shared, [&](const QORTyxSynchroStamp* held) { return *held == stamp; });
+    Release();
+    m_stamp = found != shared.end() ? *found : new QORTyxSynchroStamp(std::move(stamp));
+}
+
+void QORTyxLinkInterface::HeldStamp::Release()
+{
+    const auto& shared = SharedStamps();
+    if (std::ranges::find(shared, m_stamp) == shared.end())
+        delete m_stamp;
+    m_stamp = nullptr;
 }
 
 QORTyxLinkInterface::QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp,
@@ -196,9 +232,10 @@ HRESULT QORTyxLinkInterface::CheckUndoRedoDirty() const
 
 int QORTyxLinkInterface::GetIntegerSynchroStamp() const
 {
-    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Ticket_UndoRedoDirty) || m_stamp.value.Size() != 1)
+    const QORTyxSynchroStamp& stamp = m_stamp.Get();
+    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Ticket_UndoRedoDirty) || stamp.value.Size() != 1)
         return 0;
-    return static_cast<int>(m_stamp.value.GetInteger().value_or(0));
+    return static_cast<int>(stamp.value.GetInteger().value_or(0));
 }
 
 HRESULT QORTyxLinkInterface::GetPointedComponent(QORComponentId& component) const

@@ -48,8 +48,8 @@ public:
     virtual Kind GetLinkType() const = 0;
     QORTyxLinkFactory& GetFactory() const { return m_factory; }
     QORTyxVOLegacy GetVOLegacy() const { return m_voLegacy; }
-    const QORTyxSynchroStamp& GetSynchroStamp() const { return m_stamp; }
-    void SetSynchroStamp(QORTyxSynchroStamp stamp) { m_stamp = std::move(stamp); }
+    const QORTyxSynchroStamp& GetSynchroStamp() const { return m_stamp.Get(); }
+    void SetSynchroStamp(QORTyxSynchroStamp stamp) { m_stamp.Set(std::move(stamp)); }
 
     // The pointing side.
     /// May be null once the link is unloaded.
@@ -168,13 +168,30 @@ public:
 protected:
     QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp, QORTyxVOLegacy voLegacy);
 
+    /// The stamp as a link keeps it: most links have one of a few stamps, which are held once for all of them.
+    class HeldStamp {
+    public:
+        explicit HeldStamp(QORTyxSynchroStamp stamp) { Set(std::move(stamp)); }
+        HeldStamp(const HeldStamp&) = delete;
+        HeldStamp& operator=(const HeldStamp&) = delete;
+        ~HeldStamp() { Release(); }
+
+        const QORTyxSynchroStamp& Get() const { return *m_stamp; }
+        void Set(QORTyxSynchroStamp stamp);
+
+    private:
+        void Release();
+
+        const QORTyxSynchroStamp* m_stamp = nullptr;
+    };
+
     /// The source, which must be loaded.
     QORTyxLinkSource& RequireSource() const;
     /// Does nothing for a null symbol.
     void UpdateSymbolReference(QORLinkRefMode counts, short increment, QORSymbolProperty* symbol) const;
 
     QORTyxLinkFactory& m_factory;
-    QORTyxSynchroStamp m_stamp;
+    HeldStamp m_stamp;
     const unsigned m_id;
     LifeCycleState m_state = LifeCycleState::Valid;
     QORTyxVOLegacy m_voLegacy;
