@@ -112,6 +112,23 @@ TEST(Extension, KeepsOneStateForAllItsInterfacesAndLeadsBack)
     EXPECT_EQ(counter->Total(), -2);
 }
 
+TEST(Extension, EachIsMadeOnceBesideTheOthersOfItsObject)
+{
+    const auto circle = QORMakeRef<Circle>();
+    const QORBaseUnknown_WR watcher(circle.Get());
+    const QORICreateInstance_var factory(circle);
+    const ILabel_var label(circle);
+    ICounter_var(circle)->Add(4);
+    ASSERT_TRUE(factory && label);
+    EXPECT_EQ(QORICreateInstance_var(circle).Get(), factory.Get());
+    EXPECT_EQ(ILabel_var(circle).Get(), label.Get());
+    EXPECT_EQ(label->Label(), "circle 4");
+
+    circle->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
+    EXPECT_EQ(ICounter_var(circle)->Total(), -2);
+    EXPECT_EQ(watcher.Lock().Get(), circle.Get());
+}
+
 TEST(Tie, KeepsItsObjectAliveAndNoLonger)
 {
     auto circle = QORMakeRef<Circle>();

@@ -69,20 +69,26 @@ HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Own
 
 void Feature::ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other)
 {
-    FeatureLink::Owner& present = m_links[attribute];
-    std::swap(present, other);
+    // The links of one attribute take the same place, so the node goes back where it was.
+    FeatureLink* present = other.get();
+    if (const auto found = m_links.find(attribute); found != m_links.end()) {
+        auto node = m_links.extract(found);
+        std::swap(node.value(), other);
+        if (node.value())
+            m_links.insert(std::move(node));
+    } else if (other) {
+        m_links.insert(std::move(other));
+    }
     if (other)
         other->SetInUse(false);
     if (present)
         present->SetInUse(true);
-    else
-        m_links.erase(attribute);
 }
 
 QORTyxLink* Feature::GetLink(const QORUnicodeString& attribute) const
 {
     const auto found = m_links.find(attribute);
-    return found == m_links.end() ? nullptr : found->second->GetLink();
+    return found == m_links.end() ? nullptr : (*found)->GetLink();
 }
 
 HRESULT Feature::FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const
@@ -115,7 +121,7 @@ void Feature::SetAlive(bool alive)
     if (!alive)
         RemoveSymbolicLink(*this);
     m_alive = alive;
-    for (const auto& [attribute, link] : m_links)
+    for (const FeatureLink::Owner& link : m_links)
         link->SetInUse(alive);
     if (m_parent)
         alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
@@ -126,14 +132,14 @@ HRESULT Feature::Update()
 {
     if (IsUpToDate())
         return S_FALSE;
-    for (const auto& [attribute, link] : m_links)
+    for (const FeatureLink::Owner& link : m_links)
         QOR_RETURN_IF_FAILED(link->Synchronize());
     return S_OK;
 }
 
 bool Feature::IsUpToDate()
 {
-    return std::ranges::none_of(m_links, [](const auto& entry) { return entry.second->IsOutOfDate(); });
+    return std::ranges::none_of(m_links, [](const FeatureLink::Owner& link) { return link->IsOutOfDate(); });
 }
 
 HRESULT Feature::GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp)
@@ -174,7 +180,7 @@ void Feature::Write(QORStreamDefinition& stream) const
     const auto value = std::bit_cast<std::array<std::uint32_t, 2>>(m_value);
     stream.WriteString(m_name).WriteUInt(value[0]).WriteUInt(value[1]).WriteInt(m_stamp);
     stream.WriteByte(m_bundled).WriteUInt(m_bundleId).WriteSize(m_links.size());
-    for (const auto& [attribute, link] : m_links)
+    for (const FeatureLink::Owner& link : m_links)
         link->Write(stream);
 }
 
@@ -189,8 +195,9 @@ void Feature::Read(QORStreamDefinition& stream)
 
     for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left) {
         FeatureLink::Owner link = FeatureLink::Read(*this, stream);
-        const QORUnicodeString attribute = link->GetAttributeName();
-        m_links[attribute] = std::move(link);
+        if (const auto found = m_links.find(link->Attribute()); found != m_links.end())
+            m_links.erase(found);
+        m_links.insert(std::move(link));
     }
 }
 

@@ -5,8 +5,8 @@
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
 
 class QORQuvAny;
 class QORStreamDefinition;
@@ -82,6 +82,14 @@ private:
     void Write(QORStreamDefinition& stream) const;
     void Read(QORStreamDefinition& stream);
 
+    /// Orders the links by their attributes, which also finds them.
+    struct ByAttribute {
+        using is_transparent = void;
+        static const QORUnicodeString& Of(const QORUnicodeString& attribute) { return attribute; }
+        static const QORUnicodeString& Of(const FeatureLink::Owner& link) { return link->Attribute(); }
+        bool operator()(const auto& first, const auto& second) const { return Of(first) < Of(second); }
+    };
+
     QORRef<FeatureContainer> m_owner;
     QORRef<Feature> m_parent;
     std::uint32_t m_number;
@@ -90,7 +98,7 @@ private:
     QORUnicodeString m_name;
     double m_value = 0;
     int m_stamp = 0;
-    std::map<QORUnicodeString, FeatureLink::Owner> m_links;
+    std::set<FeatureLink::Owner, ByAttribute> m_links;  ///< None is null.
     bool m_bundled = false;
     unsigned m_bundleId = 0;
     bool m_alive = false;

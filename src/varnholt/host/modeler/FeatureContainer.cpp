@@ -158,7 +158,7 @@ QORMemberSequence FeatureContainer::ListMembers(const char* interfaceName)
 void FeatureContainer::Init(bool /*isNew*/)
 {
     for (const auto& [number, feature] : m_features) {
-        for (const auto& [attribute, link] : feature->m_links)
+        for (const FeatureLink::Owner& link : feature->m_links)
             link->Attach();
     }
 }

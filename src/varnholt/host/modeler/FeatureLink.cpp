@@ -11,6 +11,41 @@
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 
 namespace varnholt::host {
+namespace {
+
+/// Speaks for the bundle of a feature's links, whose id the feature keeps. Made on each request, for its length.
+class BundleKing final : public QORTyxBundleKingHandler {
+public:
+    BundleKing(Feature& feature, unsigned& bundleId)
+        : m_feature(&feature)
+        , m_bundleId(bundleId)
+    {
+    }
+
+    unsigned AddRef() override { return ++m_count; }
+    unsigned Release() override
+    {
+        const unsigned count = --m_count;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+    QORDocument& GetDocument() const override { return *m_feature->GetDocument(); }
+    HRESULT GetBundleId(unsigned& id) const override
+    {
+        id = m_bundleId;
+        return YesOrNo(id != 0);
+    }
+    void SetBundleId(unsigned id) override { m_bundleId = id; }
+
+private:
+    QORRef<Feature> m_feature;  ///< Which keeps the id.
+    unsigned& m_bundleId;
+    unsigned m_count = 1;
+};
+
+}  // namespace
 
 void FeatureLink::Unload::operator()(FeatureLink* source) const
 {
@@ -108,19 +143,8 @@ QORBaseUnknown_var FeatureLink::GetPointingObject() const
 HRESULT FeatureLink::GetKing(QORTyxBundleKingHandler*& king) const
 {
     // The bundle's id is the feature's, so any of its links can speak for it.
-    king = m_feature->m_bundled ? QORAddRefed(const_cast<FeatureLink*>(this)) : nullptr;
+    king = m_feature->m_bundled ? new BundleKing(*m_feature, m_feature->m_bundleId) : nullptr;
     return YesOrNo(king != nullptr);
-}
-
-HRESULT FeatureLink::GetBundleId(unsigned& id) const
-{
-    id = m_feature->m_bundleId;
-    return YesOrNo(id != 0);
-}
-
-void FeatureLink::SetBundleId(unsigned id)
-{
-    m_feature->m_bundleId = id;
 }
 
 void FeatureLink::OnLinkAttached(QORTyxLink& link)
@@ -174,7 +198,7 @@ HRESULT FeatureLink::PerformUnset()
 {
     QORIDocId_var documentId;
     _SEQUENCE_octet unset;
-    QOR_RETURN_IF_FAILED(GetDocument().GetDocId(documentId.Out()));
+    QOR_RETURN_IF_FAILED(GetPointingDocument()->GetDocId(documentId.Out()));
     QOR_RETURN_IF_FAILED(QORTyxUnsetBySystemServices::GetCompleteLinkName(documentId.Get(), unset));
     return PerformReroute(unset);
 }

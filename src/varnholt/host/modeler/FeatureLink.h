@@ -15,7 +15,7 @@ class Feature;
 
 /// One attribute of a Feature, as the source of its link. The feature stores only the link's id; the target is in the
 /// document's link table. Undo keeps the former state of an attribute as another FeatureLink, whose link is garbaged.
-class FeatureLink final : public QORTyxLinkSource, private QORTyxBundleKingHandler {
+class FeatureLink final : public QORTyxLinkSource {
 public:
     struct Unload {
         void operator()(FeatureLink* source) const;
@@ -48,6 +48,7 @@ public:
     HRESULT GetPointingContainer(QORIContainer*& container) const override;
     QORBaseUnknown_var GetPointingObject() const override;
     QORUnicodeString GetAttributeName() const override { return m_attribute; }
+    const QORUnicodeString& Attribute() const { return m_attribute; }
     HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;
     bool GetSymbolRefFlag() const override { return true; }
     bool NeedsContextualLinkPreparation() const override { return false; }
@@ -73,10 +74,6 @@ private:
 
     /// Records a garbaged copy of the link for undo, so that the link itself may then be changed.
     HRESULT RecordPresentTarget();
-
-    QORDocument& GetDocument() const override { return *GetPointingDocument(); }
-    HRESULT GetBundleId(unsigned& id) const override;
-    void SetBundleId(unsigned id) override;
 
     QORRef<Feature> m_feature;
     QORUnicodeString m_attribute;

@@ -21,9 +21,18 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
     QOR_LINK_DEV_REQUIRE(!identifier.empty(), Usage, "Rn.length()!=0",
                          "This QORILinkableObject implementation should not have none null identifier", *pointed);
 
-    m_additionalInfos = linkable->GetAdditionalInfos();
-    m_isValid = QORLinkPrivateServices::ComputeNewRnFromFather(father.GetRn(), identifier, m_relativeName) == S_OK
+    const _SEQUENCE_octet additionalInfos = linkable->GetAdditionalInfos();
+    _SEQUENCE_octet relativeName;
+    m_isValid = QORLinkPrivateServices::ComputeNewRnFromFather(father.GetRn(), identifier, relativeName) == S_OK
                 && father.IsValid();
+    m_relativeNameLength = static_cast<std::uint32_t>(relativeName.size());
+    if (additionalInfos.empty()) {
+        m_names = std::move(relativeName);
+    } else {
+        m_names.Items().reserve(relativeName.size() + additionalInfos.size());
+        m_names.Append(std::span<const std::uint8_t>(relativeName.Items()));
+        m_names.Append(std::span<const std::uint8_t>(additionalInfos.Items()));
+    }
     QOR_LINK_DEV_REQUIRE(QORINamingContext_var(father.GetPointedObject()), Usage,
                          "((NamingContext =Father.GetPointedObject(IID_QORINamingContext))!=NULL)",
                          "This QORILinkableObjectImplementation should return a valid locator", father);

@@ -10,9 +10,12 @@ public:
 
     _SHAREDSEQUENCE_octet GetUUID() const override { return m_root->GetUUID(); }
     QORLocatorDescriber& GetLD() const override { return m_root->GetLD(); }
-    _SHAREDSEQUENCE_octet GetRn() const override { return m_relativeName; }
+    _SHAREDSEQUENCE_octet GetRn() const override { return std::span(m_names.data(), m_relativeNameLength); }
     _SHAREDSEQUENCE_octet GetDocId() const override { return m_root->GetDocId(); }
-    _SHAREDSEQUENCE_octet GetAdd() const override { return m_additionalInfos; }
+    _SHAREDSEQUENCE_octet GetAdd() const override
+    {
+        return std::span(m_names.data() + m_relativeNameLength, m_names.size() - m_relativeNameLength);
+    }
     _SHAREDSEQUENCE_octet OldDocType() const override { return m_root->OldDocType(); }
     bool IsANewSequence() const override { return m_root->IsANewSequence(); }
 
@@ -24,8 +27,9 @@ public:
     QORUnicodeString GetDocumentLinkableId() const override { return m_root->GetDocumentLinkableId(); }
 
 private:
-    QORRef<QORSymbolicLink> m_root;
-    _SEQUENCE_octet m_relativeName;
-    _SEQUENCE_octet m_additionalInfos;
+    // The first two fill the end of the base.
+    std::uint32_t m_relativeNameLength = 0;
     bool m_isValid = false;
+    QORRef<QORSymbolicLink> m_root;
+    _SEQUENCE_octet m_names;  ///< The relative name, then the additional infos, neither of which changes.
 };

@@ -9,20 +9,43 @@
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
 
+#include <functional>
 #include <list>
+#include <string_view>
+#include <unordered_map>
 
 using varnholt::AsChars;
 
-/// A root and its children. The keys of the children are views into their relative names, which never change.
+namespace {
+
+std::size_t HashOf(std::string_view relativeName)
+{
+    return std::hash<std::string_view>()(relativeName);
+}
+
+}  // namespace
+
+/// A root and its children. The children are filed by the hash of their relative names, which never change and which
+/// the children hold themselves.
 struct QORCoupleForHTOnUUID {
     QORSymbolicLink* root;
     QORCoupleForHTOnDoc* document;
     std::list<QORCoupleForHTOnUUID>::iterator position;
-    std::unordered_multimap<std::string_view, QORSymbolicLink*> children;
+    std::unordered_multimap<std::size_t, QORSymbolicLink*> children;
+
+    /// The first child filed under that relative name.
+    QORSymbolicLink* FindChild(std::string_view relativeName) const
+    {
+        for (auto [filed, end] = children.equal_range(HashOf(relativeName)); filed != end; ++filed) {
+            if (AsChars(filed->second->GetRn()) == relativeName)
+                return filed->second;
+        }
+        return nullptr;
+    }
 
     void VisitChildren(const QORSymbolicLinkVisitor& visitor) const
     {
-        for (const auto& [relativeName, child] : children)
+        for (const auto& [hash, child] : children)
             visitor(*child);
     }
 
@@ -152,7 +175,7 @@ HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
                          "A LinkableObject with a naming context should have an identifier", child);
 
     child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(child.GetRn(), 0));
-    family->children.emplace(AsChars(child.GetRn()), &child);
+    family->children.emplace(HashOf(AsChars(child.GetRn())), &child);
     return S_OK;
 }
 
@@ -163,7 +186,7 @@ void QORSymbolicLinkNameHashTable::Remove(QORSymbolicLink& child)
                      child);
     QOR_LINK_REQUIRE(family->root != &child, Internal, "&_RootSymb != &Lnk", "Remove only on child symbol!", child);
 
-    auto [filed, end] = family->children.equal_range(AsChars(child.GetRn()));
+    auto [filed, end] = family->children.equal_range(HashOf(AsChars(child.GetRn())));
     while (filed != end && filed->second != &child)
         ++filed;
     QOR_LINK_REQUIRE(filed != end, Internal, "_Table", "Should have this child in my table!", child);
@@ -254,8 +277,8 @@ QORSymbolicLink* QORSymbolicLinkNameHashTable::GetSymbolFromContext(QORSymbolicL
     do {
         _SHAREDSEQUENCE_octet prefix;
         parser.GetDebSequence(prefix);
-        if (const auto child = family->children.find(AsChars(prefix)); child != family->children.end())
-            return child->second;
+        if (QORSymbolicLink* child = family->FindChild(AsChars(prefix)))
+            return child;
     } while (parser--);
     return nullptr;
 }

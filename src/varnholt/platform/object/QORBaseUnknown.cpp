@@ -2,7 +2,8 @@
 
 #include "varnholt/platform/object/Dictionary.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -17,7 +18,55 @@ struct QORBaseUnknown::Attachments {
         QORBaseUnknown* object;
     };
 
-    std::vector<Part> parts;
+    /// The extensions and ties, oldest first. Most objects have one, which is kept in place; more go to an array.
+    class Parts {
+    public:
+        Parts() = default;
+        Parts(const Parts&) = delete;
+        Parts& operator=(const Parts&) = delete;
+        ~Parts()
+        {
+            if (m_capacity)
+                delete[] m_array;
+        }
+
+        bool empty() const { return m_count == 0; }
+        std::size_t size() const { return m_count; }
+        const Part* begin() const { return m_capacity ? m_array : &m_single; }
+        const Part* end() const { return begin() + m_count; }
+        const Part& operator[](std::size_t position) const { return begin()[position]; }
+        const Part& back() const { return begin()[m_count - 1]; }
+        void pop_back() { --m_count; }
+
+        void push_back(const Part& part)
+        {
+            if (m_count == 0 && !m_capacity) {
+                m_single = part;
+            } else if (!m_capacity || m_count == m_capacity) {
+                const std::uint32_t capacity = m_capacity ? 2 * m_capacity : 2;
+                auto* const array = new Part[capacity];
+                std::copy(begin(), end(), array);
+                if (m_capacity)
+                    delete[] m_array;
+                m_array = array;
+                m_capacity = capacity;
+                m_array[m_count] = part;
+            } else {
+                m_array[m_count] = part;
+            }
+            ++m_count;
+        }
+
+    private:
+        union {
+            Part m_single{};  ///< While there is no array.
+            Part* m_array;
+        };
+        std::uint32_t m_count = 0;
+        std::uint32_t m_capacity = 0;  ///< 0 while the part is in place.
+    };
+
+    Parts parts;
     std::shared_ptr<void> lifetime;  ///< What weak references watch.
 };
 
