@@ -12,6 +12,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Instantiation.h"
+#include "varnholt/platform/storage/QORStream.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORIDocumentProvider.h"
@@ -532,8 +533,12 @@ bool QORStorageManager::AreNamesOfThisOpening() const
 
 bool QORStorageManager::HoldsContainer(QORStorage& storage, const QORUuid& uuid)
 {
+    // The record of the property names the object; its property sets are left to the container.
+    QORStreamPtr stream;
+    if (FAILED(storage.OpenStream(kStoragePropertyStreamName, STGM_READ, stream)))
+        return false;
     const QORRef<QORStorageProperty> property = QORMakeRef<QORStorageProperty>();
-    return SUCCEEDED(property->Load(&storage)) && property->GetObjectUuid() == uuid;
+    return SUCCEEDED(property->LoadFromStream(stream.get())) && property->GetObjectUuid() == uuid;
 }
 
 QORStorage* QORStorageManager::OpenDocumentStorageForRead(QORTyxOnRootStorageError onError)
