@@ -1,24 +1,28 @@
-// A document type, a container and a link source of the application's own: a schematic whose netlist has a wire to a
-// resistor in a part. The netlist is made, renamed, connected and saved; in another session it is opened and followed.
+// A document type, a container, a link source and a link target of the application's own: a schematic whose netlist has
+// a wire to a pin of a board. The netlist is made, renamed, connected and saved; in another session it is opened alone,
+// and the wire is followed to the pin, which opens the board.
 
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/DataContainer.h"
-#include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
-#include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/linkables/QORINamingContext.h"
+#include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 #include "varnholt/platform/object/QORObject.h"
+#include "varnholt/platform/object/Registration.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace varnholt::host;
@@ -34,6 +38,49 @@ void Check(HRESULT result, const char* step)
 }
 
 class Netlist;
+
+constexpr std::uint8_t kPinMark = 'P';
+
+/// The mark and the pin's number, in four octets.
+_SEQUENCE_octet PinIdentifier(std::uint32_t number)
+{
+    _SEQUENCE_octet identifier{kPinMark};
+    for (int shift = 0; shift < 32; shift += 8)
+        identifier.Append(static_cast<std::uint8_t>(number >> shift));
+    return identifier;
+}
+
+std::optional<std::uint32_t> ParsePinIdentifier(_SHAREDSEQUENCE_octet identifier)
+{
+    if (identifier.size() != 5 || identifier.front() != kPinMark)
+        return std::nullopt;
+    std::uint32_t number = 0;
+    for (int i = 4; i > 0; --i)
+        number = number << 8 | identifier[i];
+    return number;
+}
+
+/// A target of links. Its identifier never changes, and no other pin of its netlist ever gets it.
+class Pin : public QORLinkableObjectImplementation {
+    QOR_CLASS(Pin, QORLinkableObjectImplementation);
+
+public:
+    Pin(Netlist& netlist, std::uint32_t number);
+
+    std::uint32_t GetNumber() const { return m_number; }
+
+    HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override
+    {
+        identifier = PinIdentifier(m_number);
+        hasUuid = false;
+        return S_OK;
+    }
+    QORBaseUnknown_var GetContainer() override;
+
+private:
+    QORRef<Netlist> m_netlist;  // which holds the pin until it is removed
+    std::uint32_t m_number;
+};
 
 /// The pointing side of the netlist's one link. The netlist stores only the link's id.
 class Wire final : public QORTyxLinkSource {
@@ -124,9 +171,14 @@ private:
     unsigned m_count = 1;
 };
 
-/// An applicative container with a title and at most one wire.
+/// An applicative container with a title, pins and at most one wire.
 class Netlist : public DataContainer {
+    QOR_CLASS(Netlist, DataContainer);
+
 public:
+    /// Unlike the class, which the dictionary knows by its own name.
+    static constexpr const char* kType = "SchematicNetlist";
+
     using DataContainer::DataContainer;
 
     const QORUnicodeString& GetTitle() const { return m_title; }
@@ -136,6 +188,18 @@ public:
         return Change("Rename", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(title)] {
             std::swap(self->m_title, *other);
         });
+    }
+
+    /// Pins are numbered from 1, and never taken away.
+    Pin* AddPin()
+    {
+        // Not undoable, for shortness: a real one would go through Change as well.
+        m_pins.push_back(QORMakeRef<Pin>(*this, static_cast<std::uint32_t>(m_pins.size() + 1)));
+        return m_pins.back().Get();
+    }
+    Pin* FindPin(std::uint32_t number) const
+    {
+        return number >= 1 && number <= m_pins.size() ? m_pins[number - 1].Get() : nullptr;
     }
 
     HRESULT Connect(QORBaseUnknown* target)
@@ -172,19 +236,51 @@ private:
     HRESULT Read(QORStreamDefinition& stream) override
     {
         unsigned id = 0;
-        QOR_RETURN_IF_FAILED(stream.ReadString(m_title).ReadUInt(id).GetResult());
+        unsigned pins = 0;
+        QOR_RETURN_IF_FAILED(stream.ReadString(m_title).ReadUInt(id).ReadUInt(pins).GetResult());
         if (id != 0)
             m_wire = Wire::Make(*this, id);
+        while (m_pins.size() < pins)
+            AddPin();
         return S_OK;
     }
     HRESULT Write(QORStreamDefinition& stream) override
     {
-        return stream.WriteString(m_title).WriteUInt(m_wire ? m_wire->GetId() : 0).GetResult();
+        stream.WriteString(m_title).WriteUInt(m_wire ? m_wire->GetId() : 0);
+        return stream.WriteSize(m_pins.size()).GetResult();
     }
+
+    void OnRemove() override { m_pins.clear(); }
 
     QORUnicodeString m_title;
     Wire::Owner m_wire;
+    std::vector<QORRef<Pin>> m_pins;
 };
+
+/// What makes a netlist a naming context: a step of a link name that is a pin's identifier finds the pin.
+class NetlistNaming : public QORINamingContextAdapter {
+    QOR_CLASS(NetlistNaming, QORINamingContextAdapter);
+
+public:
+    QORBaseUnknown* FindObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters*, const char* interfaceName) override
+    {
+        Netlist& netlist = *QORSysDynamicCast<Netlist>(this);
+        const std::optional<std::uint32_t> number = ParsePinIdentifier(name);
+        Pin* pin = number && SUCCEEDED(netlist.Load()) ? netlist.FindPin(*number) : nullptr;
+        return pin ? pin->QueryInterface(interfaceName) : nullptr;
+    }
+};
+
+Pin::Pin(Netlist& netlist, std::uint32_t number)
+    : m_netlist(&netlist)
+    , m_number(number)
+{
+}
+
+QORBaseUnknown_var Pin::GetContainer()
+{
+    return m_netlist;
+}
 
 QORDocument* Wire::GetPointingDocument() const
 {
@@ -202,29 +298,36 @@ QORBaseUnknown_var Wire::GetPointingObject() const
     return &m_netlist;
 }
 
+Netlist& NewNetlist(const char* name, QORDocument*& schematic)
+{
+    Check(QORDocumentServices::New("Schematic", schematic), "make a schematic");
+    auto* netlist = static_cast<Netlist*>(DataContainer::Create(*schematic, Netlist::kType, name));
+    Check(netlist ? S_OK : E_FAIL, "make a netlist");
+    return *netlist;
+}
+
 void Design(const fs::path& folder)
 {
-    QORDocument* part = nullptr;
-    Check(QORDocumentServices::New("QORPart", part), "make a part");
-    Feature* resistor = FeatureContainer::Of(*part)->AddFeature("resistor", 47);
-
-    QORDocument* schematic = nullptr;
-    Check(QORDocumentServices::New("Schematic", schematic), "make a schematic");
     History history;
     Check(history.Begin("Draw the power supply"), "begin a command");
-    auto* netlist = static_cast<Netlist*>(DataContainer::Create(*schematic, "Netlist", "Power"));
-    Check(netlist ? S_OK : E_FAIL, "make a netlist");
+    QORDocument* board = nullptr;
+    Netlist& pins = NewNetlist("Board", board);
+    pins.AddPin();
+    Pin* input = pins.AddPin();
+
+    QORDocument* schematic = nullptr;
+    Netlist* netlist = &NewNetlist("Power", schematic);
     Check(netlist->Rename("Power supply"), "name the netlist");
-    Check(netlist->Connect(resistor), "connect the resistor");
+    Check(netlist->Connect(input), "connect the board");
 
     Check(history.Begin("Rename"), "begin a command");
     Check(netlist->Rename("Mains"), "rename the netlist");
     Check(history.Undo(), "undo");
     std::cout << "Undone: the netlist is \"" << netlist->GetTitle() << "\" again\n";
 
-    Check(QORDocumentServices::SaveAs(*part, (folder / "resistor.QORPart").string()), "save the part");
-    Check(QORDocumentServices::SaveAs(*schematic, (folder / "supply.Schematic").string()), "save the schematic");
-    std::cout << "Saved the part and the schematic\n";
+    Check(QORDocumentServices::SaveAs(*board, (folder / "board.Schematic").string()), "save the board");
+    Check(QORDocumentServices::SaveAs(*schematic, (folder / "supply.Schematic").string()), "save the supply");
+    std::cout << "Saved the board and the supply\n";
 }
 
 void Review(const fs::path& folder)
@@ -238,10 +341,10 @@ void Review(const fs::path& folder)
 
     QORRef<QORILinkableObject> target;
     Check(netlist->Follow(target.Out()), "follow the wire");
-    const QORHandle<Feature> resistor(QORImplOf(target.Get()));
-    Check(resistor ? S_OK : E_NOINTERFACE, "read the resistor");
-    std::cout << "Followed the wire to " << resistor->GetAlias() << " = " << resistor->GetValue() << ": "
-              << ListDocuments()->Size() << " documents in session\n";
+    const QORHandle<Pin> pin(QORImplOf(target.Get()));
+    Check(pin ? S_OK : E_NOINTERFACE, "read the pin");
+    std::cout << "Followed the wire to pin " << pin->GetNumber() << " of the board: " << ListDocuments()->Size()
+              << " documents in session\n";
 }
 
 void InSession(void (*work)(const fs::path&), const fs::path& folder)
@@ -262,7 +365,8 @@ int main()
     // Once, before the first session: the host's types, then those of the application.
     StartModeler();
     QORObject::DefType("Schematic", "QORFeatureDocument");
-    DataContainer::DefineType<Netlist>("Netlist");
+    DataContainer::DefineType<Netlist>(Netlist::kType);
+    QORFillDictionary::RegisterExtension<NetlistNaming, QORINamingContext>(Netlist::kType);
 
     InSession(Design, scratch);
     InSession(Review, scratch);

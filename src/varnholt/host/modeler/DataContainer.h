@@ -22,7 +22,8 @@ public:
 
     explicit DataContainer(std::string_view lateType);
 
-    /// Defines a late type whose containers, and those of its sub-types, are of this class.
+    /// Defines a late type whose containers, and those of its sub-types, are of this class. A class that declares
+    /// itself with QOR_CLASS takes its own name as a type, so the late type must be another name.
     template <class Class>
     static void DefineType(std::string_view lateType)
     {
