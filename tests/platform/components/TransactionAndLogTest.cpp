@@ -93,4 +93,22 @@ TEST(SemanticRelationData, KeepsEverythingThroughMarshallingAndRefusesACutBlock)
     EXPECT_EQ(read.GetAttributes(), data.GetAttributes());
 }
 
+TEST(SemanticRelation, ACopyHoldsACopyOfTheContextOrNone)
+{
+    const QORPLMSemanticRelation plain({}, {1, {"T", "Name", "Role", "Category"}, 1, 0});
+    QORPLMSemanticRelation input({}, {2, {"T", "Name", "Input", "Category"}, 1, 0});
+    input.SetContextRelation(QORPLMSemanticRelation({}, {3, {"T", "Name", "Context", "Category"}, 1, 0}));
+
+    QORPLMSemanticRelation copy = input;
+    EXPECT_NE(&copy.GetCtxSRData(), &input.GetCtxSRData());
+    EXPECT_EQ(copy.GetCtxSRData().GetIDRel(), 3u);
+    copy = plain;
+    EXPECT_FALSE(copy.IsContextual());
+    EXPECT_EQ(copy.GetSRData().GetIDRel(), 1u);
+    copy = input;
+    ASSERT_TRUE(copy.IsContextual());
+    EXPECT_EQ(copy.GetCtxSRData().GetIDRel(), 3u);
+    EXPECT_EQ(QORPLMSemanticRelation(std::move(copy)).GetCtxSRData().GetIDRel(), 3u);
+}
+
 }  // namespace

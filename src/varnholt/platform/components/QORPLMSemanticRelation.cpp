@@ -193,6 +193,21 @@ QORPLMSemanticRelation::QORPLMSemanticRelation(QORPLMID target, QORPLMSemanticRe
 {
 }
 
+QORPLMSemanticRelation::QORPLMSemanticRelation(const QORPLMSemanticRelation& other)
+    : m_own(other.m_own)
+    , m_context(other.m_context ? std::make_unique<Half>(*other.m_context) : nullptr)
+{
+}
+
+QORPLMSemanticRelation& QORPLMSemanticRelation::operator=(const QORPLMSemanticRelation& other)
+{
+    if (this != &other) {
+        m_own = other.m_own;
+        m_context = other.m_context ? std::make_unique<Half>(*other.m_context) : nullptr;
+    }
+    return *this;
+}
+
 varnholt::OwnedSemanticRelations::~OwnedSemanticRelations()
 {
     for (const QORPLMSemanticRelation* relation : *this)

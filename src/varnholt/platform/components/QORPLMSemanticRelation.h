@@ -8,7 +8,6 @@
 #include "varnholt/platform/identifiers/QORSemanticRelationMetaData.h"
 
 #include <memory>
-#include <optional>
 #include <span>
 
 /// What the repository knows about one element of a relation's path.
@@ -99,15 +98,23 @@ private:
 class QORPLMSemanticRelation {
 public:
     QORPLMSemanticRelation(QORPLMID target, QORPLMSemanticRelationData data);
+    QORPLMSemanticRelation(const QORPLMSemanticRelation& other);
+    QORPLMSemanticRelation(QORPLMSemanticRelation&&) noexcept = default;
+    QORPLMSemanticRelation& operator=(const QORPLMSemanticRelation& other);
+    QORPLMSemanticRelation& operator=(QORPLMSemanticRelation&&) noexcept = default;
+    ~QORPLMSemanticRelation() = default;
 
     const QORPLMID& GetTargetID() const { return m_own.target; }
     const QORPLMSemanticRelationData& GetSRData() const { return m_own.data; }
 
-    bool IsContextual() const { return m_context.has_value(); }
+    bool IsContextual() const { return m_context != nullptr; }
     /// Only for one that is contextual.
     const QORPLMID& GetCtxTargetID() const { return Context().target; }
     const QORPLMSemanticRelationData& GetCtxSRData() const { return Context().data; }
-    void SetContextRelation(const QORPLMSemanticRelation& context) { m_context = context.m_own; }
+    void SetContextRelation(const QORPLMSemanticRelation& context)
+    {
+        m_context = std::make_unique<Half>(context.m_own);
+    }
 
 private:
     struct Half {
@@ -122,7 +129,8 @@ private:
     }
 
     Half m_own;
-    std::optional<Half> m_context;
+    /// Apart, since few relations have one: the others do not carry its room.
+    std::unique_ptr<Half> m_context;
 };
 
 /// Owns nothing, like every list of pointers.
