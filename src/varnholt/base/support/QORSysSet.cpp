@@ -1,10 +1,10 @@
 #include "varnholt/base/support/QORSysSet.h"
 
 #include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/platform/errors/Assertions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -26,19 +26,19 @@ void VisitInPlace(const QORSysSetB& set, QORVisiter<Member>* visitor)
 
 }  // namespace
 
-/// Beyond kLargestList members, an open-addressing index finds each member's position: a power-of-two table of
-/// positions, at most half full, probed linearly.
+/// Beyond kLargestList members, an index finds each member's position.
 struct QORSysSetB::Several {
-    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::size_t kSmallestIndex = 16;
+    Several() = default;
+    Several(const Several&) = delete;
+    Several& operator=(const Several&) = delete;
 
     /// The number of members when the pointer is none.
     std::size_t PositionOf(const void* pointer) const
     {
-        if (slots.empty())
+        if (index.empty())
             return std::ranges::find(members, pointer) - members.begin();
-        const std::size_t slot = SlotOf(pointer);
-        return slots[slot] == kFree ? members.size() : slots[slot];
+        const std::uint32_t* const position = index.Find(pointer);
+        return position ? *position : members.size();
     }
 
     void Append(void* pointer)
@@ -46,68 +46,35 @@ struct QORSysSetB::Several {
         members.push_back(pointer);
         if (members.size() <= kLargestList)
             return;
-        if (2 * members.size() > slots.size())
-            Reindex(std::max(kSmallestIndex, 2 * slots.size()));
-        else
-            slots[SlotOf(pointer)] = static_cast<std::uint32_t>(members.size() - 1);
+        for (std::size_t position = index.size(); position < members.size(); ++position)
+            index.Insert(static_cast<std::uint32_t>(position));
     }
 
     void RemoveAt(std::size_t position)
     {
-        if (slots.empty()) {
+        if (index.empty()) {
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(position));
             return;
         }
-        Free(SlotOf(members[position]));
+        index.Erase(members[position]);
         if (position + 1 != members.size()) {
-            slots[SlotOf(members.back())] = static_cast<std::uint32_t>(position);
+            *index.Find(members.back()) = static_cast<std::uint32_t>(position);
             members[position] = members.back();
         }
         members.pop_back();
         if (members.size() == kLargestList)
-            slots = {};
+            index.Clear();
     }
 
-    std::size_t Home(const void* pointer) const
-    {
-        // Fibonacci hashing: the high bits of the product depend on every bit of the address.
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(slots.size())));
-    }
-
-    /// The slot that holds the member's position, else the free slot where it would go.
-    std::size_t SlotOf(const void* pointer) const
-    {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t slot = Home(pointer);
-        while (slots[slot] != kFree && members[slots[slot]] != pointer)
-            slot = (slot + 1) & mask;
-        return slot;
-    }
-
-    /// Empties a slot, and moves back the positions after it that could no longer be found.
-    void Free(std::size_t hole)
-    {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t slot = (hole + 1) & mask; slots[slot] != kFree; slot = (slot + 1) & mask) {
-            const std::size_t home = Home(members[slots[slot]]);
-            if (((slot - home) & mask) >= ((slot - hole) & mask)) {
-                slots[hole] = slots[slot];
-                hole = slot;
-            }
-        }
-        slots[hole] = kFree;
-    }
-
-    void Reindex(std::size_t size)
-    {
-        slots.assign(size, kFree);
-        for (std::size_t position = 0; position < members.size(); ++position)
-            slots[SlotOf(members[position])] = static_cast<std::uint32_t>(position);
-    }
+    struct MemberAt {
+        const std::vector<void*>* members;
+        const void* operator()(std::uint32_t position) const { return (*members)[position]; }
+    };
 
     std::vector<void*> members;
-    std::vector<std::uint32_t> slots;  ///< Empty up to kLargestList members.
+    /// Empty up to kLargestList members.
+    varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), MemberAt> index{
+        MemberAt{&members}};
 };
 
 QORSysSetB::QORSysSetB() = default;

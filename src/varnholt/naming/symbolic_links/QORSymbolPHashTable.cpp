@@ -2,24 +2,28 @@
 
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
+const void* QORSymbolPHashTable::PointedObjectOf::operator()(const QORSymbolicLink* link) const
+{
+    return link->GetPointedObject().Get();
+}
+
 void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 {
     QOR_ASSERT_TEXT(link.GetPointedObject(), "Pted");
-    const bool isNew = m_links.emplace(link.GetPointedObject().Get(), &link).second;
+    const bool isNew = !m_links.Find(link.GetPointedObject().Get());
     QOR_ASSERT_TEXT(isNew, "New==1");
+    if (isNew)
+        m_links.Insert(&link);
 }
 
 QORSymbolicLink* QORSymbolPHashTable::Locate(QORBaseUnknown* object) const
 {
-    const auto filed = m_links.find(QORImplOf(object));
-    return filed == m_links.end() ? nullptr : filed->second;
+    QORSymbolicLink* const* const filed = m_links.Find(QORImplOf(object));
+    return filed ? *filed : nullptr;
 }
 
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
 {
-    const auto filed = m_links.find(link.GetPointedObject().Get());
-    if (filed == m_links.end() || filed->second != &link)
-        return false;
-    m_links.erase(filed);
-    return true;
+    QORSymbolicLink* const* const filed = m_links.Find(link.GetPointedObject().Get());
+    return filed && *filed == &link && m_links.Erase(link.GetPointedObject().Get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include "varnholt/base/support/PointerIndex.h"
 
 class QORBaseUnknown;
 class QORSymbolicLink;
@@ -14,9 +14,13 @@ public:
     QORSymbolicLink* Locate(QORBaseUnknown* object) const;
     /// False when the link is not in the table.
     bool Remove(QORSymbolicLink& link);
-    void RemoveAll() { m_links.clear(); }
+    void RemoveAll() { m_links.Clear(); }
     int Size() const { return static_cast<int>(m_links.size()); }
 
 private:
-    std::unordered_map<const QORBaseUnknown*, QORSymbolicLink*> m_links;
+    struct PointedObjectOf {
+        const void* operator()(const QORSymbolicLink* link) const;
+    };
+
+    varnholt::PointerIndex<QORSymbolicLink*, nullptr, PointedObjectOf> m_links;
 };

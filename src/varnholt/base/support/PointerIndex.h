@@ -1,0 +1,109 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace varnholt {
+
+/// A hash index of entries that each stand for a distinct pointer: a power-of-two table of the entries themselves, at
+/// most half full, probed linearly. An entry costs a few bytes where a node-based map takes a block of its own.
+/// `KeyOf` gives an entry's pointer; `kFree` marks an empty slot and is never an entry.
+template <class Entry, Entry kFree, class KeyOf>
+class PointerIndex {
+public:
+    explicit PointerIndex(KeyOf keyOf = {})
+        : m_keyOf(keyOf)
+    {
+    }
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+
+    /// Null when no entry has that pointer.
+    Entry* Find(const void* key)
+    {
+        if (m_slots.empty())
+            return nullptr;
+        Entry& slot = m_slots[SlotOf(key)];
+        return slot == kFree ? nullptr : &slot;
+    }
+    const Entry* Find(const void* key) const { return const_cast<PointerIndex&>(*this).Find(key); }
+
+    /// No entry may have the same pointer yet.
+    void Insert(Entry entry)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
+        m_slots[SlotOf(m_keyOf(entry))] = entry;
+        ++m_count;
+    }
+
+    /// False when no entry has that pointer.
+    bool Erase(const void* key)
+    {
+        if (m_slots.empty() || m_slots[SlotOf(key)] == kFree)
+            return false;
+        Free(SlotOf(key));
+        --m_count;
+        return true;
+    }
+
+    /// Also gives the memory back.
+    void Clear()
+    {
+        m_slots = {};
+        m_count = 0;
+    }
+
+private:
+    static constexpr std::size_t kSmallest = 16;
+
+    std::size_t Home(const void* key) const
+    {
+        // Fibonacci hashing: the high bits of the product depend on every bit of the address.
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(m_slots.size())));
+    }
+
+    /// The slot of the entry of that pointer, else the empty slot where it would go.
+    std::size_t SlotOf(const void* key) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = Home(key);
+        while (m_slots[slot] != kFree && m_keyOf(m_slots[slot]) != key)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    /// Empties a slot, and moves back the entries after it that could no longer be found.
+    void Free(std::size_t hole)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = (hole + 1) & mask; m_slots[slot] != kFree; slot = (slot + 1) & mask) {
+            const std::size_t home = Home(m_keyOf(m_slots[slot]));
+            if (((slot - home) & mask) >= ((slot - hole) & mask)) {
+                m_slots[hole] = m_slots[slot];
+                hole = slot;
+            }
+        }
+        m_slots[hole] = kFree;
+    }
+
+    void Resize(std::size_t size)
+    {
+        std::vector<Entry> entries(size, kFree);
+        entries.swap(m_slots);
+        for (const Entry& entry : entries) {
+            if (entry != kFree)
+                m_slots[SlotOf(m_keyOf(entry))] = entry;
+        }
+    }
+
+    std::vector<Entry> m_slots;
+    std::size_t m_count = 0;
+    [[no_unique_address]] KeyOf m_keyOf;
+};
+
+}  // namespace varnholt
