@@ -5,6 +5,7 @@
 #include "support/platform/Products.h"
 #include "support/platform/Reports.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/platform/components/ComponentInterfaces.h"
 #include "varnholt/platform/components/QORIxoBag.h"
 #include "varnholt/relations/formats/QORTyxRelationalFormat.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
@@ -13,6 +14,7 @@
 #include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
 
 #include <deque>
+#include <vector>
 
 namespace varnholt::test {
 
@@ -71,6 +73,17 @@ protected:
         for (const QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(component, nullptr, kind))
             ids.push_back(relation->GetRelationId());
         return ids;
+    }
+
+    /// The objects of a list of scope entities, in its order; the list's references are given up.
+    static std::vector<QORBaseUnknown*> TakeObjects(const QORListPtr<QORIPLMScopeBaseEntity>& entities)
+    {
+        std::vector<QORBaseUnknown*> objects;
+        for (QORIPLMScopeBaseEntity* entity : entities) {
+            objects.push_back(entity->GetImpl());
+            entity->Release();
+        }
+        return objects;
     }
 
     static QORTyxRelationInterface& RelationOf(const QORComponentId& component, std::uint32_t id)

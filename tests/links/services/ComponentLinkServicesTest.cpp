@@ -22,6 +22,8 @@
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
+#include <algorithm>
+
 namespace varnholt::test {
 namespace {
 
@@ -216,21 +218,13 @@ TEST_F(ComponentLinkServices, ARepresentationGivesItsScopeInReverse)
 
     QORListPtr<QORIPLMScopeBaseEntity> computed;
     ASSERT_EQ(QORTyxRestrictedServicesForPLMCore2::ComputeScopesFromComponentId(m_a, computed), S_OK);
-    std::vector<QORBaseUnknown*> expected;
-    for (QORIPLMScopeBaseEntity* entity : computed) {
-        expected.insert(expected.begin(), entity->GetImpl());
-        entity->Release();
-    }
+    std::vector<QORBaseUnknown*> expected = TakeObjects(computed);
+    std::ranges::reverse(expected);
     ASSERT_EQ(expected.size(), 2u);
 
     QORListPtr<QORIPLMScopeBaseEntity> entities;
     ASSERT_EQ(objects[0]->GetPointedBaseEntities(entities), S_OK);
-    std::vector<QORBaseUnknown*> found;
-    for (QORIPLMScopeBaseEntity* entity : entities) {
-        found.push_back(entity->GetImpl());
-        entity->Release();
-    }
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(TakeObjects(entities), expected);
     computed.RemoveAll();
     computed.Append(nullptr);
     EXPECT_EQ(objects[0]->GetPointedBaseEntities(computed), E_INVALIDARG);

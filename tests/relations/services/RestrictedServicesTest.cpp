@@ -64,12 +64,7 @@ TEST_F(RelationTest, TheScopeEntitiesAreTheOutermostOwnersEachOnce)
 
     QORListPtr<QORIPLMScopeBaseEntity> entities;
     ASSERT_EQ(Services::ComputeScopesFromComponentId(m_a, entities), S_OK);
-    std::vector<QORBaseUnknown*> objects;
-    for (QORIPLMScopeBaseEntity* entity : entities) {
-        objects.push_back(entity->GetImpl());
-        entity->Release();
-    }
-    EXPECT_THAT(objects, UnorderedElementsAre(root.GetObjectInSession(), alone.GetObjectInSession()));
+    EXPECT_THAT(TakeObjects(entities), UnorderedElementsAre(root.GetObjectInSession(), alone.GetObjectInSession()));
 }
 
 TEST_F(RelationTest, TheOptimisedScopeTakesOnlyTheRolesThatTieComponentsTogether)
