@@ -8,8 +8,10 @@
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/QORObject.h"
+#include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/QORIQuvBackgroundTasks.h"
 #include "varnholt/platform/system/Switches.h"
+#include "varnholt/storage/open_save/QORITyxStreamReadAhead.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 
 #include <algorithm>
@@ -180,7 +182,30 @@ private:
 
 std::unique_ptr<Plan> s_data;
 
+/// Lets the loaders of the storage take their streams from the plan.
+class QORTyxStreamReadAhead : public QORITyxStreamReadAhead {
+    QOR_CLASS(QORTyxStreamReadAhead, QORITyxStreamReadAhead);
+
+public:
+    HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
+                         QORRef<QORILockBytes2>& stream) override
+    {
+        return QORTyxBackgroundIOs::GetLockBytes(component, connection, stream);
+    }
+
+    void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection) override
+    {
+        QORTyxBackgroundIOs::SkipStream(component, connection);
+    }
+
+    bool IsPlanned(const QORILockBytes* stream) override { return dynamic_cast<const Wrapper*>(stream) != nullptr; }
+};
+
 }  // namespace
+
+QOR_DEFINE_CLASS(QORTyxStreamReadAhead);
+QOR_ANSWERS(QORTyxStreamReadAhead, QORITyxStreamReadAhead);
+QOR_CREATABLE_AS(QORTyxStreamReadAhead, "QORTyxStreamReadAhead");
 
 bool QORTyxBackgroundIOs::Start(QORTyxStreamDescriptors batch)
 {
@@ -231,11 +256,6 @@ void QORTyxBackgroundIOs::SkipStream(const QORComponentId& component, const QORH
     GetLockBytes(component, connection, unused);
     if (s_data)
         s_data->Skip();
-}
-
-bool QORTyxBackgroundIOs::IsPlanned(const QORILockBytes* stream)
-{
-    return dynamic_cast<const Wrapper*>(stream) != nullptr;
 }
 
 bool QORTyxBackgroundIOs::SoftAssert(std::source_location place)

@@ -12,7 +12,8 @@ class QORTyxStreamDescriptorObjectImpl;
 /// While the documents of a batch are loaded one after the other, reads the next stream into memory on another thread.
 ///
 /// There is at most one plan, and it belongs to the loading thread. For each stream descriptor of the batch, in order,
-/// its loader calls either `GetLockBytes` or `SkipStream`. A loader that strays from the plan only ends it.
+/// its loader calls either `GetLockBytes` or `SkipStream`. A loader that strays from the plan only ends it. The loaders
+/// of the storage reach the plan as `QORITyxStreamReadAhead`.
 class QORTyxBackgroundIOs {
 public:
     QORTyxBackgroundIOs() = delete;
@@ -27,9 +28,6 @@ public:
                                 QORRef<QORILockBytes2>& stream);
     /// Says that the next document is opened in another way.
     static void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection);
-
-    /// Whether the stream came from a plan. Until the plan ends, its document must be read through no other.
-    static bool IsPlanned(const QORILockBytes* stream);
 
     /// Logs a warning, and answers false.
     static bool SoftAssert(std::source_location place = std::source_location::current());

@@ -8,7 +8,6 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
-#include "varnholt/loading/stream_reading/QORTyxBackgroundIOs.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
@@ -19,6 +18,7 @@
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/open_save/QORITyxStreamDescriptorPersistent.h"
+#include "varnholt/storage/open_save/QORITyxStreamReadAhead.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivateSavePersistServices.h"
@@ -125,12 +125,12 @@ HRESULT QORTyxUrlOpenContext::RunOpener()
     const bool readsItsOwnStream = IsStreamDescriptorPersistentType(m_type);
     if (readsItsOwnStream || IsNativeType()) {
         QORRef<QORILockBytes2> lockBytes;
-        QOR_RETURN_IF_FAILED(QORTyxBackgroundIOs::GetLockBytes(m_componentId, *m_connection, lockBytes));
+        QOR_RETURN_IF_FAILED(QORTyxGetStreamReadAhead().GetLockBytes(m_componentId, *m_connection, lockBytes));
         return readsItsOwnStream ? Loader::UnstreamDocumentFromILB2(lockBytes.Get(), &m_id, m_document)
                                  : Loader::OpenFromILockBytes2(lockBytes.Get(), m_componentId, m_id, m_document);
     }
 
-    QORTyxBackgroundIOs::SkipStream(m_componentId, *m_connection);
+    QORTyxGetStreamReadAhead().SkipStream(m_componentId, *m_connection);
     return Kinds::IsNonZYREXDocument(&m_id) == S_OK ? Loader::OpenNonZYREXDocument(m_id, m_document) : OpenAsFile();
 }
 

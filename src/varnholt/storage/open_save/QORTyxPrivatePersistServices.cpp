@@ -8,10 +8,10 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
-#include "varnholt/loading/stream_reading/QORTyxBackgroundIOs.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/open_save/QORITyxStreamReadAhead.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ QORRef<QORILockBytes> QORTyxPrivatePersistServices::GetStoredLockBytes(QORDocume
 {
     QORRef<QORILockBytes> own;
     document.GetILockBytes(&own.Out());
-    if (QORTyxBackgroundIOs::IsPlanned(own.Get()))
+    if (QORTyxGetStreamReadAhead().IsPlanned(own.Get()))
         return own;
 
     QORRef<QORILockBytes2> connected;
