@@ -2,6 +2,7 @@
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/clipboard/transfer/QORFormat.h"
 #include "varnholt/document/containers/QORTyxObjectNavigation.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/older_generation/GubINZilCheckers.h"

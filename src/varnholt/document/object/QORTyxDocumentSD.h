@@ -41,3 +41,7 @@ public:
     virtual HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection& connection) = 0;
     virtual HRESULT UnPlugURLConnection(bool release) = 0;
 };
+
+/// Whether the object lives in the document of a stream of older-generation data (Authoring, "ZYREXGubINZil"): S_OK
+/// for yes, S_FALSE for no, E_FAIL when it has no stream descriptor.
+HRESULT QORTyxIsInGubINZilStream(QORBaseUnknown* object);

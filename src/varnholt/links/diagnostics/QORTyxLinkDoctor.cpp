@@ -5,6 +5,7 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/links/diagnostics/QORTyxExternalLinkSnapshot.h"
@@ -24,7 +25,6 @@
 #include "varnholt/relations/rules/QORTyxLinkPLMChecker.h"
 #include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
-#include "varnholt/streams/older_generation/GubINZilData.h"
 
 #include <algorithm>
 #include <array>

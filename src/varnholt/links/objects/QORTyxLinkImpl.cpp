@@ -6,6 +6,7 @@
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
@@ -21,7 +22,6 @@
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
-#include "varnholt/streams/older_generation/GubINZilData.h"
 
 using Retrieval = QORTyxLinkProtectedServices;
 

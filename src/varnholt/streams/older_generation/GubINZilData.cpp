@@ -6,6 +6,7 @@
 #include "varnholt/document/containers/QORTyxObjectNavigation.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/errors/Assertions.h"
@@ -19,11 +20,6 @@
 namespace {
 
 using Access = QORTyxComponentStreamsAccess;
-
-bool IsGubINZil(const QORTyxDocumentSD& sd)
-{
-    return sd.HasAuthoringFormat() && sd.GetRole() == tyx_cst().ZYREXGubINZil;
-}
 
 bool IsOutsideImport()
 {
@@ -80,13 +76,6 @@ HRESULT QORTyxIsGubINZilData(QORBaseUnknown* object)
 {
     QORUnicodeString lateType;
     return QORTyxIsGubINZilData(object, lateType);
-}
-
-HRESULT QORTyxIsInGubINZilStream(QORBaseUnknown* object)
-{
-    QORTyxObjectNavigation navigation(object);
-    const QORTyxDocumentSD* const sd = navigation.GetStreamDescriptor();
-    return sd ? YesOrNo(IsGubINZil(*sd)) : E_FAIL;
 }
 
 bool QORTyxIsInGubINZilReadOnlyStream(QORBaseUnknown* object, bool ask)

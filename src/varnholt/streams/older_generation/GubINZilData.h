@@ -17,9 +17,8 @@ HRESULT QORTyxIsGubINZilData(QORBaseUnknown* object, QORUnicodeString& lateType)
 HRESULT QORTyxGetRepUsage(QORBaseUnknown* object, QORTyxStreamDescriptorFormat& format, QORUnicodeString& role,
                           QORUnicodeString& lateType);
 
-/// Whether the object lives in the document of such an SD. E_FAIL when it has no SD.
-HRESULT QORTyxIsInGubINZilStream(QORBaseUnknown* object);
-/// Whether it also may not be modified now. With `ask`, the session has the last word.
+/// Whether an object that lives in the document of such an SD (`QORTyxIsInGubINZilStream`) also may not be modified
+/// now. With `ask`, the session has the last word.
 bool QORTyxIsInGubINZilReadOnlyStream(QORBaseUnknown* object, bool ask);
 bool QORTyxIsGubInZilSaveForbidden(QORBaseUnknown* object);
 /// Such an object may not be copied in the format of its own container.
