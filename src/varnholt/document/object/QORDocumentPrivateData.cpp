@@ -79,14 +79,16 @@ QORUnicodeString QORDocumentPrivateData::GetDocumentType() const
 void QORDocumentPrivateData::SetListener(QORDocEntityListener* listener)
 {
     QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
-    const bool inserted = m_listeners.Insert(listener);
+    if (!m_listeners)
+        m_listeners = std::make_unique<QORQuvSet<QORDocEntityListener*>>();
+    const bool inserted = m_listeners->Insert(listener);
     QOR_ASSERT_TEXT(inserted, "!old");
 }
 
 void QORDocumentPrivateData::RemoveListener(QORDocEntityListener* listener)
 {
     QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
-    const bool removed = m_listeners.Remove(listener);
+    const bool removed = m_listeners && m_listeners->Remove(listener);
     QOR_ASSERT_TEXT(removed, "old==&Sol");
 }
 
@@ -123,8 +125,10 @@ void QORDocumentPrivateData::NotifyListeners(bool before)
     const varnholt::ScopeExit restore(
         [this, wasLocked = Has(Flag::ListenerLock)] { Set(Flag::ListenerLock, wasLocked); });
     Set(Flag::ListenerLock);
+    if (!m_listeners)
+        return;
     const QORListernerDispatcher dispatcher(before);
-    for (QORDocEntityListener* listener : m_listeners)
+    for (QORDocEntityListener* listener : *m_listeners)
         dispatcher.Visit(listener);
 }
 

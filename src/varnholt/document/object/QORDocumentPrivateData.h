@@ -147,7 +147,7 @@ private:
     static QORDocument* s_documentToBeRemoved;
     static int s_documentsUnderRemove;
 
-    QORQuvSet<QORDocEntityListener*> m_listeners;
+    std::unique_ptr<QORQuvSet<QORDocEntityListener*>> m_listeners;  ///< Made with the first listener.
     std::optional<_SEQUENCE_octet> m_docIdSequence;
     QORUnicodeString m_identifierKey;
     QORUnicodeString m_identifier;

@@ -49,6 +49,22 @@ QORDocumentProperty* HeldTableOf(const QORDocument& document)
     return data ? data->GetDocumentProperty() : nullptr;
 }
 
+using DocumentSet = QORQuvSet<QORDocument*>;
+
+/// The sets of pointed and pointing documents are made with their first document: most documents have none.
+const DocumentSet& Read(const std::unique_ptr<DocumentSet>& set)
+{
+    static const DocumentSet none;
+    return set ? *set : none;
+}
+
+DocumentSet& Made(std::unique_ptr<DocumentSet>& set)
+{
+    if (!set)
+        set = std::make_unique<DocumentSet>();
+    return *set;
+}
+
 void RemoveThroughLifeCycle(QORBaseUnknown* object)
 {
     if (const LifeCycleObject_var life = object)
@@ -130,14 +146,14 @@ void QORDocumentProperty::DetachFromDocuments()
 {
     m_documentsToSave.clear();
     // A removal by force leaves documents that still point here. Their lists hold no references.
-    while (!m_pointingDocuments.IsEmpty()) {
-        if (QORDocumentProperty* table = HeldTableOf(*m_pointingDocuments.TakeFirst())) {
+    while (!Read(m_pointingDocuments).IsEmpty()) {
+        if (QORDocumentProperty* table = HeldTableOf(*m_pointingDocuments->TakeFirst())) {
             table->ForgetPointedDocument(m_document);
             std::erase(table->m_documentsToSave, m_document);
         }
     }
-    while (!m_pointedDocuments.IsEmpty())
-        RemoveDocumentLinkRelation(*m_pointedDocuments.begin(), false);
+    while (!Read(m_pointedDocuments).IsEmpty())
+        RemoveDocumentLinkRelation(*m_pointedDocuments->begin(), false);
 }
 
 void QORDocumentProperty::DetachFromVirtualObjects()
@@ -197,11 +213,11 @@ void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool 
 {
     if (!pointed || pointed->IsNull() || m_isRemoved)
         return;
-    if (!m_pointedDocuments.Contains(pointed)) {
+    if (!Read(m_pointedDocuments).Contains(pointed)) {
         QORDocumentProperty* table = pointed->GetDocumentProperty(!pointed->IsUnderRemove());
         if (!table)
             return;
-        m_pointedDocuments.Insert(pointed);
+        Made(m_pointedDocuments).Insert(pointed);
         if (QORSession* session = QORSession::GetPtrSession(); session && m_document)
             session->NotePointingDocument(m_document);
         if (m_document && !m_document->IsNull() && !m_isInjectionSource)
@@ -222,9 +238,9 @@ void QORDocumentProperty::RemoveDocumentLinkRelation(QORDocument* pointed, bool)
 
 bool QORDocumentProperty::ForgetPointedDocument(QORDocument* pointed)
 {
-    if (!m_pointedDocuments.Remove(pointed))
+    if (!m_pointedDocuments || !m_pointedDocuments->Remove(pointed))
         return false;
-    if (QORSession* session = QORSession::GetPtrSession(); session && m_pointedDocuments.IsEmpty())
+    if (QORSession* session = QORSession::GetPtrSession(); session && m_pointedDocuments->IsEmpty())
         session->ForgetPointingDocument(m_document);
     return true;
 }
@@ -232,13 +248,14 @@ bool QORDocumentProperty::ForgetPointedDocument(QORDocument* pointed)
 void QORDocumentProperty::AddPointingDocument(QORDocument* pointing)
 {
     QOR_ASSERT_TEXT(pointing, "PointingDoc");
-    m_pointingDocuments.Insert(pointing);
+    Made(m_pointingDocuments).Insert(pointing);
 }
 
 void QORDocumentProperty::RemovePointingDoc(QORDocument* pointing)
 {
-    m_pointingDocuments.Remove(pointing);
-    if (m_pointingDocuments.IsEmpty() && !m_isRemoved && m_document && !pointing->IsNull()
+    if (m_pointingDocuments)
+        m_pointingDocuments->Remove(pointing);
+    if (Read(m_pointingDocuments).IsEmpty() && !m_isRemoved && m_document && !pointing->IsNull()
         && !QORTyxWDoc(*m_document).IsACatalog())
         RemoveThroughLifeCycle(m_document);
 }
@@ -248,7 +265,7 @@ HRESULT QORDocumentProperty::PointedAlreadyAdded(int index)
     QORSymbolProperty* symbol = GetSymbolFromIndex(index);
     if (!symbol)
         return E_FAIL;
-    if (QORDocument* pointed = symbol->GetDocument(); !m_pointedDocuments.Contains(pointed))
+    if (QORDocument* pointed = symbol->GetDocument(); !Read(m_pointedDocuments).Contains(pointed))
         CreateDocumentLinkRelation(pointed, symbol->NeedToSavePointed() != 0);
     return S_OK;
 }
@@ -261,12 +278,12 @@ void QORDocumentProperty::AppendDocToSave(QORDocument* pointed)
 
 QORListPtr<QORDocument> QORDocumentProperty::GetPointedDocuments() const
 {
-    return m_pointedDocuments.ToVector();
+    return Read(m_pointedDocuments).ToVector();
 }
 
 QORListPtr<QORDocument> QORDocumentProperty::GetPointingDocuments() const
 {
-    return m_pointingDocuments.ToVector();
+    return Read(m_pointingDocuments).ToVector();
 }
 
 void QORDocumentProperty::AddPointingVO(QORTyxVO& object)

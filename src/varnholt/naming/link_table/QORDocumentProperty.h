@@ -249,8 +249,8 @@ private:
     std::vector<QORSymbolProperty*> m_symbols;  // each holds a reference until its `remove`
     QORSysSet m_pointingVOs;
     QORSysSet m_pointedVOs;
-    QORQuvSet<QORDocument*> m_pointedDocuments;
-    QORQuvSet<QORDocument*> m_pointingDocuments;
+    std::unique_ptr<QORQuvSet<QORDocument*>> m_pointedDocuments;
+    std::unique_ptr<QORQuvSet<QORDocument*>> m_pointingDocuments;
     std::vector<QORDocument*> m_documentsToSave;
     _SEQUENCE_octet m_lastName;
     _SEQUENCE_octet m_savedName;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,12 +32,16 @@ struct QORCoupleForHTOnUUID {
     QORSymbolicLink* root;
     QORCoupleForHTOnDoc* document;
     std::list<QORCoupleForHTOnUUID>::iterator position;
-    std::unordered_multimap<std::size_t, QORSymbolicLink*> children;
+    using Children = std::unordered_multimap<std::size_t, QORSymbolicLink*>;
+    /// Made with the first child: the roots of most documents and containers have none.
+    std::unique_ptr<Children> children;
 
     /// The first child filed under that relative name.
     QORSymbolicLink* FindChild(std::string_view relativeName) const
     {
-        for (auto [filed, end] = children.equal_range(HashOf(relativeName)); filed != end; ++filed) {
+        if (!children)
+            return nullptr;
+        for (auto [filed, end] = children->equal_range(HashOf(relativeName)); filed != end; ++filed) {
             if (AsChars(filed->second->GetRn()) == relativeName)
                 return filed->second;
         }
@@ -45,7 +50,9 @@ struct QORCoupleForHTOnUUID {
 
     void VisitChildren(const QORSymbolicLinkVisitor& visitor) const
     {
-        for (const auto& [hash, child] : children)
+        if (!children)
+            return;
+        for (const auto& [hash, child] : *children)
             visitor(*child);
     }
 
@@ -175,7 +182,9 @@ HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
                          "A LinkableObject with a naming context should have an identifier", child);
 
     child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(child.GetRn(), 0));
-    family->children.emplace(HashOf(AsChars(child.GetRn())), &child);
+    if (!family->children)
+        family->children = std::make_unique<QORCoupleForHTOnUUID::Children>();
+    family->children->emplace(HashOf(AsChars(child.GetRn())), &child);
     return S_OK;
 }
 
@@ -186,11 +195,12 @@ void QORSymbolicLinkNameHashTable::Remove(QORSymbolicLink& child)
                      child);
     QOR_LINK_REQUIRE(family->root != &child, Internal, "&_RootSymb != &Lnk", "Remove only on child symbol!", child);
 
-    auto [filed, end] = family->children.equal_range(HashOf(AsChars(child.GetRn())));
+    QOR_LINK_REQUIRE(family->children, Internal, "_Table", "Should have this child in my table!", child);
+    auto [filed, end] = family->children->equal_range(HashOf(AsChars(child.GetRn())));
     while (filed != end && filed->second != &child)
         ++filed;
     QOR_LINK_REQUIRE(filed != end, Internal, "_Table", "Should have this child in my table!", child);
-    family->children.erase(filed);
+    family->children->erase(filed);
 }
 
 void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor)
