@@ -86,14 +86,15 @@ HRESULT QORTyxLinkImpl::IsSynchronized(SynchroState& state) const
     }
     if (IsImportLink() && !m_relation)
         return E_NOTIMPL;
-    const QORTyxSynchroStamp& stamp = m_stamp.Get();
-    if (stamp.version.IsUnset()) {
+    if (m_stamp.Get().version.IsUnset()) {
         state = SynchroState::NotSynchronized;
         return S_OK;
     }
 
-    QORTyxSynchroStamp current{stamp.version, {}};
+    QORTyxSynchroStamp current{m_stamp.Get().version, {}};
     const HRESULT result = ComputeSynchroStamp(current);
+    // Taken after the target's code has run, which may have stamped the link anew.
+    const QORTyxSynchroStamp& stamp = m_stamp.Get();
     if (current.version != stamp.version) {
         QORTyxLinkError::QORTyxBrokenContratMustFix(
             QORTyxLinkError::Usage,
@@ -173,7 +174,7 @@ void QORTyxLinkImpl::UpgradeSynchroStamp()
 
     const QORQuvAny& last = properties->GetSynchroStamps().back();
     const bool isUuid = last.GetType() == QORQuvAny::Type::Uuid;
-    QORTyxSynchroStamp upgraded = stamp;
+    QORTyxSynchroStamp upgraded = m_stamp.Get();
     upgraded.version.SetAt(
         2, QORQuvAny::FromOctet(isUuid ? kUuidStamp : QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility));
     upgraded.value.Append(last);
