@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/platform/collections/QORCommonLists.h"
 
 #include <vector>
@@ -54,23 +55,27 @@ private:
     class Index {
     public:
         /// 0 when absent.
-        int Find(const QORBaseUnknown* object) const;
+        int Find(const QORBaseUnknown* object) const
+        {
+            const Slot* const found = m_slots.Find(object);
+            return found ? found->position : 0;
+        }
         /// Gives the position that the object had already, which it keeps, or 0 when it takes this one.
         int Insert(const QORBaseUnknown* object, int position);
-        void Erase(const QORBaseUnknown* object);
+        void Erase(const QORBaseUnknown* object) { m_slots.Erase(object); }
 
     private:
         struct Slot {
             const QORBaseUnknown* object = nullptr;
             int position = 0;
+
+            bool operator==(const Slot&) const = default;
+        };
+        struct ObjectOf {
+            const void* operator()(const Slot& slot) const { return slot.object; }
         };
 
-        std::size_t Home(const QORBaseUnknown* object) const;
-        void Grow();
-
-        std::vector<Slot> m_slots;
-        std::size_t m_count = 0;
-        int m_shift = 0;
+        varnholt::PointerIndex<Slot, Slot{nullptr, 0}, ObjectOf> m_slots;
     };
 
     const Pair* At(int position) const
