@@ -131,6 +131,29 @@ TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)
     EXPECT_EQ(Protected::RegisterForOldRetrieveAll(nullptr), E_FAIL);
 }
 
+TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwhile)
+{
+    constexpr int kLinks = 8;
+    for (int i = 0; i < kLinks; ++i)
+        Point(NewSource(), &AddFeature(*m_part, "target"));
+    SaveAndReopen();
+    std::vector<RecordingSource*> sources;
+    std::vector<int> bound;
+    for (int i = 0; i < kLinks; ++i) {
+        sources.push_back(&Attach(i + 1));
+        sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+    }
+    GetFeature(Open("part.QORPart"), "first");
+    const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK);
+    ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(3)), S_OK);
+    bound.clear();
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_THAT(bound, ElementsAre(0, 6, 7, 3));
+}
+
 TEST_F(LinkServices, AnObjectIsKnownByItsSymbolicLinkOnceALinkPointsAtIt)
 {
     _SEQUENCE_octet identifier;

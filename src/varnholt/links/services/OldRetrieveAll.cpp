@@ -1,6 +1,7 @@
 // The register of the links that a retrieve-all binds.
 
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
@@ -8,21 +9,95 @@
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <vector>
+
 using Services = QORTyxLinkProtectedServices;
 
 namespace {
 
+/// The links of one symbol in the order in which they came. A removed link leaves a hole, which is closed once holes
+/// are the most, so that every step takes constant time; an index of positions finds each link.
+class LinksInOrder {
+public:
+    LinksInOrder() = default;
+    LinksInOrder(const LinksInOrder&) = delete;
+    LinksInOrder& operator=(const LinksInOrder&) = delete;
+
+    bool IsEmpty() const { return m_index.empty(); }
+    bool Contains(QORTyxLinkInterface* link) const { return m_index.Find(link) != nullptr; }
+
+    /// False when it is there already.
+    bool Insert(QORTyxLinkInterface* link)
+    {
+        if (Contains(link))
+            return false;
+        m_links.push_back(link);
+        m_index.Insert(static_cast<std::uint32_t>(m_links.size() - 1));
+        return true;
+    }
+
+    /// False when it is not there.
+    bool Remove(QORTyxLinkInterface* link)
+    {
+        const std::uint32_t* const position = m_index.Find(link);
+        if (!position)
+            return false;
+        const std::uint32_t removed = *position;
+        m_index.Erase(link);
+        m_links[removed] = nullptr;
+        if (2 * m_index.size() < m_links.size())
+            CloseHoles();
+        return true;
+    }
+
+    std::vector<QORTyxLinkInterface*> ToVector() const
+    {
+        std::vector<QORTyxLinkInterface*> links;
+        links.reserve(m_index.size());
+        std::ranges::copy_if(m_links, std::back_inserter(links), [](const auto* link) { return link != nullptr; });
+        return links;
+    }
+
+private:
+    void CloseHoles()
+    {
+        std::erase(m_links, nullptr);
+        m_index.Clear();
+        for (std::size_t position = 0; position < m_links.size(); ++position)
+            m_index.Insert(static_cast<std::uint32_t>(position));
+    }
+
+    struct LinkAt {
+        const std::vector<QORTyxLinkInterface*>* links;
+        const void* operator()(std::uint32_t position) const { return (*links)[position]; }
+    };
+
+    std::vector<QORTyxLinkInterface*> m_links;  ///< Null where a link left.
+    varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), LinkAt> m_index{LinkAt{&m_links}};
+};
+
 /// Links by symbol; those inside their own document are filed under null.
 class LinkRegister {
 public:
-    bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { return m_links[symbol].Insert(link); }
+    bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
+    {
+        std::unique_ptr<LinksInOrder>& links = m_links[symbol];
+        if (!links)
+            links = std::make_unique<LinksInOrder>();
+        return links->Insert(link);
+    }
     bool Remove(QORSymbolProperty* symbol) { return m_links.Remove(symbol); }
 
     bool Remove(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
     {
-        QORQuvSet<QORTyxLinkInterface*>* const links = m_links.Locate(symbol);
-        const bool removed = links && links->Remove(link);
-        if (removed && links->IsEmpty())
+        std::unique_ptr<LinksInOrder>* const links = m_links.Locate(symbol);
+        const bool removed = links && (*links)->Remove(link);
+        if (removed && (*links)->IsEmpty())
             m_links.Remove(symbol);
         return removed;
     }
@@ -37,7 +112,7 @@ public:
         for (QORSymbolProperty* symbol : symbols) {
             if (!m_links.Contains(symbol) || (symbol && FAILED(symbol->BindInSession())) || !m_links.Contains(symbol))
                 continue;
-            for (QORTyxLinkInterface* link : m_links.Locate(symbol)->ToVector()) {
+            for (QORTyxLinkInterface* link : (*m_links.Locate(symbol))->ToVector()) {
                 if (Contains(symbol, link) && link->IsVisible() && link->GetSource()->NeedsOldRetrieveAll())
                     link->LoadTargetWithParameters(QORBindParameters::GetInSessionBindParameters());
             }
@@ -47,11 +122,11 @@ public:
 private:
     bool Contains(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
     {
-        const QORQuvSet<QORTyxLinkInterface*>* const links = m_links.Locate(symbol);
-        return links && links->Contains(link);
+        const std::unique_ptr<LinksInOrder>* const links = m_links.Locate(symbol);
+        return links && (*links)->Contains(link);
     }
 
-    QORQuvOMap<QORSymbolProperty*, QORQuvSet<QORTyxLinkInterface*>> m_links;
+    QORQuvOMap<QORSymbolProperty*, std::unique_ptr<LinksInOrder>> m_links;
 };
 
 struct Registers {
