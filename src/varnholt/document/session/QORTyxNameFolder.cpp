@@ -43,6 +43,7 @@ void KeepMostUsed(Entries& entries, std::size_t count)
         return;
 
     std::vector<Entries::iterator> byHits;
+    byHits.reserve(entries.size());
     for (auto entry = entries.begin(); entry != entries.end(); ++entry)
         byHits.push_back(entry);
     const auto firstKept = byHits.end() - static_cast<std::ptrdiff_t>(count);
