@@ -15,7 +15,8 @@ constexpr std::uint8_t kFeatureMark = 9;
 
 _SEQUENCE_octet ContainerIdentifier(const QORUuid& uuid)
 {
-    _SEQUENCE_octet identifier{kContainerMark};
+    _SEQUENCE_octet identifier(1 + static_cast<int>(QORUuid::kSize));
+    identifier.Append(kContainerMark);
     identifier.Append(uuid.get());
     return identifier;
 }
@@ -47,7 +48,10 @@ std::uint32_t WordAt(_SHAREDSEQUENCE_octet identifier, std::size_t start)
 
 _SEQUENCE_octet FeatureIdentifier(FeatureKey key)
 {
-    _SEQUENCE_octet identifier{kFeatureMark};
+    // Made each time a feature is named: room for its words at once.
+    constexpr int kWord = sizeof(std::uint32_t);
+    _SEQUENCE_octet identifier(key.generation != 0 ? 1 + 2 * kWord : 1 + kWord);
+    identifier.Append(kFeatureMark);
     AppendWord(identifier, key.number);
     if (key.generation != 0)
         AppendWord(identifier, key.generation);
