@@ -1,3 +1,4 @@
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/QORSysSet.h"
@@ -168,6 +169,29 @@ TEST(SysSet, StopsAVisitAtTheFirstNoAndIsLockedWhileAnIteratorLives)
         }
         EXPECT_TRUE(set.Remove(&cells[0]));
     }
+}
+
+TEST(PointerIndex, FindsEveryEntryWhetherRoomWasMadeBeforeOrInBetween)
+{
+    struct Self {
+        const void* operator()(const int* entry) const { return entry; }
+    };
+    std::vector<int> cells(300);
+    varnholt::PointerIndex<const int*, nullptr, Self> index;
+    index.Reserve(100);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == 150)
+            index.Reserve(cells.size());  // grows a table that is already in use
+        index.Insert(&cells[i]);
+    }
+    index.Reserve(10);  // never shrinks
+    ASSERT_EQ(index.size(), cells.size());
+    for (const int& cell : cells)
+        EXPECT_EQ(index.Find(&cell) ? *index.Find(&cell) : nullptr, &cell);
+    for (std::size_t i = 0; i < cells.size(); i += 2)
+        EXPECT_TRUE(index.Erase(&cells[i]));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(index.Find(&cells[i]) != nullptr, i % 2 == 1) << i;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,13 @@ public:
         Free(SlotOf(key));
         --m_count;
         return true;
+    }
+
+    /// Makes room for that many entries in all, so that inserting them does not grow the table again.
+    void Reserve(std::size_t count)
+    {
+        if (2 * count > m_slots.size())
+            Resize(std::bit_ceil(std::max(2 * count, kSmallest)));
     }
 
     /// Also gives the memory back.

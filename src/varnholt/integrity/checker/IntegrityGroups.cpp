@@ -2,6 +2,8 @@
 
 #include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
 
+#include <utility>
+
 namespace varnholt {
 
 namespace {
@@ -15,6 +17,13 @@ Status StatusOf(HRESULT result, Status onFailure)
 }
 
 }  // namespace
+
+void IntegrityGroups::Reserve(std::size_t relations)
+{
+    m_groups.reserve(relations);
+    m_neighbours.reserve(relations);
+    m_members.Reserve(relations);
+}
 
 void IntegrityGroups::Report(const Outcome& outcome, Specification* support)
 {
@@ -72,24 +81,54 @@ void IntegrityGroups::ReportWithSupport(const Outcome& outcome, Specification& s
 
 auto IntegrityGroups::IsInGroup(const Specification& member) const -> const Group*
 {
-    const auto found = m_positions.find(&member);
-    return found == m_positions.end() || found->second.empty() ? nullptr : &m_groups[*found->second.begin()];
+    const Member* const found = m_members.Find(&member);
+    return !found || found->oldest == kNone ? nullptr : &m_groups[found->oldest];
+}
+
+std::array<const QORTyxRelationSnapshotSpecification*, 2> IntegrityGroups::MembersOf(const Group& group)
+{
+    return {group.relation, group.support == group.relation ? nullptr : group.support};
+}
+
+auto IntegrityGroups::NeighboursIn(std::size_t position, const Specification* member) -> Neighbours&
+{
+    return m_neighbours[position][m_groups[position].relation == member ? 0 : 1];
 }
 
 void IntegrityGroups::Append(Group group)
 {
-    for (const Specification* member : {group.relation, group.support}) {
-        if (member)
-            m_positions[member].insert(m_groups.size());
-    }
+    const auto position = static_cast<std::uint32_t>(m_groups.size());
+    const std::array<const Specification*, 2> members = MembersOf(group);
     m_groups.push_back(std::move(group));
+    m_neighbours.emplace_back();
+    for (const Specification* const member : members) {
+        if (!member)
+            continue;
+        Member* entry = m_members.Find(member);
+        if (!entry) {
+            m_members.Insert({.member = member});
+            entry = m_members.Find(member);
+        }
+        if (entry->newest != kNone) {
+            NeighboursIn(entry->newest, member).newer = position;
+            NeighboursIn(position, member).older = entry->newest;
+        } else {
+            entry->oldest = position;
+        }
+        entry->newest = position;
+    }
 }
 
 void IntegrityGroups::Remove(const Group& group)
 {
-    for (const Specification* member : {group.relation, group.support}) {
-        if (member)
-            m_positions[member].erase(&group - m_groups.data());
+    const std::size_t position = static_cast<std::size_t>(&group - m_groups.data());
+    for (const Specification* const member : MembersOf(group)) {
+        if (!member)
+            continue;
+        Member& entry = *m_members.Find(member);
+        const Neighbours neighbours = std::exchange(NeighboursIn(position, member), {});
+        (neighbours.older == kNone ? entry.oldest : NeighboursIn(neighbours.older, member).newer) = neighbours.newer;
+        (neighbours.newer == kNone ? entry.newest : NeighboursIn(neighbours.newer, member).older) = neighbours.older;
     }
 }
 

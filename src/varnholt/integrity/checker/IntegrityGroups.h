@@ -1,9 +1,10 @@
 #pragma once
 
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/platform/components/QORComponentId.h"
 
-#include <set>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 class QORError;
@@ -22,6 +23,20 @@ struct QORTyxIgrIntegrityGroup {
 
 namespace varnholt {
 
+/// The groups of one member that were not removed, as a list from the oldest through the positions of the groups.
+struct IntegrityGroupMember {
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+    const QORTyxRelationSnapshotSpecification* member = nullptr;
+    std::uint32_t oldest = kNone;
+    std::uint32_t newest = kNone;
+    bool operator==(const IntegrityGroupMember&) const = default;
+
+    struct Key {
+        const void* operator()(const IntegrityGroupMember& entry) const { return entry.member; }
+    };
+};
+
 /// Writes the fine reports of one component, in which a refusal also touches the relations that depend on each other.
 class IntegrityGroups {
 public:
@@ -36,6 +51,8 @@ public:
         QORComponentId reducedPath;
     };
 
+    /// Makes room for the reports of that many relations.
+    void Reserve(std::size_t relations);
     /// `support` may be null. Both must outlive this object.
     void Report(const Outcome& outcome, Specification* support);
 
@@ -51,9 +68,21 @@ private:
     void Append(Group group);
     void Remove(const Group& group);
 
+    static constexpr std::uint32_t kNone = IntegrityGroupMember::kNone;
+    using Member = IntegrityGroupMember;
+    /// The neighbours, older and newer, of a group in the list of one of its members.
+    struct Neighbours {
+        std::uint32_t older = kNone;
+        std::uint32_t newer = kNone;
+    };
+    /// The relation first, then the support; none for a support that is the relation itself.
+    static std::array<const Specification*, 2> MembersOf(const Group& group);
+    Neighbours& NeighboursIn(std::size_t position, const Specification* member);
+
     std::vector<Group> m_groups;
-    /// Where the groups of each member are; those that were removed are not listed.
-    std::unordered_map<const Specification*, std::set<std::size_t>> m_positions;
+    /// For each group, its neighbours in the lists of its relation and of its support.
+    std::vector<std::array<Neighbours, 2>> m_neighbours;
+    PointerIndex<Member, Member{}, Member::Key> m_members;
     unsigned m_lastId = 0;
 };
 

@@ -41,6 +41,8 @@ HRESULT TreatErrors(HRESULT answer, Specification& relation, varnholt::Integrity
 HRESULT CheckRelations(const QORComponentId& pointing, QORRef<QORError>& firstError)
 {
     varnholt::IntegrityGroups groups;
+    if (QORTyxRestrictedServicesForPLMIntegrity::IsFineReportActivated())
+        groups.Reserve(Data::GetIterator().size());
     HRESULT result = S_OK;
     for (const QORRef<Specification>& relation : Data::GetIterator()) {
         QORComponentId pointed;

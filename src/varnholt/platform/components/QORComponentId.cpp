@@ -226,7 +226,15 @@ QORComponentId QORComponentId::GetLastPathElement() const
 
 HRESULT QORComponentId::VisitElementaryPath(QORComponentIdVisitor& visitor) const
 {
-    return m_cell ? VisitEach(GetElementaryPath(), visitor) : E_FAIL;
+    if (!m_cell)
+        return E_FAIL;
+    // The copy keeps the path alive whatever the visitor does with this id.
+    const QORComponentId path = *this;
+    for (QORIxoEntity* const element : ElementsOf(path)) {
+        if (!visitor.Visit(QORComponentId(element)))
+            break;
+    }
+    return S_OK;
 }
 
 QORComponentId QORComponentId::GetLastPathElementOrOOD() const

@@ -35,7 +35,9 @@ FrozenPath::FrozenPath(const QORComponentId& path)
     : m_id(path)
     , m_identifier(path.GetPLMID())
 {
-    for (const QORComponentId& element : path.GetElementaryPath()) {
+    const std::vector<QORComponentId> elements = path.GetElementaryPath();
+    m_objects.reserve(elements.size());
+    for (const QORComponentId& element : elements) {
         if (QORBaseUnknown* const object = element.GetObjectInSession())
             m_objects.emplace_back(object);
         else
@@ -134,8 +136,9 @@ void Snapshot::Shoot(const QORTyxRelationInterface& relation)
     relation.GetRelationStatus(m_status, m_synchro);
     if (m_context) {
         const QORTyxRelationProperties& properties = relation.Properties();
-        m_contextualRole = {properties.GetContextualRole(m_metaData.GetCategory(), false),
-                            properties.GetContextualRole(m_metaData.GetCategory(), true)};
+        m_contextualRole = std::make_unique<const ContextualRole>(
+            ContextualRole{properties.GetContextualRole(m_metaData.GetCategory(), false),
+                           properties.GetContextualRole(m_metaData.GetCategory(), true)});
     }
     m_inconsistentOccurrence = relation.GetOccurrenceStatus() == QORTyxOccurrenceStatus::Inconsistent;
     m_synchroEnabled = relation.IsSynchroEnabled();

@@ -5,6 +5,7 @@
 #include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
 
+#include <memory>
 #include <optional>
 
 class QORSemanticRelationMetaData;
@@ -141,7 +142,8 @@ private:
     std::optional<QORUnicodeString> m_targetAlias;
     HRESULT m_targetAliasResult = E_FAIL;
     QORRef<QORTyxRelationContextSnapshot> m_context;
-    std::optional<ContextualRole> m_contextualRole;
+    /// Apart, since only the snapshot of an input relation has one.
+    std::unique_ptr<const ContextualRole> m_contextualRole;
     QORTyxRelationStatus m_status = QORTyxRelationStatus::Undefined;
     QORTyxRelationSynchroStatus m_synchro = QORTyxRelationSynchroStatus::Undefined;
     bool m_contextual = false;

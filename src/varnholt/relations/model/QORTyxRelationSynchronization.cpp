@@ -72,6 +72,7 @@ std::vector<QORComponentId> QORTyxRelationInterface::GetStampedElements() const
 {
     const QORComponentId pointed = GetDynamicPointedComponentResolvedInSession();
     std::vector<QORComponentId> elements;
+    elements.reserve(pointed.GetElementaryPathDepth());
     auto collect = varnholt::MakeComponentVisitor([&elements](const QORComponentId& element) {
         elements.push_back(element);
         return true;
