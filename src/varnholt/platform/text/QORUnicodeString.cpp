@@ -240,11 +240,6 @@ void QORUnicodeString::ToLower()
     *this = Lowered();
 }
 
-void QORUnicodeString::ToUpper()
-{
-    *this = Uppered();
-}
-
 QORUnicodeString QORUnicodeString::Lowered() const
 {
     return MapCharacters(m_bytes, Lower);

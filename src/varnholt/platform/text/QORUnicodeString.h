@@ -59,9 +59,8 @@ public:
     /// Replaces every occurrence, and answers how many there were.
     int ReplaceAll(std::string_view part, std::string_view replacement);
 
-    /// Change the case in place, for the Latin, Greek and Cyrillic letters, whatever the locale.
+    /// Lower-cases in place, for the Latin, Greek and Cyrillic letters, whatever the locale.
     void ToLower();
-    void ToUpper();
     /// Copies in one case.
     [[nodiscard]] QORUnicodeString Lowered() const;
     [[nodiscard]] QORUnicodeString Uppered() const;
