@@ -32,12 +32,14 @@ if(VARNHOLT_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
-# Paths are made relative to the source folder, so that several checkouts share one cache.
+# Paths are made relative to the source folder, so that several checkouts share one cache. The cache keeps its check of
+# headers newer than the compilation: a header edited while a source compiles would otherwise leave the object of its
+# old text under the hash of its new one, for every checkout.
 find_program(VARNHOLT_CCACHE ccache)
 if(VARNHOLT_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_INODECACHE=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VARNHOLT_CCACHE})
+        CCACHE_SLOPPINESS=pch_defines,time_macros ${VARNHOLT_CCACHE})
 endif()
 
 # Only standard headers are precompiled: they never change, and parsing them is most of the cost of a source.
