@@ -31,7 +31,7 @@ TEST(LinkMetaData, IsOneInstanceForEachValue)
     QORTyxPrivateLinkMetaData named;
     named.SetName("named");
     QORTyxPrivateLinkMetaData flagged;
-    flagged.Set(LinkProperty::Flag3, true);
+    flagged.Set(LinkProperty::Flag3, 1);
     const QORTyxLinkMetaData* const plain = QORTyxLinkMetaData::GetLinkMetaData({}, *relation);
     EXPECT_EQ(QORTyxLinkMetaData::GetLinkMetaData({}, *relation), plain);
     EXPECT_EQ(plain->GetRelationMetaData(), relation);
@@ -54,14 +54,27 @@ TEST(LinkMetaData, KeepsFiveFlagsAndRefusesAnyOther)
     const auto outside = static_cast<LinkProperty>(5);
     for (int set = 0; set <= 4; ++set) {
         QORTyxPrivateLinkMetaData metaData;
-        ASSERT_EQ(metaData.Set(static_cast<LinkProperty>(set), true), S_OK);
-        EXPECT_EQ(metaData.Set(outside, true), E_FAIL);
+        ASSERT_EQ(metaData.Set(static_cast<LinkProperty>(set), 1), S_OK);
+        EXPECT_EQ(metaData.Set(outside, 1), E_FAIL);
         for (int read = 0; read <= 4; ++read)
             EXPECT_EQ(metaData.Get(static_cast<LinkProperty>(read)), read == set) << set << " " << read;
         EXPECT_FALSE(metaData.Get(outside));
         QORTyxPrivateLinkMetaData cleared = metaData;
-        cleared.Set(static_cast<LinkProperty>(set), false);
+        cleared.Set(static_cast<LinkProperty>(set), 0);
         EXPECT_TRUE(cleared == QORTyxPrivateLinkMetaData());
+    }
+}
+
+TEST(LinkMetaData, KeepsTheLowBitOfTheValueGiven)
+{
+    const std::pair<unsigned char, bool> cases[] = {{0, false}, {1, true},     {2, false},
+                                                    {3, true},  {0xFE, false}, {0xFF, true}};
+    for (const auto& [value, kept] : cases) {
+        QORTyxPrivateLinkMetaData metaData;
+        metaData.Set(LinkProperty::Flag2, 1);
+        ASSERT_EQ(metaData.Set(LinkProperty::Flag2, value), S_OK);
+        EXPECT_EQ(metaData.Get(LinkProperty::Flag2), kept) << int{value};
+        EXPECT_EQ(metaData == QORTyxPrivateLinkMetaData(), !kept) << int{value};
     }
 }
 

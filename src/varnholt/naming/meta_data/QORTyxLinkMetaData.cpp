@@ -36,10 +36,10 @@ bool QORTyxPrivateLinkMetaData::Get(LinkProperty property) const
     return (m_flags & MaskOf(property)) != 0;
 }
 
-HRESULT QORTyxPrivateLinkMetaData::Set(LinkProperty property, bool value)
+HRESULT QORTyxPrivateLinkMetaData::Set(LinkProperty property, unsigned char value)
 {
     const std::uint8_t mask = MaskOf(property);
-    m_flags = value ? m_flags | mask : m_flags & ~mask;
+    m_flags = (value & 1U) != 0 ? m_flags | mask : m_flags & ~mask;
     return mask ? S_OK : E_FAIL;
 }
 
