@@ -103,6 +103,7 @@ TEST_F(UserAction, AMoveReroutesWhatPointedThroughTheInstanceButNotAFrozenCompon
     EXPECT_EQ(TargetOf(refused), boot);
     EXPECT_EQ(LeftToTheUser(), std::vector{narrow});
     EXPECT_TRUE(m_output->IsEditLinksAvailable());
+    EXPECT_EQ(m_output->GetNLSMessage(), "1 relation(s) could not be rerouted; EditLinks can give them their targets.");
 
     using enum QORUFOEvent;
     EXPECT_TRUE(m_steps->Saw({BeginReroute, ImpactOn, SkipComponent, StartRelationAnalysis, EndReroute}));
@@ -134,6 +135,7 @@ TEST_F(UserAction, NothingToRerouteIsNoFailure)
     EXPECT_EQ(RerouteOnUserActions(), S_FALSE);
     EXPECT_EQ(TargetOf(link), PathOf({front, left}));
     EXPECT_EQ(LeftToTheUser(), std::vector<QORComponentId>{});
+    EXPECT_EQ(m_output->GetNLSMessage(), "Every relation was rerouted.");
 }
 
 TEST_F(UserAction, AnAssistedRequestIsOfferedWhereTheLogSaysTheTargetHasGone)
