@@ -75,6 +75,14 @@ TEST_F(StreamsAccess, TellsWhichStreamsAreInSynchro)
     EXPECT_EQ(records[1].status, NotInSynchro);
     EXPECT_EQ(records[1].referenceKey, Key::Authoring());
     EXPECT_EQ(records[2].status, NoSuchSD);
+    EXPECT_EQ(records[2].referenceKey, Key());
+
+    // Without streams every record is reset to the default key and fails.
+    ASSERT_EQ(Access().GetSDsSyncStatus(records), E_FAIL);
+    for (const QORTyxSDSyncStatus& record : records) {
+        EXPECT_EQ(record.status, NotComputed);
+        EXPECT_EQ(record.referenceKey.GetFormat(), QORTyxStreamDescriptorFormat(0));
+    }
 }
 
 TEST_F(StreamsAccess, ServesAComponentThatIsKnownOnlyByItsIdentifier)

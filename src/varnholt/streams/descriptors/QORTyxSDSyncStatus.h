@@ -12,7 +12,7 @@ struct QORTyxSDSyncStatus {
     }
 
     QORTyxLoadableDataUniqueKey key;
-    /// The stream that it follows.
-    QORTyxLoadableDataUniqueKey referenceKey{QORTyxStreamDescriptorFormat()};
+    /// The stream that it follows; the default key (format "0") until that is known.
+    QORTyxLoadableDataUniqueKey referenceKey;
     Status status = Status::NotComputed;
 };
