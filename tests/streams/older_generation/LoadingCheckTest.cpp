@@ -4,6 +4,8 @@
 #include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/loading_modes/QORTyxLoadingMode.h"
+#include "varnholt/streams/loading_modes/QORTyxLoadingModeTransitionRequest.h"
 #include "varnholt/streams/older_generation/GubINZilCheckers.h"
 #include "varnholt/streams/older_generation/QORTyxSdsInitialisationServicesForNORBI.h"
 
@@ -28,6 +30,17 @@ protected:
                 "InitComponentFromUrl");
         return holder;
     }
+
+    /// A representation whose older data is in a stream at that address.
+    QORTyxComponentStreamsAccess NewUnreadable(const char* alias, const QORHovUrl& url)
+    {
+        const QORTyxComponentStreamsAccess access(Keep(Product().CreateRepresentation(alias)));
+        Require(access.InitForCreation({}, {}, nullptr), "InitForCreation");
+        QORRef<QORTyxStreamDescriptorObjectImpl> added;
+        Require(access.PrivAddStreamDescriptor({Key::AuthoringZYREXGubINZil(), "QORPart", url, 7, 7, {}}, added),
+                "PrivAddStreamDescriptor");
+        return access;
+    }
 };
 
 TEST_F(LoadingCheck, LoadsEachRepresentationOnceAndLeavesItInItsMode)
@@ -48,12 +61,10 @@ TEST_F(LoadingCheck, ListsAndDumpsTheRepresentationsThatFailToLoad)
 {
     setenv("PESK_GWIN_OUT", m_folder.Path().c_str(), 1);
     const QORComponentId good = NewHolder("good");
-    const QORTyxComponentStreamsAccess unreadable(Keep(Product().CreateRepresentation("unreadable")));
-    Require(unreadable.InitForCreation({}, {}, nullptr), "InitForCreation");
-    QORRef<QORTyxStreamDescriptorObjectImpl> added;
-    Require(unreadable.PrivAddStreamDescriptor(
-                {Key::AuthoringZYREXGubINZil(), "QORPart", QORHovUrl("vault", "", "no content"), 7, 7, {}}, added),
-            "PrivAddStreamDescriptor");
+    QORHovUrl junk;
+    Require(QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("junk.QORPart", "no document"), junk),
+            "FromNativeFilePathToUrl");
+    const QORTyxComponentStreamsAccess unreadable = NewUnreadable("unreadable", junk);
 
     QORTyxGubINZilDataLoadingChecker checker;
     ASSERT_EQ(checker.AddComponentToCheck(good.GetObjectInSession()), S_OK);
@@ -74,6 +85,23 @@ TEST_F(LoadingCheck, ListsAndDumpsTheRepresentationsThatFailToLoad)
     EXPECT_THAT(dump, testing::HasSubstr(
                           QORIxoDumpServices::ConvertExternalIDForDump(unreadable.GetComponentId()).ToStdString()));
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
+}
+
+TEST_F(LoadingCheck, ListsNoRepresentationThatTheSwitchRefuses)
+{
+    const QORComponentId good = NewHolder("good");
+    const QORTyxComponentStreamsAccess busy = NewUnreadable("busy", QORHovUrl("vault", "", "no content"));
+    QORTyxGubINZilDataLoadingChecker checker;
+    ASSERT_EQ(checker.AddComponentToCheck(good.GetObjectInSession()), S_OK);
+    ASSERT_EQ(checker.AddComponentToCheck(busy.GetRepRef()), S_OK);
+    // A switch of its own is pending, so the check's switch is refused for it.
+    const auto pending = QORMakeRef<QORTyxLoadingModeTransitionRequest>(QORTyxLoadingMode::Find("PLM_Mode"));
+    busy.SetCurrentTransitionRequest(pending.Get());
+
+    EXPECT_EQ(checker.RunCheck(), S_OK);
+    EXPECT_TRUE(checker.GetIterator().IsEmpty());
+    EXPECT_EQ(ModeOf(busy.GetComponentId()), "PLM_Mode");
+    busy.SetCurrentTransitionRequest(nullptr);
 }
 
 TEST_F(LoadingCheck, TakesOnlyDataOfTheOlderGeneration)

@@ -107,11 +107,13 @@ HRESULT LoadingChecker::RunCheck()
     for (const auto& [repRef, mode] : m_formerModes)
         QOR_RETURN_IF_FAILED(engine->AddObjectToSwitch(repRef.Get()));
 
+    // What the validation refuses stays where it is and is no loading failure; a validation that fails for some objects
+    // still executes the others. Only a switch that may not run now leaves nothing to execute.
     QORListPtrQORZogSwitchOperation refused;
     QORListPtrQORZogSwitchOperation failed;
-    QOR_RETURN_IF_FAILED(engine->Validate(refused));
+    if (const HRESULT validation = engine->Validate(refused); validation == E_PENDING)
+        return validation;
     engine->Execute(failed);
-    failed.AppendAll(refused);
     for (const QORZogSwitchOperation* operation : failed) {
         if (operation && operation->GetComponent() && operation->GetAssociatedError())
             m_failures.Set(operation->GetComponent(), operation->GetAssociatedError());

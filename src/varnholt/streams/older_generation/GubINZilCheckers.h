@@ -15,7 +15,8 @@ class QORTyxGubINZilDataLoadingChecker {
 public:
     /// S_FALSE for a rep-ref without such data, E_FAIL for one that is in the batch already.
     HRESULT AddComponentToCheck(QORBaseUnknown* object);
-    /// S_FALSE when a rep-ref failed to load. Each goes back to the mode in which it was added.
+    /// S_FALSE when a rep-ref failed to load; one that the switch refuses is not loaded and not listed. Each goes back
+    /// to the mode in which it was added.
     HRESULT RunCheck();
 
     /// The rep-refs that failed, with their errors.
