@@ -124,6 +124,17 @@ TEST_F(RelationModel, MakingAReferencesRelationsNonSharedKeepsTheirTargetAndStam
     EXPECT_THAT(Ids(m_a, kInverse), testing::IsEmpty());
 }
 
+TEST_F(RelationModel, ANewContextualLinkNeedsARelationOfItsContextLink)
+{
+    ComponentLink& consumer = Link(m_a, m_b, {"Import"});
+    ComponentLink& inside = Link(m_a, m_a, {"Context"});  // a link inside its own component has no relation
+    ComponentLink& input = Link(m_a, m_c, {"Input"});
+    ASSERT_TRUE(inside.Link().GetLinkTable());
+    ASSERT_FALSE(inside.Relation());
+    EXPECT_DEATH(consumer.Link().GetFactory().CreateContextualLink(consumer.Link(), inside.Link(), input.Link()),
+                 "AssertionFailed:ContextRelation");
+}
+
 TEST_F(RelationModel, AContextualPairMovesItsLinksEvenOutOfRelationsThatAreNotShared)
 {
     m_product.SetAttribute(m_c, "Length", 3);

@@ -246,8 +246,8 @@ QORTyxContextualLink* QORTyxLinkFactory::CreateContextualLink(QORTyxLinkInterfac
 {
     QORTyxContextualLink& link =
         *m_contextualLinks.emplace_back(std::make_unique<QORTyxContextualLink>(consumer, context, input));
-    if (context.GetLinkTable() && context.GetRelation())
-        context.GetLinkTable()->OnContextualLinkCreated(link, creationContext);
+    if (QORTyxComponentLinkTable* const table = context.GetLinkTable())
+        table->OnContextualLinkCreated(link, creationContext);
     return &link;
 }
 
