@@ -7,6 +7,7 @@
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
 
 #include <functional>
+#include <map>
 #include <random>
 
 namespace varnholt::test {
@@ -150,6 +151,39 @@ TEST_F(DocumentRemoval, TheEndOfTheSessionTakesEvenLockedDocuments)
     }
     RestartSession();
     EXPECT_TRUE(removed);
+}
+
+// Links die with the document that holds them, so that the documents that they point at need not unbind them first.
+TEST_F(DocumentRemoval, TheEndOfTheSessionRemovesEachDocumentBeforeThoseThatItPointsAt)
+{
+    struct Shape {
+        std::vector<const char*> made;  // in this order
+        std::vector<std::pair<const char*, const char*>> links;
+        std::vector<std::string> removed;
+    };
+    const Shape shapes[] = {
+        {{"part1", "part2", "assembly"},
+         {{"assembly", "part1"}, {"assembly", "part2"}},
+         {"assembly", "part1", "part2"}},
+        {{"c", "b", "a"}, {{"a", "b"}, {"b", "c"}}, {"a", "b", "c"}},
+        {{"a", "b", "c"}, {{"a", "b"}, {"b", "c"}}, {"a", "b", "c"}},
+        {{"x", "c", "b", "a"}, {{"a", "c"}, {"b", "c"}}, {"x", "a", "b", "c"}},
+        {{"a", "b", "c"}, {{"a", "b"}, {"b", "a"}}, {"b", "a", "c"}},  // a cycle is cut where it closes
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<std::string> removed;
+        {
+            std::map<std::string, Document> documents;
+            for (const char* name : shape.made) {
+                documents[name] = Make(name);
+                OnRemovalOf(documents[name], [&removed, name] { removed.emplace_back(name); });
+            }
+            for (const auto& [from, to] : shape.links)
+                Link(documents[from], documents[to]);
+        }
+        RestartSession();
+        EXPECT_EQ(removed, shape.removed) << shape.made.front() << " first";
+    }
 }
 
 TEST_F(DocumentRemoval, AFileLegacyBagHoldsADocumentUntilItsLastDelegateLeaves)

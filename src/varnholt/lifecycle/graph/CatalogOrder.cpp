@@ -92,4 +92,11 @@ void SortCatalogs(const QORLifeCycleEntityList& entities, QORLifeCycleEntityList
     Dump(catalogs, "*** AFTER SORTING THE GRAPH OF CATALOG ***");
 }
 
+void SortPointingFirst(const QORLifeCycleEntityList& documents, QORLifeCycleEntityList& sorted)
+{
+    std::vector<Catalog> records = BuildRecords(documents);
+    for (Catalog& record : records)
+        VisitCatalog(records, record, sorted);
+}
+
 }  // namespace varnholt

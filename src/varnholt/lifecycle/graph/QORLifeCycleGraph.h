@@ -36,7 +36,8 @@ public:
     /// `VALIDATE` at most once, then `FULL` at most once.
     HRESULT Compute(QORLifeCycleComputationMode mode);
     /// Computes in full if that was not done, then carries out the requests, up to the first that fails: components
-    /// before their owners, then documents, then catalogs.
+    /// before their owners, then documents, then catalogs. A forced removal takes a document before those that it
+    /// points at.
     HRESULT Commit();
 
     // These three need a computation.
@@ -94,6 +95,7 @@ private:
     HRESULT CarryOut(const QORLifeCycleEntityList& requests);
     HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
     QORLifeCycleEntityList ListRequests() const;
+    static void PutPointingDocumentsFirst(QORLifeCycleEntityList& requests);
 
     void Dump(const char* comments);
 

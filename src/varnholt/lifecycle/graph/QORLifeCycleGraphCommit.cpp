@@ -70,8 +70,31 @@ QORLifeCycleEntityList QORLifeCycleGraph::ListRequests() const
         if (entity->GetGlobalStatus() == Entity::Authorized)
             (entity->GetType() == Entity::Type::Catalog ? catalogs : requests).Append(entity);
     }
+    if (m_operation == QORLifeCycleOperation::REMOVE_Forced)
+        PutPointingDocumentsFirst(requests);
     varnholt::SortCatalogs(catalogs, requests);
     return requests;
+}
+
+/// A forced removal takes every document that points at one of its documents, so the links of a document die with
+/// it. Carried out before the documents that they point at, they are not first unbound from each of them, which
+/// would make an unbound solver for every link only to destroy it with its document. The documents take the places
+/// that documents had in the list.
+void QORLifeCycleGraph::PutPointingDocumentsFirst(QORLifeCycleEntityList& requests)
+{
+    QORLifeCycleEntityList documents;
+    for (const auto& entity : requests) {
+        if (entity->GetType() == Entity::Type::Document)
+            documents.Append(entity);
+    }
+    QORLifeCycleEntityList sorted;
+    varnholt::SortPointingFirst(documents, sorted);
+
+    int next = 1;
+    for (auto& entity : requests) {
+        if (entity->GetType() == Entity::Type::Document)
+            entity = sorted[next++];
+    }
 }
 
 HRESULT QORLifeCycleGraph::CarryOut(const QORLifeCycleEntityList& requests)
