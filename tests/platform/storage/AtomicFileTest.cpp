@@ -1,12 +1,14 @@
 #include "support/platform/Storages.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,17 @@ namespace fs = std::filesystem;
 class AtomicFile : public testing::Test {
 protected:
     std::ptrdiff_t FileCount() const { return std::distance(fs::directory_iterator(m_folder.Path()), {}); }
+
+    /// The names of the replacements in the folder, as a save writes them.
+    std::set<std::string> Replacements() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.Path())) {
+            if (const std::string name = entry.path().filename(); name.ends_with(".tmp"))
+                names.insert(name);
+        }
+        return names;
+    }
 
     QORRef<QORILockBytes2> LockBytes() const
     {
@@ -104,6 +117,115 @@ TEST_F(AtomicFile, AKilledProcessLeavesAWholeFile)
         const StorageTree found = LoadTree(m_path);
         ASSERT_TRUE(found == m_old || found == m_new);
     }
+}
+
+/// Runs a save of `tree` to `path` in a child that stops at the sync of its replacement, until it can read from the
+/// pipe `resume`; then it finishes. Returns once the replacement is written.
+pid_t SaveInAChildUpToTheSync(const std::string& path, const StorageTree& tree, const int* resume)
+{
+    int reached[2];
+    EXPECT_EQ(pipe(reached), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(reached[0]);
+        const FileFaults stop([&](FileOperation operation, const std::string&) {
+            char go = 0;
+            if (operation == FileOperation::Sync && (write(reached[1], "s", 1) != 1 || read(resume[0], &go, 1) != 1))
+                _exit(3);
+            return S_OK;
+        });
+        _exit(SaveTree(path, tree) == S_OK ? 0 : 1);
+    }
+    close(reached[1]);
+    char stopped = 0;
+    EXPECT_EQ(read(reached[0], &stopped, 1), 1);
+    close(reached[0]);
+    return child;
+}
+
+TEST_F(AtomicFile, ASaveRemovesTheReplacementsOfKilledSavesInItsFolderAndNoneThatIsStillWritten)
+{
+    // Live first: every save that starts removes what it finds abandoned.
+    int resume[2];
+    ASSERT_EQ(pipe(resume), 0);
+    const pid_t writing = SaveInAChildUpToTheSync(m_folder.Path("c"), m_new, resume);
+    const QORRef<QORILockBytes2> ours = LockBytes();
+    ASSERT_EQ(ours->Open(STGM_WRITE), S_OK);
+    ASSERT_EQ(ours->WriteAt(0, "ours", 4, nullptr), S_OK);
+    m_folder.WriteFile(".varnholt-notes.tmp", "not one of ours");
+    const std::set<std::string> live = Replacements();
+    ASSERT_EQ(live.size(), 3u);
+
+    const pid_t killed = fork();
+    if (killed == 0) {
+        std::vector<QORRef<QORILockBytes2>> files;
+        for (const char* name : {"a", "b"}) {
+            QORCreateFileILockBytes2(m_folder.Path(name), files.emplace_back());
+            if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, name, 1, nullptr)))
+                _exit(1);
+        }
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Replacements().size(), 5u);
+
+    ASSERT_EQ(SaveTree(m_folder.Path("d"), m_old), S_OK);
+    EXPECT_EQ(Replacements(), live);
+
+    (void)!write(resume[1], "g", 1);
+    status = -1;
+    waitpid(writing, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(LoadTree(m_folder.Path("c")) == m_new);
+    EXPECT_EQ(ours->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), "ours");
+    EXPECT_EQ(Replacements(), std::set<std::string>{".varnholt-notes.tmp"});
+}
+
+TEST_F(AtomicFile, SavesInOneScopeSyncEachFileAndEachFolderOnceAfterItsLastRename)
+{
+    const std::string other = m_folder.MakeFolder("other");
+    std::vector<std::pair<FileOperation, std::string>> steps;
+    {
+        const FileFaults recorder([&](FileOperation operation, const std::string& path) {
+            if (operation >= FileOperation::Sync)
+                steps.emplace_back(operation, path);
+            return S_OK;
+        });
+        FolderSyncs syncs;
+        for (const std::string& path : {m_folder.Path("a"), other + "/b", m_folder.Path("c")})
+            ASSERT_EQ(SaveTree(path, m_old), S_OK);
+        {
+            FolderSyncs inner;
+            ASSERT_EQ(SaveTree(other + "/d", m_old), S_OK);
+            EXPECT_EQ(inner.Finish(), S_OK);
+        }
+        EXPECT_EQ(std::ranges::count(steps, FileOperation::SyncFolder, &decltype(steps)::value_type::first), 0);
+        EXPECT_EQ(syncs.Finish(), S_OK);
+    }
+    using enum FileOperation;
+    const std::vector<std::pair<FileOperation, std::string>> expected = {
+        {Sync, m_folder.Path("a")},          {Rename, m_folder.Path("a")}, {Sync, other + "/b"}, {Rename, other + "/b"},
+        {Sync, m_folder.Path("c")},          {Rename, m_folder.Path("c")}, {Sync, other + "/d"}, {Rename, other + "/d"},
+        {SyncFolder, m_folder.Path() + "/"}, {SyncFolder, other + "/"},
+    };
+    EXPECT_EQ(steps, expected);
+
+    steps.clear();
+    {
+        const FileFaults recorder([&](FileOperation operation, const std::string& path) {
+            if (operation >= FileOperation::Sync)
+                steps.emplace_back(operation, path);
+            return operation == SyncFolder ? STG_E_WRITEFAULT : S_OK;
+        });
+        FolderSyncs syncs;
+        ASSERT_EQ(SaveTree(m_path, m_new), S_OK);
+        EXPECT_EQ(syncs.Finish(), STG_E_WRITEFAULT);
+    }
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_TRUE(LoadTree(m_path) == m_new);
 }
 
 TEST_F(AtomicFile, ASaveKeepsPermissionsFollowsLinksAndLeavesReadersTheirContent)

@@ -1,17 +1,23 @@
 #include "varnholt/platform/storage/PosixFile.h"
 
 #include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <limits>
+#include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +28,11 @@ constexpr std::uint64_t kLargestOffset = std::numeric_limits<off_t>::max();
 constexpr std::size_t kLargeWrite = 1 << 20;
 constexpr int kMostSymbolicLinks = 40;
 constexpr mode_t kAnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::string_view kTemporaryPrefix = ".varnholt-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+/// A cleaner that removes a new replacement before it is locked would have to do so this many times in a row.
+constexpr int kMostCreations = 8;
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 bool IsUsablePath(const std::string& path)
 {
@@ -61,6 +72,59 @@ HRESULT CopyOwnerAndPermissions(const struct stat& from, int descriptor)
     return StorageResultOf(errno, STG_E_WRITEFAULT);
 }
 
+FileStamp StampOf(const struct stat& status)
+{
+    return {.device = static_cast<std::uint64_t>(status.st_dev),
+            .inode = static_cast<std::uint64_t>(status.st_ino),
+            .size = static_cast<std::uint64_t>(status.st_size),
+            .modified = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec,
+            .changed = status.st_ctim.tv_sec * kNanosecondsPerSecond + status.st_ctim.tv_nsec};
+}
+
+bool IsSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Whether the name in the folder still leads to the file that is open.
+bool IsStillNamed(int descriptor, int folder, const char* name)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(descriptor, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+           && IsSameFile(opened, named);
+}
+
+/// Waits for a cleaner that may hold the lock for a moment. Where the file system has no locks, no cleaner can take
+/// one either, and the file goes unlocked.
+void LockWhileWritten(int descriptor)
+{
+    while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {}
+}
+
+/// A replacement that can be locked is no longer written: the process that wrote it died, and its lock went with it.
+void RemoveIfAbandoned(int folder, const char* name)
+{
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(descriptor, folder, name))
+        ::unlinkat(folder, name, 0);
+    ::close(descriptor);
+}
+
+void RemoveAbandonedReplacements(const std::string& folder)
+{
+    DIR* const entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    const ScopeExit close([&] { ::closedir(entries); });
+    while (const dirent* entry = ::readdir(entries)) {
+        if (entry->d_name[0] == '.' && ReplacementFile::IsTemporaryName(entry->d_name))
+            RemoveIfAbandoned(::dirfd(entries), entry->d_name);
+    }
+}
+
 HRESULT SyncFolder(const std::string& folder)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,6 +135,14 @@ HRESULT SyncFolder(const std::string& folder)
     ::close(descriptor);
     return result;
 }
+
+/// The folders that this thread's outermost `FolderSyncs` is to sync, in the order of their first rename.
+struct PendingFolderSyncs {
+    int depth = 0;
+    std::vector<std::string> folders;
+};
+
+thread_local PendingFolderSyncs t_pendingFolderSyncs;
 
 }  // namespace
 
@@ -214,6 +286,22 @@ HRESULT PosixFile::Sync()
     return ::fsync(m_descriptor) == 0 ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
 }
 
+std::optional<FileStamp> PosixFile::GetStamp() const
+{
+    struct stat status;
+    if (!IsOpen() || ::fstat(m_descriptor, &status) != 0)
+        return std::nullopt;
+    return StampOf(status);
+}
+
+std::optional<FileStamp> FileStampAt(const std::string& path)
+{
+    struct stat status;
+    if (!IsUsablePath(path) || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return StampOf(status);
+}
+
 HRESULT ReplacementFile::CheckWritable(const std::string& path)
 {
     if (!IsUsablePath(path))
@@ -239,20 +327,48 @@ HRESULT ReplacementFile::Create(const std::string& path)
     Discard();
     m_path = path;
     m_target = FollowLinks(path);
-    m_temporary = FolderOf(m_target) + ".varnholt-" + RandomFileName() + ".tmp";
+    const std::string folder = FolderOf(m_target);
+    RemoveAbandonedReplacements(folder);
 
     struct stat old;
     const bool replaces = ::stat(m_target.c_str(), &old) == 0;
     const mode_t permissions = replaces ? S_IRUSR | S_IWUSR : DEFFILEMODE;
-    const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    if (descriptor < 0)
-        return StorageResultOf(errno, STG_E_WRITEFAULT);
-    m_file = PosixFile(descriptor, path);
+    QOR_RETURN_IF_FAILED(CreateLocked(folder, permissions));
 
-    const HRESULT result = replaces ? CopyOwnerAndPermissions(old, descriptor) : S_OK;
+    const HRESULT result = replaces ? CopyOwnerAndPermissions(old, m_file.Descriptor()) : S_OK;
     if (FAILED(result))
         Discard();
     return result;
+}
+
+HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permissions)
+{
+    // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
+    for (int attempt = 0; attempt < kMostCreations; ++attempt) {
+        const std::string name = std::string(kTemporaryPrefix) + RandomFileName() + std::string(kTemporarySuffix);
+        m_temporary = folder + name;
+        const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (descriptor < 0)
+            return StorageResultOf(errno, STG_E_WRITEFAULT);
+        PosixFile created(descriptor, m_path);
+        LockWhileWritten(descriptor);
+        if (IsStillNamed(descriptor, AT_FDCWD, m_temporary.c_str())) {
+            m_file = std::move(created);
+            return S_OK;
+        }
+    }
+    return STG_E_WRITEFAULT;
+}
+
+bool ReplacementFile::IsTemporaryName(const std::string& name)
+{
+    const std::string_view view = name;
+    if (view.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() || !view.starts_with(kTemporaryPrefix)
+        || !view.ends_with(kTemporarySuffix))
+        return false;
+    const std::string_view random =
+        view.substr(kTemporaryPrefix.size(), view.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    return std::ranges::all_of(random, [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 HRESULT ReplacementFile::Publish(PosixFile& published)
@@ -261,10 +377,17 @@ HRESULT ReplacementFile::Publish(PosixFile& published)
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Rename, m_path));
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         return StorageResultOf(errno, STG_E_WRITEFAULT);
+    ::flock(m_file.Descriptor(), LOCK_UN);
     published = std::move(m_file);
 
+    std::string folder = FolderOf(m_target);
+    if (PendingFolderSyncs& pending = t_pendingFolderSyncs; pending.depth > 0) {
+        if (std::ranges::find(pending.folders, folder) == pending.folders.end())
+            pending.folders.push_back(std::move(folder));
+        return S_OK;
+    }
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::SyncFolder, m_path));
-    return SyncFolder(FolderOf(m_target));
+    return SyncFolder(folder);
 }
 
 void ReplacementFile::Discard()
@@ -273,6 +396,32 @@ void ReplacementFile::Discard()
         return;
     ::unlink(m_temporary.c_str());
     m_file = {};
+}
+
+FolderSyncs::FolderSyncs()
+    : m_outermost(t_pendingFolderSyncs.depth++ == 0)
+{
+}
+
+FolderSyncs::~FolderSyncs()
+{
+    std::ignore = Finish();
+    --t_pendingFolderSyncs.depth;
+}
+
+HRESULT FolderSyncs::Finish()
+{
+    if (!m_outermost)
+        return S_OK;
+    HRESULT result = S_OK;
+    for (const std::string& folder : std::exchange(t_pendingFolderSyncs.folders, {})) {
+        HRESULT synced = FileFaults::Check(FileOperation::SyncFolder, folder);
+        if (SUCCEEDED(synced))
+            synced = SyncFolder(folder);
+        if (SUCCEEDED(result))
+            result = synced;
+    }
+    return result;
 }
 
 }  // namespace varnholt

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/storage/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace varnholt {
@@ -27,6 +29,8 @@ public:
     /// STG_E_ACCESSDENIED for a folder, a device or a pipe.
     HRESULT OpenForReading(const std::string& path);
     bool IsOpen() const { return m_descriptor >= 0; }
+    /// For the calls that this class does not make itself; -1 while it is not open.
+    int Descriptor() const { return m_descriptor; }
 
     /// Reads fewer than `count` bytes only at the end of the file.
     HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read) const;
@@ -34,13 +38,18 @@ public:
     HRESULT GetSize(std::uint64_t& size) const;
     HRESULT SetSize(std::uint64_t size);
     HRESULT Sync();
+    /// Nothing while it is not open.
+    std::optional<FileStamp> GetStamp() const;
 
 private:
     int m_descriptor = -1;
     std::string m_path;
 };
 
-/// The next content of a file, written beside it. Unless it is published, it goes without a trace.
+/// The next content of a file, written beside it under a name of its own (`IsTemporaryName`). Unless it is published,
+/// it goes without a trace; the one of a process that died while writing it is removed by the next save into its
+/// folder. While it is written it holds a lock (`flock`, which a process does not share with its own other
+/// descriptors), so that no save, of this process or another, takes it for one that was left behind.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -51,20 +60,46 @@ public:
     /// Whether the file at `path` may be replaced, or made. One that nobody may write is denied to every user.
     static HRESULT CheckWritable(const std::string& path);
 
-    /// Starts empty, with the owner and the permissions of the file that `path` leads to.
+    /// Starts empty, with the owner and the permissions of the file that `path` leads to, after removing from its
+    /// folder the replacements that nobody writes any longer.
     HRESULT Create(const std::string& path);
     bool IsPending() const { return m_file.IsOpen(); }
     PosixFile& File() { return m_file; }
 
-    /// Syncs it, renames it over the file and syncs the folder. Once renamed it is handed over in `published`.
+    /// Syncs it, renames it over the file and syncs the folder, unless a `FolderSyncs` of this thread takes that over.
+    /// Once renamed it is handed over in `published`.
     HRESULT Publish(PosixFile& published);
     void Discard();
 
+    /// Whether a file name is that of a replacement.
+    static bool IsTemporaryName(const std::string& name);
+
 private:
+    HRESULT CreateLocked(const std::string& folder, unsigned permissions);
+
     PosixFile m_file;
     std::string m_path;
     std::string m_target;  ///< `m_path` with its symbolic links followed.
     std::string m_temporary;
+};
+
+/// While it lives, the replacements that this thread publishes leave the sync of their folders to it, and it syncs
+/// each folder once, after the last rename into it: a save of many files into one folder then syncs it once. Each file
+/// is still synced before its rename. The scopes nest; the outermost one syncs.
+class FolderSyncs {
+public:
+    FolderSyncs();
+    FolderSyncs(const FolderSyncs&) = delete;
+    FolderSyncs& operator=(const FolderSyncs&) = delete;
+    /// Syncs what `Finish` has not.
+    ~FolderSyncs();
+
+    /// Syncs the folders that were renamed into since the outermost scope began: the first failure, else S_OK. An inner
+    /// scope has nothing to do.
+    HRESULT Finish();
+
+private:
+    bool m_outermost;
 };
 
 }  // namespace varnholt

@@ -218,7 +218,8 @@ HRESULT LinkFile(const std::string& source, const std::string& target)
     QOR_RETURN_IF_FAILED(PosixFile().OpenForReading(source));
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Write, target));
 
-    const std::string temporary = fs::path(target).replace_filename(".varnholt-" + RandomFileName() + ".tmp");
+    // Not named like a replacement that a save writes, which a save into this folder could take for one left behind.
+    const std::string temporary = fs::path(target).replace_filename(".varnholt-" + RandomFileName() + ".link");
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::CopyUrlToUrl(NativeUrl(source), NativeUrl(target)));
         return S_OK;
