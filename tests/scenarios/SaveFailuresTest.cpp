@@ -172,6 +172,56 @@ protected:
         }
     }
 
+    /// The replacements that saves left in the folder of the model.
+    std::size_t LeftReplacements() const
+    {
+        const auto isReplacement = [](const fs::directory_entry& entry) {
+            const std::string name = entry.path().filename();
+            return name.starts_with(".varnholt-") && name.ends_with(".tmp");
+        };
+        return std::ranges::count_if(fs::recursive_directory_iterator(m_folder.Path()), isReplacement);
+    }
+
+    /// A child saves again and again and is killed at a random file operation, many times over. Only the next save
+    /// of the model, by another process, leaves no replacement behind.
+    void KillASaveLoopAndSaveAgain(int kills)
+    {
+        Make(0);
+        std::mt19937 random(20261229u + GetDevelopmentStage());
+        std::size_t mostLeft = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            RestartSession();
+            const int fatal = static_cast<int>(random() % kLatestKill);
+            const pid_t saver = fork();
+            if (saver == 0) {
+                int step = 0;
+                const FileFaults killer(
+                    [&](FileOperation, const std::string&) { return step++ == fatal ? raise(SIGKILL) : S_OK; });
+                try {
+                    for (double value = 1;; ++value) {
+                        Change(value);
+                        if (FAILED(Save()))
+                            _exit(2);
+                    }
+                } catch (...) {
+                    _exit(3);
+                }
+            }
+            int status = -1;
+            waitpid(saver, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << " ended with " << status;
+            mostLeft = std::max(mostLeft, LeftReplacements());
+        }
+        EXPECT_GT(mostLeft, 0u) << "no kill fell inside the writing of a file";
+
+        RestartSession();
+        Change(-1);
+        ASSERT_EQ(Save(), S_OK);
+        EXPECT_EQ(LeftReplacements(), 0u);
+        const std::vector<double> stored = Stored();
+        EXPECT_EQ(stored, std::vector(stored.size(), -1.0));
+    }
+
 private:
     static void CopyModel(const fs::path& from, const fs::path& to)
     {
@@ -293,6 +343,10 @@ TEST_P(SavedAssembly, AFailureAtAnyFileOperationLeavesOldOrNewFiles)
 TEST_P(SavedAssembly, AKillAtAnyMomentOfASaveLoopLeavesOldOrNewFiles)
 {
     KillASaveLoopAtRandomMoments(kKills);
+}
+TEST_P(SavedAssembly, TheNextSaveAfterKillsOfASaveLoopLeavesNoTemporaryFile)
+{
+    KillASaveLoopAndSaveAgain(40);
 }
 TEST_P(SavedProductStructure, AFailureAtAnyFileOperationLeavesOldOrNewRecords)
 {

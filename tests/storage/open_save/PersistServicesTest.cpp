@@ -326,6 +326,40 @@ TEST_F(PersistServices, RefusesASaveThatMayNotBe)
     EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_0010"));
 }
 
+TEST_F(PersistServices, ASaveOfPointedDocumentsSyncsEachFileBeforeItsRenameAndEachFolderOnceAfterTheLast)
+{
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint");
+    QORDocument& elsewhere = NewDocument();
+    Require(joint.SetLink("elsewhere", &AddFeature(elsewhere, "elsewhere")), "SetLink");
+    SaveAs(elsewhere, "other/elsewhere.QORPart");
+    AddFeature(elsewhere, "changed");
+    for (const char* name : {"bolt", "plate", "screw"}) {
+        QORDocument& part = NewDocument();
+        Require(joint.SetLink(name, &AddFeature(part, name)), "SetLink");
+    }
+
+    std::vector<FileOperation> steps;
+    {
+        const FileFaults recorder([&](FileOperation operation, const std::string&) {
+            if (operation >= FileOperation::Sync)
+                steps.push_back(operation);
+            return S_OK;
+        });
+        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, m_folder.Path("assembly.QORProduct"), {}, true), S_OK);
+    }
+    using enum FileOperation;
+    std::vector<FileOperation> expected;
+    for (int file = 0; file < 5; ++file)
+        expected.insert(expected.end(), {Sync, Rename});
+    expected.insert(expected.end(), {SyncFolder, SyncFolder});
+    EXPECT_EQ(steps, expected);
+
+    RestartSession();
+    for (const char* name : {"bolt", "plate", "screw", "elsewhere"})
+        EXPECT_NE(Follow(GetFeature(Open("assembly.QORProduct"), "joint"), name), nullptr) << name;
+}
+
 TEST_F(PersistServices, ExportsThroughAnExportClassOrTheDataObject)
 {
     QORDocument& document = NewDocument("filed");

@@ -27,6 +27,7 @@
 #include "varnholt/platform/errors/QORXHContext.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
@@ -285,6 +286,8 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
 
     if (format != document.GetType())
         return QORTyxPrivateSavePersistServices::ExportDocumentToNewFormat(&document, target, format);
+    // The documents pointed at and this one sync each of their folders once, after the last rename into it.
+    varnholt::FolderSyncs folderSyncs;
     if (saveAll)
         QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
     QORTyxDocServices::PlugUrlAndILockBytesOnDocument(document);
@@ -295,6 +298,7 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
     if (!former.type.IsEmpty())
         former.Rename(document, QORTyxGetFileDocEnvironment(), target);
     QOR_RETURN_IF_FAILED(StreamToFile(document, target));
+    QOR_RETURN_IF_FAILED(folderSyncs.Finish());
     restore.Dismiss();
     return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
 }
