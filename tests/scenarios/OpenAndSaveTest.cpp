@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,66 @@ TEST_F(OpenAndSave, AnotherProcessReadsBackAllThatWasSaved)
     EXPECT_EQ(QORDocumentServices::Open(path, again), S_FALSE);
     EXPECT_EQ(again, &document);
     EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
+}
+
+TEST_F(OpenAndSave, AFileThatOtherProcessesReplaceWhileItIsReadGivesOneVersionOrSaysSo)
+{
+    constexpr int kContainers = 8;
+    constexpr int kOpens = 150;
+    const auto userId = [](int i) { return std::to_string(i); };
+    {
+        QORDocument& written = NewDocument();
+        for (int i = 0; i < kContainers; ++i)
+            AddData(written, userId(i).c_str(), "0");
+        SaveAs(written, "a.QORPart");
+        RestartSession();
+    }
+
+    // Two writers save new versions of the whole document, each version with one text in all its containers.
+    std::vector<pid_t> writers;
+    for (int writer = 1; writer <= 2; ++writer) {
+        writers.push_back(InChild([&] {
+            QORDocument& document = Open("a.QORPart");
+            for (long version = writer;; version += 2) {
+                for (int i = 0; i < kContainers; ++i)
+                    Require(DataContainer::Open(document, userId(i).c_str())
+                                ->SetData(QORBinary(AsOctets(std::to_string(version)))),
+                            "SetData");
+                Require(QORDocumentServices::Save(document), "Save");
+            }
+        }));
+    }
+
+    int whole = 0;
+    int refused = 0;
+    for (int open = 0; open < kOpens && !HasFailure(); ++open) {
+        RestartSession();
+        ClearIncidents();
+        QORDocument* document = nullptr;
+        const HRESULT opened = QORDocumentServices::Open(m_folder.Path("a.QORPart"), document);
+        ASSERT_TRUE(SUCCEEDED(opened) && document) << "open " << open << ": " << IncidentKeys().size();
+        std::set<std::string> versions;
+        int missing = 0;
+        for (int i = 0; i < kContainers; ++i) {
+            usleep(200);  // room for a writer to replace the file between two containers
+            const DataContainer* container = DataContainer::Open(*document, userId(i).c_str());
+            if (container)
+                versions.insert(std::string(AsChars(container->GetData())));
+            else
+                ++missing;
+        }
+        EXPECT_LE(versions.size(), 1u) << "open " << open << " mixes versions";
+        if (missing > 0) {
+            EXPECT_TRUE(FindIncident("ERR_TYX_0059")) << "open " << open << ": " << missing << " containers missing";
+        }
+        (missing == 0 ? whole : refused) += 1;
+    }
+    for (const pid_t writer : writers) {
+        kill(writer, SIGKILL);
+        Wait(writer);
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(refused, 0) << "no file was replaced while it was read";
 }
 
 TEST_F(OpenAndSave, AnIndependentReaderListsTheElementsOfTheFile)

@@ -3,6 +3,7 @@
 #include "support/platform/Reports.h"
 #include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/platform/components/QORComponentId.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -10,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -177,6 +179,73 @@ TEST_F(ContainerLoad, TheContainersLeftInAFileThatWasSavedAgainStillLoad)
     EXPECT_EQ(GetData(document, "B"), "B");
     SaveAs(document, "b.QORPart");
     EXPECT_EQ(GetData(document, "C") + GetData(document, "D") + GetData(document, "E"), "CDE");
+}
+
+/// Sets the data of the container, loading it when needed.
+void SetData(QORDocument& document, const char* userId, std::string_view bytes)
+{
+    DataContainer* container = DataContainer::Open(document, userId);
+    ASSERT_NE(container, nullptr) << userId;
+    ASSERT_EQ(container->SetData(QORBinary(AsOctets(bytes))), S_OK);
+}
+
+TEST_F(ContainerLoad, ContainersLeftInAFileThatAnotherProgramReplacedAreNotReadFromTheNewVersion)
+{
+    const std::string path = SaveSample("a.QORPart");
+    const std::string first = m_folder.WriteFile("first", ReadFile(path));
+    {
+        QORDocument& document = Open("a.QORPart");
+        for (const auto& [userId, bytes] : {std::pair{"A", "x"}, {"B", "y"}, {"C", "z"}})
+            SetData(document, userId, bytes);
+        ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
+    }
+    const std::string second = m_folder.WriteFile("second", ReadFile(path));
+    m_folder.WriteFile("kept", ReadFile(path));
+    RestartSession();
+    std::filesystem::rename(first, path);
+
+    QORDocument& document = Open("a.QORPart");
+    EXPECT_EQ(GetData(document, "A"), "a");
+    std::filesystem::rename(second, path);
+    ClearIncidents();
+    for (const char* userId : {"B", "C"}) {
+        EXPECT_EQ(DataContainer::Open(document, userId), nullptr) << userId;
+        const QORRef<QORError> replaced = FindIncident("ERR_TYX_0059");
+        ASSERT_TRUE(replaced) << userId;
+        EXPECT_THAT(replaced->GetNLSMessage().ToStdString(), testing::HasSubstr(path));
+        ClearIncidents();
+    }
+    EXPECT_EQ(GetData(document, "A"), "a");
+
+    // Nor does a save copy them from there.
+    SetData(document, "A", "w");
+    EXPECT_FALSE(SUCCEEDED(QORDocumentServices::Save(document)));
+    EXPECT_TRUE(FindIncident("ERR_TYX_0059"));
+    EXPECT_EQ(ReadFile(path), ReadFile(m_folder.Path("kept")));
+}
+
+TEST_F(ContainerLoad, FarMoreDocumentsThanDescriptorsStillLoadTheirContainersLater)
+{
+    // Four times as many documents as descriptors: none of them keeps its file open.
+    constexpr rlim_t kDescriptors = 64;
+    constexpr int kDocuments = 4 * kDescriptors;
+    const std::string sample = ReadFile(SaveSample("sample.QORPart"));
+    rlimit usual{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const rlimit few{kDescriptors, usual.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const ScopeExit restore([&] { setrlimit(RLIMIT_NOFILE, &usual); });
+
+    std::vector<QORDocument*> documents;
+    for (int i = 0; i < kDocuments; ++i) {
+        const std::string name = std::to_string(i) + ".QORPart";
+        m_folder.WriteFile(name, sample);
+        documents.push_back(&Open(name));
+        ASSERT_EQ(GetData(*documents.back(), "A"), "a") << i;
+    }
+    for (QORDocument* document : documents)
+        ASSERT_EQ(GetData(*document, "B") + GetData(*document, "C"), "bc");
+    EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
 }
 
 /// The name as the storage directory of a file holds it.

@@ -212,14 +212,19 @@ TEST_F(PersistServices, TheFirstFeatureContainerBringsTheOthersOnce)
 TEST_F(PersistServices, ContainersLoadWhateverTheirStorageIsCalledAndDespiteOneThatIsGone)
 {
     const std::string path = SaveSample("a.QORPart");
-    QORDocument& document = Open("a.QORPart");
+    const auto storageOf = [&](const char* userId) {
+        return ContainerOf(Open("a.QORPart"), userId).GetUuid().UUID_to_chaine();
+    };
+    const std::string renamed = storageOf("A");
+    const std::string gone = storageOf("B");
+    RestartSession();  // a document reads only the file that it was opened from
     EditFile(path, [&](QORStorage& root) {
         const QORStoragePtr stored = SubStorage(root, "ZYREX1");
-        const std::string renamed = ContainerOf(document, "A").GetUuid().UUID_to_chaine();
         SubStorage(*stored, renamed)->CopyTo(nullptr, SubStorage(*stored, "ZYREX1").get());
         stored->DestroyElement(renamed);
-        stored->DestroyElement(ContainerOf(document, "B").GetUuid().UUID_to_chaine());
+        stored->DestroyElement(gone);
     });
+    QORDocument& document = Open("a.QORPart");
     EXPECT_EQ(Kinds::SwitchToGloballyLoaded(&document), S_OK);
     EXPECT_EQ(LoadedCount(document), 2);
     EXPECT_EQ(GetData(document, "A"), "a");

@@ -91,6 +91,7 @@ HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager
     QORStoragePtr formerRoot;
     QORStoragePtr source;
     QOR_RETURN_IF_FAILED(OpenFormerFile(document, formerRoot));
+    QOR_RETURN_IF_FAILED(QORStorageManager::CheckFileVersion(document, *formerRoot));
     QOR_RETURN_IF_FAILED(formerRoot->OpenStorage(kDocumentStorageName, STGM_READ, source));
     QORStorage* target = manager.GetDocumentStorage(STGM_READWRITE);
     if (!target)

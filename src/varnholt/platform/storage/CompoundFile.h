@@ -4,6 +4,7 @@
 #include "varnholt/platform/storage/StorageElement.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace varnholt {
@@ -18,6 +19,7 @@ public:
 
     HRESULT Open(QORStorageMode mode, QORRootOpenMode openMode);
     const std::shared_ptr<StorageElement>& Root() const { return m_root; }
+    std::optional<FileStamp> GetFileStamp() const { return FileStampOf(*m_lockBytes); }
     HRESULT Commit();
     HRESULT Close(bool abort);
 

@@ -1,6 +1,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/LockBytesBase.h"
 #include "varnholt/platform/storage/PosixFile.h"
+#include "varnholt/platform/storage/QORILockBytes2Adapter.h"
 #include "varnholt/platform/storage/StatusRecord.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 #include "varnholt/platform/text/Utf8.h"
@@ -89,6 +90,8 @@ public:
         return Change(size, [&](PosixFile& file) { return file.SetSize(size); });
     }
 
+    std::optional<FileStamp> GetPublishedStamp() const { return m_published.GetStamp(); }
+
     HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
         std::uint64_t size = 0;
@@ -165,6 +168,16 @@ private:
 };
 
 }  // namespace
+
+std::optional<FileStamp> FileStampOf(QORILockBytes& lockBytes)
+{
+    const QORILockBytes* owner = &lockBytes;
+    while (const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner))
+        owner = &forwarder->ContentOwner();
+    const auto* file = dynamic_cast<const FileLockBytes*>(owner);
+    return file ? file->GetPublishedStamp() : std::nullopt;
+}
+
 }  // namespace varnholt
 
 HRESULT QORCreateFileILockBytes2(const QORUnicodeString& path, QORRef<QORILockBytes2>& lockBytes)

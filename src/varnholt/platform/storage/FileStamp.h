@@ -7,14 +7,14 @@
 namespace varnholt {
 
 /// What tells one version of a file from another under the same name. A save here replaces a file and never writes
-/// over it, so a new version is a new inode; the size and the times also tell apart a new version that happens to get
-/// the inode number of one that was freed.
+/// over it, so a new version is a new inode; the size and the time also tell apart a new version that happens to get
+/// the inode number of one that was freed. A program that writes over a file in place, and puts its size and time
+/// back, is not told apart.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  ///< Nanoseconds since 1970.
-    std::int64_t changed = 0;   ///< The same, for the last change of the inode itself.
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/FileStamp.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QORStream;
@@ -57,6 +59,10 @@ private:
 /// What a write through the lock bytes changes: lock bytes over one stream share its content, and so do those that
 /// forward to one object. Each object on a file has its own, since a file is replaced and not written over.
 const void* ContentIdentityOf(const QORILockBytes& lockBytes);
+
+/// The version of the file that lock bytes made by QORCreateFileILockBytes2 read while they are open; nothing for
+/// others, and while they are closed.
+std::optional<FileStamp> FileStampOf(QORILockBytes& lockBytes);
 
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);

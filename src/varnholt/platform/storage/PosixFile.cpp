@@ -77,8 +77,7 @@ FileStamp StampOf(const struct stat& status)
     return {.device = static_cast<std::uint64_t>(status.st_dev),
             .inode = static_cast<std::uint64_t>(status.st_ino),
             .size = static_cast<std::uint64_t>(status.st_size),
-            .modified = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec,
-            .changed = status.st_ctim.tv_sec * kNanosecondsPerSecond + status.st_ctim.tv_nsec};
+            .modified = status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec};
 }
 
 bool IsSameFile(const struct stat& one, const struct stat& other)

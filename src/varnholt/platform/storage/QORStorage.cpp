@@ -254,6 +254,11 @@ HRESULT QORStorage::Commit()
     return m_file && m_writable ? m_file->Commit() : S_OK;
 }
 
+std::optional<varnholt::FileStamp> QORStorage::GetFileStamp() const
+{
+    return m_file ? m_file->GetFileStamp() : std::nullopt;
+}
+
 HRESULT QORStorage::Close(bool abort)
 {
     const HRESULT result = m_file ? m_file->Close(abort) : S_OK;

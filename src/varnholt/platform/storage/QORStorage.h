@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/platform/storage/FileStamp.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 #include "varnholt/platform/storage/QORStream.h"
 #include "varnholt/platform/storage/StorageTypes.h"
@@ -67,6 +68,9 @@ public:
 
     /// On the root, writes the whole file. On another storage there is nothing to do.
     HRESULT Commit();
+
+    /// On a root read from a file, the version of the file that it reads; nothing otherwise.
+    std::optional<varnholt::FileStamp> GetFileStamp() const;
 
     /// Ends this object, and never commits. Children may be closed after their parent; once the root is closed, reading
     /// from the file through them gives STG_E_REVERTED.

@@ -10,6 +10,7 @@
 #include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/storage/QORStream.h"
@@ -54,27 +55,18 @@ const QORUuid* UuidOf(const QORIContainer_var& container)
     return identity ? identity->GetUuid() : nullptr;
 }
 
-/// What tells that the file at a path is still the one that was read: a save replaces a file, and never writes over it.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t seconds = 0;
-    std::int64_t nanoseconds = 0;
-
-    bool operator==(const FileStamp&) const = default;
-};
+constexpr SaveLoadMessage kReplacedFile{59, "ERR_TYX_0059"};
 
 std::optional<FileStamp> StampOf(const QORUnicodeString& path)
 {
-    QORFileStatus status;
-    if (FAILED(QORFileStat64(path, status)) || !status.isRegularFile)
-        return std::nullopt;
-    return FileStamp{.device = status.device,
-                     .inode = status.inode,
-                     .size = status.size,
-                     .seconds = status.modificationTime,
-                     .nanoseconds = status.modificationNanoseconds};
+    return FileStampAt(path.ToStdString());
+}
+
+/// The storage property of a document that was read or saved, which knows the version of its file.
+QORStorageProperty* FilePropertyOf(QORDocument* document)
+{
+    QORDocumentPrivateData* data = document && !document->IsNull() ? document->GetPrivateData() : nullptr;
+    return data ? data->GetStorageProperty(false) : nullptr;
 }
 
 using ContainerStorageNames = std::unordered_map<QORUuid, QORUnicodeString>;
@@ -433,7 +425,9 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
     QORStorage* saved = nullptr;
     const std::optional<QORUnicodeString> file =
         SUCCEEDED(m_rootManager->GetRootStorageForSave(saved)) ? std::nullopt : GetFileRead();
-    const std::optional<FileStamp> stamp = file ? StampOf(*file) : std::nullopt;
+    // The root that is open may read a version that the path no longer leads to.
+    const std::optional<FileStamp> root = m_rootManager->GetRootFileStamp();
+    const std::optional<FileStamp> stamp = !file ? std::nullopt : root ? root : StampOf(*file);
     if (file && stamp && !reread && !m_dirty) {
         const auto known = KnownContainerStorageNames().find(*file);
         if (known != KnownContainerStorageNames().end() && known->second.stamp == *stamp) {
@@ -545,9 +539,44 @@ QORStorage* QORStorageManager::OpenDocumentStorageForRead(QORTyxOnRootStorageErr
 {
     QORStorage* root = nullptr;
     QORStorage* storage = nullptr;
-    if (SUCCEEDED(m_rootManager->OpenRootStorageForRead(root, onError)))
+    if (SUCCEEDED(m_rootManager->OpenRootStorageForRead(root, onError)) && ReadsTheVersionOfItsDocument())
         m_rootManager->RetrieveZYREX1Storage(STGM_READ, storage);
     return storage;
+}
+
+bool QORStorageManager::ReadsTheVersionOfItsDocument()
+{
+    if (!m_document || IsFileVersionOf(*m_document, m_rootManager->GetRootFileStamp()))
+        return true;
+    RecordSaveLoadError(kReplacedFile, {m_path});
+    m_rootManager->CloseAllStorages(false);
+    return false;
+}
+
+bool QORStorageManager::IsFileVersionOf(QORDocument& document, const std::optional<FileStamp>& read)
+{
+    // Another program may have replaced the file since the document was read: what is left of it in the file is gone
+    // then, and reading the containers of another version would mix two versions in one document.
+    const QORStorageProperty* property = FilePropertyOf(&document);
+    return !property || !property->GetFileVersion() || !read || *read == *property->GetFileVersion();
+}
+
+HRESULT QORStorageManager::CheckFileVersion(QORDocument& document, const QORStorage& root)
+{
+    if (IsFileVersionOf(document, root.GetFileStamp()))
+        return S_OK;
+    RecordSaveLoadError(kReplacedFile, {document.StorageName()});
+    return E_FAIL;
+}
+
+void QORStorageManager::KeepFileVersionOfDocument()
+{
+    // What the document left in the file it was read from was copied into the file just written, when that is its own
+    // file and not a copy elsewhere.
+    QORStorageProperty* property = FilePropertyOf(m_document.Get());
+    const std::optional<FileStamp> written = m_rootManager->GetRootFileStamp();
+    if (property && written && StampOf(m_document->StorageName()) == written)
+        property->SetFileVersion(written);
 }
 
 QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode)
@@ -595,8 +624,12 @@ QORUnicodeString QORStorageManager::GetTargetName() const
 
 HRESULT QORStorageManager::StandardEndOperation(bool commit, bool abort)
 {
-    if (commit && !IsTransferAborted() && FAILED(Commit()))
-        AbortTransfer();
+    if (commit && !IsTransferAborted()) {
+        if (SUCCEEDED(Commit()))
+            KeepFileVersionOfDocument();
+        else
+            AbortTransfer();
+    }
     if (m_transaction == QORStgTransaction::None
         && FAILED(m_rootManager->CloseAllStorages(abort || IsTransferAborted())))
         AbortTransfer();

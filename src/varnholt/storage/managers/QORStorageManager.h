@@ -115,6 +115,11 @@ public:
     static HRESULT TyxDirectStreamCopyOfUnmodifiedStorage(QORDocument* document, QORStorage* source,
                                                           QORStorage* target);
 
+    /// S_OK when the root reads the version of the file that the document's containers not yet loaded are in, or when
+    /// nothing tells; otherwise E_FAIL, and the session's save/load error says that the file was replaced. A writer
+    /// that copies those containers from the file it opens itself asks this first.
+    static HRESULT CheckFileVersion(QORDocument& document, const QORStorage& root);
+
     /// The document storage, or null. For writing, the root must be open for save.
     QORStorage* GetDocumentStorage(QORStorageMode mode);
     HRESULT CloseAStorage(QORStorage* storage);
@@ -136,6 +141,12 @@ private:
     HRESULT ReportUnopenableFile(HRESULT result) const;
     QORUnicodeString FindTypeWithoutHeader() const;
     QORStorage* OpenDocumentStorageForRead(QORTyxOnRootStorageError onError);
+    /// Whether the open root reads the version of the file that the document, if any, was read from or saved to. When
+    /// it does not, the root is closed and the session's save/load error says that the file was replaced.
+    bool ReadsTheVersionOfItsDocument();
+    static bool IsFileVersionOf(QORDocument& document, const std::optional<varnholt::FileStamp>& read);
+    /// Has the document's containers that are not loaded read from the file that a save has just written.
+    void KeepFileVersionOfDocument();
     HRESULT InitStorageData(QORStorageData::Reach reach);
     std::vector<QORRef<QORStorageData>> GetStorageData(QORStorageData::Reach reach);
     HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);

@@ -337,6 +337,11 @@ HRESULT QORTyxStorageManager::CloseAllStorages(bool abort)
     return m_root ? LogIfFailed("Close", std::exchange(m_root, nullptr)->Close(abort)) : S_OK;
 }
 
+std::optional<FileStamp> QORTyxStorageManager::GetRootFileStamp() const
+{
+    return m_root ? m_root->GetFileStamp() : std::nullopt;
+}
+
 void QORTyxStorageManager::GetStorageContext(QORComponentId& componentId, QORRef<QORILockBytes2>& lockBytes,
                                              QORRef<QORIDocId>& docId) const
 {

@@ -2,12 +2,14 @@
 
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/FileStamp.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QORIDocId;
@@ -77,6 +79,8 @@ public:
     /// Tells the openings of the root storage apart, 0 while it is closed: what was read under one opening is what
     /// the file held then.
     std::uint64_t GetRootOpening() const { return m_root ? m_rootOpenings : 0; }
+    /// The version of the file that the root storage reads, while it is open and reads a file.
+    std::optional<varnholt::FileStamp> GetRootFileStamp() const;
 
 private:
     enum class RootState { Save = 1, SaveAs = 2, Read = 3, Closed = 4 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/storage/FileStamp.h"
 #include "varnholt/storage/properties/QORBaseClassProperty.h"
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
@@ -60,6 +61,11 @@ public:
     /// Names the document in messages. It must be that of the link table; no reference is taken.
     void SetAssociatedData(QORDocument* document);
 
+    /// For a document's own property: the version of the file that its containers not yet loaded are read from, the
+    /// one it was read from or last saved to. Nothing for a document that came from memory. It is not stored.
+    const std::optional<varnholt::FileStamp>& GetFileVersion() const { return m_fileVersion; }
+    void SetFileVersion(const std::optional<varnholt::FileStamp>& version) { m_fileVersion = version; }
+
     HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
     HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
     HRESULT RemovePropertySet(const QORUnicodeString& name);
@@ -103,4 +109,5 @@ private:
     QORRef<QORDocumentProperty> m_linkTable;
     QORPropertySet m_propertySets;
     QORDocument* m_document = nullptr;
+    std::optional<varnholt::FileStamp> m_fileVersion;
 };
