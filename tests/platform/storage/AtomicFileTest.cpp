@@ -184,6 +184,31 @@ TEST_F(AtomicFile, ASaveRemovesTheReplacementsOfKilledSavesInItsFolderAndNoneTha
     EXPECT_EQ(Replacements(), std::set<std::string>{".varnholt-notes.tmp"});
 }
 
+TEST_F(AtomicFile, InAFolderOfThousandsOfFilesOneOfTheNextFewSavesRemovesAnAbandonedReplacement)
+{
+    constexpr int kFiles = 3'000;
+    for (int i = 0; i < kFiles; ++i)
+        m_folder.WriteFile(std::to_string(i), "");
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    const pid_t killed = fork();
+    if (killed == 0) {
+        const FileFaults stop([](FileOperation operation, const std::string&) {
+            return operation == FileOperation::Sync ? raise(SIGKILL) : S_OK;
+        });
+        SaveTree(m_path, m_new);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Replacements().size(), 1u);
+
+    int saves = 0;
+    while (!Replacements().empty() && saves <= kFiles / 250)
+        ASSERT_EQ(SaveTree(m_path, saves++ % 2 ? m_old : m_new), S_OK);
+    EXPECT_TRUE(Replacements().empty()) << "after " << saves << " saves";
+}
+
 TEST_F(AtomicFile, SavesInOneScopeSyncEachFileAndEachFolderOnceAfterItsLastRename)
 {
     const std::string other = m_folder.MakeFolder("other");

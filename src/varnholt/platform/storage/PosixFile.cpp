@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,16 +114,58 @@ void RemoveIfAbandoned(int folder, const char* name)
     ::close(descriptor);
 }
 
+/// When the saves into each folder look for abandoned replacements there. Reading a folder costs in proportion to its
+/// entries: a folder of n entries is read at every (n / kEntriesPerSave)-th save, so that a save reads no more than
+/// that many entries on average, and a small folder at every save. The first save of a process into a folder reads it.
+class ReplacementSweeps {
+public:
+    static constexpr std::size_t kEntriesPerSave = 250;
+
+    static ReplacementSweeps& Instance()
+    {
+        static auto* const instance = new ReplacementSweeps;  // never freed: a save may run while statics go
+        return *instance;
+    }
+
+    bool IsDue(const std::string& folder)
+    {
+        const std::scoped_lock lock(m_mutex);
+        const auto found = m_savesUntilSweep.find(folder);
+        if (found == m_savesUntilSweep.end() || found->second == 0)
+            return true;
+        --found->second;
+        return false;
+    }
+
+    void Swept(const std::string& folder, std::size_t entries)
+    {
+        constexpr std::size_t kMostFolders = 1'024;  // past that, each folder is read again at its next save
+        const std::scoped_lock lock(m_mutex);
+        if (m_savesUntilSweep.size() >= kMostFolders)
+            m_savesUntilSweep.clear();
+        m_savesUntilSweep[folder] = entries / kEntriesPerSave;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::size_t> m_savesUntilSweep;
+};
+
 void RemoveAbandonedReplacements(const std::string& folder)
 {
+    ReplacementSweeps& sweeps = ReplacementSweeps::Instance();
+    if (!sweeps.IsDue(folder))
+        return;
     DIR* const entries = ::opendir(folder.c_str());
     if (!entries)
         return;
     const ScopeExit close([&] { ::closedir(entries); });
-    while (const dirent* entry = ::readdir(entries)) {
+    std::size_t count = 0;
+    for (; const dirent* entry = ::readdir(entries); ++count) {
         if (entry->d_name[0] == '.' && ReplacementFile::IsTemporaryName(entry->d_name))
             RemoveIfAbandoned(::dirfd(entries), entry->d_name);
     }
+    sweeps.Swept(folder, count);
 }
 
 HRESULT SyncFolder(const std::string& folder)
