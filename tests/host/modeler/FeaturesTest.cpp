@@ -1,5 +1,6 @@
 #include "support/SessionTest.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
+#include "varnholt/host/modeler/History.h"
 
 namespace varnholt::test {
 namespace {
@@ -41,6 +42,54 @@ TEST_F(Features, KeepTheirKeysThroughASave)
     EXPECT_EQ(read.FindFeature(FeatureKey{key.number, key.generation + 1}), nullptr);
     EXPECT_NE(AddFeature(*read.GetDocument(), "g").GetKey().generation, key.generation)
         << "a new life of the container";
+}
+
+TEST_F(Features, AreFoundByNameOldestFirstThroughRenamesRemovalsUndoAndAReading)
+{
+    host::History history;
+    QORDocument& part = NewDocument();
+    FeatureContainer& features = *FeatureContainer::Of(part);
+    Feature& first = AddFeature(part, "a");
+    Feature& inside = AddFeature(part, "b", 0, &first);
+    Feature& second = AddFeature(part, "a");
+    const auto found = [&](const char* name) { return features.FindFeature(QORUnicodeString(name)); };
+    EXPECT_EQ(found("a"), &first) << "the oldest of two";
+    EXPECT_EQ(found("b"), &inside) << "inside another";
+    EXPECT_EQ(found("c"), nullptr);
+
+    ASSERT_EQ(history.Begin("rename"), S_OK);
+    first.SetAlias("c");
+    EXPECT_EQ(found("a"), &second);
+    EXPECT_EQ(found("c"), &first);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(found("a"), &first);
+    EXPECT_EQ(found("c"), nullptr);
+    ASSERT_EQ(history.Redo(), S_OK);
+    EXPECT_EQ(found("c"), &first);
+
+    ASSERT_EQ(history.Begin("delete"), S_OK);
+    ASSERT_EQ(second.Delete(), S_OK);
+    EXPECT_EQ(found("a"), nullptr);
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(found("a"), &second);
+    ASSERT_EQ(history.Begin("delete the parent"), S_OK);
+    ASSERT_EQ(first.Delete(), S_OK);
+    EXPECT_EQ(found("c"), nullptr);
+    EXPECT_EQ(found("b"), nullptr) << "deleted with its parent";
+    ASSERT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(found("b"), &inside);
+
+    SaveAs(part, "part.QORPart");
+    RestartSession();
+    FeatureContainer& read = *FeatureContainer::Of(Open("part.QORPart"));
+    ASSERT_NE(read.FindFeature(QORUnicodeString("c")), nullptr);
+    EXPECT_EQ(read.FindFeature(QORUnicodeString("c"))->GetNumber(), 1u);
+    ASSERT_NE(read.FindFeature(QORUnicodeString("a")), nullptr);
+    EXPECT_EQ(read.FindFeature(QORUnicodeString("a"))->GetNumber(), 3u);
+    EXPECT_EQ(read.FindFeature(QORUnicodeString("b"))->GetParent(), read.FindFeature(QORUnicodeString("c")));
+    read.FindFeature(QORUnicodeString("a"))->SetAlias("c");
+    EXPECT_EQ(read.FindFeature(QORUnicodeString("c"))->GetNumber(), 1u) << "still the oldest";
+    EXPECT_EQ(read.FindFeature(QORUnicodeString("a")), nullptr);
 }
 
 TEST(FeatureIdentifiers, ReadBothForms)

@@ -30,7 +30,7 @@ HRESULT Feature::Change(const char* kind, const std::function<void()>& exchange)
 void Feature::SetAlias(const QORUnicodeString& name)
 {
     Change("Name", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(name)] {
-        std::swap(self->m_name, *other);
+        self->m_owner->ExchangeName(*self, *other);
     });
 }
 
@@ -188,7 +188,10 @@ void Feature::Read(QORStreamDefinition& stream)
 {
     std::array<std::uint32_t, 2> value{};
     std::uint8_t bundled = 0;
-    stream.ReadString(m_name).ReadUInt(value[0]).ReadUInt(value[1]).ReadInt(m_stamp);
+    QORUnicodeString name;
+    stream.ReadString(name);
+    m_owner->ExchangeName(*this, name);
+    stream.ReadUInt(value[0]).ReadUInt(value[1]).ReadInt(m_stamp);
     stream.ReadByte(bundled).ReadUInt(m_bundleId);
     m_value = std::bit_cast<double>(value);
     m_bundled = bundled != 0;

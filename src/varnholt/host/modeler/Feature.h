@@ -99,6 +99,9 @@ private:
     double m_value = 0;
     int m_stamp = 0;
     std::set<FeatureLink::Owner, ByAttribute> m_links;  ///< None is null.
+    /// The neighbours of the same name in the container, while the feature is in it.
+    Feature* m_olderOfName = nullptr;
+    Feature* m_newerOfName = nullptr;
     bool m_bundled = false;
     unsigned m_bundleId = 0;
     bool m_alive = false;

@@ -18,6 +18,7 @@
 
 #include <random>
 #include <ranges>
+#include <utility>
 
 namespace varnholt::host {
 namespace {
@@ -107,11 +108,8 @@ Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value
 
 Feature* FeatureContainer::FindFeature(const QORUnicodeString& name) const
 {
-    for (const auto& [number, feature] : m_features) {
-        if (feature->m_name == name)
-            return feature.Get();
-    }
-    return nullptr;
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? nullptr : found->second.oldest;
 }
 
 Feature* FeatureContainer::FindFeature(std::uint32_t number) const
@@ -165,16 +163,62 @@ void FeatureContainer::Init(bool /*isNew*/)
 
 void FeatureContainer::SetMember(Feature& feature, bool member)
 {
-    if (member)
+    if (member) {
         m_features.emplace(feature.GetNumber(), &feature);
-    else
+        ChainByName(feature);
+    } else {
+        UnchainByName(feature);
         m_features.erase(feature.GetNumber());
+    }
+}
+
+void FeatureContainer::ExchangeName(Feature& feature, QORUnicodeString& name)
+{
+    const bool member = FindFeature(feature.GetNumber()) == &feature;
+    if (member)
+        UnchainByName(feature);
+    std::swap(feature.m_name, name);
+    if (member)
+        ChainByName(feature);
+}
+
+void FeatureContainer::ChainByName(Feature& feature)
+{
+    NameChain& chain = m_byName[feature.m_name];
+    // Mostly the newest of all, else often the oldest of its name again, as when deletions are undone.
+    Feature* older = chain.newest;
+    if (chain.oldest && feature.m_number < chain.oldest->m_number) {
+        older = nullptr;
+    } else {
+        while (older && older->m_number > feature.m_number)
+            older = older->m_olderOfName;
+    }
+    Feature* const newer = older ? older->m_newerOfName : chain.oldest;
+    feature.m_olderOfName = older;
+    feature.m_newerOfName = newer;
+    (older ? older->m_newerOfName : chain.oldest) = &feature;
+    (newer ? newer->m_olderOfName : chain.newest) = &feature;
+}
+
+void FeatureContainer::UnchainByName(Feature& feature)
+{
+    const auto found = m_byName.find(feature.m_name);
+    if (found == m_byName.end())
+        return;
+    NameChain& chain = found->second;
+    Feature* const older = std::exchange(feature.m_olderOfName, nullptr);
+    Feature* const newer = std::exchange(feature.m_newerOfName, nullptr);
+    (older ? older->m_newerOfName : chain.oldest) = newer;
+    (newer ? newer->m_olderOfName : chain.newest) = older;
+    if (!chain.oldest)
+        m_byName.erase(found);
 }
 
 void FeatureContainer::DropFeatures()
 {
     for (const auto& [number, feature] : m_features)
         feature->m_links.clear();
+    m_byName.clear();
     // Newest first, so that no feature is the last to hold a long chain of parents.
     while (!m_features.empty())
         m_features.extract(std::prev(m_features.end())).mapped()->m_alive = false;

@@ -4,6 +4,7 @@
 #include "varnholt/host/modeler/Feature.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace varnholt::host {
 
@@ -46,9 +47,21 @@ private:
     static std::uint32_t NewGeneration();
     void DropFeatures();
     void SetMember(Feature& feature, bool member);
+    /// Exchanges the feature's name with `name`, keeping the index of names true.
+    void ExchangeName(Feature& feature, QORUnicodeString& name);
     int NewStamp() { return static_cast<int>(++m_lastStamp); }
 
+    /// The features of one name, oldest first, chained through themselves.
+    struct NameChain {
+        Feature* oldest = nullptr;
+        Feature* newest = nullptr;
+    };
+    void ChainByName(Feature& feature);
+    void UnchainByName(Feature& feature);
+
     std::map<std::uint32_t, QORRef<Feature>> m_features;
+    /// Of the features in m_features. A new feature, the newest, joins its chain at the end.
+    std::unordered_map<QORUnicodeString, NameChain> m_byName;
     std::uint32_t m_lastNumber = 0;
     std::uint32_t m_lastStamp = 0;
     /// Drawn anew for each life of the container in a session, whether made or read.
