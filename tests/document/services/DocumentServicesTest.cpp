@@ -16,6 +16,7 @@
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <filesystem>
@@ -329,6 +330,141 @@ TEST_F(DocumentServices, FollowDirtinessThroughUndoAndSave)
     EXPECT_TRUE(document.Dirty());
     history.Redo();
     EXPECT_FALSE(document.Dirty());
+}
+
+TEST_F(DocumentServices, MakeTheDocumentsPointingAtOneThatTakesAnotherNameModified)
+{
+    // Each row saves the pointed document once more, after both were saved and the pointing one saved again.
+    enum class Step { SaveAsElsewhere, SaveAsOntoItsFile, SaveInPlace, RenameAndSave };
+    struct Case {
+        Step step;
+        bool renames;
+    };
+    constexpr Case kCases[] = {
+        {Step::SaveAsElsewhere, true},
+        {Step::SaveAsOntoItsFile, false},
+        {Step::SaveInPlace, false},
+        {Step::RenameAndSave, true},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(static_cast<int>(row.step));
+        QORDocument* a = &NewDocument();
+        QORDocument* b = &NewDocument();
+        Require(AddFeature(*a, "F").SetLink("to", &AddFeature(*b, "G")), "SetLink");
+        SaveAs(*a, "a.QORPart");
+        const std::string firstPath = SaveAs(*b, "b.QORPart");
+        ASSERT_TRUE(a->Dirty());  // its file names b by the name that b had while new
+        ASSERT_EQ(Services::Save(*a), S_OK);
+        ASSERT_FALSE(a->Dirty());
+
+        Require(GetFeature(*b, "G").SetValue(1), "SetValue");
+        switch (row.step) {
+        case Step::SaveAsElsewhere:
+            SaveAs(*b, "moved/b.QORPart");
+            break;
+        case Step::SaveAsOntoItsFile:
+            SaveAs(*b, "b.QORPart");
+            break;
+        case Step::SaveInPlace:
+            ASSERT_EQ(Services::Save(*b), S_OK);
+            break;
+        case Step::RenameAndSave:
+            b->storageName(m_folder.Path("c.QORPart").c_str());
+            ASSERT_EQ(Services::Save(*b), S_OK);
+            break;
+        }
+        EXPECT_EQ(a->Dirty(), row.renames);
+        EXPECT_EQ(Services::Save(*a), row.renames ? S_OK : S_FALSE);
+
+        const std::string lastPath = b->StorageName().ToStdString();
+        RestartSession();
+        if (lastPath != firstPath)
+            std::filesystem::remove(firstPath);
+        Feature* pointed = Follow(GetFeature(Open("a.QORPart"), "F"), "to");
+        ASSERT_NE(pointed, nullptr);
+        EXPECT_EQ(pointed->GetDocument()->StorageName(), lastPath);
+        RestartSession();
+    }
+}
+
+TEST_F(DocumentServices, SaveTheChangedDocumentsThatAnUnchangedOnePointsAt)
+{
+    QORDocument* a = &NewDocument();
+    QORDocument* b = &NewDocument();
+    Require(AddFeature(*a, "F").SetLink("to", &AddFeature(*b, "G")), "SetLink");
+    SaveAs(*b, "b.QORPart");
+    SaveAs(*a, "a.QORPart");
+    Require(GetFeature(*b, "G").SetValue(7), "SetValue");
+    ASSERT_FALSE(a->Dirty());
+    ASSERT_TRUE(b->Dirty());
+
+    EXPECT_EQ(Services::Save(*a, false), S_FALSE);
+    EXPECT_TRUE(b->Dirty());
+    EXPECT_EQ(Services::Save(*a, true), S_FALSE);  // a itself had nothing to save
+    EXPECT_FALSE(b->Dirty());
+
+    RestartSession();
+    EXPECT_EQ(GetFeature(Open("b.QORPart"), "G").GetValue(), 7);
+}
+
+TEST_F(DocumentServices, RefuseToSaveOntoTheFileOfAnotherOpenDocument)
+{
+    QORDocument& a = NewDocument();
+    QORDocument& b = NewDocument();
+    AddData(a, "a", "first");
+    AddData(b, "b", "second");
+    const std::string aPath = SaveAs(a, "a.QORPart");
+    const std::string bPath = SaveAs(b, "b.QORPart");
+    m_folder.MakeFolder("dir");
+    for (const std::string& target : {bPath, m_folder.Path("dir/../b.QORPart"), m_folder.Path("b")}) {
+        SCOPED_TRACE(target);
+        const QORIReporter_var reporter = QORSession::GetPtrSession();
+        reporter->Clear();
+        EXPECT_EQ(Services::SaveAs(a, target), E_FAIL);
+        EXPECT_EQ(a.StorageName(), aPath);
+        EXPECT_EQ(b.StorageName(), bPath);
+        const QORListPtrQORIReporterInfo& reported = *reporter->ListReportedInfos();
+        ASSERT_EQ(reported.Size(), 1);
+        const QORUnicodeString message = reported[1]->GiveInfo()->GetNLSMessage();
+        EXPECT_TRUE(message.Contains(target.c_str()) && message.Contains("another open document")) << message;
+    }
+    EXPECT_EQ(Services::SaveAs(a, bPath, "txt"), E_FAIL);  // an export would overwrite it as well
+
+    RestartSession();
+    EXPECT_EQ(GetData(Open("a.QORPart"), "a"), "first");
+    EXPECT_EQ(GetData(Open("b.QORPart"), "b"), "second");
+}
+
+TEST_F(DocumentServices, KeepWritingTheFileThatARelativePathNamedWhenItWasGiven)
+{
+    const std::filesystem::path home = std::filesystem::current_path();
+    const varnholt::ScopeExit goHome([&] { std::filesystem::current_path(home); });
+    std::filesystem::current_path(m_folder.MakeFolder("first"));
+    const std::string first = std::filesystem::current_path().string();
+    const std::string second = m_folder.MakeFolder("second");
+
+    QORDocument& saved = NewDocument();
+    AddData(saved, "a", "first");
+    ASSERT_EQ(Services::SaveAs(saved, "saved.QORPart"), S_OK);
+    EXPECT_EQ(saved.StorageName(), first + "/saved.QORPart");
+    ASSERT_EQ(Services::SaveAs(NewDocument(), "opened.QORPart"), S_OK);
+    std::filesystem::current_path(second);
+    AddData(saved, "b", "changed");
+    EXPECT_EQ(Services::Save(saved), S_OK);
+
+    RestartSession();
+    std::filesystem::current_path(first);
+    QORDocument* opened = nullptr;
+    ASSERT_EQ(Services::Open("opened.QORPart", opened), S_OK);
+    EXPECT_EQ(opened->StorageName(), first + "/opened.QORPart");
+    std::filesystem::current_path(second);
+    AddData(*opened, "b", "changed");
+    EXPECT_EQ(Services::Save(*opened), S_OK);
+
+    EXPECT_TRUE(std::filesystem::is_empty(second));
+    RestartSession();
+    EXPECT_EQ(GetData(Open("first/saved.QORPart"), "b"), "changed");
+    EXPECT_EQ(GetData(Open("first/opened.QORPart"), "b"), "changed");
 }
 
 }  // namespace

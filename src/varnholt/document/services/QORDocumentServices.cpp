@@ -29,7 +29,10 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
+#include "varnholt/platform/system/Paths.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
+#include "varnholt/storage/managers/StorageReports.h"
 #include "varnholt/storage/open_save/QORTyxDocumentPersistService.h"
 #include "varnholt/storage/open_save/QORTyxPrivateLoadPersistServices.h"
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
@@ -135,6 +138,26 @@ struct FormerIdentity {
     }
 };
 
+/// A relative path names a file of the working directory of the moment it is given: no later call may follow a change
+/// of that directory and write a second file elsewhere.
+QORUnicodeString Anchored(const QORUnicodeString& path)
+{
+    return QORIsAbsolutePath(path) == S_OK || path.Contains(varnholt::kEmbeddedMark) ? path
+                                                                                      : varnholt::RealPathOrSame(path);
+}
+
+constexpr varnholt::SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
+
+/// Two documents with one file would each overwrite what the other saved.
+bool IsHeldByAnother(const QORDocument& document, const QORUnicodeString& path)
+{
+    const QORDocument* holder = GetDocumentFromStorageName(path);
+    if (!holder || holder == &document || !holder->IsSaved())
+        return false;
+    varnholt::RecordSaveLoadError(kHeldByAnotherDocument, {path});
+    return true;
+}
+
 HRESULT StreamToFile(QORDocument& document, const QORUnicodeString& path)
 {
     QORHovUrl url;
@@ -198,11 +221,12 @@ HRESULT QORTyxVolatileDocumentServices::New(const QORUnicodeString& type, QORDoc
     return S_OK;
 }
 
-HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
-                                  bool readOnly)
+HRESULT QORDocumentServices::Open(const QORUnicodeString& givenPath, QORDocument*& document,
+                                  const QORUnicodeString& type, bool readOnly)
 {
-    if (path.IsEmpty())
+    if (givenPath.IsEmpty())
         return E_INVALIDARG;
+    const QORUnicodeString path = Anchored(givenPath);
     document = GetDocumentFromStorageName(path);
     if (document)
         return CompleteLoadedDocument(document);
@@ -271,32 +295,43 @@ HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
         const QORIPersistent_var persistent = &document;
         if (!persistent)
             return E_FAIL;
-        if (!persistent->Dirty())
+        if (!persistent->Dirty() && !saveAll)
             return S_FALSE;
+        if (!persistent->Dirty()) {
+            // The documents that it points at may have changed all the same.
+            QOR_RETURN_IF_FAILED(
+                QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, document.StorageName()));
+            return S_FALSE;
+        }
     }
     return SaveAs(document, document.StorageName(), document.GetType(), saveAll);
 }
 
-HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type,
-                                    bool saveAll)
+HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& givenPath,
+                                    const QORUnicodeString& type, bool saveAll)
 {
+    const QORUnicodeString path = Anchored(givenPath);
     const QORUnicodeString format = type.IsEmpty() ? document.GetType() : type;
     const QORUnicodeString target = GetFileExtensionName(path).IsEmpty() ? path + '.' + format : path;
     QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::IsSavingAllowed(&document, path.IsEmpty() ? path : target));
+    if (!path.IsEmpty() && IsHeldByAnother(document, target))
+        return E_FAIL;
 
     if (format != document.GetType())
         return QORTyxPrivateSavePersistServices::ExportDocumentToNewFormat(&document, target, format);
     // The documents pointed at and this one sync each of their folders once, after the last rename into it.
     varnholt::FolderSyncs folderSyncs;
-    if (saveAll)
-        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
     QORTyxDocServices::PlugUrlAndILockBytesOnDocument(document);
 
     FormerIdentity former;
     QOR_RETURN_IF_FAILED(former.Read(document));
     varnholt::ScopeExit restore([&] { former.Restore(document); });
+    // The document takes its new name before the documents that it points at are written, so that those of them that
+    // point back name it as it will be found.
     if (!former.type.IsEmpty())
         former.Rename(document, QORTyxGetFileDocEnvironment(), target);
+    if (saveAll)
+        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
     QOR_RETURN_IF_FAILED(StreamToFile(document, target));
     QOR_RETURN_IF_FAILED(folderSyncs.Finish());
     restore.Dismiss();

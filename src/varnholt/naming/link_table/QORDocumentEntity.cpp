@@ -10,6 +10,7 @@
 #include "varnholt/document/identity/QORIDocDescriptor.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -17,6 +18,7 @@
 #include "varnholt/naming/locating/CatalogWhiteList.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
 
 #include <algorithm>
 #include <limits>
@@ -52,6 +54,12 @@ std::unordered_map<const QORDocument*, QORDocumentEntity*>& SharedEntities()
 {
     static auto* const entities = new std::unordered_map<const QORDocument*, QORDocumentEntity*>;
     return *entities;
+}
+
+/// A document wears such a name only while it is written into memory, and takes its own back afterwards.
+bool IsWritingName(const QORUnicodeString& identifier)
+{
+    return identifier.Contains(varnholt::kInMemoryMark);
 }
 
 }  // namespace
@@ -119,10 +127,9 @@ void QORDocumentEntity::SetIdentity(QORRef<QORDocumentIdInterfaces> identity, St
     m_status = status;
 }
 
-void QORDocumentEntity::Refile()
+bool QORDocumentEntity::Refile()
 {
-    if (m_table)
-        m_table->Refile(*this);
+    return m_table && m_table->Refile(*this) == S_OK;
 }
 
 QORDocumentProperty* QORDocumentEntity::FindLinkTable() const
@@ -151,8 +158,14 @@ void QORDocumentEntity::RemoveListener(QORDocEntityListener* listener)
 
 void QORDocumentEntity::OnDocIdChange(bool before)
 {
-    if (!before)
-        Refile();
+    QORUnicodeString identifier;
+    GetIdentifier(identifier);
+    if (before) {
+        m_leavesWritingName = IsWritingName(identifier);
+    } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)) {
+        if (QORDocumentProperty* linkTable = FindLinkTable(); linkTable && linkTable->GetDocument())
+            QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(linkTable->GetDocument());
+    }
     for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
         if (m_listeners.Locate(listener))
             QORListernerDispatcher(before).Visit(listener);

@@ -75,6 +75,9 @@ public:
     void SetPointedToSave() { m_pointedToSave = true; }
     bool MustSavePointed() const;
 
+    /// Follows a change of the document's identifier. When the identifier that the link table files changes, beyond a
+    /// name that the document wears only while it is written into memory, the pointing document becomes modified: its
+    /// file names the document by the former identifier until it is saved again.
     void OnDocIdChange(bool before) override;
 
 private:
@@ -86,7 +89,8 @@ private:
     void OnSessionRelease() override;
 
     void SetIdentity(QORRef<QORDocumentIdInterfaces> identity, Status status);
-    void Refile();
+    /// Whether the table filed the entity under another identifier.
+    bool Refile();
     TypeKind ClassifyType() const;
     bool IsNeverLoaded();
     bool IsToSave() const;
@@ -106,4 +110,5 @@ private:
     Status m_status = Status::NotSought;
     bool m_pointedToSave = false;
     bool m_wasToSave = false;  // when the counting transaction started
+    bool m_leavesWritingName = false;  // between the two calls of OnDocIdChange
 };

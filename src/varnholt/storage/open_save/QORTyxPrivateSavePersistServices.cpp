@@ -133,13 +133,16 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     if (!document)
         return E_INVALIDARG;
     const QORUnicodeString folder = DirectoryOf(path);
-    for (const QORRef<QORDocument>& pointed : ListReachableDocuments(*document)) {
-        if (pointed == document)
-            continue;
-        // A target without folder lies in the current one, where the bare name leads already.
-        if (const QORUnicodeString name = pointed->StorageName(); DirectoryOf(name).IsEmpty() && !folder.IsEmpty())
+    const std::vector<QORRef<QORDocument>> reachable = ListReachableDocuments(*document);
+    // Every new one takes its name in the target's folder before any is written, so that each file names the others
+    // as they will be found. A target without folder lies in the current one, where the bare name leads already.
+    for (const QORRef<QORDocument>& pointed : reachable) {
+        if (const QORUnicodeString name = pointed->StorageName();
+            pointed != document && DirectoryOf(name).IsEmpty() && !folder.IsEmpty())
             pointed->storageName(JoinPath(folder, name).ConvertToChar());
-        if (!IsTypingCatalog(*pointed))
+    }
+    for (const QORRef<QORDocument>& pointed : reachable) {
+        if (pointed != document && !IsTypingCatalog(*pointed))
             QOR_RETURN_IF_FAILED(QORDocumentServices::Save(*pointed, false));
     }
     return S_OK;

@@ -1,0 +1,129 @@
+// A set of documents that point at one another, saved in any order, keeps every link: opened again in a new session,
+// each of them finds the feature that it pointed at, in the file that holds it now.
+
+#include "support/SessionTest.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Feature.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace varnholt::test {
+namespace {
+
+enum class Order { FirstToLast, LastToFirst, AllFromTheFirst };
+
+struct Round {
+    const char* name;
+    int count;
+    bool cycle;  // the last points back at the first
+    Order order;
+};
+
+constexpr Round kRounds[] = {
+    {"ChainFirstToLast", 2'000, false, Order::FirstToLast},
+    {"ChainLastToFirst", 2'000, false, Order::LastToFirst},
+    {"ChainAllFromTheFirst", 200, false, Order::AllFromTheFirst},
+    {"CycleFirstToLast", 50, true, Order::FirstToLast},
+    {"CycleLastToFirst", 50, true, Order::LastToFirst},
+    {"CycleAllFromTheFirst", 50, true, Order::AllFromTheFirst},
+};
+
+class LinkedSaves : public SessionTest, public testing::WithParamInterface<Round> {
+protected:
+    std::string PathOf(int index) const { return m_folder.Path("set/d" + std::to_string(index) + ".QORPart"); }
+
+    /// New documents, each with a feature that points at the feature of the next one.
+    static std::vector<QORDocument*> MakeSet(const Round& round)
+    {
+        std::vector<QORDocument*> documents;
+        std::vector<Feature*> features;
+        for (int i = 0; i < round.count; ++i) {
+            documents.push_back(&NewDocument());
+            features.push_back(&AddFeature(*documents.back(), "F", i));
+        }
+        for (int i = 0; i + 1 < round.count; ++i)
+            Require(features[i]->SetLink("next", features[i + 1]), "SetLink");
+        if (round.cycle)
+            Require(features.back()->SetLink("next", features.front()), "SetLink");
+        return documents;
+    }
+
+    /// Gives each document its file, in the round's order, then saves again those that are modified, as a user who
+    /// saves all would. Gives the number of those second saves.
+    int SaveSet(const Round& round, const std::vector<QORDocument*>& documents) const
+    {
+        std::vector<int> order(documents.size());
+        std::iota(order.begin(), order.end(), 0);
+        if (round.order == Order::LastToFirst)
+            std::ranges::reverse(order);
+        m_folder.MakeFolder("set");
+        if (round.order == Order::AllFromTheFirst) {
+            // The others are still new, and go into the folder of the first under the names they have.
+            Require(QORDocumentServices::SaveAs(*documents.front(), PathOf(0), "", true), "SaveAs all");
+        } else {
+            for (const int i : order)
+                Require(QORDocumentServices::SaveAs(*documents[i], PathOf(i)), "SaveAs");
+        }
+        int saved = 0;
+        for (QORDocument* document : documents) {
+            const HRESULT result = QORDocumentServices::Save(*document);
+            Require(result, "Save");
+            saved += result == S_OK;
+        }
+        return saved;
+    }
+
+    /// Opens each file in a new session and follows its link; gives the number of links that lead where they should.
+    int CountKeptLinks(const Round& round, const std::vector<std::string>& paths)
+    {
+        RestartSession();
+        int kept = 0;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::size_t next = (i + 1) % paths.size();
+            if (next == 0 && !round.cycle)
+                break;
+            QORDocument* document = nullptr;
+            Require(QORDocumentServices::Open(paths[i], document), "Open");
+            Feature* pointed = Follow(GetFeature(*document, "F"), "next");
+            kept += pointed && pointed->GetValue() == static_cast<double>(next)
+                    && pointed->GetDocument()->StorageName() == paths[next];
+        }
+        return kept;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, LinkedSaves, testing::ValuesIn(kRounds),
+                         [](const testing::TestParamInfo<Round>& info) { return info.param.name; });
+
+TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
+{
+    const Round& round = GetParam();
+    const std::vector<QORDocument*> documents = MakeSet(round);
+    const int resaved = SaveSet(round, documents);
+
+    // Only a document saved before one that it points at names a name that has changed since.
+    const int pointingBeforePointed = round.order == Order::FirstToLast   ? round.count - 1
+                                      : round.order == Order::LastToFirst ? (round.cycle ? 1 : 0)
+                                                                          : 0;
+    EXPECT_EQ(resaved, pointingBeforePointed);
+    for (QORDocument* document : documents)
+        EXPECT_FALSE(document->Dirty());
+
+    std::vector<std::string> paths;
+    for (QORDocument* document : documents)
+        paths.push_back(document->StorageName().ToStdString());
+    for (int i = 0; i < round.count; ++i) {
+        ASSERT_TRUE(round.order == Order::AllFromTheFirst ? paths[i].starts_with(m_folder.Path("set/"))
+                                                          : paths[i] == PathOf(i))
+            << paths[i];
+    }
+    const int links = round.cycle ? round.count : round.count - 1;
+    EXPECT_EQ(CountKeptLinks(round, paths), links);
+    EXPECT_EQ(DocumentCount(), round.count);
+}
+
+}  // namespace
+}  // namespace varnholt::test
