@@ -28,8 +28,8 @@
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/PosixFile.h"
-#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/platform/system/Paths.h"
+#include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/StorageReports.h"
@@ -143,7 +143,7 @@ struct FormerIdentity {
 QORUnicodeString Anchored(const QORUnicodeString& path)
 {
     return QORIsAbsolutePath(path) == S_OK || path.Contains(varnholt::kEmbeddedMark) ? path
-                                                                                      : varnholt::RealPathOrSame(path);
+                                                                                     : varnholt::RealPathOrSame(path);
 }
 
 constexpr varnholt::SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
@@ -299,8 +299,10 @@ HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
             return S_FALSE;
         if (!persistent->Dirty()) {
             // The documents that it points at may have changed all the same.
+            varnholt::FolderSyncs folderSyncs;
             QOR_RETURN_IF_FAILED(
                 QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, document.StorageName()));
+            QOR_RETURN_IF_FAILED(folderSyncs.Finish());
             return S_FALSE;
         }
     }

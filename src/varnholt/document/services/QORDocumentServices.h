@@ -14,7 +14,8 @@ public:
     /// Makes the session when there is none. When the document's initialisation fails, `document` is the removed one.
     static HRESULT New(const QORUnicodeString& type, QORDocument*& document);
 
-    /// S_FALSE and the document, as it is, when it is in the session already. An empty type is read from the file.
+    /// S_FALSE and the document, as it is, when it is in the session already. An empty type is read from the file. A
+    /// relative path is taken from the working directory of the call: the document keeps that file.
     static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
                         bool readOnly = false);
     static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const char* type, bool readOnly = false)
@@ -26,10 +27,13 @@ public:
     /// Like Open, but refuses catalogs.
     static HRESULT OpenDocument(const QORUnicodeString& path, QORDocument*& document, bool readOnly = false);
 
-    /// S_FALSE when the file is up to date. With `saveAll`, first saves the documents that this one points at.
+    /// S_FALSE when the file is up to date. With `saveAll`, first saves the documents that this one points at, also
+    /// when the file is up to date.
     static HRESULT Save(QORDocument& document, bool saveAll = false);
-    /// The document takes the new name, unless the save fails. A path without extension gets the type as one.
-    /// Given a type other than the document's own, only exports to that format.
+    /// The document takes the new name, unless the save fails; the documents that point at it become modified when that
+    /// name is another. A path without extension gets the type as one; a relative path is taken from the working
+    /// directory of the call. E_FAIL when another document in session holds the file. Given a type other than the
+    /// document's own, only exports to that format.
     static HRESULT SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type = {},
                           bool saveAll = false);
 

@@ -109,6 +109,6 @@ private:
     TypeKind m_type = TypeKind::TypeNotComputed;
     Status m_status = Status::NotSought;
     bool m_pointedToSave = false;
-    bool m_wasToSave = false;  // when the counting transaction started
+    bool m_wasToSave = false;          // when the counting transaction started
     bool m_leavesWritingName = false;  // between the two calls of OnDocIdChange
 };
