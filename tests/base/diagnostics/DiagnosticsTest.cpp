@@ -56,12 +56,19 @@ TEST(Monitor, EmitsAnEnabledEventWithItsValueAsWeight)
 
 TEST(AbendInfo, TellsTheLastModificationWhenTheProcessStops)
 {
-    QORTYXAbendInfo& block = GetQORTYXAbendInfo();
-    EXPECT_TRUE(block.SetSpecTransacData(QORTYXAbendInfo::Modification::Redone, "ft", "ct"));
-    EXPECT_FALSE(block.SetSpecTransacData(QORTYXAbendInfo::Modification{4}, "x", "y"));
+    QORTYXAbendInfo* found = nullptr;
+    EXPECT_EQ(GetQORTYXAbendInfo(found), 1);
+    ASSERT_EQ(found, &GetQORTYXAbendInfo());
+    QORTYXAbendInfo& block = *found;
+    EXPECT_EQ(block.SetSpecTransacData(QORTYXAbendInfo::Modification::Redone, "ft", "ct"), 0);
+    EXPECT_EQ(block.SetSpecTransacData(QORTYXAbendInfo::Modification{4}, "x", "y"), 1);
+    EXPECT_EQ(block.SetSpecTransacData(QORTYXAbendInfo::Modification::Logged, nullptr, "y"), 1);
+    EXPECT_EQ(block.SetSpecRemoveData(nullptr), 1);
     EXPECT_THAT(block.Dump(), HasSubstr("Last removed Feature               IsA: <unset>\n"));
-    block.SetSymbolicLinkRemoveIsA(std::string(300, 'p'));
-    block.SetFatherSymbolicLinkRemoveIsA("QORPart");
+    EXPECT_EQ(block.SetSpecStreamData("QORPad"), 0);
+    EXPECT_THAT(block.Dump(), HasSubstr("Last streamed Feature              IsA: QORPad\n"));
+    EXPECT_EQ(block.SetSymbolicLinkRemoveIsA(std::string(300, 'p')), 1);
+    EXPECT_EQ(block.SetFatherSymbolicLinkRemoveIsA("QORPart"), 1);
     const std::string kept(255, 'p');
     EXPECT_THAT(block.Dump(), HasSubstr("IsA: " + kept + "\nSymbolicLink Pointed Object Father IsA: QORPart\n"));
     EXPECT_DEATH(QOR_FAIL("stop"), "Last  redone Feat.Modification     IsA: ft in container : ct");

@@ -8,6 +8,9 @@ namespace {
 constexpr int kBlockId = 3;
 constexpr std::size_t kLongestCopiedText = 255;
 constexpr std::size_t kLongestDump = 2000;
+// What the setters answer: the pointer setters 0 when they keep the text, every setter 1 otherwise.
+constexpr int kKept = 0;
+constexpr int kDone = 1;
 
 }  // namespace
 
@@ -17,33 +20,36 @@ QORTYXAbendInfo::QORTYXAbendInfo()
     SetInformationSpecs(kBlockId, "Dravel", 1, 0);
 }
 
-void QORTYXAbendInfo::SetSymbolicLinkRemoveIsA(std::string_view type)
+int QORTYXAbendInfo::SetSymbolicLinkRemoveIsA(std::string_view type)
 {
     m_pointedObject = type.substr(0, kLongestCopiedText);
+    return kDone;
 }
 
-void QORTYXAbendInfo::SetFatherSymbolicLinkRemoveIsA(std::string_view type)
+int QORTYXAbendInfo::SetFatherSymbolicLinkRemoveIsA(std::string_view type)
 {
     m_father = type.substr(0, kLongestCopiedText);
+    return kDone;
 }
 
-bool QORTYXAbendInfo::Keep(const char*& field, const char* text)
+int QORTYXAbendInfo::Keep(const char*& field, const char* text)
 {
-    if (text)
-        field = text;
-    return text != nullptr;
+    if (!text)
+        return kDone;
+    field = text;
+    return kKept;
 }
 
-bool QORTYXAbendInfo::SetSpecTransacData(Modification kind, const char* featureType, const char* containerType)
+int QORTYXAbendInfo::SetSpecTransacData(Modification kind, const char* featureType, const char* containerType)
 {
     static constexpr std::array kWords = {" logged", " undone", " redone", " purged"};
     const auto index = static_cast<std::size_t>(kind);
     if (!featureType || !containerType || index >= kWords.size())
-        return false;
+        return kDone;
     m_modificationKind = kWords[index];
     m_modifiedFeature = featureType;
     m_modifiedContainer = containerType;
-    return true;
+    return kKept;
 }
 
 std::string QORTYXAbendInfo::Dump() const
@@ -70,4 +76,10 @@ QORTYXAbendInfo& GetQORTYXAbendInfo()
 {
     static auto* const block = new QORTYXAbendInfo;
     return *block;
+}
+
+int GetQORTYXAbendInfo(QORTYXAbendInfo*& block)
+{
+    block = &GetQORTYXAbendInfo();
+    return kDone;
 }
