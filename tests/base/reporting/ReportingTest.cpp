@@ -11,8 +11,53 @@
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
 
+#include <cstdlib>
+#include <new>
+
 using namespace varnholt::test;
 using testing::HasSubstr;
+
+namespace {
+
+thread_local bool allocationsFail = false;
+
+// While one lives, every plain allocation of the thread fails as it would when memory runs out.
+struct FailingAllocations {
+    FailingAllocations() { allocationsFail = true; }
+    ~FailingAllocations() { allocationsFail = false; }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    void* memory = allocationsFail ? nullptr : std::malloc(size ? size : 1);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocationsFail ? nullptr : std::malloc(size ? size : 1);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -75,6 +120,33 @@ TEST(Reporter, KeepsItsOwnErrorsUntilCleared)
     EXPECT_EQ(listed->Size(), 0) << "what was handed out goes with the errors";
     EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
     EXPECT_EQ(QORPLMReporterServices::GetSessionReporter(reporter.Out()), E_ACCESSDENIED);
+}
+
+TEST(Reporter, RefusesWhatASilencedCollectorDoesNotKeep)
+{
+    QORIReporter_var reporter;
+    ASSERT_EQ(QORReporterServices::CreateNewReporter(reporter.Out()), S_OK);
+    {
+        const QORRuzIncidentInhibitor silence;
+        QORIReporterInfo_var info;
+        EXPECT_EQ(reporter->ReportMessage(info, "bolt", 1, "K", "C"), E_FAIL);
+        EXPECT_FALSE(info);
+        const auto error = QORMakeRef<QORError>("K", "C");
+        EXPECT_FALSE(reporter->ReportErrorOn(error.Get(), error.Get()));
+    }
+    EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
+}
+
+TEST(Reporter, AnswersFailureWhenThereIsNoMemoryForANewOne)
+{
+    QORIReporter* reporter = nullptr;
+    {
+        const FailingAllocations noMemory;
+        EXPECT_EQ(QORReporterServices::CreateNewReporter(reporter), E_FAIL);
+    }
+    EXPECT_EQ(reporter, nullptr);
+    EXPECT_EQ(QORSaveLoadError::CreateItself(), nullptr) << "errors are made by their constructors, not by name";
+    EXPECT_EQ(QORReporterError::CreateItself(), nullptr);
 }
 
 using SessionReporter = SessionTest;

@@ -4,6 +4,8 @@
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
 
+#include <new>
+
 QOR_ANSWERS(QORReporter, QORIReporter);
 QOR_DEFINE_CLASS(QORSaveLoadError);
 QOR_DEFINE_CLASS(QORReporterError);
@@ -60,7 +62,8 @@ QORTyxReporterBase::QORTyxReporterBase(QORIRuzIncidentCollector_var collector)
 
 bool QORTyxReporterBase::Record(QORError* error)
 {
-    return m_collector && m_collector->AddError(error);
+    // A silenced collector keeps nothing, and the caller must not take the error for one that it can list later.
+    return m_collector && !QORRuzIncidentInhibitor::IsActive() && m_collector->AddError(error);
 }
 
 HRESULT QORTyxReporterBase::ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name, QORError* error)
@@ -123,7 +126,12 @@ QORReporter::QORReporter()
 
 HRESULT QORReporterServices::CreateNewReporter(QORIReporter*& reporter)
 {
-    reporter = new QORReporter;
+    try {
+        reporter = new QORReporter;
+    } catch (const std::bad_alloc&) {
+        reporter = nullptr;
+        return E_FAIL;
+    }
     return S_OK;
 }
 

@@ -3,7 +3,8 @@
 #include "varnholt/base/reporting/QORIReporter.h"
 #include "varnholt/platform/errors/Incidents.h"
 
-/// A reporter over an incident collector. Without a collector it refuses every error.
+/// A reporter over an incident collector. Without a collector, or while incidents are silenced on the calling thread
+/// (`QORRuzIncidentInhibitor`), it refuses every error.
 class QORTyxReporterBase : public QORIReporter {
     QOR_CLASS(QORTyxReporterBase, QORIReporter);
 
@@ -35,14 +36,20 @@ public:
     QORReporter();
 };
 
+/// An error of a load or a save. Like `QORReporterError`, it is made by its constructors only, not by name.
 class QORSaveLoadError : public QORInternalError {
     QOR_ERROR_CLASS(QORSaveLoadError, QORInternalError);
+
+public:
+    static QORBaseUnknown* CreateItself() { return nullptr; }
 };
 
 class QORReporterError : public QORError {
     QOR_ERROR_CLASS(QORReporterError, QORError);
 
 public:
+    static QORBaseUnknown* CreateItself() { return nullptr; }
+
     explicit QORReporterError(const QORError& other)
         : QORError(other)
     {
@@ -55,7 +62,7 @@ class QORReporterServices {
 public:
     QORReporterServices() = delete;
 
-    /// The caller receives the only reference.
+    /// The caller receives the only reference. E_FAIL, and a null reporter, when there is no memory for it.
     static HRESULT CreateNewReporter(QORIReporter*& reporter);
 
     /// Reports to the session, under the object's alias or else the session's name. E_FAIL without error or session.

@@ -202,3 +202,8 @@ QORRuzIncidentInhibitor::~QORRuzIncidentInhibitor()
 {
     --inhibitorCount;
 }
+
+bool QORRuzIncidentInhibitor::IsActive()
+{
+    return inhibitorCount != 0;
+}

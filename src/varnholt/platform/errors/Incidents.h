@@ -96,4 +96,7 @@ public:
     ~QORRuzIncidentInhibitor();
     QORRuzIncidentInhibitor(const QORRuzIncidentInhibitor&) = delete;
     QORRuzIncidentInhibitor& operator=(const QORRuzIncidentInhibitor&) = delete;
+
+    /// Whether one lives on the calling thread, so that what a collector is handed goes unrecorded.
+    static bool IsActive();
 };
