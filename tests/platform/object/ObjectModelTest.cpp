@@ -153,6 +153,15 @@ TEST(MetaClass, IsFoundByNameAndIdentifierAndListsItsImplementers)
     EXPECT_FALSE(Shape::MetaObject()->Answers(ICounter::ClassId()));
 }
 
+TEST(MetaClass, DescribesAClassOnceWhoeverAsksAgain)
+{
+    EXPECT_EQ(fct_RetrieveMetaObject("Shape", IID::FromName("Other"), QORClassKind::CodeExtension, nullptr),
+              Shape::MetaObject());
+    EXPECT_EQ(Shape::MetaObject()->GetParent(), QORBaseUnknown::MetaObject());
+    EXPECT_EQ(Shape::MetaObject()->GetKind(), QORClassKind::Implementation);
+    EXPECT_EQ(QueryMetaObject(IID::FromName("Other")), nullptr);
+}
+
 TEST(Instantiation, TellsAnUnknownClassFromAMissingInterface)
 {
     ILabel_var label;

@@ -133,9 +133,10 @@ QORMetaClass& Dictionary::Entry(std::string_view name)
 QORMetaClass* Dictionary::DefineClass(std::string_view name, const IID& id, QORClassKind kind, const QORMetaClass* base)
 {
     const std::lock_guard lock(m_mutex);
-    // Classes of one name in different namespaces stay apart; the first is the one found by that name.
-    QORMetaClass& named = Entry(name);
-    QORMetaClass& meta = named.m_compiled ? NewEntry(name) : named;
+    // A class has one description, whoever asks for it again; a name that was only mentioned becomes the class.
+    QORMetaClass& meta = Entry(name);
+    if (meta.m_compiled)
+        return &meta;
     meta.m_id = id;
     meta.m_kind = kind;
     meta.m_parent = base;
