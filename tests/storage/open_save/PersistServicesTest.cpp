@@ -1,4 +1,5 @@
 #include "support/FileTest.h"
+#include "support/platform/Reports.h"
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORIDataObject.h"
@@ -9,6 +10,7 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/storage/QORILockBytes2Adapter.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
@@ -419,6 +421,39 @@ TEST_F(PersistServices, TheCacheTaskUsesTheOlderFormatForItselfAloneEvenWhenItFa
     EXPECT_THAT(StreamsOfFile(SaveAs(document, "a.QORPart")), testing::Not(hasOlderLinkTable));
     EXPECT_EQ(task->Stream(*target), S_OK);
     EXPECT_THAT(StreamsOfFile(m_folder.Path("cached")), hasOlderLinkTable);
+}
+
+TEST_F(PersistServices, TheCacheTaskWarnsOfAByteStoreLeftEmptyThoughItTellsItsSizeOnlyWhileOpen)
+{
+    // Keeps nothing once its last opening ends.
+    struct Forgetful : QORILockBytes2Adapter {
+        using QORILockBytes2Adapter::QORILockBytes2Adapter;
+        HRESULT Open(QORStorageMode mode) override
+        {
+            ++openings;
+            return QORILockBytes2Adapter::Open(mode);
+        }
+        HRESULT Close(bool abort) override
+        {
+            if (--openings == 0)
+                Underlying().SetSize(0);
+            return QORILockBytes2Adapter::Close(abort);
+        }
+        HRESULT Stat(STATSTG* status, STATFLAG flag) override
+        {
+            return openings ? QORILockBytes2Adapter::Stat(status, flag) : STG_E_ACCESSDENIED;
+        }
+        int openings = 0;
+    };
+    QORDocument& document = NewDocument();
+    SaveAs(document, "a.QORPart");
+    const auto target = QORMakeRef<Forgetful>(MemoryLockBytes().Get());
+
+    EXPECT_EQ(QORMakeRef<QORTyxCacheBackStreamTask>(document)->Stream(*target), S_OK);
+    const QORRef<QORError> warning = FindIncident("ERR_TYX_1127");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->GetInformationOnErrorType(), QORErrorType::Warning);
+    EXPECT_EQ(target->openings, 0);
 }
 
 }  // namespace

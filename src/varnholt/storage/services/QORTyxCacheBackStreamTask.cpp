@@ -21,6 +21,18 @@ void Report(QORDocument& document, QORILockBytes2& target, const char* key, QORE
         .LogTyxError(key, varnholt::kSaveLoadCatalog, type);
 }
 
+/// A byte store may tell its size only while it is open.
+HRESULT SizeOf(QORILockBytes2& target, std::uint64_t& size)
+{
+    if (SUCCEEDED(QORILockBytes2Services::GetSize(target, size)))
+        return S_OK;
+    varnholt::LockBytesOpening opening;
+    QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READ));
+    const HRESULT result = QORILockBytes2Services::GetSize(target, size);
+    opening.Close();
+    return result;
+}
+
 }  // namespace
 
 HRESULT QORTyxCacheBackStreamTask::Stream(QORILockBytes2& target)
@@ -33,7 +45,7 @@ HRESULT QORTyxCacheBackStreamTask::Stream(QORILockBytes2& target)
     });
     if (FAILED(result))
         Report(m_document, target, "ERR_TYX_1126", QORErrorType::Error);
-    else if (std::uint64_t size = 0; SUCCEEDED(QORILockBytes2Services::GetSize(target, size)) && size == 0)
+    else if (std::uint64_t size = 0; SUCCEEDED(SizeOf(target, size)) && size == 0)
         Report(m_document, target, "ERR_TYX_1127", QORErrorType::Warning);
     return result;
 }
