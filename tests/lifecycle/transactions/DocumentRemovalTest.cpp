@@ -82,6 +82,20 @@ TEST_F(DocumentRemoval, TakesWhatItPointsAtUnlessSomethingElseHoldsThat)
     EXPECT_EQ(m_log.Text(), "");
 }
 
+TEST_F(DocumentRemoval, AGraphWhoseRootsShareAPointedDocumentRemovesItOnce)
+{
+    const Document a = Make("a"), b = Make("b"), shared = Make("shared");
+    Link(a, shared);
+    Link(b, shared);
+
+    QORLifeCycleGraph graph(REMOVE);
+    ASSERT_EQ(graph.AddRoot(a.Get()), S_OK);
+    ASSERT_EQ(graph.AddRoot(b.Get()), S_OK);
+    EXPECT_EQ(graph.Commit(), S_OK);
+    EXPECT_TRUE(a->IsNull() && b->IsNull() && shared->IsNull());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(DocumentRemoval, RootsThatComeTooLateGoWithTheNextGraph)
 {
     const Document a = Make("a"), pointed = Make("pointed"), late = Make("late"), unlocked = Make("unlocked");

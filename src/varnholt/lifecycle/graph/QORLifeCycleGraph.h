@@ -37,7 +37,7 @@ public:
     HRESULT Compute(QORLifeCycleComputationMode mode);
     /// Computes in full if that was not done, then carries out the requests, up to the first that fails: components
     /// before their owners, then documents, then catalogs. A forced removal takes a document before those that it
-    /// points at.
+    /// points at. A document that an earlier request took with it is skipped.
     HRESULT Commit();
 
     // These three need a computation.

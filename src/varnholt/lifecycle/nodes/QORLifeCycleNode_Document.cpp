@@ -131,13 +131,15 @@ HRESULT QORLifeCycleNode_Document::PrepareRequest()
 
 HRESULT QORLifeCycleNode_Document::DoRemove()
 {
+    // A removal carried out earlier in the commit may have taken this document with it.
     QORDocumentPrivateData* const data = m_document->GetPrivateData();
-    QOR_ASSERT_TEXT(data, "PrivateData");
-    return data->RemoveDocument();
+    return data ? data->RemoveDocument() : S_FALSE;
 }
 
 HRESULT QORLifeCycleNode_Document::DoUnload()
 {
+    if (!m_document->GetPrivateData())
+        return S_FALSE;
     const QORIUnload_var unload(m_document);
     QOR_ASSERT_TEXT(unload, "hUnload != NULL_var");
     QOR_RETURN_IF_FAILED(unload->UntieDocument());
