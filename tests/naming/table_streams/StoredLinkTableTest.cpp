@@ -355,19 +355,19 @@ TEST_F(ContainerTable, ADamagedSectionLeavesItUnused)
     EXPECT_TRUE(table.IsUnused());
 }
 
-TEST_F(ContainerTable, ARunOfIdsThatWereNotWrittenIsReportedOnce)
+TEST_F(ContainerTable, EachIdThatWasNotWrittenIsReportedOnce)
 {
     QORDocument& document = NewDocument();
     const QORIContainer_var a = &AddData(document, "A", ""), b = &AddData(document, "B", "");
     QORContainerTable table(document);
-    ASSERT_EQ(Read(table, 2, Entry(3, a) + Entry(1'000'000, b)), S_OK);
+    ASSERT_EQ(Read(table, 2, Entry(3, a) + Entry(7, b)), S_OK);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(table.GetContainerId(b.Get()), 1'000'000u);
+    EXPECT_EQ(table.GetContainerId(b.Get()), 7u);
     const std::string printed = testing::internal::GetCapturedStdout();
     std::size_t reports = 0;
     for (std::size_t at = 0; (at = printed.find("should have been destroyed", at)) != std::string::npos; ++at)
         ++reports;
-    EXPECT_EQ(reports, 2u) << "ids 1 and 2, then 4 to 999,999";
+    EXPECT_EQ(reports, 5u) << "ids 1, 2, 4, 5 and 6";
 }
 
 }  // namespace

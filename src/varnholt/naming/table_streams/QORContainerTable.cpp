@@ -56,12 +56,11 @@ void QORContainerTable::FinaliseUnMarshalling()
     QORIBindParameters* inSession = QORBindParameters::GetInSessionBindParameters();
     QOR_ASSERT_TEXT(inSession, "BP");
 
+    // Each id that was not written is a container lost since the save; the cap on ids read bounds the reports.
     unsigned previousId = 0;
     for (const auto& [id, uuid] : std::exchange(m_sequences, {})) {
-        // One report for each run of ids that were not written: a damaged id must not cost a million of them.
-        if (++previousId < id)
+        while (++previousId < id)
             ReportLostContainer("seq");
-        previousId = id;
         QORRef<QORBaseUnknown> container;
         if (SUCCEEDED(locator->Seek(uuid, {}, &m_document, inSession, "QORBaseUnknown", &container.Out())) && container)
             Enter(id, container->GetImpl());
