@@ -145,6 +145,22 @@ TEST_F(Solver, OutlivesItsDocumentAndOpensItAgain)
     EXPECT_EQ(AliasOf(m_bound), "inner");
 }
 
+// The links of the assembly go with it unheard, but the solver of a caller, which no document holds, is unbound.
+TEST_F(Solver, HeldByNoDocumentHearsItsTargetLeaveAtTheEndOfTheSession)
+{
+    QORDocument& assembly = NewDocument("QORProduct");
+    ASSERT_EQ(AddFeature(assembly, "user").SetLink("target", m_inner), S_OK);
+    const QORLinkSolver_var solver = SolverOf(m_name);
+    ASSERT_EQ(Bind(solver), S_OK);
+    m_bound.Reset();
+    Events events(solver);
+    events.Take();
+
+    RestartSession();
+    EXPECT_EQ(events.Take(), "UnloadBefore UnloadAfter ");
+    EXPECT_EQ(solver->GetStatus(), Status::NotBound);
+}
+
 TEST_F(Solver, BoundOnesIntoOneDocumentShareItsEntityUntilTheDocumentGoes)
 {
     const auto boundTo = [](QORBaseUnknown& object) {
