@@ -5,6 +5,7 @@
 #include "varnholt/document/object/QORIDocAlias.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSysSetOfQORDocument.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/SessionServices.h"
@@ -84,6 +85,26 @@ TEST_F(DocumentTable, IsNotEnteredByRenamingADocumentMadeWithoutASession)
     EXPECT_TRUE(ListDocuments()->IsEmpty());
 
     QORSession::GetPtrSession()->Attach_DocumentToSession(stray);
+}
+
+TEST_F(DocumentTable, TakesOutADocumentRenamedWhileInside)
+{
+    QORDocument* renamed = Make("/a/p.T");
+    QORDocument* namesake = Make("/b/p.T");
+    QORDocumentsInSession table(0);
+    ASSERT_TRUE(table.Insert(renamed) && table.Insert(namesake));
+    EXPECT_FALSE(table.Insert(renamed));
+
+    renamed->storageName("/a/q.T");
+    EXPECT_EQ(table.Locate("/a/q.T"), nullptr);  // filed under the name it had
+    EXPECT_TRUE(table.Remove(renamed));
+    EXPECT_FALSE(table.Remove(renamed));
+    EXPECT_FALSE(table.Contains(renamed));
+    EXPECT_EQ(table.Size(), 1);
+    EXPECT_EQ(table.WithFileNameOf("/c/p.T").size(), 1U);
+    EXPECT_EQ(table.Locate("/b/p.T"), namesake);
+    EXPECT_TRUE(table.Remove(namesake));
+    EXPECT_TRUE(table.WithFileNameOf("/c/p.T").empty());
 }
 
 TEST_F(DocumentTable, GivesNewDocumentsFreeNames)

@@ -54,26 +54,24 @@ void QORDocumentsInSession::Resize(int additional)
 
 bool QORDocumentsInSession::Insert(QORDocument* document)
 {
-    if (!m_members.insert(document).second)
+    if (m_members.contains(document))
         return false;
-    m_byFileName[QORTyxNameFolder::InternDocument(document).lowerCase].push_back(document);
+    const auto namesakes = m_byFileName.try_emplace(QORTyxNameFolder::InternDocument(document).lowerCase).first;
+    namesakes->second.push_back(document);
+    m_members.emplace(document, &namesakes->first);
     return true;
 }
 
 bool QORDocumentsInSession::Remove(QORDocument* document)
 {
-    if (!m_members.erase(document))
+    const auto member = m_members.find(document);
+    if (member == m_members.end())
         return false;
-    auto namesakes = m_byFileName.find(QORTyxNameFolder::InternDocument(document).lowerCase);
-    if (namesakes == m_byFileName.end() || std::ranges::find(namesakes->second, document) == namesakes->second.end()) {
-        // Renamed without being taken out first: it is still filed under its former name.
-        namesakes = std::ranges::find_if(m_byFileName, [&](const auto& entry) {
-            return std::ranges::find(entry.second, document) != entry.second.end();
-        });
-    }
+    const auto namesakes = m_byFileName.find(*member->second);
     std::erase(namesakes->second, document);
     if (namesakes->second.empty())
         m_byFileName.erase(namesakes);
+    m_members.erase(member);
     return true;
 }
 

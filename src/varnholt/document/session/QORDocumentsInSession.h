@@ -6,14 +6,13 @@
 
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QORIDocEnvironment;
 class QORUuid;
 
 /// The documents of the session by the file name of their storage name, without its case. It holds no references.
-/// A document must be taken out while it is renamed.
+/// A document must be taken out while it is renamed; one renamed all the same is still taken out whole.
 class QORDocumentsInSession {
 public:
     explicit QORDocumentsInSession(int dimension);
@@ -39,7 +38,9 @@ public:
 
 private:
     std::unordered_map<QORUnicodeString, std::vector<QORDocument*>> m_byFileName;
-    std::unordered_set<const QORDocument*> m_members;
+    /// Each member's key in m_byFileName, which taking it out needs whatever its name has become meanwhile. The key
+    /// stays where it is while it files a document.
+    std::unordered_map<const QORDocument*, const QORUnicodeString*> m_members;
 };
 
 using QORHashTabQORDocument = QORDocumentsInSession;
