@@ -136,8 +136,12 @@ QORBaseUnknown_var CompoundContainer::CreateContainer(const char* lateType, cons
 
 void CompoundContainer::OnChildRemoved(Container& child)
 {
+    // A document that leaves the session is never saved again, so the storages of its containers are left alone.
+    QORDocument* const document = GetDocument();
+    if (document && document->IsUnderRemove())
+        return;
     m_removedStorages.push_back(QORStorageManager::GetContainerUUIDInString(&child));
-    if (QORDocument* document = GetDocument(); document && !document->IsUnderRemove())
+    if (document)
         QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
 }
 
