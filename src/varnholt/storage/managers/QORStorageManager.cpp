@@ -558,7 +558,8 @@ bool QORStorageManager::IsFileVersionOf(QORDocument& document, const std::option
     // Another program may have replaced the file since the document was read: what is left of it in the file is gone
     // then, and reading the containers of another version would mix two versions in one document.
     const QORStorageProperty* property = FilePropertyOf(&document);
-    return !property || !property->GetFileVersion() || !read || *read == *property->GetFileVersion();
+    const std::optional<FileStamp> kept = property ? property->GetFileVersion() : std::nullopt;
+    return !kept || !read || kept == read;
 }
 
 HRESULT QORStorageManager::CheckFileVersion(QORDocument& document, const QORStorage& root)
