@@ -335,16 +335,14 @@ TEST_F(DocumentServices, FollowDirtinessThroughUndoAndSave)
 TEST_F(DocumentServices, MakeTheDocumentsPointingAtOneThatTakesAnotherNameModified)
 {
     // Each row saves the pointed document once more, after both were saved and the pointing one saved again.
-    enum class Step { SaveAsElsewhere, SaveAsOntoItsFile, SaveInPlace, RenameAndSave };
+    enum class Step { SaveAsElsewhere, SaveAsOntoItsFile, SaveInPlace, RenameAndSave, FailedSaveAs };
     struct Case {
         Step step;
         bool renames;
     };
     constexpr Case kCases[] = {
-        {Step::SaveAsElsewhere, true},
-        {Step::SaveAsOntoItsFile, false},
-        {Step::SaveInPlace, false},
-        {Step::RenameAndSave, true},
+        {Step::SaveAsElsewhere, true}, {Step::SaveAsOntoItsFile, false}, {Step::SaveInPlace, false},
+        {Step::RenameAndSave, true},   {Step::FailedSaveAs, false},
     };
     for (const Case& row : kCases) {
         SCOPED_TRACE(static_cast<int>(row.step));
@@ -371,6 +369,9 @@ TEST_F(DocumentServices, MakeTheDocumentsPointingAtOneThatTakesAnotherNameModifi
         case Step::RenameAndSave:
             b->storageName(m_folder.Path("c.QORPart").c_str());
             ASSERT_EQ(Services::Save(*b), S_OK);
+            break;
+        case Step::FailedSaveAs:
+            ASSERT_TRUE(FAILED(Services::SaveAs(*b, m_folder.Path("missing/b.QORPart"))));
             break;
         }
         EXPECT_EQ(a->Dirty(), row.renames);

@@ -23,6 +23,7 @@
 #include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/naming/link_table/PendingRenameMarks.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/QORXHContext.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
@@ -327,6 +328,7 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
 
     FormerIdentity former;
     QOR_RETURN_IF_FAILED(former.Read(document));
+    varnholt::PendingRenameMarks pointingMarks(document);  // a failed save takes its new name back
     varnholt::ScopeExit restore([&] { former.Restore(document); });
     // The document takes its new name before the documents that it points at are written, so that those of them that
     // point back name it as it will be found.
@@ -336,6 +338,7 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
         QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
     QOR_RETURN_IF_FAILED(StreamToFile(document, target));
     QOR_RETURN_IF_FAILED(folderSyncs.Finish());
+    pointingMarks.Keep();
     restore.Dismiss();
     return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
 }

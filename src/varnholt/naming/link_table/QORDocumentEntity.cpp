@@ -12,6 +12,7 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/naming/link_table/PendingRenameMarks.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
@@ -163,8 +164,10 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
     } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)) {
-        if (QORDocumentProperty* linkTable = FindLinkTable(); linkTable && linkTable->GetDocument())
-            QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(linkTable->GetDocument());
+        QORDocumentProperty* linkTable = FindLinkTable();
+        QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
+        if (pointing && !varnholt::PendingRenameMarks::Hold(m_identity->GetDocument(), *pointing))
+            QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing);
     }
     for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
         if (m_listeners.Locate(listener))
