@@ -13,6 +13,8 @@
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+#include <functional>
+
 namespace varnholt::test {
 
 struct LinkKind {
@@ -56,6 +58,8 @@ public:
     }
 
     bool HasLink() const { return m_link; }
+    /// Called when the link is bound.
+    std::function<void()> onBind;
     QORTyxLinkInterface& Link() const { return m_link->GetLinkInterface(); }
     QORTyxRelationInterface* Relation() const { return Link().GetRelation(); }
 
@@ -102,7 +106,11 @@ public:
     void OnLinkAttached(QORTyxLink& link) override { m_link = &link; }
     void OnLinkUnavailable() override { m_link = nullptr; }
     void OnReroute(QORTyxLink& link) override { m_link = &link; }
-    void OnBind() override {}
+    void OnBind() override
+    {
+        if (onBind)
+            onBind();
+    }
     void OnUnload() override {}
     void OnUnset() override {}
     HRESULT Synchronize() override { return m_link->UpdateSynchroStamp(); }

@@ -268,6 +268,46 @@ TEST_F(RelationAccess, SynchronisingAContextualRelationWithItsLinksEndsItsLag)
     EXPECT_EQ(input.GetNumberOfUnsynchronizedLinks(), 0);
 }
 
+using LinkReroute = RelationAccess;
+
+TEST_F(LinkReroute, ToATargetInTheRepositoryIsResolvedBeforeItsRelationMoves)
+{
+    QORComponentId holders[2];
+    Feature* faces[2] = {};
+    for (const int i : {0, 1}) {
+        holders[i] = Keep(m_product.CreateRepresentation(i == 0 ? "D" : "E"));
+        ASSERT_EQ(host::Repository::CreateAuthoringStream(holders[i], "QORPart"), S_OK);
+        faces[i] = &AddFeature(*host::Repository::GetAuthoringDocument(holders[i]), "face");
+    }
+    ComponentLink& source = Source(m_a);
+    ASSERT_EQ(source.PointAt(*QORILinkableObject_var(faces[0])), S_OK);
+    // The name of the second face as a link of another document has it, so that the source's document has no solver
+    // for it yet.
+    ComponentLink& elsewhere = m_sources.emplace_back(NewDocument(), m_a);
+    ASSERT_EQ(elsewhere.PointAt(*QORILinkableObject_var(faces[1])), S_OK);
+    unsigned index = 0;
+    _SEQUENCE_octet name;
+    ASSERT_EQ(elsewhere.Link().GetPersistentName(index, name), S_OK);
+    const auto target = QORTyxUniversalLinkImpl::CreateUniversalLinkWithPLMID(name, {}, holders[1].GetPLMID());
+    ASSERT_TRUE(target);
+
+    // Resolved while the link is still in its former relation, the name finds nothing there; the link is bound when
+    // it is next asked for its target.
+    const QORTyxRelationInterface* const former = source.Relation();
+    int binds = 0;
+    source.onBind = [&] { ++binds; };
+    ASSERT_EQ(source.PerformReroute(*target), S_OK);
+    EXPECT_EQ(binds, 0);
+    EXPECT_NE(source.Relation(), former);
+
+    ASSERT_EQ(source.Link().LoadTargetWithParameters(nullptr), S_OK);
+    EXPECT_EQ(binds, 1);
+    QORBaseUnknown* reached = nullptr;
+    ASSERT_EQ(source.Link().GetLoadedTarget(reached), S_OK);
+    EXPECT_EQ(QORImplOf(reached), faces[1]);
+    reached->Release();
+}
+
 TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
 {
     using S = QORTyxRelationSynchroStatus;

@@ -58,12 +58,19 @@ HRESULT QORTyxLinkImpl::SetNewTarget(QORTyxUniversalLinkImpl& target)
     const bool wasRegisterable = table && table->IsLinkRegisterable(*this);
 
     const bool sameSolver = ApplyUniversalLink(target);
-    if (table)
-        table->OnLinkTargetChanged(*this, target, wasRegisterable);
-    if (sameSolver && m_relation && !HasNoStaticTarget())
-        ForgetBinding();  // the same name now stands in another component
-    RefreshSolverContext();
-    ComputeResolution(nullptr);
+    if (!target.GetTargetPLMID().IsNull()) {
+        // A target known in the repository is bound before its relation is moved to it.
+        ComputeResolution(nullptr);
+        if (table)
+            table->OnLinkTargetChanged(*this, target, wasRegisterable);
+    } else {
+        if (table)
+            table->OnLinkTargetChanged(*this, target, wasRegisterable);
+        if (sameSolver && m_relation && !HasNoStaticTarget())
+            ForgetBinding();  // the same name now stands in another component; a new solver may be shared
+        RefreshSolverContext();
+        ComputeResolution(nullptr);
+    }
 
     RefreshBundle();
     if (!attributes.empty())
