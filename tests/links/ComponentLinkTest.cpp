@@ -32,6 +32,17 @@ TEST_F(ComponentLinkTest, IsUnloadedGarbagedRestoredAndRemovedWithoutASolver)
               0);
 }
 
+TEST_F(ComponentLinkTest, OutsideAnyComponentBindsToNothingWithoutFailing)
+{
+    // A source in no component gives its link neither a table nor a relation, so no component to bind to.
+    ComponentLink& loose = m_sources.emplace_back(*m_document, QORComponentId());
+    ASSERT_EQ(loose.PointAt(m_b), S_OK);
+    ASSERT_FALSE(loose.Link().GetLinkTable());
+    QORRef<QORILinkableObject> target;
+    EXPECT_EQ(loose.Link().Bind(target.Out()), S_OK);
+    EXPECT_FALSE(target);
+}
+
 TEST_F(ComponentLinkTest, AContextualLinkMovesItsContextAndInputOnlyWithAnUsableMemento)
 {
     using Status = QORTyxLink::GenericLinkStatus;

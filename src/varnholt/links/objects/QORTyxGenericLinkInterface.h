@@ -44,7 +44,8 @@ public:
     /// `Bind` with the default parameters, for its effect alone.
     virtual HRESULT LoadTarget() = 0;
     /// Gives the target with a reference, opening its document if the parameters (null: the default ones) allow.
-    /// A failure is usually a link resolution code.
+    /// A failure is usually a link resolution code. A bind that finds no object gives a null target with its own
+    /// success code.
     virtual HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) = 0;
 
     /// Tells what a reroute would lead to, and gives the memento (empty on entry) with which `SetNewState` makes it.

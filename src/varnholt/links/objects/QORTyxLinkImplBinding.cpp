@@ -157,9 +157,8 @@ HRESULT QORTyxLinkImpl::Bind(QORILinkableObject*& target, QORIBindParameters* gi
             BindVirtualObjectDescriptor(descriptor, parameters.Get(), AbsorbsContextualLinks(), nullptr, nullptr));
     } else {
         QORBaseUnknown_var object;
-        QOR_RETURN_IF_FAILED(BindThroughTicket(object, {parameters.Get()}));
-        if (!object)
-            return HR_LINKSOLVE_InvalidLink;
+        if (const HRESULT bound = BindThroughTicket(object, {parameters.Get()}); FAILED(bound) || !object)
+            return bound;
         if (AbsorbsContextualLinks())
             descriptor = ContextualDescriptorOf(object);
         if (!descriptor)
