@@ -165,6 +165,39 @@ TEST_F(Descriptors, CompareEveryInstanceOfTheirContexts)
     EXPECT_FALSE(none || noContext);
 }
 
+TEST_F(Descriptors, KeepTheObjectsTheyFoundWhenTheirComponentsLeaveTheSession)
+{
+    const Descriptor::Ref seen = ToTheShape();
+    ASSERT_EQ(seen->SetPathOfContextInstances(Instances({m_fastener, m_bolt})), S_OK);
+    Path found;
+    ASSERT_EQ(seen->GetPathOfInstances(found), S_OK);
+    const auto unseen = QORMakeRef<Descriptor>(*seen);  // a copy finds its objects again
+    ASSERT_EQ(Product().Unload(m_bolt), S_OK);
+
+    Path kept, missing;
+    EXPECT_EQ(seen->GetPathOfInstances(kept), S_OK);
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(unseen->GetPathOfInstances(missing), S_FALSE);
+    EXPECT_TRUE(missing.empty());
+    EXPECT_FALSE(unseen->ComputeIsNull()) << "nothing was found that could be dead";
+
+    // The context is walked up to the first instance that is not in session.
+    Path context;
+    EXPECT_EQ(unseen->GetPathOfContextInstances(context), S_OK);
+    ASSERT_EQ(context.size(), 1u);
+    EXPECT_TRUE(QORComCmp(context[0].Get(), Object(m_fastener)));
+    PLMITyxVirtualObjectDescriptor_var path, contextPart;
+    ASSERT_EQ(unseen->GetSplittedVODescriptors(path, contextPart), S_OK);
+    EXPECT_EQ(Descriptor::Of(contextPart)->GetComponentId(), PathOf({m_fastener}));
+    EXPECT_EQ(Descriptor::Of(path)->GetComponentId(), PathOf({m_shapeInBolt, m_shape}));
+
+    // Without the object of the first instance, the target stands for the factory.
+    ASSERT_EQ(Product().Unload(m_fastener), S_OK);
+    QORHandle<QORBaseUnknown> factory;
+    ASSERT_EQ(unseen->GetFactory(QORBaseUnknown::ClassId(), factory.Out(), false), S_OK);
+    EXPECT_TRUE(QORComCmp(factory.Get(), &FeatureOf(m_shape)));
+}
+
 TEST_F(Descriptors, AreValidOnlyWhenEachElementLiesInWhatTheOneBeforeInstantiates)
 {
     const auto keyOf = [](HRESULT result) {

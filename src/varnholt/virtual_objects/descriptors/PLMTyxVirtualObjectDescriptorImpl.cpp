@@ -17,6 +17,8 @@
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
 #include <algorithm>
+#include <ranges>
+#include <utility>
 
 using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
 
@@ -78,30 +80,38 @@ QORIPLMComponent_var FindInSession(const QORComponentId& id)
     return id.GetObjectInSession(QORPLMQueryFilter::All);
 }
 
-HRESULT GiveComponent(const QORComponentId& id, QORIPLMComponent*& component)
+/// Looks a component up once; nothing, and `missing`, when it is not in session.
+HRESULT FindOnce(const QORComponentId& id, QORRef<QORIPLMComponent>& found, HRESULT missing)
 {
-    if (component)
-        return E_INVALIDARG;
-    if (!id)
-        return S_FALSE;
-    component = FindInSession(id).Detach();
-    return component ? S_OK : E_FAIL;
+    if (!found && id) {
+        found = FindInSession(id).Get();
+        if (!found)
+            return missing;
+    }
+    return S_OK;
 }
 
-/// Nothing, and S_FALSE, unless every instance is in session.
-HRESULT GiveInstances(const QORComponentId& whole, Path& path)
+HRESULT GiveComponent(const QORRef<QORIPLMComponent>& found, QORIPLMComponent*& component)
 {
-    if (!path.empty())
-        return E_INVALIDARG;
-    for (const QORComponentId& instance : SplitPath(whole).instances) {
-        const QORIPLMComponent_var component = FindInSession(instance);
-        if (!component || !QORTyxLinkToolbox::IsRelationType(TypeOf(instance))) {
+    if (!found)
+        return S_FALSE;
+    component = found.Get();
+    component->AddRef();
+    return S_OK;
+}
+
+HRESULT GivePath(const Path& found, Path& path)
+{
+    if (found.empty())
+        return S_FALSE;
+    for (const QORRef<QORIPLMComponent>& component : found) {
+        if (!component) {
             path.clear();
-            break;
+            return E_FAIL;
         }
-        path.emplace_back(component.Get());
+        path.push_back(component);
     }
-    return YesOrNo(!path.empty());
+    return S_OK;
 }
 
 HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
@@ -117,13 +127,47 @@ HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
     return S_OK;
 }
 
+bool IsRepresentationInstance(const QORComponentId& id)
+{
+    return TypeOf(id) == ObjectType::Relation_RepInstance;
+}
+
 HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
 {
     SplitPath split(whole);
     split.representation = varnholt::ComponentIdOf(instance);
-    if (instance && TypeOf(split.representation) != ObjectType::Relation_RepInstance)
+    if (instance && !IsRepresentationInstance(split.representation))
         return E_FAIL;
     whole = split.Joined();
+    return S_OK;
+}
+
+/// A context ends with its instance of a representation, when it has one.
+HRESULT ReplaceContextInstances(QORComponentId& context, const Path& path)
+{
+    Ids elements;
+    for (const QORRef<QORIPLMComponent>& component : path) {
+        elements.push_back(varnholt::ComponentIdOf(component.Get()));
+        if (TypeOf(elements.back()) != ObjectType::Relation_Instance)
+            return E_INVALIDARG;
+    }
+    if (const QORComponentId last = context.GetLastPathElement(); last && IsRepresentationInstance(last))
+        elements.push_back(last);
+    context = varnholt::JoinPath(elements);
+    return S_OK;
+}
+
+HRESULT ReplaceContextRepresentation(QORComponentId& context, QORIPLMComponent* instance)
+{
+    const QORComponentId representation = varnholt::ComponentIdOf(instance);
+    if (instance && !IsRepresentationInstance(representation))
+        return E_FAIL;
+    Ids elements = context ? context.GetElementaryPath() : Ids();
+    if (!elements.empty() && IsRepresentationInstance(elements.back()))
+        elements.pop_back();
+    if (representation)
+        elements.push_back(representation);
+    context = varnholt::JoinPath(elements);
     return S_OK;
 }
 
@@ -168,9 +212,38 @@ Descriptor::PLMTyxVirtualObjectDescriptorImpl(const Path& iPathOfInstances, QORI
     InternalSetTarget(target, {.convert = convert});
 }
 
+Descriptor::PLMTyxVirtualObjectDescriptorImpl() = default;
+
+Descriptor::~PLMTyxVirtualObjectDescriptorImpl() = default;
+
 Descriptor::PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTarget)
     : m_relationalTarget(relationalTarget)
 {
+}
+
+Descriptor::PLMTyxVirtualObjectDescriptorImpl(const Descriptor& other)
+    : PLMITyxVirtualObjectDescriptor(other)
+    , m_relationalTarget(other.m_relationalTarget)
+    , m_context(other.m_context)
+    , m_target(other.m_target)
+{
+}
+
+Descriptor& Descriptor::operator=(const Descriptor& other)
+{
+    m_relationalTarget = other.m_relationalTarget;
+    m_context = other.m_context;
+    m_target = other.m_target;
+    ForgetObjects();
+    return *this;
+}
+
+void Descriptor::ForgetObjects()
+{
+    m_pathOfInstances.clear();
+    m_instanceOfRepresentation = nullptr;
+    m_pathOfContextInstances.clear();
+    m_contextInstanceOfRepresentation = nullptr;
 }
 
 Descriptor::Ref Descriptor::FromList(const QORListPtrQORBaseUnknown& objects)
@@ -256,22 +329,30 @@ HRESULT Descriptor::SetTarget(QORBaseUnknown* target)
 
 HRESULT Descriptor::SetPathOfInstances(const Path& path)
 {
-    return ReplaceInstances(m_relationalTarget, path);
+    QOR_RETURN_IF_FAILED(ReplaceInstances(m_relationalTarget, path));
+    m_pathOfInstances.clear();
+    return S_OK;
 }
 
 HRESULT Descriptor::SetPathOfContextInstances(const Path& path)
 {
-    return ReplaceInstances(m_context, path);
+    QOR_RETURN_IF_FAILED(ReplaceContextInstances(m_context, path));
+    m_pathOfContextInstances.clear();
+    return S_OK;
 }
 
 HRESULT Descriptor::SetInstanceOfRepresentation(QORIPLMComponent* instance)
 {
-    return ReplaceRepresentation(m_relationalTarget, instance);
+    QOR_RETURN_IF_FAILED(ReplaceRepresentation(m_relationalTarget, instance));
+    m_instanceOfRepresentation = nullptr;
+    return S_OK;
 }
 
 HRESULT Descriptor::SetContextInstanceOfRepresentation(QORIPLMComponent* instance)
 {
-    return ReplaceRepresentation(m_context, instance);
+    QOR_RETURN_IF_FAILED(ReplaceContextRepresentation(m_context, instance));
+    m_contextInstanceOfRepresentation = nullptr;
+    return S_OK;
 }
 
 HRESULT Descriptor::Reset()
@@ -282,22 +363,68 @@ HRESULT Descriptor::Reset()
 
 HRESULT Descriptor::GetPathOfInstances(Path& path)
 {
-    return GiveInstances(m_relationalTarget, path);
+    if (!path.empty())
+        return E_INVALIDARG;
+    if (m_pathOfInstances.empty() && m_relationalTarget) {
+        Path found;
+        for (const QORComponentId& instance : SplitPath(m_relationalTarget).instances) {
+            QORIPLMComponent_var component;
+            if (QORTyxLinkToolbox::IsRelationType(TypeOf(instance)))
+                component = FindInSession(instance);
+            if (!component)
+                return S_FALSE;
+            found.emplace_back(component.Get());
+        }
+        m_pathOfInstances = std::move(found);
+    }
+    return GivePath(m_pathOfInstances, path);
 }
 
 HRESULT Descriptor::GetPathOfContextInstances(Path& path)
 {
-    return GiveInstances(m_context, path);
+    if (!path.empty())
+        return E_INVALIDARG;
+    if (m_pathOfContextInstances.empty() && m_context) {
+        // The walk passes one instance of a representation, and stops at a second one or at an instance that is not
+        // in session.
+        bool passedRepresentation = false;
+        for (const QORComponentId& element : m_context.GetElementaryPath()) {
+            if (IsRepresentationInstance(element)) {
+                if (std::exchange(passedRepresentation, true))
+                    break;
+                continue;
+            }
+            if (TypeOf(element) != ObjectType::Relation_Instance)
+                continue;
+            const QORIPLMComponent_var component = FindInSession(element);
+            if (!component)
+                break;
+            m_pathOfContextInstances.emplace_back(component.Get());
+        }
+    }
+    return GivePath(m_pathOfContextInstances, path);
 }
 
 HRESULT Descriptor::GetInstanceOfRepresentation(QORIPLMComponent*& instance)
 {
-    return GiveComponent(SplitPath(m_relationalTarget).representation, instance);
+    if (instance)
+        return E_INVALIDARG;
+    QOR_RETURN_IF_FAILED(FindOnce(SplitPath(m_relationalTarget).representation, m_instanceOfRepresentation, E_FAIL));
+    return GiveComponent(m_instanceOfRepresentation, instance);
 }
 
 HRESULT Descriptor::GetContextInstanceOfRepresentation(QORIPLMComponent*& instance)
 {
-    return GiveComponent(SplitPath(m_context).representation, instance);
+    if (instance)
+        return E_INVALIDARG;
+    if (!m_contextInstanceOfRepresentation && m_context) {
+        const QORComponentId last = m_context.GetLastPathElement();
+        if (!last)
+            return E_UNEXPECTED;
+        if (IsRepresentationInstance(last))
+            QOR_RETURN_IF_FAILED(FindOnce(last, m_contextInstanceOfRepresentation, E_FAIL));
+    }
+    return GiveComponent(m_contextInstanceOfRepresentation, instance);
 }
 
 HRESULT Descriptor::GetTarget(void** target, const IID& interfaceId)
@@ -309,10 +436,18 @@ HRESULT Descriptor::GetTarget(void** target, const IID& interfaceId)
 
 HRESULT Descriptor::GetRootReference(QORIPLMComponent*& root)
 {
+    const auto giveInSession = [&root](const QORComponentId& id) {
+        if (root)
+            return E_INVALIDARG;
+        if (!id)
+            return S_FALSE;
+        root = FindInSession(id).Detach();
+        return root ? S_OK : E_FAIL;
+    };
     QORComponentId rootId;
     const QORComponentId first = FirstElement(m_relationalTarget);
     if (!m_target || QORTyxLinkToolbox::IsRelationType(TypeOf(first)))
-        return GiveComponent(varnholt::OwnerOf(first), root);
+        return giveInSession(varnholt::OwnerOf(first));
 
     const QORComponentId last = m_relationalTarget.GetLastPathElement();
     if (TypeOf(last) == ObjectType::Port || TypeOf(last) == ObjectType::Connection)
@@ -321,7 +456,7 @@ HRESULT Descriptor::GetRootReference(QORIPLMComponent*& root)
         rootId = last;
     else
         return E_UNEXPECTED;
-    return GiveComponent(rootId, root);
+    return giveInSession(rootId);
 }
 
 HRESULT Descriptor::GetObjectInContext(QORTyxObjectInContext*& object)
@@ -355,9 +490,10 @@ HRESULT Descriptor::GetFactory(QORComponentId& component, bool orTarget) const
 HRESULT Descriptor::GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const
 {
     QORComponentId component;
-    QORBaseUnknown* const object = SUCCEEDED(GetFactory(component, orTargetCell))
-                                       ? component.GetObjectInSession(QORPLMQueryFilter::All)
-                                       : m_target.Get();
+    QORBaseUnknown* object =
+        SUCCEEDED(GetFactory(component, orTargetCell)) ? component.GetObjectInSession(QORPLMQueryFilter::All) : nullptr;
+    if (!object)
+        object = m_target.Get();
     if (!object)
         return E_FAIL;
     const HRESULT result = object->QueryInterface(interfaceId, factory);
@@ -416,12 +552,19 @@ bool Descriptor::HasPlainFactory() const
 HRESULT Descriptor::GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
                                              PLMITyxVirtualObjectDescriptor_var& context)
 {
-    if (!m_context)
+    Path contextInstances;
+    QORRef<QORIPLMComponent> contextRepresentation;
+    GetPathOfContextInstances(contextInstances);
+    GetContextInstanceOfRepresentation(contextRepresentation.Out());
+    if (contextInstances.empty() && !contextRepresentation)
         return S_FALSE;
-    const Ref withoutContext = QORMakeRef<Descriptor>(*this);
-    withoutContext->m_context = {};
-    path = withoutContext;
-    context = QORMakeRef<Descriptor>(m_context);
+
+    Path instances;
+    QORRef<QORIPLMComponent> representation;
+    GetPathOfInstances(instances);
+    GetInstanceOfRepresentation(representation.Out());
+    context = QORMakeRef<Descriptor>(contextInstances, contextRepresentation.Get(), nullptr, false);
+    path = QORMakeRef<Descriptor>(instances, representation.Get(), m_target.Get(), false);
     return S_OK;
 }
 
@@ -497,13 +640,10 @@ std::uint32_t Descriptor::ComputeHashKey() const
 
 bool Descriptor::ComputeIsNull()
 {
-    const auto isDead = [](const QORComponentId& id) {
-        const QORBaseUnknown* object = id.GetObjectInSession(QORPLMQueryFilter::All);
-        return id && (!object || object->IsNull());
-    };
-    const SplitPath path(m_relationalTarget);
-    return (m_target && m_target->GetImpl()->IsNull()) || isDead(path.representation)
-           || std::ranges::any_of(path.instances, isDead);
+    const auto isDead = [](const QORBaseUnknown* object) { return object && object->GetImpl()->IsNull(); };
+    return isDead(m_target.Get()) || isDead(m_instanceOfRepresentation.Get())
+           || std::ranges::any_of(m_pathOfInstances | std::views::reverse,
+                                  [&](const QORRef<QORIPLMComponent>& instance) { return isDead(instance.Get()); });
 }
 
 namespace {

@@ -7,7 +7,8 @@
 class QORTyxULRForPLO;
 
 /// The one implementation of a descriptor. It holds two paths of component ids and the target; the objects of those
-/// components are looked up in session when they are asked for. Make one with `QORMakeRef`.
+/// components are looked up in session when they are first asked for, and kept from then on. A copy keeps the ids
+/// and the target, and looks the objects up again. Make one with `QORMakeRef`.
 class PLMTyxVirtualObjectDescriptorImpl final : public PLMITyxVirtualObjectDescriptor {
     QOR_CLASS(PLMTyxVirtualObjectDescriptorImpl, PLMITyxVirtualObjectDescriptor);
 
@@ -22,13 +23,16 @@ public:
         bool updatePath = true;
     };
 
-    PLMTyxVirtualObjectDescriptorImpl() = default;
+    PLMTyxVirtualObjectDescriptorImpl();
+    ~PLMTyxVirtualObjectDescriptorImpl() override;
     /// From instances, an instance of a representation and a target, in this order; each is optional.
     explicit PLMTyxVirtualObjectDescriptorImpl(const QORListPtrQORBaseUnknown& objects);
     PLMTyxVirtualObjectDescriptorImpl(const Path& path, QORIPLMComponent* instanceOfRepresentation,
                                       QORBaseUnknown* target, bool convert);
     /// A whole path, with no target yet.
     explicit PLMTyxVirtualObjectDescriptorImpl(const QORComponentId& relationalTarget);
+    PLMTyxVirtualObjectDescriptorImpl(const PLMTyxVirtualObjectDescriptorImpl& other);
+    PLMTyxVirtualObjectDescriptorImpl& operator=(const PLMTyxVirtualObjectDescriptorImpl& other);
 
     /// The descriptor of a list as the constructor takes it, or null when the list is no such path.
     static Ref FromList(const QORListPtrQORBaseUnknown& objects);
@@ -48,19 +52,19 @@ public:
 
     /// The component with which the path, or else the context, begins. With `orTarget`, also a lone target's.
     HRESULT GetFactory(QORComponentId& component, bool orTarget) const;
-    /// That component's object, or else the target, asked for an interface. With `orTargetCell`, failing that, the
-    /// target's component.
+    /// That component's object, or else (none, or none in session) the target, asked for an interface. With
+    /// `orTargetCell`, failing that, the target's component.
     HRESULT GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const;
     /// Whether the factory is a plain reference or instance, whose snapshots the library makes itself.
     bool HasPlainFactory() const;
     /// The object that stands for the descriptor, with a reference: a snapshot, or the target itself when there is no
     /// path to it and `alwaysSnapshot` is off.
     HRESULT GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwaysSnapshot);
-    /// S_FALSE without a context.
+    /// S_FALSE when no object of the context is had. Both parts are made of the objects found.
     HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
                                      PLMITyxVirtualObjectDescriptor_var& context);
     std::uint32_t ComputeHashKey() const;
-    /// Whether some object of the path is dead.
+    /// Whether the target, or an object of the path found so far, is dead.
     bool ComputeIsNull();
 
     using PLMITyxVirtualObjectDescriptor::GetPathOfContextInstances;
@@ -95,8 +99,14 @@ private:
     /// S_FALSE when the descriptor needs a snapshot.
     HRESULT GetDirectTarget(QORBaseUnknown_var& target);
     HRESULT CheckContextValidity();
+    void ForgetObjects();
 
     QORComponentId m_relationalTarget;
     QORComponentId m_context;
     QORBaseUnknown_var m_target;
+    // The objects of the ids, once found in session.
+    Path m_pathOfInstances;
+    QORRef<QORIPLMComponent> m_instanceOfRepresentation;
+    Path m_pathOfContextInstances;
+    QORRef<QORIPLMComponent> m_contextInstanceOfRepresentation;
 };
