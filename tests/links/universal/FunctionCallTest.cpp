@@ -1,4 +1,5 @@
 #include "links/LinkTest.h"
+#include "support/ComponentLinks.h"
 #include "support/LinkNames.h"
 #include "support/RepositoryTest.h"
 #include "varnholt/links/services/ApplicativeAdapters.h"
@@ -32,6 +33,8 @@ std::string Text(const _SEQUENCE_octet& octets)
 
 /// How often the factories below rebuilt a stored call.
 int g_rebuiltCalls = 0;
+/// The factory that a feature names for the call that it stands for.
+int g_migrationFactory = 0;
 
 /// Goes from a feature to the feature of another name in its container.
 class Sibling final : public QORTyxFunctionAdapter {
@@ -147,7 +150,7 @@ class FeatureAsSibling final : public QORITyxDelegateMigration {
     QOR_CLASS(FeatureAsSibling, QORITyxDelegateMigration);
 
 public:
-    int GetFunctionCallFactoryID() override { return 0; }
+    int GetFunctionCallFactoryID() override { return g_migrationFactory; }
     HRESULT GetFunction(QORITyxFunction_var& function) override
     {
         function = QORMakeRef<Sibling>();
@@ -525,6 +528,32 @@ TEST_F(ThroughInstances, ACallThroughAVirtualObjectIsFoundOnlyByASearchThatWants
         EXPECT_EQ(ImplsOf(pointing),
                   includingVO ? std::vector<QORBaseUnknown*>{&user} : std::vector<QORBaseUnknown*>{});
     }
+}
+
+/// A link of a representation that goes through a virtual object, as links of the older generation do.
+class OlderLink : public RepositoryTest {
+protected:
+    std::deque<ComponentLink> m_sources;
+};
+
+TEST_F(OlderLink, WhoseTargetCannotBecomeACallIsLeftUnboundWithTheResultOfItsBind)
+{
+    const QORComponentId pointing = NewRepresentation("pointing");
+    ComponentLink& source = m_sources.emplace_back(DocumentOf(pointing), pointing);
+    const auto designation = QORTyxUniversalLinkImpl::CreateFromLinkableObject(
+        *QORILinkableObject_var(&FeatureOf(NewRepresentation("shape"))));
+    ASSERT_TRUE(designation);
+    designation->SetVOLegacy(QORTyxVOLegacy::TargetOnly);
+    ASSERT_EQ(QORTyxLink::CreateLink(*designation, source), S_OK);
+    ASSERT_EQ(source.Link().ResetBinding(), S_OK);
+
+    g_migrationFactory = 99;  // no such factory
+    const LogCapture log;
+    QORBaseUnknown_var object;
+    EXPECT_EQ(source.Link().BindInternal(object, nullptr), S_OK);
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(log.Contains("Cannot retrieve a QORITyxFunctionCallFactory"));
+    EXPECT_EQ(source.Link().GetSolver()->GetStatus(), QORLinkSolver::Status::NotBound);
 }
 
 }  // namespace

@@ -235,14 +235,15 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
     HRESULT result = bind();
     if (const QORITyxDelegateMigration_var delegate = mayMigrate && !watch.IsDestroyed() ? object : nullptr) {
         object = nullptr;
-        const QORTyxUniversalLinkImpl::Ref call = QORTyxUniversalLinkImpl::CreateFunctionCallMigrationIntent(*delegate);
-        if (!call) {
+        // A target that cannot become a call leaves the link unbound, with the answer of the first bind.
+        if (const QORTyxUniversalLinkImpl::Ref call =
+                QORTyxUniversalLinkImpl::CreateFunctionCallMigrationIntent(*delegate)) {
+            call->SetVOLegacy(m_voLegacy);
+            ApplyUniversalLink(*call);
+            result = bind();
+        } else {
             ResetBinding();
-            return HR_LINKSOLVE_ContainerNotLoaded;
         }
-        call->SetVOLegacy(m_voLegacy);
-        ApplyUniversalLink(*call);
-        result = bind();
     }
 
     if (type != QORLinkSolver::ULRTargetType::ProxyOfUnreachableTarget)
