@@ -159,6 +159,18 @@ TEST_F(LinkLifeTest, ACloneInAnotherDocumentGetsItsOwnIdAndSymbol)
     EXPECT_THAT(PointingAt(m_first), testing::UnorderedElementsAre(m_user, &stranger));
 }
 
+// The assembly goes first, and the lock of its garbaged link, given back on the way, removes nothing by itself.
+TEST_F(LinkLifeTest, AGarbagedLinkThatLocksAnOlderPartEndsWithTheSession)
+{
+    QORDocument& assembly = NewDocument();
+    RecordingSource& source = Point(NewSource("input", &AddFeature(assembly, "late")), m_first);
+    ASSERT_EQ(source.link->Garbage(), S_OK);
+    ASSERT_EQ(m_part->IsLocked(), 1);
+
+    RestartSession();
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(LinkLifeTest, IsCountedOnceOnItsSymbolInEveryState)
 {
     Point(NewSource("other"), m_second);
