@@ -171,14 +171,15 @@ TEST_F(OpenAndSave, AFileThatOtherProcessesReplaceWhileItIsReadGivesOneVersionOr
         }));
     }
 
-    int whole = 0;
-    int refused = 0;
-    for (int open = 0; open < kOpens && !HasFailure(); ++open) {
+    // Opens the file and reads every container; answers how many were missing.
+    const auto readAll = [&](int open) {
         RestartSession();
         ClearIncidents();
         QORDocument* document = nullptr;
         const HRESULT opened = QORDocumentServices::Open(m_folder.Path("a.QORPart"), document);
-        ASSERT_TRUE(SUCCEEDED(opened) && document) << "open " << open << ": " << IncidentKeys().size();
+        EXPECT_TRUE(SUCCEEDED(opened) && document) << "open " << open << ": " << IncidentKeys().size();
+        if (!document)
+            return kContainers;
         std::set<std::string> versions;
         int missing = 0;
         for (int i = 0; i < kContainers; ++i) {
@@ -193,14 +194,20 @@ TEST_F(OpenAndSave, AFileThatOtherProcessesReplaceWhileItIsReadGivesOneVersionOr
         if (missing > 0) {
             EXPECT_TRUE(FindIncident("ERR_TYX_0059")) << "open " << open << ": " << missing << " containers missing";
         }
-        (missing == 0 ? whole : refused) += 1;
-    }
+        return missing;
+    };
+
+    int refused = 0;
+    for (int open = 0; open < kOpens && !HasFailure(); ++open)
+        refused += readAll(open) > 0 ? 1 : 0;
     for (const pid_t writer : writers) {
         kill(writer, SIGKILL);
         Wait(writer);
     }
-    EXPECT_GT(whole, 0);
     EXPECT_GT(refused, 0) << "no file was replaced while it was read";
+    // How many opens read a whole version while the writers ran depends on the machine's load; once they have
+    // stopped, every open does.
+    EXPECT_EQ(readAll(kOpens), 0) << "the last version written is not read whole";
 }
 
 TEST_F(OpenAndSave, AnIndependentReaderListsTheElementsOfTheFile)
