@@ -1,4 +1,5 @@
-// The modeler's features: finding them by name among many.
+// The modeler's features: a link made through them, from a new feature of an assembly to each feature of the parts,
+// and finding features by name among many.
 
 #include "support/Figures.h"
 #include "varnholt/document/services/QORDocumentServices.h"
@@ -10,10 +11,14 @@
 #include <vector>
 
 using namespace varnholt::bench;
+using varnholt::host::Feature;
 using varnholt::host::FeatureContainer;
 
 namespace {
 
+constexpr std::size_t kFewParts = 100;
+constexpr std::size_t kManyParts = 1'000;
+constexpr std::size_t kFeaturesPerPart = 100;
 /// So that the look-ups among few features take long enough to time.
 constexpr int kLookUpRounds = 10;
 
@@ -34,6 +39,39 @@ FeatureContainer& NewFeatures(const char* type)
     QORDocument* document = nullptr;
     Require(QORDocumentServices::New(type, document) == S_OK, "New");
     return *FeatureContainer::Of(*document);
+}
+
+/// The seconds of making the links alone, once the parts are made.
+double LinkSeconds(std::size_t parts)
+{
+    return Median([&] {
+        StartSession();
+        std::vector<Feature*> targets;
+        for (std::size_t part = 0; part < parts; ++part) {
+            FeatureContainer& features = NewFeatures("QORPart");
+            for (std::size_t i = 0; i < kFeaturesPerPart; ++i)
+                targets.push_back(features.AddFeature("face"));
+        }
+        FeatureContainer& users = NewFeatures("QORProduct");
+        const double seconds = SecondsOnce([&] {
+            for (Feature* target : targets) {
+                Feature* const user = users.AddFeature("user");
+                Require(user && user->SetLink("target", target) == S_OK, "SetLink");
+            }
+        });
+        EndSession();
+        return seconds;
+    });
+}
+
+double Links(std::size_t parts)
+{
+    static std::vector<std::pair<std::size_t, double>> measured;
+    for (const auto& [count, seconds] : measured) {
+        if (count == parts)
+            return seconds;
+    }
+    return measured.emplace_back(parts, LinkSeconds(parts)).second;
 }
 
 /// The seconds of finding each of `count` features by its name, all names different.
@@ -61,6 +99,16 @@ double FindSeconds(std::size_t count)
 }
 
 }  // namespace
+
+QOR_FIGURE(host_link_units, 6)
+{
+    return Units(Links(kFewParts) / static_cast<double>(kFewParts * kFeaturesPerPart));
+}
+
+QOR_FIGURE(host_link_growth, 15)
+{
+    return Links(kManyParts) / Links(kFewParts);
+}
 
 QOR_FIGURE(find_feature_by_name_growth, 15)
 {

@@ -88,6 +88,8 @@ public:
     static bool IsGubNativeReadOnlySD(QORBaseUnknown* streamDescriptor);
     static bool CheckDerivedFromCollaborativeModificationContext(QORBaseUnknown* streamDescriptor);
     static bool IsGubNativeReadOnlyContainer(const UndoRedoContainer* record);
+    /// The same for a record whose document's stream descriptor, or null, the caller has found already.
+    static bool IsGubNativeReadOnlyContainer(QORBaseUnknown* streamDescriptorOfRecord);
     static bool IsGubNativeReadOnlyComponent(QORBaseUnknown* object);
     static bool IsReadOnlyContainer(const UndoRedoContainer* record);
 

@@ -63,7 +63,12 @@ bool QORTyxSessionPrivateData::CheckDerivedFromCollaborativeModificationContext(
 
 bool QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(const UndoRedoContainer* record)
 {
-    return IsGubNativeReadOnlySD(DescriptorOf(record)) && OlderGenerationIsGuardedNow();
+    return IsGubNativeReadOnlyContainer(DescriptorOf(record));
+}
+
+bool QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(QORBaseUnknown* streamDescriptorOfRecord)
+{
+    return IsGubNativeReadOnlySD(streamDescriptorOfRecord) && OlderGenerationIsGuardedNow();
 }
 
 bool QORTyxSessionPrivateData::IsGubNativeReadOnlyComponent(QORBaseUnknown* object)

@@ -58,23 +58,23 @@ private:
 
 class ExchangeMementoFactory : public QORTyxUndoRedoMementoFactory {
 public:
-    ExchangeMementoFactory(const char* kind, std::function<void()> exchange)
+    ExchangeMementoFactory(const char* kind, DataContainer::PendingExchange& exchange)
         : QORTyxUndoRedoMementoFactory(TYX_MODIFYING | TYX_DIRTY)
         , m_kind(kind)
-        , m_exchange(std::move(exchange))
+        , m_exchange(exchange)
     {
     }
 
     const char* GetType() const override { return m_kind; }
     HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
     {
-        memento = new ExchangeMemento(GetAllFlags(), m_exchange);
+        memento = new ExchangeMemento(GetAllFlags(), m_exchange.Shared());
         return S_OK;
     }
 
 private:
     const char* m_kind;
-    std::function<void()> m_exchange;
+    DataContainer::PendingExchange& m_exchange;
 };
 
 }  // namespace
@@ -131,7 +131,26 @@ HRESULT DataContainer::SetData(QORBinary data)
     });
 }
 
-HRESULT DataContainer::Change(const char* kind, const std::function<void()>& exchange)
+std::function<void()> DataContainer::PendingExchange::Shared()
+{
+    if (!m_shared)
+        m_shared = m_share(m_callable);
+    return m_shared;
+}
+
+void DataContainer::PendingExchange::operator()()
+{
+    m_shared ? m_shared() : m_run(m_callable);
+}
+
+bool DataContainer::IsUndoable(QORDocument& document)
+{
+    if (m_undoable == Undoable::Unknown)
+        m_undoable = IsObservedDocumentType(document) ? Undoable::Yes : Undoable::No;
+    return m_undoable == Undoable::Yes;
+}
+
+HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
 {
     if (IsNull())
         return E_FAIL;
@@ -139,7 +158,7 @@ HRESULT DataContainer::Change(const char* kind, const std::function<void()>& exc
 
     // Catalogs and clipboard documents take no part in undo, and a recorder would refuse them.
     QORDocument* const document = GetDocument();
-    if (document && !(QORSessionUndoRunning && IsObservedDocumentType(*document))) {
+    if (document && !(QORSessionUndoRunning && IsUndoable(*document))) {
         QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
     } else {
         QORTyxMementoId id;

@@ -3,6 +3,8 @@
 #include "varnholt/host/modeler/Container.h"
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class QORStorage;
 class QORStreamDefinition;
@@ -44,9 +46,44 @@ public:
     const QORBinary& GetData() const { return m_data; }
     HRESULT SetData(QORBinary data);
 
-    /// Makes an undoable change, and marks the document modified. `exchange` swaps the present state with the other
-    /// one: it runs now, and at each undo and redo. When recording is refused, nothing changes.
-    HRESULT Change(const char* kind, const std::function<void()>& exchange);
+    /// Makes an undoable change, and marks the document modified. `exchange`, a callable, swaps the present state with
+    /// the other one: it runs now, and at each undo and redo. When recording is refused, nothing changes. It is moved
+    /// into a memento only when one is kept, so a change that nobody can undo copies nothing.
+    template <class Exchange>
+    HRESULT Change(const char* kind, Exchange&& exchange)
+    {
+        using Callable = std::remove_cvref_t<Exchange>;
+        return Change(kind, PendingExchange(
+                                &exchange, [](void* callable) { (*static_cast<Callable*>(callable))(); },
+                                [](void* callable) -> std::function<void()> {
+                                    return [shared = std::make_shared<Callable>(
+                                                std::move(*static_cast<Callable*>(callable)))] { (*shared)(); };
+                                }));
+    }
+
+    /// A caller's exchange, run in place until a memento needs it; from then on the memento's copy is the one.
+    class PendingExchange {
+    public:
+        using Run = void (*)(void* callable);
+        using Share = std::function<void()> (*)(void* callable);
+
+        PendingExchange(void* callable, Run run, Share share)
+            : m_callable(callable)
+            , m_run(run)
+            , m_share(share)
+        {
+        }
+
+        /// Moves the callable into shared state at the first call; each result runs that state.
+        std::function<void()> Shared();
+        void operator()();
+
+    private:
+        void* m_callable;
+        Run m_run;
+        Share m_share;
+        std::function<void()> m_shared;
+    };
 
     /// For a container whose data is still in the file, or may not be read.
     void SetLoadState(QORContainerLoadState state) { m_state = state; }
@@ -74,10 +111,15 @@ protected:
     virtual HRESULT Write(QORStreamDefinition& stream);
 
 private:
+    HRESULT Change(const char* kind, PendingExchange exchange);
+    /// Whether changes are recorded for undo, which the type of the document decides once and for all.
+    bool IsUndoable(QORDocument& document);
+
     HRESULT ReadFrom(QORStorage* storage);
     HRESULT SaveProperties(QORStorage& storage);
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
+    enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
     QORBinary m_data;
 };
 

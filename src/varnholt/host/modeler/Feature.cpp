@@ -22,11 +22,6 @@ Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
 
 Feature::~Feature() = default;
 
-HRESULT Feature::Change(const char* kind, const std::function<void()>& exchange)
-{
-    return m_alive ? m_owner->Change(kind, exchange) : E_FAIL;
-}
-
 void Feature::SetAlias(const QORUnicodeString& name)
 {
     Change("Name", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(name)] {
@@ -59,11 +54,15 @@ HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
 
 HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)
 {
-    const auto other = std::make_shared<FeatureLink::Owner>(std::move(replacement));
-    const HRESULT result =
-        Change("Link", [self = QORRef(this), attribute, other] { self->ExchangeLink(attribute, *other); });
-    if (FAILED(result) && *other)
-        (*other)->SetInUse(false);
+    struct Exchange {
+        QORRef<Feature> feature;
+        QORUnicodeString attribute;
+        FeatureLink::Owner other;
+        void operator()() { feature->ExchangeLink(attribute, other); }
+    } exchange{this, attribute, std::move(replacement)};
+    const HRESULT result = Change("Link", exchange);
+    if (FAILED(result) && exchange.other)
+        exchange.other->SetInUse(false);
     return result;
 }
 

@@ -72,7 +72,8 @@ private:
 
     Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent);
 
-    HRESULT Change(const char* kind, const std::function<void()>& exchange);
+    template <class Exchange>
+    HRESULT Change(const char* kind, Exchange&& exchange);
     /// Makes `replacement`, a garbaged link or none, the attribute's link.
     HRESULT ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement);
     void ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other);

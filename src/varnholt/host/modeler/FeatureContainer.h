@@ -68,4 +68,11 @@ private:
     std::uint32_t m_generation = NewGeneration();
 };
 
+// Here, where the container is complete.
+template <class Exchange>
+HRESULT Feature::Change(const char* kind, Exchange&& exchange)
+{
+    return m_alive ? m_owner->Change(kind, std::forward<Exchange>(exchange)) : E_FAIL;
+}
+
 }  // namespace varnholt::host

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,8 +58,9 @@ UndoRedoDocument::~UndoRedoDocument() = default;
 
 QORDocument* UndoRedoContainer::GetDocument() const
 {
-    const QORITyxPlug_var plug(m_container);
-    return plug ? plug->GetDocument() : nullptr;
+    if (!std::exchange(m_plugSought, true))
+        m_plug = QORITyxPlug_var(m_container).Get();  // a reference to the container, which the record holds anyway
+    return m_plug ? m_plug->GetDocument() : nullptr;
 }
 
 void UndoRedoContainer::SetContainerTypeFlag(const QORDocument& document)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/platform/collections/QORQuvSharable.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
     }
 
     QORBaseUnknown* GetContainer() const { return m_container.Get(); }
-    /// Through the container's plug; null when it has none.
+    /// Through the container's plug, which is sought once; null when it has none.
     QORDocument* GetDocument() const;
 
     std::uint32_t GetFlags() const { return m_flags; }
@@ -70,6 +71,8 @@ public:
 private:
     std::uint32_t m_flags;
     QORRef<QORBaseUnknown> m_container;
+    mutable QORRef<QORITyxPlug> m_plug;
+    mutable bool m_plugSought = false;
 };
 
 /// Drops the undo engine's record of a container, or without one that of the document, which must be dead by then.

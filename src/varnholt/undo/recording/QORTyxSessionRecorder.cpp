@@ -123,13 +123,16 @@ void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
     m_transaction = nullptr;
     m_mode = Undefined;
     m_repRef = {};
+    m_document = nullptr;
+    m_descriptor = nullptr;
     if (!m_record)
         return;
 
     ChooseMode(*manager);
-    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_record->GetDocument());
-    if (descriptor)
-        m_repRef = descriptor->GetComponentId().GetObjectInSession();
+    m_document = m_record->GetDocument();
+    m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
+    if (m_descriptor)
+        m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
 }
 
 void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)
@@ -219,7 +222,7 @@ bool QORTyxSessionRecorder::RefusesWithoutMemento(const QORTyxUndoRedoMementoFac
     if (KeepsMementos() || m_mode == Undefined || m_mode == Replaying || m_mode == NotReady)
         return false;
     return varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
-           && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(m_record.Get())
+           && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(m_descriptor)
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
 }
 
@@ -248,11 +251,10 @@ HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& fac
         QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
                                                                               TYX_UNR_DISABLED_BYINHIBITORS);
     }
-    data.document = m_record->GetDocument();
+    data.document = m_document;
     QOR_ASSERT_TEXT(data.document, "oUndoRedoData.m_doc");
-    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(data.document);
-    if (descriptor && descriptor->HasAuthoringFormat())
-        data.streamDescriptorStamp = descriptor->GetSessionStamp();
+    if (m_descriptor && m_descriptor->HasAuthoringFormat())
+        data.streamDescriptorStamp = m_descriptor->GetSessionStamp();
 
     TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Has "
                               "Flag(TYX_DIRTY) cont[%s,0x%X] \n");

@@ -5,6 +5,7 @@
 #include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
 
 class QOREModelUndoRedoManager;
+class QORTyxDocumentSD;
 
 /// The road of every modification of a container's data. Make one on the stack, and record before modifying:
 ///
@@ -50,6 +51,9 @@ private:
 
     QORBaseUnknown_var m_repRef;
     QORRef<UndoRedoContainer> m_record;
+    /// Of the record's container, found once for the whole recording.
+    QORDocument* m_document = nullptr;
+    QORTyxDocumentSD* m_descriptor = nullptr;
     unsigned m_number = 0;
 };
 
