@@ -31,10 +31,11 @@ public:
     /// Each lives as long as the format that it serves.
     static inline int alive = 0;
 
-    bool ObjectToTempoFile(QORBaseUnknown* object, QORUnicodeString& path) override
+    // Derived formats answer numbers, as the base does.
+    int ObjectToTempoFile(QORBaseUnknown* object, QORUnicodeString& path) override
     {
         const QORIText_var text = object;
-        return text && std::ofstream(path.ToStdString()) << text->Text();
+        return text && std::ofstream(path.ToStdString()) << text->Text() ? 1 : 0;
     }
 };
 
@@ -152,13 +153,13 @@ TEST_F(Clipboard, PastesWhatTheSystemKeptWhenSettingItFails)
 TEST_F(Clipboard, ADragDeliversItsObjectAndLeavesTheClipboardAlone)
 {
     Copy(Text("copied"), {TextBindNativeFormat()});
-    EXPECT_FALSE(QORCloseDrag());
+    EXPECT_EQ(QORCloseDrag(), 0);
     const QORBaseUnknown_var dragged = Text("dragged");
     QORSetDrag(dragged.Get(), FileFormat());
-    ASSERT_TRUE(QORCloseDrag());
+    ASSERT_EQ(QORCloseDrag(), 1);
 
-    EXPECT_FALSE(QORSetSystemDrag(QORMakeRef<RenderedData>().Get()));
-    ASSERT_TRUE(QORSetSystemDrag(QORGetSystemDrag()));
+    EXPECT_EQ(QORSetSystemDrag(QORMakeRef<RenderedData>().Get()), 0);
+    ASSERT_EQ(QORSetSystemDrag(QORGetSystemDrag()), 1);
     EXPECT_THAT(QORGetDragFormats(), ElementsAre(FileFormat()));
     EXPECT_EQ(QORGetDrag(FileFormat()), dragged.Get());
     EXPECT_EQ(QORGetLastDragDataFormat(), m_desktop.RegisterClipboardFormatA("TextFile"));
@@ -377,8 +378,8 @@ TEST_F(Clipboard, TheFormatsGoWhenTheirLastSessionCloses)
     QORFormat* text = TextBindNativeFormat();
     QORFormat namesake("Text");
     EXPECT_EQ(QORFormat::GetRegisteredFormat("Text"), text);
-    EXPECT_FALSE(namesake.Match(nullptr));
-    EXPECT_TRUE(namesake.Match("Text"));
+    EXPECT_EQ(namesake.Match(nullptr), 0);
+    EXPECT_EQ(namesake.Match("Text"), 1);
 
     EXPECT_EQ(QORFormat::OpenSession(), 1);
     EXPECT_EQ(QORFormat::OpenSession(), 2);
@@ -394,32 +395,37 @@ TEST_F(Clipboard, SystemFormatsCarryTextInABlockAndObjectsInAFile)
     QORSystemTextFormat& text = *static_cast<QORSystemTextFormat*>(TextBindNativeFormat()->GetImpl());
     FORMATETC request{};
     STGMEDIUM medium;
-    ASSERT_TRUE(text.ProvideTempoData(Text("").Get(), &request, &medium));
+    ASSERT_EQ(text.ProvideTempoData(Text("").Get(), &request, &medium), 1);
     EXPECT_EQ(request.cfFormat, CF_UNICODETEXT);
     EXPECT_EQ(GlobalSize(medium.hGlobal), 2U);
-    EXPECT_FALSE(text.ProvideTempoData(QORMakeRef<QORBaseUnknown>().Get(), &request, &medium));
+    EXPECT_EQ(text.ProvideTempoData(QORMakeRef<QORBaseUnknown>().Get(), &request, &medium), 0);
 
     QORBaseUnknown* pasted = nullptr;
     medium.tymed = TYMED_FILE;
-    EXPECT_FALSE(text.ProvideTempoObject(&request, &medium, pasted));
+    EXPECT_EQ(text.ProvideTempoObject(&request, &medium, pasted), 0);
     EXPECT_EQ(pasted, nullptr);
     medium.tymed = TYMED_HGLOBAL;
-    ASSERT_TRUE(text.ProvideTempoObject(&request, &medium, pasted));
+    ASSERT_EQ(text.ProvideTempoObject(&request, &medium, pasted), 1);
     EXPECT_EQ(QORIText_var(pasted)->Text(), "");
     pasted->Release();
     ReleaseStgMedium(&medium);
 
     TextFileFormat& file = *new TextFileFormat(new QORFormat("Scratch"));  // the format's from now on
     const std::string held = m_folder.WriteFile("held.txt", "");
-    EXPECT_TRUE(file.HoldFile(held.c_str()));
-    EXPECT_FALSE(file.HoldFile(m_folder.Path("other.txt").c_str()));
+    EXPECT_EQ(file.HoldFile(held.c_str()), 1);
+    EXPECT_EQ(file.HoldFile(m_folder.Path("other.txt").c_str()), 0);
     EXPECT_STREQ(file.HoldedFile(), held.c_str());
-    ASSERT_TRUE(file.ProvideTempoData(Text("written").Get(), nullptr, &medium));
+    ASSERT_EQ(file.ProvideTempoData(Text("written").Get(), nullptr, &medium), 1);
     EXPECT_EQ(medium.lpszFileName, QORUnicodeString(held).ToUtf16());
     EXPECT_EQ(ReadFile(held), "written");
-    EXPECT_TRUE(file.ReleaseTempoData(&medium));
+    EXPECT_EQ(file.ReleaseTempoData(&medium), 1);
     EXPECT_FALSE(std::filesystem::exists(held));
-    EXPECT_FALSE(file.ReleaseFile());
+    EXPECT_EQ(file.ReleaseFile(), 0);
+    EXPECT_EQ(file.ProvideTempoObject(&request, &medium, pasted), 1);
+    EXPECT_EQ(file.FileToTempoObject("anywhere", pasted), 0);
+
+    QORFormat* const unnamed = new QORFormat(nullptr);  // registered, and so deleted with the session
+    EXPECT_EQ((new QORSystemTextFormat(unnamed))->SystemFormat(), nullptr);
 }
 
 class PlainFormat : public QORFormat {
@@ -434,10 +440,10 @@ TEST_F(Clipboard, AFormatTakesOneSystemFormatAndGivesItUpToItsHolder)
     auto* system = new QORSystemFormat(format);
     EXPECT_EQ(format->GetImpl(), system);
     QORSystemFormat other;
-    EXPECT_FALSE(format->SetImpl(&other));
+    EXPECT_EQ(format->SetImpl(&other), 0);
     EXPECT_EQ(other.Format(), nullptr);
 
-    ASSERT_TRUE(format->SetImpl(nullptr));
+    ASSERT_EQ(format->SetImpl(nullptr), 1);
     EXPECT_EQ(system->Format(), nullptr);
     EXPECT_EQ(system->SystemFormat(), nullptr);
     delete system;  // given up, so the format no longer deletes it

@@ -277,10 +277,10 @@ void QORSetDrag(QORBaseUnknown* object, QORFormat* format)
     TheDrag().Put(object, format);
 }
 
-bool QORCloseDrag(std::uint32_t /*dropEffect*/)
+int QORCloseDrag(std::uint32_t /*dropEffect*/)
 {
     TheDrag().Close();
-    const bool made = static_cast<bool>(TheDrag().data);
+    const int made = TheDrag().data ? 1 : 0;
     TheDrag().DispatchIsModified();
     return made;
 }
@@ -290,14 +290,14 @@ IDataObject* QORGetSystemDrag()
     return TheDrag().data.Get();
 }
 
-bool QORSetSystemDrag(IDataObject* data)
+int QORSetSystemDrag(IDataObject* data)
 {
     QORCLESessionClipboard& drag = TheDrag();
     if (data && drag.data && drag.data.Get() != data)
-        return false;
+        return 0;
     drag.data = data;
     drag.ReadObjects(nullptr);
-    return true;
+    return 1;
 }
 
 QORBaseUnknown* QORGetDrag(const QORFormat* format)

@@ -52,12 +52,12 @@ bool QORClipIsDocSource(const QORDocument* document);
 
 void QOROpenDrag();
 void QORSetDrag(QORBaseUnknown* object, QORFormat* format);
-/// False when nothing is dragged.
-bool QORCloseDrag(std::uint32_t dropEffect = 0);
+/// 1 when a data object was made over the dragged objects, 0 when nothing is dragged.
+int QORCloseDrag(std::uint32_t dropEffect = 0);
 /// No reference is added.
 IDataObject* QORGetSystemDrag();
-/// False when the drag holds another data object. Null drops it.
-bool QORSetSystemDrag(IDataObject* data);
+/// 0 when the drag holds another data object, else 1. Null drops it.
+int QORSetSystemDrag(IDataObject* data);
 QORBaseUnknown* QORGetDrag(const QORFormat* format);
 QORListPtrQORFormat QORGetDragFormats();
 QORCLE* QORGetObjectDrag();

@@ -60,19 +60,19 @@ QORFormat::~QORFormat()
     GetRegistry().counts.erase(this);
 }
 
-bool QORFormat::SetImpl(QORSystemFormat* system)
+int QORFormat::SetImpl(QORSystemFormat* system)
 {
     if (system == m_system.get())
-        return true;
+        return 1;
     if (system && (m_system || (system->Format() && system->Format() != this)))
-        return false;
+        return 0;
     // A system format given up serves no format and is its holder's again.
     if (m_system)
         m_system->SetFormat(nullptr);
     m_system.reset(system);
     if (system)
         system->SetFormat(this);
-    return true;
+    return 1;
 }
 
 QORFormat* QORFormat::GetRegisteredFormat(const char* name)

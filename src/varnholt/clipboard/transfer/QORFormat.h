@@ -26,8 +26,8 @@ public:
 
     /// May be null.
     virtual const char* Name() const { return m_name ? m_name->c_str() : nullptr; }
-    /// False when either name is null.
-    virtual bool Match(const char* name) const { return name && m_name == name; }
+    /// 1 when both names are there and the same, else 0.
+    virtual int Match(const char* name) const { return name && m_name == name ? 1 : 0; }
 
     /// For people; it plays no part in matching.
     void SetFullName(const QORUnicodeString& name) { m_fullName = name; }
@@ -47,8 +47,8 @@ protected:
     /// Registers nothing.
     QORFormat();
 
-    /// Takes the system format over. False when either has another partner. Null gives the present one up.
-    bool SetImpl(QORSystemFormat* system);
+    /// Takes the system format over: 1, or 0 when either has another partner. Null gives the present one up.
+    int SetImpl(QORSystemFormat* system);
 
 private:
     friend class QORSystemFormat;

@@ -41,12 +41,12 @@ QORSystemFileFormat::~QORSystemFileFormat()
     QORSystemFileFormat::ReleaseFile();
 }
 
-bool QORSystemFileFormat::ReleaseFile()
+int QORSystemFileFormat::ReleaseFile()
 {
     if (m_file.empty())
-        return false;
+        return 0;
     std::remove(std::exchange(m_file, {}).c_str());
-    return true;
+    return 1;
 }
 
 std::string QORSystemFileFormat::AllocateDefaultSpace() const
@@ -57,29 +57,29 @@ std::string QORSystemFileFormat::AllocateDefaultSpace() const
     return folder + "/qorclipboard" + std::to_string(reinterpret_cast<std::intptr_t>(this));
 }
 
-bool QORSystemFileFormat::HoldFile(const char* path)
+int QORSystemFileFormat::HoldFile(const char* path)
 {
     if (m_file.empty())
         m_file = varnholt::ViewOf(path);
-    return m_file == varnholt::ViewOf(path);
+    return m_file == varnholt::ViewOf(path) ? 1 : 0;
 }
 
-bool QORSystemFileFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* /*request*/, STGMEDIUM* medium)
+int QORSystemFileFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* /*request*/, STGMEDIUM* medium)
 {
     if (!medium)
-        return false;
+        return 0;
     if (m_file.empty())
         m_file = AllocateDefaultSpace();
 
     QORUnicodeString path = m_file;
-    const bool written = !m_file.empty() && ObjectToTempoFile(object, path);
+    const bool written = !m_file.empty() && ObjectToTempoFile(object, path) != 0;
     if (!written || path != m_file)
         QORSystemFileFormat::ReleaseFile();  // or what was written there before would stay behind
     m_file = written ? path.ToStdString() : "";
 
     medium->tymed = TYMED_FILE;
     medium->lpszFileName = QORUnicodeString(m_file).ToUtf16();
-    return !m_file.empty();
+    return m_file.empty() ? 0 : 1;
 }
 
 QORSystemTextFormat::QORSystemTextFormat(QORFormat* format)
@@ -88,26 +88,31 @@ QORSystemTextFormat::QORSystemTextFormat(QORFormat* format)
     SetSystemFormat({.cfFormat = CF_UNICODETEXT, .tymed = TYMED_HGLOBAL});
 }
 
-bool QORSystemTextFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium)
+FORMATETC* QORSystemTextFormat::SystemFormat()
+{
+    return Format() && Format()->Name() ? QORSystemFormat::SystemFormat() : nullptr;
+}
+
+int QORSystemTextFormat::ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium)
 {
     if (request && request->cfFormat == 0)
         request->cfFormat = CF_UNICODETEXT;
     const QORIText_var source = object;
     if (!source || !medium)
-        return false;
+        return 0;
 
     const std::u16string text = source->Text().ToUtf16();
     medium->tymed = TYMED_HGLOBAL;
     medium->hGlobal = varnholt::CopyToGlobal(std::as_bytes(std::span(text.c_str(), text.size() + 1))).release();
-    return true;
+    return medium->hGlobal ? 1 : 0;
 }
 
-bool QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object)
+int QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object)
 {
     object = nullptr;
     if (!request || request->cfFormat != CF_UNICODETEXT || !medium || medium->tymed != TYMED_HGLOBAL
         || !medium->hGlobal)
-        return false;
+        return 0;
 
     // Another program's block may lack the terminating null.
     std::u16string text(GlobalSize(medium->hGlobal) / sizeof(char16_t), u'\0');
@@ -115,15 +120,16 @@ bool QORSystemTextFormat::ProvideTempoObject(FORMATETC* request, STGMEDIUM* medi
                 reinterpret_cast<std::uint8_t*>(text.data()));
     text.resize(std::min(text.find(u'\0'), text.size()));  // the text ends at its first null
     object = QORIText_var(QORMakeRef<QORTextTempo>(QORUnicodeString::FromUtf16(text))).Detach();
-    return true;
+    return 1;
 }
 
-bool QORSystemTextFormat::ReleaseTempoObject(QORBaseUnknown*& object)
+int QORSystemTextFormat::ReleaseTempoObject(QORBaseUnknown*& object)
 {
     const LifeCycleObject_var life = object;
-    if (life)
-        life->remove(0);
-    return static_cast<bool>(life);
+    if (!life)
+        return 0;
+    life->remove(0);
+    return 1;
 }
 
 void QORTextTempo::remove(int /*mode*/)

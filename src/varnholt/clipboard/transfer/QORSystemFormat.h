@@ -23,18 +23,20 @@ public:
     virtual FORMATETC* SystemFormat();
     void SetSystemFormat(const FORMATETC& record) { m_record = record; }
 
+    // The four below answer 1 when they did their work and 0 when not; here they do nothing.
+
     /// Renders an object into the medium.
-    virtual bool ProvideTempoData(QORBaseUnknown* /*object*/, FORMATETC* /*request*/, STGMEDIUM* /*medium*/)
+    virtual int ProvideTempoData(QORBaseUnknown* /*object*/, FORMATETC* /*request*/, STGMEDIUM* /*medium*/)
     {
-        return false;
+        return 0;
     }
-    virtual bool ReleaseTempoData(STGMEDIUM* /*medium*/) { return false; }
+    virtual int ReleaseTempoData(STGMEDIUM* /*medium*/) { return 0; }
     /// Makes an object from rendered data, with a reference for the caller.
-    virtual bool ProvideTempoObject(FORMATETC* /*request*/, STGMEDIUM* /*medium*/, QORBaseUnknown*& /*object*/)
+    virtual int ProvideTempoObject(FORMATETC* /*request*/, STGMEDIUM* /*medium*/, QORBaseUnknown*& /*object*/)
     {
-        return false;
+        return 0;
     }
-    virtual bool ReleaseTempoObject(QORBaseUnknown*& /*object*/) { return false; }
+    virtual int ReleaseTempoObject(QORBaseUnknown*& /*object*/) { return 0; }
 
 private:
     QORFormat* m_format = nullptr;
@@ -48,23 +50,24 @@ public:
     using QORSystemFormat::QORSystemFormat;
     ~QORSystemFileFormat() override;
 
-    /// May change the path.
-    virtual bool ObjectToTempoFile(QORBaseUnknown* /*object*/, QORUnicodeString& /*path*/) { return false; }
-    virtual bool FileToTempoObject(const QORUnicodeString& /*path*/, QORBaseUnknown*& /*object*/) { return false; }
-    /// Deletes the held file; false when there is none.
-    virtual bool ReleaseFile();
+    /// Writes the file, 1 when it did; may change the path.
+    virtual int ObjectToTempoFile(QORBaseUnknown* /*object*/, QORUnicodeString& /*path*/) { return 0; }
+    /// Reads the file into a new object, 1 when it did.
+    virtual int FileToTempoObject(const QORUnicodeString& /*path*/, QORBaseUnknown*& /*object*/) { return 0; }
+    /// Deletes the held file: 1, or 0 when there is none.
+    virtual int ReleaseFile();
 
     /// The default path of the file, in a folder that only this user can enter; empty when there is no such folder.
     std::string AllocateDefaultSpace() const;
-    /// False when another file is held.
-    bool HoldFile(const char* path);
+    /// 0 when another file is held, else 1.
+    int HoldFile(const char* path);
     /// Null when none is held.
     const char* HoldedFile() const { return m_file.empty() ? nullptr : m_file.c_str(); }
 
-    bool ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium) override;
-    bool ReleaseTempoData(STGMEDIUM*) override { return ReleaseFile(); }
-    /// Makes no object: the engine takes the one that this process put on the clipboard.
-    bool ProvideTempoObject(FORMATETC*, STGMEDIUM*, QORBaseUnknown*&) override { return true; }
+    int ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium) override;
+    int ReleaseTempoData(STGMEDIUM*) override { return ReleaseFile(); }
+    /// Makes no object, and answers 1: the engine takes the one that this process put on the clipboard.
+    int ProvideTempoObject(FORMATETC*, STGMEDIUM*, QORBaseUnknown*&) override { return 1; }
 
 private:
     std::string m_file;
@@ -75,11 +78,12 @@ class QORSystemTextFormat : public QORSystemFormat {
 public:
     explicit QORSystemTextFormat(QORFormat* format = nullptr);
 
-    FORMATETC* SystemFormat() override { return Format() ? QORSystemFormat::SystemFormat() : nullptr; }
-    bool ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium) override;
-    bool ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object) override;
+    /// Null unless it serves a format with a name, as for any system format.
+    FORMATETC* SystemFormat() override;
+    int ProvideTempoData(QORBaseUnknown* object, FORMATETC* request, STGMEDIUM* medium) override;
+    int ProvideTempoObject(FORMATETC* request, STGMEDIUM* medium, QORBaseUnknown*& object) override;
     /// Removes an object that answers LifeCycleObject.
-    bool ReleaseTempoObject(QORBaseUnknown*& object) override;
+    int ReleaseTempoObject(QORBaseUnknown*& object) override;
 };
 
 /// A text that was pasted. It answers QORIText, and lives as long as it is referred to: `remove` breaks the contract.
