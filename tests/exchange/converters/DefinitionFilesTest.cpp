@@ -83,6 +83,20 @@ TEST_F(DefinitionFiles, KeysHoldTheWholeRequest)
     EXPECT_EQ(Dictionary::MakeKey({.persistency = "FmtA", .sourceFormat = "FmtB"}), "(,,)_FmtB>FmtA");
 }
 
+TEST_F(DefinitionFiles, AKeyOrAVendorsValueIsTakenOnce)
+{
+    const QORUnicodeString key = Dictionary::MakeKey({"Authoring", "RoleA", "TypeA", "FmtOnce"});
+    EXPECT_EQ(Dictionary::Get().Insert(key, "ConvA", Kind::Declared, nullptr), 1);
+    EXPECT_EQ(Dictionary::Get().Insert(key, "ConvB", Kind::Any, nullptr), 0);
+    EXPECT_EQ(Find({"Authoring", "RoleA", "TypeA", "FmtOnce"}, Kind::Any), "NoConverterFound");
+
+    const auto vendor = QORMakeRef<QORTyxXConverterApplicativeInfos>("VendorA", QORListValQORUnicodeString{"x"}, 7U);
+    EXPECT_EQ(vendor->AddValue("Level", QORQuvAny(1)), 1);
+    EXPECT_EQ(vendor->AddValue("Level", QORQuvAny(2)), 0);
+    ASSERT_EQ(vendor->GetValues().size(), 1U);
+    EXPECT_EQ(vendor->GetValues().begin()->second, QORQuvAny(1));
+}
+
 TEST_F(DefinitionFiles, ADeclaredConverterServesTheDeclaredManagerOnly)
 {
     Install("Converter[ConvA] Session[Authoring,RoleA,TypeA] Persistency[FmtA] Capability[Write]\n"

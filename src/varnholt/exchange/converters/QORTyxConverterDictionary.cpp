@@ -71,10 +71,10 @@ QORUnicodeString Dictionary::MakeKey(const Conversion& conversion)
     return QORUnicodeString(std::move(key));
 }
 
-bool Dictionary::Insert(const QORUnicodeString& key, const QORUnicodeString& className, QORTyxConverterKind kind,
-                        QORRef<QORTyxXConverterInfo> info)
+int Dictionary::Insert(const QORUnicodeString& key, const QORUnicodeString& className, QORTyxConverterKind kind,
+                       QORRef<QORTyxXConverterInfo> info)
 {
-    return m_entries.insert({key, {className, kind, std::move(info)}}).second;
+    return m_entries.insert({key, {className, kind, std::move(info)}}).second ? 1 : 0;
 }
 
 HRESULT Dictionary::FindConverter(const Conversion& conversion, QORTyxConverterKind kind,

@@ -30,9 +30,9 @@ public:
     /// "(format,role,lateType)_sourceFormat>persistency".
     static QORUnicodeString MakeKey(const Conversion& conversion);
 
-    /// False, and nothing changed, when the key is taken.
-    bool Insert(const QORUnicodeString& key, const QORUnicodeString& className, QORTyxConverterKind kind,
-                QORRef<QORTyxXConverterInfo> info);
+    /// 1 when the entry is added; 0, and nothing changed, when the key is taken.
+    int Insert(const QORUnicodeString& key, const QORUnicodeString& className, QORTyxConverterKind kind,
+               QORRef<QORTyxXConverterInfo> info);
 
     /// Makes a new converter. The reason for a failure goes to the process's incident collector.
     HRESULT FindConverter(const Conversion& conversion, QORTyxConverterKind kind, const QORUnicodeString& vendor,

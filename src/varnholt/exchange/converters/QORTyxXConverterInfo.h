@@ -19,8 +19,11 @@ public:
     QORTyxXConverterApplicativeInfos(QORUnicodeString name, QORListValQORUnicodeString extensions,
                                      std::uint32_t number);
 
-    /// False, and nothing changed, when the key is there.
-    bool AddValue(const QORUnicodeString& key, const QORQuvAny& value) { return m_values.emplace(key, value).second; }
+    /// 1 when the pair is added; 0, and nothing changed, when the key is there.
+    int AddValue(const QORUnicodeString& key, const QORQuvAny& value)
+    {
+        return m_values.emplace(key, value).second ? 1 : 0;
+    }
     const Values& GetValues() const { return m_values; }
     /// The vendor identifier.
     const QORUnicodeString& GetName() const { return m_name; }
