@@ -468,4 +468,25 @@ TEST_F(DocumentServices, KeepWritingTheFileThatARelativePathNamedWhenItWasGiven)
     EXPECT_EQ(GetData(Open("first/opened.QORPart"), "b"), "changed");
 }
 
+TEST_F(DocumentServices, SaveAnUnchangedDocumentAfterTheNewDocumentsThatItPointsAtTookTheirNames)
+{
+    QORDocument* a = &NewDocument();
+    QORDocument* b = &NewDocument();
+    Require(AddFeature(*a, "F").SetLink("to", &AddFeature(*b, "G")), "SetLink");
+    SaveAs(*a, "a.QORPart");  // its file names b by the name that b has while new
+    ASSERT_FALSE(a->Dirty());
+
+    EXPECT_EQ(Services::Save(*a, true), S_OK);
+    EXPECT_FALSE(a->Dirty());
+    EXPECT_FALSE(b->Dirty());
+    EXPECT_EQ(Services::Save(*a, true), S_FALSE);
+
+    const std::string bPath = b->StorageName().ToStdString();
+    EXPECT_EQ(bPath, m_folder.Path(std::filesystem::path(bPath).filename().string()));
+    RestartSession();
+    Feature* pointed = Follow(GetFeature(Open("a.QORPart"), "F"), "to");
+    ASSERT_NE(pointed, nullptr);
+    EXPECT_EQ(pointed->GetDocument()->StorageName(), bPath);
+}
+
 }  // namespace

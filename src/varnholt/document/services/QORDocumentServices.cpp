@@ -299,12 +299,16 @@ HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
         if (!persistent->Dirty() && !saveAll)
             return S_FALSE;
         if (!persistent->Dirty()) {
-            // The documents that it points at may have changed all the same.
+            // The documents that it points at may have changed all the same; a new one among them takes a name in
+            // its folder, which its file must then hold.
             varnholt::FolderSyncs folderSyncs;
             QOR_RETURN_IF_FAILED(
                 QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, document.StorageName()));
+            const HRESULT result =
+                persistent->Dirty() ? SaveAs(document, document.StorageName(), document.GetType(), false) : S_FALSE;
+            QOR_RETURN_IF_FAILED(result);
             QOR_RETURN_IF_FAILED(folderSyncs.Finish());
-            return S_FALSE;
+            return result;
         }
     }
     return SaveAs(document, document.StorageName(), document.GetType(), saveAll);
