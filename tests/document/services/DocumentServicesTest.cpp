@@ -489,4 +489,40 @@ TEST_F(DocumentServices, SaveAnUnchangedDocumentAfterTheNewDocumentsThatItPoints
     EXPECT_EQ(pointed->GetDocument()->StorageName(), bPath);
 }
 
+TEST_F(DocumentServices, RefuseToSaveANewDocumentOntoTheFileThatAnotherTookUnderItsName)
+{
+    // A new document holds no file, so another may take the one that its name leads to; the new one may then not
+    // write there, neither on its own nor when a document that points at it saves all.
+    enum class Way { ItsOwnSave, SaveAllOfOneThatPointsAtIt };
+    for (const Way way : {Way::ItsOwnSave, Way::SaveAllOfOneThatPointsAtIt}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const std::filesystem::path home = std::filesystem::current_path();
+        const varnholt::ScopeExit goHome([&] { std::filesystem::current_path(home); });
+        std::filesystem::current_path(m_folder.Path());
+
+        QORDocument& fresh = NewDocument();
+        QORDocument& other = NewDocument();
+        QORDocument& pointing = NewDocument();
+        AddData(fresh, "a", "first");
+        AddData(other, "b", "second");
+        Require(AddFeature(pointing, "F").SetLink("to", &AddFeature(fresh, "G")), "SetLink");
+        const std::string taken = m_folder.Path(fresh.StorageName().ToStdString());
+        ASSERT_EQ(Services::SaveAs(other, taken), S_OK);
+
+        ClearIncidents();
+        const HRESULT saved = way == Way::ItsOwnSave
+                                  ? Services::Save(fresh)
+                                  : Services::SaveAs(pointing, m_folder.Path("pointing.QORPart"), {}, true);
+        EXPECT_EQ(saved, E_FAIL);
+        const QORRef<QORError> held = FindIncident("ERR_TYX_0020");
+        ASSERT_TRUE(held);
+        EXPECT_THAT(held->GetNLSMessage().ToStdString(), testing::HasSubstr(taken));
+        EXPECT_FALSE(fresh.IsSaved());
+
+        RestartSession();
+        EXPECT_EQ(GetData(Open(std::filesystem::path(taken).filename().string()), "b"), "second");
+        RestartSession();
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "varnholt/document/object/QORInit.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
@@ -149,11 +150,16 @@ QORUnicodeString Anchored(const QORUnicodeString& path)
 
 constexpr varnholt::SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
 
-/// Two documents with one file would each overwrite what the other saved.
+/// Two documents with one file would each overwrite what the other saved. A document that was never saved holds no
+/// file, though its name may lead to one that another took meanwhile; each document of that name is asked, since the
+/// first may be this one.
 bool IsHeldByAnother(const QORDocument& document, const QORUnicodeString& path)
 {
-    const QORDocument* holder = GetDocumentFromStorageName(path);
-    if (!holder || holder == &document || !holder->IsSaved())
+    const QORDocumentsInSession* documents = ListDocuments2();
+    const auto holds = [&](const QORDocument* other) {
+        return other != &document && other->IsSaved() && other->IsNamed(path);
+    };
+    if (!documents || std::ranges::none_of(documents->WithFileNameOf(path), holds))
         return false;
     varnholt::RecordSaveLoadError(kHeldByAnotherDocument, {path});
     return true;

@@ -32,8 +32,8 @@ public:
     static HRESULT Save(QORDocument& document, bool saveAll = false);
     /// The document takes the new name, unless the save fails; the documents that point at it become modified when that
     /// name is another. A path without extension gets the type as one; a relative path is taken from the working
-    /// directory of the call. E_FAIL when another document in session holds the file. Given a type other than the
-    /// document's own, only exports to that format.
+    /// directory of the call. E_FAIL when another document in session holds the file, opened from it or saved to it.
+    /// Given a type other than the document's own, only exports to that format.
     static HRESULT SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type = {},
                           bool saveAll = false);
 
