@@ -248,4 +248,32 @@ TEST_F(Session, KeepsTheFirstSaveLoadErrorThatIsNoWarningAndReportsAll)
     EXPECT_EQ(IncidentKeys(), Lines{});
 }
 
+TEST_F(Session, LeavesTheReferencesOfACallerToItDeadUntilTheyAreReleased)
+{
+    QORIReporter_var reporter = session;
+    QORRef<QORSession> held = session;
+    QORTyxRegisterBrokenLink("lost");
+    Make("left");
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(QORSession::GetPtrSession(), nullptr);
+    EXPECT_EQ(census.Count(), 0u);
+    EXPECT_TRUE(reporter->IsNull());
+    EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
+    EXPECT_EQ(held->SessionToDocuments()->Size(), 0);
+    EXPECT_EQ(held->GetBrokenLinksSize(), 0u);
+    EXPECT_EQ(held->GetContext(), nullptr);
+
+    // Letting go of the old session in the middle of a new one leaves the new one whole.
+    session = QORSession::Create_Session(kName);
+    QORDocument* document = Make("new");
+    reporter = nullptr;
+    held = nullptr;
+    EXPECT_EQ(QORSession::GetPtrSession(), session);
+    EXPECT_FALSE(session->IsNull());
+    EXPECT_EQ(ListDocuments()->Size(), 1);
+    EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_OK);
+    document->remove();
+    EXPECT_TRUE(document->IsNull());
+}
+
 }  // namespace

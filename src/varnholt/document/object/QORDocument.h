@@ -29,6 +29,10 @@ QOR_HANDLE(QORIStorageProperty);
 /// A document type is a late type under "QORDocument" whose extensions answer QORInit and QORIPersistent. The session
 /// owns its documents: never release one that a service has handed out. Once a document is removed (`IsNull`), setters
 /// do nothing and the other operations give 0, false, null or E_FAIL. Out pointers carry a reference for the caller.
+///
+/// A pointer that is only lent may be asked `IsNull` after the removal until the next document enters the session, and
+/// not at all after the session ends. A reference of the caller's own keeps the removed document in memory, also past
+/// the end of the session, until the caller releases it.
 class QORDocument : public QORObject {
     QOR_CLASS(QORDocument, QORObject);
 

@@ -73,8 +73,16 @@ QORSession::QORSession(const char* name)
 
 QORSession::~QORSession()
 {
+    if (!IsNull())
+        Retire();
+}
+
+void QORSession::Retire()
+{
     --liveSessions;
     CleanGlobalObjects(this);
+    m_privateData.reset();
+    m_documents.RemoveAll();  // the documents go after the session, and a retired one must not look at them
 }
 
 QORSession* QORSession::Create_Session(const char* name)
@@ -119,7 +127,7 @@ QORTyxSessionContext* QORSession::GetContext() const
 
 void QORSession::Attach_DocumentToSession(QORDocument* document)
 {
-    if (!document || !m_documentsInSession.Insert(document))
+    if (!document || IsNull() || !m_documentsInSession.Insert(document))
         return;
     m_documents.Append(document);
     varnholt::TakeSessionReferences(*document);
@@ -132,7 +140,7 @@ void QORSession::Attach_DocumentToSession(QORDocument* document)
 
 void QORSession::Delete_DocumentFromSession(QORDocument* document)
 {
-    if (!document)
+    if (!document || IsNull())
         return;
     QORStorageManager::Detach_Document(document);
     m_privateData->GetAttachedDocuments().Remove(document);
@@ -212,7 +220,7 @@ void QORSession::SetDataTransferAborted(bool aborted)
 
 HRESULT QORSession::AddBrokenLink(QORIDocId* id)
 {
-    if (!id)
+    if (!id || IsNull())
         return E_FAIL;
     QORUnicodeString identifier;
     QOR_RETURN_IF_FAILED(id->GetIdentifier(identifier));
@@ -221,30 +229,33 @@ HRESULT QORSession::AddBrokenLink(QORIDocId* id)
 
 void QORSession::InsertBrokenLink(const QORUnicodeString& storageName)
 {
-    m_privateData->InsertBrokenLink(storageName);
+    if (!IsNull())
+        m_privateData->InsertBrokenLink(storageName);
 }
 
 bool QORSession::LocateBrokenLink(const QORUnicodeString& storageName) const
 {
-    return m_privateData->LocateBrokenLink(storageName);
+    return !IsNull() && m_privateData->LocateBrokenLink(storageName);
 }
 
 void QORSession::RemoveBrokenLink(const QORUnicodeString& storageName)
 {
-    m_privateData->RemoveBrokenLink(storageName);
+    if (!IsNull())
+        m_privateData->RemoveBrokenLink(storageName);
 }
 
 void QORSession::RemoveAllBrokenLinks()
 {
-    m_privateData->RemoveAllBrokenLinks();
+    if (!IsNull())
+        m_privateData->RemoveAllBrokenLinks();
 }
 
 unsigned QORSession::GetBrokenLinksSize() const
 {
-    return m_privateData->GetBrokenLinksSize();
+    return IsNull() ? 0 : m_privateData->GetBrokenLinksSize();
 }
 
 QORQuvIter<QORUnicodeString> QORSession::GetBrokenLinksIterator() const
 {
-    return m_privateData->GetBrokenLinksIterator();
+    return IsNull() ? QORQuvIter<QORUnicodeString>() : m_privateData->GetBrokenLinksIterator();
 }

@@ -18,9 +18,9 @@ class QORTyxSessionPrivateData;
 
 /// The one session of the process. It owns every document in memory.
 ///
-/// A removed document is not destroyed at once but parked, and parked documents are released in batches, so a pointer
-/// to one can still be asked `IsNull` for a while. The session answers QORIDocLifeEvents, QORIReporter and
-/// QORISaveLoadError.
+/// A removed document is not destroyed at once but parked, and parked documents are released in batches when documents
+/// enter the session, so a pointer to one can still be asked `IsNull` until the next one does. The session answers
+/// QORIDocLifeEvents, QORIReporter and QORISaveLoadError.
 class QORSession : public QORBaseUnknown {
     QOR_CLASS(QORSession, QORBaseUnknown);
 
@@ -28,9 +28,15 @@ public:
     /// Null when there is a session already.
     static QORSession* Create_Session(const char* name);
     /// Removes every document and ends the session, if it has that name. A quick deletion, meant for the end of the
-    /// process, frees neither the documents nor the session.
+    /// process, frees neither the documents nor the session. Otherwise the session gives back its own references alone:
+    /// what a caller holds a reference on (the session, a document, their objects and interfaces) stays in memory,
+    /// dead, until the caller releases it, while the pointers that were only lent are no longer valid.
     static void Delete_Session(const char* name, int unused = 0, bool quick = false);
     static QORSession* GetPtrSession() { return PtrSession; }
+
+    /// Whether the session has been deleted, though a caller's reference keeps the object. Such a session holds no
+    /// document, and its operations do nothing, or answer nothing or E_FAIL.
+    bool IsNull() const override { return !m_privateData; }
 
     /// No reference is taken, but the current document stays parked when it is removed.
     static QORDocument* GetCurrentDoc() { return _currentDoc; }
@@ -89,6 +95,8 @@ private:
     HRESULT StartSessionUndoManagement();
     HRESULT EndSessionUndoManagement();
     void Close(bool quick);
+    /// Lets go of everything but the memory of the object, which the last reference frees.
+    void Retire();
     void RemoveAllDocuments();
     void RemoveAttachedObjects();
     static void CleanGlobalObjects(QORSession* session);

@@ -90,7 +90,8 @@ void QORSession::Close(bool quick)
 
     _currentDoc = nullptr;
     PtrSession = nullptr;
-    while (Release() != 0) {}
+    Retire();
+    Release();  // a caller's reference keeps the retired object, and frees it when it goes
     QORSessionPurgeRemovedDocuments(true);
 }
 
