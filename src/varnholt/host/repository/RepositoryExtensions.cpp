@@ -186,7 +186,8 @@ void RegisterRepositoryServices()
     Dictionary::RegisterExtension<ComponentLinkable, QORILinkableObject>(kComponentType);
     Dictionary::RegisterExtension<SnapshotFactory, QORITyxVOSnapshotFactory>(kComponentType);
     Dictionary::RegisterExtension<PortNaming, QORITyxPortNamingInterface>(kComponentType);
-    QORTyxSnapshotFactoryTypes::Get().specializedEntity.push_back(kComponentType);
+    // Made in place: GCC 12 at -O2 takes the move of a temporary for a read out of its bounds.
+    QORTyxSnapshotFactoryTypes::Get().specializedEntity.emplace_back(kComponentType);
 
     Dictionary::RegisterExtension<StreamEnvironment, QORIDocEnvironment>("DovrinDocEnv");
     StreamEnvironment::MetaObject()->SetExtensionOf("TstGubDocEnv");

@@ -22,15 +22,23 @@ namespace {
 using Lines = QORListValQORUnicodeString;
 using Dumper = QORTyxLinkInfoDumper;
 
+/// Appended piece by piece: GCC 12 at -O2 takes the sums of short literals and strings for reads out of bounds.
+QORUnicodeString Title(std::string_view before, std::string_view type, std::string_view after)
+{
+    std::string title;
+    title.reserve(before.size() + type.size() + after.size());
+    title.append(before).append(type).append(after);
+    return title;
+}
+
 /// A title, and the lines that an object gives of itself.
 template <class Object>
 QORTyxLinkInfoDumper OwnLines(const char* type, const Object& object, HRESULT (Object::*dump)(Lines&) const)
 {
     Lines lines;
     const bool isDumped = SUCCEEDED((object.*dump)(lines));
-    return Dumper(QORUnicodeString("Dump of ") + type + " : ")
-        .Append(isDumped ? Dumper(std::move(lines))
-                         : Dumper(QORUnicodeString("Dump not possible for current ") + type + " !!!"));
+    return Dumper(Title("Dump of ", type, " : "))
+        .Append(isDumped ? Dumper(std::move(lines)) : Dumper(Title("Dump not possible for current ", type, " !!!")));
 }
 
 /// The verdict of the check that a save makes, without its report.

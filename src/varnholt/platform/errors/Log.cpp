@@ -39,12 +39,14 @@ const char* NameOf(LogKind kind)
 
 std::string FormatLogRecord(const LogRecord& record)
 {
-    std::string line = std::string("varnholt ") + NameOf(record.kind) + ": ";
+    // Appended piece by piece: GCC 12 at -O2 takes the sums of short literals and strings for reads out of bounds.
+    std::string line = "varnholt ";
+    line.append(NameOf(record.kind)).append(": ");
     if (!record.tag.empty())
-        line += "[" + record.tag + "] ";
+        line.append("[").append(record.tag).append("] ");
     line += record.text;
     if (!record.file.empty())
-        line += " (" + record.file + ":" + std::to_string(record.line) + ")";
+        line.append(" (").append(record.file).append(":").append(std::to_string(record.line)).append(")");
     return line;
 }
 

@@ -103,8 +103,11 @@ HRESULT QORTyxXmlTraces::DumpAsZYREXStructure(const char* traceName, QORStorage*
     if (!file)
         return E_FAIL;
 
-    const std::string separator = std::string(kSeparatorLength, '-') + "\r\n";
-    std::string text = "\r\n" + separator + "  Document structure\r\n" + separator;
+    // Neither a sum nor a copy: GCC 12 at -O2 takes either for a read out of the separator's bounds.
+    std::string separator(kSeparatorLength, '-');
+    separator += "\r\n";
+    file << "\r\n" << separator << "  Document structure\r\n" << separator;
+    std::string text;
     const HRESULT result = DescribeStorage(*storage, {}, text);
     file << text << separator;
     file.close();
