@@ -1,6 +1,7 @@
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/QORObject.h"
+#include "varnholt/platform/object/RefusedCasts.h"
 #include "varnholt/platform/object/Registration.h"
 
 #include <gmock/gmock.h>
@@ -110,6 +111,21 @@ TEST(Extension, KeepsOneStateForAllItsInterfacesAndLeadsBack)
 
     circle->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
     EXPECT_EQ(counter->Total(), -2);
+}
+
+TEST(Casts, ThatFailedForOneTypeStillSucceedForAnother)
+{
+    const auto circle = QORMakeRef<Circle>();
+    const auto shape = QORMakeRef<Shape>();
+    const ICounter_var tie(circle);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(varnholt::DynamicCast<Circle>(shape.Get()), nullptr);
+        EXPECT_EQ(varnholt::DynamicCast<Circle>(circle.Get()), circle.Get());
+        EXPECT_EQ(varnholt::DynamicCast<Circle>(tie.Get()), nullptr);
+        EXPECT_EQ(varnholt::SysDynamicCast<Circle>(tie.Get()), circle.Get()) << "through the tie's component";
+        EXPECT_EQ(varnholt::SysDynamicCast<Circle>(shape.Get()), nullptr);
+        EXPECT_EQ(varnholt::DynamicCast<Shape>(circle.Get()), circle.Get());
+    }
 }
 
 TEST(Extension, EachIsMadeOnceBesideTheOthersOfItsObject)

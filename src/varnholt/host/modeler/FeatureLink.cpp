@@ -8,7 +8,9 @@
 #include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/links/universal/QORITyxUniversalLink.h"
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/platform/components/QORIComponent.h"
 
 namespace varnholt::host {
 namespace {
@@ -138,6 +140,16 @@ HRESULT FeatureLink::GetPointingContainer(QORIContainer*& container) const
 QORBaseUnknown_var FeatureLink::GetPointingObject() const
 {
     return m_feature;
+}
+
+HRESULT FeatureLink::GetComponent(QORIComponent*& component) const
+{
+    component = nullptr;
+    const QORITyxComponentObject_var document(m_feature->GetDocument());
+    QORIComponent_var found;
+    const HRESULT result = document ? document->GetComponent(found) : S_FALSE;
+    component = found.Detach();
+    return result;
 }
 
 HRESULT FeatureLink::GetKing(QORTyxBundleKingHandler*& king) const

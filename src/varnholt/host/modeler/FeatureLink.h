@@ -47,6 +47,8 @@ public:
     QORDocument* GetPointingDocument() const override;
     HRESULT GetPointingContainer(QORIContainer*& container) const override;
     QORBaseUnknown_var GetPointingObject() const override;
+    /// That of the feature's document, as the feature itself answers, but without making the feature answer it.
+    HRESULT GetComponent(QORIComponent*& component) const override;
     QORUnicodeString GetAttributeName() const override { return m_attribute; }
     const QORUnicodeString& Attribute() const { return m_attribute; }
     HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;

@@ -11,6 +11,7 @@
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/RefusedCasts.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
 using Link = QORTyxUniversalLinkImpl;
@@ -114,10 +115,10 @@ Link::Ref Link::CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& dele
 Link::Ref Link::CreateFromLinkableObject(QORILinkableObject& object, QORITyxProxySpecifications* specifications)
 {
     using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
-    if (Descriptor::GetPLMCell(&object))
+    if (Descriptor::GetPLMCell(object))
         return QORMakeRef<QORTyxUniversalLinkPLMV2>(QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{object.GetImpl()}),
                                                     nullptr, specifications);
-    if (const auto* snapshot = QORSysDynamicCast<QORTyxVOSnapshot>(&object)) {
+    if (const auto* snapshot = varnholt::SysDynamicCast<QORTyxVOSnapshot>(&object)) {
         Ref link;
         CreateFromDescriptor(&snapshot->GetDescriptor(), nullptr, specifications, nullptr, link);
         return link;

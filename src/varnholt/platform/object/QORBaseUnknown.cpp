@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -115,8 +116,16 @@ HRESULT QORBaseUnknown::QueryInterface(const IID& interfaceId, void** answer)
 
 QORBaseUnknown* QORBaseUnknown::QueryInterface(const char* interfaceName)
 {
+    if (!interfaceName)
+        return nullptr;
+    // Mostly one name is asked many times in a row. A class, once defined, stays so under its name, so the last one
+    // found serves until another name comes, and spares the dictionary's lock.
+    thread_local const QORMetaClass* last = nullptr;
+    const QORMetaClass* meta = last && std::strcmp(last->IsA(), interfaceName) == 0 ? last : nullptr;
+    if (!meta && (meta = QueryMetaObject(interfaceName)))
+        last = meta;
     void* answer = nullptr;
-    if (const QORMetaClass* meta = interfaceName ? QueryMetaObject(interfaceName) : nullptr)
+    if (meta)
         QueryInterface(meta->GetClassId(), &answer);
     return static_cast<QORBaseUnknown*>(answer);
 }

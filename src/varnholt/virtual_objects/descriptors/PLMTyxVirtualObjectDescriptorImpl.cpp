@@ -171,13 +171,18 @@ HRESULT ReplaceContextRepresentation(QORComponentId& context, QORIPLMComponent* 
     return S_OK;
 }
 
+QORIComponent_var ComponentAround(QORITyxComponentObject& inComponent)
+{
+    QORIComponent_var component;
+    inComponent.GetComponent(component);
+    return component;
+}
+
 /// The component that an object says it lies in.
 QORIComponent_var ComponentAround(const QORBaseUnknown* object)
 {
-    QORIComponent_var component;
-    if (const QORITyxComponentObject_var inComponent = object)
-        inComponent->GetComponent(component);
-    return component;
+    const QORITyxComponentObject_var inComponent = object;
+    return inComponent ? ComponentAround(*inComponent) : nullptr;
 }
 
 bool MayBeTarget(QORBaseUnknown& target)
@@ -265,14 +270,24 @@ Descriptor* Descriptor::Of(const PLMITyxVirtualObjectDescriptor_var& descriptor)
 
 QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object)
 {
+    return GetPLMCell(object, QORILinkableObject_var(object).Get());
+}
+
+QORComponentId Descriptor::GetPLMCell(QORILinkableObject& object)
+{
+    return GetPLMCell(&object, &object);
+}
+
+QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object, QORILinkableObject* linkable)
+{
     if (QORComponentId own = varnholt::ComponentIdOf(object))
         return own;
 
-    const QORILinkableObject_var linkable(object);
     QORDocument* const document = linkable ? linkable->GetDocument() : nullptr;
     if (const QORTyxDocumentSD* stream = QORTyxWDoc::GetDocumentSD(document))
         return stream->GetComponentId();
-    return varnholt::ComponentIdOf(ComponentAround(QORITyxComponentObject_var(object) ? object : document).Get());
+    const QORITyxComponentObject_var inComponent(object);
+    return varnholt::ComponentIdOf((inComponent ? ComponentAround(*inComponent) : ComponentAround(document)).Get());
 }
 
 Descriptor::Ref Descriptor::GetVirtualObjectReady(const Descriptor& descriptor)

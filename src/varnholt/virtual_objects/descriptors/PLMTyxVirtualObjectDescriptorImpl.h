@@ -4,6 +4,8 @@
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/virtual_objects/descriptors/PLMITyxVirtualObjectDescriptor.h"
 
+class QORILinkableObject;
+
 class QORTyxULRForPLO;
 
 /// The one implementation of a descriptor. It holds two paths of component ids and the target; the objects of those
@@ -40,6 +42,7 @@ public:
     static PLMTyxVirtualObjectDescriptorImpl* Of(const PLMITyxVirtualObjectDescriptor_var& descriptor);
     /// The component that an object is, or in which it lies; null when there is none.
     static QORComponentId GetPLMCell(QORBaseUnknown* object);
+    static QORComponentId GetPLMCell(QORILinkableObject& object);
     /// A copy whose target, when that is a component, is the component's own object.
     static Ref GetVirtualObjectReady(const PLMTyxVirtualObjectDescriptorImpl& descriptor);
 
@@ -95,6 +98,8 @@ public:
     bool AreContextInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
 
 private:
+    /// `linkable` is the object as a linkable, or null.
+    static QORComponentId GetPLMCell(QORBaseUnknown* object, QORILinkableObject* linkable);
     void AddTargetCIDToRelationalTarget(QORBaseUnknown* target);
     /// S_FALSE when the descriptor needs a snapshot.
     HRESULT GetDirectTarget(QORBaseUnknown_var& target);

@@ -10,6 +10,7 @@
 #include "varnholt/platform/components/PLMIContextualLink.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/errors/QORError.h"
+#include "varnholt/platform/object/RefusedCasts.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 #include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
 
@@ -32,9 +33,9 @@ bool AbsorbsContextualLinks()
 
 const Descriptor* DescriptorOfSnapshot(QORBaseUnknown& object)
 {
-    if (const auto* snapshot = dynamic_cast<QORTyxVOSnapshot*>(&object); snapshot && AbsorbsPaths())
+    if (const auto* snapshot = varnholt::DynamicCast<QORTyxVOSnapshot>(&object); snapshot && AbsorbsPaths())
         return &snapshot->GetDescriptor();
-    if (const auto* snapshot = dynamic_cast<QORTyxCtxSnapshot*>(&object); snapshot && AbsorbsContextualLinks())
+    if (const auto* snapshot = varnholt::DynamicCast<QORTyxCtxSnapshot>(&object); snapshot && AbsorbsContextualLinks())
         return &snapshot->GetDescriptor();
     return nullptr;
 }
