@@ -1,11 +1,14 @@
 // A set of documents that point at one another, saved in any order, keeps every link: opened again in a new session,
-// each of them finds the feature that it pointed at, in the file that holds it now.
+// each of them finds the feature that it pointed at, in the file that holds it now. Files named by relative paths stay
+// where those paths led when they were given, whatever the working directory of the later saves.
 
 #include "support/SessionTest.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -13,13 +16,14 @@
 namespace varnholt::test {
 namespace {
 
-enum class Order { FirstToLast, LastToFirst, AllFromTheFirst };
+enum class Order { FirstToLast, LastToFirst, AllFromTheFirst, FirstAloneThenAll };
 
 struct Round {
     const char* name;
     int count;
     bool cycle;  // the last points back at the first
     Order order;
+    bool relative = false;  // each file is named from the set's folder, and the working directory changes afterwards
 };
 
 constexpr Round kRounds[] = {
@@ -29,6 +33,10 @@ constexpr Round kRounds[] = {
     {"CycleFirstToLast", 50, true, Order::FirstToLast},
     {"CycleLastToFirst", 50, true, Order::LastToFirst},
     {"CycleAllFromTheFirst", 50, true, Order::AllFromTheFirst},
+    {"ChainFirstAloneThenAll", 200, false, Order::FirstAloneThenAll},
+    {"CycleFirstAloneThenAll", 50, true, Order::FirstAloneThenAll},
+    {"ChainFirstToLastByRelativePaths", 200, false, Order::FirstToLast, true},
+    {"CycleLastToFirstByRelativePaths", 50, true, Order::LastToFirst, true},
 };
 
 class LinkedSaves : public SessionTest, public testing::WithParamInterface<Round> {
@@ -51,6 +59,19 @@ protected:
         return documents;
     }
 
+    /// Gives the document its file, by a relative path from the set's folder when the round says so, and leaves the
+    /// working directory elsewhere then.
+    HRESULT GiveFile(const Round& round, QORDocument& document, int index, bool saveAll) const
+    {
+        if (!round.relative)
+            return QORDocumentServices::SaveAs(document, PathOf(index), "", saveAll);
+        std::filesystem::current_path(m_folder.Path("set"));
+        const HRESULT result = QORDocumentServices::SaveAs(
+            document, std::filesystem::path(PathOf(index)).filename().string(), "", saveAll);
+        std::filesystem::current_path(m_folder.MakeFolder("elsewhere"));
+        return result;
+    }
+
     /// Gives each document its file, in the round's order, then saves again those that are modified, as a user who
     /// saves all would. Gives the number of those second saves.
     int SaveSet(const Round& round, const std::vector<QORDocument*>& documents) const
@@ -62,10 +83,14 @@ protected:
         m_folder.MakeFolder("set");
         if (round.order == Order::AllFromTheFirst) {
             // The others are still new, and go into the folder of the first under the names they have.
-            Require(QORDocumentServices::SaveAs(*documents.front(), PathOf(0), "", true), "SaveAs all");
+            Require(GiveFile(round, *documents.front(), 0, true), "SaveAs all");
+        } else if (round.order == Order::FirstAloneThenAll) {
+            // The first names the others as they are while new, until a save of all gives them their files.
+            Require(GiveFile(round, *documents.front(), 0, false), "SaveAs");
+            EXPECT_EQ(QORDocumentServices::Save(*documents.front(), true), S_OK);
         } else {
             for (const int i : order)
-                Require(QORDocumentServices::SaveAs(*documents[i], PathOf(i)), "SaveAs");
+                Require(GiveFile(round, *documents[i], i, false), "SaveAs");
         }
         int saved = 0;
         for (QORDocument* document : documents) {
@@ -101,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(, LinkedSaves, testing::ValuesIn(kRounds),
 TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
 {
     const Round& round = GetParam();
+    const std::filesystem::path home = std::filesystem::current_path();
+    const ScopeExit goHome([&] { std::filesystem::current_path(home); });
     const std::vector<QORDocument*> documents = MakeSet(round);
     const int resaved = SaveSet(round, documents);
 
@@ -116,9 +143,11 @@ TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
     for (QORDocument* document : documents)
         paths.push_back(document->StorageName().ToStdString());
     for (int i = 0; i < round.count; ++i) {
-        ASSERT_TRUE(round.order == Order::AllFromTheFirst ? paths[i].starts_with(m_folder.Path("set/"))
-                                                          : paths[i] == PathOf(i))
-            << paths[i];
+        const bool allFromTheFirst = round.order == Order::AllFromTheFirst || round.order == Order::FirstAloneThenAll;
+        ASSERT_TRUE(allFromTheFirst ? paths[i].starts_with(m_folder.Path("set/")) : paths[i] == PathOf(i)) << paths[i];
+    }
+    if (round.relative) {
+        EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path("elsewhere")));
     }
     const int links = round.cycle ? round.count : round.count - 1;
     EXPECT_EQ(CountKeptLinks(round, paths), links);
