@@ -220,7 +220,9 @@ TEST_F(ContainerLoad, ContainersLeftInAFileThatAnotherProgramReplacedAreNotReadF
     // Nor does a save copy them from there.
     SetData(document, "A", "w");
     EXPECT_FALSE(SUCCEEDED(QORDocumentServices::Save(document)));
-    EXPECT_TRUE(FindIncident("ERR_TYX_0059"));
+    const QORRef<QORError> notSaved = FindIncident("ERR_TYX_0059");
+    ASSERT_TRUE(notSaved);
+    EXPECT_THAT(notSaved->GetNLSMessage().ToStdString(), testing::HasSubstr(path));
     EXPECT_EQ(ReadFile(path), ReadFile(m_folder.Path("kept")));
 }
 
