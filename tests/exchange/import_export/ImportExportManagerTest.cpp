@@ -4,6 +4,7 @@
 #include "varnholt/exchange/converters/QORTyxCacheConversionTask.h"
 #include "varnholt/exchange/import_export/QORITyxExporter.h"
 #include "varnholt/exchange/import_export/QORITyxImporter.h"
+#include "varnholt/exchange/import_export/QORITyxXImportExportDefinition.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
 #include "varnholt/exchange/import_export/QORTyxUsageAndExtensionDescriptor.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <map>
 
 namespace varnholt::test {
 namespace {
@@ -111,9 +113,21 @@ private:
     }
 };
 
+/// Decides whether the importer of a "CustomVisibility" declaration is offered. Applications answer a number.
+class ImportJudge : public QORETyxXImportExportDefinition {
+    QOR_CLASS(ImportJudge, QORETyxXImportExportDefinition);
+
+public:
+    std::uint8_t ReturnAvailabilityForImportUrl() override { return answer; }
+
+    static inline std::uint8_t answer = 1;
+};
+
 }  // namespace
 }  // namespace varnholt::test
 
+QOR_ANSWERS(varnholt::test::ImportJudge, QORITyxXImportExportDefinition);
+QOR_CREATABLE_AS(varnholt::test::ImportJudge, "ImportJudge");
 QOR_ANSWERS(varnholt::test::SampleExporter, QORITyxExporter);
 QOR_CREATABLE_AS(varnholt::test::SampleExporter, "SampleExporter");
 QOR_ANSWERS(varnholt::test::SilentExporter, QORITyxExporter);
@@ -358,6 +372,22 @@ TEST_F(ImportExport, ListsTheFormatsWhicheverTableIsAskedFirst)
                 break;
             }
         }
+    }
+}
+
+TEST_F(ImportExport, AnImporterOfCustomVisibilityIsOfferedAsItsClassAnswers)
+{
+    m_folder.WriteFile("install/code/ImportRegistry/SampleImporter.capa",
+                       "From[txt, Text] On[File]\nFrom[csv, Table] On[File] CustomVisibility[ImportJudge]\n"
+                       "From[dat, Data] On[File] CustomVisibility[NoSuchJudge]\n");
+    for (const std::uint8_t answer : {1, 0}) {
+        ImportJudge::answer = answer;
+        QORListPtrQORTyxUsageAndExtensionDescriptor formats;
+        ASSERT_EQ(Manager::ListAllAvailableFormatsToImport(formats), S_OK);
+        std::map<std::string, int> visibility;
+        for (const auto& format : formats)
+            visibility[format->GetExtension().ToStdString()] = format->GetVisibility();
+        EXPECT_EQ(visibility, (std::map<std::string, int>{{"csv", answer}, {"dat", 0}, {"note", 0}, {"txt", 1}}));
     }
 }
 

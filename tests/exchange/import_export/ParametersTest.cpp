@@ -48,8 +48,9 @@ TEST(Parameters, TheirDumpStopsAtTheFirstValueThatIsNoText)
 TEST(FormatDescriptor, OfAnExtensionAloneIsVisibleAndHasNoPreview)
 {
     const QORTyxUsageAndExtensionDescriptor format("stp");
-    EXPECT_TRUE(format.GetVisibility());
-    EXPECT_FALSE(format.HasPreviewForImport());
+    EXPECT_EQ(format.GetVisibility(), 1);
+    EXPECT_EQ(format.HasPreviewForImport(), 0);
+    EXPECT_EQ(QORTyxUsageAndExtensionDescriptor("stp", "STEP", "Preview", "", 0).HasPreviewForImport(), 1);
     EXPECT_TRUE(format.GetUsage().IsEmpty());
     QORITyxPLMDataSourceBuilderForImportPreview* builder = nullptr;
     EXPECT_EQ(format.GetDataSourceBuilderForImportPreview(builder), E_FAIL);

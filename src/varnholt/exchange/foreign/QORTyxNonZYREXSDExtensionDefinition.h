@@ -4,6 +4,7 @@
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <memory>
 
 inline constexpr HRESULT E_TYX_ExtensionNotDeclared = MakeResult(0x80040A49);
@@ -33,7 +34,8 @@ public:
     /// The declaring file's name without its extension, or "RuntimeDeclaration".
     const QORUnicodeString& GetFilePath() const { return Read().filePath; }
     const QORUnicodeString& GetComments() const { return Read().comments; }
-    bool GetVisibility() const { return Read().visible; }
+    /// 1 visible, 0 not.
+    std::uint8_t GetVisibility() const { return Read().visible ? 1 : 0; }
     Status GetStatus() const { return Read().status; }
     bool IsValid() const { return GetStatus() == Status::Valid || GetStatus() == Status::ValidOnExistingType; }
     /// What a later declaration has done to this one. E_FAIL when there is no such error.

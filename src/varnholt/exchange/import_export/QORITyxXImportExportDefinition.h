@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "varnholt/platform/collections/QORQuvSharable.h"
 #include "varnholt/platform/object/QORBaseUnknown.h"
 #include "varnholt/platform/object/QORHandle.h"
@@ -20,9 +22,10 @@ public:
     /// The parameters hold "QORTyxExtension" and "QORTyxUsage". The builder carries a reference for the caller.
     virtual HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters& parameters,
                                                          QORITyxPLMDataSourceBuilderForImportPreview*& builder) = 0;
-    virtual bool ReturnAvailabilityForExportComponent(const QORBaseUnknown* component) = 0;
-    virtual bool ReturnAvailabilityForImportUrl() = 0;
-    virtual bool ReturnAvailabilityForOutlineComponent(const QORBaseUnknown* component) = 0;
+    /// These three answer 1 when the format is to be offered, else 0.
+    virtual std::uint8_t ReturnAvailabilityForExportComponent(const QORBaseUnknown* component) = 0;
+    virtual std::uint8_t ReturnAvailabilityForImportUrl() = 0;
+    virtual std::uint8_t ReturnAvailabilityForOutlineComponent(const QORBaseUnknown* component) = 0;
 };
 QOR_HANDLE(QORITyxXImportExportDefinition);
 
@@ -36,7 +39,7 @@ public:
     {
         return E_NOTIMPL;
     }
-    bool ReturnAvailabilityForExportComponent(const QORBaseUnknown*) override { return false; }
-    bool ReturnAvailabilityForImportUrl() override { return false; }
-    bool ReturnAvailabilityForOutlineComponent(const QORBaseUnknown*) override { return false; }
+    std::uint8_t ReturnAvailabilityForExportComponent(const QORBaseUnknown*) override { return 0; }
+    std::uint8_t ReturnAvailabilityForImportUrl() override { return 0; }
+    std::uint8_t ReturnAvailabilityForOutlineComponent(const QORBaseUnknown*) override { return 0; }
 };

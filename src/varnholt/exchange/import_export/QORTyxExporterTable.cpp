@@ -74,7 +74,7 @@ bool IsExportStatusAccepted(const QORTyxImportExportParameters* parameters)
     return status.Contains(tyx_cst().SynchronizeAlternativeVisu) || status.Contains(tyx_cst().DeclareAlternativeVisu);
 }
 
-std::unique_ptr<QORTyxUsageAndExtensionDescriptor> FormatOf(const DeclarationKey& key, bool visible)
+std::unique_ptr<QORTyxUsageAndExtensionDescriptor> FormatOf(const DeclarationKey& key, std::uint8_t visible)
 {
     return std::make_unique<QORTyxUsageAndExtensionDescriptor>(key.extension, key.usage, "", key.role, visible);
 }
@@ -178,7 +178,7 @@ HRESULT QORTyxExporterTable::ListAllAvailableFormatsAtExport(QORListPtrQORTyxUsa
 {
     QOR_RETURN_IF_FAILED(BuildHT());
     for (const auto& declaration : GetDeclarations())
-        formats.push_back(FormatOf(declaration->key, declaration->visibility == VisibilityStatus::Visible));
+        formats.push_back(FormatOf(declaration->key, declaration->visibility == VisibilityStatus::Visible ? 1 : 0));
     return S_OK;
 }
 
@@ -213,11 +213,11 @@ QORTyxExporterTable::ListAllAvailableFormatsAtExportFromComponent(QORIComponent*
     return ListAllAvailableFormatsAtExportFromComponent(id, formats);
 }
 
-bool QORTyxExporterTable::IsVisibleFor(const Declaration& declaration, const QORComponentId& component)
+std::uint8_t QORTyxExporterTable::IsVisibleFor(const Declaration& declaration, const QORComponentId& component)
 {
     if (declaration.visibility != VisibilityStatus::Custom)
-        return declaration.visibility == VisibilityStatus::Visible;
+        return declaration.visibility == VisibilityStatus::Visible ? 1 : 0;
     const QORITyxXImportExportDefinition_var judge = GetVisibilityObject(declaration);
     const QORBaseUnknown* object = component.GetObjectInSession();
-    return !judge || !object || judge->ReturnAvailabilityForExportComponent(object);
+    return judge && object ? judge->ReturnAvailabilityForExportComponent(object) : 1;
 }

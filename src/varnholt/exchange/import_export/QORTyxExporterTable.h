@@ -39,5 +39,6 @@ public:
 private:
     HRESULT TryKey(const varnholt::DeclarationKey& key, const QORTyxImportExportParameters* parameters,
                    StreamLocation& location, QORBaseUnknown_var& exporter);
-    static bool IsVisibleFor(const Declaration& declaration, const QORComponentId& component);
+    /// The visibility of a descriptor: 1 or 0, or what the declaration's own class answers.
+    static std::uint8_t IsVisibleFor(const Declaration& declaration, const QORComponentId& component);
 };

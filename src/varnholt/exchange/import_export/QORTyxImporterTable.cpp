@@ -108,12 +108,12 @@ HRESULT QORTyxImporterTable::ImportFormatIsAvailable(const QORUnicodeString& ext
     return FindImporter(extension, usage, declaration);
 }
 
-bool QORTyxImporterTable::IsVisible(const Declaration& declaration)
+std::uint8_t QORTyxImporterTable::IsVisible(const Declaration& declaration)
 {
     if (declaration.visibility != VisibilityStatus::Custom)
-        return declaration.visibility == VisibilityStatus::Visible;
+        return declaration.visibility == VisibilityStatus::Visible ? 1 : 0;
     const QORITyxXImportExportDefinition_var judge = GetVisibilityObject(declaration);
-    return judge && judge->ReturnAvailabilityForImportUrl();
+    return judge ? judge->ReturnAvailabilityForImportUrl() : 0;
 }
 
 HRESULT QORTyxImporterTable::ListAllAvailableFormatsToImport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats)

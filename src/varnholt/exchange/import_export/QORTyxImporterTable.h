@@ -36,5 +36,6 @@ public:
 private:
     HRESULT FindImporter(const QORUnicodeString& extension, const QORUnicodeString& usage, Declaration*& declaration);
     static HRESULT GetImporterObject(Declaration& declaration, QORBaseUnknown_var& importer);
-    static bool IsVisible(const Declaration& declaration);
+    /// The visibility of a descriptor: 1 or 0, or what the declaration's own class answers.
+    static std::uint8_t IsVisible(const Declaration& declaration);
 };

@@ -6,14 +6,14 @@
 #include "varnholt/platform/object/Instantiation.h"
 
 QORTyxUsageAndExtensionDescriptor::QORTyxUsageAndExtensionDescriptor(QORUnicodeString extension, QORUnicodeString usage,
-                                                                     bool visible)
+                                                                     std::uint8_t visible)
     : QORTyxUsageAndExtensionDescriptor(std::move(extension), std::move(usage), {}, {}, visible)
 {
 }
 
 QORTyxUsageAndExtensionDescriptor::QORTyxUsageAndExtensionDescriptor(QORUnicodeString extension, QORUnicodeString usage,
                                                                      QORUnicodeString previewClass,
-                                                                     QORUnicodeString role, bool visible)
+                                                                     QORUnicodeString role, std::uint8_t visible)
     : m_extension(std::move(extension))
     , m_usage(std::move(usage))
     , m_previewClass(std::move(previewClass))
