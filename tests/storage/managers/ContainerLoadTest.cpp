@@ -224,6 +224,16 @@ TEST_F(ContainerLoad, ContainersLeftInAFileThatAnotherProgramReplacedAreNotReadF
     ASSERT_TRUE(notSaved);
     EXPECT_THAT(notSaved->GetNLSMessage().ToStdString(), testing::HasSubstr(path));
     EXPECT_EQ(ReadFile(path), ReadFile(m_folder.Path("kept")));
+
+    // Nor a save under another name, whose message names the file that was replaced.
+    ClearIncidents();
+    const std::string copy = m_folder.Path("copy.QORPart");
+    EXPECT_FALSE(SUCCEEDED(QORDocumentServices::SaveAs(document, copy)));
+    const QORRef<QORError> notCopied = FindIncident("ERR_TYX_0059");
+    ASSERT_TRUE(notCopied);
+    EXPECT_THAT(notCopied->GetNLSMessage().ToStdString(), testing::HasSubstr(path));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(document.StorageName(), path);
 }
 
 TEST_F(ContainerLoad, FarMoreDocumentsThanDescriptorsStillLoadTheirContainersLater)

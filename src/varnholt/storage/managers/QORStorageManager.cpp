@@ -548,7 +548,7 @@ bool QORStorageManager::ReadsTheVersionOfItsDocument()
 {
     if (!m_document || IsFileVersionOf(*m_document, m_rootManager->GetRootFileStamp()))
         return true;
-    RecordSaveLoadError(kReplacedFile, {m_path});
+    RecordSaveLoadError(kReplacedFile, {FilePropertyOf(m_document.Get())->GetVersionedFile()});
     m_rootManager->CloseAllStorages(false);
     return false;
 }
@@ -566,7 +566,8 @@ HRESULT QORStorageManager::CheckFileVersion(QORDocument& document, const QORStor
 {
     if (IsFileVersionOf(document, root.GetFileStamp()))
         return S_OK;
-    RecordSaveLoadError(kReplacedFile, {document.StorageName()});
+    // The document may wear already the name of a file that a save under another name is about to write.
+    RecordSaveLoadError(kReplacedFile, {FilePropertyOf(&document)->GetVersionedFile()});
     return E_FAIL;
 }
 
@@ -577,7 +578,7 @@ void QORStorageManager::KeepFileVersionOfDocument()
     QORStorageProperty* property = FilePropertyOf(m_document.Get());
     const std::optional<FileStamp> written = m_rootManager->GetRootFileStamp();
     if (property && written && StampOf(m_document->StorageName()) == written)
-        property->SetFileVersion(written);
+        property->SetFileVersion(written, m_document->StorageName());
 }
 
 QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode)

@@ -75,7 +75,7 @@ HRESULT QORStorageManager::UpdateDocProperties(QORDocument* document)
     QORStorage* storage = OpenDocumentStorageForRead(QORTyxOnRootStorageError::Silent);
     if (!storage)
         return E_FAIL;
-    property.SetFileVersion(m_rootManager->GetRootFileStamp());
+    property.SetFileVersion(m_rootManager->GetRootFileStamp(), document->StorageName());
 
     QORRef<QORDocumentProperty> linkTable;
     HRESULT result = QORDocumentProperty::Unmarshalling(GetComponentId(), *document, *storage, linkTable.Out());

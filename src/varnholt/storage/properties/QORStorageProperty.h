@@ -62,9 +62,15 @@ public:
     void SetAssociatedData(QORDocument* document);
 
     /// For a document's own property: the version of the file that its containers not yet loaded are read from, the
-    /// one it was read from or last saved to. Nothing for a document that came from memory. It is not stored.
+    /// one it was read from or last saved to, and the path of that file, which a message names once the version is
+    /// gone. Nothing for a document that came from memory. Neither is stored.
     const std::optional<varnholt::FileStamp>& GetFileVersion() const { return m_fileVersion; }
-    void SetFileVersion(const std::optional<varnholt::FileStamp>& version) { m_fileVersion = version; }
+    const QORUnicodeString& GetVersionedFile() const { return m_versionedFile; }
+    void SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file)
+    {
+        m_fileVersion = version;
+        m_versionedFile = file;
+    }
 
     HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
     HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
@@ -110,4 +116,5 @@ private:
     QORPropertySet m_propertySets;
     QORDocument* m_document = nullptr;
     std::optional<varnholt::FileStamp> m_fileVersion;
+    QORUnicodeString m_versionedFile;
 };
