@@ -163,7 +163,10 @@ HRESULT QORTyxLink::GetLink(unsigned id, QORTyxLinkSource& source)
     if (!factory)
         return E_FAIL;
     QORTyxLinkInterface* const link = factory->Get(id);
-    if (!link)
+    // In a damaged file two sources may name one link, for instance when a lost link was replaced under the next id,
+    // which another source names: for the second source, the link is lost too.
+    const QORTyxLinkSource* const holder = link ? link->GetSource() : nullptr;
+    if (!link || (holder && !holder->IsEquivalentTo(source)))
         return ReplaceLostLink(source);
 
     link->SetPointingBehavior(source, true, true);

@@ -34,19 +34,11 @@ void TraceLifeCycle(const char* operation, unsigned id)
             << operation << " on link, ID: " << id << "." << EndXmlMessage;
 }
 
-bool AreEquivalent(const QORTyxLinkSource& first, const QORTyxLinkSource& second)
-{
-    return first.GetType() == second.GetType() && first.GetPointingDocument() == second.GetPointingDocument()
-           && first.GetAttributeName() == second.GetAttributeName()
-           && first.GetPrivateLinkMetaData().GetRelationMetaData()
-                  == second.GetPrivateLinkMetaData().GetRelationMetaData();
-}
-
 void CheckReplacement(QORTyxLinkPointingBehavior& current, const QORTyxLinkSource* pSource)
 {
     QOR_ASSERT(pSource);
     const QORTyxLinkSource* const loaded = current.GetSource();
-    QOR_ASSERT_TEXT(!loaded || AreEquivalent(*loaded, *pSource),
+    QOR_ASSERT_TEXT(!loaded || loaded->IsEquivalentTo(*pSource),
                     "changeForEquivalentSource || preExistingSource == NULL");
     if (current.GetType() != pSource->GetType()) {
         QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "Wrong link type",

@@ -5,6 +5,7 @@
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/services/PLMLinkFacade.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
@@ -15,6 +16,13 @@ void QORTyxBundleKingHandler::OnBundleKingDestroyed()
     QOR_ASSERT(SUCCEEDED(hr));
     if (QORTyxLinkFactory* factory = hr == S_OK ? QORTyxLinkFactory::GetFactoryOfDocument(GetDocument()) : nullptr)
         factory->RemoveBundle(id);
+}
+
+bool QORTyxLinkSource::IsEquivalentTo(const QORTyxLinkSource& other) const
+{
+    return GetType() == other.GetType() && GetPointingDocument() == other.GetPointingDocument()
+           && GetAttributeName() == other.GetAttributeName()
+           && GetPrivateLinkMetaData().GetRelationMetaData() == other.GetPrivateLinkMetaData().GetRelationMetaData();
 }
 
 unsigned QORTyxLinkSource::GetContainerId(QORTyxLinkFactory& factory) const

@@ -87,6 +87,9 @@ public:
     /// Whether a retrieve-all should bind the link.
     virtual bool NeedsOldRetrieveAll() const { return true; }
     virtual QORRef<PLMLinkIdentifier> GetLinkIdentifier() const;
+    /// Whether a link may pass from this source to `other`: the same link type, pointing document, attribute and
+    /// relation meta data.
+    bool IsEquivalentTo(const QORTyxLinkSource& other) const;
 
     // What the link tells its source.
     /// From now on the source carries this link.
