@@ -2,6 +2,7 @@
 
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "support/platform/Reports.h"
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -21,7 +22,9 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace varnholt::test {
 namespace {
@@ -321,6 +324,36 @@ TEST_F(NamingUnderChecks, ManyLinksSurviveASaveAndTheSessionEndsClean)
         EXPECT_EQ(QORIDocLinkManager_var(&reopened)->AddRefForLink(links[i].index, QORLinkRefMode::Session), S_OK);
     }
     EXPECT_EQ(DocumentCount(), 1 + kDocuments);
+}
+
+using LinksIntoOneDocument = SessionTest;
+
+TEST_F(LinksIntoOneDocument, PastTheLargestSavedCountAreStoredWholeAndTheOverflowIsToldOnce)
+{
+    constexpr int kLinks = std::numeric_limits<std::int16_t>::max() + 500;
+
+    QORDocument& assembly = NewDocument("QORProduct");
+    QORDocument& part = NewDocument();
+    FeatureContainer& faces = *FeatureContainer::Of(part);
+    FeatureContainer& joints = *FeatureContainer::Of(assembly);
+    const LogCapture log;
+    for (int i = 0; i < kLinks; ++i)
+        Require(joints.AddFeature("joint")->SetLink("face", faces.AddFeature("face", i)), "SetLink");
+    SaveAs(part, "part.QORPart");
+    SaveAs(assembly, "all.QORProduct");
+    const auto overflows =
+        std::ranges::count_if(log.Records(), [](const LogRecord& record) { return record.tag == "IntegerOverflow"; });
+    EXPECT_EQ(overflows, 1) << log.Text().substr(0, 2000);
+    RestartSession();
+
+    const std::vector<Feature*> reopened = FeatureContainer::Of(Open("all.QORProduct"))->GetFeatures();
+    ASSERT_EQ(reopened.size(), std::size_t{kLinks});
+    int whole = 0;
+    for (int i = 0; i < kLinks; ++i) {
+        const Feature* face = Follow(*reopened[std::size_t(i)], "face");
+        whole += face && face->GetValue() == i;
+    }
+    EXPECT_EQ(whole, kLinks);
 }
 
 }  // namespace

@@ -8,15 +8,16 @@ namespace {
 
 constexpr int kSaveCountOverflow = 9;
 
-bool FitsSaveCount(std::int64_t value)
+}  // namespace
+
+bool QORLinkCounter::FitsSaveCount(std::int64_t value)
 {
+    // Each further link would tell it again, and a document may take hundreds of thousands.
     const bool fits = std::in_range<std::int16_t>(value);
-    if (!fits)
+    if (!fits && !std::exchange(m_overflowReported, true))
         QORQuvOnIntegerOverflow(kSaveCountOverflow);
     return fits;
 }
-
-}  // namespace
 
 bool QORLinkCounter::IncCount(QORLinkCountKind kind, bool save, std::int32_t delta)
 {

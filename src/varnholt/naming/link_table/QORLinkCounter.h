@@ -27,7 +27,9 @@ public:
         return save ? GetSaveCount(kind) : GetCount(kind);
     }
 
-    /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled.
+    /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled. A save count
+    /// that would pass the largest 16-bit value goes to the integer-overflow handler, the first time only: past it,
+    /// the count stays at that value while the links themselves are kept whole.
     virtual bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta);
     virtual void SetCount(std::int32_t value, QORLinkCountKind kind, bool save);
 
@@ -45,7 +47,10 @@ protected:
 private:
     enum class Start : std::uint8_t { None, Unused, InUse, Cancelled };
 
+    bool FitsSaveCount(std::int64_t value);
+
     std::int32_t m_counts[2] = {};
     std::int16_t m_saveCounts[2] = {};
     Start m_start = Start::None;
+    bool m_overflowReported = false;
 };
