@@ -17,6 +17,7 @@
 #include "varnholt/document/object/QORIPersistent.h"
 #include "varnholt/document/object/QORInit.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
+#include "varnholt/document/services/PathFailures.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
@@ -228,8 +229,8 @@ HRESULT QORTyxVolatileDocumentServices::New(const QORUnicodeString& type, QORDoc
     return S_OK;
 }
 
-HRESULT QORDocumentServices::Open(const QORUnicodeString& givenPath, QORDocument*& document,
-                                  const QORUnicodeString& type, bool readOnly)
+HRESULT QORDocumentServices::OpenPath(const QORUnicodeString& givenPath, QORDocument*& document,
+                                      const QORUnicodeString& type, bool readOnly)
 {
     if (givenPath.IsEmpty())
         return E_INVALIDARG;
@@ -250,6 +251,13 @@ HRESULT QORDocumentServices::Open(const QORUnicodeString& givenPath, QORDocument
     if (!QOR_CHECK_TEXT(SUCCEEDED(result) && id, "SUCCEEDED(RC) && pDocId != NULL"))
         return FAILED(result) ? result : E_FAIL;
     return Open(id.Get(), document, readOnly);
+}
+
+HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
+                                  bool readOnly)
+{
+    const varnholt::PathFailureWatch watch(varnholt::PathUse::Open, path);
+    return watch.Check(OpenPath(path, document, type, readOnly));
 }
 
 HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, bool readOnly)
@@ -294,7 +302,20 @@ HRESULT QORDocumentServices::OpenDocument(const QORUnicodeString& path, QORDocum
     return E_FAIL;
 }
 
-HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
+namespace {
+
+QORUnicodeString FormatOf(QORDocument& document, const QORUnicodeString& type)
+{
+    return type.IsEmpty() ? document.GetType() : type;
+}
+
+/// A path without an extension takes that of the format.
+QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& format)
+{
+    return GetFileExtensionName(path).IsEmpty() ? path + '.' + format : path;
+}
+
+HRESULT SaveInPlace(QORDocument& document, bool saveAll)
 {
     if (document.GetLockSaveState())
         return E_FAIL;
@@ -310,22 +331,22 @@ HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
             varnholt::FolderSyncs folderSyncs;
             QOR_RETURN_IF_FAILED(
                 QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, document.StorageName()));
-            const HRESULT result =
-                persistent->Dirty() ? SaveAs(document, document.StorageName(), document.GetType(), false) : S_FALSE;
+            const HRESULT result = persistent->Dirty() ? QORDocumentServices::SaveAs(document, document.StorageName(),
+                                                                                     document.GetType(), false)
+                                                       : S_FALSE;
             QOR_RETURN_IF_FAILED(result);
             QOR_RETURN_IF_FAILED(folderSyncs.Finish());
             return result;
         }
     }
-    return SaveAs(document, document.StorageName(), document.GetType(), saveAll);
+    return QORDocumentServices::SaveAs(document, document.StorageName(), document.GetType(), saveAll);
 }
 
-HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& givenPath,
-                                    const QORUnicodeString& type, bool saveAll)
+HRESULT SaveToPath(QORDocument& document, const QORUnicodeString& givenPath, const QORUnicodeString& type, bool saveAll)
 {
     const QORUnicodeString path = Anchored(givenPath);
-    const QORUnicodeString format = type.IsEmpty() ? document.GetType() : type;
-    const QORUnicodeString target = GetFileExtensionName(path).IsEmpty() ? path + '.' + format : path;
+    const QORUnicodeString format = FormatOf(document, type);
+    const QORUnicodeString target = TargetOf(path, format);
     QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::IsSavingAllowed(&document, path.IsEmpty() ? path : target));
     if (!path.IsEmpty() && IsHeldByAnother(document, target))
         return E_FAIL;
@@ -351,6 +372,22 @@ HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeStrin
     pointingMarks.Keep();
     restore.Dismiss();
     return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
+}
+
+}  // namespace
+
+HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
+{
+    const varnholt::PathFailureWatch watch(varnholt::PathUse::Save, document.StorageName());
+    return watch.Check(SaveInPlace(document, saveAll));
+}
+
+HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type,
+                                    bool saveAll)
+{
+    const varnholt::PathFailureWatch watch(varnholt::PathUse::Save,
+                                           path.IsEmpty() ? path : TargetOf(path, FormatOf(document, type)));
+    return watch.Check(SaveToPath(document, path, type, saveAll));
 }
 
 HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)

@@ -56,6 +56,9 @@ public:
 
 private:
     static HRESULT CompleteLoadedDocument(QORDocument*& document);
+    /// Open of a path, but for the sentence that names the path when it fails.
+    static HRESULT OpenPath(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
+                            bool readOnly);
 };
 
 /// Makes documents that can never be saved.

@@ -1,5 +1,6 @@
 #include "varnholt/links/objects/QORTyxLink.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
@@ -87,6 +88,15 @@ HRESULT ReplaceLostLink(QORTyxLinkSource& source)
     return CreateTicket(*QORTyxUniversalLinkImpl::CreateStoredUniversalLink(0, std::move(name), {}), source);
 }
 
+/// The log is for the developer; the user reads the session's reporter.
+void ReportMissingTarget(const QORTyxLinkSource& source)
+{
+    QORUnicodeString name;
+    if (FAILED(source.GetDisplayName(name)))
+        name = source.GetAttributeName();
+    QORTyxErrorContext().LogTyxError("ERR_LINK_NoTarget", "QORTyxLinkErrors", QORErrorType::Error, {.message = {name}});
+}
+
 bool KeepsStampThroughReroute(const QORTyxLinkInterface& link)
 {
     return !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::ForceUnsynchroAfterReroute) && link.GetLinkTable()
@@ -108,6 +118,7 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
     if (!target || target->GetImpl()->IsNull()) {
         QORQuv::LogError(2, "TYXLNKARG01",
                          std::string("invalid link target (") + (target ? target->IsA() : "NULL") + ")");
+        ReportMissingTarget(source);
         return E_INVALIDARG;
     }
     if (!CheckVirtualTarget(*target))
