@@ -160,13 +160,24 @@ TEST_F(OpenAndSave, AFileThatOtherProcessesReplaceWhileItIsReadGivesOneVersionOr
     std::vector<pid_t> writers;
     for (int writer = 1; writer <= 2; ++writer) {
         writers.push_back(InChild([&] {
-            QORDocument& document = Open("a.QORPart");
+            // A writer too may find the file replaced by the other before it has read every container: then it
+            // opens the file again, and writes only a document that it holds whole.
+            QORDocument* document = nullptr;
+            std::vector<DataContainer*> containers;
             for (long version = writer;; version += 2) {
-                for (int i = 0; i < kContainers; ++i)
-                    Require(DataContainer::Open(document, userId(i).c_str())
-                                ->SetData(QORBinary(AsOctets(std::to_string(version)))),
-                            "SetData");
-                Require(QORDocumentServices::Save(document), "Save");
+                while (containers.size() < kContainers) {
+                    RestartSession();
+                    document = &Open("a.QORPart");
+                    containers.clear();
+                    for (int i = 0; i < kContainers; ++i) {
+                        if (DataContainer* const container = DataContainer::Open(*document, userId(i).c_str()))
+                            containers.push_back(container);
+                    }
+                }
+                for (DataContainer* const container : containers)
+                    Require(container->SetData(QORBinary(AsOctets(std::to_string(version)))), "SetData");
+                if (FAILED(QORDocumentServices::Save(*document)))
+                    containers.clear();
             }
         }));
     }
