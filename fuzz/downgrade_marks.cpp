@@ -33,12 +33,12 @@ void Store(QORIProperty& summary, const char* name, const std::string& line)
 
 void ReadMarks(QORDocument& document)
 {
-    bool marked = false;
+    std::uint8_t marked = 0;
     QORUnicodeString check;
     QORUnicodeString minimal;
     QORUnicodeString mode;
     const HRESULT result = Services::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, minimal, mode);
-    if (result != S_OK && result != S_FALSE)
+    if ((result != S_OK && result != S_FALSE) || marked > 1)
         std::abort();
     QORUnicodeString origin;
     Services::IsDocumentMarkedAsZilToZilDowngraded(document, minimal, origin);

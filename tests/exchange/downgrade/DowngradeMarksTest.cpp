@@ -18,11 +18,12 @@ using enum DowngradedUsing::CheckList;
 /// The marks of a downgrade to the older generation, as "check|release|mode", or "none".
 std::string ZilToGubMarks(QORDocument& document, HRESULT expected = S_OK)
 {
-    bool marked = true;
+    std::uint8_t marked = 7;  // the answer is the octet 1 or 0, whatever was there
     QORUnicodeString check;
     QORUnicodeString release;
     QORUnicodeString mode;
     const HRESULT result = Services::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode);
+    EXPECT_TRUE(marked == 0 || marked == 1) << int(marked);
     EXPECT_EQ(result, marked ? expected : S_FALSE);
     if (!marked) {
         EXPECT_TRUE(check.IsEmpty() && release.IsEmpty() && mode.IsEmpty());

@@ -79,7 +79,7 @@ protected:
 
     static std::string MarksOf(QORDocument& document)
     {
-        bool marked = false;
+        std::uint8_t marked = 0;
         QORUnicodeString check;
         QORUnicodeString release;
         QORUnicodeString mode;

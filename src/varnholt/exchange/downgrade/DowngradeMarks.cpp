@@ -120,16 +120,17 @@ HRESULT PrivateServices::ClearZilToZilDowngradedFlag(QORDocument* document)
     return S_OK;
 }
 
-HRESULT Services::IsDocumentMarkedAsZilToGubDowngraded(QORDocument& document, bool& marked, QORUnicodeString& check,
-                                                       QORUnicodeString& minimalVersion, QORUnicodeString& mode)
+HRESULT Services::IsDocumentMarkedAsZilToGubDowngraded(QORDocument& document, std::uint8_t& marked,
+                                                       QORUnicodeString& check, QORUnicodeString& minimalVersion,
+                                                       QORUnicodeString& mode)
 {
-    marked = false;
+    marked = 0;
     check = minimalVersion = mode = {};
     QORIProperty_var summary;
     QOR_RETURN_IF_FAILED(FindSummary(document, summary));
-    marked = summary->is_property_defined(kCheck);
-    if (!marked)
+    if (!summary->is_property_defined(kCheck))
         return S_FALSE;
+    marked = 1;
 
     const bool hasCheck = ReadText(*summary, kCheck, check);
     const bool hasVersion = ReadText(*summary, kMinimalVersion, minimalVersion);

@@ -38,9 +38,11 @@ public:
     /// A new document that is marked as a result. E_FAIL unless saving back targets the older generation.
     static HRESULT NewQORBackDocumentAsResult(const QORUnicodeString& type, QORDocument*& document);
 
-    /// S_FALSE for a document that is not marked, or whose marks are incomplete.
-    static HRESULT IsDocumentMarkedAsZilToGubDowngraded(QORDocument& document, bool& marked, QORUnicodeString& check,
-                                                        QORUnicodeString& minimalVersion, QORUnicodeString& mode);
+    /// S_FALSE for a document that is not marked, or whose marks are incomplete. Marked is 1 when the document bears
+    /// the mark, else 0.
+    static HRESULT IsDocumentMarkedAsZilToGubDowngraded(QORDocument& document, std::uint8_t& marked,
+                                                        QORUnicodeString& check, QORUnicodeString& minimalVersion,
+                                                        QORUnicodeString& mode);
     static bool IsDocumentMarkedAsZilToZilDowngraded(QORDocument& document, QORUnicodeString& minimalVersion,
                                                      QORUnicodeString& originLevel);
 

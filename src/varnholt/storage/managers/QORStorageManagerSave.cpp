@@ -40,12 +40,12 @@ auto HasUserId(const char* userId)
 
 bool IsMarkedAsDowngradedToOlderGeneration(QORDocument& document)
 {
-    bool marked = false;
+    std::uint8_t marked = 0;
     QORUnicodeString check;
     QORUnicodeString release;
     QORUnicodeString mode;
     QORTyxComponentDownwardServices::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode);
-    return marked;
+    return marked == 1;
 }
 
 bool IsRefusedByDowngrade(const QORWTyxContainer& container)
