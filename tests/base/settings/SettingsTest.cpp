@@ -17,17 +17,17 @@ TEST(Variables, ReadEachVariableInItsOwnWayAndOnlyOnce)
     const struct {
         const char* variable;
         const char* value;
-        bool (*query)();
-        bool expected;
+        unsigned char (*query)();
+        unsigned char expected;
     } cases[] = {
-        {"NO_TYX_OUTLINER", "1", QORTyxVariables::OutlinersActivated, true},
-        {"NO_TYX_DownwardCompatibility", "0", QORTyxVariables::DownwardCompatibilityActivated, false},
-        {"TYX_NO_CheckFileNameAtAddSD", "0", QORTyxVariables::CheckFileNameAtAddSD, true},
-        {"TYX_FORCE_VISU_IN_UV", "0", QORTyxVariables::ForceVisuInUV, true},
-        {"TYX_UDL_Plinth", "0", QORTyxVariables::ManageUDLFormat, false},
-        {"NO_TYX_COLLABORATIVE_ACCESS", "", QORTyxVariables::CollaborativeAccess, false},
-        {"TYX_COLLABORATIVE_UVR_VISU", "1", QORTyxVariables::CollaborativeUVRVisu, false},
-        {"TeskLevel", "1", QORTyxVariables::PLMSelectiveLoading, false},
+        {"NO_TYX_OUTLINER", "256", QORTyxVariables::OutlinersActivated, 1},
+        {"NO_TYX_DownwardCompatibility", "0", QORTyxVariables::DownwardCompatibilityActivated, 0},
+        {"TYX_NO_CheckFileNameAtAddSD", "0", QORTyxVariables::CheckFileNameAtAddSD, 1},
+        {"TYX_FORCE_VISU_IN_UV", "0", QORTyxVariables::ForceVisuInUV, 1},
+        {"TYX_UDL_Plinth", "0", QORTyxVariables::ManageUDLFormat, 0},
+        {"NO_TYX_COLLABORATIVE_ACCESS", "", QORTyxVariables::CollaborativeAccess, 0},
+        {"TYX_COLLABORATIVE_UVR_VISU", "1", QORTyxVariables::CollaborativeUVRVisu, 0},
+        {"TeskLevel", "1", QORTyxVariables::PLMSelectiveLoading, 0},
     };
     for (const auto& row : cases) {
         setenv(row.variable, row.value, 1);
@@ -73,17 +73,21 @@ TEST(LinkSwitches, FollowTheSwitchesThatTheyDependOn)
 TEST(Capabilities, StartFromTheSettingsAndAreSavedThere)
 {
     QORSettingRepository& settings = *QORSettingRepository::GetRepository("TYXCapabilities");
-    bool on = false;
+    unsigned char on = 0;
     int value = 0;
     EXPECT_EQ(QORTyxSessionCapability::GetCapability(tyx_cst().TYX_Outliner, value), E_FAIL);
     EXPECT_EQ(QORTyxSessionCapability::GetCapability(tyx_cst().TYX_AccessMode, on), S_FALSE);
-    EXPECT_TRUE(on);
+    EXPECT_EQ(on, 1);
 
     EXPECT_EQ(QORTyxSessionCapability::SetCapability("Other", 1), E_FAIL);
     EXPECT_EQ(QORTyxSessionCapability::SetCapability(tyx_cst().TYX_Outliner, 7), S_OK);
     QORSettingRepository::SetFolders({});  // reads the files again
     settings.ReadSetting("TYX_Outliner", value);
     EXPECT_EQ(value, 7);
+
+    EXPECT_EQ(QORTyxSessionCapability::SetCapability(tyx_cst().TYX_Outliner, static_cast<unsigned char>(2)), S_OK);
+    EXPECT_EQ(QORTyxSessionCapability::GetCapability(tyx_cst().TYX_Outliner, value), S_OK);
+    EXPECT_EQ(value, 1) << "an octet stands for on or off";
 }
 
 TEST(Editability, AnActivatedModeHoldsUntilItIsDeactivated)

@@ -49,11 +49,11 @@ HRESULT QORTyxSessionCapability::GetCapability(const QORQuvKeyString& key, int& 
     return S_OK;
 }
 
-HRESULT QORTyxSessionCapability::GetCapability(const QORQuvKeyString& key, bool& on)
+HRESULT QORTyxSessionCapability::GetCapability(const QORQuvKeyString& key, unsigned char& on)
 {
     int value = 0;
     QOR_RETURN_IF_FAILED(GetCapability(key, value));
-    on = value != 0;
+    on = value != 0 ? 1 : 0;
     return value > 1 ? S_FALSE : S_OK;
 }
 

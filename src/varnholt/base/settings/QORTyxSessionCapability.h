@@ -12,10 +12,14 @@ public:
 
     /// E_FAIL when the capability has no value. The access mode is 2 until it is set.
     static HRESULT GetCapability(const QORQuvKeyString& key, int& value);
-    /// S_FALSE when the value is above 1, and so says more than `on` can.
-    static HRESULT GetCapability(const QORQuvKeyString& key, bool& on);
+    /// `on` is 1 when the value is not 0, else 0; S_FALSE when the value is above 1, and so says more than `on` can.
+    static HRESULT GetCapability(const QORQuvKeyString& key, unsigned char& on);
 
     /// Saves the settings at once. The value holds for this process even when that fails.
     static HRESULT SetCapability(const QORQuvKeyString& key, int value);
-    static HRESULT SetCapability(const QORQuvKeyString& key, bool on) { return SetCapability(key, on ? 1 : 0); }
+    /// Stores 1 for any value but 0.
+    static HRESULT SetCapability(const QORQuvKeyString& key, unsigned char on)
+    {
+        return SetCapability(key, on ? 1 : 0);
+    }
 };

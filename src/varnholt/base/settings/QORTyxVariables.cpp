@@ -38,43 +38,43 @@ int IsPDMXMLDebugMode = IsDefined<"QORXMLRootCont">();
 int QORGlobalUndo = IsDefined<"QORGlobalUndo">();
 int UpgradeVersion = IsDefined<"QORUpgradeVersion">();
 
-bool QORTyxVariables::CollaborativeUVRVisu()
+unsigned char QORTyxVariables::CollaborativeUVRVisu()
 {
     return CollaborativeAccess() && IsDefined<"TYX_COLLABORATIVE_UVR_VISU">();
 }
 
-bool QORTyxVariables::ForceLoadWithNativeAccess()
+unsigned char QORTyxVariables::ForceLoadWithNativeAccess()
 {
     return CollaborativeAccess() && IsDefined<"TYX_FORCE_LOAD_WITH_NATIVE_ACCESS">();
 }
 
-bool QORTyxVariables::DerivedFromCollaborativeModificationError()
+unsigned char QORTyxVariables::DerivedFromCollaborativeModificationError()
 {
     return ReadInto(TYX_DerivedFromCollaborativeModificationError, "TYX_DerivedFromCollaborativeModificationError", 1);
 }
 
-bool QORTyxVariables::GubINZilAttributeSave()
+unsigned char QORTyxVariables::GubINZilAttributeSave()
 {
     return ReadInto(TYX_GubINZilAttributeSave, "TYX_GubINZilAttributeSave", 0);
 }
 
-bool QORTyxVariables::GubINZilFullAccess()
+unsigned char QORTyxVariables::GubINZilFullAccess()
 {
     return ReadInto(TYX_GubINZilFullAccess, "TYX_GubINZilFullAccess", 1);
 }
 
-bool QORTyxVariables::GubINZilModificationError()
+unsigned char QORTyxVariables::GubINZilModificationError()
 {
     return ReadInto(TYX_GubINZilModificationError, "TYX_GubINZilModificationError", 1);
 }
 
-bool QORTyxVariables::GubINZilReadOnly()
+unsigned char QORTyxVariables::GubINZilReadOnly()
 {
     static const bool on = GubINZilFullAccess() && QORQuvGetBoolEnvValue("TYX_GubINZilReadOnly", false);
     return on;
 }
 
-bool QORTyxVariables::PLMSelectiveLoading()
+unsigned char QORTyxVariables::PLMSelectiveLoading()
 {
     static const bool on = !IsReplayingAnOlderLevel() && !QORGetEnv("TeskLevel") && !QORGetEnv("NOPLMSelectiveLoading");
     return on;
@@ -89,17 +89,17 @@ const char* QORTyxVariables::pCacheExtensionName()
     return name.c_str();
 }
 
-bool QORTyxVariables::ManageLocalStorageLock()
+unsigned char QORTyxVariables::ManageLocalStorageLock()
 {
     return QORHovEnv::env.manageLocalStorageLock;
 }
 
-bool QORTyxVariables::SetLocalStorageOwner()
+unsigned char QORTyxVariables::SetLocalStorageOwner()
 {
     return QORHovEnv::env.setLocalStorageOwner;
 }
 
-bool QORTyxVariables::StreamsOnEntities()
+unsigned char QORTyxVariables::StreamsOnEntities()
 {
     return QORPLMSDProperties::IsStreamsOnEntityActivated();
 }
