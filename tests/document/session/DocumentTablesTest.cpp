@@ -143,10 +143,14 @@ TEST_F(DocumentSet, KeepsItsMembersThroughEveryForm)
     QORSysSetOfQORDocument set(0);
     for (int i = 0; i < 5; ++i) {
         documents.push_back(Make("d" + std::to_string(i)));
-        EXPECT_TRUE(set.Insert(documents.back()));
-        EXPECT_FALSE(set.Insert(documents.front()));
+        EXPECT_EQ(set.Insert(documents.back()), 1);
+        EXPECT_EQ(set.Insert(documents.front()), 0);
     }
-    EXPECT_FALSE(set.Insert(nullptr));
+    EXPECT_EQ(set.Insert(nullptr), 0);
+    static_assert(
+        std::is_same_v<
+            decltype(set.Insert(nullptr)),
+            int> && std::is_same_v<decltype(set.Locate(nullptr)), int> && std::is_same_v<decltype(set.Remove(nullptr)), int>);
 
     for (int removed = 0; removed < 5; ++removed) {
         ASSERT_EQ(set.Size(), 5 - removed);
@@ -184,10 +188,17 @@ TEST_F(OlderSession, ReadsEachFeatureOncePerObject)
     GubTyxSession::close_Session();
 
     GubTyxSession& older = *GubTyxSession::GetSession();
-    EXPECT_TRUE(older.isFeatureActive("QORTYXProxyTS"));
-    EXPECT_TRUE(older.isFeatureActive("TYX_COMPO_ACTIVE"));
-    EXPECT_FALSE(older.isFeatureActive("PATH"));
-    EXPECT_FALSE(older.isFeatureActive(nullptr));
+    static_assert(
+        std::is_same_v<
+            decltype(older.isFeatureActive(nullptr)),
+            unsigned char> && std::is_same_v<decltype(older.BindSequenceBeforeLinkCreation()), unsigned char>);
+    EXPECT_EQ(older.isFeatureActive("QORTYXProxyTS"), 1);
+    EXPECT_EQ(older.isFeatureActive("TYX_COMPO_ACTIVE"), 1);
+    EXPECT_EQ(older.isFeatureActive("PATH"), 0);
+    EXPECT_EQ(older.isFeatureActive(nullptr), 0);
+    EXPECT_EQ(older.BindSequenceBeforeLinkCreation(), 1);
+    older.ToggleLinkCreationBehavior();
+    EXPECT_EQ(older.BindSequenceBeforeLinkCreation(), 0);
 }
 
 TEST_F(OlderSession, CachesLookupsByFileNameUntilTheDocumentLeaves)

@@ -185,7 +185,7 @@ GubTyxSession& GubTyxSession::operator=(const GubTyxSession& other)
     return *this;
 }
 
-bool GubTyxSession::isFeatureActive(const char* name)
+unsigned char GubTyxSession::isFeatureActive(const char* name)
 {
     const auto feature = std::ranges::find(kSwitchedFeatures, varnholt::ViewOf(name));
     if (feature == kSwitchedFeatures.end())

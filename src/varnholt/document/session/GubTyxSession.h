@@ -101,16 +101,18 @@ public:
     GubTyxServices* GetServices() { return &m_services; }
     GubTyxTransactionMgr* GetTransactionMgr() { return &m_transactions; }
 
-    /// A feature that depends on the environment variable of its name is read once by each object.
-    bool isFeatureActive(const char* name);
+    /// 1 when the feature is active, else 0. One that depends on the environment variable of its name is read once by
+    /// each object.
+    unsigned char isFeatureActive(const char* name);
 
-    bool BindSequenceBeforeLinkCreation() const { return m_bindSequenceBeforeLinkCreation; }
-    void ToggleLinkCreationBehavior() { m_bindSequenceBeforeLinkCreation = !m_bindSequenceBeforeLinkCreation; }
+    /// 1 on a new object; each toggle turns 1 into 0 and anything else into 1.
+    unsigned char BindSequenceBeforeLinkCreation() const { return m_bindSequenceBeforeLinkCreation; }
+    void ToggleLinkCreationBehavior() { m_bindSequenceBeforeLinkCreation = m_bindSequenceBeforeLinkCreation ? 0 : 1; }
 
 private:
     GubTyxCacheDataSession m_cache{*this};
     GubTyxServices m_services;
     GubTyxTransactionMgr m_transactions;
     std::array<std::optional<bool>, 4> m_switches;
-    bool m_bindSequenceBeforeLinkCreation = true;
+    unsigned char m_bindSequenceBeforeLinkCreation = 1;
 };

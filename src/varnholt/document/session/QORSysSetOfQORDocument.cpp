@@ -36,10 +36,10 @@ QORSysSetOfQORDocument::~QORSysSetOfQORDocument()
         (*this)[i]->Release();
 }
 
-bool QORSysSetOfQORDocument::Insert(QORDocument* document)
+int QORSysSetOfQORDocument::Insert(QORDocument* document)
 {
     if (!document || Locate(document))
-        return false;
+        return 0;
 
     if (m_form == Form::Single && m_single)
         SwitchTo(Form::List);
@@ -55,14 +55,14 @@ bool QORSysSetOfQORDocument::Insert(QORDocument* document)
 
     if (m_holdsReferences)
         document->AddRef();
-    return true;
+    return 1;
 }
 
-bool QORSysSetOfQORDocument::Remove(QORDocument* document)
+int QORSysSetOfQORDocument::Remove(QORDocument* document)
 {
     const int position = PositionOf(document);
     if (position < 0)
-        return false;
+        return 0;
 
     switch (m_form) {
     case Form::Single:
@@ -85,7 +85,7 @@ bool QORSysSetOfQORDocument::Remove(QORDocument* document)
 
     if (m_holdsReferences)
         document->Release();
-    return true;
+    return 1;
 }
 
 int QORSysSetOfQORDocument::Size() const

@@ -15,10 +15,10 @@ public:
     QORSysSetOfQORDocument& operator=(const QORSysSetOfQORDocument& other);
     virtual ~QORSysSetOfQORDocument();
 
-    /// Both give false when nothing changed.
-    bool Insert(QORDocument* document);
-    bool Remove(QORDocument* document);
-    bool Locate(QORDocument* document) const { return PositionOf(document) >= 0; }
+    /// Each gives 1 when it added, removed or found the document, else 0.
+    int Insert(QORDocument* document);
+    int Remove(QORDocument* document);
+    int Locate(QORDocument* document) const { return PositionOf(document) >= 0 ? 1 : 0; }
     int Size() const;
     /// Counted from 0; null outside the set. Up to the threshold the order is that of insertion.
     QORDocument* operator[](int position) const;
