@@ -211,7 +211,7 @@ void QORSession::Detach_Object(QORBaseUnknown* object)
     m_attachedObjects.RemoveValue(dying);
 }
 
-void QORSession::SetDataTransferAborted(bool aborted)
+void QORSession::SetDataTransferAborted(unsigned char aborted)
 {
     m_dataTransferAborted = aborted;
     if (aborted)
@@ -233,7 +233,7 @@ void QORSession::InsertBrokenLink(const QORUnicodeString& storageName)
         m_privateData->InsertBrokenLink(storageName);
 }
 
-bool QORSession::LocateBrokenLink(const QORUnicodeString& storageName) const
+unsigned char QORSession::LocateBrokenLink(const QORUnicodeString& storageName) const
 {
     return !IsNull() && m_privateData->LocateBrokenLink(storageName);
 }

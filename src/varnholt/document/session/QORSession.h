@@ -65,14 +65,15 @@ public:
     virtual void Attach_Object(QORBaseUnknown* object);
     virtual void Detach_Object(QORBaseUnknown* object);
 
-    /// While it is set, loads and saves count as failed. Setting it raises an error.
-    void SetDataTransferAborted(bool aborted);
-    bool IsDataTransferAborted() const { return m_dataTransferAborted; }
+    /// While it is not 0, loads and saves count as failed. Setting it raises an error. The flag is kept as given.
+    void SetDataTransferAborted(unsigned char aborted);
+    unsigned char IsDataTransferAborted() const { return m_dataTransferAborted; }
 
     /// Notes a pointed document that could not be found. S_FALSE when it was known.
     HRESULT AddBrokenLink(QORIDocId* id);
     void InsertBrokenLink(const QORUnicodeString& storageName);
-    bool LocateBrokenLink(const QORUnicodeString& storageName) const;
+    /// 1 when the storage name is known, else 0.
+    unsigned char LocateBrokenLink(const QORUnicodeString& storageName) const;
     void RemoveBrokenLink(const QORUnicodeString& storageName);
     void RemoveAllBrokenLinks();
     unsigned GetBrokenLinksSize() const;
@@ -105,7 +106,7 @@ private:
     static QORDocument* _currentDoc;
 
     std::string m_name;
-    bool m_dataTransferAborted = false;
+    unsigned char m_dataTransferAborted = 0;
     QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
     QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments
     QORDocumentsInSession m_documentsInSession;
