@@ -268,7 +268,8 @@ TEST_F(DocumentServices, LeaveADocumentAsItWasWhenItsSaveFails)
         EXPECT_TRUE(FAILED(Services::SaveAs(document, m_folder.Path("missing/elsewhere"))));
         document.GetDocId(after.Out());
         EXPECT_EQ(document.StorageName(), path);
-        EXPECT_TRUE(QORDocIdServices::AreEqual(*before, *after));
+        EXPECT_EQ(QORDocIdServices::AreEqual(*before, *after), 1);
+        static_assert(std::is_same_v<decltype(QORDocIdServices::AreEqual(*before, *after)), unsigned char>);
         EXPECT_EQ(GetDocumentFromStorageName(path), &document);
         EXPECT_TRUE(document.Dirty());
         EXPECT_EQ(Services::Save(document), S_OK);

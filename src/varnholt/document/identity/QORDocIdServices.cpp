@@ -60,9 +60,9 @@ int QORDocIdServices::Compare(QORIDocId& first, QORIDocId& second)
     return order != 0 ? order : TypeOf(first).SortCompare(TypeOf(second));
 }
 
-bool QORDocIdServices::AreEqual(QORIDocId& first, QORIDocId& second)
+unsigned char QORDocIdServices::AreEqual(QORIDocId& first, QORIDocId& second)
 {
-    return Compare(first, second) == 0;
+    return Compare(first, second) == 0 ? 1 : 0;
 }
 
 unsigned QORDocIdServices::ComputeHashKey(QORIDocId& docId)

@@ -11,7 +11,7 @@ class QORDocIdServices {
 public:
     /// 0 for the same document, else 1 or -1. Only identifiers of one environment other than "File" are ordered.
     static int Compare(QORIDocId& first, QORIDocId& second);
-    static bool AreEqual(QORIDocId& first, QORIDocId& second);
+    static unsigned char AreEqual(QORIDocId& first, QORIDocId& second);
     /// Equal identifiers have equal keys.
     static unsigned ComputeHashKey(QORIDocId& docId);
 
