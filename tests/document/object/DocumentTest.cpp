@@ -249,7 +249,8 @@ TEST_F(Document, RemovedIsStillWholeForListenersAndInertAfterwards)
         events.Get(), events->EvtFirstModificationNotification(), [&](auto...) { heard.push_back("modified"); },
         "QORIDocModificationEvents");
     listener.AddCallback(session, QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) {
-        if (document->IsUnderRemove() && !document->IsNull() && QORDocument::GetNumDocUnderRemove() == 1)
+        static_assert(std::is_same_v<decltype(document->IsUnderRemove()), int>);
+        if (document->IsUnderRemove() == 1 && !document->IsNull() && QORDocument::GetNumDocUnderRemove() == 1)
             heard.push_back("going");
     });
     const auto modify = [&] {
@@ -393,6 +394,9 @@ TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)
 TEST_F(UpdateStamp, CannotBeSwitchedOffInTheOlderMode)
 {
     setenv("GWINPhase1", "", 1);
+    int on = 0;
+    EXPECT_EQ(Stamps::IsOldDocDirtyStatusOn(on), S_OK);
+    EXPECT_EQ(on, 1);
     QORDocument* document = Make("p");
     EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
     EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);

@@ -121,7 +121,7 @@ public:
     virtual void remove();
     /// S_OK when a removal would be authorised, S_FALSE when it would not.
     HRESULT IsRemovable(bool& clipboardFlushRequired);
-    bool IsUnderRemove() const;
+    int IsUnderRemove() const;
     static int GetNumDocUnderRemove();
 
     // Containers

@@ -130,9 +130,9 @@ HRESULT QORDocument::IsRemovable(bool& clipboardFlushRequired)
     return S_OK;
 }
 
-bool QORDocument::IsUnderRemove() const
+int QORDocument::IsUnderRemove() const
 {
-    return m_privateData && m_privateData->Has(QORDocumentPrivateData::Flag::UnderRemove);
+    return m_privateData && m_privateData->Has(QORDocumentPrivateData::Flag::UnderRemove) ? 1 : 0;
 }
 
 int QORDocument::GetNumDocUnderRemove()

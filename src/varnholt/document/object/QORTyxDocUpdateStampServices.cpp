@@ -175,12 +175,12 @@ HRESULT QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage()
                         : QORTyxUndoRedoLifeCycleManager::EnableDirtyManagement("GloballyActivateUpdateStampStorage");
 }
 
-bool QORTyxDocUpdateStampServices::GWINPhase1()
+int QORTyxDocUpdateStampServices::GWINPhase1()
 {
-    return varnholt::IsDefined<"GWINPhase1">();
+    return varnholt::IsDefined<"GWINPhase1">() ? 1 : 0;
 }
 
-HRESULT QORTyxDocUpdateStampServices::IsOldDocDirtyStatusOn(bool& on)
+HRESULT QORTyxDocUpdateStampServices::IsOldDocDirtyStatusOn(int& on)
 {
     on = GWINPhase1();
     return S_OK;

@@ -32,6 +32,6 @@ public:
     static HRESULT GloballyActivateUpdateStampStorage();
 
     /// The older dirty-status mode, in which the four switches above do nothing.
-    static bool GWINPhase1();
-    static HRESULT IsOldDocDirtyStatusOn(bool& on);
+    static int GWINPhase1();
+    static HRESULT IsOldDocDirtyStatusOn(int& on);
 };
