@@ -82,7 +82,7 @@ void ReadAsSaveLevel(Bytes bytes)
     QORDocumentServices::New("QORPart", document);
     QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
         ->define_property("LastSaveVersion", CORBAAny(QORUnicodeString(varnholt::AsChars(bytes))));
-    bool resave = false;
+    unsigned char resave = 0;
     QORTyxDocServices::QORTyxGetDocumentReleaseSet(*document, resave);
 }
 

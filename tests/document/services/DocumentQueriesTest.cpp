@@ -93,17 +93,17 @@ TEST_F(DocumentQueries, ReadTheSummaryOfAFileWithoutLoadingIt)
 TEST_F(DocumentQueries, TellWhichReleasesMustBeSavedAgain)
 {
     QORDocument& document = NewDocument();
-    bool resave = false;
+    unsigned char resave = 0;
     EXPECT_EQ(QORTyxDocServices::QORTyxGetDocumentReleaseSet(document, resave), S_OK);
-    EXPECT_TRUE(resave) << "never saved";
+    EXPECT_EQ(resave, 1) << "never saved";
 
-    const std::tuple<const char*, HRESULT, bool> levels[] = {
-        {"<Version>5/<Version><Release>203/<Release>", S_OK, true},
-        {"<Version>5/<Version><Release>20/<Release>", S_OK, false},
-        {"<Version>6/<Version><Release>1/<Release>", S_OK, true},
-        {"<Version>7/<Version><Release>1/<Release>", E_FAIL, false},
-        {"<Version>6/<Version><Release>/<Release>", E_FAIL, false},
-        {"/<Version>6<Version>/<Release>1<Release>", E_FAIL, false},
+    const std::tuple<const char*, HRESULT, unsigned char> levels[] = {
+        {"<Version>5/<Version><Release>203/<Release>", S_OK, 1},
+        {"<Version>5/<Version><Release>20/<Release>", S_OK, 0},
+        {"<Version>6/<Version><Release>1/<Release>", S_OK, 1},
+        {"<Version>7/<Version><Release>1/<Release>", E_FAIL, 0},
+        {"<Version>6/<Version><Release>/<Release>", E_FAIL, 0},
+        {"/<Version>6<Version>/<Release>1<Release>", E_FAIL, 0},
     };
     for (const auto& [level, result, expected] : levels) {
         QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, false)

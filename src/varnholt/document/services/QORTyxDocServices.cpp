@@ -151,17 +151,17 @@ unsigned QORTyxDocServices::ComputeHashKeyOnAddr(const QORDocument* document)
     return QORSimpleHashIt(document);
 }
 
-HRESULT QORTyxDocServices::IsDocInRemoveTransaction(QORDocument& document, bool& underRemove)
+HRESULT QORTyxDocServices::IsDocInRemoveTransaction(QORDocument& document, unsigned char& underRemove)
 {
     if (document.IsNull())
         return E_FAIL;
-    underRemove = QORTyxWDoc(document).IsUnderRemove();
+    underRemove = QORTyxWDoc(document).IsUnderRemove() ? 1 : 0;
     return S_OK;
 }
 
-HRESULT QORTyxDocServices::QORTyxGetDocumentReleaseSet(QORDocument& document, bool& releaseSet)
+HRESULT QORTyxDocServices::QORTyxGetDocumentReleaseSet(QORDocument& document, unsigned char& releaseSet)
 {
-    releaseSet = false;
+    releaseSet = 0;
     if (document.IsNull())
         return E_FAIL;
     QORIDocId_var id;
@@ -175,7 +175,7 @@ HRESULT QORTyxDocServices::QORTyxGetDocumentReleaseSet(QORDocument& document, bo
         return E_FAIL;
 
     bool savedBack = false;
-    releaseSet = *resave && !(SUCCEEDED(QORTyxGetDwcProperty()->IsSavedBack(id.Get(), savedBack)) && savedBack);
+    releaseSet = *resave && !(SUCCEEDED(QORTyxGetDwcProperty()->IsSavedBack(id.Get(), savedBack)) && savedBack) ? 1 : 0;
     return S_OK;
 }
 

@@ -14,11 +14,11 @@ public:
     static int CompareOnAddr(const QORDocument* first, const QORDocument* second);
     static unsigned ComputeHashKeyOnAddr(const QORDocument* document);
 
-    /// Whether the life cycle has announced the document's removal.
-    static HRESULT IsDocInRemoveTransaction(QORDocument& document, bool& underRemove);
+    /// Whether the life cycle has announced the document's removal: 1 or 0.
+    static HRESULT IsDocInRemoveTransaction(QORDocument& document, unsigned char& underRemove);
 
-    /// Whether the document was never saved, or last saved by a release whose documents must be saved again.
-    static HRESULT QORTyxGetDocumentReleaseSet(QORDocument& document, bool& releaseSet);
+    /// 1 when the document was never saved, or last saved by a release whose documents must be saved again; else 0.
+    static HRESULT QORTyxGetDocumentReleaseSet(QORDocument& document, unsigned char& releaseSet);
 
     /// Lets a document whose containers are not all loaded go on reading its present file while it is saved.
     static HRESULT PlugUrlAndILockBytesOnDocument(QORDocument& document);
