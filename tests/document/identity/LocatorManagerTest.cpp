@@ -80,10 +80,13 @@ TEST_F(Locators, TheUsersEntriesComeFirstAndTheDefaultsFollow)
                                                        "FeatCatalog:1;File_StorageName:1;File_CurrentDir:1;File_St"));
     EXPECT_THAT(Offered(), ElementsAre("File_SearchOrder:0", "File_RelativeDir:1", "File_StorageName:1",
                                        "File_CurrentDir:1", "File_Startup:1"));
-    bool active = true;
+    unsigned char active = 1;
     EXPECT_EQ(QORIsDocLocatorActive("File_SearchOrder", active), S_OK);
-    EXPECT_FALSE(active);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(QORIsDocLocatorActive("File_StorageName", active), S_OK);
+    EXPECT_EQ(active, 1);
     EXPECT_EQ(QORIsDocLocatorActive("Other", active), E_FAIL);
+    static_assert(std::is_same_v<decltype(std::declval<QORDocLocatorManager&>().IsConfigurable(1)), int>);
 }
 
 TEST_F(Locators, OneThatIsSwitchedOffStaysOffAfterARestart)

@@ -279,10 +279,12 @@ HRESULT QORDocLocatorManager::GetResolutionLocators(QORListValQORBaseUnknown_var
     return S_OK;
 }
 
-bool QORDocLocatorManager::IsConfigurable(int position) const
+int QORDocLocatorManager::IsConfigurable(int position) const
 {
     return m_resolutionLocators && position >= 1 && position <= std::ssize(m_resolutionLocators->entries)
-           && QORIConfigureDocLocator_var(m_resolutionLocators->entries[position - 1].locator);
+                   && QORIConfigureDocLocator_var(m_resolutionLocators->entries[position - 1].locator)
+               ? 1
+               : 0;
 }
 
 HRESULT QORDocLocatorManager::ChangeLocators(const QORRawCollint& order, const QORRawCollint& active)
@@ -352,10 +354,10 @@ HRESULT QORDocLocatorManager::ResetUserSettingsValue()
     return after == before ? S_FALSE : S_OK;
 }
 
-HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, bool& active)
+HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, unsigned char& active)
 {
     const std::vector<LocatorOrderEntry> order = ParseLocatorOrder(QORDocLocatorManager::ReadSetting());
     const auto found = std::ranges::find(order, name.ToStdString(), &LocatorOrderEntry::name);
-    active = found != order.end() && found->FlagValue() != 0;
+    active = found != order.end() && found->FlagValue() != 0 ? 1 : 0;
     return found != order.end() ? S_OK : E_FAIL;
 }

@@ -25,7 +25,7 @@ public:
     /// Appends the locators that a settings editor offers, and whether each is active.
     HRESULT GetResolutionLocators(QORListValQORBaseUnknown_var& locators, QORRawCollint& active);
     /// For a position, from 1, in that list.
-    bool IsConfigurable(int position) const;
+    int IsConfigurable(int position) const;
 
     /// Write a new order into the setting: `order` holds positions in the main list (ChangeLocators) or in the editor's
     /// list (SetUserSettingsValue). E_INVALIDARG when the two lists do not describe every locator.
@@ -68,4 +68,4 @@ private:
 };
 
 /// Whether the setting has the named locator switched on; E_FAIL when it does not mention it.
-HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, bool& active);
+HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, unsigned char& active);
