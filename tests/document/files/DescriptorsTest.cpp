@@ -2,6 +2,7 @@
 #include "support/SessionTest.h"
 #include "varnholt/document/containers/QORIUuid.h"
 #include "varnholt/document/files/DocumentLookup.h"
+#include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/files/QORFileDocEnv.h"
 #include "varnholt/document/files/QORIFileDescriptor.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
@@ -159,6 +160,10 @@ TEST_F(Descriptors, LoadOnceCleanAndReadOnlyWhenTheFileIs)
     EXPECT_EQ(descriptor->LoadDoc(nullptr), E_FAIL);
     ASSERT_EQ(descriptor->LoadDoc(&document), S_OK);
     EXPECT_TRUE(document->DocReadOnly());
+    EXPECT_EQ(QORTyxIsFileReadOnly(part), 1);
+    static_assert(std::is_same_v<decltype(QORTyxIsFileReadOnly(part)), int>);
+    unsigned char isVolatile = 0;
+    EXPECT_EQ(QORIDocDescExits_var(descriptor)->IsVolatile(isVolatile), E_NOTIMPL);
     EXPECT_FALSE(document->Dirty());
     EXPECT_EQ(std::unique_ptr<QORListValQORBaseUnknown_var>(GetListContainers(document->ListContainer()[0]))->Size(),
               3);

@@ -79,8 +79,8 @@ std::size_t QORwcslen(const unsigned short* text)
     return length;
 }
 
-bool QORTyxIsFileReadOnly(const QORUnicodeString& path)
+int QORTyxIsFileReadOnly(const QORUnicodeString& path)
 {
     const HRESULT access = _QORFileAccess(path, QORFileAccessMode::Write);
-    return access == E_ACCESSDENIED || access == varnholt::kWriteProtected;
+    return access == E_ACCESSDENIED || access == varnholt::kWriteProtected ? 1 : 0;
 }

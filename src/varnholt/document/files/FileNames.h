@@ -35,7 +35,7 @@ QORUnicodeString BuildNameFromUuid(const QORUuid& uuid);
 std::size_t QORwcslen(const unsigned short* text);
 
 /// True for a file that exists and cannot be written.
-bool QORTyxIsFileReadOnly(const QORUnicodeString& path);
+int QORTyxIsFileReadOnly(const QORUnicodeString& path);
 
 namespace varnholt {
 

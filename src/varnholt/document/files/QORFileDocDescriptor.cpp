@@ -140,7 +140,7 @@ HRESULT QORFileDocDescriptor::CopyToFile(const QORUnicodeString& target)
     return FAILED(result) || QORIdenticaleFile(path, target) ? result : QORFCopy(path, target);
 }
 
-HRESULT QORFileDocDescriptor::IsVolatile(bool&)
+HRESULT QORFileDocDescriptor::IsVolatile(unsigned char&)
 {
     return E_NOTIMPL;
 }

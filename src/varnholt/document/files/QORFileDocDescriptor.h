@@ -24,7 +24,7 @@ public:
     /// Copies nothing onto the file itself.
     virtual HRESULT CopyToFile(const QORUnicodeString& target);
     /// E_NOTIMPL.
-    virtual HRESULT IsVolatile(bool& isVolatile);
+    virtual HRESULT IsVolatile(unsigned char& isVolatile);
 
     HRESULT GetStorageName(QORUnicodeString& path) { return GetFilePath(path); }
 

@@ -35,7 +35,7 @@ class QORIDocDescExits : public QORBaseUnknown {
 public:
     virtual HRESULT GetFilePath(QORUnicodeString& path) = 0;
     virtual HRESULT CopyToFile(const QORUnicodeString& target) = 0;
-    virtual HRESULT IsVolatile(bool& isVolatile) = 0;
+    virtual HRESULT IsVolatile(unsigned char& isVolatile) = 0;
 };
 QOR_HANDLE(QORIDocDescExits);
 QOR_TIE(QORIDocDescExits, GetFilePath, CopyToFile, IsVolatile);
