@@ -21,12 +21,14 @@ TEST(Monitor, CountsEventsAndWalksThoseThatReachAMinimum)
 
     unsigned position = 0;
     QORTyxMonitor::Counter counter;
-    ASSERT_TRUE(QORTyxMonitor::NextValue(position, counter, 1));
+    ASSERT_EQ(QORTyxMonitor::NextValue(position, counter, 1), 1);
+    static_assert(std::is_same_v<decltype(QORTyxMonitor::NextValue(position, counter, 1)), int>);
     EXPECT_EQ(std::tuple(counter.name.View(), counter.count, counter.total, position),
               std::tuple("DocumentCreated", 2U, 7U, 9U));
 
     std::uint64_t name = 1;
-    EXPECT_FALSE(QORTyxMonitorNextValue(position, name, counter.count));
+    EXPECT_EQ(QORTyxMonitorNextValue(position, name, counter.count), 0);
+    static_assert(std::is_same_v<decltype(QORTyxMonitorNextValue(position, name, counter.count)), int>);
     EXPECT_EQ(std::tuple(position, name, counter.count), std::tuple(9U, 0U, 0U));
 }
 

@@ -95,7 +95,7 @@ std::uint32_t QORTyxMonitor::Add(unsigned event, std::uint32_t value)
     return static_cast<std::uint32_t>(entry.event->count);
 }
 
-bool QORTyxMonitor::NextValue(unsigned& position, Counter& counter, std::uint32_t minimumCount)
+int QORTyxMonitor::NextValue(unsigned& position, Counter& counter, std::uint32_t minimumCount)
 {
     const Entries& entries = GetEntries();
     position = std::min<unsigned>(position, entries.size());
@@ -103,17 +103,17 @@ bool QORTyxMonitor::NextValue(unsigned& position, Counter& counter, std::uint32_
         const QORQuvEvent* event = entries[position++].event;
         if (event && event->count >= minimumCount) {
             counter = {event->name, static_cast<std::uint32_t>(event->count), event->total};
-            return true;
+            return 1;
         }
     }
-    return false;
+    return 0;
 }
 
-bool QORTyxMonitorNextValue(unsigned& position, std::uint64_t& name, std::uint32_t& count)
+int QORTyxMonitorNextValue(unsigned& position, std::uint64_t& name, std::uint32_t& count)
 {
     unsigned next = position;
     QORTyxMonitor::Counter counter;
-    const bool found = QORTyxMonitor::NextValue(next, counter, 1);
+    const int found = QORTyxMonitor::NextValue(next, counter, 1);
     name = counter.name.GetIdentity();
     count = counter.count;
     if (found)

@@ -49,10 +49,10 @@ public:
     /// Counts one occurrence and gives the event's count; 0 for a number that is no event.
     static std::uint32_t Add(unsigned event, std::uint32_t value = 1);
 
-    /// Gives the next counter that has reached `minimumCount`; false at the end. Start with a position of 0.
-    static bool NextValue(unsigned& position, Counter& counter, std::uint32_t minimumCount);
+    /// Gives the next counter that has reached `minimumCount` and answers 1; 0 at the end. Start with a position of 0.
+    static int NextValue(unsigned& position, Counter& counter, std::uint32_t minimumCount);
 };
 
-/// The same walk over the counters that are not zero, with the identity of the key as name. At the end it clears both
-/// outputs and leaves the position alone.
-bool QORTyxMonitorNextValue(unsigned& position, std::uint64_t& name, std::uint32_t& count);
+/// The same walk over the counters that are not zero, with the identity of the key as name: 1, or 0 at the end, where
+/// it clears both outputs and leaves the position alone.
+int QORTyxMonitorNextValue(unsigned& position, std::uint64_t& name, std::uint32_t& count);
