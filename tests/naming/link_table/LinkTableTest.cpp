@@ -193,9 +193,9 @@ TEST_F(LinkTable, OnlyTheSymbolsThatLinksMayStillNeedAreSaved)
             m_manager->AddRefForLink(link.index, Mode::Persistent);
         if (isReadUncounted)
             SetPersistIndexCount(m_manager.Get(), link.index, 0);
-        bool toBeStreamed = !isStreamed;
+        unsigned char toBeStreamed = isStreamed ? 0 : 1;
         EXPECT_EQ(IndexToBeStreamed(m_manager.Get(), link.index, toBeStreamed), S_OK) << what;
-        EXPECT_EQ(toBeStreamed, isStreamed) << what;
+        EXPECT_EQ(toBeStreamed, isStreamed ? 1 : 0) << what;
         if (isStreamed)
             streamed.Append(link.index);
     }

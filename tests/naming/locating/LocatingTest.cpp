@@ -241,8 +241,8 @@ TEST_F(Locating, ANameIsBoundFromAContextOrThroughAnotherDocument)
     EXPECT_EQ(AliasOf(target), "inner");
     // The entry that the bind made is the first of each table.
     for (QORDocument* document : {&assembly, &bare}) {
-        bool toBeStreamed = true;
+        unsigned char toBeStreamed = 1;
         EXPECT_EQ(IndexToBeStreamed(QORIDocLinkManager_var(document).Get(), 1, toBeStreamed), S_OK);
-        EXPECT_FALSE(toBeStreamed) << (document == &bare ? "without a table before" : "with a table");
+        EXPECT_EQ(toBeStreamed, 0) << (document == &bare ? "without a table before" : "with a table");
     }
 }

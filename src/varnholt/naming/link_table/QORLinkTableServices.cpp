@@ -73,12 +73,12 @@ HRESULT SetPersistIndexCount(QORIDocLinkManager* manager, int index, int count)
     return symbol ? symbol->SetLinkCounter(count, Persistent, false) : E_FAIL;
 }
 
-HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, bool& toBeStreamed)
+HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, unsigned char& toBeStreamed)
 {
     const QORSymbolProperty* symbol = SymbolOf(manager, index);
     if (!symbol)
         return E_FAIL;
-    toBeStreamed = symbol->ToBeStreamed();
+    toBeStreamed = symbol->ToBeStreamed() ? 1 : 0;
     return S_OK;
 }
 

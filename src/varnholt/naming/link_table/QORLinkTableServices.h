@@ -27,7 +27,7 @@ int GetPersistIndexCount(QORIDocLinkManager* manager, int index);
 int GetSessionIndexCount(QORIDocLinkManager* manager, int index);
 /// A count of 0 marks the symbol to clean.
 HRESULT SetPersistIndexCount(QORIDocLinkManager* manager, int index, int count);
-HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, bool& toBeStreamed);
+HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, unsigned char& toBeStreamed);
 /// With a reference for the caller; null when there is none.
 QORISymbolProperty* RetrieveSymbolProperty(QORIDocLinkManager* manager, int index);
 
