@@ -335,8 +335,10 @@ TEST_F(DocumentServices, FollowDirtinessThroughUndoAndSave)
 
 TEST_F(DocumentServices, MakeTheDocumentsPointingAtOneThatTakesAnotherNameModified)
 {
-    // Each row saves the pointed document once more, after both were saved and the pointing one saved again.
+    // Each row saves the pointed document once more, after both were saved and the pointing one saved again: while
+    // the pointing one holds the link that it made, or after both were opened again and its link was never followed.
     enum class Step { SaveAsElsewhere, SaveAsOntoItsFile, SaveInPlace, RenameAndSave, FailedSaveAs };
+    enum class Pointing { Resolved, NeverFollowed };
     struct Case {
         Step step;
         bool renames;
@@ -345,47 +347,54 @@ TEST_F(DocumentServices, MakeTheDocumentsPointingAtOneThatTakesAnotherNameModifi
         {Step::SaveAsElsewhere, true}, {Step::SaveAsOntoItsFile, false}, {Step::SaveInPlace, false},
         {Step::RenameAndSave, true},   {Step::FailedSaveAs, false},
     };
-    for (const Case& row : kCases) {
-        SCOPED_TRACE(static_cast<int>(row.step));
-        QORDocument* a = &NewDocument();
-        QORDocument* b = &NewDocument();
-        Require(AddFeature(*a, "F").SetLink("to", &AddFeature(*b, "G")), "SetLink");
-        SaveAs(*a, "a.QORPart");
-        const std::string firstPath = SaveAs(*b, "b.QORPart");
-        ASSERT_TRUE(a->Dirty());  // its file names b by the name that b had while new
-        ASSERT_EQ(Services::Save(*a), S_OK);
-        ASSERT_FALSE(a->Dirty());
+    for (const Pointing pointing : {Pointing::Resolved, Pointing::NeverFollowed}) {
+        for (const Case& row : kCases) {
+            SCOPED_TRACE(static_cast<int>(row.step) + 10 * static_cast<int>(pointing));
+            QORDocument* a = &NewDocument();
+            QORDocument* b = &NewDocument();
+            Require(AddFeature(*a, "F").SetLink("to", &AddFeature(*b, "G")), "SetLink");
+            SaveAs(*a, "a.QORPart");
+            const std::string firstPath = SaveAs(*b, "b.QORPart");
+            ASSERT_TRUE(a->Dirty());  // its file names b by the name that b had while new
+            ASSERT_EQ(Services::Save(*a), S_OK);
+            ASSERT_FALSE(a->Dirty());
+            if (pointing == Pointing::NeverFollowed) {
+                RestartSession();
+                a = &Open("a.QORPart");
+                b = &Open("b.QORPart");
+            }
 
-        Require(GetFeature(*b, "G").SetValue(1), "SetValue");
-        switch (row.step) {
-        case Step::SaveAsElsewhere:
-            SaveAs(*b, "moved/b.QORPart");
-            break;
-        case Step::SaveAsOntoItsFile:
-            SaveAs(*b, "b.QORPart");
-            break;
-        case Step::SaveInPlace:
-            ASSERT_EQ(Services::Save(*b), S_OK);
-            break;
-        case Step::RenameAndSave:
-            b->storageName(m_folder.Path("c.QORPart").c_str());
-            ASSERT_EQ(Services::Save(*b), S_OK);
-            break;
-        case Step::FailedSaveAs:
-            ASSERT_TRUE(FAILED(Services::SaveAs(*b, m_folder.Path("missing/b.QORPart"))));
-            break;
+            Require(GetFeature(*b, "G").SetValue(1), "SetValue");
+            switch (row.step) {
+            case Step::SaveAsElsewhere:
+                SaveAs(*b, "moved/b.QORPart");
+                break;
+            case Step::SaveAsOntoItsFile:
+                SaveAs(*b, "b.QORPart");
+                break;
+            case Step::SaveInPlace:
+                ASSERT_EQ(Services::Save(*b), S_OK);
+                break;
+            case Step::RenameAndSave:
+                b->storageName(m_folder.Path("c.QORPart").c_str());
+                ASSERT_EQ(Services::Save(*b), S_OK);
+                break;
+            case Step::FailedSaveAs:
+                ASSERT_TRUE(FAILED(Services::SaveAs(*b, m_folder.Path("missing/b.QORPart"))));
+                break;
+            }
+            EXPECT_EQ(a->Dirty(), row.renames);
+            EXPECT_EQ(Services::Save(*a), row.renames ? S_OK : S_FALSE);
+
+            const std::string lastPath = b->StorageName().ToStdString();
+            RestartSession();
+            if (lastPath != firstPath)
+                std::filesystem::remove(firstPath);
+            Feature* pointed = Follow(GetFeature(Open("a.QORPart"), "F"), "to");
+            ASSERT_NE(pointed, nullptr);
+            EXPECT_EQ(pointed->GetDocument()->StorageName(), lastPath);
+            RestartSession();
         }
-        EXPECT_EQ(a->Dirty(), row.renames);
-        EXPECT_EQ(Services::Save(*a), row.renames ? S_OK : S_FALSE);
-
-        const std::string lastPath = b->StorageName().ToStdString();
-        RestartSession();
-        if (lastPath != firstPath)
-            std::filesystem::remove(firstPath);
-        Feature* pointed = Follow(GetFeature(Open("a.QORPart"), "F"), "to");
-        ASSERT_NE(pointed, nullptr);
-        EXPECT_EQ(pointed->GetDocument()->StorageName(), lastPath);
-        RestartSession();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -115,9 +116,13 @@ void QORDocumentPrivateData::SetStorageName(const QORUnicodeString& name)
 
 void QORDocumentPrivateData::NotifyIdentityChange()
 {
+    const QORUnicodeString formerIdentifier = m_identifier;
     NotifyListeners(true);
     RefreshIdentity(false);
     NotifyListeners(false);
+    // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
+    if (m_identifier != formerIdentifier)
+        QORDocIdTable::FollowRename(*m_document, formerIdentifier);
 }
 
 void QORDocumentPrivateData::NotifyListeners(bool before)

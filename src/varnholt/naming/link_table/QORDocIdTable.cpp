@@ -3,6 +3,7 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -19,11 +20,51 @@ QORRef<QORIDocId> DocIdOf(QORDocumentEntity& entity)
     return SUCCEEDED(entity.GetPointedDocId(&docId.Out())) ? docId : nullptr;
 }
 
+/// No identifier or type holds a null character.
+std::string NameKey(std::string_view identifier, std::string_view type)
+{
+    std::string key;
+    key.reserve(identifier.size() + 1 + type.size());
+    return key.append(identifier).append(1, '\0').append(type);
+}
+
 }  // namespace
 
 QORDocIdTable::~QORDocIdTable()
 {
     RemoveAll();
+}
+
+std::unordered_map<std::string, QORDocIdTable::Element*>& QORDocIdTable::NamedElements()
+{
+    static auto* const named = new std::unordered_map<std::string, Element*>;
+    return *named;
+}
+
+void QORDocIdTable::Name(Element& element)
+{
+    Element*& first = NamedElements()[NameKey(element.identifier, element.type)];
+    element.previousNamed = nullptr;
+    element.nextNamed = first;
+    if (first)
+        first->previousNamed = &element;
+    first = &element;
+}
+
+void QORDocIdTable::Unname(Element& element)
+{
+    if (element.previousNamed) {
+        element.previousNamed->nextNamed = element.nextNamed;
+    } else if (const auto named = NamedElements().find(NameKey(element.identifier, element.type));
+               named != NamedElements().end()) {
+        if (element.nextNamed)
+            named->second = element.nextNamed;
+        else
+            NamedElements().erase(named);
+    }
+    if (element.nextNamed)
+        element.nextNamed->previousNamed = element.previousNamed;
+    element.previousNamed = element.nextNamed = nullptr;
 }
 
 QORDocumentEntity* QORDocIdTable::Find(const Key& key) const
@@ -68,6 +109,7 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> 
     const Position position = m_elements.insert(m_elements.end(), std::move(element));
     m_byKey.emplace(Key(position->identifier, position->type), position);
     m_byEntity.emplace(entity.Get(), position);
+    Name(*position);
     return entity;
 }
 
@@ -83,6 +125,7 @@ HRESULT QORDocIdTable::Remove(QORDocumentEntity& entity)
     if (!filed)
         return E_FAIL;
     Unfile(filed.mapped());
+    Unname(*filed.mapped());
     m_elements.erase(filed.mapped());
     entity.m_table = nullptr;
     return S_OK;
@@ -90,8 +133,10 @@ HRESULT QORDocIdTable::Remove(QORDocumentEntity& entity)
 
 void QORDocIdTable::RemoveAll()
 {
-    for (const Element& element : m_elements)
+    for (Element& element : m_elements) {
         element.entity->m_table = nullptr;
+        Unname(element);
+    }
     m_byKey.clear();
     m_byEntity.clear();
     m_elements.clear();
@@ -122,9 +167,11 @@ HRESULT QORDocIdTable::Refile(Position element, QORUnicodeString identifier, QOR
     if (element->identifier == identifier && element->type == type)
         return S_FALSE;
     Unfile(element);
+    Unname(*element);
     element->identifier = std::move(identifier);
     element->type = std::move(type);
     element->isDisplaced = !m_byKey.emplace(Key(element->identifier, element->type), element).second;
+    Name(*element);
     return S_OK;
 }
 
@@ -172,4 +219,34 @@ void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
         std::reverse(entities.begin() + 1, entities.end());
     for (const QORRef<QORDocumentEntity>& entity : entities)
         entity->Locate(true, pointing);
+}
+
+void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier)
+{
+    // A document without a file yet has a name that no stored link table gave it: one that holds the name means
+    // another file.
+    QORDocumentPrivateData* identity = renamed.GetPrivateData();
+    QORUnicodeString identifier, type;
+    if (!identity || !renamed.IsSaved() || formerIdentifier.IsEmpty()
+        || QORDocumentEntity::IsWritingName(formerIdentifier) || FAILED(identity->GetIdentifier(identifier))
+        || QORDocumentEntity::IsWritingName(identifier) || FAILED(identity->GetType(type)))
+        return;
+    const auto named = NamedElements().find(NameKey(formerIdentifier, type));
+    if (named == NamedElements().end())
+        return;
+
+    // A copy, since each entity is filed anew; the solved ones heard of the change from the document itself, and a
+    // catalog is named by its file name alone.
+    std::vector<QORRef<QORDocumentEntity>> unsolved;
+    for (const Element* element = named->second; element; element = element->nextNamed) {
+        QORDocumentEntity& entity = *element->entity;
+        if (entity.GetStatus() != QORDocumentEntity::Status::Solved
+            && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog)
+            unsolved.emplace_back(&entity);
+    }
+    QORRef<QORIDocId> docId;
+    if (unsolved.empty() || FAILED(renamed.GetDocId(&docId.Out())) || !docId)
+        return;
+    for (const QORRef<QORDocumentEntity>& entity : unsolved)
+        entity->FollowRename(docId.Get(), renamed);
 }

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <list>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+class QORDocument;
 class QORDocumentEntity;
 class QORDocumentProperty;
 class QORIDocId;
@@ -18,7 +20,8 @@ class QORLinkName;
 class QORSymbolicLink;
 
 /// The documents that a link table points at: one entity for each identifier and type. It holds no references; an
-/// entity leaves it when it is destroyed.
+/// entity leaves it when it is destroyed. The tables of the session share an index of their entities by identifier and
+/// type, through which a document that takes another name is followed by those that name it and are not solved.
 class QORDocIdTable {
 public:
     explicit QORDocIdTable(QORDocumentProperty* owner = nullptr)
@@ -58,12 +61,21 @@ public:
     /// Has every entity seek its document anew: the first one, then the others from the last backwards.
     void ApplyLocators(QORIDocId* pointing);
 
+    /// Gives the identifier that `renamed` has now to every entity of the session that is not solved and names it by
+    /// `formerIdentifier`, so that its links, followed or saved, name it as it is found now; the documents of their
+    /// link tables become modified. A name that the document wears only while it is written into memory is not
+    /// followed. Costs in proportion to those entities alone.
+    static void FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier);
+
 private:
     struct Element {
         QORUnicodeString identifier;
         QORUnicodeString type;
         QORDocumentEntity* entity;
         bool isDisplaced = false;
+        // The other elements of the session under the same identifier and type, in any table.
+        Element* previousNamed = nullptr;
+        Element* nextNamed = nullptr;
     };
     using Position = std::list<Element>::iterator;
     /// Identifier and type, as views into an element.
@@ -76,6 +88,10 @@ private:
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
     HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
     void Unfile(Position element);
+    /// The session's index of the elements, by identifier and type: each under a key heads a list of them.
+    static std::unordered_map<std::string, Element*>& NamedElements();
+    static void Name(Element& element);
+    static void Unname(Element& element);
     std::vector<QORRef<QORIDocId>> ListPointed(QORLinkCountKind kind) const;
 
     QORDocumentProperty* m_owner;

@@ -19,6 +19,7 @@
 #include "varnholt/naming/locating/CatalogWhiteList.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 
 #include <algorithm>
@@ -57,13 +58,13 @@ std::unordered_map<const QORDocument*, QORDocumentEntity*>& SharedEntities()
     return *entities;
 }
 
-/// A document wears such a name only while it is written into memory, and takes its own back afterwards.
-bool IsWritingName(const QORUnicodeString& identifier)
+}  // namespace
+
+// A document takes its own name back afterwards.
+bool QORDocumentEntity::IsWritingName(const QORUnicodeString& identifier)
 {
     return identifier.Contains(varnholt::kInMemoryMark);
 }
-
-}  // namespace
 
 QORRef<QORDocumentEntity> QORDocumentEntity::SharedOf(QORDocument& document)
 {
@@ -166,13 +167,23 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)) {
         QORDocumentProperty* linkTable = FindLinkTable();
         QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
-        if (pointing && !varnholt::PendingRenameMarks::Hold(m_identity->GetDocument(), *pointing))
+        const QORDocument* renamed = m_renaming ? m_renaming : m_identity->GetDocument();
+        if (pointing && !varnholt::PendingRenameMarks::Hold(renamed, *pointing))
             QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing);
     }
     for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
         if (m_listeners.Locate(listener))
             QORListernerDispatcher(before).Visit(listener);
     }
+}
+
+void QORDocumentEntity::FollowRename(QORIDocId* docId, const QORDocument& renamed)
+{
+    QOR_ASSERT_TEXT(m_status != Status::Solved, "_Status != Solved");
+    m_renaming = &renamed;
+    const varnholt::ScopeExit followed([this] { m_renaming = nullptr; });
+    if (SUCCEEDED(QORRef(m_identity)->SetDocId(docId)) && m_status == Status::NotFound)
+        m_status = Status::NotSought;  // it is in session under that identifier
 }
 
 QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()

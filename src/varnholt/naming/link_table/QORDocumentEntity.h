@@ -75,6 +75,13 @@ public:
     void SetPointedToSave() { m_pointedToSave = true; }
     bool MustSavePointed() const;
 
+    /// Takes the identifier of a document in session that took another name while this entity, not solved, named it
+    /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,
+    /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
+    void FollowRename(QORIDocId* docId, const QORDocument& renamed);
+    /// Whether a document wears that identifier only while it is written into memory.
+    static bool IsWritingName(const QORUnicodeString& identifier);
+
     /// Follows a change of the document's identifier. When the identifier that the link table files changes, beyond a
     /// name that the document wears only while it is written into memory, the pointing document becomes modified: its
     /// file names the document by the former identifier until it is saved again.
@@ -109,6 +116,7 @@ private:
     TypeKind m_type = TypeKind::TypeNotComputed;
     Status m_status = Status::NotSought;
     bool m_pointedToSave = false;
-    bool m_wasToSave = false;          // when the counting transaction started
-    bool m_leavesWritingName = false;  // between the two calls of OnDocIdChange
+    bool m_wasToSave = false;                 // when the counting transaction started
+    bool m_leavesWritingName = false;         // between the two calls of OnDocIdChange
+    const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
 };
