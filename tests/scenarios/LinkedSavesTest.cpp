@@ -1,6 +1,7 @@
 // A set of documents that point at one another, saved in any order, keeps every link: opened again in a new session,
 // each of them finds the feature that it pointed at, in the file that holds it now. Files named by relative paths stay
-// where those paths led when they were given, whatever the working directory of the later saves.
+// where those paths led when they were given, whatever the working directory of the later saves. So does a set that
+// was saved before and, opened again without following any link, is saved into another folder.
 
 #include "support/SessionTest.h"
 #include "varnholt/document/session/SessionServices.h"
@@ -17,6 +18,7 @@ namespace varnholt::test {
 namespace {
 
 enum class Order { FirstToLast, LastToFirst, AllFromTheFirst, FirstAloneThenAll };
+enum class Start { New, OpenedAgain };
 
 struct Round {
     const char* name;
@@ -24,6 +26,7 @@ struct Round {
     bool cycle;  // the last points back at the first
     Order order;
     bool relative = false;  // each file is named from the set's folder, and the working directory changes afterwards
+    Start start = Start::New;
 };
 
 constexpr Round kRounds[] = {
@@ -37,6 +40,9 @@ constexpr Round kRounds[] = {
     {"CycleFirstAloneThenAll", 50, true, Order::FirstAloneThenAll},
     {"ChainFirstToLastByRelativePaths", 200, false, Order::FirstToLast, true},
     {"CycleLastToFirstByRelativePaths", 50, true, Order::LastToFirst, true},
+    {"OpenedAgainChainFirstToLast", 500, false, Order::FirstToLast, false, Start::OpenedAgain},
+    {"OpenedAgainChainLastToFirst", 500, false, Order::LastToFirst, false, Start::OpenedAgain},
+    {"OpenedAgainCycleFirstToLast", 50, true, Order::FirstToLast, false, Start::OpenedAgain},
 };
 
 class LinkedSaves : public SessionTest, public testing::WithParamInterface<Round> {
@@ -56,6 +62,24 @@ protected:
             Require(features[i]->SetLink("next", features[i + 1]), "SetLink");
         if (round.cycle)
             Require(features.back()->SetLink("next", features.front()), "SetLink");
+        return documents;
+    }
+
+    /// The documents of a set saved in a folder of their own, each opened from its file in a new session, their links
+    /// not followed.
+    std::vector<QORDocument*> OpenSavedSet(const Round& round)
+    {
+        const std::vector<QORDocument*> made = MakeSet(round);
+        m_folder.MakeFolder("saved");
+        const auto savedPath = [&](int index) { return m_folder.Path("saved/d" + std::to_string(index) + ".QORPart"); };
+        for (int i = round.count - 1; i >= 0; --i)
+            Require(QORDocumentServices::SaveAs(*made[i], savedPath(i)), "SaveAs");
+        for (QORDocument* document : made)
+            Require(QORDocumentServices::Save(*document), "Save");
+        RestartSession();
+        std::vector<QORDocument*> documents(round.count);
+        for (int i = 0; i < round.count; ++i)
+            Require(QORDocumentServices::Open(savedPath(i), documents[i]), "Open");
         return documents;
     }
 
@@ -128,7 +152,7 @@ TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
     const Round& round = GetParam();
     const std::filesystem::path home = std::filesystem::current_path();
     const ScopeExit goHome([&] { std::filesystem::current_path(home); });
-    const std::vector<QORDocument*> documents = MakeSet(round);
+    const std::vector<QORDocument*> documents = round.start == Start::New ? MakeSet(round) : OpenSavedSet(round);
     const int resaved = SaveSet(round, documents);
 
     // Only a document saved before one that it points at names a name that has changed since.
