@@ -121,8 +121,8 @@ void QORDocumentPrivateData::NotifyIdentityChange()
     RefreshIdentity(false);
     NotifyListeners(false);
     // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
-    if (m_identifier != formerIdentifier)
-        QORDocIdTable::FollowRename(*m_document, formerIdentifier);
+    if (m_identifier != formerIdentifier && !formerIdentifier.IsEmpty())
+        QORDocIdTable::FollowRename(*m_document, formerIdentifier, m_identifier);
 }
 
 void QORDocumentPrivateData::NotifyListeners(bool before)

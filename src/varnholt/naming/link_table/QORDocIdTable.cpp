@@ -3,7 +3,6 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -20,14 +19,6 @@ QORRef<QORIDocId> DocIdOf(QORDocumentEntity& entity)
     return SUCCEEDED(entity.GetPointedDocId(&docId.Out())) ? docId : nullptr;
 }
 
-/// No identifier or type holds a null character.
-std::string NameKey(std::string_view identifier, std::string_view type)
-{
-    std::string key;
-    key.reserve(identifier.size() + 1 + type.size());
-    return key.append(identifier).append(1, '\0').append(type);
-}
-
 }  // namespace
 
 QORDocIdTable::~QORDocIdTable()
@@ -35,27 +26,31 @@ QORDocIdTable::~QORDocIdTable()
     RemoveAll();
 }
 
-std::unordered_map<std::string, QORDocIdTable::Element*>& QORDocIdTable::NamedElements()
+QORDocIdTable::Names& QORDocIdTable::NamedElements()
 {
-    static auto* const named = new std::unordered_map<std::string, Element*>;
+    static auto* const named = new Names;
     return *named;
 }
 
 void QORDocIdTable::Name(Element& element)
 {
-    Element*& first = NamedElements()[NameKey(element.identifier, element.type)];
     element.previousNamed = nullptr;
-    element.nextNamed = first;
-    if (first)
-        first->previousNamed = &element;
-    first = &element;
+    element.nextNamed = nullptr;
+    const std::string_view identifier = element.identifier;
+    if (const auto named = NamedElements().find(identifier); named != NamedElements().end()) {
+        element.nextNamed = named->second;
+        named->second->previousNamed = &element;
+        named->second = &element;
+    } else {
+        NamedElements().emplace(identifier, &element);
+    }
 }
 
 void QORDocIdTable::Unname(Element& element)
 {
     if (element.previousNamed) {
         element.previousNamed->nextNamed = element.nextNamed;
-    } else if (const auto named = NamedElements().find(NameKey(element.identifier, element.type));
+    } else if (const auto named = NamedElements().find(std::string_view(element.identifier));
                named != NamedElements().end()) {
         if (element.nextNamed)
             named->second = element.nextNamed;
@@ -221,26 +216,23 @@ void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
         entity->Locate(true, pointing);
 }
 
-void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier)
+void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier,
+                                 const QORUnicodeString& identifier)
 {
+    const auto named = NamedElements().find(std::string_view(formerIdentifier));
     // A document without a file yet has a name that no stored link table gave it: one that holds the name means
     // another file.
-    QORDocumentPrivateData* identity = renamed.GetPrivateData();
-    QORUnicodeString identifier, type;
-    if (!identity || !renamed.IsSaved() || formerIdentifier.IsEmpty()
-        || QORDocumentEntity::IsWritingName(formerIdentifier) || FAILED(identity->GetIdentifier(identifier))
-        || QORDocumentEntity::IsWritingName(identifier) || FAILED(identity->GetType(type)))
-        return;
-    const auto named = NamedElements().find(NameKey(formerIdentifier, type));
-    if (named == NamedElements().end())
+    if (named == NamedElements().end() || !renamed.IsSaved() || QORDocumentEntity::IsWritingName(formerIdentifier)
+        || QORDocumentEntity::IsWritingName(identifier))
         return;
 
     // A copy, since each entity is filed anew; the solved ones heard of the change from the document itself, and a
     // catalog is named by its file name alone.
+    const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
     for (const Element* element = named->second; element; element = element->nextNamed) {
         QORDocumentEntity& entity = *element->entity;
-        if (entity.GetStatus() != QORDocumentEntity::Status::Solved
+        if (element->type == type && entity.GetStatus() != QORDocumentEntity::Status::Solved
             && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog)
             unsolved.emplace_back(&entity);
     }

@@ -5,6 +5,7 @@
 #include "varnholt/platform/object/QORRef.h"
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -61,11 +62,12 @@ public:
     /// Has every entity seek its document anew: the first one, then the others from the last backwards.
     void ApplyLocators(QORIDocId* pointing);
 
-    /// Gives the identifier that `renamed` has now to every entity of the session that is not solved and names it by
+    /// Gives `identifier`, which `renamed` has now, to every entity of the session that is not solved and names it by
     /// `formerIdentifier`, so that its links, followed or saved, name it as it is found now; the documents of their
     /// link tables become modified. A name that the document wears only while it is written into memory is not
     /// followed. Costs in proportion to those entities alone.
-    static void FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier);
+    static void FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier,
+                             const QORUnicodeString& identifier);
 
 private:
     struct Element {
@@ -73,7 +75,7 @@ private:
         QORUnicodeString type;
         QORDocumentEntity* entity;
         bool isDisplaced = false;
-        // The other elements of the session under the same identifier and type, in any table.
+        // The other elements of the session under the same identifier, in any table.
         Element* previousNamed = nullptr;
         Element* nextNamed = nullptr;
     };
@@ -88,8 +90,15 @@ private:
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
     HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
     void Unfile(Position element);
-    /// The session's index of the elements, by identifier and type: each under a key heads a list of them.
-    static std::unordered_map<std::string, Element*>& NamedElements();
+    /// Looks a text up without copying it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    using Names = std::unordered_map<std::string, Element*, NameHash, std::equal_to<>>;
+
+    /// The session's index of the elements by identifier: each under an identifier heads a list of them.
+    static Names& NamedElements();
     static void Name(Element& element);
     static void Unname(Element& element);
     std::vector<QORRef<QORIDocId>> ListPointed(QORLinkCountKind kind) const;
