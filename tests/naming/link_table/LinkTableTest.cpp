@@ -19,6 +19,7 @@
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <climits>
@@ -325,6 +326,51 @@ TEST_F(LinkTable, AnEntityWhoseKeyIsTakenStaysUntilItIsDestroyed)
     EXPECT_EQ(table.FindOrCreate(boltLink), bolt);
     bolt.Reset();
     EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAnotherName)
+{
+    QORDocument& bolt = NewDocument();
+    const std::string path = SaveAs(bolt, "bolt.QORPart");
+    const std::string moved = m_folder.Path("moved.QORPart");
+    const auto identifierOf = [](const QORRef<QORDocumentEntity>& entity) {
+        QORUnicodeString identifier;
+        entity->GetIdentifier(identifier);
+        return identifier.ToStdString();
+    };
+    const auto entityOf = [](QORDocIdTable& table, std::string_view type, std::string_view identifier) {
+        const _SEQUENCE_octet name = MakeName({.type = type, .identifier = identifier});
+        return table.FindOrCreate(QORLinkSequenceName(name));
+    };
+
+    QORDocIdTable first, second, other;
+    const QORRef<QORDocumentEntity> named = entityOf(first, "QORPart", path);
+    const QORRef<QORDocumentEntity> alsoNamed = entityOf(second, "QORPart", path);
+    const QORRef<QORDocumentEntity> namedAsMoved = entityOf(second, "QORPart", moved);
+    const QORRef<QORDocumentEntity> ofAnotherType = entityOf(other, "QORShape", path);
+    {
+        QORDocIdTable dropped;
+        const QORRef<QORDocumentEntity> gone = entityOf(dropped, "QORPart", path);
+    }
+    // A name worn while the document is written into memory is given back, and followed by nobody.
+    bolt.storageName((kInMemoryMark + std::string("1.QORPart")).c_str());
+    EXPECT_EQ(identifierOf(named), path);
+    bolt.storageName(path.c_str());
+
+    bolt.storageName(moved.c_str());
+    EXPECT_EQ(identifierOf(named), moved);
+    EXPECT_EQ(identifierOf(alsoNamed), moved);  // beside the one that had that name already, which is still found
+    EXPECT_EQ(entityOf(second, "QORPart", moved), namedAsMoved);
+    EXPECT_EQ(identifierOf(ofAnotherType), path);
+    bolt.storageName(path.c_str());
+    EXPECT_EQ(identifierOf(named), path);
+
+    // Until a document has a file, a name that a table holds means another file.
+    QORDocument& fresh = NewDocument();
+    const std::string freshName = fresh.StorageName().ToStdString();
+    const QORRef<QORDocumentEntity> namedAsFresh = entityOf(first, "QORPart", freshName);
+    fresh.storageName(m_folder.Path("fresh.QORPart").c_str());
+    EXPECT_EQ(identifierOf(namedAsFresh), freshName);
 }
 
 TEST_F(LinkTable, TheTypeOfAPointedDocumentDecidesWhetherItIsLoaded)
