@@ -4,16 +4,19 @@
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/OnSessionDestruction.h"
+#include "varnholt/document/session/QORISaveLoadError.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/names/QORLinkCreationError.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdlib>
+#include <functional>
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -275,6 +278,122 @@ TEST_F(Session, LeavesTheReferencesOfACallerToItDeadUntilTheyAreReleased)
     EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_OK);
     document->remove();
     EXPECT_TRUE(document->IsNull());
+}
+
+TEST_F(Session, AnswersEachCallOnceDeadWithNothingAndLeavesTheNextSessionAlone)
+{
+    struct Attached : LifeCycleObject {
+        explicit Attached(bool& gone)
+            : gone(gone)
+        {
+        }
+        ~Attached() override { gone = true; }
+        void remove(int) override {}
+        bool& gone;
+    };
+    bool attachedGone = false;  // outlives the dead session, which would otherwise free what it attached last
+    const QORRef<QORSession> dead = session;
+    const QORRef<QORDocument> document = Make("held");
+    const QORIReporter_var reporter = session;  // made before the end, the other interfaces after it
+    const QORIDocLifeEvents_var events = session;
+    QORSession::Delete_Session(kName);
+    session = QORSession::Create_Session(kName);
+    const QORISaveLoadError_var saveLoad = dead.Get();
+    const QORILinkCreationError_var linkCreation = dead.Get();
+    ASSERT_TRUE(saveLoad && linkCreation);
+    const auto error = QORMakeRef<QORSaveLoadError>("E1", "Catalog");
+
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"Attach_DocumentToSession", [&] { dead->Attach_DocumentToSession(document.Get()); }},
+        {"Delete_DocumentFromSession", [&] { dead->Delete_DocumentFromSession(document.Get()); }},
+        {"SessionToDocuments", [&] { EXPECT_EQ(dead->SessionToDocuments()->Size(), 0); }},
+        {"SessionToDocuments2", [&] { EXPECT_EQ(dead->SessionToDocuments2()->Size(), 0); }},
+        {"MakeRoomForDocuments", [&] { dead->MakeRoomForDocuments(100); }},
+        {"GetListOfPointedDocument", [&] { EXPECT_EQ(dead->GetListOfPointedDocument(document.Get()), nullptr); }},
+        {"NotePointingDocument",
+         [&] {
+             dead->NotePointingDocument(document.Get());
+             EXPECT_EQ(dead->ListPointingDocuments(), std::vector<QORDocument*>{});
+             dead->ForgetPointingDocument(document.Get());
+         }},
+        {"Attach_Object",
+         [&] {
+             auto attached = QORMakeRef<Attached>(attachedGone);
+             dead->Attach_Object(attached.Get());
+             dead->Detach_Object(attached.Get());
+             dead->Attach_Object(attached.Get());
+             attached = nullptr;
+             EXPECT_TRUE(attachedGone) << "kept by a session that will never remove it";
+         }},
+        {"SetDataTransferAborted",
+         [&] {
+             dead->SetDataTransferAborted(true);
+             EXPECT_FALSE(dead->IsDataTransferAborted());
+         }},
+        {"AddBrokenLink",
+         [&] {
+             EXPECT_EQ(dead->AddBrokenLink(nullptr), E_FAIL);
+             for (const bool inSession : {false, true}) {
+                 QORIxoDevStatus::env().brokenLinksInSession = inSession;
+                 EXPECT_EQ(QORTyxRegisterBrokenLink(dead.Get(), "lost"), E_FAIL);
+             }
+             dead->InsertBrokenLink("lost");
+             EXPECT_FALSE(dead->LocateBrokenLink("lost"));
+             dead->RemoveBrokenLink("lost");
+             dead->RemoveAllBrokenLinks();
+             EXPECT_EQ(dead->GetBrokenLinksSize(), 0u);
+             EXPECT_FALSE(dead->GetBrokenLinksIterator().Next());
+         }},
+        {"GetContext", [&] { EXPECT_EQ(dead->GetContext(), nullptr); }},
+        {"Get_Id_Session", [&] { EXPECT_STREQ(dead->Get_Id_Session(), kName); }},
+        {"ReportError",
+         [&] {
+             for (const QORIReporter_var& dying : {reporter, QORIReporter_var(dead.Get())}) {
+                 QORIReporterInfo_var info;
+                 EXPECT_EQ(dying->ReportError(info, "held", error.Get()), E_FAIL);
+                 EXPECT_EQ(dying->ReportMessage(info, "held", 1, "ERR_1", "Catalog"), E_FAIL);
+                 EXPECT_FALSE(dying->ReportErrorOn(document.Get(), error.Get()));
+                 EXPECT_FALSE(dying->ReportMessageOn(document.Get(), 1, "ERR_1", "Catalog"));
+             }
+             QORIReporterInfo_var info;
+             ASSERT_EQ(QORIReporter_var(session)->ReportError(info, "next", error.Get()), S_OK);
+             EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0) << "the errors of the next session";
+             reporter->Clear();
+             EXPECT_EQ(IncidentKeys(), Lines{"E1"}) << "cleared by a dead session";
+             QORIReporter_var(session)->Clear();
+         }},
+        {"SetSaveLoadError",
+         [&] {
+             saveLoad->SetSaveLoadError(QORAddRefed(error.Get()));
+             EXPECT_EQ(saveLoad->GetSaveLoadError(), nullptr);
+         }},
+        {"SetLinkCreationError",
+         [&] {
+             linkCreation->SetLinkCreationError(QORMakeRef<QORLinkCreationError>("E1", "Catalog").Detach());
+             EXPECT_EQ(linkCreation->GetLinkCreationError(), nullptr);
+         }},
+        {"AddSubscription",
+         [&] {
+             LifeEventLog log;
+             log.AddSubscription(
+                 events.Get(), events->EvtRemoveDocumentNotification(),
+                 [](auto...) { ADD_FAILURE() << "heard from a dead session"; }, QORIDocLifeEvents::ClassName());
+             Make("removed")->remove();
+             log.RemoveSubscriptionsOn(events.Get(), events->EvtRemoveDocumentNotification(),
+                                       QORIDocLifeEvents::ClassName());
+             log.RemoveInterfaceSubscriptions(events.Get(), QORIDocLifeEvents::ClassName());
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        call();
+        EXPECT_TRUE(dead->IsNull());
+        EXPECT_EQ(IncidentKeys(), Lines{}) << "reported in the next session";
+        EXPECT_EQ(QORIReporter_var(session)->ListReportedInfos()->Size(), 0);
+        EXPECT_EQ(ListDocuments()->Size(), 0);
+        EXPECT_EQ(session->GetBrokenLinksSize(), 0u);
+        QORIReporter_var(session)->Clear();
+    }
 }
 
 }  // namespace

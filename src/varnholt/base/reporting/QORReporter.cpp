@@ -63,7 +63,8 @@ QORTyxReporterBase::QORTyxReporterBase(QORIRuzIncidentCollector_var collector)
 bool QORTyxReporterBase::Record(QORError* error)
 {
     // A silenced collector keeps nothing, and the caller must not take the error for one that it can list later.
-    return m_collector && !QORRuzIncidentInhibitor::IsActive() && m_collector->AddError(error);
+    QORIRuzIncidentCollector* collector = Collector();
+    return collector && !QORRuzIncidentInhibitor::IsActive() && collector->AddError(error);
 }
 
 HRESULT QORTyxReporterBase::ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name, QORError* error)
@@ -102,8 +103,8 @@ QORIReporterInfo_var QORTyxReporterBase::ReportMessageOn(QORBaseUnknown* object,
 const QORListPtrQORIReporterInfo* QORTyxReporterBase::ListReportedInfos()
 {
     m_listed.RemoveAll();
-    if (m_collector) {
-        for (const QORRef<QORError>& error : m_collector->ListIncidents()) {
+    if (QORIRuzIncidentCollector* collector = Collector()) {
+        for (const QORRef<QORError>& error : collector->ListIncidents()) {
             if (QORIReporterInfo_var info(error.Get()); info)
                 m_listed.Append(std::move(info));
         }
@@ -114,8 +115,8 @@ const QORListPtrQORIReporterInfo* QORTyxReporterBase::ListReportedInfos()
 HRESULT QORTyxReporterBase::Clear()
 {
     m_listed.RemoveAll();
-    if (m_collector)
-        m_collector->Clear();
+    if (QORIRuzIncidentCollector* collector = Collector())
+        collector->Clear();
     return S_OK;
 }
 

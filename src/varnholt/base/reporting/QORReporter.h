@@ -23,6 +23,9 @@ protected:
 
 private:
     bool Record(QORError* error);
+    /// None once the object reported on is dead, as a session that a caller still holds: the collector that it
+    /// shared goes on serving the next session.
+    QORIRuzIncidentCollector* Collector() const { return IsNull() ? nullptr : m_collector.Get(); }
 
     QORIRuzIncidentCollector_var m_collector;
     QORListPtrQORIReporterInfo m_listed;

@@ -80,9 +80,11 @@ QORSession::~QORSession()
 void QORSession::Retire()
 {
     --liveSessions;
+    m_olderBrokenLinks.RemoveAll();
     CleanGlobalObjects(this);
     m_privateData.reset();
     m_documents.RemoveAll();  // the documents go after the session, and a retired one must not look at them
+    m_pointingDocuments.RemoveAll();
 }
 
 QORSession* QORSession::Create_Session(const char* name)
@@ -188,7 +190,7 @@ std::vector<QORDocument*> QORSession::ListPointingDocuments() const
 
 void QORSession::NotePointingDocument(QORDocument* document)
 {
-    if (document)
+    if (document && !IsNull())
         m_pointingDocuments.Insert(document);
 }
 
@@ -199,7 +201,7 @@ void QORSession::ForgetPointingDocument(QORDocument* document)
 
 void QORSession::Attach_Object(QORBaseUnknown* object)
 {
-    if (object && !m_attachedObjects.Contains(object))
+    if (object && !IsNull() && !m_attachedObjects.Contains(object))
         m_attachedObjects.Append(object);
 }
 
@@ -213,6 +215,8 @@ void QORSession::Detach_Object(QORBaseUnknown* object)
 
 void QORSession::SetDataTransferAborted(unsigned char aborted)
 {
+    if (IsNull())
+        return;
     m_dataTransferAborted = aborted;
     if (aborted)
         QORTyxErrorContext().LogTyxError("ERR_TYX_0014", "QORDVSaveLoadError", QORErrorType::Error);

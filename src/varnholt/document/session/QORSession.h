@@ -35,7 +35,8 @@ public:
     static QORSession* GetPtrSession() { return PtrSession; }
 
     /// Whether the session has been deleted, though a caller's reference keeps the object. Such a session holds no
-    /// document, and its operations do nothing, or answer nothing or E_FAIL.
+    /// document, and its operations and those of its interfaces do nothing, or answer nothing or E_FAIL: its reporter
+    /// neither takes nor lists nor clears the errors of the next session.
     bool IsNull() const override { return !m_privateData; }
 
     /// No reference is taken, but the current document stays parked when it is removed.

@@ -46,7 +46,7 @@ bool IsWarning(const QORError& error)
 void QORSessionSaveLoadExt::SetSaveLoadError(QORSaveLoadError* error)
 {
     const auto given = QORRef<QORSaveLoadError>::Adopt(error);
-    if (!given) {
+    if (!given || IsNull()) {  // a dead session's errors would go to the collector of the next one
         m_error = nullptr;
         return;
     }

@@ -136,6 +136,8 @@ HRESULT QORUnLockDocument(QORDocument& document)
 HRESULT QORTyxRegisterBrokenLink(QORSession* session, const QORUnicodeString& storageName)
 {
     QOR_ASSERT_TEXT(session, "Session");
+    if (session->IsNull())
+        return E_FAIL;
     if (storageName.IsEmpty())
         return S_OK;
     if (!QORIxoDevStatus::env().brokenLinksInSession)

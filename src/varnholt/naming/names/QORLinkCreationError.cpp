@@ -2,6 +2,8 @@
 
 #include "varnholt/platform/object/Registration.h"
 
+#include <utility>
+
 QOR_DEFINE_CLASS(QORLinkCreationError);
 
 class QORSessionLinkCreationExt : public QORILinkCreationError {
@@ -11,7 +13,8 @@ public:
     QORLinkCreationError* GetLinkCreationError() override { return m_error.Get(); }
     void SetLinkCreationError(QORLinkCreationError* error) override
     {
-        m_error = QORRef<QORLinkCreationError>::Adopt(error);
+        auto given = QORRef<QORLinkCreationError>::Adopt(error);
+        m_error = IsNull() ? nullptr : std::move(given);  // a dead session keeps nothing
     }
 
 private:
