@@ -145,6 +145,19 @@ TEST(Extension, EachIsMadeOnceBesideTheOthersOfItsObject)
     EXPECT_EQ(watcher.Lock().Get(), circle.Get());
 }
 
+TEST(Extension, IsFoundWithoutBeingMadeOnlyOnceAQueryMadeIt)
+{
+    const auto circle = QORMakeRef<Circle>();
+    const QORMetaClass* const key = CircleExtension::MetaObject();
+    EXPECT_EQ(QORFindBOA(*circle, key), nullptr);
+    EXPECT_EQ(QORFindBOA(*circle, key), nullptr);
+
+    const ILabel_var label(circle);
+    EXPECT_EQ(QORFindBOA(*circle, key), label.Get());
+    EXPECT_EQ(QORFindBOA(*circle, Circle::MetaObject()), nullptr);
+    EXPECT_EQ(QORFindBOA(*QORMakeRef<Circle>(), key), nullptr);
+}
+
 TEST(Tie, KeepsItsObjectAliveAndNoLonger)
 {
     auto circle = QORMakeRef<Circle>();

@@ -39,8 +39,14 @@ QORCallbackManager* DefaultManager(QORBaseUnknown* object, bool create)
     if (auto* manager = dynamic_cast<QORCallbackManager*>(object->GetImpl()))
         return manager;
 
+    if (!create) {
+        // The keeper is made with the first manager: an object that has none has no keeper to ask.
+        auto* const keeper = static_cast<QORDefaultCallbackManagerExt*>(
+            QORFindBOA(*object->GetImpl(), QORDefaultCallbackManagerExt::MetaObject()));
+        return keeper ? keeper->Manager().Get() : nullptr;
+    }
     const QORHandle<QORIDefaultCallbackManager> keeper(object);
-    if (create && !keeper->Manager())
+    if (!keeper->Manager())
         keeper->Manager() = QORMakeRef<QORCallbackManager>();
     return keeper->Manager().Get();
 }
@@ -82,7 +88,10 @@ QORCallbackManager* QORFindDefaultCallbackManager(QORBaseUnknown* object)
 
 void QORDeactivateAllSubscribersCallbacks(QORBaseUnknown* object)
 {
-    for (const auto& subscription : SubscriptionTable::Instance().OnManager(QORFindDefaultCallbackManager(object)))
+    const QORCallbackManager* const manager = QORFindDefaultCallbackManager(object);
+    if (!manager)
+        return;
+    for (const auto& subscription : SubscriptionTable::Instance().OnManager(manager))
         subscription->active = false;
 }
 

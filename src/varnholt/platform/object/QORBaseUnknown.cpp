@@ -250,6 +250,17 @@ QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QOR
     return made;
 }
 
+QORBaseUnknown* QORFindBOA(const QORBaseUnknown& object, const QORMetaClass* key)
+{
+    if (!object.m_attachments)
+        return nullptr;
+    for (const auto& part : object.m_attachments->parts) {
+        if (part.key == key)
+            return part.object;
+    }
+    return nullptr;
+}
+
 bool QORComCmp(const QORBaseUnknown* a, const QORBaseUnknown* b)
 {
     return a == b || QORImplOf(a) == QORImplOf(b);

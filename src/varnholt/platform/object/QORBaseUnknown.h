@@ -74,6 +74,7 @@ public:
 private:
     friend class QORBaseUnknown_WR;
     friend QORBaseUnknown* ToCreateBOA(QORBaseUnknown&, const QORMetaClass*, QORBaseUnknown* (*)());
+    friend QORBaseUnknown* QORFindBOA(const QORBaseUnknown&, const QORMetaClass*);
 
     struct Attachments;
     Attachments& GetAttachments();
@@ -85,6 +86,9 @@ private:
 
 /// The extension or tie that `object` keeps under `key`; `construct` makes it the first time. Adds no reference.
 QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QORBaseUnknown* (*construct)());
+/// The extension or tie that the component `object` keeps under `key` if one was made, else null: for asking what an
+/// extension holds without making it. Adds no reference.
+QORBaseUnknown* QORFindBOA(const QORBaseUnknown& object, const QORMetaClass* key);
 
 /// Whether two pointers lead to the same component. Two nulls do.
 bool QORComCmp(const QORBaseUnknown* a, const QORBaseUnknown* b);
