@@ -35,7 +35,9 @@ HRESULT FindLastPathElement(const QORLinkName& name, QORLinkSolver_var& last)
 HRESULT QORLinkBinder::GetLastPathResult(QORLinkSolver_var& result) const
 {
     result.Reset();
-    if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Proxy_Creation_Activated))
+    // Most names have no path: the switch, which is looked up by number, is read only for those that do.
+    if (IsVOLocator() && !GetRn().empty()
+        && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Proxy_Creation_Activated))
         QOR_RETURN_IF_FAILED(FindLastPathElement(*this, result));
     return YesOrNo(result && result->IsULR());
 }
