@@ -44,11 +44,21 @@ public:
     /// False when no entry has that pointer.
     bool Erase(const void* key)
     {
-        if (m_slots.empty() || m_slots[SlotOf(key)] == kFree)
+        if (m_slots.empty())
             return false;
-        Free(SlotOf(key));
+        const std::size_t slot = SlotOf(key);
+        if (m_slots[slot] == kFree)
+            return false;
+        Free(slot);
         --m_count;
         return true;
+    }
+
+    /// Erases the entry that Find gave, without looking for it again. Nothing may have been inserted or erased since.
+    void EraseFound(Entry* found)
+    {
+        Free(static_cast<std::size_t>(found - m_slots.data()));
+        --m_count;
     }
 
     /// Makes room for that many entries in all, so that inserting them does not grow the table again.

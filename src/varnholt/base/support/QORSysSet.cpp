@@ -119,15 +119,19 @@ bool QORSysSetB::Insert(void* pointer)
 bool QORSysSetB::Remove(const void* pointer)
 {
     CheckNotLocked();
-    if (!Locate(pointer))
-        return false;
-
-    m_single = nullptr;
-    if (m_several) {
-        m_several->RemoveAt(m_several->PositionOf(pointer));
-        if (m_several->members.size() == 1)
-            m_single = std::exchange(m_several, nullptr)->members.front();
+    if (!m_several) {
+        if (!pointer || pointer != m_single)
+            return false;
+        m_single = nullptr;
+        return true;
     }
+    // Found once: its position is where it goes from.
+    const std::size_t position = m_several->PositionOf(pointer);
+    if (position == m_several->members.size())
+        return false;
+    m_several->RemoveAt(position);
+    if (m_several->members.size() == 1)
+        m_single = std::exchange(m_several, nullptr)->members.front();
     return true;
 }
 

@@ -44,12 +44,11 @@ public:
     /// False when it is not there.
     bool Remove(QORTyxLinkInterface* link)
     {
-        const std::uint32_t* const position = m_index.Find(link);
+        std::uint32_t* const position = m_index.Find(link);
         if (!position)
             return false;
-        const std::uint32_t removed = *position;
-        m_index.Erase(link);
-        m_links[removed] = nullptr;
+        m_links[*position] = nullptr;
+        m_index.EraseFound(position);
         if (2 * m_index.size() < m_links.size())
             CloseHoles();
         return true;

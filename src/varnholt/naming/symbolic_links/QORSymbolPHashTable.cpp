@@ -24,6 +24,9 @@ QORSymbolicLink* QORSymbolPHashTable::Locate(QORBaseUnknown* object) const
 
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
 {
-    QORSymbolicLink* const* const filed = m_links.Find(link.GetPointedObject().Get());
-    return filed && *filed == &link && m_links.Erase(link.GetPointedObject().Get());
+    QORSymbolicLink** const filed = m_links.Find(link.GetPointedObject().Get());
+    if (!filed || *filed != &link)
+        return false;
+    m_links.EraseFound(filed);
+    return true;
 }
