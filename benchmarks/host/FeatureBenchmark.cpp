@@ -111,7 +111,7 @@ QOR_FIGURE(host_link_growth, 15)
 }
 
 /// Among ten times the features a look-up misses the processor's caches more often, so that the time of an index lies
-/// around its goal (about 16 to 18 here; a walk of all features, about 140) while its instructions grow tenfold.
+/// around its goal (about 16 to 18 here; a walk of all features, about 140).
 QOR_FIGURE(find_feature_by_name_growth, 15)
 {
     return FindSeconds(10'000) / FindSeconds(1'000);
