@@ -40,6 +40,13 @@ struct Failure {
 
 const std::string kLongName(300, 'n');
 
+std::string MakePipe(const TemporaryFolder& folder)
+{
+    const std::string path = folder.Path("pipe.QORPart");
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
 const Failure kFailures[] = {
     {"an empty path", Call::Open, [](const TemporaryFolder&) { return std::string(); }},
     {"a missing file", Call::Open, [](const TemporaryFolder& f) { return f.Path("missing.QORPart"); }},
@@ -48,12 +55,7 @@ const Failure kFailures[] = {
     {"a name too long", Call::Open, [](const TemporaryFolder& f) { return f.Path(kLongName + ".QORPart"); }},
     {"a text file", Call::Open, [](const TemporaryFolder& f) { return f.WriteFile("text.QORPart", "text"); }},
     {"the null device", Call::Open, [](const TemporaryFolder&) { return std::string("/dev/null"); }},
-    {"a pipe", Call::Open,
-     [](const TemporaryFolder& f) {
-         const std::string path = f.Path("pipe.QORPart");
-         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-         return path;
-     }},
+    {"a pipe", Call::Open, MakePipe},
     {"a file of /proc", Call::Open, [](const TemporaryFolder&) { return std::string("/proc/self/status"); }},
     {"a file that may not be read",
      Call::Open,
@@ -71,12 +73,7 @@ const Failure kFailures[] = {
     {"a name too long", Call::SaveAs, [](const TemporaryFolder& f) { return f.Path(kLongName + ".QORPart"); }},
     {"a file in place of a folder", Call::SaveAs,
      [](const TemporaryFolder& f) { return f.WriteFile("plain", "") + "/a.QORPart"; }},
-    {"a pipe", Call::SaveAs,
-     [](const TemporaryFolder& f) {
-         const std::string path = f.Path("pipe.QORPart");
-         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-         return path;
-     }},
+    {"a pipe", Call::SaveAs, MakePipe},
     {"a new file of /proc", Call::SaveAs, [](const TemporaryFolder&) { return std::string("/proc/self/new.QORPart"); }},
     {"a file that nobody may write", Call::SaveAs,
      [](const TemporaryFolder& f) {
