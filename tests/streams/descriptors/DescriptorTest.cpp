@@ -39,10 +39,13 @@ protected:
 
     SD& AddExtended() { return Add({QORTyxStreamDescriptorFormat_Authoring, "EXTENDED", "a.txt"}); }
 
+    /// The answer, and the octet given beside it, which must say the same.
     static HRESULT IsSynchronized(SD& descriptor)
     {
-        bool synchronized = false;
-        return QORITyxStreamDescriptor_var(&descriptor)->IsSynchronized(synchronized);
+        unsigned char synchronized = 2;
+        const HRESULT answer = QORITyxStreamDescriptor_var(&descriptor)->IsSynchronized(synchronized);
+        EXPECT_EQ(synchronized, answer == S_OK ? 1 : 0);
+        return answer;
     }
 
     static HRESULT Read(QORTyxStreamDescriptorSerializer& record, const std::string& bytes)

@@ -188,8 +188,9 @@ TEST_F(Transition, StepsRunOnlyInTheirOrder)
     EXPECT_FALSE(access.GetCurrentTransitionRequest());
 
     ASSERT_EQ(Steps::RequestSwitch(access, "PLM_Mode", false, false, false), S_OK);
-    EXPECT_TRUE(Steps::UnloadsAuthoringSD(access));
-    EXPECT_FALSE(Steps::LoadsAuthoringSD(access));
+    static_assert(std::is_same_v<decltype(Steps::UnloadsAuthoringSD(access)), unsigned char>);
+    EXPECT_EQ(Steps::UnloadsAuthoringSD(access), 1);
+    EXPECT_EQ(Steps::LoadsAuthoringSD(access), 0);
     EXPECT_EQ(Steps::RequestSwitch(access, "PLM_Mode", false, false, false), E_FAIL);
     EXPECT_EQ(Steps::LoadSDs(access), E_FAIL);
     EXPECT_EQ(Steps::CommitSwitch(access), E_FAIL);
@@ -203,6 +204,20 @@ TEST_F(Transition, StepsRunOnlyInTheirOrder)
     ASSERT_EQ(Steps::CommitSwitch(access), S_OK);
     EXPECT_EQ(access.GetCurrentLoadingMode(mode), S_OK);
     EXPECT_EQ(mode, "PLM_Mode");
+}
+
+TEST_F(Transition, LoadingGivesAnOctetThatSaysWhetherAStreamWasLoaded)
+{
+    // Streams that name no content: the first cannot be read.
+    const Access access = Described({m_part, m_visu});
+    QORRef<QORTyxLoadingModeTransitionRequest> request;
+    ASSERT_EQ(QORTyxLoadingModeTransitionRequest::Create(request, access, *access.GetMediator()->GetCurrentMode(),
+                                                         *QORTyxLoadingMode::Find("AuthoringVisu_Mode"), true, false,
+                                                         false),
+              S_OK);
+    unsigned char loaded = 2;
+    EXPECT_EQ(request->LoadSDs(loaded), E_FAIL);
+    EXPECT_EQ(loaded, 0);
 }
 
 }  // namespace

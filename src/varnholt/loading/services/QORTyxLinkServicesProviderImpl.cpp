@@ -61,7 +61,9 @@ HRESULT NotifyLinkListeners(When when)
 }
 
 /// Extends a path that ends with an instance of a representation by that representation.
-HRESULT AppendRepresentation(QORBaseUnknown& instance, QORComponentId& path)
+/// The complex id of a path of instances that ends in an instance of representation, and the join's own result; E_FAIL,
+/// with the out value unchanged, when the path does not end in that instance.
+HRESULT AppendRepresentation(QORBaseUnknown& instance, const QORComponentId& path, QORComponentId& component)
 {
     QORComponentId instanceId;
     QORComponentId representation;
@@ -71,7 +73,7 @@ HRESULT AppendRepresentation(QORBaseUnknown& instance, QORComponentId& path)
 
     std::vector<QORComponentId> elements = path.GetElementaryPath();
     elements.push_back(representation);
-    return QORComponentId::GetComplexId_(elements, path);
+    return QORComponentId::GetComplexId_(elements, component);
 }
 
 }  // namespace
@@ -214,12 +216,12 @@ public:
         auto* const pVODImpl = QORSysDynamicCast<PLMTyxVirtualObjectDescriptorImpl>(descriptor.Get());
         QOR_ASSERT(pVODImpl);
 
-        QORComponentId path = pVODImpl->GetComponentId();
+        const QORComponentId path = pVODImpl->GetComponentId();
         QORRef<QORIPLMComponent> instance;
         if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
             pVODImpl->GetInstanceOfRepresentation(instance.Out());
         if (instance)
-            QOR_RETURN_IF_FAILED(AppendRepresentation(*instance, path));
+            return AppendRepresentation(*instance, path, component);
         component = path;
         return S_OK;
     }

@@ -311,8 +311,8 @@ HRESULT Engine::Execution::StartTransition()
             result = E_FAIL;
             continue;
         }
-        m_engine.m_unloadsMainAuthoring |= Switch::UnloadsAuthoringSD(access);
-        m_engine.m_loadsMainAuthoring |= Switch::LoadsAuthoringSD(access);
+        m_engine.m_unloadsMainAuthoring |= Switch::UnloadsAuthoringSD(access) != 0;
+        m_engine.m_loadsMainAuthoring |= Switch::LoadsAuthoringSD(access) != 0;
         operation->SetStatus(Status::Accepted);
         withoutDocument += operation->GetSourceLoadingMode() == tyx_cst().PLM_Mode;
     }
@@ -325,7 +325,7 @@ HRESULT Engine::Execution::StartTransition()
 HRESULT Engine::Execution::StreamInMemory()
 {
     const HRESULT result = ForEachStarted([](Operation& operation, QORRuzIncidentGroup&) {
-        return Switch::UnloadsAuthoringSD(operation.GetAccess()) ? StreamChanges(operation.GetAccess()) : S_OK;
+        return Switch::UnloadsAuthoringSD(operation.GetAccess()) != 0 ? StreamChanges(operation.GetAccess()) : S_OK;
     });
     return FAILED(result) ? E_FAIL : S_OK;
 }

@@ -73,12 +73,12 @@ public:
         return S_OK;
     }
 
-    HRESULT IsSynchronized(bool& synchronized) override
+    HRESULT IsSynchronized(unsigned char& synchronized) override
     {
         const QORTyxComponentStreamsAccess access(Descriptor().GetComponentId());
         QORTyxSynchroData data{access};
         const HRESULT answer = Descriptor().IsSynchronized(data);
-        synchronized = answer == S_OK;
+        synchronized = answer == S_OK ? 1 : 0;
         return answer;
     }
 };

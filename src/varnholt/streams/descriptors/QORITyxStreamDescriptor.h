@@ -38,7 +38,8 @@ public:
     virtual HRESULT GetSessionStamp(int& stamp) = 0;
     /// The session stamp of the stream that this one follows; S_FALSE when there is none.
     virtual HRESULT GetReferenceSessionStamp(int& stamp) = 0;
-    virtual HRESULT IsSynchronized(bool& synchronized) = 0;
+    /// The out value is 1 when the answer is S_OK, else 0.
+    virtual HRESULT IsSynchronized(unsigned char& synchronized) = 0;
     virtual HRESULT GetSynchroStamp(int& stamp) = 0;
 };
 QOR_HANDLE(QORITyxStreamDescriptor);

@@ -118,15 +118,15 @@ HRESULT Request::GetAdditionalSDsForLoad(QORTyxSDList& descriptors)
     return S_OK;
 }
 
-HRESULT Request::LoadSDs(bool& anythingLoaded)
+HRESULT Request::LoadSDs(unsigned char& anythingLoaded)
 {
-    anythingLoaded = false;
+    anythingLoaded = 0;
     QOR_ASSERT_TEXT(m_repRef.IsUsable(), "_RepRef.IsUsable()");
     QORTyxSDList descriptors;
     GetSDsToLoad(descriptors);
     for (const QORRef<SD>& descriptor : descriptors) {
         QOR_RETURN_IF_FAILED(LoadDocumentForStreamDescriptor(*descriptor));
-        anythingLoaded = true;
+        anythingLoaded = 1;
     }
     return S_OK;
 }

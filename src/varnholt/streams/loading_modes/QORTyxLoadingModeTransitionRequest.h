@@ -43,8 +43,8 @@ public:
     HRESULT GetSDsToLoad(QORTyxSDList& descriptors);
     HRESULT GetAdditionalSDsForLoad(QORTyxSDList& descriptors);
 
-    /// Stops at the first stream that fails; those before it stay loaded.
-    HRESULT LoadSDs(bool& anythingLoaded);
+    /// Stops at the first stream that fails; those before it stay loaded. The out value is 1 once a stream was loaded.
+    HRESULT LoadSDs(unsigned char& anythingLoaded);
     HRESULT UnloadSDs();
     /// Unloads all the documents in one life-cycle transaction, or none. S_FALSE for an empty list.
     static HRESULT UnloadDocuments(const QORTyxSDList& descriptors);

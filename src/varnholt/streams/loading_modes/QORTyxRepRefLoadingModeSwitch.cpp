@@ -17,11 +17,11 @@ QORRef<Request> RequestIn(Request::State state, const Access& access)
     return request && request->GetState() == state ? request : nullptr;
 }
 
-bool RequestHas(unsigned flag, const Access& access)
+unsigned char RequestHas(unsigned flag, const Access& access)
 {
     Request* const request = access.GetCurrentTransitionRequest();
     QOR_ASSERT(request);
-    return request->GetFlags() & flag;
+    return (request->GetFlags() & flag) != 0 ? 1 : 0;
 }
 
 bool HoldsUnwrittenWork(const SD& descriptor)
@@ -71,9 +71,9 @@ HRESULT QORTyxRepRefLoadingModeSwitch::LoadSDs(const Access& access)
         return E_FAIL;
 
     varnholt::ScopeExit modeIsUncertain([&] { access.GetMediator()->SetModeInitialized(false); });
-    bool anythingLoaded = false;
+    unsigned char anythingLoaded = 0;
     QOR_RETURN_IF_FAILED(request->LoadSDs(anythingLoaded));
-    if (!anythingLoaded)
+    if (anythingLoaded == 0)
         modeIsUncertain.Dismiss();
     request->SetState(Request::State::Loaded);
     return S_OK;
@@ -127,12 +127,12 @@ HRESULT QORTyxRepRefLoadingModeSwitch::InitModeFromLoadedSDs(const Access& acces
     return result;
 }
 
-bool QORTyxRepRefLoadingModeSwitch::LoadsAuthoringSD(const Access& access)
+unsigned char QORTyxRepRefLoadingModeSwitch::LoadsAuthoringSD(const Access& access)
 {
     return RequestHas(QORTyxTransitionFlag::LoadsAuthoring, access);
 }
 
-bool QORTyxRepRefLoadingModeSwitch::UnloadsAuthoringSD(const Access& access)
+unsigned char QORTyxRepRefLoadingModeSwitch::UnloadsAuthoringSD(const Access& access)
 {
     return RequestHas(QORTyxTransitionFlag::UnloadsAuthoring, access);
 }

@@ -24,7 +24,8 @@ public:
     /// changes are written nowhere yet. S_FALSE when its mode is sound, or when nothing was unloaded.
     static HRESULT InitModeFromLoadedSDs(const QORTyxComponentStreamsAccess& access);
 
+    /// 1 when the pending request loads an authoring stream, respectively unloads one that holds a document, else 0.
     /// Both need a pending request.
-    static bool LoadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
-    static bool UnloadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
+    static unsigned char LoadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
+    static unsigned char UnloadsAuthoringSD(const QORTyxComponentStreamsAccess& access);
 };
