@@ -50,7 +50,7 @@ public:
     {
         return E_NOTIMPL;
     }
-    HRESULT IsExternalSynchroDeclared(const Qualifiers&, QORTyxImportExportParameters*, bool&) override
+    HRESULT IsExternalSynchroDeclared(const Qualifiers&, QORTyxImportExportParameters*, unsigned char&) override
     {
         return E_NOTIMPL;
     }

@@ -1,4 +1,5 @@
 #include "support/StreamsTest.h"
+#include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/streams/descriptors/QORITyxStreamDescriptorDefineContext.h"
 #include "varnholt/streams/loading_modes/QORTyxSLDictionary.h"
@@ -95,4 +96,31 @@ TEST_F(Dictionary, ABuiltInDefineContextIsAskedOnce)
 
     auto& olderGeneration = *dictionary.FindSDDefinition({Key::AuthoringZYREXGub(), "fea"});
     EXPECT_EQ(dictionary.DeclareSynchronizedDefinitions(olderGeneration, nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST(DefineContextAdapter, DeclaresAnExternalSynchroOnlyForADrawingSavedWithParameters)
+{
+    const auto none = QORMakeRef<QORTyxImportExportParameters>();
+    const auto some = QORMakeRef<QORTyxImportExportParameters>();
+    some->RegisterParameter("Target", "Sheet");
+    const struct {
+        const char* lateType;
+        QORTyxImportExportParameters* parameters;
+        HRESULT answer;
+        unsigned char declared;
+    } cases[] = {
+        {"QORDrawing", some.Get(), S_OK, 1},
+        {"QORDrawing", none.Get(), S_FALSE, 0},
+        {"QORDrawing", nullptr, S_FALSE, 0},
+        {"QORPart", some.Get(), S_FALSE, 0},
+    };
+    const auto adapter = QORMakeRef<QORTyxStreamDescriptorDefineContextAdapter>();
+    for (const auto& [lateType, parameters, answer, declared] : cases) {
+        unsigned char given = 2;
+        EXPECT_EQ(
+            adapter->IsExternalSynchroDeclared({QORTyxLoadableDataUniqueKey::Authoring(), lateType}, parameters, given),
+            answer)
+            << lateType;
+        EXPECT_EQ(given, declared) << lateType;
+    }
 }

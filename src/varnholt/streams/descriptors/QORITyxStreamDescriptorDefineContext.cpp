@@ -26,8 +26,10 @@ HRESULT Adapter::ProvideSynchronousSDs(const Qualifiers&, QORTyxImportExportPara
 }
 
 HRESULT Adapter::IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
-                                           bool& declared)
+                                           unsigned char& declared)
 {
-    declared = authoring.GetLateType() == tyx_cst().QORDrawing && parameters && parameters->GetParameterListSize() > 0;
-    return declared ? S_OK : S_FALSE;
+    const bool isDeclared =
+        authoring.GetLateType() == tyx_cst().QORDrawing && parameters && parameters->GetParameterListSize() > 0;
+    declared = isDeclared ? 1 : 0;
+    return isDeclared ? S_OK : S_FALSE;
 }

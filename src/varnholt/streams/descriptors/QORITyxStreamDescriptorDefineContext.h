@@ -21,9 +21,9 @@ public:
     /// The streams that take the place of the declared ones for a save with these parameters.
     virtual HRESULT ProvideSynchronousSDs(const Qualifiers& authoring, QORTyxImportExportParameters& parameters,
                                           std::vector<Qualifiers>& secondaries) = 0;
-    /// Whether ProvideSynchronousSDs is to be asked. `parameters` may be null.
+    /// Whether ProvideSynchronousSDs is to be asked: `declared` is set to a non-zero octet. `parameters` may be null.
     virtual HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
-                                              bool& declared) = 0;
+                                              unsigned char& declared) = 0;
 };
 QOR_HANDLE(QORITyxStreamDescriptorDefineContext);
 
@@ -37,5 +37,5 @@ public:
     HRESULT ProvideSynchronousSDs(const Qualifiers& authoring, QORTyxImportExportParameters& parameters,
                                   std::vector<Qualifiers>& secondaries) override;
     HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
-                                      bool& declared) override;
+                                      unsigned char& declared) override;
 };

@@ -127,14 +127,14 @@ HRESULT Dictionary::ApplyDefineContext(const Definition& definition, QORTyxImpor
     if (!found)
         return S_FALSE;
 
-    bool declared = false;
+    unsigned char declared = 0;
     const HRESULT result = found->IsExternalSynchroDeclared(definition.GetDefinitionQualifiers(), parameters, declared);
     if (FAILED(result)) {
         QORQuv::LogError(1, "TYXxSYNC01",
                          "Secondary format synchro declaration failed for type " + definition.GetLateType());
         return result;
     }
-    if (!declared)
+    if (declared == 0)
         return S_FALSE;
     context = found;
     return S_OK;
