@@ -3,6 +3,7 @@
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
+#include "varnholt/relations/model/QORTyxRelationSynchroActivationStatusMemento.h"
 #include "varnholt/relations/services/QORTyxReidentificationRestrictedUsed.h"
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
 
@@ -52,9 +53,13 @@ TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
     EXPECT_EQ(relation.Synchronize(true), S_OK);
     EXPECT_TRUE(IsUpToDate(relation));
 
+    EXPECT_TRUE(relation.ComputeLinksResolutionStatus(nullptr));
+    EXPECT_EQ(relation.ResetLinksResolutionStatus(nullptr), S_OK);
+
     m_product.MarkSaved(m_b);
     m_product.Unload(m_b);
     EXPECT_EQ(StatusOf(relation), std::pair(Status::NotOpened, Synchro::UnsynchronizedRemote));
+    EXPECT_TRUE(relation.ComputeLinksResolutionStatus(nullptr)) << "in every status";
     m_product.MarkMissing(m_b);
     EXPECT_EQ(StatusOf(relation).first, Status::BrokenRemote);
     m_product.Load(m_b, {}, 1);
@@ -170,6 +175,24 @@ TEST_F(RelationStatus, FreezingAnImportIsUndoable)
     EXPECT_FALSE(relation.IsSynchroEnabled());
 }
 
+TEST(RelationSynchroActivationMemento, KeepsTheLowBitOfTheFlagThatItIsGiven)
+{
+    constexpr struct {
+        std::uint8_t saved;
+        bool enabledAfterUndo;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {254, false}};
+    for (const auto& row : cases) {
+        const auto properties = std::make_shared<QORTyxRelationProperties>(1);
+        properties->synchroEnabled = true;
+        const auto memento = QORMakeRef<QORTyxRelationSynchroActivationStatusMemento>(TYX_MODIFYING, QORComponentId(),
+                                                                                      properties, row.saved);
+        ASSERT_EQ(memento->SwitchRelSynchroActivationStatus(), S_OK);
+        EXPECT_EQ(properties->synchroEnabled, row.enabledAfterUndo) << int{row.saved};
+        ASSERT_EQ(memento->SwitchRelSynchroActivationStatus(), S_OK);
+        EXPECT_TRUE(properties->synchroEnabled) << int{row.saved};
+    }
+}
+
 TEST_F(RelationStatus, TheWorstStoredStatusOfThePathCounts)
 {
     using enum QORPLMSynchroStatus;
@@ -190,6 +213,23 @@ TEST_F(RelationStatus, TheWorstStoredStatusOfThePathCounts)
         data.SetIndexedSynchStatus(1, second);
         ImportStored(m_a, {{PathOf({instance, m_b}).GetPLMID(), data}});
         EXPECT_EQ(StatusOf(RelationOf(m_a, 1)), std::pair(status, synchro));
+    }
+}
+
+TEST_F(RelationStatus, TellsTheOccurrenceThatWasStoredAsANumber)
+{
+    using enum QORPLMSynchroStatus;
+    constexpr std::pair<QORPLMSynchroStatus, std::uint32_t> cases[] = {
+        {Unknown, 0},     {Broken, 3},       {Synchronized, 1}, {Unsynchronized, 2},
+        {Substituted, 4}, {Inconsistent, 5}, {Unreachable, 3},  {OutOfDate, 2},
+    };
+    for (const auto& [stored, expected] : cases) {
+        QORPLMSemanticRelationData data(1, {"", "Default", "Reference"}, 1, 0);
+        data.SetIndexedSynchStatus(0, stored);
+        ASSERT_EQ(ImportStored(m_a, {{m_b.GetPLMID(), data}}), S_OK);
+        std::uint32_t code = 99;
+        EXPECT_EQ(RelationOf(m_a, 1).GetOccurrenceStatusCode(code), S_OK);
+        EXPECT_EQ(code, expected) << static_cast<int>(stored);
     }
 }
 

@@ -316,8 +316,10 @@ TEST_F(NameRules, AVerdictIsReportedByItsGravityAndTheMode)
         EXPECT_EQ(m_log.Contains("checked name"), row.logged) << &row - cases;
         EXPECT_EQ(printed.find("why") != std::string::npos, row.status != Valid && row.status != UnsetBySystem)
             << &row - cases;
-        EXPECT_EQ(QORLinkNamePLMChecker::CriticalErrorRaised(), row.critical) << &row - cases;
-        EXPECT_FALSE(QORLinkNamePLMChecker::CriticalErrorRaised()) << "reading it resets it";
+        static_assert(std::is_same_v<decltype(QORLinkNamePLMChecker::CriticalErrorRaised()), unsigned char>,
+                      "the flag is answered as the number 1 or 0");
+        EXPECT_EQ(QORLinkNamePLMChecker::CriticalErrorRaised(), row.critical ? 1 : 0) << &row - cases;
+        EXPECT_EQ(QORLinkNamePLMChecker::CriticalErrorRaised(), 0) << "reading it resets it";
     }
 }
 

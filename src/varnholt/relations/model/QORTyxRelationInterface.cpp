@@ -330,22 +330,24 @@ unsigned QORTyxRelationInterface::GetBundleId() const
     return first && first->GetBundle() ? first->GetBundle()->GetId() : 0;
 }
 
-void QORTyxRelationInterface::ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options)
+HRESULT QORTyxRelationInterface::ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options)
 {
     for (QORTyxLinkInterface* link : GetLinkIterator(QORTyxLinkFilters::State::All)) {
         if (link->MatchesFilterA(options))
             link->RefreshSolver();
     }
+    return S_OK;
 }
 
-void QORTyxRelationInterface::ComputeLinksResolutionStatus(const QORTyxLinkResolutionOptions* options)
+bool QORTyxRelationInterface::ComputeLinksResolutionStatus(const QORTyxLinkResolutionOptions* options)
 {
     if (GetRelationSessionStatus() != Status::Solver)
-        return;
+        return true;
     for (QORTyxLinkInterface* link : GetLinkIterator()) {
         if (link->GetSource() && link->MatchesFilterC(options))
             link->ComputeResolution(options);
     }
+    return true;
 }
 
 HRESULT QORTyxRelationInterface::BreakLinks(const QORTyxLinkResolutionOptions* options)

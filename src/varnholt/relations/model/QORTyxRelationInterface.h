@@ -98,8 +98,10 @@ public:
     QORTyxLinkIterator GetLinkIterator(QORTyxLinkFilters::State state = QORTyxLinkFilters::State::Valid) const;
     /// Of the first valid link; 0 when there is none, or it is in no bundle.
     unsigned GetBundleId() const;
-    void ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
-    void ComputeLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
+    /// S_OK: a link's cached status is dropped without fail.
+    HRESULT ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
+    /// Only while the relation is resolved; true in every case.
+    bool ComputeLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
     /// Stops at the first failure.
     HRESULT BreakLinks(const QORTyxLinkResolutionOptions* options);
     void RebindLinks() final;
@@ -123,6 +125,8 @@ public:
     /// As the repository last knew; S_FALSE likewise.
     HRESULT GetRemoteSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
     QORTyxOccurrenceStatus GetOccurrenceStatus() const;
+    /// The same as a plain number; S_OK.
+    HRESULT GetOccurrenceStatusCode(std::uint32_t& code) const;
     /// If so, `synchro` becomes `NotApplicable` or `Neutral`.
     bool IsPermanentlyUnsynchronized(QORTyxRelationSynchroStatus& synchro) const;
 

@@ -7,17 +7,18 @@
 QOR_DEFINE_CLASS(QORTyxRelationSynchroActivationStatusMemento);
 
 QORTyxRelationSynchroActivationStatusMemento::QORTyxRelationSynchroActivationStatusMemento(
-    std::uint8_t flags, QORComponentId component, std::shared_ptr<QORTyxRelationProperties> properties, bool enabled)
+    std::uint8_t flags, QORComponentId component, std::shared_ptr<QORTyxRelationProperties> properties,
+    std::uint8_t saved)
     : QORTyxUndoRedoMemento(flags)
     , m_component(std::move(component))
     , m_properties(std::move(properties))
-    , m_enabled(enabled)
+    , m_saved((saved & 1) != 0)
 {
 }
 
 HRESULT QORTyxRelationSynchroActivationStatusMemento::SwitchRelSynchroActivationStatus()
 {
-    std::swap(m_properties->synchroEnabled, m_enabled);
+    std::swap(m_properties->synchroEnabled, m_saved);
 
     // The change that is taken back may have been saved since.
     const QORIxoRelationalMediator* const mediator = QORIxoRelationalMediator::Search(m_component);

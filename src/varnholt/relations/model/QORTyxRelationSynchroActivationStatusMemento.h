@@ -12,8 +12,10 @@ class QORTyxRelationSynchroActivationStatusMemento : public QORTyxUndoRedoMement
     QOR_CLASS(QORTyxRelationSynchroActivationStatusMemento, QORTyxUndoRedoMemento);
 
 public:
+    /// Only the low bit of `saved` counts.
     QORTyxRelationSynchroActivationStatusMemento(std::uint8_t flags, QORComponentId component,
-                                                 std::shared_ptr<QORTyxRelationProperties> properties, bool enabled);
+                                                 std::shared_ptr<QORTyxRelationProperties> properties,
+                                                 std::uint8_t saved);
 
     /// Exchanges the relation's flag with the one that is kept here.
     HRESULT SwitchRelSynchroActivationStatus();
@@ -26,7 +28,7 @@ public:
 private:
     QORComponentId m_component;
     std::shared_ptr<QORTyxRelationProperties> m_properties;
-    bool m_enabled;
+    bool m_saved;
 };
 
 class QORTyxRelationSynchroActivationStatusMementoFactory : public QORTyxUndoRedoMementoFactory {

@@ -153,6 +153,12 @@ QORTyxOccurrenceStatus QORTyxRelationInterface::GetOccurrenceStatus() const
     return kByCode[code];
 }
 
+HRESULT QORTyxRelationInterface::GetOccurrenceStatusCode(std::uint32_t& code) const
+{
+    code = static_cast<std::uint32_t>(GetOccurrenceStatus());
+    return S_OK;
+}
+
 bool QORTyxRelationInterface::IsPermanentlyUnsynchronized(Synchro& synchro) const
 {
     if (m_metaData.IsDeclaredAsPermanentlyUnsynch())

@@ -108,11 +108,11 @@ HRESULT QORLinkNamePLMChecker::CheckMetaData(const QORTyxRelationMetaData& metaD
 
 HRESULT QORLinkNamePLMChecker::RaiseCriticalError()
 {
-    _CriticalErrorRaised = true;
+    _CriticalErrorRaised = 1;
     return _CheckMode == CheckMode::Tolerant ? S_FALSE : E_FAIL;
 }
 
-bool QORLinkNamePLMChecker::CriticalErrorRaised()
+unsigned char QORLinkNamePLMChecker::CriticalErrorRaised()
 {
-    return std::exchange(_CriticalErrorRaised, false);
+    return std::exchange(_CriticalErrorRaised, static_cast<unsigned char>(0));
 }

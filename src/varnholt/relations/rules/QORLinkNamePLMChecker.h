@@ -47,8 +47,8 @@ public:
     HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
                                    const QORPLMID& pointed) const;
 
-    /// Whether there was a critical verdict since the last call.
-    static bool CriticalErrorRaised();
+    /// 1 when there was a critical verdict since the last call, else 0.
+    static unsigned char CriticalErrorRaised();
 
 protected:
     explicit QORLinkNamePLMChecker(CheckPhase phase)
@@ -62,6 +62,6 @@ protected:
 private:
     static HRESULT RaiseCriticalError();
 
-    static inline bool _CriticalErrorRaised = false;
+    static inline unsigned char _CriticalErrorRaised = 0;
     CheckPhase m_phase;
 };
