@@ -84,13 +84,13 @@ TEST_F(LoadingStatus, TellsTheModeAndWhereItCanGo)
     const QORITyxRepRefLoadingModeAccess_var modes = ModesOf(access);
     ASSERT_TRUE(modes);
     QORUnicodeString mode;
-    bool initialized = false;
+    unsigned char initialized = 2;
     ASSERT_EQ(modes->GetCurrentLoadingMode(mode, initialized), S_OK);
     EXPECT_EQ(mode, "AuthoringFullEdit_Mode");
-    EXPECT_TRUE(initialized);
-    bool pending = true;
+    EXPECT_EQ(initialized, 1);
+    unsigned char pending = 2;
     ASSERT_EQ(modes->IsSwitchPending(pending), S_OK);
-    EXPECT_FALSE(pending);
+    EXPECT_EQ(pending, 0);
 
     QORListValQORUnicodeString next;
     ASSERT_EQ(modes->GetPossibleNextModes(next), S_OK);
@@ -109,13 +109,13 @@ TEST_F(LoadingStatus, ASwitchThatIsNotCommittedLeavesTheModeUninitialized)
     const QORITyxRepRefLoadingModeAccess_var modes = ModesOf(access);
     QORUnicodeString mode;
     EXPECT_EQ(modes->GetCurrentLoadingMode(mode), MakeResult(0x80040A48));
-    bool initialized = true;
+    unsigned char initialized = 2;
     ASSERT_EQ(modes->GetCurrentLoadingMode(mode, initialized), S_OK);
-    EXPECT_FALSE(initialized);
+    EXPECT_EQ(initialized, 0);
     EXPECT_EQ(mode, "PLM_Mode");
-    bool pending = false;
+    unsigned char pending = 2;
     ASSERT_EQ(modes->IsSwitchPending(pending), S_OK);
-    EXPECT_TRUE(pending) << "without any transition request";
+    EXPECT_EQ(pending, 1) << "without any transition request";
 
     QORUnicodeString text;
     ASSERT_EQ(StatusOf(access)->Dump(text), S_OK);
@@ -128,10 +128,10 @@ TEST_F(LoadingStatus, AMediatorWithoutModeHasNoModeToTell)
     ASSERT_EQ(access.CreateMediator(), S_OK);
     const QORITyxRepRefLoadingModeAccess_var modes = ModesOf(access);
     QORUnicodeString mode;
-    bool initialized = false;
+    unsigned char initialized = 2;
     EXPECT_EQ(modes->GetCurrentLoadingMode(mode), E_FAIL);
     EXPECT_EQ(modes->GetCurrentLoadingMode(mode, initialized), E_FAIL);
-    EXPECT_TRUE(initialized);
+    EXPECT_EQ(initialized, 1);
     QORListValQORUnicodeString next;
     EXPECT_EQ(modes->GetPossibleNextModes(next), E_FAIL);
     EXPECT_EQ(next.Size(), 0);

@@ -122,7 +122,7 @@ HRESULT Ext::Dump(QORUnicodeString& text)
         mode.Clear();
     QORUnicodeString lateType;
     GetMainSDLateType(lateType);
-    bool pending = false;
+    unsigned char pending = 0;
     IsSwitchPending(pending);
 
     const std::string modeText = mode.ToStdString();
@@ -131,7 +131,7 @@ HRESULT Ext::Dump(QORUnicodeString& text)
     const auto count = static_cast<int>(Access(GetImpl()).GetSDs().size());
     const auto print = [&](char* buffer, std::size_t size) {
         return std::snprintf(buffer, size, "RepRef Addr[0x%x] NbSD[%d] Mode[%s] MainSDType[%s] PendingSwitch[%s]",
-                             address, count, modeText.c_str(), typeText.c_str(), pending ? "Yes" : "No");
+                             address, count, modeText.c_str(), typeText.c_str(), pending != 0 ? "Yes" : "No");
     };
     std::string written(static_cast<std::size_t>(print(nullptr, 0)), '\0');
     print(written.data(), written.size() + 1);
@@ -200,19 +200,21 @@ HRESULT Ext::GetCurrentLoadingMode(QORUnicodeString& mode)
     return Access(GetImpl()).GetCurrentLoadingMode(mode);
 }
 
-HRESULT Ext::GetCurrentLoadingMode(QORUnicodeString& mode, bool& initialized)
+HRESULT Ext::GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized)
 {
     const HRESULT result = GetCurrentLoadingMode(mode);
-    initialized = result != E_TYX_ModeNotInitialized;
-    return initialized ? result : S_OK;
+    const bool isInitialized = result != E_TYX_ModeNotInitialized;
+    initialized = isInitialized ? 1 : 0;
+    return isInitialized ? result : S_OK;
 }
 
-HRESULT Ext::IsSwitchPending(bool& pending)
+HRESULT Ext::IsSwitchPending(unsigned char& pending)
 {
     const Access access(GetImpl());
     QORUnicodeString mode;
-    pending = !access.GetTransitionTargetModeName().IsEmpty()
-              || access.GetCurrentLoadingMode(mode) == E_TYX_ModeNotInitialized;
+    const bool isPending = !access.GetTransitionTargetModeName().IsEmpty()
+                           || access.GetCurrentLoadingMode(mode) == E_TYX_ModeNotInitialized;
+    pending = isPending ? 1 : 0;
     return S_OK;
 }
 

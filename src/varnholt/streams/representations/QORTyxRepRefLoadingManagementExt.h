@@ -33,8 +33,8 @@ public:
 
     // QORITyxRepRefLoadingModeAccess
     HRESULT GetCurrentLoadingMode(QORUnicodeString& mode);
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, bool& initialized);
-    HRESULT IsSwitchPending(bool& pending);
+    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized);
+    HRESULT IsSwitchPending(unsigned char& pending);
     HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes);
     bool CanSwitchToMode(const QORUnicodeString& mode, bool keepModifiedData = true);
 };

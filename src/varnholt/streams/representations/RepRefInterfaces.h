@@ -74,9 +74,10 @@ class QORITyxRepRefLoadingModeAccess : public QORBaseUnknown {
 public:
     /// Fails, yet gives the mode, while a switch has loaded or unloaded documents and is not committed.
     virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
-    /// Tells of that state through `initialized` instead.
-    virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, bool& initialized) = 0;
-    virtual HRESULT IsSwitchPending(bool& pending) = 0;
+    /// Tells of that state through `initialized` instead: 0 then, else 1.
+    virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) = 0;
+    /// 1 while a switch is pending or the mode is not initialised, else 0.
+    virtual HRESULT IsSwitchPending(unsigned char& pending) = 0;
     /// Appends, modes that unload modified data included.
     virtual HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) = 0;
     virtual bool CanSwitchToMode(const QORUnicodeString& mode, bool keepModifiedData) = 0;
@@ -92,11 +93,11 @@ public:
     {
         return this->Target().GetCurrentLoadingMode(mode);
     }
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, bool& initialized) override
+    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) override
     {
         return this->Target().GetCurrentLoadingMode(mode, initialized);
     }
-    HRESULT IsSwitchPending(bool& pending) override { return this->Target().IsSwitchPending(pending); }
+    HRESULT IsSwitchPending(unsigned char& pending) override { return this->Target().IsSwitchPending(pending); }
     HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) override
     {
         return this->Target().GetPossibleNextModes(modes);
