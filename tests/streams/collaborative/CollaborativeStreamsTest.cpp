@@ -110,12 +110,13 @@ protected:
 
     static CollaborativeStreamsStatus StatusOf(const QORComponentId& part, std::vector<std::string>* keys = nullptr)
     {
+        static_assert(std::is_same_v<decltype(CollaborativeStreamInfo::synchronized), unsigned char>);
         QORQuvArray<CollaborativeStreamInfo> infos;
         CollaborativeStreamsStatus status{};
         Require(Manager(part).GetCollaborativeStreamInfos(infos, status), "GetCollaborativeStreamInfos");
         for (const CollaborativeStreamInfo& info : infos) {
             if (keys)
-                keys->push_back(info.key.GetKeyAsString().ToStdString() + (info.synchronized ? " synchro" : ""));
+                keys->push_back(info.key.GetKeyAsString().ToStdString() + (info.synchronized == 1 ? " synchro" : ""));
         }
         return status;
     }

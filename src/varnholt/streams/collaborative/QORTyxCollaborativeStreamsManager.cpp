@@ -43,8 +43,8 @@ Status ComputeStatus(const QORQuvArray<CollaborativeStreamInfo>& infos, bool ofO
     const auto* const authoring = find(Key::AuthoringDerivedFromCollaborative());
     const auto* const visualisation = find(Key::AuthoringVisuDerivedFromCollaborative());
 
-    if (visualisation && visualisation->synchronized) {
-        if (authoring && authoring->synchronized)
+    if (visualisation && visualisation->synchronized != 0) {
+        if (authoring && authoring->synchronized != 0)
             return Status::DerivedStreamsUsable;
         if (!authoring && !stream) {
             if (!ofOtherCadSystem)
@@ -52,7 +52,7 @@ Status ComputeStatus(const QORQuvArray<CollaborativeStreamInfo>& infos, bool ofO
             return Status::DerivedStreamsUsable;
         }
     }
-    if (stream && stream->synchronized)
+    if (stream && stream->synchronized != 0)
         return valid ? Status::ValidStream : Status::InvalidStream;
     return Status::Unusable;
 }
@@ -161,7 +161,7 @@ HRESULT Manager::GetCollaborativeStreamInfos(QORQuvArray<CollaborativeStreamInfo
     QOR_RETURN_IF_FAILED(RequireMediator());
     QORTyxSynchroData synchro{m_access};
     for (const SD* sd : m_access.GetCollaborativeSDs())
-        infos.Append({sd->IsSynchronized(synchro) == S_OK, sd->GetKey()});
+        infos.Append({static_cast<unsigned char>(sd->IsSynchronized(synchro) == S_OK ? 1 : 0), sd->GetKey()});
     status = ComputeStatus(infos, m_access.IsOlvixRepRef());
     return S_OK;
 }
@@ -184,7 +184,7 @@ bool Manager::_CollaborativeStreamsAreSynchro()
 {
     QORQuvArray<CollaborativeStreamInfo> infos;
     return SUCCEEDED(GetCollaborativeStreamInfos(infos)) && !infos.IsEmpty()
-           && std::ranges::all_of(infos, &CollaborativeStreamInfo::synchronized);
+           && std::ranges::all_of(infos, [](const CollaborativeStreamInfo& info) { return info.synchronized != 0; });
 }
 
 HRESULT Manager::GetLoadableKeys(QORQuvArray<Key>& keys)

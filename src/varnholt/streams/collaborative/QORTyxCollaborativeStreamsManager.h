@@ -15,8 +15,8 @@ class QORRuzBepUrlUsageCtx;
 class QORTyxImportExportParameters;
 
 struct CollaborativeStreamInfo {
-    /// With the stream that it was made from.
-    bool synchronized = false;
+    /// 1 when in synchro with the stream that it was made from, else 0.
+    unsigned char synchronized = 0;
     QORTyxLoadableDataUniqueKey key;
 };
 
