@@ -74,6 +74,24 @@ TEST_F(RelationalStream, ADamagedStreamImportsNothing)
     }
 }
 
+TEST_F(RelationalStream, ARecordWhoseDataCannotBeUnderstoodIsReadAndRefusedAtItsTurn)
+{
+    Link(m_a, m_b);
+    Link(m_a, m_c);
+    const std::vector<QORPLMSemanticRelation> relations = Export(m_a);
+    ASSERT_EQ(relations.size(), 2u);
+    QORBinary data;
+    relations[1].GetSRData().Marshalling(data);
+    const auto record = [](std::string_view target, std::string_view data) {
+        return "R"s + Counted(target) + Counted(data);
+    };
+
+    SetBytes("\1#*R\2\0"s + record(Block(m_c.GetPLMID()), AsChars(data)) + record(Block(m_b.GetPLMID()), "\x7F")
+             + record(Block(m_c.GetPLMID()), AsChars(data)) + "e");
+    EXPECT_EQ(Read(m_b), S_OK);
+    EXPECT_THAT(Ids(m_b), ElementsAre(relations[1].GetSRData().GetIDRel())) << "the import stops at the one refused";
+}
+
 TEST_F(RelationalStream, AViewThatDiffersIsReadAgainAndCannotBeExported)
 {
     ImportStored(m_a, {Stored(1, m_b), Stored(2, m_c)});

@@ -67,6 +67,17 @@ TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
     EXPECT_EQ(StatusOf(relation), std::pair(Status::BrokenSession, Synchro::Undefined));
 }
 
+TEST_F(RelationStatus, AStampThatCannotBeReadLeavesTheSynchronisationUndefinedWithSFalse)
+{
+    Relation& relation = Synchronized(m_b);
+    m_product.MarkSaved(m_b);
+    m_product.Unload(m_b);
+
+    Synchro synchro = Synchro::SynchronizedSession;
+    EXPECT_EQ(relation.GetSynchroStatus(synchro), S_FALSE);
+    EXPECT_EQ(synchro, Synchro::Undefined);
+}
+
 TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
 {
     using Semantics = QORPLMRelationshipSemantics;

@@ -67,11 +67,12 @@ HRESULT ReadHeader(VirtualStream& stream, std::uint16_t& version)
     return S_OK;
 }
 
+/// Data that cannot be read or understood stay empty: the record is kept, and the import of the list refuses it.
 HRESULT ImportSR(VirtualStream& stream, QORPLMSemanticRelationData& data)
 {
-    QORBinary block;
-    QOR_RETURN_IF_FAILED(stream.ReadBinary(block).GetResult());
-    return data.Unmarshalling(block);
+    if (QORBinary block; SUCCEEDED(stream.ReadBinary(block).GetResult()))
+        static_cast<void>(data.Unmarshalling(block));
+    return S_OK;
 }
 
 HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicodeString& typeName,

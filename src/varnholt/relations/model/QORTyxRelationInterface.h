@@ -120,7 +120,8 @@ public:
     QORTyxRelationStatus GetRelationSessionStatus() const;
     /// The second is `Undefined` for a relation that is broken in the session's own space.
     HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro) const;
-    /// Against the components in session. S_FALSE for a relation that is never synchronised.
+    /// Against the components in session. S_FALSE for a relation that is never synchronised, and with `Undefined` when
+    /// an element of the path is not loaded.
     HRESULT GetSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
     /// As the repository last knew; S_FALSE likewise.
     HRESULT GetRemoteSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;

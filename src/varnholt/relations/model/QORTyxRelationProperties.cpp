@@ -37,7 +37,7 @@ HRESULT Compare(const std::vector<QORQuvAny>& stamps, const std::vector<QORCompo
         QORQuvAny present;
         if (const HRESULT read = QORIxoRestrictedServices::GetMasterStamp(elements[i], present); FAILED(read)) {
             status = Synchro::Undefined;
-            return read == E_PENDING ? S_OK : read;
+            return read == E_PENDING ? S_FALSE : read;  // an element that is not loaded has no stamp to compare
         }
         if (QORTyxRelationProperties::IsCompared(sensitivity, i + 1 == stamps.size()) && stamps[i] != present) {
             status = Synchro::UnsynchronizedSession;
