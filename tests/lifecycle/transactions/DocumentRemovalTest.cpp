@@ -1,10 +1,13 @@
 #include "LifeCycleTest.h"
+#include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/document/session/QORSession.h"
 #include "varnholt/host/modeler/Feature.h"
 #include "varnholt/lifecycle/graph/CatalogOrder.h"
 #include "varnholt/lifecycle/transactions/QORITyxLifeCycleDelegate.h"
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 
 #include <functional>
 #include <map>
@@ -141,6 +144,25 @@ TEST_F(DocumentRemoval, CatalogsGoLastAndPointingOnesFirst)
     EXPECT_THAT(trace,
                 testing::StartsWith("title\r\n\r\n\n\n Comments        : >*** AFTER COMPUTE GRAPH OPERATION (FULL)"));
     EXPECT_THAT(trace, HasSubstr("   + Prereq[2] "));
+}
+
+// The stage is production, as in the field: the checks are not left to the development stage.
+TEST_F(DocumentRemoval, EachCommitTellsOfADocumentThatPointsAtOneAlreadyGoneBeforeAndAfter)
+{
+    const Document pointing = Make("pointing"), gone = Make("gone"), other = Make("other");
+    ASSERT_FALSE(QORTyxAreDevelopmentChecksActive());
+    pointing->GetDocumentProperty(true)->CreateDocumentLinkRelation(gone.Get(), false);
+    // Marked gone past the life cycle, which would have taken the pointing document's link to it.
+    gone->GetPrivateData()->Set(QORDocumentPrivateData::Flag::Removed);
+    ASSERT_TRUE(gone->IsNull());
+
+    EXPECT_EQ(QORDocumentServices::Remove(*other), S_OK);
+    EXPECT_EQ(m_log.Text(),
+              "varnholt abend: Before commit of the Life Cycle Graph, a document is pointing an already deleted "
+              "document.\n"
+              "varnholt abend: After commit of the Life Cycle Graph, a document is pointing an already deleted "
+              "document.\n");
+    gone->GetPrivateData()->Set(QORDocumentPrivateData::Flag::Removed, false);
 }
 
 TEST_F(DocumentRemoval, AnUnloadLeavesThePointingDocument)

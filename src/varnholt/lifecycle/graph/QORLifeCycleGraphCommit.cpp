@@ -1,4 +1,3 @@
-#include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/lifecycle/graph/CatalogOrder.h"
@@ -14,12 +13,10 @@
 
 namespace {
 
-/// Only the development stage looks. Only a document that points at another can point at a deleted one, and the
-/// session knows those, so that a batch of removals or unloads, one commit each, does not walk the session each time.
+/// Every stage looks. Only a document that points at another can point at a deleted one, and the session knows
+/// those, so that a batch of removals or unloads, one commit each, does not walk the whole session each time.
 void CheckPointedDocuments(const char* complaint)
 {
-    if (!QORTyxAreDevelopmentChecksActive())
-        return;
     const QORSession* const session = QORSession::GetPtrSession();
     if (!session)
         return;
