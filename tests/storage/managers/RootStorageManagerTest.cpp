@@ -74,9 +74,9 @@ TEST_F(RootStorageManager, CountsOpeningsAndClosesTheChildrenWithTheDocumentStor
 
     for (const bool staysOpen : {true, false}) {
         EXPECT_EQ(manager->CloseAStorage("ZYREX1"), S_OK);
-        bool isOpen = false;
+        unsigned char isOpen = 2;
         manager->IsStorageAlreadyOpened("X", STGM_READ, isOpen);
-        EXPECT_EQ(isOpen, staysOpen);
+        EXPECT_EQ(isOpen, staysOpen ? 1 : 0);
     }
     EXPECT_EQ(manager->CloseAStorage("X"), E_FAIL);
     EXPECT_EQ(manager->CloseAllStorages(false), S_OK);

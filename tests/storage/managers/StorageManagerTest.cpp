@@ -166,6 +166,15 @@ TEST_F(StorageManager, TakingThePathOfAnotherManagerDeletesThatOne)
     EXPECT_THAT(first->GetListIdUnderlyingDoc().Items(), testing::ElementsAre("B"));
 }
 
+TEST_F(StorageManager, KeepsTheIntegrityOctetAsGiven)
+{
+    QORStorageManager* manager = QORStorageManager::CreateStorageManager(folder.Path("a"));
+    for (const unsigned char flag : {2, 0, 1}) {
+        EXPECT_EQ(manager->SetPersistIntegrityFlag(flag), S_OK);
+        EXPECT_EQ(manager->GetPersistIntegrityFlag(), flag);
+    }
+}
+
 TEST_F(StorageManager, TheTreeEndsWhenStoragesNestUnderOneName)
 {
     const std::string path = folder.Path("deep");

@@ -234,7 +234,7 @@ HRESULT QORStorageManager::PlugTargetUrl(const QORHovUrl* url)
     return S_OK;
 }
 
-HRESULT QORStorageManager::SetPersistIntegrityFlag(bool flag)
+HRESULT QORStorageManager::SetPersistIntegrityFlag(unsigned char flag)
 {
     m_persistIntegrity = flag;
     return S_OK;
@@ -510,10 +510,10 @@ QORStorage* QORStorageManager::OpenContainerStorage(const QORUnicodeString& name
         return nullptr;
 
     // Asked in two steps, since a file may call a container's storage like the document storage.
-    bool isOpen = false;
+    unsigned char isOpen = 0;
     QORStorage* storage = nullptr;
     m_rootManager->IsStorageAlreadyOpened(name, mode, isOpen);
-    if (isOpen)
+    if (isOpen != 0)
         m_rootManager->GetOpenedStorage(name, storage);
     else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
         m_rootManager->RegisterStorageToManager(name, storage, mode);

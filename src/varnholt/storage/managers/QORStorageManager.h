@@ -71,8 +71,9 @@ public:
     /// Where a save goes in the end, or null; the file records its name.
     const QORHovUrl* GetTargetUrl() const { return m_targetUrl.IsSet() ? &m_targetUrl : nullptr; }
     HRESULT PlugTargetUrl(const QORHovUrl* url);
-    HRESULT SetPersistIntegrityFlag(bool flag);
-    bool GetPersistIntegrityFlag() const { return m_persistIntegrity; }
+    /// Keeps the octet as given.
+    HRESULT SetPersistIntegrityFlag(unsigned char flag);
+    unsigned char GetPersistIntegrityFlag() const { return m_persistIntegrity; }
 
     QORStgTransaction GetTransaction() const { return m_transaction; }
     /// Opens the file for a load. It succeeds on what is no compound file, which later turns out to hold no document.
@@ -184,7 +185,7 @@ private:
     std::uint64_t m_treeOpening = 0;
     std::uint64_t m_namesOpening = 0;
     bool m_dirty = false;
-    bool m_persistIntegrity = false;
+    unsigned char m_persistIntegrity = 0;
     bool m_loading = false;
     QORStgTransaction m_transaction = QORStgTransaction::None;
     QORRef<QORILockBytes> m_lockBytes;

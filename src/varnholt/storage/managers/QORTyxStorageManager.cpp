@@ -272,13 +272,14 @@ HRESULT QORTyxStorageManager::RegisterStorageToManager(QORStorage* storage, QORS
     return RegisterStorageToManager(GetStorageUuid(*storage), storage, mode);
 }
 
-HRESULT QORTyxStorageManager::IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode, bool& opened)
+HRESULT QORTyxStorageManager::IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode,
+                                                     unsigned char& opened)
 {
-    opened = m_opened.contains(name);
+    opened = m_opened.contains(name) ? 1 : 0;
     return S_OK;
 }
 
-HRESULT QORTyxStorageManager::IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, bool& opened)
+HRESULT QORTyxStorageManager::IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, unsigned char& opened)
 {
     QOR_ASSERT(storage);
     return IsStorageAlreadyOpened(GetStorageUuid(*storage), mode, opened);

@@ -60,9 +60,9 @@ public:
     /// Takes over an open storage under a name that is not taken; without one, under its own.
     HRESULT RegisterStorageToManager(const QORUnicodeString& name, QORStorage* storage, QORStorageMode mode);
     HRESULT RegisterStorageToManager(QORStorage* storage, QORStorageMode mode);
-    /// The mode is not compared.
-    HRESULT IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode mode, bool& opened);
-    HRESULT IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, bool& opened);
+    /// `opened` is 1 when a storage of the name is registered, else 0; the mode is not compared.
+    HRESULT IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode mode, unsigned char& opened);
+    HRESULT IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, unsigned char& opened);
     /// Ends one opening, and closes the storage with the last. E_FAIL for an unknown name.
     HRESULT CloseAStorage(const QORUnicodeString& name);
     /// The same; a storage that is not registered is left alone, with S_OK.

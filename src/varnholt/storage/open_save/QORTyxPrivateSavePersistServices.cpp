@@ -176,7 +176,7 @@ HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(QORDocumen
     if (!manager.IsNew())
         return E_FAIL;  // the document is being written into other lock bytes
 
-    manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK);
+    manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK ? 1 : 0);
     if (target)
         manager->PlugTargetUrl(target);
     return StreamDocumentToPath(document, saveName);
