@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <random>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,11 @@ TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
     area.total = 5;
     const std::unique_ptr<std::uint8_t[]> joined(static_cast<std::uint8_t*>(area.Get()));
     EXPECT_EQ(varnholt::AsChars({joined.get(), area.length()}), "abcde");
+
+    static_assert(std::is_same_v<decltype(area.IsMultipleArea()), unsigned char>);
+    const TwoPieces copy = area;
+    EXPECT_EQ(static_cast<const QORStreamArea&>(copy).IsMultipleArea(), 1);
+    EXPECT_EQ(QORStreamArea().IsMultipleArea(), 0);
 }
 
 TEST(SysSet, AgreesWithAPlainSetThroughAllItsForms)

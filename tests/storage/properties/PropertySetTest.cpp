@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using namespace std::string_literals;
 using namespace varnholt;
@@ -63,7 +65,7 @@ TEST(PropertySet, FindsEveryNameOfALargeSetAfterDeletionsAndRedefinitions)
     EXPECT_TRUE(set->get_property_value("p0") == CORBAAny(100));
     EXPECT_TRUE(set->get_property_value("p1") == CORBAAny(101));
     for (int i = 2; i < kCount; ++i)
-        EXPECT_EQ(set->is_property_defined(("p" + std::to_string(i)).c_str()), i % 2 == 1) << i;
+        EXPECT_EQ(set->is_property_defined(("p" + std::to_string(i)).c_str()), i % 2) << i;
     while (set->get_number_of_properties() > 0)
         set->delete_property(set->get_all_property_names().Items().front());
     set->define_property("p3", CORBAAny(3));
@@ -133,6 +135,21 @@ TEST(PropertySets, RefusesEveryTruncation)
     PutStream(*storage, kPropertySetsStreamName, kOnlyPreview);
     PutStream(*storage, kPreviewStreamName, "abc");
     EXPECT_EQ(QORPropertySet().load(storage.get(), LoadMode::Whole), E_FAIL);
+}
+
+TEST(PropertySets, AnswerTheirTestsAsTheNumbersOneAndZero)
+{
+    static_assert(std::is_same_v<decltype(std::declval<QORIProperty&>().is_property_defined("")), int>);
+    QORPropertySet sets;
+    EXPECT_EQ(sets.isEmpty(), 1);
+    const QORIProperty_var set = sets.create("S");
+    EXPECT_EQ(sets.isEmpty(), 0);
+    set->define_property("p", CORBAAny(1));
+    EXPECT_EQ(set->is_property_defined("p"), 1);
+    EXPECT_EQ(set->is_property_defined("q"), 0);
+    QORIProperty_var absent = set;
+    EXPECT_EQ(sets.locate("T", absent), S_FALSE);
+    EXPECT_FALSE(absent);
 }
 
 TEST(PropertySets, KeepsThePreviewInItsOwnStreamAndReadsItOnDemand)

@@ -18,7 +18,8 @@ public:
     void length(std::uint32_t length) { m_length = length; }
     std::uint32_t length() const { return m_length; }
 
-    virtual bool IsMultipleArea() const { return false; }
+    /// 1 for an area of several pieces, else 0.
+    virtual unsigned char IsMultipleArea() const { return 0; }
 
 private:
     void* m_buffer = nullptr;
@@ -33,7 +34,7 @@ public:
     /// Joins the pieces into a new buffer, which the caller frees with delete[], and sets the length. Null when GetArea
     /// fails or its pieces exceed its total.
     void* Get() override;
-    bool IsMultipleArea() const override { return true; }
+    unsigned char IsMultipleArea() const override { return 1; }
 
     virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, Pieces& /*pieces*/) { return E_NOTIMPL; }
     /// Called once the pieces are joined.

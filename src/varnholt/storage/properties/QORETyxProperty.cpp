@@ -151,8 +151,8 @@ int QORETyxProperty::delete_all_properties()
     return count;
 }
 
-bool QORETyxProperty::is_property_defined(const QORUnicodeString& name)
+int QORETyxProperty::is_property_defined(const QORUnicodeString& name)
 {
     CORBAAny ownValue;
-    return ReadOwnProperty(name, ownValue) || BringToFront(name);
+    return ReadOwnProperty(name, ownValue) || BringToFront(name) ? 1 : 0;
 }

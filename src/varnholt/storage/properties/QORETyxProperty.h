@@ -31,7 +31,7 @@ public:
     void delete_property(const QORUnicodeString& name) override;
     void delete_properties(const _SEQUENCE_PropertyName& names) override;
     int delete_all_properties() override;
-    bool is_property_defined(const QORUnicodeString& name) override;
+    int is_property_defined(const QORUnicodeString& name) override;
 
 protected:
     /// Each answers true when the name is one of the derived set's own, and it has dealt with it.

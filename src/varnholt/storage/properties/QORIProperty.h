@@ -33,7 +33,8 @@ public:
     /// Tells how many there were.
     virtual int delete_all_properties() = 0;
 
-    virtual bool is_property_defined(const QORUnicodeString& name) = 0;
+    /// 1 when the set holds a value of the name, else 0.
+    virtual int is_property_defined(const QORUnicodeString& name) = 0;
 };
 QOR_HANDLE(QORIProperty);
 

@@ -37,7 +37,8 @@ public:
     void purge();
 
     int size() const { return static_cast<int>(m_sets.size()); }
-    bool isEmpty() const { return m_sets.empty(); }
+    /// 1 when the collection holds no set, else 0.
+    int isEmpty() const { return m_sets.empty() ? 1 : 0; }
 
     /// S_FALSE for a storage without property sets, E_FAIL for damaged ones, E_UNEXPECTED for a second load.
     HRESULT load(QORStorage* storage, LoadMode mode);

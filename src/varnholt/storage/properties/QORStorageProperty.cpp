@@ -145,7 +145,7 @@ HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
 {
     if (!storage)
         return E_NOTIMPL;
-    if (m_propertySets.isEmpty())
+    if (m_propertySets.isEmpty() != 0)
         return m_propertySets.SaveRemovals(*storage);
 
     if (QORIProperty_var summary;
