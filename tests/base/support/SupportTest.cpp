@@ -105,10 +105,39 @@ TEST(SysSet, AgreesWithAPlainSetThroughAllItsForms)
     }
 }
 
+TEST(SysSet, AnswersEachChangeAndLookupAsTheInteger1Or0InEveryForm)
+{
+    static_assert(std::is_same_v<decltype(std::declval<QORSysSetB&>().Insert(nullptr)), int>);
+    static_assert(std::is_same_v<decltype(std::declval<QORSysSet&>().Remove(nullptr)), int>);
+    int cells[8] = {};
+    for (const int size : {1, 3, 8}) {  // single, list, hash
+        QORSysSetB set;
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(set.Insert(&cells[i]), 1);
+        int outsider = 0;
+        const std::vector<std::pair<int, int>> answers = {
+            {set.Insert(&cells[0]), 0}, {set.Insert(nullptr), 0},   {set.Locate(&cells[size - 1]), 1},
+            {set.Locate(&outsider), 0}, {set.Locate(nullptr), 0},   {set.Remove(&outsider), 0},
+            {set.Remove(nullptr), 0},   {set.Remove(&cells[0]), 1}, {set.Remove(&cells[0]), 0},
+        };
+        for (std::size_t row = 0; row < answers.size(); ++row)
+            EXPECT_EQ(answers[row].first, answers[row].second) << "size " << size << ", row " << row;
+        EXPECT_EQ(set.Size(), size - 1);
+    }
+
+    QORSysSet counted;
+    const QORBaseUnknown_var member = QORMakeRef<QORBaseUnknown>().Get();
+    EXPECT_EQ(counted.Insert(member.Get()), 1);
+    EXPECT_EQ(counted.Insert(member.Get()), 0);
+    EXPECT_EQ(counted.Locate(member.Get()), 1);
+    EXPECT_EQ(counted.Remove(member.Get()), 1);
+    EXPECT_EQ(counted.Remove(member.Get()), 0);
+}
+
 TEST(SysSet, MayBeChangedOnlyWhileACopyIsVisited)
 {
     struct Remover : QORIBUVisiter {
-        bool Visit(QORBaseUnknown* member) override { return set.Remove(member); }
+        int Visit(QORBaseUnknown* member) override { return set.Remove(member); }
         QORSysSet set;
     } remover;
     for (int i = 0; i < 3; ++i)
@@ -148,7 +177,7 @@ TEST(SysSet, HoldsOneReferenceOnEachMemberAndGivesItBackOnce)
 TEST(SysSet, StopsAVisitAtTheFirstNoAndIsLockedWhileAnIteratorLives)
 {
     struct Counter : QORVVisiter {
-        bool Visit(void*) override { return ++visited < stopAfter; }
+        int Visit(void*) override { return ++visited < stopAfter ? 2 : 0; }  // any integer but 0 goes on
         int visited = 0;
         int stopAfter = 0;
     };

@@ -259,10 +259,10 @@ TEST_F(VirtualObject, RecordsTheDocumentsOfItsPathAndLetsGoOfThemWhenUnloaded)
             : found(found)
         {
         }
-        bool Visit(QORBaseUnknown* document) override
+        int Visit(QORBaseUnknown* document) override
         {
             found.push_back(document);
-            return true;
+            return 1;
         }
         std::vector<QORBaseUnknown*>& found;
     } collect(pointed);

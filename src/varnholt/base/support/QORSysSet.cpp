@@ -19,7 +19,7 @@ void VisitInPlace(const QORSysSetB& set, QORVisiter<Member>* visitor)
     QOR_ASSERT_TEXT(visitor, "Visit");
     QORSysSetBIterator iterator(set);
     while (void* member = iterator.Next()) {
-        if (!visitor->Visit(static_cast<Member*>(member)))
+        if (visitor->Visit(static_cast<Member*>(member)) == 0)
             return;
     }
 }
@@ -99,11 +99,11 @@ void QORSysSetB::CheckNotLocked() const
     }
 }
 
-bool QORSysSetB::Insert(void* pointer)
+int QORSysSetB::Insert(void* pointer)
 {
     CheckNotLocked();
     if (!pointer || Locate(pointer))
-        return false;
+        return 0;
 
     if (m_single) {
         m_several = std::make_unique<Several>();
@@ -113,26 +113,26 @@ bool QORSysSetB::Insert(void* pointer)
         m_several->Append(pointer);
     else
         m_single = pointer;
-    return true;
+    return 1;
 }
 
-bool QORSysSetB::Remove(const void* pointer)
+int QORSysSetB::Remove(const void* pointer)
 {
     CheckNotLocked();
     if (!m_several) {
         if (!pointer || pointer != m_single)
-            return false;
+            return 0;
         m_single = nullptr;
-        return true;
+        return 1;
     }
     // Found once: its position is where it goes from.
     const std::size_t position = m_several->PositionOf(pointer);
     if (position == m_several->members.size())
-        return false;
+        return 0;
     m_several->RemoveAt(position);
     if (m_several->members.size() == 1)
         m_single = std::exchange(m_several, nullptr)->members.front();
-    return true;
+    return 1;
 }
 
 HRESULT QORSysSetB::RemoveAll()
@@ -143,11 +143,11 @@ HRESULT QORSysSetB::RemoveAll()
     return S_OK;
 }
 
-bool QORSysSetB::Locate(const void* pointer) const
+int QORSysSetB::Locate(const void* pointer) const
 {
     if (m_several)
-        return m_several->PositionOf(pointer) < m_several->members.size();
-    return pointer && pointer == m_single;
+        return m_several->PositionOf(pointer) < m_several->members.size() ? 1 : 0;
+    return pointer && pointer == m_single ? 1 : 0;
 }
 
 void QORSysSetB::GetList(QORRawCollPV& list) const
@@ -164,7 +164,7 @@ void QORSysSetB::Visit(QORVVisiter* visitor) const
 {
     QOR_ASSERT_TEXT(visitor, "Visit");
     for (void* member : ToVector<void>()) {
-        if (!visitor->Visit(member))
+        if (visitor->Visit(member) == 0)
             return;
     }
 }
@@ -186,21 +186,21 @@ void* QORSysSetBIterator::Next()
     return m_position < members.size() ? members[m_position++] : nullptr;
 }
 
-bool QORSysSet::Insert(QORBaseUnknown* member)
+int QORSysSet::Insert(QORBaseUnknown* member)
 {
     QOR_ASSERT_TEXT(member, "iQORBaseUnknown");
     if (!m_members.Insert(member))
-        return false;
+        return 0;
     member->AddRef();
-    return true;
+    return 1;
 }
 
-bool QORSysSet::Remove(QORBaseUnknown* member)
+int QORSysSet::Remove(QORBaseUnknown* member)
 {
     if (!m_members.Remove(member))
-        return false;
+        return 0;
     member->Release();
-    return true;
+    return 1;
 }
 
 HRESULT QORSysSet::RemoveAll()
@@ -223,7 +223,7 @@ void QORSysSet::Visit(QORIBUVisiter* visitor) const
     QOR_ASSERT_TEXT(visitor, "Visit");
     const std::vector<QORBaseUnknown*> members = ToVector();
     for (const QORBaseUnknown_var& member : std::vector<QORBaseUnknown_var>(members.begin(), members.end())) {
-        if (!visitor->Visit(member.Get()))
+        if (visitor->Visit(member.Get()) == 0)
             return;
     }
 }

@@ -8,12 +8,12 @@
 
 using QORListPtrIUnknown = QORListPtr<QORBaseUnknown>;
 
-/// Visits the members of a set. `Visit` answers whether to go on.
+/// Visits the members of a set. `Visit` answers 0 to stop, any other integer to go on.
 template <class Member>
 class QORVisiter {
 public:
     virtual ~QORVisiter() = default;
-    virtual bool Visit(Member* member) = 0;
+    virtual int Visit(Member* member) = 0;
 };
 
 using QORVVisiter = QORVisiter<void>;
@@ -31,13 +31,14 @@ public:
     QORSysSetB& operator=(const QORSysSetB&) = delete;
     ~QORSysSetB();
 
-    /// False for null and for a member.
-    bool Insert(void* pointer);
-    /// False for what is no member.
-    bool Remove(const void* pointer);
+    /// 1 when inserted; 0 for null and for a member.
+    int Insert(void* pointer);
+    /// 1 when removed; 0 for what is no member.
+    int Remove(const void* pointer);
     HRESULT RemoveAll();
 
-    bool Locate(const void* pointer) const;
+    /// 1 for a member, else 0.
+    int Locate(const void* pointer) const;
     int Size() const { return static_cast<int>(Members().size()); }
 
     /// Appends the members.
@@ -90,11 +91,13 @@ public:
     QORSysSet() = default;
     ~QORSysSet() { RemoveAll(); }
 
-    bool Insert(QORBaseUnknown* member);
-    bool Remove(QORBaseUnknown* member);
+    /// 1 when inserted, and then the set holds a reference on it; 0 for a member.
+    int Insert(QORBaseUnknown* member);
+    /// 1 when removed, and then the set's reference is released; 0 for what is no member.
+    int Remove(QORBaseUnknown* member);
     HRESULT RemoveAll();
 
-    bool Locate(const QORBaseUnknown* member) const { return m_members.Locate(member); }
+    int Locate(const QORBaseUnknown* member) const { return m_members.Locate(member); }
     int Size() const { return m_members.Size(); }
 
     /// Appends the members, without references.
