@@ -165,7 +165,7 @@ TEST_F(LinkTable, SettingCountersAnswersForTheLastIndex)
     QORTyxLinksTableEntryArray entries;
     EXPECT_EQ(QORTyxGetLinksTableInfo(*m_drawing, entries), S_OK);
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_FALSE(entries[0].toBeStreamed);
+    EXPECT_EQ(entries[0].toBeStreamed, 0U);
     EXPECT_EQ(entries[1].persistentCount, 9);
     EXPECT_EQ(IdentifierOf(*entries[2].docId), "/parts/bolt.QORPart");
 }
@@ -199,6 +199,13 @@ TEST_F(LinkTable, OnlyTheSymbolsThatLinksMayStillNeedAreSaved)
         EXPECT_EQ(toBeStreamed, isStreamed ? 1 : 0) << what;
         if (isStreamed)
             streamed.Append(link.index);
+    }
+    QORTyxLinksTableEntryArray entries;
+    ASSERT_EQ(QORTyxGetLinksTableInfo(*m_drawing, entries), S_OK);
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (const QORTyxLinksTableEntry& entry : entries) {
+        static_assert(std::is_same_v<decltype(entry.toBeStreamed), std::uint32_t>);
+        EXPECT_EQ(entry.toBeStreamed, streamed.Contains(static_cast<int>(entry.index)) ? 1U : 0U) << entry.index;
     }
 
     SaveAs(*m_drawing, "plan.QORDrawing");

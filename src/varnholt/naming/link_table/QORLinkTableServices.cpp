@@ -151,7 +151,7 @@ HRESULT QORTyxGetLinksTableInfo(const QORDocument& document, QORTyxLinksTableEnt
         entry.index = symbol->GetIndex();
         entry.persistentCount = symbol->GetCount(Persistent);
         entry.document = symbol->GetDocument();
-        entry.toBeStreamed = symbol->ToBeStreamed();
+        entry.toBeStreamed = symbol->ToBeStreamed() ? 1 : 0;
         QORCreateDocIdFromNameB(&entry.docId.Out(), symbol->GetName_B());
     }
     return S_OK;

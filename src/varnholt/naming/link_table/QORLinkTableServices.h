@@ -52,7 +52,8 @@ struct QORTyxLinksTableEntry {
     QORRef<QORIDocId> docId;
     /// Empty unless the pointed document is loaded.
     QORRef<QORDocument> document;
-    bool toBeStreamed = false;
+    /// 1 when the symbol is to be streamed, else 0.
+    std::uint32_t toBeStreamed = 0;
 };
 using QORTyxLinksTableEntryArray = std::vector<QORTyxLinksTableEntry>;
 
