@@ -1,6 +1,7 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -213,6 +214,32 @@ TEST_F(LinkTable, OnlyTheSymbolsThatLinksMayStillNeedAreSaved)
     QORRawCollint read;
     EXPECT_EQ(QORIDocLinkManager_var(&Open("plan.QORDrawing"))->GetIndexList(read), S_OK);
     EXPECT_EQ(read, streamed);
+}
+
+TEST_F(LinkTable, TheMarksOfASymbolKeepTheLowBitOfTheOctetGivenAndTheOtherBitsOfTheCaller)
+{
+    QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::TreatCompleteNameCorruptionWithDOC5);
+    QORPLMIdentificationAccessToolbox::ForceActivation(QORTyxLinkToolbox::TreatCompleteNameCorruptionWithDOC5,
+                                                       QORPLMIdentificationAccessToolbox::kLinkSwitches);
+    const int index = PointAt(*m_drawing, MakeName()).index;
+    QORSymbolProperty& symbol = *m_table->GetSymbolFromIndex(index);
+    const struct {
+        unsigned char ghost;
+        unsigned char streamToPlm;
+        SymbolErrorsForDUA marks;
+    } cases[] = {
+        {0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 2, 1}, {0, 1, 2}, {0xFE, 0xFF, 2}, {0xFF, 0x81, 3},
+    };
+    for (const auto& [ghost, streamToPlm, marks] : cases) {
+        symbol.SetGhostSymbolStatus(ghost);
+        symbol.SetStreamToPLMStatus(streamToPlm);
+        SymbolErrorsForDUA errors = 0xFF00 | kGhostSymbolMark | kCompleteNameCorruptionMark;
+        ASSERT_EQ(QORTyxGetSymbolErrorsForDUA(m_manager.Get(), index, errors), S_OK);
+        EXPECT_EQ(errors, 0xFF00 | marks) << int(ghost) << " " << int(streamToPlm);
+    }
+    SymbolErrorsForDUA errors = 0;
+    EXPECT_EQ(QORTyxGetSymbolErrorsForDUA(nullptr, index, errors), E_INVALIDARG);
+    EXPECT_EQ(QORTyxGetSymbolErrorsForDUA(m_manager.Get(), index + 1, errors), E_FAIL);
 }
 
 TEST_F(LinkTable, ASymbolMarkedToCleanIsNotHandedOutUntilItIsCountedAgain)

@@ -94,9 +94,11 @@ public:
     bool ToClean() const { return m_toClean; }
     bool GetPointedToSave() const { return m_pointedToSave; }
     bool GetGhostSymbolStatus() const { return m_isGhost; }
-    void SetGhostSymbolStatus(bool isGhost) { m_isGhost = isGhost; }
+    /// The low bit of the octet counts.
+    void SetGhostSymbolStatus(const unsigned char& isGhost) { m_isGhost = (isGhost & 1) != 0; }
     bool GetStreamToPLMStatus() const { return m_streamToPlm; }
-    void SetStreamToPLMStatus(bool streamToPlm) { m_streamToPlm = streamToPlm; }
+    /// The low bit of the octet counts.
+    void SetStreamToPLMStatus(const unsigned char& streamToPlm) { m_streamToPlm = (streamToPlm & 1) != 0; }
 
 private:
     friend class QORDocumentProperty;
