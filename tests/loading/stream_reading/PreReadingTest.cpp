@@ -166,9 +166,14 @@ TEST_F(PreReading, ADamagedStreamFailsNoOther)
 
 TEST_F(PreReading, GoesOnAfterASkippedStreamAndEndsWithTheBatch)
 {
+    static_assert(std::is_same_v<decltype(QORTyxBackgroundIOs::Start({})), std::uint8_t>, "answered as 1 or 0");
+    static_assert(
+        std::is_same_v<decltype(QORTyxPreReadLockBytes::Unwrap(std::declval<QORRef<QORILockBytes>&>())), std::uint8_t>,
+        "answered as 1 or 0");
+    static_assert(std::is_same_v<decltype(QORTyxBackgroundIOs::SoftAssert()), int>, "answered as the number 0");
     const QORTyxStreamDescriptors batch = Connected(4);
-    EXPECT_FALSE(QORTyxBackgroundIOs::Start({batch.begin(), batch.end() - 1}));
-    ASSERT_TRUE(QORTyxBackgroundIOs::Start(batch));
+    EXPECT_EQ(QORTyxBackgroundIOs::Start({batch.begin(), batch.end() - 1}), 0);
+    ASSERT_EQ(QORTyxBackgroundIOs::Start(batch), 1);
 
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (i == 1) {
@@ -183,6 +188,7 @@ TEST_F(PreReading, GoesOnAfterASkippedStreamAndEndsWithTheBatch)
     const LogCapture log;
     EXPECT_EQ(ContentOf(*Take(*batch[0])), ReadFile(VaultFileOf(*batch[0])));
     EXPECT_TRUE(log.Contains("TYX-BIO"));
+    EXPECT_EQ(QORTyxBackgroundIOs::SoftAssert(), 0);
 }
 
 TEST_F(PreReading, AnOpenStreamIsReadOnFromItsFileOnceThePlanEnds)

@@ -207,21 +207,21 @@ QOR_DEFINE_CLASS(QORTyxStreamReadAhead);
 QOR_ANSWERS(QORTyxStreamReadAhead, QORITyxStreamReadAhead);
 QOR_CREATABLE_AS(QORTyxStreamReadAhead, "QORTyxStreamReadAhead");
 
-bool QORTyxBackgroundIOs::Start(QORTyxStreamDescriptors batch)
+std::uint8_t QORTyxBackgroundIOs::Start(QORTyxStreamDescriptors batch)
 {
     if (varnholt::IntVariable<"TYX_BACKGROUND_IOS", 1>() == 0)
-        return false;
+        return 0;
     QOR_ASSERT(!s_data);
     if (std::ssize(batch) < kSmallestPlan)
-        return false;
+        return 0;
 
     std::vector<bool> eligible;
     for (const QORRef<SD>& descriptor : batch)
         eligible.push_back(IsEligible(*descriptor));
     if (std::count(eligible.begin(), eligible.end(), true) < kSmallestPlan)
-        return false;
+        return 0;
     s_data = std::make_unique<Plan>(std::move(batch), std::move(eligible));
-    return true;
+    return 1;
 }
 
 void QORTyxBackgroundIOs::Stop()
@@ -258,9 +258,9 @@ void QORTyxBackgroundIOs::SkipStream(const QORComponentId& component, const QORH
         s_data->Skip();
 }
 
-bool QORTyxBackgroundIOs::SoftAssert(std::source_location place)
+int QORTyxBackgroundIOs::SoftAssert(std::source_location place)
 {
     logerr('W', "TYX-BIO") << "Background IOs soft assert failed at " << place.file_name() << '(' << place.line()
                            << ')';
-    return false;
+    return 0;
 }

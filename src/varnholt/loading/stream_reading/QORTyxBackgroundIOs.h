@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/storage/QORILockBytes.h"
 
+#include <cstdint>
 #include <source_location>
 #include <vector>
 
@@ -18,8 +19,8 @@ class QORTyxBackgroundIOs {
 public:
     QORTyxBackgroundIOs() = delete;
 
-    /// Whether a plan was made: it takes four streams that are worth reading ahead.
-    static bool Start(std::vector<QORRef<QORTyxStreamDescriptorObjectImpl>> batch);
+    /// 1 when a plan was made, else 0: it takes four streams that are worth reading ahead.
+    static std::uint8_t Start(std::vector<QORRef<QORTyxStreamDescriptorObjectImpl>> batch);
     /// Waits for a read that is under way, and gives the loaded documents their own streams back.
     static void Stop();
 
@@ -29,6 +30,6 @@ public:
     /// Says that the next document is opened in another way.
     static void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection);
 
-    /// Logs a warning, and answers false.
-    static bool SoftAssert(std::source_location place = std::source_location::current());
+    /// Logs a warning, and answers 0.
+    static int SoftAssert(std::source_location place = std::source_location::current());
 };

@@ -39,15 +39,15 @@ QORRef<QORTyxPreReadLockBytes> QORTyxPreReadLockBytes::Read(QORIRuzPowerIOLockBy
     return wrapper;
 }
 
-bool QORTyxPreReadLockBytes::Unwrap(QORRef<QORILockBytes>& stream)
+std::uint8_t QORTyxPreReadLockBytes::Unwrap(QORRef<QORILockBytes>& stream)
 {
     void* answer = nullptr;
     if (!stream || FAILED(stream->QueryInterface(kWrapperId, &answer)))
-        return false;
+        return 0;
     const auto ILB = QORRef<QORTyxPreReadLockBytes>::Adopt(static_cast<QORTyxPreReadLockBytes*>(answer));
     QOR_CHECK(ILB->m_openCounter == 0);
     stream = &ILB->Underlying();
-    return true;
+    return 1;
 }
 
 void QORTyxPreReadLockBytes::ReleaseBuffer()

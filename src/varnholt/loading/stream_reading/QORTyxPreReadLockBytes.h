@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/storage/QORILockBytes2Adapter.h"
 
+#include <cstdint>
 #include <memory>
 
 class QORIRuzPowerIOLockBytes;
@@ -24,8 +25,8 @@ public:
     /// Opens the stream and copies it, if it can. The wrapper's first `Open` takes that opening over. Null when the
     /// stream cannot be opened.
     static QORRef<QORTyxPreReadLockBytes> Read(QORIRuzPowerIOLockBytes& stream);
-    /// Replaces a wrapper by its stream; false for anything else.
-    static bool Unwrap(QORRef<QORILockBytes>& stream);
+    /// Replaces a wrapper by its stream and answers 1; 0 for anything else.
+    static std::uint8_t Unwrap(QORRef<QORILockBytes>& stream);
 
     /// Frees the copy, and undoes an opening that nobody has taken over. Those who have it open read on.
     void ReleaseBuffer();
