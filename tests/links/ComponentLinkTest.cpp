@@ -13,6 +13,9 @@ TEST_F(ComponentLinkTest, IsUnloadedGarbagedRestoredAndRemovedWithoutASolver)
     ASSERT_EQ(link.GetSolver(), nullptr);
     QORTyxRelationInterface* const relation = source.Relation();
     ASSERT_TRUE(relation);
+    unsigned char solved = 2;
+    ASSERT_EQ(link.IsSolvedInRelation(solved), S_OK);
+    EXPECT_EQ(solved, 1);  // its target is in session
     const unsigned id = link.GetId();
 
     ASSERT_EQ(link.Unload(), S_OK);

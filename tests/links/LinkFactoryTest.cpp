@@ -141,6 +141,9 @@ TEST_F(LinkFactoryTest, AnInvalidLinkAnswersAsALinkThatResolvesToNothing)
     EXPECT_EQ(link.GetUniversalLinkResult(result.Out()), E_INVALIDARG);
     EXPECT_EQ(link.IsSynchronized(state), E_FAIL);
     EXPECT_EQ(link.HasPersistentHome(), E_FAIL);
+    unsigned char solved = 2;
+    EXPECT_EQ(link.IsSolvedInRelation(solved), E_FAIL);
+    EXPECT_EQ(solved, 0);
     EXPECT_EQ(link.GetSolver(), nullptr);
     EXPECT_FALSE(link.ComputeResolution(nullptr));
     EXPECT_EQ(&link.GetRelationMetaData(), &QORTyxRelationMetaData::GetDefaultRelationMetaData());

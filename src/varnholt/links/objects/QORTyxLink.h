@@ -111,7 +111,8 @@ public:
     virtual int GetIntegerSynchroStamp() const = 0;
     virtual HRESULT GetAttributesUsedForSynchro(QORTyxSynchroAttributes&) const { return E_NOTIMPL; }
 
-    virtual HRESULT IsSolvedInRelation(bool& solved) const = 0;
+    /// 1 when the link is solved in its relation, else 0.
+    virtual HRESULT IsSolvedInRelation(unsigned char& solved) const = 0;
     /// The relation's pointed component as resolved in session; untouched without a relation.
     virtual HRESULT GetPointedComponent(QORComponentId& component) const = 0;
     virtual QORComponentId GetPointedComponentId() const = 0;

@@ -70,7 +70,7 @@ public:
     HRESULT GetUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
     HRESULT GetPointedDocId(QORIDocId*& documentId) const override;
     bool HasNoStaticTarget() const override;
-    HRESULT IsSolvedInRelation(bool& solved) const override;
+    HRESULT IsSolvedInRelation(unsigned char& solved) const override;
     bool ComputeResolution(const QORTyxLinkResolutionOptions* options) override;
     bool MatchesFilterA(const QORTyxLinkResolutionOptions* options) const override;
     bool MatchesFilterB(const QORTyxLinkResolutionOptions*) const override { return true; }

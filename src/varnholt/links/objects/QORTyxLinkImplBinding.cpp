@@ -368,9 +368,9 @@ HRESULT QORTyxLinkImpl::GetUniversalLinkResult(QORTyxUniversalLinkResult*& resul
     return S_OK;
 }
 
-HRESULT QORTyxLinkImpl::IsSolvedInRelation(bool& solved) const
+HRESULT QORTyxLinkImpl::IsSolvedInRelation(unsigned char& solved) const
 {
-    solved = (HasNoStaticTarget() || m_solver->IsBound()) && StatusOf(m_relation) == QORTyxRelationStatus::Solver;
+    solved = (HasNoStaticTarget() || m_solver->IsBound()) && StatusOf(m_relation) == QORTyxRelationStatus::Solver ? 1 : 0;
     return S_OK;
 }
 

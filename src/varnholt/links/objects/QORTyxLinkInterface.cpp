@@ -279,9 +279,9 @@ HRESULT QORTyxLinkInterface::GetComplementaryULRData(_SEQUENCE_octet& data) cons
     return S_FALSE;
 }
 
-HRESULT QORTyxLinkInterface::IsSolvedInRelation(bool& solved) const
+HRESULT QORTyxLinkInterface::IsSolvedInRelation(unsigned char& solved) const
 {
-    solved = false;
+    solved = 0;
     return E_FAIL;
 }
 

@@ -158,7 +158,7 @@ public:
     HRESULT UpdateSynchroStamp(unsigned = 0) override { return E_FAIL; }
     HRESULT CheckUndoRedoDirty() const override;
     int GetIntegerSynchroStamp() const final;
-    HRESULT IsSolvedInRelation(bool& solved) const override;
+    HRESULT IsSolvedInRelation(unsigned char& solved) const override;
     HRESULT GetPointedComponent(QORComponentId& component) const final;
     QORComponentId GetPointedComponentId() const final;
     HRESULT GetPointedComponents(QORListVal<QORRef<QORIPLMComponent>>& components) const final;
