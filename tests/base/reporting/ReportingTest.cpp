@@ -10,6 +10,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/streams/descriptors/QORTyxLoadableDataUniqueKey.h"
+#include <type_traits>
 
 #include <cstdlib>
 #include <new>
@@ -252,21 +253,25 @@ TEST(LinkError, PrintsLogsOrStopsByGravity)
 
 TEST(LinkError, RunsTheCoherenceChecksBeforeTheFirstSessionStarts)
 {
-    EXPECT_TRUE(QORTyxLinkError::CheckEnabled(true));
-    EXPECT_FALSE(QORTyxLinkError::CheckEnabled(false));
+    // The answer is a number, and any non-zero flag asks for the facultative checks.
+    static_assert(std::is_same_v<decltype(QORTyxLinkError::CheckEnabled(2)), unsigned char>);
+    EXPECT_EQ(QORTyxLinkError::CheckEnabled(2), 1);
+    EXPECT_EQ(QORTyxLinkError::CheckEnabled(1), 1);
+    EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 0);
 }
 
 TEST(LinkError, RunsTheCoherenceChecksOnlyWhenAskedInTheDevelopmentStage)
 {
-    const auto facultativeAfterInit = [] { return QORTyxLinkError::Init(), QORTyxLinkError::CheckEnabled(true); };
+    const auto facultativeAfterInit = [] { return QORTyxLinkError::Init(), QORTyxLinkError::CheckEnabled(1); };
     setenv("ENABLE_LINK_CHECK_COHERENCE", "1", 1);
     varnholt::SetDevelopmentStage(false);
-    EXPECT_FALSE(facultativeAfterInit());
+    EXPECT_EQ(facultativeAfterInit(), 0);
+    EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 0);
     varnholt::SetDevelopmentStage(true);
-    EXPECT_TRUE(facultativeAfterInit());
+    EXPECT_EQ(facultativeAfterInit(), 1);
     setenv("TEST_INDUS_PERFO", "1", 1);
-    EXPECT_FALSE(facultativeAfterInit());
-    EXPECT_TRUE(QORTyxLinkError::CheckEnabled(false));
+    EXPECT_EQ(facultativeAfterInit(), 0);
+    EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "varnholt/platform/settings/QORSettingRepository.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -64,10 +65,13 @@ TEST(LinkSwitches, FollowTheSwitchesThatTheyDependOn)
     QORPLMIdentificationAccessToolbox::OverrideActivation("NewRetrieveAll3", false);
     setenv("PLMCoreOOD_InVRIM", "2", 1);
 
-    EXPECT_FALSE(Toolbox::IsActivated(Toolbox::PLO_Absorption_Unicity));
-    EXPECT_TRUE(Toolbox::IsActivated(Toolbox::NewRetrieveAll3));
-    EXPECT_TRUE(Toolbox::IsActivated(Toolbox::BindV2));
-    EXPECT_FALSE(Toolbox::IsActivated(Toolbox::PLMCoreOOD_InVRIM));
+    // A switch answers a number, 1 when it is on.
+    static_assert(std::is_same_v<decltype(Toolbox::IsActivated(Toolbox::BindV2)), unsigned char>);
+    static_assert(std::is_same_v<decltype(Toolbox::IsActivated(Toolbox::NewRetrieveAll3)), unsigned char>);
+    EXPECT_EQ(Toolbox::IsActivated(Toolbox::PLO_Absorption_Unicity), 0);
+    EXPECT_EQ(Toolbox::IsActivated(Toolbox::NewRetrieveAll3), 1);
+    EXPECT_EQ(Toolbox::IsActivated(Toolbox::BindV2), 1);
+    EXPECT_EQ(Toolbox::IsActivated(Toolbox::PLMCoreOOD_InVRIM), 0);
 }
 
 TEST(Capabilities, StartFromTheSettingsAndAreSavedThere)

@@ -6,8 +6,8 @@
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
-bool QORTyxLinkError::_DevContext = false;
-bool QORTyxLinkError::_FacultativeCheckEnabled = true;
+unsigned char QORTyxLinkError::_DevContext = 0;
+unsigned char QORTyxLinkError::_FacultativeCheckEnabled = 1;
 
 namespace {
 
@@ -87,7 +87,7 @@ void QORTyxLinkError::Exit(int code, const QORUnicodeString& reason, const QORUn
 
 void QORTyxLinkError::Init()
 {
-    _DevContext = QORDevelopmentStage();
+    _DevContext = QORDevelopmentStage() ? 1 : 0;
     _FacultativeCheckEnabled =
-        _DevContext && !QORGetEnv("TEST_INDUS_PERFO") && QORGetEnv("ENABLE_LINK_CHECK_COHERENCE");
+        _DevContext && !QORGetEnv("TEST_INDUS_PERFO") && QORGetEnv("ENABLE_LINK_CHECK_COHERENCE") ? 1 : 0;
 }

@@ -60,10 +60,14 @@ public:
     /// Sets the two switches. Each session start calls it.
     static void Init();
 
-    /// Whether the checks of the development stage run or, with `facultative`, the costly checks of coherence.
-    static bool CheckEnabled(bool facultative = false) { return facultative ? _FacultativeCheckEnabled : _DevContext; }
+    /// 1 when the checks of the development stage run or, with a non-zero `facultative`, the costly checks of
+    /// coherence; else 0.
+    static unsigned char CheckEnabled(unsigned char facultative = 0)
+    {
+        return facultative ? _FacultativeCheckEnabled : _DevContext;
+    }
 
 private:
-    static bool _DevContext;
-    static bool _FacultativeCheckEnabled;
+    static unsigned char _DevContext;
+    static unsigned char _FacultativeCheckEnabled;
 };

@@ -127,10 +127,10 @@ bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
 
 }  // namespace
 
-bool QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
+unsigned char QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
 {
     [[maybe_unused]] static const bool registered = RegisterSwitches();
-    return Registry::_IsActivated(variable, Registry::kLinkSwitches);
+    return Registry::_IsActivated(variable, Registry::kLinkSwitches) ? 1 : 0;
 }
 
 QORTyxLinkToolbox::ObjectType QORTyxLinkToolbox::GetObjectType(const QORComponentId& component)

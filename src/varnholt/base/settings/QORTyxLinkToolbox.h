@@ -104,8 +104,9 @@ public:
 
     QORTyxLinkToolbox() = delete;
 
-    static bool IsActivated(ActivationVariable variable);
-    static bool IsActivated(DefinitivelyActivatedVariable) { return true; }
+    /// 1 when the switch is on, else 0.
+    static unsigned char IsActivated(ActivationVariable variable);
+    static unsigned char IsActivated(DefinitivelyActivatedVariable) { return 1; }
 
     static ObjectType GetObjectType(const QORComponentId& component);
     static ObjectType GetObjectType(const QORBaseUnknown& object);

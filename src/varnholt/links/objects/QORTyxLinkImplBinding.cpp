@@ -370,7 +370,8 @@ HRESULT QORTyxLinkImpl::GetUniversalLinkResult(QORTyxUniversalLinkResult*& resul
 
 HRESULT QORTyxLinkImpl::IsSolvedInRelation(unsigned char& solved) const
 {
-    solved = (HasNoStaticTarget() || m_solver->IsBound()) && StatusOf(m_relation) == QORTyxRelationStatus::Solver ? 1 : 0;
+    solved =
+        (HasNoStaticTarget() || m_solver->IsBound()) && StatusOf(m_relation) == QORTyxRelationStatus::Solver ? 1 : 0;
     return S_OK;
 }
 
