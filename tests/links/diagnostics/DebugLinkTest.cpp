@@ -8,6 +8,7 @@
 #include "varnholt/naming/locating/QORBindParameters.h"
 
 #include <cstdlib>
+#include <type_traits>
 #include <unistd.h>
 
 namespace varnholt::test {
@@ -23,8 +24,15 @@ TEST(DebugOptions, ASyntaxErrorLeavesTheOptionsAsTheyWere)
     for (const char* options : {"index", "Index -tag", "-Symb twelve", "Index 12"})
         EXPECT_EQ(QORTyxDebugLinkParser(options).Parse(tracking), E_FAIL) << options;
 
-    EXPECT_TRUE(tracking.IsTrackingResolutionAllowed() && tracking.IsTrackingTPOIndexAllowed());
-    EXPECT_FALSE(tracking.GetErrorFilter() || tracking.IsTrackingMLKAllowed() || tracking.IsTrackingIndexAllowed());
+    // The items and the error filter answer numbers: 1 when on, 0 when off.
+    static_assert(std::is_same_v<decltype(tracking.IsTrackingMLKAllowed()), unsigned char>);
+    static_assert(std::is_same_v<decltype(tracking.GetErrorFilter()), unsigned char>);
+    EXPECT_EQ(tracking.IsTrackingResolutionAllowed(), 1);
+    EXPECT_EQ(tracking.IsTrackingTPOIndexAllowed(), 1);
+    EXPECT_EQ(tracking.GetErrorFilter(), 0);
+    EXPECT_EQ(tracking.IsTrackingMLKAllowed(), 0);
+    EXPECT_EQ(tracking.IsTrackingIndexAllowed(), 0);
+    EXPECT_EQ(QORTYXLinkTracking().GetErrorFilter(), 1);
     EXPECT_EQ(tracking.GetIndexFilter(), 12);
     EXPECT_EQ(tracking.GetTPOFilter(), 3);
     EXPECT_EQ(tracking.GetDocumentFilter(), "MLK");

@@ -3,6 +3,9 @@
 #include "varnholt/links/diagnostics/QORTyxLinkDoctor.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace varnholt::test {
 namespace {
 
@@ -86,12 +89,15 @@ public:
     {
         repaired = status.numberOfLinkRepaired();
         allRepaired = status.areAllErrorRepaired();
+        while (const QORTyxLinkDoctorErrorStatus* error = status.nextError())
+            repairedFlags.push_back(error->IsRepaired());
     }
 
     std::vector<std::string> progress;
     std::vector<std::string> proposals;
     unsigned repaired = 0;
     bool allRepaired = false;
+    std::vector<unsigned char> repairedFlags;  // as each error answers, a number
 };
 
 TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
@@ -108,6 +114,8 @@ TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
     EXPECT_EQ(listener.proposals, std::vector<std::string>{"[Link Doctor repair proposal] : Link isolation."});
     EXPECT_EQ(listener.repaired, 1u);
     EXPECT_TRUE(listener.allRepaired);
+    static_assert(std::is_same_v<decltype(std::declval<QORTyxLinkDoctorErrorStatus>().IsRepaired()), unsigned char>);
+    EXPECT_EQ(listener.repairedFlags, std::vector<unsigned char>{1});
     EXPECT_EQ(listener.progress, (std::vector<std::string>{"diagnosis 0", "diagnosis 33", "diagnosis 66",
                                                            "diagnosis 100", "repair 0", "repair 50", "repair 100"}));
     EXPECT_EQ(FeatureOf(plate).GetLink("drill"), nullptr);

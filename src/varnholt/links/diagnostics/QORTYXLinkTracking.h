@@ -34,18 +34,19 @@ public:
 
     void Activate(TrackingItem item) { m_toggles[GetToogle(item)] = true; }
     void Deactivate(TrackingItem item) { m_toggles[GetToogle(item)] = false; }
-    bool IsTrackingAllowed(TrackingItem item) const { return m_toggles[GetToogle(item)]; }
+    /// 1 when the item is on, else 0; so are the readers of each item below.
+    unsigned char IsTrackingAllowed(TrackingItem item) const { return m_toggles[GetToogle(item)] ? 1 : 0; }
     /// Whether another item that has a trace file is on.
     bool OtherTrackingAllowed(TrackingItem item) const;
-    bool IsTrackingIndexAllowed() const { return IsTrackingAllowed(TrackingItem::Index); }
-    bool IsTrackingBindAllowed() const { return IsTrackingAllowed(TrackingItem::Bind); }
-    bool IsTrackingStorageAllowed() const { return IsTrackingAllowed(TrackingItem::Storage); }
-    bool IsTrackingDocumentAllowed() const { return IsTrackingAllowed(TrackingItem::Document); }
-    bool IsTrackingUnloadAllowed() const { return IsTrackingAllowed(TrackingItem::Unload); }
-    bool IsTrackingResolutionAllowed() const { return IsTrackingAllowed(TrackingItem::Resolution); }
-    bool IsTrackingTPOIndexAllowed() const { return IsTrackingAllowed(TrackingItem::TPOIndex); }
-    bool IsTrackingAddReleaseAllowed() const { return IsTrackingAllowed(TrackingItem::AddRelease); }
-    bool IsTrackingMLKAllowed() const { return IsTrackingAllowed(TrackingItem::MLK); }
+    unsigned char IsTrackingIndexAllowed() const { return IsTrackingAllowed(TrackingItem::Index); }
+    unsigned char IsTrackingBindAllowed() const { return IsTrackingAllowed(TrackingItem::Bind); }
+    unsigned char IsTrackingStorageAllowed() const { return IsTrackingAllowed(TrackingItem::Storage); }
+    unsigned char IsTrackingDocumentAllowed() const { return IsTrackingAllowed(TrackingItem::Document); }
+    unsigned char IsTrackingUnloadAllowed() const { return IsTrackingAllowed(TrackingItem::Unload); }
+    unsigned char IsTrackingResolutionAllowed() const { return IsTrackingAllowed(TrackingItem::Resolution); }
+    unsigned char IsTrackingTPOIndexAllowed() const { return IsTrackingAllowed(TrackingItem::TPOIndex); }
+    unsigned char IsTrackingAddReleaseAllowed() const { return IsTrackingAllowed(TrackingItem::AddRelease); }
+    unsigned char IsTrackingMLKAllowed() const { return IsTrackingAllowed(TrackingItem::MLK); }
 
     /// A storage name, or a piece of a PLM identifier. Without it, only the document of the tag filter passes.
     const QORUnicodeString& GetDocumentFilter() const { return m_documentFilter; }
@@ -60,9 +61,9 @@ public:
     void SetTPOFilter(int key) { m_pathObjectFilter = key; }
     int GetTYXUnknowntag() const { return m_objectFilter; }
     void SetTYXUnknowntag(int tag) { m_objectFilter = tag; }
-    /// Restricts the resolution trace to targets that are not loaded or not found.
-    bool GetErrorFilter() const { return m_errorFilter; }
-    void SetErrorFilter(bool isOn) { m_errorFilter = isOn; }
+    /// Non-zero restricts the resolution trace to targets that are not loaded or not found; 1 by default.
+    unsigned char GetErrorFilter() const { return m_errorFilter; }
+    void SetErrorFilter(unsigned char filter) { m_errorFilter = filter; }
 
     bool CheckIndex(int index) const { return m_indexFilter == 0 || m_indexFilter == index; }
     bool CheckOUValidity(const QORTyxUnknown& object) const;
@@ -97,6 +98,6 @@ private:
     int m_pathObjectFilter = 0;
     int m_tagFilter = 0;
     int m_objectFilter = 0;
-    bool m_errorFilter = true;
+    unsigned char m_errorFilter = 1;
     std::bitset<kItemCount> m_toggles;
 };

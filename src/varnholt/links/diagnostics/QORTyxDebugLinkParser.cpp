@@ -75,7 +75,7 @@ QORTyxDebugLinkParser::Outcome QORTyxDebugLinkParser::DecodeCurrentItem()
     if (option->item)
         m_tracking.Activate(*option->item);
     if (option->word == "AllBind")
-        m_tracking.SetErrorFilter(false);
+        m_tracking.SetErrorFilter(0);
     if (option->word == "-Keep")
         m_clearTraces = false;
 

@@ -281,7 +281,7 @@ void Error::GetRepairProposal(QORUnicodeString& proposal) const
 HRESULT Error::Repair()
 {
     const HRESULT result = m_isolate ? m_isolate() : E_NOTIMPL;
-    m_repaired = SUCCEEDED(result);
+    m_repaired = SUCCEEDED(result) ? 1 : 0;
     return m_repaired ? S_OK : result;
 }
 

@@ -30,7 +30,8 @@ public:
     void GetDescription(QORUnicodeString& description) const;
     TypeOfRepair GetTypeOfRepair() const { return m_isolate ? TypeOfRepair::Isolate : TypeOfRepair::None; }
     void GetRepairProposal(QORUnicodeString& proposal) const;
-    bool IsRepaired() const { return m_repaired; }
+    /// 1 once the error is repaired, else 0.
+    unsigned char IsRepaired() const { return m_repaired; }
     /// E_NOTIMPL when there is no proposal.
     HRESULT Repair();
 
@@ -38,7 +39,7 @@ private:
     TypeOfError m_type;
     QORUnicodeString m_object;
     std::function<HRESULT()> m_isolate;
-    bool m_repaired = false;
+    unsigned char m_repaired = 0;
 };
 
 /// The errors of one run, in the order in which they were found.
