@@ -6,6 +6,7 @@
 #include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/document/session/QORISaveLoadError.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -224,7 +226,9 @@ TEST_F(Session, NotesEachBrokenLinkOnceInEitherStore)
         EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_FALSE);
         EXPECT_EQ(QORTyxRegisterBrokenLink(""), S_OK);
         EXPECT_EQ(session->GetBrokenLinksSize(), inSession ? 1u : 0u);
+        EXPECT_EQ(session->LocateBrokenLink("lost"), inSession ? 1 : 0);
     }
+    static_assert(std::is_same_v<decltype(QORTyxSessionPrivateData::Get()->LocateBrokenLink("")), unsigned char>);
 }
 
 TEST_F(Session, KeepsTheFirstSaveLoadErrorThatIsNoWarningAndReportsAll)

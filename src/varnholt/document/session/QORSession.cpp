@@ -239,7 +239,7 @@ void QORSession::InsertBrokenLink(const QORUnicodeString& storageName)
 
 unsigned char QORSession::LocateBrokenLink(const QORUnicodeString& storageName) const
 {
-    return !IsNull() && m_privateData->LocateBrokenLink(storageName);
+    return IsNull() ? 0 : m_privateData->LocateBrokenLink(storageName);
 }
 
 void QORSession::RemoveBrokenLink(const QORUnicodeString& storageName)

@@ -63,7 +63,8 @@ public:
     /// The texts of the links found broken in this session, each once.
     void InsertBrokenLink(const QORUnicodeString& link) { m_brokenLinks.Insert(link); }
     void RemoveBrokenLink(const QORUnicodeString& link) { m_brokenLinks.Remove(link); }
-    bool LocateBrokenLink(const QORUnicodeString& link) const { return m_brokenLinks.Contains(link); }
+    /// 1 when the link is noted, else 0.
+    unsigned char LocateBrokenLink(const QORUnicodeString& link) const { return m_brokenLinks.Contains(link) ? 1 : 0; }
     void RemoveAllBrokenLinks() { m_brokenLinks.RemoveAll(); }
     unsigned GetBrokenLinksSize() const { return static_cast<unsigned>(m_brokenLinks.Size()); }
     QORQuvIter<QORUnicodeString> GetBrokenLinksIterator() const { return m_brokenLinks.ToVector(); }
