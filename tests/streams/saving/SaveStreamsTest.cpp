@@ -533,11 +533,12 @@ TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStr
     ASSERT_EQ(streams.ExportLocalStoragePath(m_key, path), S_OK);
     EXPECT_EQ(path, local);
     FD::FileDescriptionBehavior behavior{};
-    EXPECT_TRUE(streams.IsALocalStorage(m_key, behavior));
+    static_assert(std::is_same_v<decltype(streams.IsALocalStorage(m_key, behavior)), unsigned char>);
+    EXPECT_EQ(streams.IsALocalStorage(m_key, behavior), 1);
 
     SaveProduct(part);
     part = ReopenToExport(part);
-    EXPECT_TRUE(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior));
+    EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior), 1);
     EXPECT_EQ(Exported(part), "local points");
 }
 

@@ -121,9 +121,9 @@ HRESULT Manager::ImportLocalStoragePath(const Key& key, const QORUnicodeString& 
     return m_access.ImportSD(key, path);
 }
 
-bool Manager::IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const
+unsigned char Manager::IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const
 {
-    return m_access.ReadLocalRepresentation(key, behavior);
+    return m_access.ReadLocalRepresentation(key, behavior) ? 1 : 0;
 }
 
 HRESULT Manager::SetAsLocalStorage(const Key& key)

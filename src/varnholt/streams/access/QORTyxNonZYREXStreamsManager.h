@@ -40,7 +40,8 @@ public:
     // The local storage of an extended authoring stream
     HRESULT ExportLocalStoragePath(const Key& key, QORUnicodeString& path);
     HRESULT ImportLocalStoragePath(const Key& key, const QORUnicodeString& path);
-    bool IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const;
+    /// 1 when the extended stream is marked as local storage, else 0.
+    unsigned char IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const;
     HRESULT SetAsLocalStorage(const Key& key);
     HRESULT UnsetLocalStorage(const Key& key);
 
