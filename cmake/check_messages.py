@@ -159,7 +159,7 @@ def read_calls(reader, where, sources_by_path, headers, readers, reads, unnamed)
 def main():
     texts = catalogs()
     known = set().union(*texts.values())
-    pair = re.compile(r'"([A-Za-z][A-Za-z0-9_]*)"\s*,\s*"(' + "|".join(map(re.escape, texts)) + r')"')
+    pair = re.compile(r'"([A-Za-z][A-Za-z0-9_]*)"\s*,\s*"(' + "|".join(map(re.escape, texts)) + r')(?:\.QORNls)?"')
     faults = []
     sources_by_path = {}
     for path in sorted((ROOT / "src").rglob("*")):

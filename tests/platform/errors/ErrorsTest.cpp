@@ -35,6 +35,9 @@ TEST(MessageCatalog, GivesTheDefaultForWhatIsMissingOrOutsideItsFolder)
     EXPECT_TRUE(QORMsgCatalog::HasMessage("QORFoundation", "NullHandle"));
     EXPECT_EQ(QORMsgCatalog::BuildMessage("QORFoundation", "Other", {}, "default"), "default");
     EXPECT_EQ(QORMsgCatalog::BuildMessage("../messages/QORFoundation", "NullHandle", {}, "default"), "default");
+    // The suffix of the compiled form names the same catalog.
+    EXPECT_TRUE(QORMsgCatalog::HasMessage("QORFoundation.QORNls", "NullHandle"));
+    EXPECT_FALSE(QORMsgCatalog::HasMessage("QORFoundation.QORNls.QORNls", "NullHandle"));
 }
 
 TEST(Error, WithoutCatalogTextStillShowsKeyAndParameters)

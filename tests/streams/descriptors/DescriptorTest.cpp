@@ -115,7 +115,10 @@ TEST_F(Descriptor, EachLinkOfTheCollaborativeChainMustHold)
     collaborative.MarkSDAsModifiedSinceLastStreamOperation(false);
     EXPECT_THROW(native.MarkSDAsModifiedSinceLastStreamOperation(false), QORError);
     EXPECT_TRUE(native.IsUnmodified());
-    EXPECT_TRUE(FindIncident("ERR_TYX_0902"));
+    const QORRef<QORError> refused = FindIncident("ERR_TYX_0902");
+    ASSERT_TRUE(refused);
+    EXPECT_STREQ(refused->GetMsgCatalog(), "QOROMSaveLoadError.QORNls");
+    EXPECT_TRUE(refused->HasNLSMessage()) << refused->GetNLSMessage().ToStdString();
 }
 
 TEST_F(Descriptor, TakesOnlyTheDocumentThatWasWrittenForIt)

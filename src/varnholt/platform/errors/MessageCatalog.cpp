@@ -46,6 +46,11 @@ std::string ReadCatalogFile(std::string_view name)
     if (name.find_first_of(std::string_view("/\\\0", 3)) != name.npos)
         return {};
 
+    // Some errors name their catalog with the suffix of its compiled form; it is the same catalog.
+    constexpr std::string_view kCompiledSuffix = ".QORNls";
+    if (name.ends_with(kCompiledSuffix))
+        name.remove_suffix(kCompiledSuffix.size());
+
     const char* applicationFolders = std::getenv("QORMsgCatalogPath");
     std::string_view folders = applicationFolders ? applicationFolders : "";
     const std::string fileName = "/" + std::string(name) + ".txt";

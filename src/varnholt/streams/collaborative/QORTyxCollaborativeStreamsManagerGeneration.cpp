@@ -420,7 +420,7 @@ HRESULT Manager::_OnGenerationTerminated()
     const QORComponentId& component = m_access.GetComponentId();
     if (component && QORTyxComponentOpenSaveHelper::IsRelationalViewDirty(component)) {
         constexpr const char* kKey = "ERR_TYX_0900";
-        constexpr const char* kCatalog = "QORDVSaveLoadError";
+        constexpr const char* kCatalog = "QORDVSaveLoadError.QORNls";
         const QORRef<QORError> logged = QORTyxErrorContext(component).LogTyxError(kKey, kCatalog, QORErrorType::Error);
         (logged ? logged : QORMakeRef<QORError>(kKey, kCatalog))->Throw(__FILE__, __LINE__);
     }
