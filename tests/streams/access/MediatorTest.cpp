@@ -53,18 +53,23 @@ TEST_F(Mediator, OnlyAuthoringArchiveAndPendingStreamsCountAsModified)
     const Access access = Described({{Key::AuthoringVisu(), "vmz"}});
     QORTyxStreamDescriptorsMediator& mediator = *access.GetMediator();
     access.GetSDByKey(Key::AuthoringVisu())->MarkSDAsModifiedSinceLastStreamOperation(false);
-    bool modified = true;
+    unsigned char modified = 2;
     EXPECT_EQ(mediator.IsModified(modified), S_FALSE);
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(modified, 0);
 
     mediator.GetGenerationRequests().emplace_back(Key::AuthoringVisu(), "vmz", 0, nullptr, nullptr);
+    modified = 2;
     EXPECT_EQ(mediator.IsModified(modified), S_OK);
-    EXPECT_TRUE(modified);
+    EXPECT_EQ(modified, 1);
+    modified = 2;
+    EXPECT_EQ(mediator.IsModifiedForPurpose(QORVrimStampPurpose::LastStream, modified), S_OK);
+    EXPECT_EQ(modified, 1);
     mediator.GetGenerationRequests().clear();
 
     ASSERT_EQ(Add(access, m_part), S_OK);
+    modified = 2;
     EXPECT_EQ(mediator.IsModified(modified), S_OK);
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(modified, 0);
 }
 
 TEST_F(Mediator, TheRepositoryIteratesOverTheStreamsInTheirOrder)

@@ -62,9 +62,9 @@ TEST_F(Descriptor, AModificationRenewsTheSessionStampAndReachesTheComponent)
     SD& main = Add(Key::Authoring());
     SD& visu = Add(Key::AuthoringVisu(), 8, 7);
     Require(Product().MarkSaved(m_component), "MarkSaved");
-    bool modified = true;
+    unsigned char modified = 2;
     EXPECT_EQ(Mediator().IsModified(modified), S_OK);
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(modified, 0);
     EXPECT_EQ(IsSynchronized(visu), S_OK);
 
     main.MarkSDAsModifiedSinceLastStreamOperation(true);
@@ -73,7 +73,7 @@ TEST_F(Descriptor, AModificationRenewsTheSessionStampAndReachesTheComponent)
     EXPECT_EQ(main.GetStreamSize(), -1);
     EXPECT_EQ(m_component.GetCIDStatus(), QORCIDStatus::Changed);
     Mediator().IsModified(modified);
-    EXPECT_TRUE(modified);
+    EXPECT_EQ(modified, 1);
     EXPECT_EQ(IsSynchronized(visu), S_FALSE);
 
     const QORTyxComponentStreamsAccess access(m_component);
@@ -85,9 +85,9 @@ TEST_F(Descriptor, WithoutAMainStreamOnlyAnIndexIsInSynchro)
 {
     EXPECT_EQ(IsSynchronized(Add({QORTyxStreamDescriptorFormat_VisuRep, "DefaultVisuRep"})), S_FALSE);
     EXPECT_EQ(IsSynchronized(Add(Key(QORTyxStreamDescriptorFormat_IndexRep))), S_OK);
-    bool modified = true;
+    unsigned char modified = 2;
     EXPECT_EQ(Mediator().IsModified(modified), S_FALSE);
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(modified, 0);
 }
 
 TEST_F(Descriptor, AMainStreamWithAForeignSynchroStampIsOnlyReported)

@@ -84,13 +84,14 @@ TEST_F(LinkableStreams, ALinkableDocumentNamesTheRunningLevel)
     ASSERT_EQ(Service().CreateLinkableGubDocument("QORPart", made), S_OK);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetType(), "QORPart");
-    EXPECT_TRUE(Service().IsALinkableGubDocument(made));
+    static_assert(std::is_same_v<decltype(Service().IsALinkableGubDocument(made)), unsigned char>);
+    EXPECT_EQ(Service().IsALinkableGubDocument(made), 1);
     EXPECT_EQ(LinkableText(*made), Level(true));
 
     QORDocument& plain = NewDocument();
-    EXPECT_FALSE(Service().IsALinkableGubDocument(&plain));
+    EXPECT_EQ(Service().IsALinkableGubDocument(&plain), 0);
     ASSERT_EQ(Service().SetLinkable(&plain), S_OK);
-    EXPECT_TRUE(Service().IsALinkableGubDocument(&plain));
+    EXPECT_EQ(Service().IsALinkableGubDocument(&plain), 1);
     EXPECT_EQ(LinkableText(plain), Level(false));
 }
 

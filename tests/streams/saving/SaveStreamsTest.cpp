@@ -116,6 +116,11 @@ TEST(SessionStamps, CountOnFromTheProcessIdAndRunAheadOfTheClock)
         EXPECT_EQ(Service::StaticComputeWs(), stamp);
     SetCurrentTime(QORTime(1126787628 + 20));
     EXPECT_EQ(Service::StaticComputeWs(), 20 * 64 + 1);
+
+    // A stamp is an unsigned number: past 2^31 it does not turn negative.
+    static_assert(std::is_same_v<decltype(Service::StaticComputeWs()), std::uint32_t>);
+    SetCurrentTime(QORTime(1126787628 + 40'000'000));
+    EXPECT_EQ(Service::StaticComputeWs(), 40'000'000u * 64 + 1);
 }
 
 TEST_F(SaveStreams, ASaveSettlesEveryStampAndWritesNothingTwice)

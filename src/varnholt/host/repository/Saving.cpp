@@ -72,11 +72,12 @@ HRESULT StoreStream(const QORComponentId& component, QORPLMStreamDefinition& str
 
 bool NeedsSave(const QORComponentId& component)
 {
-    bool modified = component.GetCIDStatus() != QORCIDStatus::AsStored;
-    if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component);
-        streams && !modified)
+    if (component.GetCIDStatus() != QORCIDStatus::AsStored)
+        return true;
+    unsigned char modified = 0;
+    if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component))
         streams->IsModified(modified);
-    return modified;
+    return modified != 0;
 }
 
 /// What must be saved with the scope, so that no record names a component that the repository lacks.

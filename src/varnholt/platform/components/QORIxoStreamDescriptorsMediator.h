@@ -78,8 +78,9 @@ public:
 
     /// An object that answers `QORIVrimIterator`.
     virtual HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) = 0;
-    virtual HRESULT IsModified(bool& modified) = 0;
-    virtual HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, bool& modified) = 0;
+    /// `modified` is 1 when a stream of the component, or a pending generation, holds a change, else 0.
+    virtual HRESULT IsModified(unsigned char& modified) = 0;
+    virtual HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) = 0;
     virtual HRESULT TouchMainAuthoringDocument(bool propagate) = 0;
     virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
     virtual HRESULT UnloadToPLMMode() = 0;

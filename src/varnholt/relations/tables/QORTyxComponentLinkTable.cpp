@@ -50,9 +50,9 @@ bool IsCopiedWithItsComponent(const QORTyxLinkInterface& link)
 
 bool AreStreamsKnownUnchanged(const QORComponentId& component)
 {
-    bool modified = true;
+    unsigned char modified = 1;
     QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component);
-    return streams && SUCCEEDED(streams->IsModified(modified)) && !modified;
+    return streams && SUCCEEDED(streams->IsModified(modified)) && modified == 0;
 }
 
 }  // namespace

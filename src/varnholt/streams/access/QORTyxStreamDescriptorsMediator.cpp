@@ -230,14 +230,20 @@ HRESULT Mediator::GetVrimIterator(QORBaseUnknown_var& iterator)
     return S_OK;
 }
 
-HRESULT Mediator::IsModified(bool& modified)
+HRESULT Mediator::IsModified(unsigned char& modified)
 {
-    return FindModification(std::nullopt, modified);
+    bool found = false;
+    const HRESULT result = FindModification(std::nullopt, found);
+    modified = found ? 1 : 0;
+    return result;
 }
 
-HRESULT Mediator::IsModifiedForPurpose(QORVrimStampPurpose purpose, bool& modified)
+HRESULT Mediator::IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified)
 {
-    return FindModification(purpose, modified);
+    bool found = false;
+    const HRESULT result = FindModification(purpose, found);
+    modified = found ? 1 : 0;
+    return result;
 }
 
 HRESULT Mediator::FindModification(std::optional<QORVrimStampPurpose> purpose, bool& modified) const

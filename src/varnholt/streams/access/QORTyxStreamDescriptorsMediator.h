@@ -124,8 +124,8 @@ public:
 
     HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) override;
     /// S_FALSE when there is neither an authoring nor an archive stream, and nothing to generate.
-    HRESULT IsModified(bool& modified) override;
-    HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, bool& modified) override;
+    HRESULT IsModified(unsigned char& modified) override;
+    HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) override;
     HRESULT TouchMainAuthoringDocument(bool propagate) override;
     HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) override;
     HRESULT UnloadToPLMMode() override;

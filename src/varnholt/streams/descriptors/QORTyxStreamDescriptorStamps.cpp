@@ -164,7 +164,7 @@ void SD::MarkSDAsModifiedSinceLastStreamOperation(bool propagate)
     // Another process may have made the stored stamp in this very second: the same one would hide the change.
     m_previousSessionStamp = m_stamps.session;
     do
-        m_stamps.session = QORTyxStreamDescriptorSessionService::StaticComputeWs();
+        m_stamps.session = static_cast<int>(QORTyxStreamDescriptorSessionService::StaticComputeWs());
     while (m_stamps.session == m_stamps.lastSave);
     m_streamSize = QORTyxStreamDescriptorObjectQualifiers::kUnknownSize;
 

@@ -105,10 +105,10 @@ HRESULT Service::CreateLinkableGubDocument(const QORUnicodeString& type, QORDocu
     return MarkLinkable(document, true);
 }
 
-bool Service::IsALinkableGubDocument(QORDocument* document)
+unsigned char Service::IsALinkableGubDocument(QORDocument* document)
 {
     const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(document, true);
-    return summary && summary->is_property_defined(kLinkableProperty);
+    return summary && summary->is_property_defined(kLinkableProperty) ? 1 : 0;
 }
 
 HRESULT Service::SetLinkable(QORDocument* document)
@@ -200,7 +200,7 @@ HRESULT Service::CheckOlvixRepRefState(const QORComponentId& component, int chec
     const SD* const master = access.GetGlobalMasterSD();
     if (checks & OnlyGlobalMaster)
         return master ? S_OK : E_UNEXPECTED;
-    if (!access.IsOlvixRepRef() || !master->GetKey().MatchFormatAndRole(Key::Authoring())
+    if (!access.IsOlvixRepRef() || !master || !master->GetKey().MatchFormatAndRole(Key::Authoring())
         || master->GetLateType() != tyx_cst().QOROlvix3DDocument)
         return E_UNEXPECTED;
 

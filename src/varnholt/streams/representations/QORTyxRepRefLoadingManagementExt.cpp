@@ -106,8 +106,8 @@ bool Ext::IsUnmodified()
     const Access access(GetImpl());
     access.CheckSDsAfterOperation();
     QORTyxStreamDescriptorsMediator* const mediator = access.FindMediator();
-    bool modified = false;
-    return !mediator || mediator->IsModified(modified) != S_OK || !modified;
+    unsigned char modified = 0;
+    return !mediator || mediator->IsModified(modified) != S_OK || modified == 0;
 }
 
 HRESULT Ext::GetMainSDLateType(QORUnicodeString& lateType)

@@ -30,10 +30,12 @@ HRESULT QORTyxRepRefSessionService::CreateQORDataDocumentAndComputeSDProperties(
                                                                                 QORDocument*& document)
 {
     document = nullptr;
-    const int stamp = QORTyxStreamDescriptorSessionService::StaticComputeWs();
+    // Descriptors keep their stamps as signed numbers; the checker writes the stamp unsigned.
+    const std::uint32_t stamp = QORTyxStreamDescriptorSessionService::StaticComputeWs();
+    const int signedStamp = static_cast<int>(stamp);
     QORQuvKeyValueBlock block;
     if (FAILED(QORPLMSDProperties::BuildSDBlock(QORTyxStreamDescriptorFormat_Authoring, {}, {}, tyx_cst().QORData, {},
-                                                stamp, stamp, QORPLMSDProperties::kUnknownSize, block)))
+                                                signedStamp, signedStamp, QORPLMSDProperties::kUnknownSize, block)))
         return E_FAIL;
     document = CreateDataDocument();
     if (!document)
@@ -43,8 +45,7 @@ HRESULT QORTyxRepRefSessionService::CreateQORDataDocumentAndComputeSDProperties(
     const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false);
     if (!summary)
         return E_FAIL;
-    const QORUnicodeString checker =
-        tyx_cst().QORData + "," + QORUnicodeString::FromNumber(static_cast<std::uint32_t>(stamp));
+    const QORUnicodeString checker = tyx_cst().QORData + "," + QORUnicodeString::FromNumber(stamp);
     summary->define_property(tyx_cst().CreationChecker, CORBAAny(checker));
     return S_OK;
 }

@@ -112,13 +112,13 @@ QORUnicodeString PublishedLateType(const SD& descriptor)
 
 }  // namespace
 
-int Service::StaticComputeWs()
+std::uint32_t Service::StaticComputeWs()
 {
     static StampClock clock;
     std::uint32_t stamp = 0;
     while (stamp == 0)
         stamp = clock.Next();
-    return static_cast<int>(stamp);
+    return stamp;
 }
 
 HRESULT Service::GenerateSDsToSave(const QORComponentId& component, QORTyxImportExportParameters* parameters,

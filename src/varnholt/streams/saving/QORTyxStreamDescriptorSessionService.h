@@ -52,7 +52,7 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// A new session stamp. Stamps are never 0, and grow (modulo 2^32) within a process.
-    static int StaticComputeWs();
+    static std::uint32_t StaticComputeWs();
 
     /// Brings the secondary streams up to date, and appends the streams that have to be saved. `parameters` may be
     /// null. E_FAIL when there is none, or when the stored streams are not in synchro.
@@ -95,7 +95,8 @@ public:
 
     /// A new older-generation document that is marked linkable. `document` must be null.
     HRESULT CreateLinkableGubDocument(const QORUnicodeString& type, QORDocument*& document);
-    bool IsALinkableGubDocument(QORDocument* document);
+    /// 1 when the document is marked linkable by the older generation, else 0.
+    unsigned char IsALinkableGubDocument(QORDocument* document);
     HRESULT SetLinkable(QORDocument* document);
 
     // Each of these four writes one new entry of the stream cache, by a task that `streamers` keeps.
