@@ -104,6 +104,13 @@ TEST_F(Request, MergesAContextWithAllItsInputsOrNotAtAll)
     EXPECT_EQ(TargetIn(conflicting, first), QORComponentId()) << "the context that differs keeps its inputs out";
     EXPECT_EQ(TargetIn(conflicting, plain), axle) << "its own target stays";
 
+    // The flag is an octet: another non-zero value is another target too.
+    QORTyxRerouteRequest otherFlag;
+    otherFlag.AddExplicitReroute(&context, rearContext, 2);
+    EXPECT_EQ(otherFlag.GetLetter()->Merge(other), S_OK);
+    EXPECT_EQ(otherFlag.GetLetter()->GetContextTargets().Locate(&context)->minimalContext, 2);
+    EXPECT_EQ(TargetIn(otherFlag, first), QORComponentId()) << "a context whose flag differs keeps its inputs out";
+
     QORTyxRerouteRequest merged;
     EXPECT_EQ(merged.GetLetter()->Merge(other), S_OK);
     EXPECT_EQ(merged.GetLetter()->GetContextTargets().Locate(&context)->target, rearContext);

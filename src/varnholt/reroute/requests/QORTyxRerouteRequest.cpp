@@ -44,14 +44,16 @@ void Letter::AddAssistedReroute(QORTyxRelationContext* context)
     m_assistedContexts.Insert(context);
 }
 
-void Letter::AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target, bool bundleTarget)
+void Letter::AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target,
+                                unsigned char bundleTarget)
 {
     QOR_ASSERT_TEXT(relation, "ipRelation");
     m_descriptors.Insert(relation->GetDescriptor());
     m_relationTargets.Insert(relation, {target, bundleTarget});
 }
 
-void Letter::AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target, bool minimalContext)
+void Letter::AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target,
+                                unsigned char minimalContext)
 {
     QOR_ASSERT_TEXT(context, "ipContext");
     m_descriptors.Insert(context->GetDescriptor());
@@ -133,7 +135,8 @@ QORTyxRerouteRequest& QORTyxRerouteRequest::AddExplicitReroute(QORTyxOutputRelat
 }
 
 QORTyxRerouteRequest& QORTyxRerouteRequest::AddExplicitReroute(QORTyxRelationContext* context,
-                                                               const QORComponentId& target, bool minimalContext)
+                                                               const QORComponentId& target,
+                                                               unsigned char minimalContext)
 {
     m_letter.AddExplicitReroute(context, target, minimalContext);
     return *this;

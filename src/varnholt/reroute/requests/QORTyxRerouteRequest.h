@@ -4,16 +4,17 @@
 
 struct QORTyxRerouteRequestImpl_RelationExplicitTarget {
     QORComponentId target;
-    /// Lets the target be applied to a relation of a bundle.
-    bool bundleTarget = false;
+    /// Non-zero lets the target be applied to a relation of a bundle. Kept as the octet given, which a merge compares.
+    unsigned char bundleTarget = 0;
 
     bool operator==(const QORTyxRerouteRequestImpl_RelationExplicitTarget&) const = default;
 };
 
 struct QORTyxRerouteRequestImpl_ContextTarget {
     QORComponentId target;
-    /// Take the shortest end of the target in which every input is found.
-    bool minimalContext = false;
+    /// Non-zero: take the shortest end of the target in which every input is found. Kept as the octet given, which a
+    /// merge compares.
+    unsigned char minimalContext = 0;
 
     bool operator==(const QORTyxRerouteRequestImpl_ContextTarget&) const = default;
 };
@@ -30,8 +31,8 @@ public:
 
     void AddAssistedReroute(QORTyxOutputRelation* relation);
     void AddAssistedReroute(QORTyxRelationContext* context);
-    void AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target, bool bundleTarget);
-    void AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target, bool minimalContext);
+    void AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target, unsigned char bundleTarget);
+    void AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target, unsigned char minimalContext);
 
     const QORQuvSet<QORTyxOutputRelation*>& GetAssistedRelations() const { return m_assistedRelations; }
     const QORQuvSet<QORTyxRelationContext*>& GetAssistedContexts() const { return m_assistedContexts; }
@@ -69,7 +70,7 @@ public:
     QORTyxRerouteRequest& AddAssistedReroute(QORTyxRelationContext* context);
     QORTyxRerouteRequest& AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target);
     QORTyxRerouteRequest& AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target,
-                                             bool minimalContext);
+                                             unsigned char minimalContext);
 
     bool IsEmpty() const { return m_letter.IsEmpty(); }
     /// Never null.
