@@ -37,7 +37,10 @@ public:
         notes.push_back("start " + std::to_string(kind) + " " + std::to_string(count));
     }
     void OnStepStart(int, int) override { notes.emplace_back("step"); }
-    void OnStepEnd(int, int, bool succeeded) override { notes.emplace_back(succeeded ? "done" : "failed"); }
+    void OnStepEnd(int, int, unsigned char succeeded) override
+    {
+        notes.emplace_back(succeeded == 1 ? "done" : "failed " + std::to_string(succeeded));
+    }
     void OnEnd(int kind) override { notes.push_back("end " + std::to_string(kind)); }
 
     std::vector<std::string> notes;

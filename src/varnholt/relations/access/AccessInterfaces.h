@@ -30,7 +30,8 @@ class QORITyxLinkAccessListener : public QORBaseUnknown {
 public:
     virtual void OnStart(int kind, int stepCount) = 0;
     virtual void OnStepStart(int kind, int index) = 0;
-    virtual void OnStepEnd(int kind, int index, bool succeeded) = 0;
+    /// `succeeded` is 1 for a step that succeeded, else 0.
+    virtual void OnStepEnd(int kind, int index, unsigned char succeeded) = 0;
     virtual void OnEnd(int kind) = 0;
 };
 

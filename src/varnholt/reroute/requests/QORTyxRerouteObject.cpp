@@ -22,7 +22,7 @@ QORTyxRerouteMemento::Status QORTyxRerouteMemento::Simulate(QORITyxLinkAccessLis
         listener->OnStepStart(0, 0);
     const Status status = MakeState();
     if (listener)
-        listener->OnStepEnd(0, 0, status == Status::Usable);
+        listener->OnStepEnd(0, 0, status == Status::Usable ? 1 : 0);
     return status;
 }
 
