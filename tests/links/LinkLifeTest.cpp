@@ -296,6 +296,29 @@ TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
     EXPECT_EQ(sources[1]->link, nullptr);
 }
 
+TEST_F(LinkLifeTest, ARetrieveAllWhileAPointingDocumentClosesBindsNoneOfItsLinks)
+{
+    for (int i = 0; i < 3; ++i)
+        Point(NewSource(), &AddFeature(*m_part, "target"));
+    SaveAndReopen();
+    const std::array sources = {&Attach(1), &Attach(2), &Attach(3)};
+    GetFeature(Open("part.QORPart"), "first");
+
+    // The first link to go tells its source, which asks for a retrieve-all while the others still live.
+    HRESULT retrieved = E_UNEXPECTED;
+    for (RecordingSource* source : sources) {
+        source->onUnavailable = [&] {
+            if (retrieved == E_UNEXPECTED)
+                retrieved = QORTyxLinkProtectedServices::OldRetrieveAllTargets(
+                    QORTyxLinkProtectedServices::RetrieveAllScope::OrdinaryLinks);
+        };
+    }
+    ASSERT_EQ(QORDocumentServices::Remove(*m_assembly), S_OK);
+    EXPECT_EQ(retrieved, S_OK);
+    for (RecordingSource* source : sources)
+        EXPECT_THAT(source->TakeNotices(), ElementsAre("attached", "unavailable"));
+}
+
 TEST_F(LinkLifeTest, ASourceThatRemovesItsLinkWhileItBindsIsWarnedOf)
 {
     Point(NewSource(), m_first);

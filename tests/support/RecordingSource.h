@@ -42,6 +42,7 @@ public:
     unsigned position = 0;
     bool prepareContext = false;
     std::function<void()> onBind;
+    std::function<void()> onUnavailable;
 
     unsigned AddRef() override { return 1; }
     unsigned Release() override { return 1; }
@@ -77,7 +78,12 @@ public:
     bool IsOwnerLocalCopy() const override { return false; }
 
     void OnLinkAttached(QORTyxLink& attached) override { Note("attached", &attached); }
-    void OnLinkUnavailable() override { Note("unavailable", nullptr); }
+    void OnLinkUnavailable() override
+    {
+        Note("unavailable", nullptr);
+        if (const auto action = std::exchange(onUnavailable, nullptr))
+            action();
+    }
     void OnReroute(QORTyxLink& newLink) override { Note("reroute", &newLink); }
     void OnUnload() override { Note("unload", link); }
     void OnUnset() override { Note("unset", link); }

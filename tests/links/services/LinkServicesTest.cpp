@@ -137,21 +137,37 @@ TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwh
     for (int i = 0; i < kLinks; ++i)
         Point(NewSource(), &AddFeature(*m_part, "target"));
     SaveAndReopen();
-    std::vector<RecordingSource*> sources;
-    std::vector<int> bound;
-    for (int i = 0; i < kLinks; ++i) {
-        sources.push_back(&Attach(i + 1));
-        sources.back()->onBind = [&bound, i] { bound.push_back(i); };
-    }
-    GetFeature(Open("part.QORPart"), "first");
-    const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
 
-    for (int i = 1; i <= 5; ++i)
-        ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK);
-    ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(3)), S_OK);
-    bound.clear();
-    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
-    EXPECT_THAT(bound, ElementsAre(0, 6, 7, 3));
+    struct Case {
+        std::vector<int> removed;
+        std::vector<int> registeredAgain;
+        std::vector<int> bound;
+    };
+    // Most leaving closes the holes; the newest leaving first, as the links of a closing document do, leave none.
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5}, {3}, {0, 6, 7, 3}},
+        {{7, 6, 5}, {6}, {0, 1, 2, 3, 4, 6}},
+        {{7, 2, 6}, {7}, {0, 1, 3, 4, 5, 7}},
+    };
+    for (const Case& tried : cases) {
+        Reopen();
+        std::vector<RecordingSource*> sources;
+        std::vector<int> bound;
+        for (int i = 0; i < kLinks; ++i) {
+            sources.push_back(&Attach(i + 1));
+            sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+        }
+        GetFeature(Open("part.QORPart"), "first");
+        const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+
+        for (int i : tried.removed)
+            ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK);
+        for (int i : tried.registeredAgain)
+            ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);
+        bound.clear();
+        EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+        EXPECT_EQ(bound, tried.bound) << testing::PrintToString(tried.removed);
+    }
 }
 
 TEST_F(LinkServices, AnObjectIsKnownByItsSymbolicLinkOnceALinkPointsAtIt)

@@ -142,7 +142,7 @@ QORTyxLinkImpl::~QORTyxLinkImpl()
 {
     for (Watch* watch = m_watch; watch; watch = watch->m_outer)
         watch->m_link = nullptr;
-    Retrieval::RemoveForOldRetrieveAll(this);
+    Retrieval::LeaveOldRetrieveAll(*this);
 
     if (const QORRef<QORTyxLinkSource> source = GetSource()) {
         if (varnholt::IsDefined<"TYX_PROHIBIT_SPEC_RUBBISH">())

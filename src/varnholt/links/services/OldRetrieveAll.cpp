@@ -21,7 +21,8 @@ using Services = QORTyxLinkProtectedServices;
 namespace {
 
 /// The links of one symbol in the order in which they came. A removed link leaves a hole, which is closed once holes
-/// are the most, so that every step takes constant time; an index of positions finds each link.
+/// are the most, so that every step takes constant time; an index of positions finds each link. Holes at the end go at
+/// once, so that links leaving newest first, as a document's links do when it closes, never move the others.
 class LinksInOrder {
 public:
     LinksInOrder() = default;
@@ -49,6 +50,8 @@ public:
             return false;
         m_links[*position] = nullptr;
         m_index.EraseFound(position);
+        while (!m_links.empty() && !m_links.back())
+            m_links.pop_back();
         if (2 * m_index.size() < m_links.size())
             CloseHoles();
         return true;
@@ -91,6 +94,7 @@ public:
         return links->Insert(link);
     }
     bool Remove(QORSymbolProperty* symbol) { return m_links.Remove(symbol); }
+    bool IsEmpty() const { return m_links.IsEmpty(); }
 
     bool Remove(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
     {
@@ -190,6 +194,14 @@ HRESULT Services::RemoveForOldRetrieveAll(QORSymbolProperty* symbol)
     TheRegisters().ordinary.Remove(symbol);
     TheRegisters().imports.Remove(symbol);
     return S_OK;
+}
+
+void Services::LeaveOldRetrieveAll(QORTyxLinkInterface& link)
+{
+    // A closing document takes its symbols out first, which empties the register before its links die.
+    const Registers& registers = TheRegisters();
+    if (!registers.ordinary.IsEmpty() || !registers.imports.IsEmpty())
+        RemoveForOldRetrieveAll(&link);
 }
 
 HRESULT Services::UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol)

@@ -24,6 +24,8 @@ public:
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
     static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
+    /// What a dying link does: as RemoveForOldRetrieveAll, without an answer.
+    static void LeaveOldRetrieveAll(QORTyxLinkInterface& link);
     static HRESULT UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol);
     /// Binds every registered link whose target is in session; loads nothing.
     static HRESULT OldRetrieveAllTargets(RetrieveAllScope scope);

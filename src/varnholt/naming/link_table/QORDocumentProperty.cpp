@@ -11,6 +11,7 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
@@ -125,6 +126,9 @@ void QORDocumentProperty::TearDown()
     if (std::exchange(m_isRemoved, true))
         return;
     m_savedName.clear();
+    // The links leave the register of retrieve-all with their symbols, at once, rather than one by one as they die.
+    for (QORSymbolProperty* symbol : m_symbols)
+        QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol);
     m_linkFactory.reset();
     DetachFromDocuments();
     DetachFromVirtualObjects();
