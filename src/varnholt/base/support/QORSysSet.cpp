@@ -50,13 +50,21 @@ struct QORSysSetB::Several {
             index.Insert(static_cast<std::uint32_t>(position));
     }
 
-    void RemoveAt(std::size_t position)
+    /// False for what is no member. Found once: its position is where it goes from.
+    bool Remove(const void* pointer)
     {
         if (index.empty()) {
-            members.erase(members.begin() + static_cast<std::ptrdiff_t>(position));
-            return;
+            const auto found = std::ranges::find(members, pointer);
+            if (found == members.end())
+                return false;
+            members.erase(found);
+            return true;
         }
-        index.Erase(members[position]);
+        std::uint32_t* const entry = index.Find(pointer);
+        if (!entry)
+            return false;
+        const std::uint32_t position = *entry;
+        index.EraseFound(entry);
         if (position + 1 != members.size()) {
             *index.Find(members.back()) = static_cast<std::uint32_t>(position);
             members[position] = members.back();
@@ -64,6 +72,7 @@ struct QORSysSetB::Several {
         members.pop_back();
         if (members.size() == kLargestList)
             index.Clear();
+        return true;
     }
 
     struct MemberAt {
@@ -125,11 +134,8 @@ int QORSysSetB::Remove(const void* pointer)
         m_single = nullptr;
         return 1;
     }
-    // Found once: its position is where it goes from.
-    const std::size_t position = m_several->PositionOf(pointer);
-    if (position == m_several->members.size())
+    if (!m_several->Remove(pointer))
         return 0;
-    m_several->RemoveAt(position);
     if (m_several->members.size() == 1)
         m_single = std::exchange(m_several, nullptr)->members.front();
     return 1;

@@ -219,9 +219,13 @@ void FeatureContainer::DropFeatures()
     for (const auto& [number, feature] : m_features)
         feature->m_links.clear();
     m_byName.clear();
-    // Newest first, so that no feature is the last to hold a long chain of parents.
-    while (!m_features.empty())
-        m_features.extract(std::prev(m_features.end())).mapped()->m_alive = false;
+    // Newest first, so that no feature is the last to hold a long chain of parents. A feature that goes leaves its
+    // place empty, as if it had been taken out, and the places go together at the end.
+    for (auto& [number, feature] : m_features | std::views::reverse) {
+        feature->m_alive = false;
+        feature.Reset();
+    }
+    m_features.clear();
 }
 
 HRESULT FeatureContainer::Write(QORStreamDefinition& stream)

@@ -42,8 +42,10 @@ QORTyxLinkFactory::~QORTyxLinkFactory()
 {
     // A dying link tells its source, which may remove others: each leaves the maps before it dies.
     m_bundles.clear();
-    while (!m_aliveTickets.empty())
-        Forget(m_aliveTickets.Any());
+    while (!m_aliveTickets.empty()) {
+        OwnedLink link = m_aliveTickets.TakeAny();
+        LeaveBundle(*link);
+    }
     while (!m_ticketsLog.empty())
         Forget(*m_ticketsLog.begin()->second.back());
 }
@@ -303,12 +305,17 @@ void QORTyxLinkFactory::OnTicketRestored(QORTyxLinkInterface& link)
         m_ticketsLog[link.GetId()].push_back(std::move(displaced));
 }
 
-std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::Forget(QORTyxLinkInterface& link)
+void QORTyxLinkFactory::LeaveBundle(QORTyxLinkInterface& link)
 {
     if (QORTyxBundle* bundle = link.GetBundle()) {
         bundle->RemoveEntry(link);
         link.OnLeftBundle();
     }
+}
+
+std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::Forget(QORTyxLinkInterface& link)
+{
+    LeaveBundle(link);
     OwnedLink owned = Get(link.GetId()) == &link ? TakeFromAlive(link) : TakeFromLog(link);
     QOR_ASSERT_TEXT(owned, "_ticketsLog.Locate(id) && _ticketsLog[id].Locate(&Impl)");
     return owned;

@@ -109,6 +109,7 @@ private:
     /// Empty when the link is not there.
     OwnedLink TakeFromAlive(QORTyxLinkInterface& link);
     OwnedLink TakeFromLog(QORTyxLinkInterface& link);
+    static void LeaveBundle(QORTyxLinkInterface& link);
     /// 0 once the ids are used up.
     unsigned TakeNextId();
     bool CheckBundleId(unsigned id) const;

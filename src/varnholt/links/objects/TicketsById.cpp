@@ -42,13 +42,32 @@ bool TicketsById::Insert(unsigned id, OwnedLink& link)
     return true;
 }
 
+TicketsById::OwnedLink TicketsById::TakeAny()
+{
+    if (m_dense.empty()) {
+        OwnedLink taken = std::move(m_sparse.begin()->second);
+        m_sparse.erase(m_sparse.begin());
+        --m_count;
+        return taken;
+    }
+    OwnedLink taken = std::move(m_dense.back());
+    PopEmptyPlaces();
+    --m_count;
+    return taken;
+}
+
+void TicketsById::PopEmptyPlaces()
+{
+    while (!m_dense.empty() && !m_dense.back())
+        m_dense.pop_back();
+}
+
 TicketsById::OwnedLink TicketsById::Take(unsigned id)
 {
     OwnedLink taken;
     if (id < m_dense.size() && m_dense[id]) {
         taken = std::move(m_dense[id]);
-        while (!m_dense.empty() && !m_dense.back())
-            m_dense.pop_back();
+        PopEmptyPlaces();
     } else if (const auto found = m_sparse.find(id); found != m_sparse.end()) {
         taken = std::move(found->second);
         m_sparse.erase(found);

@@ -34,11 +34,14 @@ public:
     OwnedLink Exchange(unsigned id, OwnedLink link);
     /// The link of the highest id in the vector, else any; the set must not be empty.
     QORTyxLinkInterface& Any() const;
+    /// Takes the link that Any gives.
+    OwnedLink TakeAny();
     /// Every link, by increasing id.
     std::vector<QORTyxLinkInterface*> InIdOrder() const;
 
 private:
     bool FitsTheVector(unsigned id) const;
+    void PopEmptyPlaces();
 
     std::vector<OwnedLink> m_dense;  ///< Never ends with an empty place.
     std::unordered_map<unsigned, OwnedLink> m_sparse;
