@@ -157,6 +157,25 @@ TEST_F(Expressions, APathLeadsThroughTheStructureAndItsRelations)
         EXPECT_EQ(QORTyxSNLExpressionForComponent(row.path).ComputeResult(row.origin, result), S_OK) << row.path;
         EXPECT_EQ(result.GetComponents().Items(), row.reached) << row.path;
     }
+
+    // Each kind of expression says what its result stands for, as the number 1 or 0.
+    QORTyxSNLResult components;
+    QORTyxSNLResult relation;
+    ASSERT_EQ(QORTyxSNLExpressionForComponent("Owner").ComputeResult(car, components), S_OK);
+    ASSERT_EQ(QORTyxSNLExpressionForRelation("Owner").ComputeResult(car, relation), S_OK);
+    const struct {
+        const QORTyxSNLResult& result;
+        unsigned char component;
+        unsigned char isRelation;
+    } kinds[] = {{components, 1, 0}, {relation, 0, 1}};
+    for (const auto& row : kinds) {
+        unsigned char component = 2;
+        unsigned char isRelation = 2;
+        EXPECT_EQ(row.result.IsComponent(component), S_OK);
+        EXPECT_EQ(row.result.IsRelation(isRelation), S_OK);
+        EXPECT_EQ(component, row.component);
+        EXPECT_EQ(isRelation, row.isRelation);
+    }
 }
 
 TEST_F(Expressions, APathThatIsMalformedOrLeadsNowhereNamesItsError)
@@ -196,5 +215,8 @@ TEST_F(Expressions, APathThatIsMalformedOrLeadsNowhereNamesItsError)
     QORComponentId component;
     QORListValQORComponentId output;
     EXPECT_EQ(result.Get(1, component), E_FAIL);
+    unsigned char answer = 2;
+    EXPECT_EQ(result.IsComponent(answer), E_FAIL);
+    EXPECT_EQ(result.IsRelation(answer), E_FAIL);
     EXPECT_EQ(QORTyxSNLThisRelation("ThisRelation").ComputeAtom(car, output, nullptr), E_UNEXPECTED);
 }

@@ -70,11 +70,11 @@ HRESULT QORTyxSNLResult::Get(unsigned position, QORComponentId& component) const
     return S_OK;
 }
 
-HRESULT QORTyxSNLResult::Is(QORTyxSNLInternalResult::Kind kind, bool& answer) const
+HRESULT QORTyxSNLResult::Is(QORTyxSNLInternalResult::Kind kind, unsigned char& answer) const
 {
     if (!m_content)
         return E_FAIL;
-    answer = m_content->kind == kind;
+    answer = m_content->kind == kind ? 1 : 0;
     return S_OK;
 }
 

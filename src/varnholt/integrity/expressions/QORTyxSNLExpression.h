@@ -29,11 +29,12 @@ public:
     /// Counts from 1; E_INVALIDARG outside.
     HRESULT Get(unsigned position, QORComponentId& component) const;
     const QORListValQORComponentId& GetComponents() const;
-    HRESULT IsComponent(bool& answer) const { return Is(QORTyxSNLInternalResult::Kind::Components, answer); }
-    HRESULT IsRelation(bool& answer) const { return Is(QORTyxSNLInternalResult::Kind::Relation, answer); }
+    /// The answer is 1 or 0.
+    HRESULT IsComponent(unsigned char& answer) const { return Is(QORTyxSNLInternalResult::Kind::Components, answer); }
+    HRESULT IsRelation(unsigned char& answer) const { return Is(QORTyxSNLInternalResult::Kind::Relation, answer); }
 
 private:
-    HRESULT Is(QORTyxSNLInternalResult::Kind kind, bool& answer) const;
+    HRESULT Is(QORTyxSNLInternalResult::Kind kind, unsigned char& answer) const;
 
     QORRef<QORTyxSNLInternalResult> m_content;
 };
