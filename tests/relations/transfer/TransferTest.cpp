@@ -24,12 +24,16 @@ public:
         messages.emplace_back(violation.GetMessage().View());
         withSubRelationship.push_back(!!violation.GetSubRelationship());
         objects.push_back(violation.GetPLMID());
+        // What a listener keeps, it copies.
+        if (const auto* concrete = dynamic_cast<const QORTyxRelationTransferSubRelationshipViolation*>(&violation))
+            kept.push_back(*concrete);
     }
 
     bool abort = false;
     std::vector<std::string> messages;
     std::vector<bool> withSubRelationship;
     std::vector<QORPLMID> objects;
+    std::vector<QORTyxRelationTransferSubRelationshipViolation> kept;
 };
 
 /// A reference whose type declares one relation for each way of comparing a path, and a path of three instances.
@@ -184,6 +188,13 @@ TEST_F(Transfer, ReportsOnceATypeWhoseDeclarationsDoNotSuitLightMode)
     EXPECT_THAT(m_listener->messages, ElementsAre(Violation::kNotLightMode, Violation::kUndeclared));
     EXPECT_THAT(m_listener->withSubRelationship, ElementsAre(false, true));
     EXPECT_EQ(Assistant(representation, nullptr).Init(), E_FAIL);
+
+    ASSERT_EQ(m_listener->kept.size(), 2u);
+    EXPECT_EQ(m_listener->kept[0].GetMessage().View(), Violation::kNotLightMode);
+    EXPECT_EQ(m_listener->kept[1].GetSubRelationship().GetDictionaryName().View(), "Unknown");
+    const QORTyxRelationTransferSubRelationshipViolation ofTheObject(representation, Violation::kNotLightMode);
+    EXPECT_FALSE(!!ofTheObject.GetSubRelationship());
+    EXPECT_EQ(ofTheObject.GetPLMID(), representation);
 }
 
 TEST_F(Transfer, RefusesEverySubRelationshipOfATypeThatTheDictionaryDoesNotKnow)

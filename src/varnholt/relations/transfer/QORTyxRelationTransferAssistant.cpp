@@ -49,7 +49,7 @@ struct QORTyxRelationTransferAssistant::Impl {
         hasViolations = true;
         if (!listener)
             return E_FAIL;
-        listener->OnViolation(Violation(object, subRelationship, message));
+        listener->OnViolation(QORTyxRelationTransferSubRelationshipViolation(object, subRelationship, message));
         return listener->MustAbort() ? E_FAIL : S_OK;
     }
 
