@@ -142,6 +142,17 @@ TEST_F(ComponentRemoval, AReferenceThatIsHeldOutlivesItsInstances)
     EXPECT_EQ(Remove(m_car), S_OK);
 }
 
+TEST_F(ComponentRemoval, AComponentNoLongerLoadedIsNoRootAndSaysSo)
+{
+    EXPECT_EQ(Remove(m_car), S_OK);
+    ASSERT_FALSE(m_car.IsLoaded());
+
+    const ScopedLifeCycleTransaction transaction(REMOVE);
+    EXPECT_EQ(transaction->AddRootComponent(m_car), S_FALSE);
+    EXPECT_EQ(transaction->FindEntity(m_car), nullptr);
+    EXPECT_EQ(transaction->Commit(), S_OK);
+}
+
 TEST_F(ComponentRemoval, TheUndoBagOnlyForgets)
 {
     QORTyxLifeCycleRootsBag bag;

@@ -81,7 +81,7 @@ HRESULT QORLifeCycleTransaction::AddRootComponent(const QORComponentId& componen
 {
     QOR_ASSERT_TEXT(component, "SUCCEEDED(RC)");
     return component.IsLoaded() || QORLifeCycleNode_Component::IsDeletedInsideOwner(component) ? AddRoot(component)
-                                                                                               : S_OK;
+                                                                                               : S_FALSE;
 }
 
 HRESULT QORLifeCycleTransaction::Commit()

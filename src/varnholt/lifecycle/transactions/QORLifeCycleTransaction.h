@@ -24,7 +24,7 @@ public:
     static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
 
     HRESULT AddRootEntity(QORBaseUnknown* object);
-    /// A component that is not loaded is left out, with S_OK, unless it is a deleted one inside an owner.
+    /// A component that is not loaded is left out, with S_FALSE, unless it is a deleted one inside an owner.
     HRESULT AddRootComponent(const QORComponentId& component);
 
     HRESULT Compute(QORLifeCycleComputationMode mode, QORIReporter* /*unused*/ = nullptr)
