@@ -83,7 +83,7 @@ public:
 
     HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) override;
     _SEQUENCE_octet GetName_B(QORNameKind kind, bool intraDocument = false) override;
-    const QORBaseUnknown_var& GetPointedObject() const override { return m_pointed; }
+    const QORBaseUnknown_var& GetPointedObject() const final { return m_pointed; }
     /// The pointed object as that interface, with a reference for the caller; null when it lacks it.
     QORBaseUnknown* GetPointedObject(const IID& interfaceId) const;
 
