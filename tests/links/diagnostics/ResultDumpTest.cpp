@@ -3,6 +3,7 @@
 #include "varnholt/links/diagnostics/QORLinkDumper_UniversalLinkResult.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
 namespace varnholt::test {
 namespace {
@@ -102,6 +103,12 @@ TEST_F(ResultDump, ShowsTheFunctionCallAndTheProxySpecificationsOfAResult)
     const auto proxyfiable = QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, QORMakeRef<Offset>().Get(),
                                                                        QORMakeRef<Tolerance>().Get());
     EXPECT_EQ(FieldsOf(*proxyfiable), (Fields{"-", "-", "-", "Tolerance", "NO", "-", "-", "-"}));
+
+    // Nor does it for a proxy still in its stored form, whose factory is not installed.
+    QORTyxStreamInfo record;
+    record.SetPart(3u, QORTyxStreamInfo::ProxyId);
+    record.SetPart(Octets("tolerance"), QORTyxStreamInfo::ProxySpecifications);
+    EXPECT_EQ(FieldsOf(*QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, record)), Fields(8, "-"));
 }
 
 TEST_F(ResultDump, AnyOtherSolverShowsOnlyDashes)

@@ -36,6 +36,9 @@ int g_rebuiltCalls = 0;
 /// The factory that a feature names for the call that it stands for.
 int g_migrationFactory = 0;
 
+/// The sibling whose factory makes a call but finds it no object to start from.
+constexpr const char* kOfNothing = "*";
+
 /// Goes from a feature to the feature of another name in its container.
 class Sibling final : public QORTyxFunctionAdapter {
     QOR_CLASS(Sibling, QORTyxFunctionAdapter);
@@ -117,7 +120,8 @@ public:
         if (!sibling)
             return E_FAIL;
         call = QORMakeRef<SiblingCall>(sibling->name);
-        staticTarget = source;
+        if (sibling->name != kOfNothing)
+            staticTarget = source;
         return S_OK;
     }
     HRESULT UnmarshallFunctionCall(QORITyxFunction*, const _SEQUENCE_octet& argument, QORILinkableObject*,
@@ -290,6 +294,24 @@ TEST_F(FunctionCall, BindsTheComputedObjectAndRebuildsTheStoredCallAtTheFirstBin
     EXPECT_EQ(ResultOf(*again.link).GetMarshalledFCFactory(), -1);
     EXPECT_EQ(TargetName(*again.link), "second");
     EXPECT_EQ(g_rebuiltCalls, 1);
+}
+
+TEST_F(FunctionCall, MakesNoSolverWhenTheFactoryGivesTheCallNoObjectToStartFrom)
+{
+    for (const bool withSpecifications : {false, true}) {
+        QORLinkSolver_var solver;
+        EXPECT_EQ(QORLinkSolver::CreateWithFunctionCall(m_first, QORMakeRef<Sibling>(kOfNothing).Get(),
+                                                        withSpecifications ? QORMakeRef<FreezeName>().Get() : nullptr,
+                                                        solver),
+                  S_OK);
+        EXPECT_FALSE(solver) << withSpecifications;
+    }
+
+    QORLinkSolver_var solver;
+    ASSERT_EQ(QORLinkSolver::CreateWithFunctionCall(m_first, QORMakeRef<Sibling>("second").Get(), nullptr, solver),
+              S_OK);
+    ASSERT_TRUE(solver && solver->IsULR());
+    EXPECT_EQ(ResultTarget(*solver, S_OK), std::pair("second"s, TargetType::RealTarget));
 }
 
 TEST_F(FunctionCall, AnswersWithTheProxyOnceTheComputedObjectIsGone)

@@ -170,12 +170,13 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
     QOR_ASSERT_TEXT(!solver, "!oULR");
     QORITyxFunctionCall_var call;
     QORILinkableObject_var target;
-    if (function)
-        QOR_RETURN_IF_FAILED(MakeFunctionCall(object, *function, call, target));
-    if (!target)
-        target = object;
-    if (!target)
+    if (function) {
+        // A call that its factory gives no object to start from has nothing to be solved from.
+        if (const HRESULT made = MakeFunctionCall(object, *function, call, target); FAILED(made) || !target)
+            return made;
+    } else if (target = object; !target) {
         return E_INVALIDARG;
+    }
 
     QORSymbolicLink* link = QORSymbolicLink::create(*target);
     QOR_ASSERT_TEXT(link, "CSL");

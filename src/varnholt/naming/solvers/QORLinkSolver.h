@@ -57,6 +57,8 @@ public:
                                                          QORIDocId* docId, QORDocIdTable* table, QORDocument* document);
 
     /// The solver of a universal link on an object. Function and specifications may be null; `solver` must be empty.
+    /// With a function, the factory of its calls gives the object to start from: the factory's answer, and no solver,
+    /// when it fails or gives none.
     static HRESULT CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,
                                           QORITyxProxySpecifications* specifications, QORLinkSolver_var& solver);
     /// A solver that never binds. Only while representations are being checked.
