@@ -75,20 +75,31 @@ TEST_F(LinkSession, ASwitchOnItsOwnIsATransactionOfItsKind)
     EXPECT_DEATH(QORLinkPrivateServices::OnSwitchEngineTransaction(true, false, {}), "_SessionContext == Open");
 }
 
-TEST_F(LinkSession, ASessionThatBringsNoListenerAddsNoEntry)
+TEST_F(LinkSession, ASessionThatBringsNoListenerAddsANullEntryAfterTheRegisteredOnes)
 {
-    // The host's own listener stays registered: the session's refusal must add nothing beside the added ones.
     QORQuvArray<QORITyxLinkSessionListener*> listeners;
     ASSERT_EQ(QORTyxLinkSessionListenerProvider::Get(listeners), S_OK);
-    EXPECT_FALSE(listeners.Contains(nullptr));
-    EXPECT_TRUE(listeners.Contains(this));
+    ASSERT_FALSE(listeners.IsEmpty());
+    EXPECT_EQ(listeners[listeners.Size() - 1], nullptr);
+    EXPECT_EQ(listeners[listeners.Size() - 2], this);  // registered last, just before the session's entry
     const int withThis = listeners.Size();
 
+    // Without this one, what stays registered (the host's own, if any) still ends with the session's null entry.
     ASSERT_EQ(QORTyxLinkSessionListenerProvider::Remove(this), S_OK);
     const HRESULT without = QORTyxLinkSessionListenerProvider::Get(listeners);
-    EXPECT_EQ(listeners.Size(), withThis - 1);
-    EXPECT_FALSE(listeners.Contains(nullptr));
-    EXPECT_EQ(without, listeners.IsEmpty() ? E_NOTIMPL : S_OK);
+    if (without == E_NOTIMPL) {
+        EXPECT_TRUE(listeners.IsEmpty());
+    } else {
+        EXPECT_EQ(without, S_OK);
+        EXPECT_EQ(listeners.Size(), withThis - 1);
+        EXPECT_EQ(listeners[listeners.Size() - 1], nullptr);
+    }
+
+    // Every event still reaches only real listeners: the null entry is skipped.
+    ASSERT_EQ(QORTyxLinkSessionListenerProvider::Add(this), S_OK);
+    QORLinkPrivateServices::OnUnsetTransaction(true);
+    QORLinkPrivateServices::OnUnsetTransaction(false);
+    EXPECT_EQ(Take(), (Events{"Before Unset guarded", "After Unset guarded"}));
 }
 
 }  // namespace

@@ -50,8 +50,7 @@ HRESULT QORTyxLinkSessionListenerProvider::Get(QORQuvArray<QORITyxLinkSessionLis
     QOR_ASSERT_TEXT((SUCCEEDED(result) && ofSession) || !listeners.IsEmpty(),
                     "(SUCCEEDED(RC) && piLinkSessionListener) || singl._linkSessionListenerList.Size()>0");
 
-    // A session that brings no listener adds nothing: the list holds only listeners that can be told.
-    if (SUCCEEDED(result) && ofSession)
-        listeners.Append(static_cast<QORITyxLinkSessionListener*>(ofSession.Get()));  // the session keeps it alive
+    // A session that brings no listener still adds its entry, a null one, which the users of the list skip.
+    listeners.Append(static_cast<QORITyxLinkSessionListener*>(ofSession.Get()));  // the session keeps it alive
     return S_OK;
 }

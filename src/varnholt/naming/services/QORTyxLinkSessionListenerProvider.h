@@ -23,7 +23,7 @@ public:
     static HRESULT Set(QORITyxLinkSessionListener* listener);
     /// E_INVALIDARG for null; E_FAIL for a listener that is not there.
     static HRESULT Remove(QORITyxLinkSessionListener* listener);
-    /// Those added, in order, then the session's own when it brings one (never a null entry). E_NOTIMPL and no entry
-    /// when there is none at all.
+    /// Those added, in order, then the session's own, or a null entry when it brings none: users skip null entries.
+    /// E_NOTIMPL and no entry when there is none at all.
     static HRESULT Get(QORQuvArray<QORITyxLinkSessionListener*>& listeners);
 };
