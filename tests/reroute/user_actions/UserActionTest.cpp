@@ -3,6 +3,7 @@
 #include "varnholt/reroute/user_actions/QORUFOReroute.h"
 #include "varnholt/reroute/user_actions/QORUFORerouteDebuger.h"
 #include "varnholt/reroute/user_actions/QORUFOServiceOutput.h"
+#include "varnholt/reroute/user_actions/QORUFOSupport.h"
 
 using namespace varnholt::test;
 
@@ -414,3 +415,46 @@ TEST_P(CommonOccurrence, IsCutOnlyWhileTheStepIsOn)
 
 INSTANTIATE_TEST_SUITE_P(Switch, CommonOccurrence, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Off" : "On"; });
+
+TEST_F(UserAction, APrefixIsWhatTheDeeperPathHasBeforeAllOfTheOtherAndACutTakesItOff)
+{
+    const struct {
+        std::vector<QORComponentId> a;
+        std::vector<QORComponentId> b;
+        HRESULT result;
+        std::vector<QORComponentId> prefix;
+    } prefixes[] = {
+        {{bay, front, left, lid}, {left, lid}, S_OK, {bay, front}},
+        {{left, lid}, {bay, front, left, lid}, S_OK, {bay, front}},
+        {{front, left}, {front, left}, E_INVALIDARG, {}},
+        {{bay, front, left, lid}, {left, lid, boot}, E_INVALIDARG, {}},
+        {{bay, front, left, lid}, {front, left}, E_INVALIDARG, {}},
+        {{bay, front, left}, {lid, left}, E_INVALIDARG, {}},
+        {{front, left}, {}, E_INVALIDARG, {}},
+    };
+    for (const auto& row : prefixes) {
+        QORComponentId prefix;
+        EXPECT_EQ(QORUFOSupport::ComputePrefix(PathOf(row.a), PathOf(row.b), prefix), row.result);
+        if (row.result == S_OK) {
+            EXPECT_EQ(prefix, PathOf(row.prefix));
+        }
+    }
+
+    const struct {
+        std::vector<QORComponentId> prefix;
+        HRESULT result;
+        std::vector<QORComponentId> cut;
+    } cuts[] = {
+        {{}, S_OK, {bay, front, left}},
+        {{bay}, S_OK, {front, left}},
+        {{bay, front, left}, E_INVALIDARG, {}},
+        {{front}, E_INVALIDARG, {}},
+    };
+    for (const auto& row : cuts) {
+        QORComponentId cut;
+        EXPECT_EQ(QORUFOSupport::CutPrefix(PathOf({bay, front, left}), PathOf(row.prefix), cut), row.result);
+        if (row.result == S_OK) {
+            EXPECT_EQ(cut, PathOf(row.cut));
+        }
+    }
+}

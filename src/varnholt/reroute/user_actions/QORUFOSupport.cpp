@@ -39,8 +39,9 @@ HRESULT QORUFOSupport::ComputePrefix(const QORComponentId& first, const QORCompo
     if (shorter.empty() || longer.size() == shorter.size())
         return E_INVALIDARG;
 
+    // The deeper path must end with all of the other one, element for element.
     const auto tail = std::ranges::find(longer, shorter.front());
-    if (tail == longer.end() || std::mismatch(tail, longer.end(), shorter.begin(), shorter.end()).first != longer.end())
+    if (tail == longer.end() || !std::equal(tail, longer.end(), shorter.begin(), shorter.end()))
         return E_INVALIDARG;
     return QORComponentId::GetComplexId_({longer.begin(), tail}, prefix);
 }

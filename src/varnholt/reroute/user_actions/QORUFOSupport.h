@@ -7,8 +7,8 @@ class QORUFOSupport {
 public:
     /// The prefix, then the path. Neither may be null.
     static HRESULT ApplyPrefix(QORComponentId& result, const QORComponentId& path, const QORComponentId& prefix);
-    /// What the deeper of two paths has in front of the other. E_INVALIDARG when it does not end with the beginning of
-    /// that other, when they are equally deep, or one is null.
+    /// What the deeper of two paths has in front of the other. E_INVALIDARG when it does not end with the whole of that
+    /// other, element for element, when they are equally deep, or one is null.
     static HRESULT ComputePrefix(const QORComponentId& first, const QORComponentId& second, QORComponentId& prefix);
     /// The path without the prefix, which may be null. E_INVALIDARG unless it begins with it, and is longer.
     static HRESULT CutPrefix(const QORComponentId& path, const QORComponentId& prefix, QORComponentId& result);
