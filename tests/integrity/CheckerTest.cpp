@@ -140,6 +140,28 @@ TEST_F(Checker, EachValidatorRefusesWithItsOwnError)
     EXPECT_EQ(QORTyxIgrPathBeginsWithValidator(path, joint, "Owner").IsValid(), E_FAIL);
 }
 
+TEST_F(Checker, ARefusalIsAnErrorOfItsOwnClassInTheIntegrityCatalog)
+{
+    const HRESULT refused = QORTyxIgrInstanceValidator(PathOf({front, right, hub}), joint, 0, "[Mount]").IsValid();
+    const QORRef<QORError> error = QORError::QORGetLastError(refused);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->IsAKindOf("QORTyxIgrError"));
+    EXPECT_STREQ(error->GetMsgCatalog(), QORTyxIgrError::Catalog);
+    EXPECT_EQ(error->GetId(), QORTyxIgrError::ProductStructureError);
+
+    const QORRef<QORError> copy = error->CloneSelf();
+    EXPECT_TRUE(copy->IsAKindOf("QORTyxIgrError"));
+    EXPECT_STREQ(copy->GetMsgId(), "IgrInstanceValidatorErr_001");
+    EXPECT_TRUE(copy->GetErrorTable().empty());
+    EXPECT_EQ(QORTyxIgrError::errorTableLength, 0u);
+
+    QORTyxIgrError made(QORTyxIgrError::IgrGeneralError_003, QORTyxIgrError::InvalidCheckCondition);
+    EXPECT_EQ(&made.Setup("here", 7), &made);
+    EXPECT_EQ(made.GetSourceLineNumber(), 7);
+    EXPECT_EQ(&made.Self(), &made);
+    EXPECT_EQ(QORTyxIgrError::CreateItself(), nullptr) << "errors are made by their constructors, not by name";
+}
+
 TEST_F(Checker, FollowsTriesTheNamedPatternOnTheRelationThatDeclaresIt)
 {
     Declared("Cars-Support-Reference").patterns = {{.name = "OnMount", .lastAuthorizedType = "[Mount]"}};

@@ -24,7 +24,19 @@ public:
     static constexpr const char* IgrGeneralError_003 = "IgrGeneralError_003";
     static constexpr const char* IgrGeneralError_GNR = "IgrGeneralError_GNR";
 
+    /// Its messages come from the catalog alone: the table of descriptions is empty.
+    static constexpr unsigned errorTableLength = 0;
+
     QORTyxIgrError(std::string_view key, unsigned id);
+
+    /// Made by its constructors only, not by name.
+    static QORBaseUnknown* CreateItself() { return nullptr; }
+    QORTyxIgrError& Self() { return *this; }
+    QORTyxIgrError& Setup(const char* file, int line)
+    {
+        QORError::Setup(file, line);
+        return *this;
+    }
 
     /// Makes the error the last one and gives its code.
     static HRESULT Refuse(std::string_view key, unsigned id);
