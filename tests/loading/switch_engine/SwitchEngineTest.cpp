@@ -1,4 +1,6 @@
+#include "support/Descriptors.h"
 #include "support/SwitchTest.h"
+#include "support/platform/Reports.h"
 #include "varnholt/base/reporting/TransitionResults.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/host/modeler/Visualisation.h"
@@ -214,6 +216,23 @@ TEST_F(SwitchEngine, RefusesWhatItsSettingsForbid)
     ASSERT_EQ(all.size(), 3u);  // the last is in its mode already
     EXPECT_EQ(all, m_engine.IterateOperations(QORZogSwitchFilter::kAll));
     EXPECT_EQ(m_engine.IterateAcceptedOperations(0), std::vector{all[2]});
+}
+
+TEST_F(SwitchEngine, RefusesToEditWhileACollaborativeStreamIsUnsavedAndWarnsInItsCatalog)
+{
+    const Components reps = Store({"fea"});
+    QORTyxStreamDescriptorObjectImpl& collaborative =
+        AddStoredStream(reps[0], QORTyxLoadableDataUniqueKey::AuthoringCollaborative(), "QORNonZYREXDocument");
+    collaborative.MarkSDAsModifiedSinceLastStreamOperation(false);
+    Queue(m_engine, reps, kEdit);
+
+    EXPECT_EQ(m_engine.Validate(m_listed), S_FALSE);
+    ASSERT_EQ(m_listed.Size(), 1);
+    EXPECT_EQ(m_listed[1]->GetStatus(), Status::Refused);
+    const QORRef<QORError> warning = FindIncident("WAR_TYX_0901");
+    ASSERT_TRUE(warning);
+    EXPECT_STREQ(warning->GetMsgCatalog(), "QORDVSaveLoadError.QORNls");
+    EXPECT_TRUE(warning->HasNLSMessage()) << warning->GetNLSMessage().ToStdString();
 }
 
 TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerModeButReportsAChangeInTheWay)

@@ -547,6 +547,30 @@ TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStr
     EXPECT_EQ(Exported(part), "local points");
 }
 
+TEST_F(SaveForeignStreams, AFileKeepsItsExtensionThroughEverySave)
+{
+    const QORComponentId part = NewHolder(false);
+    SD& scan = StreamOf(part, m_key);
+    for (int round = 0; round < 2; ++round) {
+        scan.MarkSDAsModifiedSinceLastStreamOperation(false);
+        QORPLMStreamingResult published;
+        const auto stream = [&](const QORUuid& transaction) {
+            return MediatorOf(part).StreamSDs({QORPLMStreamingType::Save, transaction}, published);
+        };
+        ASSERT_EQ(InTransaction(true, stream), S_OK);
+        EXPECT_EQ(MediatorOf(part).OnStreamCompleted(true), S_OK);
+        for (const QORPLMStreamDefinition& definition : published.GetStreamed()) {
+            QORUnicodeString persistencyType, lateType;
+            int synchroStamp = 0;
+            definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp);
+            if (lateType == scan.GetLateType()) {
+                EXPECT_EQ(persistencyType, "scan") << round;
+            }
+        }
+        EXPECT_EQ(scan.GetPersistencyType(), "scan") << round;
+    }
+}
+
 TEST_F(SaveForeignStreams, TheRecordRestoresTheWorkingFile)
 {
     QORComponentId part = NewHolder(false);

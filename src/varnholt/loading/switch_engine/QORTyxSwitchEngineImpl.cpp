@@ -291,7 +291,7 @@ bool Engine::ValidateOneOperation(Operation& operation, bool trial)
         return false;
 
     if (refusal.reason == Refusal::ChangedCollaborativeStreams)
-        operation.LogWarning(S_OK, "WAR_TYX_0901", "QORDVSaveLoadError");
+        operation.LogWarning(S_OK, "WAR_TYX_0901", "QORDVSaveLoadError.QORNls");
     if (refusal.reason != Refusal::IncludedMode)
         operation.LogError(refusal.code, "ERR_TYX_SWITCH_TARGET_ACCESS");
     operation.SetStatus(QORZogSwitchOperationStatus::Refused);

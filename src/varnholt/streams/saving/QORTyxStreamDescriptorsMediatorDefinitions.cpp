@@ -55,6 +55,8 @@ HRESULT StreamAndPublish(SD& descriptor, const QORPLMStreamingContext& context, 
         }
         stamp = descriptor.GetSessionStamp();
         descriptor.RetrieveNextSynchroStamp(synchroStamp);
+        // The stream keeps the type it is stored in: a foreign file's extension, a converted format. Given the
+        // late type, the end of the save would adopt it and the next save would publish the file without its format.
         result = descriptor.StreamToUrlConnection(SDUrl, stamp, descriptor.GetPersistencyType(),
                                                   context.GetTransactionUuid());
     }
