@@ -8,6 +8,7 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolverTable.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
@@ -388,6 +389,25 @@ TEST_F(Solver, IsRebuiltFromTheRecordOfItsName)
     EXPECT_TRUE(rebuild(Version::Current)->IsULR());
     record.length(record.length() - 3);
     EXPECT_FALSE(rebuild(Version::Current));
+}
+
+TEST_F(Solver, ThatHasNoStaticSolverIsTheEmptyNameOfTheCurrentForm)
+{
+    const auto binder = QORMakeRef<QORLinkBinder>(nullptr, true, false);
+    EXPECT_TRUE(binder->IsANewSequence());
+    for (const _SHAREDSEQUENCE_octet part :
+         {binder->GetUUID(), binder->GetRn(), binder->GetDocId(), binder->GetAdd(), binder->OldDocType()})
+        EXPECT_TRUE(part.empty());
+    EXPECT_EQ(&binder->GetLD(), QORLocatorManager::GetLocatorDescriber({}));
+
+    _SEQUENCE_octet hint;
+    _SEQUENCE_octet expected;
+    ASSERT_EQ(QORLinkPrivateServices::GetHint(expected, {}, {}, {}), S_OK);
+    EXPECT_EQ(binder->GetHint(hint), S_OK);
+    EXPECT_EQ(hint, expected);
+    EXPECT_EQ(binder->GetImplKey(), 0u);
+    QORSymbolicLink* link = nullptr;
+    EXPECT_EQ(binder->BindSymbolicLink(nullptr, link), E_FAIL);
 }
 
 TEST_F(Solver, TableKeepsOneForEachRootThroughUnloadAndRename)

@@ -24,7 +24,11 @@ public:
     _SHAREDSEQUENCE_octet GetRn() const override { return Name().GetRn(); }
     _SHAREDSEQUENCE_octet GetDocId() const override { return Name().GetDocId(); }
     _SHAREDSEQUENCE_octet GetAdd() const override { return Name().GetAdd(); }
-    _SHAREDSEQUENCE_octet OldDocType() const override { return Name().OldDocType(); }
+    /// Empty, like every part, without a static solver.
+    _SHAREDSEQUENCE_octet OldDocType() const override
+    {
+        return m_solver ? m_solver->OldDocType() : _SHAREDSEQUENCE_octet();
+    }
     HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
     bool IsANewSequence() const override { return Name().IsANewSequence(); }
     HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
