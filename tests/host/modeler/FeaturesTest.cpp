@@ -1,6 +1,8 @@
 #include "support/SessionTest.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/History.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/platform/components/QORIComponent.h"
 
 namespace varnholt::test {
 namespace {
@@ -90,6 +92,30 @@ TEST_F(Features, AreFoundByNameOldestFirstThroughRenamesRemovalsUndoAndAReading)
     read.FindFeature(QORUnicodeString("a"))->SetAlias("c");
     EXPECT_EQ(read.FindFeature(QORUnicodeString("c"))->GetNumber(), 1u) << "still the oldest";
     EXPECT_EQ(read.FindFeature(QORUnicodeString("a")), nullptr);
+}
+
+TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
+{
+    QORDocument& part = NewDocument();
+    Feature& feature = AddFeature(part, "f");
+    const QORITyxComponentObject_var face(&feature);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->GetImpl(), &feature);
+    EXPECT_EQ(QORITyxComponentObject_var(&feature).Get(), face.Get()) << "asked again";
+
+    const std::uint32_t count = feature.AddRef();
+    face->AddRef();
+    EXPECT_EQ(feature.Release(), count) << "the face's reference is the feature's";
+    face->Release();
+    feature.Release();
+
+    const QORITyxComponentObject_var document(&part);
+    ASSERT_TRUE(document);
+    QORIComponent_var ofFeature;
+    QORIComponent_var ofDocument;
+    EXPECT_EQ(face->GetComponent(ofFeature), document->GetComponent(ofDocument));
+    EXPECT_EQ(ofFeature.Get(), ofDocument.Get());
+    EXPECT_EQ(face->LoadGlobally(), document->LoadGlobally());
 }
 
 TEST(FeatureIdentifiers, ReadBothForms)

@@ -176,7 +176,8 @@ void QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(QORQuvAny& version, QORQuv
 {
     version =
         IsActivated(Ticket_RealUnsynchroAtCreate) ? QORQuvAny() : QORQuvAny::FromOctet(kCompatibilityStampVersion);
-    stamp.SetUuid(QORUuid(static_cast<const char*>(nullptr)));
+    static const QORUuid kNone(static_cast<const char*>(nullptr));  // derived from no text, so always the same
+    stamp.SetUuid(kNone);
 }
 
 void QORTyxLinkToolbox::ReportIncident(IncidentType type, const QORUnicodeString& text)

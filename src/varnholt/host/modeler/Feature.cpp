@@ -1,17 +1,42 @@
 #include "varnholt/host/modeler/Feature.h"
 
 #include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/collections/QORQuvAny.h"
+#include "varnholt/platform/components/QORIComponent.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace varnholt::host {
+
+FeatureInComponent::FeatureInComponent(Feature& feature)
+{
+    SetImpl(&feature);
+}
+
+HRESULT FeatureInComponent::GetComponent(QORIComponent_var& component)
+{
+    component = nullptr;
+    const QORITyxComponentObject_var document(Document());
+    return document ? document->GetComponent(component) : S_FALSE;
+}
+
+HRESULT FeatureInComponent::LoadGlobally()
+{
+    const QORITyxComponentObject_var document(Document());
+    return document ? document->LoadGlobally() : E_FAIL;
+}
+
+QORDocument* FeatureInComponent::Document() const
+{
+    return static_cast<Feature*>(GetImpl())->GetDocument();
+}
 
 Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
     : m_owner(&owner)

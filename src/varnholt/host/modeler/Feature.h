@@ -3,6 +3,7 @@
 #include "varnholt/host/modeler/FeatureLink.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,23 @@ class QORStreamDefinition;
 
 namespace varnholt::host {
 
+class Feature;
 class FeatureContainer;
+
+/// A feature lies in the component of its document. Every target of a link is asked for this face, so each feature
+/// keeps it in place rather than making it at the first query.
+class FeatureInComponent final : public QORITyxComponentObject {
+    QOR_CLASS(FeatureInComponent, QORITyxComponentObject);
+
+public:
+    explicit FeatureInComponent(Feature& feature);
+
+    HRESULT GetComponent(QORIComponent_var& component) override;
+    HRESULT LoadGlobally() override;
+
+private:
+    QORDocument* Document() const;
+};
 
 /// A named value in a FeatureContainer. It can lie inside another feature, point at objects of any document through
 /// named attributes, and be pointed at. Every change is undoable, and fails on a dead feature.
@@ -69,6 +86,7 @@ public:
 private:
     friend class FeatureContainer;
     friend class FeatureLink;
+    friend void RegisterFeatures();
 
     Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent);
 
@@ -106,6 +124,7 @@ private:
     bool m_bundled = false;
     unsigned m_bundleId = 0;
     bool m_alive = false;
+    FeatureInComponent m_inComponent{*this};
 };
 
 }  // namespace varnholt::host

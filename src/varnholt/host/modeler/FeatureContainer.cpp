@@ -55,35 +55,13 @@ class FeatureIdentification : public QORILinkableObjectV2 {
 public:
     HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) override
     {
-        Feature& feature = *QORSysDynamicCast<Feature>(this);
+        Feature& feature = *static_cast<Feature*>(GetImpl());  // registered on features alone
         const bool byNumberAlone = description.Get("FeatureIdentification").GetText() == "#ele";
         result.namingContext =
             byNumberAlone ? feature.GetContainer() : feature.GetNamingContext(QORINamingContext::ClassName());
         result.identifier = FeatureIdentifier(feature.GetKey());
         return S_OK;
     }
-};
-
-/// A feature lies in the component of its document.
-class FeatureInComponent : public QORITyxComponentObject {
-    QOR_CLASS(FeatureInComponent, QORITyxComponentObject);
-
-public:
-    HRESULT GetComponent(QORIComponent_var& component) override
-    {
-        component = nullptr;
-        const QORITyxComponentObject_var document(Document());
-        return document ? document->GetComponent(component) : S_FALSE;
-    }
-
-    HRESULT LoadGlobally() override
-    {
-        const QORITyxComponentObject_var document(Document());
-        return document ? document->LoadGlobally() : E_FAIL;
-    }
-
-private:
-    QORDocument* Document() const { return QORSysDynamicCast<Feature>(this)->GetDocument(); }
 };
 
 }  // namespace
@@ -275,7 +253,7 @@ void RegisterFeatures()
     using Dictionary = QORFillDictionary;
     Dictionary::RegisterAnswers<Feature, QORIAlias, QORIObjectToContainer, QORITyxLinkSynchroStamp, QORITyxUpdate>();
     Dictionary::RegisterExtension<FeatureIdentification, QORILinkableObjectV2>(Feature::ClassName());
-    Dictionary::RegisterExtension<FeatureInComponent, QORITyxComponentObject>(Feature::ClassName());
+    Dictionary::RegisterMemberAnswer<Feature, QORITyxComponentObject, &Feature::m_inComponent>();
     Dictionary::RegisterExtension<FeatureNamingContext, QORINamingContext>(Feature::ClassName());
     FeatureNamingContext::MetaObject()->SetExtensionOf(FeatureContainer::ClassName());
 }

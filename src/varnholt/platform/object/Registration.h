@@ -38,6 +38,17 @@ public:
         RegisterAnswers<Class, Interfaces...>();
     }
 
+    /// Makes a member of `Class` answer `Interface`: a face that is made with each object, which must make the face
+    /// its extension (SetImpl) at once, so that asking for it allocates nothing. For a face that most objects are
+    /// asked for.
+    template <class Class, class Interface, auto Member>
+    static void RegisterMemberAnswer()
+    {
+        static_assert(std::is_base_of_v<Interface, std::remove_reference_t<decltype(std::declval<Class&>().*Member)>>);
+        AddDictionary(*Class::MetaObject(), *Interface::MetaObject(),
+                      [](QORBaseUnknown& object) -> QORBaseUnknown* { return &(static_cast<Class&>(object).*Member); });
+    }
+
     static void RegisterLateType(std::string_view name, std::string_view parent);
 
     /// Lets QORInstantiateComponent make an object by name. The function gives the first reference.
