@@ -107,7 +107,7 @@ TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheF
     face->AddRef();
     EXPECT_EQ(feature.Release(), count) << "the face's reference is the feature's";
     face->Release();
-    feature.Release();
+    EXPECT_EQ(QORILinkableObject_var(&feature).Get(), &feature) << "its own linkable face";
 
     const QORITyxComponentObject_var document(&part);
     ASSERT_TRUE(document);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string_view>
 
 namespace varnholt::host {
 
@@ -23,19 +24,19 @@ FeatureInComponent::FeatureInComponent(Feature& feature)
 HRESULT FeatureInComponent::GetComponent(QORIComponent_var& component)
 {
     component = nullptr;
-    const QORITyxComponentObject_var document(Document());
+    QORITyxComponentObject* const document = DocumentInComponent();
     return document ? document->GetComponent(component) : S_FALSE;
 }
 
 HRESULT FeatureInComponent::LoadGlobally()
 {
-    const QORITyxComponentObject_var document(Document());
+    QORITyxComponentObject* const document = DocumentInComponent();
     return document ? document->LoadGlobally() : E_FAIL;
 }
 
-QORDocument* FeatureInComponent::Document() const
+QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
 {
-    return static_cast<Feature*>(GetImpl())->GetDocument();
+    return static_cast<Feature*>(GetImpl())->GetOwner().GetDocumentInComponent();
 }
 
 Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
@@ -185,6 +186,9 @@ HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
 
 QORBaseUnknown_var Feature::GetNamingContext(const char* interfaceName)
 {
+    // What each symbolic link of a feature at the top asks.
+    if (!m_parent && interfaceName && std::string_view(interfaceName) == QORILinkableObject::ClassName())
+        return m_owner->GetLinkableFace();
     const QORBaseUnknown_var context = m_parent ? QORBaseUnknown_var(m_parent) : GetContainer();
     return QORBaseUnknown_var::Adopt(context->QueryInterface(interfaceName));
 }

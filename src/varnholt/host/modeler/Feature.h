@@ -29,7 +29,7 @@ public:
     HRESULT LoadGlobally() override;
 
 private:
-    QORDocument* Document() const;
+    QORITyxComponentObject* DocumentInComponent() const;
 };
 
 /// A named value in a FeatureContainer. It can lie inside another feature, point at objects of any document through

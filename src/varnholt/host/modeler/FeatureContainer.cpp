@@ -192,6 +192,23 @@ void FeatureContainer::UnchainByName(Feature& feature)
         m_byName.erase(found);
 }
 
+QORBaseUnknown* FeatureContainer::GetLinkableFace()
+{
+    if (!m_linkableFace)
+        m_linkableFace = QORILinkableObject_var(this).Get();
+    return m_linkableFace;
+}
+
+QORITyxComponentObject* FeatureContainer::GetDocumentInComponent()
+{
+    QORDocument* const document = GetDocument();
+    if (document != m_faceDocument) {
+        m_faceDocument = document;
+        m_documentInComponent = QORITyxComponentObject_var(document).Get();
+    }
+    return m_documentInComponent;
+}
+
 void FeatureContainer::DropFeatures()
 {
     for (const auto& [number, feature] : m_features)

@@ -38,6 +38,8 @@ public:
 
 private:
     friend class Feature;
+    friend class FeatureInComponent;
+    friend class FeatureLink;
 
     HRESULT Read(QORStreamDefinition& stream) override;
     HRESULT Write(QORStreamDefinition& stream) override;
@@ -59,11 +61,21 @@ private:
     void ChainByName(Feature& feature);
     void UnchainByName(Feature& feature);
 
+    // The faces that every link from or to one of its features asks for, found once each, since an extension lives as
+    // long as its object. They add no reference; null when there is none.
+    /// Its own QORILinkableObject face, the naming context of the features at the top.
+    QORBaseUnknown* GetLinkableFace();
+    /// The QORITyxComponentObject face of its document, for as long as that is its document.
+    QORITyxComponentObject* GetDocumentInComponent();
+
     std::map<std::uint32_t, QORRef<Feature>> m_features;
     /// Of the features in m_features. A new feature, the newest, joins its chain at the end.
     std::unordered_map<QORUnicodeString, NameChain> m_byName;
     std::uint32_t m_lastNumber = 0;
     std::uint32_t m_lastStamp = 0;
+    QORBaseUnknown* m_linkableFace = nullptr;
+    QORDocument* m_faceDocument = nullptr;  ///< Whose face m_documentInComponent is.
+    QORITyxComponentObject* m_documentInComponent = nullptr;
     /// Drawn anew for each life of the container in a session, whether made or read.
     std::uint32_t m_generation = NewGeneration();
 };

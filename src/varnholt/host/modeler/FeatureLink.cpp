@@ -93,6 +93,9 @@ unsigned FeatureLink::Release()
 
 HRESULT FeatureLink::PointAt(QORBaseUnknown* target)
 {
+    // Mostly another feature, which is its own linkable face and no universal link: no query tells more.
+    if (target && target->GetCompiledClass() == Feature::MetaObject())
+        return QORTyxLink::CreateLink(static_cast<Feature*>(target), *this);
     if (const QORHandle<QORITyxUniversalLink> universal = target)
         return QORTyxLink::CreateLink(*universal, *this);
     return QORTyxLink::CreateLink(QORILinkableObject_var(target).Get(), *this);
@@ -145,7 +148,7 @@ QORBaseUnknown_var FeatureLink::GetPointingObject() const
 HRESULT FeatureLink::GetComponent(QORIComponent*& component) const
 {
     component = nullptr;
-    const QORITyxComponentObject_var document(m_feature->GetDocument());
+    QORITyxComponentObject* const document = m_feature->GetOwner().GetDocumentInComponent();
     QORIComponent_var found;
     const HRESULT result = document ? document->GetComponent(found) : S_FALSE;
     component = found.Detach();

@@ -18,7 +18,7 @@ struct Switch {
 struct Switches {
     std::bitset<16> own = 1 << QORPLMIdentificationAccessToolbox::InvalidateOnGarbageAndLoad
                           | 1 << QORPLMIdentificationAccessToolbox::RelationalCheckAndRecovery;
-    std::map<int, std::vector<Switch>> tables;
+    std::vector<std::vector<Switch>> tables;  ///< Indexed by type, since each link asks several switches
     std::map<std::string, bool, std::less<>> overrides;
 };
 
@@ -30,7 +30,10 @@ Switches& TheSwitches()
 
 Switch* FindSwitch(int index, int type)
 {
-    std::vector<Switch>& table = TheSwitches().tables[type];
+    std::vector<std::vector<Switch>>& tables = TheSwitches().tables;
+    if (type < 0 || type >= std::ssize(tables))
+        return nullptr;
+    std::vector<Switch>& table = tables[type];
     return index >= 0 && index < std::ssize(table) ? &table[index] : nullptr;
 }
 
@@ -48,8 +51,11 @@ void QORPLMIdentificationAccessToolbox::SetActivated(ActivationVariable variable
 
 void QORPLMIdentificationAccessToolbox::InitOther(int count, int type)
 {
-    QOR_ASSERT(count >= 0);
-    TheSwitches().tables[type].assign(count, Switch());
+    QOR_ASSERT(count >= 0 && type >= 0);
+    std::vector<std::vector<Switch>>& tables = TheSwitches().tables;
+    if (type >= std::ssize(tables))
+        tables.resize(type + 1);
+    tables[type].assign(count, Switch());
 }
 
 bool QORPLMIdentificationAccessToolbox::AddActivationStatus(int index, bool byDefault, const char* name, int type,
@@ -82,7 +88,7 @@ void QORPLMIdentificationAccessToolbox::OverrideActivation(std::string_view name
 {
     QOR_ASSERT(!name.empty());
     TheSwitches().overrides[std::string(name)] = on;
-    for (auto& [type, table] : TheSwitches().tables) {
+    for (std::vector<Switch>& table : TheSwitches().tables) {
         for (Switch& registered : table) {
             if (registered.overrideName == name)
                 registered.on = on;
