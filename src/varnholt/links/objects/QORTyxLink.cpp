@@ -123,7 +123,7 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
     }
     if (!CheckVirtualTarget(*target))
         return E_FAIL;
-    const QORITyxUniversalLink_var universalLink = QORTyxVOServices::ConvertToUniversalLink(*target);
+    const QORTyxUniversalLinkImpl::Ref universalLink = QORTyxVOServices::ConvertToUniversalLink(*target);
     return universalLink ? CreateLink(*universalLink, source) : ReportAssertion(varnholt::kOlderBindingIsClosed);
 }
 
@@ -157,7 +157,7 @@ HRESULT QORTyxLink::ChangeTarget(QORTyxLink& link, QORITyxUniversalLink& univers
 
 HRESULT QORTyxLink::ChangeTarget(QORTyxLink& link, QORILinkableObject* target)
 {
-    const QORITyxUniversalLink_var universalLink =
+    const QORTyxUniversalLinkImpl::Ref universalLink =
         target && !target->GetImpl()->IsNull() ? QORTyxVOServices::ConvertToUniversalLink(*target) : nullptr;
     return universalLink ? ChangeTarget(link, *universalLink) : ReportAssertion(varnholt::kOlderBindingIsClosed);
 }

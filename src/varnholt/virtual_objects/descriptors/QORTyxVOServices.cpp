@@ -181,14 +181,14 @@ HRESULT QORTyxVOServices::GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDesc
     return Descriptor::Of(descriptor)->GetLinkableSnapshot(snapshot, true);
 }
 
-QORITyxUniversalLink_var QORTyxVOServices::ConvertToUniversalLink(QORILinkableObject& object)
+QORTyxUniversalLinkImpl::Ref QORTyxVOServices::ConvertToUniversalLink(QORILinkableObject& object)
 {
     PLMITyxVirtualObjectDescriptor_var descriptor;
     if (FAILED(GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(&object, descriptor)))
         return QORTyxUniversalLinkImpl::CreateFromLinkableObject(object);
     QORITyxUniversalLink_var link;
     QORTyxTarvUniversalLink::CreateV2(descriptor, link.Out());
-    return link;
+    return link ? &QORTyxUniversalLinkImpl::Of(*link) : nullptr;
 }
 
 HRESULT QORTyxVOServices::SplitListForVODescOrVO(const QORListPtrQORBaseUnknown& objects, Descriptor::Path& path,

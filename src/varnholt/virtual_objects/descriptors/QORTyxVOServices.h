@@ -1,9 +1,11 @@
 #pragma once
 
 #include "varnholt/platform/collections/QORCommonLists.h"
+#include "varnholt/platform/object/QORRef.h"
 #include "varnholt/virtual_objects/descriptors/PLMITyxVirtualObjectDescriptor.h"
 
 QOR_HANDLE(QORITyxUniversalLink);
+class QORTyxUniversalLinkImpl;
 
 /// Handles virtual objects without regard to their generation.
 class QORTyxVOServices {
@@ -29,7 +31,7 @@ public:
     static HRESULT GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDescriptor_var& descriptor,
                                            QORILinkableObject*& snapshot);
     /// Empty when none can be made.
-    static QORITyxUniversalLink_var ConvertToUniversalLink(QORILinkableObject& object);
+    static QORRef<QORTyxUniversalLinkImpl> ConvertToUniversalLink(QORILinkableObject& object);
 
     /// The outputs must be empty on entry, and stay so on failure.
     static HRESULT SplitListForVODescOrVO(const QORListPtrQORBaseUnknown& objects,
