@@ -6,6 +6,7 @@
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
 #include "varnholt/relations/access/QORTyxRelationSnapshot.h"
 #include "varnholt/relations/access/QORTyxRelationsFilter.h"
+#include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
 
 namespace varnholt::test {
 namespace {
@@ -350,3 +351,16 @@ TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
 
 }  // namespace
 }  // namespace varnholt::test
+
+TEST(PLMIntegrityServices, KeepTheOctetsOfFineReportAndNormalizationAsTheyAreGiven)
+{
+    using Services = QORTyxRestrictedServicesForPLMIntegrity;
+    EXPECT_EQ(Services::IsFineReportActivated(), 0);
+    EXPECT_EQ(Services::IsNormalizationSupported(), 0);
+    for (const unsigned char value : {2, 1, 0}) {
+        Services::SetFineReport(value);
+        Services::SetNormalizationSupport(value);
+        EXPECT_EQ(Services::IsFineReportActivated(), value);
+        EXPECT_EQ(Services::IsNormalizationSupported(), value);
+    }
+}

@@ -3,8 +3,8 @@
 using Services = QORTyxRestrictedServicesForPLMIntegrity;
 using Specification = QORTyxRelationSnapshotSpecification;
 
-bool Services::_fineReportActivated = false;
-bool Services::_normalizationSupported = false;
+unsigned char Services::_fineReportActivated = 0;
+unsigned char Services::_normalizationSupported = 0;
 
 HRESULT Services::GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot, Specification*& specification)
 {

@@ -7,12 +7,12 @@ class QORTyxRestrictedServicesForPLMIntegrity {
 public:
     using Status = QORTyxIntegrityReport::Status;
 
-    /// While set, the check reports on each specification.
-    static bool IsFineReportActivated() { return _fineReportActivated; }
-    static void SetFineReport(bool activated) { _fineReportActivated = activated; }
-    /// While set, the check may propose a shorter target.
-    static bool IsNormalizationSupported() { return _normalizationSupported; }
-    static void SetNormalizationSupport(bool supported) { _normalizationSupported = supported; }
+    /// While not 0, the check reports on each specification. The octet is kept as it is given.
+    static unsigned char IsFineReportActivated() { return _fineReportActivated; }
+    static void SetFineReport(unsigned char activated) { _fineReportActivated = activated; }
+    /// While not 0, the check may propose a shorter target. The octet is kept as it is given.
+    static unsigned char IsNormalizationSupported() { return _normalizationSupported; }
+    static void SetNormalizationSupport(unsigned char supported) { _normalizationSupported = supported; }
 
     /// Walks the specifications without moving the iterator's own cursor.
     static const QORTyxRelationSnapshotSpecificationIterator::Specifications&
@@ -29,6 +29,6 @@ public:
                                               unsigned unit, QORError* error, const QORComponentId& normalizedTarget);
 
 private:
-    static bool _fineReportActivated;
-    static bool _normalizationSupported;
+    static unsigned char _fineReportActivated;
+    static unsigned char _normalizationSupported;
 };
