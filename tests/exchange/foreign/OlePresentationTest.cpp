@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 namespace varnholt::test {
 namespace {
@@ -163,6 +164,32 @@ TEST_F(OlePresentation, OpensTheEditVerbAndReportsChangesUntilClosed)
     heard.clear();
     EXPECT_EQ(ole->Close(), S_OK);
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(OlePresentation, OpenReadiesTheOleServicesOfItsThreadFirst)
+{
+    class Counting : public InProcessDesktop {
+    public:
+        HRESULT OleInitialize() override
+        {
+            ++readied;
+            return S_OK;
+        }
+        int readied = 0;
+    } counting;
+    counting.RegisterServer(
+        {SheetServer::kClassId, [] { return QORMakeRef<SheetServer>(); }, ".xls", std::vector<QORUnicodeString>{}});
+    QORDocument& book = OpenBook();
+    Project(book);
+
+    // The services are readied once for each thread, so only a thread of its own shows the call.
+    Desktop::Install(&counting);
+    std::thread([&] {
+        EXPECT_EQ(QORITyxOleNonZYREXDocument_var(&book)->Open(), S_OK);
+        EXPECT_EQ(QORITyxOleNonZYREXDocument_var(&book)->Close(), S_OK);
+    }).join();
+    Desktop::Install(nullptr);
+    EXPECT_EQ(counting.readied, 1);
 }
 
 }  // namespace

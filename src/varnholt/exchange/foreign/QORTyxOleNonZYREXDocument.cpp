@@ -110,6 +110,12 @@ bool Presentation::HasEditVerb(const QORUnicodeString& key)
 
 HRESULT Presentation::Open()
 {
+    static_cast<void>(QOROleInitialize());  // a link that cannot be made without the services says so itself
+    return LinkProjectedFile();
+}
+
+HRESULT Presentation::LinkProjectedFile()
+{
     QORUnicodeString path;
     QORITyxNonZYREXDocument_var(GetImpl())->GetProjectedFilePath(path);
     if (m_link && m_link->path == path)
@@ -155,7 +161,7 @@ HRESULT Presentation::Close()
 
 HRESULT Presentation::Edit()
 {
-    if (const HRESULT result = Open(); result != S_OK)
+    if (const HRESULT result = LinkProjectedFile(); result != S_OK)
         return result;
     // A subscriber may close the link while the application starts.
     const IOleObject_var object = m_link->object;

@@ -33,8 +33,10 @@ public:
     /// Whether the application of a file type, such as ".xls", has the verb "Edit".
     static bool HasEditVerb(const QORUnicodeString& key);
 
+    /// Readies the OLE services of the calling thread, then links the working file: S_FALSE without one.
     HRESULT Open();
     HRESULT Close();
+    /// Links the working file, on a thread whose OLE services are ready, and opens it for editing.
     HRESULT Edit();
 
     /// Also true while nothing is linked.
@@ -52,6 +54,7 @@ public:
 private:
     struct Link;
 
+    HRESULT LinkProjectedFile();
     HRESULT LinkTo(const QORUnicodeString& path);
 
     QORRef<QORCallbackManager> m_callbackManager;
