@@ -1,5 +1,6 @@
 #include "reroute/requests/RerouteTest.h"
 #include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
+#include "varnholt/reroute/requests/QORTyxEntityRerouteManager.h"
 #include "varnholt/reroute/requests/QORTyxRelationalEditServices.h"
 
 using namespace varnholt::test;
@@ -103,9 +104,12 @@ TEST_F(Bundle, TwoRelationsAskedForApartHaveOneAssistant)
     QORTyxRerouteRequest request;
     request.AddAssistedReroute(&Output(*m_hub)).AddAssistedReroute(&Output(*m_rim));
     ASSERT_EQ(Launch(request), S_OK);
+    Assistant& assistant = Only();
     QORListPtrQORTyxOutputRelation relations;
-    EXPECT_EQ(Only().GetRelations(relations), S_OK);
-    EXPECT_EQ(relations.Size(), 2);
+    EXPECT_EQ(assistant.GetRelations(relations), S_OK);
+    ASSERT_EQ(relations.Size(), 2);
+    const auto& manager = dynamic_cast<const QORTyxEntityRerouteManager&>(assistant);
+    EXPECT_EQ(manager.GetRelationInterface(), relations[1]->GetRelationI()) << "the first relation names the bundle";
 }
 
 namespace {
@@ -157,6 +161,12 @@ TEST_F(Context, ARelationAskedForAloneBringsItsWholeContext)
     assistant.GetElementaryRequests(entries);
     ASSERT_EQ(entries.Size(), 1) << "the context itself was not asked for";
     EXPECT_EQ(entries[1]->GetType(), QORTyxRerouteElementaryRequest::RELATION);
+
+    const auto& manager = dynamic_cast<const QORTyxEntityRerouteManager&>(assistant);
+    const QORTyxRelationInterface* const named = manager.GetRelationInterface();
+    EXPECT_NE(named, nullptr);
+    EXPECT_TRUE(named == Output(*m_inputs[0]).GetRelationI() || named == Output(*m_inputs[1]).GetRelationI())
+        << "an input of the context names it";
 }
 
 TEST_F(Bundle, ExplicitTargetsThatAreAllCurrentLeaveNothingToReroute)

@@ -1,6 +1,7 @@
 #include "varnholt/reroute/requests/QORTyxEntityRerouteManager.h"
 
 #include "varnholt/platform/errors/QORMsgCatalog.h"
+#include "varnholt/relations/access/QORTyxOutputRelation.h"
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ Manager::QORTyxEntityRerouteManager(Specifications specifications)
 {
     QOR_ASSERT(!m_specifications.empty());
     m_pointing = m_specifications.front()->GetRelation().GetPointingComponent();
+}
+
+QORTyxRelationInterface* Manager::GetRelationInterface() const
+{
+    return m_specifications.front()->GetRelation().GetRelationI();
 }
 
 void Manager::GetElementaryRequests(QORListPtrQORTyxRerouteElementaryRequest& requests)

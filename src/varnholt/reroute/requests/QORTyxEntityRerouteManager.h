@@ -2,6 +2,7 @@
 
 #include "varnholt/reroute/requests/QORTyxRerouteAssistant.h"
 
+class QORTyxRelationInterface;
 class QORTyxRerouteIntegrityUnitAssistant;
 
 /// The base of all assistants: it holds the proposals and the choice, and applies that choice.
@@ -28,6 +29,9 @@ public:
 
     /// One for each of its relations.
     const Specifications& GetSpecifications() const { return m_specifications; }
+    /// The relation that identifies the manager: that of its first specification, the first input of a context.
+    /// Null once that relation is gone.
+    QORTyxRelationInterface* GetRelationInterface() const;
     const QORComponentId& GetComponentToModify() const { return m_pointing; }
     QORTyxRerouteIntegrityUnitAssistant* GetIntegrityUnit() const { return m_unit; }
     void SetIntegrityUnit(QORTyxRerouteIntegrityUnitAssistant* unit) { m_unit = unit; }
