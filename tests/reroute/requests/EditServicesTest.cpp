@@ -85,14 +85,14 @@ TEST_F(EditServices, ARelationBuiltOnAnOlderMinorVersionMaySynchronizeItsBuildSp
 TEST_F(EditServices, PreparingGivesAStatusToTheRelationsOfABundleOfWhichOneHasOne)
 {
     const auto specifications = Specify({m_bracket, m_plate, m_cover}, joint);
-    bool changed = true;
+    unsigned char changed = 2;
     EXPECT_EQ(QORTyxRelationalEditServices::PrepareForReroute(*specifications, changed), S_OK);
-    EXPECT_FALSE(changed) << "nothing has a status yet, and there is no context";
+    EXPECT_EQ(changed, 0) << "nothing has a status yet, and there is no context";
     EXPECT_THAT(Statuses(), testing::ElementsAre(0u, 0u, 0u));
 
     m_specifications[1]->SetRerouteStatus(Specification::kSynchronizeBuildSpec);
     EXPECT_EQ(QORTyxRelationalEditServices::PrepareForReroute(*specifications, changed), S_OK);
-    EXPECT_TRUE(changed);
+    EXPECT_EQ(changed, 1);
     EXPECT_THAT(Statuses(),
                 testing::ElementsAre(Specification::kSynchronizeBuildSpec, Specification::kSynchronizeBuildSpec, 0u))
         << "the cover could follow its version too, but it is in no bundle with the plate";
@@ -140,9 +140,9 @@ protected:
 TEST_F(ContextEditServices, AContextWithNothingToFollowEndsTheRerouteUnlessItHasATarget)
 {
     auto specifications = SpecifyInputs();
-    bool changed = true;
+    unsigned char changed = 2;
     EXPECT_EQ(QORTyxRelationalEditServices::PrepareForReroute(*specifications, changed), S_OK);
-    EXPECT_FALSE(changed) << "the context is built on what is in session";
+    EXPECT_EQ(changed, 0) << "the context is built on what is in session";
 
     EXPECT_EQ(QORTyxRelationalEditServices::Reroute(*specifications), S_FALSE);
     EXPECT_EQ(TargetOf(*m_inputs[0]), PathOf({front, left}));
@@ -159,9 +159,9 @@ TEST_F(ContextEditServices, AContextBuiltOnAnOlderMinorVersionIsSynchronizedFirs
     ASSERT_EQ(context.GetDynamicPointedComponentResolvedInSession(), PathOf({front, placed2}));
 
     auto specifications = SpecifyInputs();
-    bool changed = false;
+    unsigned char changed = 2;
     EXPECT_EQ(QORTyxRelationalEditServices::PrepareForReroute(*specifications, changed), S_OK);
-    EXPECT_TRUE(changed);
+    EXPECT_EQ(changed, 1);
 
     EXPECT_EQ(QORTyxRelationalEditServices::Reroute(*specifications), S_OK);
     EXPECT_EQ(context.GetPointedComponentOnBuild(), PathOf({front, placed2}));

@@ -67,7 +67,7 @@ ContextStrategy GetContextRerouteStrategy(const QORTyxRelationContextSnapshot& c
     return {relation, 0};
 }
 
-HRESULT PrepareContext(Specifications& specifications, bool& changed)
+HRESULT PrepareContext(Specifications& specifications, unsigned char& changed)
 {
     const auto& all = specifications.GetSpecifications();
     const auto first = std::ranges::find_if(all, [](const QORRef<Specification>& specification) {
@@ -85,17 +85,17 @@ HRESULT PrepareContext(Specifications& specifications, bool& changed)
         return E_FAIL;
 
     if (strategy == Specification::kSynchronizeBuildSpec) {
-        changed = context->IsBuildSpecSynchronizable();
+        changed = context->IsBuildSpecSynchronizable() ? 1 : 0;
     } else if (strategy == Specification::kUseVersionInSession) {
         QORComponentId loaded;
         QOR_RETURN_IF_FAILED(
             snapshot.GetContextSnapshot()->GetPath().GetMinorInSession(input->GetProxySpace(), loaded));
-        changed = specifications.SetTargetId(loaded) == S_OK;
+        changed = specifications.SetTargetId(loaded) == S_OK ? 1 : 0;
     }
     return S_OK;
 }
 
-void PrepareBundles(const Specifications& specifications, bool& changed)
+void PrepareBundles(const Specifications& specifications, unsigned char& changed)
 {
     std::vector<QORTyxRelationInterface*> moving;
     for (const QORRef<Specification>& specification : specifications.GetSpecifications()) {
@@ -111,7 +111,7 @@ void PrepareBundles(const Specifications& specifications, bool& changed)
         if (specification->GetRerouteStatus() == 0 && impacted.contains(specification->GetRelationSnapshot()->GetKey())
             && specification->GetRerouteStrategies(strategies) == S_OK) {
             specification->SetRerouteStatus(strategies);
-            changed = true;
+            changed = 1;
         }
     }
 }
@@ -247,9 +247,9 @@ HRESULT QORTyxRelationalEditServices::RerouteForDrafting(Specifications& specifi
     return PrivateReroute(specifications, true);
 }
 
-HRESULT QORTyxRelationalEditServices::PrepareForReroute(Specifications& specifications, bool& changed)
+HRESULT QORTyxRelationalEditServices::PrepareForReroute(Specifications& specifications, unsigned char& changed)
 {
-    changed = false;
+    changed = 0;
     specifications.Reset();
     const HRESULT result = PrepareContext(specifications, changed);
     PrepareBundles(specifications, changed);

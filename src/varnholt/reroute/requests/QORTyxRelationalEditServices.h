@@ -25,6 +25,7 @@ public:
     static HRESULT RerouteForDrafting(QORTyxRelationSnapshotSpecificationIterator& specifications);
 
     /// Has the context follow the versions in session, and gives a reroute status to the relations that share a bundle
-    /// with one that has one. `changed` tells whether that leaves something to do.
-    static HRESULT PrepareForReroute(QORTyxRelationSnapshotSpecificationIterator& specifications, bool& changed);
+    /// with one that has one. `changed` is 1 when that leaves something to do, else 0.
+    static HRESULT PrepareForReroute(QORTyxRelationSnapshotSpecificationIterator& specifications,
+                                     unsigned char& changed);
 };
