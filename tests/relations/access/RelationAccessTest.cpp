@@ -347,6 +347,11 @@ TEST(StatusCompilation, CombinesTheStatusesOfARelationAndOfItsContext)
             EXPECT_EQ(QORTyxStatusCompilationServices::CompileRemoteStatus(O(i), O(j)), O(remote[i][j]))
                 << i << " " << j;
     }
+    // The numbers themselves give the same cells.
+    for (const int i : {0, 1, 2, 3, 4, 5}) {
+        for (const int j : {0, 1, 2, 3, 4, 5})
+            EXPECT_EQ(QORTyxStatusCompilationServices::CompileRemoteStatus(i, j), remote[i][j]) << i << " " << j;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "varnholt/relations/access/QORTyxStatusCompilationServices.h"
 
+#include "varnholt/platform/errors/Assertions.h"
+
 #include <initializer_list>
 
 namespace {
@@ -41,4 +43,11 @@ QORTyxOccurrenceStatus QORTyxStatusCompilationServices::CompileRemoteStatus(QORT
 {
     using enum QORTyxOccurrenceStatus;
     return Worse(first, second, {Unknown, Broken, Substituted, Inconsistent, Unsynchronized});
+}
+
+int QORTyxStatusCompilationServices::CompileRemoteStatus(const int& remoteStatus, const int& remoteStatusOfContext)
+{
+    QOR_ASSERT(remoteStatus >= 0 && remoteStatus <= 5 && remoteStatusOfContext >= 0 && remoteStatusOfContext <= 5);
+    return static_cast<int>(CompileRemoteStatus(static_cast<QORTyxOccurrenceStatus>(remoteStatus),
+                                                static_cast<QORTyxOccurrenceStatus>(remoteStatusOfContext)));
 }

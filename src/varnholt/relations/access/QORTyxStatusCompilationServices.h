@@ -15,4 +15,6 @@ public:
                                                             QORTyxRelationSynchroStatus second);
     /// The worse of the two; unknown when either is.
     static QORTyxOccurrenceStatus CompileRemoteStatus(QORTyxOccurrenceStatus first, QORTyxOccurrenceStatus second);
+    /// The same on the numbers of the statuses, each from 0 to 5.
+    static int CompileRemoteStatus(const int& remoteStatus, const int& remoteStatusOfContext);
 };
