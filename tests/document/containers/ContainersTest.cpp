@@ -145,10 +145,11 @@ TEST_F(Containers, AreLoadedOnRequestFromTheirStream)
     QORDocument& document = Open("p.QORPart");
     const QORWTyxContainer container = Applicative(document, "a");
 
-    bool exists = false;
-    bool loaded = true;
+    unsigned char exists = 0;
+    unsigned char loaded = 2;
     QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded);
-    EXPECT_TRUE(exists && !loaded);
+    EXPECT_EQ(exists, 1);
+    EXPECT_EQ(loaded, 0);
     QORStreamArea* area = nullptr;
     ASSERT_EQ(GetStreamFromContainer(container.GetImpl(), area), S_OK);
     EXPECT_TRUE(TakeBytes(area).ends_with("payload"));
@@ -156,7 +157,7 @@ TEST_F(Containers, AreLoadedOnRequestFromTheirStream)
     EXPECT_EQ(container.Load(), S_OK);
     EXPECT_EQ(container.Load(), S_FALSE);
     QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded);
-    EXPECT_TRUE(loaded);
+    EXPECT_EQ(loaded, 1);
 
     QORHandle<DataContainer>(Applicative(document, "denied").GetImpl())->SetLoadState(QORContainerLoadState::Denied);
     EXPECT_EQ(Applicative(document, "denied").Load(), E_ACCESSDENIED);

@@ -35,6 +35,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <type_traits>
 #include <utility>
 
 using namespace varnholt::test;
@@ -130,6 +131,20 @@ TEST_F(Document, IsReadOnlyWhenItsFileCannotBeWritten)
     chmod(path.c_str(), 0444);
     EXPECT_TRUE(Make(path)->ComputeReadOnly());
     EXPECT_FALSE(Make(folder.Path("missing.T"))->ComputeReadOnly());
+}
+
+TEST_F(Document, TakesTheLowBitOfTheReadOnlyFlagAndTellsItsSaveLockAsANumber)
+{
+    QORDocument* document = Make("p");
+    for (const auto& [given, readOnly] : {std::pair<unsigned char, bool>{1, true}, {2, false}, {3, true}, {0, false}}) {
+        document->SetReadOnly(given);
+        EXPECT_EQ(document->DocReadOnly(), readOnly) << int(given);
+    }
+
+    static_assert(std::is_same_v<decltype(document->GetLockSaveState()), short>);
+    EXPECT_EQ(document->GetLockSaveState(), 0);
+    document->LockSave();
+    EXPECT_EQ(document->GetLockSaveState(), 1);
 }
 
 TEST_F(Document, TurnsTheWindowsMeterWhenItsLastEditorCloses)
@@ -373,6 +388,13 @@ TEST_F(UpdateStamp, IsExchangedAndResetBySaving)
     EXPECT_TRUE(document->Dirty());
     document->SetDirty(false);
     EXPECT_FALSE(document->Dirty());
+
+    unsigned char touched = 2;
+    EXPECT_EQ(Stamps::TouchUpdateStamp(document, touched), S_OK);
+    EXPECT_EQ(touched, 1);
+    Stamps::DeactivateUpdateStampStorage(document);
+    EXPECT_EQ(Stamps::TouchUpdateStamp(document, touched), S_FALSE);
+    EXPECT_EQ(touched, 0);
 }
 
 TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)

@@ -147,9 +147,9 @@ HRESULT QORGetApplicativeContainerByType(QORRef<QORBaseUnknown>& container, QORD
 }
 
 HRESULT QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(QORDocument* document, const QORUnicodeString& userId,
-                                                           bool& exists, bool& loaded)
+                                                           unsigned char& exists, unsigned char& loaded)
 {
-    exists = loaded = false;
+    exists = loaded = 0;
     const QORIContainer_var compound = document ? document->GetCompoundContainer() : nullptr;
     if (!compound)
         return S_OK;
@@ -161,8 +161,8 @@ HRESULT QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(QORDocument* document
             continue;
         const QORIPersistStorage_var persistent = member;
         QOR_ASSERT_TEXT(persistent, "!!spPersist");
-        exists = true;
-        loaded = persistent->IsLoaded() == S_OK;
+        exists = 1;
+        loaded = persistent->IsLoaded() == S_OK ? 1 : 0;
         break;
     }
     return S_OK;

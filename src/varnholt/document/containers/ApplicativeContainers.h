@@ -29,8 +29,9 @@ HRESULT QORGetApplicativeContainer(void** container, QORDocument* document, cons
 HRESULT QORGetApplicativeContainerByType(QORRef<QORBaseUnknown>& container, QORDocument* document,
                                          const QORUnicodeString& lateType, bool directOnly);
 
+/// Each output is 1 or 0.
 HRESULT QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(QORDocument* document, const QORUnicodeString& userId,
-                                                           bool& exists, bool& loaded);
+                                                           unsigned char& exists, unsigned char& loaded);
 
 enum class QORContainerStreamVersion { Older = 0, Current = 1 };
 

@@ -248,10 +248,10 @@ void QORDocument::SetClsIdEditor(const IID& classId)
     QOR_ASSERT_TEXT(classId == QORIEditor::ClassId(), "MyClsId == QORIEditor::ClassId()");
 }
 
-void QORDocument::SetReadOnly(bool readOnly)
+void QORDocument::SetReadOnly(unsigned char readOnly)
 {
     if (m_privateData)
-        m_privateData->Set(Flag::ReadOnly, readOnly);
+        m_privateData->Set(Flag::ReadOnly, (readOnly & 1) != 0);
 }
 
 bool QORDocument::DocReadOnly() const
@@ -290,9 +290,9 @@ void QORDocument::LockSave()
         m_privateData->Set(Flag::SaveLocked);
 }
 
-bool QORDocument::GetLockSaveState() const
+short QORDocument::GetLockSaveState() const
 {
-    return m_privateData && m_privateData->Has(Flag::SaveLocked);
+    return m_privateData && m_privateData->Has(Flag::SaveLocked) ? 1 : 0;
 }
 
 bool QORDocument::Dirty()
@@ -302,7 +302,7 @@ bool QORDocument::Dirty()
 
 void QORDocument::SetDirty(bool dirty)
 {
-    bool touched = false;
+    unsigned char touched = 0;
     if (dirty)
         QORTyxDocUpdateStampServices::TouchUpdateStamp(this, touched);
     else

@@ -83,7 +83,8 @@ public:
 
     // State
 
-    void SetReadOnly(bool readOnly);
+    /// Only the low bit of the flag counts.
+    void SetReadOnly(unsigned char readOnly);
     bool DocReadOnly() const;
     /// Also makes the document read-only when its file may not be written.
     bool ComputeReadOnly();
@@ -91,7 +92,8 @@ public:
     bool IsSaved() const;
     /// Refuses every later save.
     void LockSave();
-    bool GetLockSaveState() const;
+    /// 1 once the saves are refused, else 0.
+    short GetLockSaveState() const;
     virtual bool Dirty();
     /// True is an undoable modification; false declares the document equal to its file.
     void SetDirty(bool dirty);

@@ -108,11 +108,12 @@ HRESULT QORDocumentPrivateData::RepairUpdateStampStorage()
     return E_FAIL;
 }
 
-HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, bool& touched, bool descriptorFlag)
+HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, unsigned char& touched,
+                                                       bool descriptorFlag)
 {
     QORDocumentPrivateData* data = LiveDataOf(document);
     const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, true) : E_FAIL;
-    touched = result == S_OK;
+    touched = result == S_OK ? 1 : 0;
     return result;
 }
 

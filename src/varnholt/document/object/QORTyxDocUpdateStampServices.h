@@ -13,8 +13,8 @@ class QORDocument;
 /// document's stream descriptor.
 class QORTyxDocUpdateStampServices {
 public:
-    /// A touch that undo takes back.
-    static HRESULT TouchUpdateStamp(QORDocument* document, bool& touched, bool descriptorFlag = true);
+    /// A touch that undo takes back. `touched` is 1 when the touch answered S_OK, else 0.
+    static HRESULT TouchUpdateStamp(QORDocument* document, unsigned char& touched, bool descriptorFlag = true);
     /// A touch by the undo engine itself, which keeps the previous stamp.
     static HRESULT TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp, bool descriptorFlag = true);
     static HRESULT TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag = true);

@@ -161,7 +161,9 @@ bool Ext::Dirty(bool force)
     if (force || (dirty && !m_state.dirtyPropagated)) {
         TraceForeign(document, TraceStep::Inside, S_OK, "Is going to mark the repRef dirty (TouchUpdateStamp) ");
         if (!document->IsNull()) {
-            const HRESULT result = QORTyxDocUpdateStampServices::TouchUpdateStamp(document, dirty);
+            unsigned char touched = 0;
+            const HRESULT result = QORTyxDocUpdateStampServices::TouchUpdateStamp(document, touched);
+            dirty = touched != 0;
             TraceForeign(document, TraceStep::Inside, S_OK, "Is TouchUpdateStamp on RepRef successfull ? ", result);
             // While stamps are switched off, the modification is still to be told at the next question.
             m_state.dirtyPropagated = dirty;
