@@ -115,7 +115,12 @@ TEST(Editability, ASwitchHoldsFromTheNextStartUnlessTheSettingIsLocked)
     EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{1}), S_FALSE);
     EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{5}), S_OK);
     EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{1});
+    char locked = 2;
+    EXPECT_EQ(QOREditabilityManager::Get().GetLock(locked), S_OK);
+    EXPECT_EQ(locked, 0);
     ASSERT_EQ(QOREditabilityManager::Get().Lock(), S_OK);
+    EXPECT_EQ(QOREditabilityManager::Get().GetLock(locked), S_OK);
+    EXPECT_EQ(locked, 1);
     EXPECT_EQ(QOREditabilityManager::Get().SwitchEditabilityConfiguration(Configuration{2}), E_FAIL);
 
     QOREditabilityManager::DeleteEditabilityManager();

@@ -51,6 +51,17 @@ TEST(DocumentNotification, KnowsItsOwnClassAndTheFamilyButNothingBetween)
     EXPECT_EQ(notification.GiveContainer(), nullptr);
 }
 
+TEST(SaveLoadNotification, KeepsItsSaveFlagAsTheOctetGiven)
+{
+    QORSaveLoadNotification notification;
+    EXPECT_EQ(notification.IsASaveNotification(), 0);
+    notification.SetSaveNotification(2);
+    const QORSaveLoadNotification copy = notification;
+    EXPECT_EQ(copy.IsASaveNotification(), 2);
+    notification.SetSaveNotification();
+    EXPECT_EQ(notification.IsASaveNotification(), 1);
+}
+
 TEST(SpecNotification, StartsThePathOfAModificationWithItsObject)
 {
     QORBaseUnknown object;

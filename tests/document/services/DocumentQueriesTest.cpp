@@ -14,6 +14,7 @@
 #include "varnholt/document/services/QORDocumentPersistancyServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/services/QORTYXPrivateServices.h"
+#include "varnholt/document/services/QORTyxAutoSaveManager.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/document/session/GubTyxSession.h"
 #include "varnholt/naming/link_table/QORLinkTableServices.h"
@@ -214,6 +215,21 @@ TEST(ByteOrder, IsReversedInEachWidth)
     UnixFormat(longValue);
     EXPECT_EQ(shortValue, 0x0201);
     EXPECT_EQ(longValue, 0x04030201);
+}
+
+TEST(WarmStart, RefusesAndLeavesTheOctetsOfItsCallersAlone)
+{
+    unsigned char active = 2;
+    unsigned char available = 2;
+    EXPECT_EQ(QORTyxWarmStartServices::IsActive(active), E_UNEXPECTED);
+    EXPECT_EQ(QORTyxWarmStartServices::IsAvailable(available), E_UNEXPECTED);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(available, 2);
+    QORTyxAutoSaveManager::QORWarmStartRunning(1);
+    for (const unsigned char running :
+         {QORTyxAutoSaveManager::QORAutoSaveRunning(), QORTyxAutoSaveManager::QORWarmStartRunning(),
+          QORTyxAutoSaveManager::IsNewTransactionForWarmStart()})
+        EXPECT_EQ(running, 0);
 }
 
 class LinkedDocuments : public SessionTest {

@@ -248,9 +248,13 @@ TEST_F(Session, KeepsTheFirstSaveLoadErrorThatIsNoWarningAndReportsAll)
     varnholt::ClearSaveLoadError();
     EXPECT_EQ(varnholt::GetSaveLoadError(), nullptr);
 
+    session->SetDataTransferAborted(0);
     session->SetDataTransferAborted(2);
     EXPECT_EQ(session->IsDataTransferAborted(), 2) << "the flag is kept as given";
-    EXPECT_EQ(IncidentKeys(), (Lines{"W1", "W2", "E1", "E2", "ERR_TYX_0014"}));
+    EXPECT_EQ(IncidentKeys(), (Lines{"W1", "W2", "E1", "E2", "ERR_TYX_0014"})) << "only a set flag is an error";
+    const QORRef<QORError> aborted = FindIncident("ERR_TYX_0014");
+    EXPECT_STREQ(aborted->GetMsgCatalog(), "QORDVSaveLoadError");
+    EXPECT_EQ(aborted->GetInformationOnErrorType(), QORErrorType::Error);
     EXPECT_EQ(QORIReporter_var(session)->ListReportedInfos()->Size(), 5);
     QORSession::Delete_Session(kName);
     EXPECT_EQ(IncidentKeys(), Lines{});

@@ -36,4 +36,21 @@ TEST_F(ExtensionAdapter, SubscribesAndIsNamedAsItsObject)
               QORILinkableObject_var(&container)->GetName_B(QORNameKind::Complete));
 }
 
+TEST_F(ExtensionAdapter, AnswersTheAreasOfALinkableObjectNeutrallyWithOctets)
+{
+    DataContainer& container = AddData(NewDocument(), "Geometry", "x");
+    const QORHandle<Watcher> watcher(&container);
+    QORListValQORUnicodeString areas{"kept"};
+    unsigned char flag = 2;
+    watcher->ListSupportedAreasIdentifier(areas, flag);
+    EXPECT_EQ(flag, 2);
+    EXPECT_EQ(areas.Size(), 1);
+    EXPECT_EQ(watcher->IsAFilledArea("kept"), 0);
+
+    QORDocument& document = NewDocument();
+    document.ListSupportedAreasIdentifier(areas, flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(areas.Size(), 1);
+}
+
 }  // namespace

@@ -81,15 +81,23 @@ TEST_F(PCSServices, PrepareTheVisualisationElseAnAuthoredOneElseTheIndex)
             EXPECT_TRUE(static_cast<QORRuzBepUrlUsageLoadingCtx&>(*context).IsLocalVaultCachingEnabled());
             EXPECT_EQ(context->GetResource().stamp, 7);
         }
-        couples.Append(IDURLCouple2(object, untouched, !*prepared));
+        couples.Append(IDURLCouple2(object, untouched, *prepared ? 0 : 2));
     }
 
     EXPECT_EQ(Services::FillTheIDURLCouplesForVisuMode2(couples), S_OK);
     for (int i = 0; i < std::ssize(cases); ++i) {
         const IDURLCouple2& couple = couples[i];
-        EXPECT_EQ(couple.GetValidity(), *cases[i].prepared != 0);
+        EXPECT_EQ(couple.GetValidity(), *cases[i].prepared ? 1 : 0);
         EXPECT_EQ(StreamOf(couple.GetUrl()), *cases[i].prepared ? cases[i].prepared : StreamOf(untouched));
     }
+}
+
+TEST_F(PCSServices, AnswerTheirFlagsAsOctets)
+{
+    EXPECT_EQ(IDURLCouple2({}, {}, 2).GetValidity(), 2);
+    unsigned char above = 2;
+    EXPECT_EQ(Services::IsOverallCostOfDocumentProjectionAbovePcsAcceptance(NewDocument(), above), E_NOTIMPL);
+    EXPECT_EQ(above, 0);
 }
 
 TEST_F(PCSServices, FindTheLoadedDocumentOfTheFirstKeyThatHasOne)

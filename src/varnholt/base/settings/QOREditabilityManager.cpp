@@ -200,11 +200,11 @@ HRESULT QOREditabilityManager::Unlock()
     return ChangeLock(&QORSettingRepository::Unlock);
 }
 
-HRESULT QOREditabilityManager::GetLock(bool& locked) const
+HRESULT QOREditabilityManager::GetLock(char& locked) const
 {
     const QORSettingRepository* settings = Settings();
     if (!settings)
         return E_FAIL;
-    locked = settings->IsLocked(kConfigurationSetting);
+    locked = settings->IsLocked(kConfigurationSetting) ? 1 : 0;
     return S_OK;
 }

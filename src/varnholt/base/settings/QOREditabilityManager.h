@@ -51,7 +51,8 @@ public:
     /// The lock on the configuration's setting.
     HRESULT Lock();
     HRESULT Unlock();
-    HRESULT GetLock(bool& locked) const;
+    /// `locked` is 1 while the configuration setting is locked, else 0.
+    HRESULT GetLock(char& locked) const;
 
 private:
     QOREditabilityManager();

@@ -204,10 +204,11 @@ class QORSaveLoadNotification : public QORNotification {
 public:
     void Feed(QORDocument* document) { m_document = document; }
     QORDocument* GetDoc() const { return m_document; }
-    void SetSaveNotification(bool isSave = true) { m_isSave = isSave; }
-    bool IsASaveNotification() const { return m_isSave; }
+    /// The save flag is an octet, kept as it is given.
+    void SetSaveNotification(unsigned char isSave = 1) { m_isSave = isSave; }
+    unsigned char IsASaveNotification() const { return m_isSave; }
 
 private:
     QORDocument* m_document = nullptr;
-    bool m_isSave = false;
+    unsigned char m_isSave = 0;
 };

@@ -193,7 +193,7 @@ public:
     QORDocument* GetDocument() override { return this; }
     using QORObject::GetIdentifier;
     virtual void GetIdentifier(const _SEQUENCE_octet& /*identifier*/, bool /*hasUuid*/) {}
-    void ListSupportedAreasIdentifier(QORListValQORUnicodeString& /*areas*/, bool& flag) override { flag = true; }
+    void ListSupportedAreasIdentifier(QORListValQORUnicodeString& /*areas*/, unsigned char& flag) override { flag = 1; }
     /// Not supported.
     QORListValQORBaseUnknown_var ExternalBindPointedObjects(const char* interfaceName, QORIBindParameters*) override;
 

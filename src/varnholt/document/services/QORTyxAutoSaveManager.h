@@ -28,10 +28,10 @@ public:
     HRESULT Save() { return E_UNEXPECTED; }
 
     static int QORAutoSaveAndWarmStartSetting() { return 0; }
-    static bool QORAutoSaveRunning() { return false; }
-    static bool QORWarmStartRunning() { return false; }
-    static void QORWarmStartRunning(bool /*running*/) {}
-    static bool IsNewTransactionForWarmStart() { return false; }
+    static unsigned char QORAutoSaveRunning() { return 0; }
+    static unsigned char QORWarmStartRunning() { return 0; }
+    static void QORWarmStartRunning(unsigned char /*running*/) {}
+    static unsigned char IsNewTransactionForWarmStart() { return 0; }
 };
 
 /// The entry points of the warm start, which this library does not do either.
@@ -40,8 +40,8 @@ public:
     static HRESULT Activate() { return E_UNEXPECTED; }
     static HRESULT Deactivate() { return E_UNEXPECTED; }
     static HRESULT CommitTransaction() { return E_UNEXPECTED; }
-    static HRESULT IsActive(bool& /*active*/) { return E_UNEXPECTED; }
-    static HRESULT IsAvailable(bool& /*available*/) { return E_UNEXPECTED; }
+    static HRESULT IsActive(unsigned char& /*active*/) { return E_UNEXPECTED; }
+    static HRESULT IsAvailable(unsigned char& /*available*/) { return E_UNEXPECTED; }
 };
 
 /// Base of the modifications that other libraries log for a warm start.

@@ -37,9 +37,10 @@ public:
     virtual _SEQUENCE_octet GetAdditionalInfos() = 0;
 
     /// Areas in which an object may keep names for its modeler.
-    virtual void ListSupportedAreasIdentifier(QORListValQORUnicodeString& areas, bool& hasAreas) = 0;
-    virtual bool IsAFilledArea(const QORUnicodeString& area) = 0;
-    virtual void FillArea(const QORUnicodeString& area, const _SEQUENCE_octet& name, bool overwrite) = 0;
+    virtual void ListSupportedAreasIdentifier(QORListValQORUnicodeString& areas, unsigned char& hasAreas) = 0;
+    /// 1 when the area holds a name, else 0.
+    virtual unsigned char IsAFilledArea(const QORUnicodeString& area) = 0;
+    virtual void FillArea(const QORUnicodeString& area, const _SEQUENCE_octet& name, unsigned char overwrite) = 0;
     virtual _SEQUENCE_octet GetStoredName(const QORUnicodeString& area) = 0;
     virtual QORListValQORBaseUnknown_var ExternalBindPointedObjects(const char* interfaceName,
                                                                     QORIBindParameters* parameters) = 0;

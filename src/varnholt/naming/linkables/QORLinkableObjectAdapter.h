@@ -19,9 +19,9 @@ public:
     _SEQUENCE_octet GetLastModificationId() override { return {}; }
     _SEQUENCE_octet GetAdditionalInfos() override { return {}; }
 
-    void ListSupportedAreasIdentifier(QORListValQORUnicodeString&, bool& hasAreas) override { hasAreas = false; }
-    bool IsAFilledArea(const QORUnicodeString&) override { return false; }
-    void FillArea(const QORUnicodeString&, const _SEQUENCE_octet&, bool) override {}
+    void ListSupportedAreasIdentifier(QORListValQORUnicodeString&, unsigned char& hasAreas) override { hasAreas = 0; }
+    unsigned char IsAFilledArea(const QORUnicodeString&) override { return 0; }
+    void FillArea(const QORUnicodeString&, const _SEQUENCE_octet&, unsigned char) override {}
     _SEQUENCE_octet GetStoredName(const QORUnicodeString&) override { return {}; }
     QORListValQORBaseUnknown_var ExternalBindPointedObjects(const char*, QORIBindParameters*) override { return {}; }
 };

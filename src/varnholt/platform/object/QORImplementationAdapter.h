@@ -26,9 +26,13 @@ public:
     virtual QORDocument* GetDocument() { return nullptr; }
     virtual _SEQUENCE_octet GetLocatorType() { return {}; }
     virtual _SEQUENCE_octet GetAdditionalInfos() { return {}; }
-    virtual void ListSupportedAreasIdentifier(QORListValQORUnicodeString& /*areas*/, bool& /*flag*/) {}
-    virtual bool IsAFilledArea(const QORUnicodeString& /*area*/) { return false; }
-    virtual void FillArea(const QORUnicodeString& /*area*/, const _SEQUENCE_octet& /*content*/, bool /*flag*/) {}
+    /// Leaves both outputs as they are.
+    virtual void ListSupportedAreasIdentifier(QORListValQORUnicodeString& /*areas*/, unsigned char& /*flag*/) {}
+    /// 1 when the area holds a name, else 0.
+    virtual unsigned char IsAFilledArea(const QORUnicodeString& /*area*/) { return 0; }
+    virtual void FillArea(const QORUnicodeString& /*area*/, const _SEQUENCE_octet& /*content*/, unsigned char /*flag*/)
+    {
+    }
     virtual _SEQUENCE_octet GetStoredName(const QORUnicodeString& /*area*/) { return {}; }
     virtual QORListValQORBaseUnknown_var ExternalBindPointedObjects(const char* /*interfaceName*/, QORIBindParameters*)
     {

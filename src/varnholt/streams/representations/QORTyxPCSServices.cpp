@@ -30,7 +30,7 @@ QORDocument* FindLoadedDocument(const QORTyxComponentStreamsAccess& access, cons
 
 }  // namespace
 
-IDURLCouple2::IDURLCouple2(QORRef<QORBaseUnknown> id, QORRef<QORRuzBepUrlUsageCtx> url, bool validity)
+IDURLCouple2::IDURLCouple2(QORRef<QORBaseUnknown> id, QORRef<QORRuzBepUrlUsageCtx> url, unsigned char validity)
     : m_id(std::move(id))
     , m_url(std::move(url))
     , m_validity(validity)
@@ -74,7 +74,7 @@ HRESULT QORTyxPCSServices::FillTheIDURLCouplesForVisuMode2(QORQuvArray<IDURLCoup
 {
     for (IDURLCouple2& couple : couples) {
         QORRef<QORRuzBepUrlUsageCtx> context = couple.GetUrl();
-        couple.SetValidity(SUCCEEDED(GetURLForVisuMode2(couple.GetId().Get(), context)));
+        couple.SetValidity(SUCCEEDED(GetURLForVisuMode2(couple.GetId().Get(), context)) ? 1 : 0);
         couple.SetUrl(std::move(context));
     }
     return S_OK;
@@ -105,9 +105,9 @@ int QORTyxPCSServices::GetFirstLoadedDocumentWithPriority(const QORComponentId& 
     return kNoneLoaded;
 }
 
-HRESULT QORTyxPCSServices::IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument&, bool& above)
+HRESULT QORTyxPCSServices::IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument&, unsigned char& above)
 {
-    above = false;
+    above = 0;
     return E_NOTIMPL;
 }
 

@@ -16,14 +16,15 @@ class QORUuid;
 class IDURLCouple2 {
 public:
     IDURLCouple2() = default;
-    IDURLCouple2(QORRef<QORBaseUnknown> id, QORRef<QORRuzBepUrlUsageCtx> url, bool validity);
+    IDURLCouple2(QORRef<QORBaseUnknown> id, QORRef<QORRuzBepUrlUsageCtx> url, unsigned char validity);
 
     const QORRef<QORBaseUnknown>& GetId() const { return m_id; }
     const QORRef<QORRuzBepUrlUsageCtx>& GetUrl() const { return m_url; }
-    bool GetValidity() const { return m_validity; }
+    /// 1 once a context was prepared, else 0.
+    unsigned char GetValidity() const { return m_validity; }
     void SetId(QORRef<QORBaseUnknown> id) { m_id = std::move(id); }
     void SetUrl(QORRef<QORRuzBepUrlUsageCtx> url) { m_url = std::move(url); }
-    void SetValidity(bool validity) { m_validity = validity; }
+    void SetValidity(unsigned char validity) { m_validity = validity; }
 
     /// Both fail unless the object is a simple component.
     HRESULT GetPLMID(QORPLMID& identifier) const;
@@ -32,7 +33,7 @@ public:
 private:
     QORRef<QORBaseUnknown> m_id;
     QORRef<QORRuzBepUrlUsageCtx> m_url;
-    bool m_validity = false;
+    unsigned char m_validity = 0;
 };
 
 /// Reaches the visualisation data of components without loading them.
@@ -54,7 +55,7 @@ public:
                                                   QORDocument*& document);
 
     // Not supported: E_NOTIMPL.
-    static HRESULT IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument& document, bool& above);
+    static HRESULT IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument& document, unsigned char& above);
     static HRESULT RetrieveDocumentAndContainersPersistencySize(const QORUnicodeString& documentName,
                                                                 long long& totalSize,
                                                                 QORListValQORTyxTupleUserIdLateTypeSize& containers);
