@@ -8,6 +8,7 @@
 #include "varnholt/exchange/import_export/QORTyxExporterTable.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportManager.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
+#include "varnholt/exchange/import_export/QORTyxImporterTable.h"
 #include "varnholt/exchange/import_export/QORTyxSelectorTable.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/object/Registration.h"
@@ -134,6 +135,30 @@ TEST_F(DeclarationLookup, AnExporterOfTheRoleComesBeforeOneWithoutRole)
 
     EXPECT_EQ(table.GetExporter(m_part, "", "u", "", nullptr, location, first), E_INVALIDARG);
     EXPECT_FALSE(FindIncident("ERR_TYX_0201"));
+}
+
+TEST_F(DeclarationLookup, TellTheirGenerationFlagsAsOctets)
+{
+    const std::string type = m_types.typeName.ToStdString();
+    Declare("Exporter[LookedUpExporter] From[" + type
+            + ", QORData] Generates[e, u, GenSyncSD] On[ILB]\n"
+              "Exporter[OtherExporter] From["
+            + type + ", QORData] Generates[f, u, r, GenAsyncSD] On[ILB]\n");
+    unsigned char generates = 2;
+    auto& exporters = QORTyxSessionPrivateData::GetRef().GetExporterTable();
+    EXPECT_EQ(exporters.GetSDGenerationStatusForQORData(m_part, generates), S_OK);
+    EXPECT_EQ(generates, 1);
+
+    QORTyxImporterTable importers;
+    ASSERT_EQ(importers.ReadCurrentLine("From[txt, Text] On[File] GenerateFileInCache", "LookedUpImporter"), S_OK);
+    ASSERT_EQ(importers.ReadCurrentLine("From[txt, Kept] On[File] GenerateFileInCache[no]", "LookedUpImporter"), S_OK);
+    for (const auto& [usage, inCache] : {std::pair{"Text", 1}, {"Kept", 0}}) {
+        StreamLocation location{};
+        unsigned char fileInCache = 2;
+        QORBaseUnknown_var importer;
+        importers.GetImporter("txt", usage, nullptr, location, fileInCache, importer);
+        EXPECT_EQ(fileInCache, inCache) << usage;
+    }
 }
 
 class DeclarationLookupWithoutCatchUp : public DeclarationLookup {

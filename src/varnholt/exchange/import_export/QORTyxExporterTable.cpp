@@ -101,7 +101,7 @@ HRESULT QORTyxExporterTable::ReadCurrentLine(const QORUnicodeString& text, const
 
     auto declaration = std::make_unique<QORTyxExporterData>();
     declaration->key = key;
-    declaration->generatesSynchronousSD = sdMode == kSynchronousMode;
+    declaration->generatesSynchronousSD = sdMode == kSynchronousMode ? 1 : 0;
     const HRESULT result = Add(line, std::move(declaration), errors);
     if (result == S_OK && QORFepXmlTraces::IsActive()) {
         if (!_RegisteredInTable.IsEmpty())
@@ -155,9 +155,9 @@ HRESULT QORTyxExporterTable::TryKey(const DeclarationKey& key, const QORTyxImpor
     return GetCreatedObject(*declaration, QORITyxExporter::ClassId(), exporter);
 }
 
-HRESULT QORTyxExporterTable::GetSDGenerationStatusForQORData(const QORComponentId& component, bool& generates)
+HRESULT QORTyxExporterTable::GetSDGenerationStatusForQORData(const QORComponentId& component, unsigned char& generates)
 {
-    generates = false;
+    generates = 0;
     QORUnicodeString typeName;
     QOR_RETURN_IF_FAILED(GetModelerTypeName(component, typeName));
     QOR_RETURN_IF_FAILED(BuildHT());
@@ -169,7 +169,8 @@ HRESULT QORTyxExporterTable::GetSDGenerationStatusForQORData(const QORComponentI
             || key.role == tyx_cst().ZYREXGubINZil)
             continue;
         isDeclared = true;
-        generates = generates || static_cast<const QORTyxExporterData&>(*declaration).generatesSynchronousSD;
+        if (static_cast<const QORTyxExporterData&>(*declaration).generatesSynchronousSD)
+            generates = 1;
     }
     return YesOrNo(isDeclared);
 }

@@ -27,7 +27,7 @@ public:
                         QORBaseUnknown_var& exporter);
 
     /// Whether an exporter of the component's "QORData" generates its stream synchronously. S_FALSE without exporter.
-    HRESULT GetSDGenerationStatusForQORData(const QORComponentId& component, bool& generates);
+    HRESULT GetSDGenerationStatusForQORData(const QORComponentId& component, unsigned char& generates);
 
     /// These append.
     HRESULT ListAllAvailableFormatsAtExport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);

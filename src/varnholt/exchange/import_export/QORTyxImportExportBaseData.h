@@ -43,11 +43,11 @@ struct QORTyxImportExportBaseData {
 };
 
 struct QORTyxExporterData : QORTyxImportExportBaseData {
-    bool generatesSynchronousSD = false;
+    unsigned char generatesSynchronousSD = 0;  ///< 1 when the SD mode is "GenSyncSD"
 };
 
 struct QORTyxImporterData : QORTyxImportExportBaseData {
-    bool generatesFileInCache = false;
+    unsigned char generatesFileInCache = 0;
     QORUnicodeString previewClassName;
 };
 

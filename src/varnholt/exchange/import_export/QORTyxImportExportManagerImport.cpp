@@ -102,7 +102,7 @@ private:
     QORTyxImportExportParameters* m_parameters;
     QORBaseUnknown_var m_importer;
     StreamLocation m_location = StreamLocation::LockBytes;
-    bool m_generatesFileInCache = false;
+    unsigned char m_generatesFileInCache = 0;
 };
 
 }  // namespace

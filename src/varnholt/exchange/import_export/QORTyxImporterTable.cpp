@@ -55,7 +55,7 @@ HRESULT QORTyxImporterTable::ReadCurrentLine(const QORUnicodeString& text, const
         if (cell.Is("From")) {
             ReadFrom(line, cell, key);
         } else if (cell.Is("GenerateFileInCache")) {
-            declaration->generatesFileInCache = cell.GetValue() != "no";
+            declaration->generatesFileInCache = cell.GetValue() != "no" ? 1 : 0;
         } else if (cell.Is("WithPreview")) {
             declaration->previewClassName = cell.GetValue().value_or("");
             if (declaration->previewClassName.IsEmpty())
@@ -92,7 +92,7 @@ HRESULT QORTyxImporterTable::GetImporterObject(Declaration& declaration, QORBase
 
 HRESULT QORTyxImporterTable::GetImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
                                          const QORTyxImportExportParameters*, StreamLocation& location,
-                                         bool& generatesFileInCache, QORBaseUnknown_var& importer)
+                                         unsigned char& generatesFileInCache, QORBaseUnknown_var& importer)
 {
     importer.Reset();
     Declaration* declaration = nullptr;

@@ -21,7 +21,7 @@ public:
     /// The importer answers QORITyxImporter or QORITyxImporter2. E_FAIL when none is declared.
     HRESULT GetImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
                         const QORTyxImportExportParameters* parameters, StreamLocation& location,
-                        bool& generatesFileInCache, QORBaseUnknown_var& importer);
+                        unsigned char& generatesFileInCache, QORBaseUnknown_var& importer);
     /// E_FAIL when none is declared.
     HRESULT ImportFormatIsAvailable(const QORUnicodeString& extension, const QORUnicodeString& usage);
 

@@ -232,10 +232,10 @@ private:
         if (!m_main->GetDocument())
             return false;
         const QORComponentId& id = m_access.GetComponentId();
+        unsigned char declared = 0;
+        if (QORTyxSessionPrivateData::GetRef().GetExporterTable().GetSDGenerationStatusForQORData(id, declared) == S_OK)
+            return declared != 0;
         bool generates = false;
-        if (QORTyxSessionPrivateData::GetRef().GetExporterTable().GetSDGenerationStatusForQORData(id, generates)
-            == S_OK)
-            return generates;
         bool thumbnail = false;
         QORUnicodeString containerType;
         const HRESULT checked = QORTyxTechnologicalRepStaticServices::CheckSecondaryFormatGeneration(
