@@ -12,6 +12,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORILockBytes2Adapter.h"
 #include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/managers/QORStorageData.h"
@@ -168,6 +169,38 @@ TEST_F(PersistServices, ADocumentWithADamagedDowngradeMarkIsTakenBack)
         EXPECT_EQ(document, nullptr);
         EXPECT_EQ(DocumentCount(), 0);
     }
+}
+
+TEST_F(PersistServices, OnlyAnOpenFromAPathTracesTheStepThatFailed)
+{
+    QORDocument& written = NewDocument();
+    AddData(written, "A", "a");
+    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&written, false);
+    summary->define_properties({{"MinimalVersionToRead", CORBAAny(QORUnicodeString("damaged"))},
+                                {"DownwardOriginLevel", CORBAAny(QORUnicodeString("damaged"))}});
+    const std::string path = SaveAs(written, "a.QORPart");
+    RestartSession();
+
+    QORFepXmlTraces::StartTrace(m_folder.Path());
+    QORDocument* document = nullptr;
+    EXPECT_EQ(QORDocumentServices::Open(path, document), E_FAIL);  // through the vault's opener
+    EXPECT_EQ(Loader::Open(nullptr, path, document, {}, false), E_FAIL);
+    EXPECT_EQ(
+        Loader::UnstreamDocumentFromILB2(MemoryLockBytes("unreadable").Get(), FileId("/a", "streamed").Get(), document),
+        E_FAIL);
+    QORFepXmlTraces::StopTrace();
+
+    const std::string xml = ReadFile(m_folder.Path("Traces.xml"));
+    const auto count = [&](std::string_view text) {
+        int found = 0;
+        for (std::size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Error during parse of downgrad Zil-Zil flags"), 2);
+    EXPECT_EQ(count("Exiting UnstreamDocument with RC"), 3);
+    EXPECT_EQ(count("InitializeDocument FAILED "), 1);
+    EXPECT_EQ(count("UnstreamDocument FAILED "), 0);
 }
 
 TEST_F(PersistServices, AFailedOpenFromMemorySparesTheDocumentInSession)

@@ -151,18 +151,24 @@ public:
     HRESULT AttachAndRead(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
     {
         QOR_RETURN_IF_FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document));
-        return Read(id, lockBytes, path);
+        return Read(id, lockBytes, path, FailedStep::Untraced);
     }
 
-    HRESULT Read(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
+    /// Only the open from a path tells the trace which of the two steps failed.
+    enum class FailedStep { Untraced, Traced };
+
+    HRESULT Read(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path, FailedStep failedStep)
     {
+        const bool traced = failedStep == FailedStep::Traced;
         if (const HRESULT result = Loader::UnstreamDocument(m_document, id, lockBytes, m_session, path);
             FAILED(result)) {
-            Trace(result, "UnstreamDocument FAILED ", result);
+            if (traced)
+                Trace(result, "UnstreamDocument FAILED ", result);
             return result;
         }
         if (const HRESULT result = Loader::InitializeDocument(m_document); FAILED(result)) {
-            Trace(result, "InitializeDocument FAILED ", result);
+            if (traced)
+                Trace(result, "InitializeDocument FAILED ", result);
             return result;
         }
         m_valid = true;
@@ -324,7 +330,7 @@ HRESULT QORTyxPrivateLoadPersistServices::Open(QORIDocId* id, const QORUnicodeSt
 
     Opening opening(session, &manager);
     QOR_RETURN_IF_FAILED(opening.TakeFromFile());
-    QOR_RETURN_IF_FAILED(opening.Read(id, nullptr, &path));
+    QOR_RETURN_IF_FAILED(opening.Read(id, nullptr, &path, Opening::FailedStep::Traced));
     document = opening.Document();
     KeepOrMakeReadOnly(*document, readOnly);
     return S_OK;
