@@ -4,6 +4,9 @@
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+#include <string>
+#include <vector>
+
 namespace varnholt::test {
 namespace {
 
@@ -116,6 +119,48 @@ TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheF
     EXPECT_EQ(face->GetComponent(ofFeature), document->GetComponent(ofDocument));
     EXPECT_EQ(ofFeature.Get(), ofDocument.Get());
     EXPECT_EQ(face->LoadGlobally(), document->LoadGlobally());
+}
+
+TEST_F(Features, KeepTheirNumbersAndOrderWhenANewOneComesFarBeyondTheFewLeft)
+{
+    QORDocument& part = NewDocument();
+    FeatureContainer& features = *FeatureContainer::Of(part);
+    std::vector<Feature*> made;
+    for (int i = 0; i < 200; ++i)
+        made.push_back(&AddFeature(part, ("f" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 190; ++i)
+        ASSERT_EQ(made[i]->Delete(), S_OK);
+    Feature& newcomer = AddFeature(part, "newcomer");
+    ASSERT_EQ(newcomer.GetNumber(), 201u);
+
+    const auto names = [](const FeatureContainer& container) {
+        std::vector<std::string> found;
+        for (Feature* feature : container.GetFeatures())
+            found.push_back(feature->GetAlias().ConvertToUTF8());
+        return found;
+    };
+    std::vector<std::string> expected;
+    for (int i = 190; i < 200; ++i)
+        expected.push_back("f" + std::to_string(i));
+    expected.push_back("newcomer");
+    EXPECT_EQ(names(features), expected);
+    EXPECT_EQ(features.FindFeature(201u), &newcomer);
+    EXPECT_EQ(features.FindFeature(191u), made[190]);
+    EXPECT_EQ(features.FindFeature(190u), nullptr);
+    ASSERT_EQ(made[195]->Delete(), S_OK);
+    EXPECT_EQ(features.FindFeature(196u), nullptr);
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(names(features), expected);
+
+    SaveAs(part, "part.QORPart");
+    RestartSession();
+    FeatureContainer& read = *FeatureContainer::Of(Open("part.QORPart"));
+    EXPECT_EQ(names(read), expected);
+    ASSERT_NE(read.FindFeature(201u), nullptr);
+    EXPECT_EQ(read.FindFeature(201u)->GetAlias(), "newcomer");
+    EXPECT_EQ(AddFeature(*read.GetDocument(), "later").GetNumber(), 202u);
+    expected.push_back("later");
+    EXPECT_EQ(names(read), expected);
 }
 
 TEST(FeatureIdentifiers, ReadBothForms)

@@ -66,6 +66,89 @@ public:
 
 }  // namespace
 
+bool FeaturesByNumber::FitsTheVector(std::uint32_t number) const
+{
+    // Room for twice the features, and a few more, leaves at least one place in three in use.
+    constexpr std::size_t kSlack = 64;
+    return number < m_dense.size() || number <= 2 * m_count + kSlack;
+}
+
+Feature* FeaturesByNumber::Find(std::uint32_t number) const
+{
+    if (number < m_dense.size() && m_dense[number])
+        return m_dense[number].Get();
+    if (m_sparse.empty())
+        return nullptr;
+    const auto found = m_sparse.find(number);
+    return found == m_sparse.end() ? nullptr : found->second.Get();
+}
+
+bool FeaturesByNumber::Insert(Feature& feature)
+{
+    const std::uint32_t number = feature.GetNumber();
+    if (Find(number))
+        return false;
+    if (!FitsTheVector(number)) {
+        m_sparse.emplace(number, &feature);
+    } else {
+        if (number >= m_dense.size())
+            m_dense.resize(std::size_t{number} + 1);
+        m_dense[number] = &feature;
+    }
+    ++m_count;
+    return true;
+}
+
+void FeaturesByNumber::Erase(std::uint32_t number)
+{
+    if (number < m_dense.size() && m_dense[number]) {
+        m_dense[number].Reset();
+        while (!m_dense.empty() && !m_dense.back())
+            m_dense.pop_back();
+    } else if (m_sparse.erase(number) == 0) {
+        return;
+    }
+    --m_count;
+}
+
+template <class Visit>
+void FeaturesByNumber::VisitInNumberOrder(Visit visit) const
+{
+    auto next = m_sparse.begin();
+    for (std::size_t number = 0; number < m_dense.size(); ++number) {
+        for (; next != m_sparse.end() && next->first < number; ++next)
+            visit(*next->second);
+        if (m_dense[number])
+            visit(*m_dense[number]);
+    }
+    for (; next != m_sparse.end(); ++next)
+        visit(*next->second);
+}
+
+template <class BeforeRelease>
+void FeaturesByNumber::ReleaseAll(BeforeRelease beforeRelease)
+{
+    // The sparse numbers lie beyond the dense ones or among them: newest first means by decreasing number over both.
+    auto sparse = m_sparse.rbegin();
+    for (std::size_t number = m_dense.size(); number-- > 0;) {
+        for (; sparse != m_sparse.rend() && sparse->first > number; ++sparse) {
+            beforeRelease(*sparse->second);
+            sparse->second.Reset();
+        }
+        if (QORRef<Feature>& feature = m_dense[number]) {
+            beforeRelease(*feature);
+            feature.Reset();
+        }
+    }
+    for (; sparse != m_sparse.rend(); ++sparse) {
+        beforeRelease(*sparse->second);
+        sparse->second.Reset();
+    }
+    m_dense.clear();
+    m_sparse.clear();
+    m_count = 0;
+}
+
 FeatureContainer* FeatureContainer::Of(QORDocument& document, const QORUnicodeString& userId)
 {
     DataContainer* container = Open(document, userId);
@@ -92,8 +175,7 @@ Feature* FeatureContainer::FindFeature(const QORUnicodeString& name) const
 
 Feature* FeatureContainer::FindFeature(std::uint32_t number) const
 {
-    const auto found = m_features.find(number);
-    return found == m_features.end() ? nullptr : found->second.Get();
+    return m_features.Find(number);
 }
 
 Feature* FeatureContainer::FindFeature(FeatureKey key) const
@@ -114,39 +196,39 @@ std::uint32_t FeatureContainer::NewGeneration()
 std::vector<Feature*> FeatureContainer::GetFeatures(const Feature* parent) const
 {
     std::vector<Feature*> features;
-    for (const auto& [number, feature] : m_features) {
-        if (feature->GetParent() == parent)
-            features.push_back(feature.Get());
-    }
+    m_features.VisitInNumberOrder([&](Feature& feature) {
+        if (feature.GetParent() == parent)
+            features.push_back(&feature);
+    });
     return features;
 }
 
 QORMemberSequence FeatureContainer::ListMembers(const char* interfaceName)
 {
     QORMemberSequence members = DataContainer::ListMembers(interfaceName);
-    for (const auto& [number, feature] : m_features) {
-        if (QORBaseUnknown* member = feature->QueryInterface(interfaceName))
+    m_features.VisitInNumberOrder([&](Feature& feature) {
+        if (QORBaseUnknown* member = feature.QueryInterface(interfaceName))
             members.push_back(QORBaseUnknown_var::Adopt(member));
-    }
+    });
     return members;
 }
 
 void FeatureContainer::Init(bool /*isNew*/)
 {
-    for (const auto& [number, feature] : m_features) {
-        for (const FeatureLink::Owner& link : feature->m_links)
+    m_features.VisitInNumberOrder([](const Feature& feature) {
+        for (const FeatureLink::Owner& link : feature.m_links)
             link->Attach();
-    }
+    });
 }
 
 void FeatureContainer::SetMember(Feature& feature, bool member)
 {
     if (member) {
-        m_features.emplace(feature.GetNumber(), &feature);
+        m_features.Insert(feature);
         ChainByName(feature);
     } else {
         UnchainByName(feature);
-        m_features.erase(feature.GetNumber());
+        m_features.Erase(feature.GetNumber());
     }
 }
 
@@ -211,26 +293,21 @@ QORITyxComponentObject* FeatureContainer::GetDocumentInComponent()
 
 void FeatureContainer::DropFeatures()
 {
-    for (const auto& [number, feature] : m_features)
-        feature->m_links.clear();
+    m_features.VisitInNumberOrder([](Feature& feature) { feature.m_links.clear(); });
     m_byName.clear();
-    // Newest first, so that no feature is the last to hold a long chain of parents. A feature that goes leaves its
-    // place empty, as if it had been taken out, and the places go together at the end.
-    for (auto& [number, feature] : m_features | std::views::reverse) {
-        feature->m_alive = false;
-        feature.Reset();
-    }
-    m_features.clear();
+    // Newest first, so that no feature is the last to hold a long chain of parents.
+    m_features.ReleaseAll([](Feature& feature) { feature.m_alive = false; });
 }
 
 HRESULT FeatureContainer::Write(QORStreamDefinition& stream)
 {
     stream.WriteUInt(m_lastNumber).WriteUInt(m_lastStamp).WriteSize(m_features.size());
-    for (const auto& [number, feature] : m_features) {
-        stream.WriteUInt(number).WriteUInt(feature->GetParent() ? feature->GetParent()->GetNumber() : kNoParent);
-        stream.WriteUInt(feature->m_generation);
-        feature->Write(stream);
-    }
+    m_features.VisitInNumberOrder([&](const Feature& feature) {
+        stream.WriteUInt(feature.GetNumber())
+            .WriteUInt(feature.GetParent() ? feature.GetParent()->GetNumber() : kNoParent);
+        stream.WriteUInt(feature.m_generation);
+        feature.Write(stream);
+    });
     return stream.GetResult();
 }
 

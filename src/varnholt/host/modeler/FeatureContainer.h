@@ -5,8 +5,37 @@
 
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace varnholt::host {
+
+/// The features of a container by number. The numbers that a container gives follow each other, so most features sit in
+/// a vector at their number; a number far beyond the others, as a file may hold, goes to a map, which keeps the memory
+/// in proportion to the features. It holds a reference on each.
+class FeaturesByNumber {
+public:
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+
+    /// Null when there is none.
+    Feature* Find(std::uint32_t number) const;
+    /// False, and nothing changed, when the number has one already.
+    bool Insert(Feature& feature);
+    void Erase(std::uint32_t number);
+    /// Visits every feature by increasing number. The visit may not add or take out features.
+    template <class Visit>
+    void VisitInNumberOrder(Visit visit) const;
+    /// Releases every feature, newest first, each leaving its place empty before the next goes; then empties.
+    template <class BeforeRelease>
+    void ReleaseAll(BeforeRelease beforeRelease);
+
+private:
+    bool FitsTheVector(std::uint32_t number) const;
+
+    std::vector<QORRef<Feature>> m_dense;  ///< Never ends with an empty place.
+    std::map<std::uint32_t, QORRef<Feature>> m_sparse;
+    std::size_t m_count = 0;
+};
 
 /// An applicative container of Features. It and they are naming contexts: a link name steps through them by number.
 class FeatureContainer : public DataContainer {
@@ -68,7 +97,7 @@ private:
     /// The QORITyxComponentObject face of its document, for as long as that is its document.
     QORITyxComponentObject* GetDocumentInComponent();
 
-    std::map<std::uint32_t, QORRef<Feature>> m_features;
+    FeaturesByNumber m_features;
     /// Of the features in m_features. A new feature, the newest, joins its chain at the end.
     std::unordered_map<QORUnicodeString, NameChain> m_byName;
     std::uint32_t m_lastNumber = 0;
