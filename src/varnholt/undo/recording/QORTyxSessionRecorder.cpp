@@ -131,7 +131,8 @@ void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
     ChooseMode(*manager);
     m_document = m_record->GetDocument();
     m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
-    if (m_descriptor)
+    // Only a recorder that keeps mementos records through the representation reference: the others never read it.
+    if (m_descriptor && KeepsMementos())
         m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
 }
 
@@ -177,6 +178,16 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
     if (RefusesWithoutMemento(factory))
         return E_FAIL;
 
+    if (!KeepsMementos()) {
+        // Nothing is stored in these modes: the answer is the mode's, and only the dirty marking remains.
+        const HRESULT answer = QORWixSessionRecorder::RecordMemento(factory, id, nullptr);
+        if (SUCCEEDED(answer)) {
+            QORTyxUndoRedoData data;
+            ProcessAfterRecord(factory, data);
+        }
+        return answer;
+    }
+
     QORWixUndoRedoMemento* memento = nullptr;
     const HRESULT stored = StoreMemento(factory, id, memento);
     QOR_RETURN_IF_FAILED(stored);
@@ -197,15 +208,14 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
 HRESULT QORTyxSessionRecorder::StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
                                             QORWixUndoRedoMemento*& memento)
 {
-    if (QORComponentId component;
-        KeepsMementos() && m_repRef && SUCCEEDED(QORComponentId::Get(m_repRef.Get(), component))) {
+    if (QORComponentId component; m_repRef && SUCCEEDED(QORComponentId::Get(m_repRef.Get(), component))) {
         const HRESULT result = QORTyxComponentRecorder(component).RecordMemento(factory, id, &memento);
         // A selective purge goes by container, whichever recorder stored the memento.
         if (memento && memento->GetOwnerKey() == QORWixUndoRedoMemento::OwnerKeyOf(m_repRef->GetImpl()))
             memento->SetOwnerKey(QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
         return result;
     }
-    if (KeepsMementos() && CheckGubNativeReadOnly(factory))
+    if (CheckGubNativeReadOnly(factory))
         return E_FAIL;
     return QORWixSessionRecorder::RecordMemento(factory, id, &memento);
 }

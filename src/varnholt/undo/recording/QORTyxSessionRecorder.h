@@ -49,6 +49,7 @@ private:
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
 
+    /// Found only in the modes that keep mementos.
     QORBaseUnknown_var m_repRef;
     QORRef<UndoRedoContainer> m_record;
     /// Of the record's container, found once for the whole recording.
