@@ -22,10 +22,10 @@ QORTyxInvalidLink::~QORTyxInvalidLink()
 
 QORTyxInvalidLink* QORTyxInvalidLink::Create(unsigned id, QORTyxLinkFactory& factory, unsigned symbolIndex,
                                              _SEQUENCE_octet name, QORTyxSynchroStamp stamp, QORTyxLinkSource* source,
-                                             QORTyxVOLegacy voLegacy)
+                                             QORTyxVOLegacy voLegacy, QORTyxLinkFactory::LCS context)
 {
     auto* const link = new QORTyxInvalidLink(id, factory, symbolIndex, std::move(name), std::move(stamp), voLegacy);
-    factory.Register(std::unique_ptr<QORTyxLinkInterface>(link));
+    factory.Register(std::unique_ptr<QORTyxLinkInterface>(link), context);
     if (source)
         link->SetPointingBehavior(*source, true, false);
     return link;
@@ -37,7 +37,8 @@ QORTyxLinkInterface* QORTyxInvalidLink::CloneBySolver(unsigned id, QORTyxLinkSou
         new QORTyxInvalidLink(id, m_factory, m_symbolIndex, m_name, m_stamp.Get(), QORTyxVOLegacy::VO_None);
     copy->m_state = garbaged ? LifeCycleState::Garbaged : LifeCycleState::Valid;
     copy->m_counted = false;
-    m_factory.Register(std::unique_ptr<QORTyxLinkInterface>(copy));
+    m_factory.Register(std::unique_ptr<QORTyxLinkInterface>(copy),
+                       garbaged ? QORTyxLinkFactory::LCS::GarbagedCopy : QORTyxLinkFactory::LCS::NewLink);
     copy->SetPointingBehavior(source, true, false);
     copy->SetCounted(!garbaged);
     return copy;

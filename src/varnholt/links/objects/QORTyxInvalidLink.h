@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 
 /// Holds the place, the index and the name of a link whose target could not be designated. It never resolves, is saved
@@ -9,7 +10,7 @@ public:
     /// Enters a valid link in the factory, which owns it. The symbol's count is left alone.
     static QORTyxInvalidLink* Create(unsigned id, QORTyxLinkFactory& factory, unsigned symbolIndex,
                                      _SEQUENCE_octet name, QORTyxSynchroStamp stamp, QORTyxLinkSource* source,
-                                     QORTyxVOLegacy voLegacy);
+                                     QORTyxVOLegacy voLegacy, QORTyxLinkFactory::LCS context);
     ~QORTyxInvalidLink() override;
 
     /// Lets go of the source without telling it.

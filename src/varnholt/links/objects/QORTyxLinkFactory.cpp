@@ -172,7 +172,7 @@ QORTyxLinkInterface* QORTyxLinkFactory::CreateTicketFromIndex(QORTyxLinkSource& 
     }
     const unsigned id = TakeNextId();
     return id ? QORTyxInvalidLink::Create(id, *this, index, name, QORTyxSynchroStamp::Unsynchronized(), &source,
-                                          QORTyxVOLegacy::VO_None)
+                                          QORTyxVOLegacy::VO_None, LCS::NewInvalidLink)
               : nullptr;
 }
 
@@ -185,7 +185,9 @@ HRESULT QORTyxLinkFactory::CreateTicketForInvalidLink(QORTyxInvalidLink& invalid
     if (QORTyxLinkImpl::CreateNew(former->GetId(), *this, target, *pSource, former->GetSynchroStamp()))
         return S_OK;
 
-    Register(std::move(former));
+    const LCS context =
+        former->GetLifeCycleState() == LifeCycleState::Garbaged ? LCS::GarbagedCopy : LCS::NewInvalidLink;
+    Register(std::move(former), context);
     invalidLink.SetPointingBehavior(*pSource, true, false);
     return E_FAIL;
 }
@@ -253,18 +255,21 @@ QORTyxContextualLink* QORTyxLinkFactory::CreateContextualLink(QORTyxLinkInterfac
     return &link;
 }
 
-void QORTyxLinkFactory::Register(OwnedLink link)
+void QORTyxLinkFactory::Register(OwnedLink link, LCS context)
 {
+    QOR_ASSERT_TEXT(context != LCS::ReroutedLink, "LCS!=ReroutedLink");
     if (QORTyxBundle* bundle = link->GetBundle())
         bundle->Register(*link);
 
     const unsigned id = link->GetId();
-    if (link->GetLifeCycleState() == LifeCycleState::Garbaged) {
+    if (context == LCS::GarbagedCopy) {
         m_ticketsLog[id].push_back(std::move(link));
-    } else {
-        const bool inserted = m_aliveTickets.Insert(id, link);
-        QOR_ASSERT_TEXT(inserted, "!_aliveTickets.Locate(id)");
+        return;
     }
+    // A second record of one id is refused by the reader before its link is made, so an unstreamed link meets no
+    // alive one either; taking the place of one would delete a link that its source still holds.
+    const bool inserted = m_aliveTickets.Insert(id, link);
+    QOR_ASSERT_TEXT(inserted, "!_aliveTickets.Locate(id)");
 }
 
 QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromAlive(QORTyxLinkInterface& link)

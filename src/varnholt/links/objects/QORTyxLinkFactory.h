@@ -93,8 +93,19 @@ public:
     static int GetStreamVersion();
 
     // For the links themselves.
-    /// Takes over a link, valid or garbaged, and enters it in its bundle.
-    void Register(std::unique_ptr<QORTyxLinkInterface> link);
+    /// How a link came to be, as it enters its factory.
+    enum class LCS {
+        NewLink = 0,
+        ReroutedLink = 1,  ///< never entered in a factory
+        NewInvalidLink = 2,
+        UnstreamedLink = 3,
+        GarbagedCopy = 4,  ///< a copy that keeps the id of the link it copies
+        Duplicate_Stream = 5,
+        UnstreanOnly = 7,
+    };
+    /// Takes over a link and enters it in its bundle; a garbaged copy goes to the log, any other is the alive link
+    /// of its id, of which there must be none yet.
+    void Register(std::unique_ptr<QORTyxLinkInterface> link, LCS context);
     void OnTicketGarbaged(QORTyxLinkInterface& link);
     /// Another link that is filed as the valid one of that id moves to the log; the caller garbages it next.
     void OnTicketRestored(QORTyxLinkInterface& link);

@@ -74,7 +74,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::CreateNew(unsigned id, QORTyxLinkFactory& factor
         return nullptr;
     }
 
-    QORTyxLinkImpl* const link = Enter(std::move(made));
+    QORTyxLinkImpl* const link = Enter(std::move(made), QORTyxLinkFactory::LCS::NewLink);
     if (target.IsBindingDeferred()) {
         link->m_countedAsLink = true;  // by whoever took the index
     } else {
@@ -98,7 +98,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::CreateRead(unsigned id, QORTyxLinkFactory& facto
         *result = FAILED(rc) ? rc : S_OK;
     else
         QOR_ASSERT(SUCCEEDED(rc));
-    return FAILED(rc) ? nullptr : Enter(std::move(made));
+    return FAILED(rc) ? nullptr : Enter(std::move(made), QORTyxLinkFactory::LCS::UnstreamedLink);
 }
 
 QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
@@ -116,7 +116,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
     made->m_locksSymbol = made->m_symbol && SUCCEEDED(made->m_symbol->AddRefForLock());
     made->m_state = LifeCycleState::Garbaged;
     made->m_contextualLink = m_contextualLink;
-    QORTyxLinkImpl* const copy = Enter(std::move(made));
+    QORTyxLinkImpl* const copy = Enter(std::move(made), QORTyxLinkFactory::LCS::GarbagedCopy);
     if (copy->m_table) {
         copy->m_table->OnLinkGarbaged(*copy);
         copy->m_tableKnowsGarbaged = true;
@@ -124,7 +124,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
     return copy;
 }
 
-QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made)
+QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORTyxLinkFactory::LCS context)
 {
     QORTyxLinkImpl* const link = made.get();
     QOR_ASSERT_TEXT(!link->m_symbol || (!link->m_relation && link->m_voLegacy == QORTyxVOLegacy::VO_None),
@@ -134,7 +134,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made)
     if (link->m_solver && link->NeedsOldRetrieveAll()
         && !(link->IsImportLink() && link->m_solver->GetStatus() == QORLinkSolver::Status::Bound))
         Retrieval::RegisterForOldRetrieveAll(link);
-    link->m_factory.Register(std::move(made));
+    link->m_factory.Register(std::move(made), context);
     return link;
 }
 
@@ -445,12 +445,14 @@ HRESULT QORTyxLinkImpl::Restore()
 
     SetCountedAsLink(true);
     RefreshSolverContext();
+    HRESULT bound = S_OK;
     if (!HasNoStaticTarget() && m_solver->GetStatus() != QORLinkSolver::Status::Bound) {
         QORBaseUnknown_var target;
-        m_solver->Bind(QORBindParameters::GetInSessionBindParameters(), target);
+        bound = m_solver->Bind(QORBindParameters::GetInSessionBindParameters(), target);
     }
 
     m_state = LifeCycleState::Valid;
+    QOR_ASSERT_TEXT(FAILED(bound) || !m_symbol || bound == S_OK, "FAILED(rc) || !_Symbol || rc == S_OK");
     RefreshSolver();
     Subscribe();
     UnlockSymbol();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 
 class QORLinkHandler;
@@ -129,7 +130,7 @@ private:
 
     QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp, QORTyxVOLegacy voLegacy);
 
-    static QORTyxLinkImpl* Enter(std::unique_ptr<QORTyxLinkImpl> link);
+    static QORTyxLinkImpl* Enter(std::unique_ptr<QORTyxLinkImpl> link, QORTyxLinkFactory::LCS context);
     QORTyxLinkImpl* CloneKeepingId(QORTyxLinkSource& source) const;
     QORRef<QORTyxUniversalLinkImpl> MakeUniversalLinkFor(const QORTyxLinkSource& source) const;
     void TakeSolverFrom(QORTyxUniversalLinkImpl& target, const QORTyxRelationMetaData& metaData);

@@ -38,7 +38,8 @@ void QORTyxLinkFactory::CreatePlaceholder(const QORTyxLinkInterface& original, u
     if (content.symbol)
         content.symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1);
     Register(std::make_unique<QORTyxTicketStream>(id, *this, original.GetSynchroStamp(), original.GetVOLegacy(),
-                                                  std::move(content)));
+                                                  std::move(content)),
+             LCS::Duplicate_Stream);
 }
 
 template <class CopyOf>

@@ -202,7 +202,8 @@ private:
             solver->GetComplementaryULRData(content.complementaryData.emplace());
         }
         m_factory.Register(std::make_unique<QORTyxTicketStream>(record.id, m_factory, std::move(record.stamp),
-                                                                target.GetVOLegacy(), std::move(content)));
+                                                                target.GetVOLegacy(), std::move(content)),
+                           QORTyxLinkFactory::LCS::UnstreanOnly);
         return m_factory.Get(record.id);
     }
 
@@ -218,7 +219,8 @@ private:
         QOR_RETURN_IF_FAILED(CompleteTarget(*target, record));
         if (!target->IsValidFor(m_factory)) {
             link = QORTyxInvalidLink::Create(record.id, m_factory, record.index, std::move(record.name),
-                                             QORTyxSynchroStamp::Unsynchronized(), nullptr, target->GetVOLegacy());
+                                             QORTyxSynchroStamp::Unsynchronized(), nullptr, target->GetVOLegacy(),
+                                             QORTyxLinkFactory::LCS::UnstreamedLink);
             return S_OK;
         }
         if (m_duplicationMode) {
