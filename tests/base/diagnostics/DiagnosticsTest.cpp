@@ -6,6 +6,10 @@
 #include "varnholt/platform/events/QORQuvEventController.h"
 #include "varnholt/platform/storage/QORStorage.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace varnholt::test;
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -93,6 +97,31 @@ TEST_F(XmlTraces, DescribeAContainerWithItsDocument)
     EXPECT_THAT(xml, HasSubstr(R"(Name="QORPart1.QORPart")"));
     EXPECT_THAT(xml, HasSubstr("TyxDebugDir\\ModifOfPreviousTransaction12.txt"));
     EXPECT_THAT(xml, HasSubstr("ALIAS CANNOT BE RETRIEVED "));
+}
+
+TEST_F(XmlTraces, AnIntegerInFrontOfTheNameChangesNothing)
+{
+    QORDocument& document = NewDocument();
+    QORFepXmlTraces::_EasyCompare = true;
+    QORFepXmlTraces::StartTrace(m_folder.Path());
+    QORTyxXmlTraces::GetTyxXmlTracer("Probe", "NewTrs", DocumentMessage(&document), 12, "TAG") << "x" << EndXmlMessage;
+    QORTyxXmlTraces::GetTyxXmlTracer(7, "Probe", "NewTrs", DocumentMessage(&document), 12, "TAG")
+        << "x" << EndXmlMessage;
+    QORTyxXmlTraces::GetTyxXmlTracer("Probe", E_FAIL, DocumentMessage(&document)) << "y" << EndXmlMessage;
+    QORTyxXmlTraces::GetTyxXmlTracer(7, "Probe", E_FAIL, DocumentMessage(&document)) << "y" << EndXmlMessage;
+    QORFepXmlTraces::StopTrace();
+
+    std::vector<std::string> elements;
+    std::istringstream xml(ReadFile(m_folder.Path("Traces.xml")));
+    for (std::string line; std::getline(xml, line);) {
+        if (line.find("Probe") != std::string::npos)
+            elements.push_back(line);
+    }
+    ASSERT_EQ(elements.size(), 4U);
+    EXPECT_THAT(elements[0], HasSubstr("TyxDebugDir\\ModifOfPreviousTransaction12.txt"));
+    EXPECT_EQ(elements[1], elements[0]);
+    EXPECT_THAT(elements[2], HasSubstr("Error"));
+    EXPECT_EQ(elements[3], elements[2]);
 }
 
 TEST_F(XmlTraces, DumpTheStorageTreeOfAFile)

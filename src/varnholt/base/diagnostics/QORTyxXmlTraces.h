@@ -18,6 +18,18 @@ public:
     /// The type is "Error" for a failure, else "Info".
     static QORRef<QORTyxXmlElement> GetTyxXmlTracer(const char* name, HRESULT result, const TraceMessage& message,
                                                     int number = 0, const char* tag = "TYX");
+    /// The same two, for callers that pass an integer of their own in front; it is not used.
+    static QORRef<QORTyxXmlElement> GetTyxXmlTracer(int, const char* name, const char* type,
+                                                    const TraceMessage& message, int number = 0,
+                                                    const char* tag = "TYX")
+    {
+        return GetTyxXmlTracer(name, type, message, number, tag);
+    }
+    static QORRef<QORTyxXmlElement> GetTyxXmlTracer(int, const char* name, HRESULT result, const TraceMessage& message,
+                                                    int number = 0, const char* tag = "TYX")
+    {
+        return GetTyxXmlTracer(name, result, message, number, tag);
+    }
 
     /// Dumps the header and the storage tree of a file, when the aliases "INVALID_STREAM_HEADER" or
     /// "ALL_STREAM_HEADERS" are requested. S_FALSE when nothing was dumped.
