@@ -40,7 +40,21 @@ namespace {
 using Kinds = QORTyxPrivatePersistServices;
 using Loader = QORTyxPrivateLoadPersistServices;
 using Saver = QORTyxPrivateSavePersistServices;
-using PersistServices = FileTest;
+class PersistServices : public FileTest {
+protected:
+    /// Saves a document whose summary holds a downgrade mark that cannot be read, and starts a new session.
+    std::string SaveWithADamagedDowngradeMark()
+    {
+        QORDocument& written = NewDocument();
+        AddData(written, "A", "a");
+        const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&written, false);
+        summary->define_properties({{"MinimalVersionToRead", CORBAAny(QORUnicodeString("damaged"))},
+                                    {"DownwardOriginLevel", CORBAAny(QORUnicodeString("damaged"))}});
+        const std::string path = SaveAs(written, "a.QORPart");
+        RestartSession();
+        return path;
+    }
+};
 
 /// What the last document of the two text types has read, and the next one writes.
 std::string g_text;
@@ -154,13 +168,7 @@ TEST_F(PersistServices, ADocumentThatFailsToReadOrInitialiseIsTakenBack)
 
 TEST_F(PersistServices, ADocumentWithADamagedDowngradeMarkIsTakenBack)
 {
-    QORDocument& written = NewDocument();
-    AddData(written, "A", "a");
-    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&written, false);
-    summary->define_properties({{"MinimalVersionToRead", CORBAAny(QORUnicodeString("damaged"))},
-                                {"DownwardOriginLevel", CORBAAny(QORUnicodeString("damaged"))}});
-    const std::string path = SaveAs(written, "a.QORPart");
-    RestartSession();
+    const std::string path = SaveWithADamagedDowngradeMark();
 
     // Kept in session, the half-made document would be handed out by the next open as if it had opened.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -173,13 +181,7 @@ TEST_F(PersistServices, ADocumentWithADamagedDowngradeMarkIsTakenBack)
 
 TEST_F(PersistServices, OnlyAnOpenFromAPathTracesTheStepThatFailed)
 {
-    QORDocument& written = NewDocument();
-    AddData(written, "A", "a");
-    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&written, false);
-    summary->define_properties({{"MinimalVersionToRead", CORBAAny(QORUnicodeString("damaged"))},
-                                {"DownwardOriginLevel", CORBAAny(QORUnicodeString("damaged"))}});
-    const std::string path = SaveAs(written, "a.QORPart");
-    RestartSession();
+    const std::string path = SaveWithADamagedDowngradeMark();
 
     QORFepXmlTraces::StartTrace(m_folder.Path());
     QORDocument* document = nullptr;
