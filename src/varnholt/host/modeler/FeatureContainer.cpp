@@ -66,87 +66,33 @@ public:
 
 }  // namespace
 
-bool FeaturesByNumber::FitsTheVector(std::uint32_t number) const
-{
-    // Room for twice the features, and a few more, leaves at least one place in three in use.
-    constexpr std::size_t kSlack = 64;
-    return number < m_dense.size() || number <= 2 * m_count + kSlack;
-}
-
 Feature* FeaturesByNumber::Find(std::uint32_t number) const
 {
-    if (number < m_dense.size() && m_dense[number])
-        return m_dense[number].Get();
-    if (m_sparse.empty())
-        return nullptr;
-    const auto found = m_sparse.find(number);
-    return found == m_sparse.end() ? nullptr : found->second.Get();
+    const QORRef<Feature>* const feature = m_slots.Find(number);
+    return feature ? feature->Get() : nullptr;
 }
 
 bool FeaturesByNumber::Insert(Feature& feature)
 {
-    const std::uint32_t number = feature.GetNumber();
-    if (Find(number))
-        return false;
-    if (!FitsTheVector(number)) {
-        m_sparse.emplace(number, &feature);
-    } else {
-        if (number >= m_dense.size())
-            m_dense.resize(std::size_t{number} + 1);
-        m_dense[number] = &feature;
-    }
-    ++m_count;
-    return true;
+    QORRef<Feature> held(&feature);
+    return m_slots.Insert(feature.GetNumber(), held);
 }
 
 void FeaturesByNumber::Erase(std::uint32_t number)
 {
-    if (number < m_dense.size() && m_dense[number]) {
-        m_dense[number].Reset();
-        while (!m_dense.empty() && !m_dense.back())
-            m_dense.pop_back();
-    } else if (m_sparse.erase(number) == 0) {
-        return;
-    }
-    --m_count;
+    m_slots.Take(number);
 }
 
 template <class Visit>
 void FeaturesByNumber::VisitInNumberOrder(Visit visit) const
 {
-    auto next = m_sparse.begin();
-    for (std::size_t number = 0; number < m_dense.size(); ++number) {
-        for (; next != m_sparse.end() && next->first < number; ++next)
-            visit(*next->second);
-        if (m_dense[number])
-            visit(*m_dense[number]);
-    }
-    for (; next != m_sparse.end(); ++next)
-        visit(*next->second);
+    m_slots.VisitInOrder([&](const QORRef<Feature>& feature) { visit(*feature); });
 }
 
 template <class BeforeRelease>
 void FeaturesByNumber::ReleaseAll(BeforeRelease beforeRelease)
 {
-    // The sparse numbers lie beyond the dense ones or among them: newest first means by decreasing number over both.
-    auto sparse = m_sparse.rbegin();
-    for (std::size_t number = m_dense.size(); number-- > 0;) {
-        for (; sparse != m_sparse.rend() && sparse->first > number; ++sparse) {
-            beforeRelease(*sparse->second);
-            sparse->second.Reset();
-        }
-        if (QORRef<Feature>& feature = m_dense[number]) {
-            beforeRelease(*feature);
-            feature.Reset();
-        }
-    }
-    for (; sparse != m_sparse.rend(); ++sparse) {
-        beforeRelease(*sparse->second);
-        sparse->second.Reset();
-    }
-    m_dense.clear();
-    m_sparse.clear();
-    m_count = 0;
+    m_slots.ReleaseNewestFirst([&](QORRef<Feature>& feature) { beforeRelease(*feature); });
 }
 
 FeatureContainer* FeatureContainer::Of(QORDocument& document, const QORUnicodeString& userId)

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "varnholt/base/support/NumberedSlots.h"
 #include "varnholt/host/modeler/DataContainer.h"
 #include "varnholt/host/modeler/Feature.h"
 
-#include <map>
 #include <unordered_map>
 #include <vector>
 
 namespace varnholt::host {
 
-/// The features of a container by number. The numbers that a container gives follow each other, so most features sit in
-/// a vector at their number; a number far beyond the others, as a file may hold, goes to a map, which keeps the memory
-/// in proportion to the features. It holds a reference on each.
+/// The features of a container by number, which the container gives one after another (a number far beyond the others
+/// may come from a file). It holds a reference on each.
 class FeaturesByNumber {
 public:
-    std::size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_slots.size(); }
+    bool empty() const { return m_slots.empty(); }
 
     /// Null when there is none.
     Feature* Find(std::uint32_t number) const;
@@ -30,11 +29,7 @@ public:
     void ReleaseAll(BeforeRelease beforeRelease);
 
 private:
-    bool FitsTheVector(std::uint32_t number) const;
-
-    std::vector<QORRef<Feature>> m_dense;  ///< Never ends with an empty place.
-    std::map<std::uint32_t, QORRef<Feature>> m_sparse;
-    std::size_t m_count = 0;
+    varnholt::NumberedSlots<QORRef<Feature>> m_slots;
 };
 
 /// An applicative container of Features. It and they are naming contexts: a link name steps through them by number.

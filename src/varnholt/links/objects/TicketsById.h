@@ -1,17 +1,17 @@
 #pragma once
 
+#include "varnholt/base/support/NumberedSlots.h"
+
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class QORTyxLinkInterface;
 
 namespace varnholt {
 
-/// The valid links of a factory by id. The ids that the factory gives follow each other, so most links sit in a
-/// vector at their id; an id far beyond the others, as a stream may hold, goes to a hash map, which keeps the memory in
-/// proportion to the links.
+/// The valid links of a factory by id, which the factory gives one after another (an id far beyond the others may come
+/// from a stream).
 class TicketsById {
 public:
     using OwnedLink = std::unique_ptr<QORTyxLinkInterface>;
@@ -21,8 +21,8 @@ public:
     TicketsById& operator=(const TicketsById&) = delete;
     ~TicketsById();
 
-    bool empty() const { return m_count == 0; }
-    std::size_t size() const { return m_count; }
+    bool empty() const { return m_slots.empty(); }
+    std::size_t size() const { return m_slots.size(); }
 
     /// Null when there is none.
     QORTyxLinkInterface* Find(unsigned id) const;
@@ -32,7 +32,7 @@ public:
     OwnedLink Take(unsigned id);
     /// Puts the link at the id, and gives the one that was there.
     OwnedLink Exchange(unsigned id, OwnedLink link);
-    /// The link of the highest id in the vector, else any; the set must not be empty.
+    /// The link of the highest id; the set must not be empty.
     QORTyxLinkInterface& Any() const;
     /// Takes the link that Any gives.
     OwnedLink TakeAny();
@@ -40,12 +40,7 @@ public:
     std::vector<QORTyxLinkInterface*> InIdOrder() const;
 
 private:
-    bool FitsTheVector(unsigned id) const;
-    void PopEmptyPlaces();
-
-    std::vector<OwnedLink> m_dense;  ///< Never ends with an empty place.
-    std::unordered_map<unsigned, OwnedLink> m_sparse;
-    std::size_t m_count = 0;
+    NumberedSlots<OwnedLink> m_slots;
 };
 
 }  // namespace varnholt
