@@ -79,7 +79,8 @@ QORTyxLinkImpl* QORTyxLinkImpl::CreateNew(unsigned id, QORTyxLinkFactory& factor
         link->m_countedAsLink = true;  // by whoever took the index
     } else {
         link->SetCountedAsLink(true);
-        link->ComputeResolution(nullptr);
+        if (!link->IsBoundWithoutFurtherWork())
+            link->ComputeResolution(nullptr);
     }
     return link;
 }

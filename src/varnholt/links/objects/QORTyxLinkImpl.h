@@ -161,6 +161,9 @@ private:
     void LeaveSource();
 
     HRESULT BindSolver(QORBaseUnknown_var& object, const BindRequest& request);
+    /// True when a bind of the solver could only give what its subscription was just told: a plain solver, already
+    /// bound, with nothing to migrate and no relation to consult.
+    bool IsBoundWithoutFurtherWork() const;
     HRESULT BindThroughTicket(QORBaseUnknown_var& object, const BindRequest& request);
     bool MustNotLoadCatalog() const;
 

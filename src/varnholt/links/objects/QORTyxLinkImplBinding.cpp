@@ -252,6 +252,12 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
     return HR_LINKSOLVE_ProxyNotSynchronized;
 }
 
+bool QORTyxLinkImpl::IsBoundWithoutFurtherWork() const
+{
+    return !m_relation && m_voLegacy == QORTyxVOLegacy::VO_None && m_solver && !m_solver->IsULR()
+           && m_solver->GetStatus() == SolverStatus::Bound && !HasNoStaticTarget();
+}
+
 bool QORTyxLinkImpl::ComputeResolution(const QORTyxLinkResolutionOptions* options)
 {
     if (const QORTyxRelationStatus status = StatusOf(m_relation);
