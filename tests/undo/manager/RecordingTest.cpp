@@ -255,6 +255,25 @@ TEST_F(SpecialSteps, DuringASaveOnlyFilteredContainersMayChange)
     EXPECT_EQ(Begin(), kRefused);
 }
 
+TEST_F(SpecialSteps, ALocalSaveFollowsTheDeniedRecordSwitchesAsTheProcessStarted)
+{
+    // Both switches are read as the library loads: setting them now changes nothing.
+    setenv("TYX_CHECK_RECORD", "1", 1);
+    setenv("PLM_PURGELOG_LS", "1", 1);
+    setenv("PLM_SHOW_DENIEDRECORD", "1", 1);
+    ASSERT_EQ(Begin(), 1u);
+    LogCapture log;
+    {
+        QORBaseUnknown* const unfiltered = m_document->GetRootContainer("QORIContainer").Get();
+        QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::LocalSave, "local save");
+        ASSERT_EQ(step.StartHandling(), S_OK);
+        UndoErrorManager().CheckFilter(unfiltered);
+        Add(1, unfiltered);
+    }
+    EXPECT_EQ(Begin(), 2u);
+    EXPECT_FALSE(log.Contains("Modifications leading to Undo/Redo Record have been detected!!!")) << log.Text();
+}
+
 TEST(Statistics, TheToolIsLookedForOnlyWhenAskedAndOnlyOnce)
 {
     using Access = QORTyxTransactionsStatsMakerAccess;

@@ -29,6 +29,10 @@ constexpr std::uint32_t kFullDebug = 0xFF;
 
 constexpr TyxSpecialStepType kReportedSteps[] = {Save, Open, LocalSave, Refresh, DirtyStorage};
 
+// Read once, as the library loads: setting them later changes nothing.
+const bool kPurgeLogOnLocalSave = varnholt::IsDefined<"PLM_PURGELOG_LS">();
+const bool kShowDeniedRecord = varnholt::IsDefined<"PLM_SHOW_DENIEDRECORD">();
+
 std::uint32_t ReadDebugFlags()
 {
     std::uint32_t flags = 0;
@@ -76,11 +80,11 @@ SessionUndoErrorManager& SessionUndoErrorManager::LogSessionUndoMCStack(SessionU
         PrintWarning(number, text, first, second);
 
     if (IsSaving() && !m_checkPassed) {
-        if (ManageSpecialStep(Save) || QORGetEnv("PLM_PURGELOG_LS")) {
+        if (ManageSpecialStep(Save) || kPurgeLogOnLocalSave) {
             QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
                                                                                   TYX_UNR_DISABLED_BYINHIBITORS);
         }
-        if (QORGetEnv("PLM_SHOW_DENIEDRECORD"))
+        if (kShowDeniedRecord)
             QORSysLogAbend("Modifications leading to Undo/Redo Record have been detected!!!");
     }
     return *this;
