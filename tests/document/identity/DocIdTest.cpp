@@ -166,4 +166,8 @@ TEST(UuidTable, KeepsTheFirstReplacementOfEachUuid)
     EXPECT_EQ(table.AddUuidsInTable(old, second), S_OK);
     EXPECT_EQ(table.GetNewUuid(old, found), S_OK);
     EXPECT_EQ(found, first);
+
+    EXPECT_EQ(table.InverseTable(), E_NOTIMPL);
+    EXPECT_EQ(table.GetNewUuid(first, found), E_FAIL) << "the table is not turned round";
+    EXPECT_EQ(QORUuidTable::CreateItself(), nullptr) << "a table is made by its constructor, not by name";
 }

@@ -18,10 +18,13 @@ public:
 };
 QOR_HANDLE(QORIUuidTable);
 
+/// Made by its constructor, not by name.
 class QORUuidTable : public QORIUuidTable {
     QOR_CLASS(QORUuidTable, QORIUuidTable);
 
 public:
+    static QORBaseUnknown* CreateItself() { return nullptr; }
+
     HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) override;
     HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) override;
     /// E_NOTIMPL.
