@@ -6,6 +6,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdlib>
 #include <type_traits>
@@ -36,6 +37,29 @@ TEST(DebugOptions, ASyntaxErrorLeavesTheOptionsAsTheyWere)
     EXPECT_EQ(tracking.GetIndexFilter(), 12);
     EXPECT_EQ(tracking.GetTPOFilter(), 3);
     EXPECT_EQ(tracking.GetDocumentFilter(), "MLK");
+}
+
+TEST(DebugOptions, TellTheDevelopmentStageWhatWentWrongAndEndWithTheLastHelpLine)
+{
+    varnholt::SetDevelopmentStage(true);
+    const struct {
+        const char* options;
+        const char* complaint;
+    } kCases[] = {
+        {"index", "\n>> Unexpected Option : index"},
+        {"Index -tag", "\n>> -tag -Index -Doc -Dir -AddRef options must specify correct argument "},
+    };
+    for (const auto& [options, complaint] : kCases) {
+        QORTYXLinkTracking tracking;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(QORTyxDebugLinkParser(options).Parse(tracking), E_FAIL);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(printed, testing::StartsWith("\n Unable To launch debug link traces"
+                                                 "\n Syntax Error in options set(export) TYX_LINKS_DEBUG="
+                                                 + std::string(options) + complaint
+                                                 + "\n>> Correct options: [Bind] to track link resolution Error"));
+        EXPECT_THAT(printed, testing::EndsWith("[TPOIndex] (int) to track event on TPO entry")) << options;
+    }
 }
 
 class DebugLink : public SessionTest {

@@ -132,5 +132,5 @@ void QORTyxDebugLinkParser::PrintHelp(Outcome outcome) const
         std::printf("\n>> -tag -Index -Doc -Dir -AddRef options must specify correct argument ");
     else
         std::printf("\n>> Unexpected Option : %s", m_item.ConvertToChar());
-    std::puts(kHelp);
+    std::fputs(kHelp, stdout);  // the help ends with its last line, as the other messages do
 }
