@@ -314,6 +314,24 @@ TEST_F(VirtualObject, JoinsTheAliasesOfItsPathWithMarksForThoseWithout)
     EXPECT_EQ(QORPrivateServicesForVO::JoinAliases({}), QORUnicodeString(""));
 }
 
+TEST_F(VirtualObject, GivesItsPathAfterWhatTheListHeldAndSFalseForAnEmptyOne)
+{
+    const auto empty = QORMakeRef<PathObject>(std::vector<QORBaseUnknown*>{});
+    const auto full = QORMakeRef<PathObject>(std::vector<QORBaseUnknown*>(m_path.begin(), m_path.end()));
+    using Lister = HRESULT (*)(QORBaseUnknown*, QORListValQORBaseUnknown_var&);
+    for (const Lister list : {&QORPrivateServicesForVO::GetListForVOWithStaticTarget,
+                              &QORPrivateServicesForVO::GetListForVOWithULRResult}) {
+        QORListValQORBaseUnknown_var path;
+        path.Append(m_path[1]);  // what the caller held before stays in front
+        EXPECT_EQ(list(empty.Get(), path), S_FALSE);
+        EXPECT_EQ(path.Size(), 1);
+        EXPECT_EQ(list(full.Get(), path), S_OK);
+        ASSERT_EQ(path.Size(), 4);
+        EXPECT_EQ(path[1], m_path[1]);
+        EXPECT_EQ(path[4], m_path[2]);
+    }
+}
+
 TEST_F(VirtualObject, CountsItsLocks)
 {
     const QORBaseUnknown_var object = Make(m_path);

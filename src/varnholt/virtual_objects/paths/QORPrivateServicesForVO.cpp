@@ -12,16 +12,22 @@
 
 namespace {
 
-/// Appends the path, but for a last element that is a universal link result, which it gives instead.
-const QORTyxULRForPLO* AppendUpToResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path)
-{
+/// The path of a virtual object, and its last element when that is a universal link result.
+struct Path {
     QORListPtrQORBaseUnknown elements;
-    QORPrivateServicesForVO::GetListForVO(object, elements);
-    const auto* result = elements.IsEmpty() ? nullptr : QORSysDynamicCast<QORTyxULRForPLO>(elements[elements.Size()]);
-    if (result)
-        elements.RemovePosition(elements.Size());
-    path.AppendAll(elements);
-    return result;
+    const QORTyxULRForPLO* result = nullptr;
+};
+
+/// Appends the path, but for a last element that is a universal link result, which it gives instead.
+Path AppendUpToResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& list)
+{
+    Path path;
+    QORPrivateServicesForVO::GetListForVO(object, path.elements);
+    if (!path.elements.IsEmpty())
+        path.result = QORSysDynamicCast<QORTyxULRForPLO>(path.elements[path.elements.Size()]);
+    for (int i = 1; i <= path.elements.Size() - (path.result ? 1 : 0); ++i)
+        list.Append(path.elements[i]);
+    return path;
 }
 
 }  // namespace
@@ -40,24 +46,26 @@ void QORPrivateServicesForVO::GetListForVO(QORBaseUnknown* object, QORListPtrQOR
 HRESULT QORPrivateServicesForVO::GetListForVOWithStaticTarget(QORBaseUnknown* object,
                                                               QORListValQORBaseUnknown_var& path)
 {
-    if (const QORTyxULRForPLO* result = AppendUpToResult(object, path)) {
+    const Path listed = AppendUpToResult(object, path);
+    if (listed.result) {
         QORILinkableObject_var target;
-        if (FAILED(result->GetStaticTarget(target)) || !target)
+        if (FAILED(listed.result->GetStaticTarget(target)) || !target)
             return S_FALSE;
         path.Append(target);
     }
-    return YesOrNo(!path.IsEmpty());
+    return YesOrNo(!listed.elements.IsEmpty());
 }
 
 HRESULT QORPrivateServicesForVO::GetListForVOWithULRResult(QORBaseUnknown* object, QORListValQORBaseUnknown_var& path)
 {
-    if (const QORTyxULRForPLO* result = AppendUpToResult(object, path)) {
+    const Path listed = AppendUpToResult(object, path);
+    if (listed.result) {
         QORBaseUnknown_var target;
-        if (const HRESULT code = result->GetResultTarget(target); FAILED(code) || !target)
+        if (const HRESULT code = listed.result->GetResultTarget(target); FAILED(code) || !target)
             return code;
         path.Append(target);
     }
-    return YesOrNo(!path.IsEmpty());
+    return YesOrNo(!listed.elements.IsEmpty());
 }
 
 QORUnicodeString QORPrivateServicesForVO::JoinAliases(const QORListValQORBaseUnknown_var& path)
