@@ -2,6 +2,7 @@
 #include "varnholt/platform/components/QORPLMAttributeAccess.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/relations/access/AccessInterfaces.h"
+#include "varnholt/reroute/requests/QORTyxEquivalentFactory.h"
 
 using namespace varnholt::test;
 
@@ -234,4 +235,23 @@ TEST_F(Reroute, FollowsAPortByItsFunctionToAnotherVersionOfItsOwner)
     ASSERT_EQ(proposals.size(), 1u) << "the port that the wheel has already is no new target";
     EXPECT_EQ(proposals[0]->GetTarget(), named);
     EXPECT_EQ(proposals[0]->GetStrategy(), Proposal::Strategy_PreserveFunction);
+}
+
+TEST_F(Reroute, APortWithoutAVersionInSessionHasNoEquivalentWhetherItIsMatchedByIdentityOrByName)
+{
+    varnholt::DefinePLMType({.name = "VuskTrelmLogicalPort", .parent = PLMType_CorePort, .package = "Cars"});
+    const struct {
+        const char* type;
+        const char* name;
+    } ports[] = {{"VuskTrelmLogicalPort", "spoke"}, {"Socket", "valve"}};
+    for (const auto& row : ports) {
+        const QORComponentId port = Make(row.type, wheel, {}, {.functionalName = row.name});
+        ASSERT_EQ(m_product.Unload(port), S_OK);
+
+        QORListValQORComponentId found;
+        Proposal::Strategy strategy = Proposal::Strategy_ChangeBundleOwner;
+        EXPECT_EQ(QORTyxEquivalentFactory::GetEquivalentsByLogicalIdentity(port, found, strategy), S_OK) << row.type;
+        EXPECT_TRUE(found.IsEmpty()) << row.type;
+        EXPECT_EQ(strategy, Proposal::Strategy_PreserveFunction) << row.type;
+    }
 }

@@ -153,9 +153,16 @@ HRESULT Factory::GetEquivalentsByLogicalIdentity(const QORComponentId& object, I
 {
     if (!object)
         return E_FAIL;
-    const bool isPort = IsPort(object);
-    strategy = isPort ? Proposal::Strategy_PreserveFunction : Proposal::Strategy_UseAlternativeVersion;
-    return isPort && !IsMatchedByIdentity(object) ? FindPortsOfSameName(object, found) : FindVersions(object, found);
+    if (!IsPort(object)) {
+        strategy = Proposal::Strategy_UseAlternativeVersion;
+        return FindVersions(object, found);
+    }
+    strategy = Proposal::Strategy_PreserveFunction;
+    if (!IsMatchedByIdentity(object))
+        return FindPortsOfSameName(object, found);
+    // As for a port matched by name, a port that has no version in session is no failure: it has no equivalent.
+    FindVersions(object, found);
+    return S_OK;
 }
 
 HRESULT Factory::GetEquivalentsOfOwnedPath(const QORComponentId& path, Ids& found)

@@ -21,6 +21,7 @@ public:
     static HRESULT FindPortByName(const QORUnicodeString& name, const QORComponentId& occurrence, QORComponentId& port);
 
     /// The loaded versions, the object's own among them. Most ports are matched by name on versions of their path.
+    /// For a port, S_OK also when none is found.
     static HRESULT GetEquivalentsByLogicalIdentity(const QORComponentId& object, Ids& found, Strategy& strategy);
     /// The same; when there are none, those of the end of the path that begins at its first element with an owner.
     static HRESULT GetEquivalentsOfOwnedPath(const QORComponentId& path, Ids& found);
