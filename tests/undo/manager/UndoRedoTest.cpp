@@ -84,6 +84,27 @@ TEST_F(UndoRedo, ARangeThatCannotBeServedChangesNothing)
     EXPECT_THAT(m_log.Text(), HasSubstr("kind 1, number 119"));
 }
 
+TEST_F(UndoRedo, AWalkThatMissesItsEndIsReportedByWhereItStopped)
+{
+    RunCommands(3);
+    ASSERT_EQ(Undo(3, 2), S_OK);
+    ASSERT_EQ(Begin(), 4u);  // sets 2 and 3 aside, hanging from 1
+    const struct {
+        std::function<HRESULT()> call;
+        const char* report;
+    } rows[] = {
+        {[this] { return Merge(2, 4); }, "number 124: (CheckTrs)\n"},              // 3, the top of the branch, ends it
+        {[this] { return Merge(1, 3); }, "number 124: (CheckTrs == TrsStart)\n"},  // 1 goes on to 4
+        {[this] { return Undo(4, 4) == S_OK ? Delete(2, 4) : E_UNEXPECTED; }, "number 123: (CheckTrs)\n"},
+    };
+    for (const auto& row : rows) {
+        m_log.Clear();
+        EXPECT_EQ(row.call(), E_FAIL) << row.report;
+        EXPECT_EQ(m_error, TYXUNDO_UNDO_ERRORUNDEF);
+        EXPECT_THAT(m_log.Text(), HasSubstr(row.report));
+    }
+}
+
 TEST_F(UndoRedo, ASetAsideBranchComesBackWhenWhatCutItOffIsDeleted)
 {
     RunCommands(5);

@@ -24,6 +24,15 @@ void RequirePurgeStep(HRESULT hrcontrol)
     QOR_ASSERT(SUCCEEDED(hrcontrol));
 }
 
+/// Whether a walk up from `oldest` toward `newest` runs off the chain, rather than passing over `newest`.
+bool RunsOffTheChain(const QORTyxSessionUndoRedoTransaction& oldest, const QORTyxSessionUndoRedoTransaction& newest)
+{
+    const QORTyxSessionUndoRedoTransaction* step = &oldest;
+    while (step && step != &newest && step->GetId() <= newest.GetId())
+        step = step->GetNextTransaction();
+    return !step;
+}
+
 }  // namespace
 
 HRESULT QOREModelUndoRedoManager::ConcatenateTransactions(std::uint32_t from, std::uint32_t to,
@@ -43,8 +52,10 @@ HRESULT QOREModelUndoRedoManager::ConcatenateTransactions(std::uint32_t from, st
         return S_OK;
 
     const Run run = TransactionChain::WalkUp(*oldest, *newest);
-    if (run.empty())
-        return RefuseRun(kConcatenateRunError, "(CheckTrs == TrsStart)", error);
+    if (run.empty()) {
+        return RefuseRun(kConcatenateRunError,
+                         RunsOffTheChain(*oldest, *newest) ? "(CheckTrs)" : "(CheckTrs == TrsStart)", error);
+    }
     const bool undone = oldest->HasFlag(WIXUNDO_T_UNDONE);
     for (const auto& step : run) {
         QOR_ASSERT_TEXT(step == newest || step->HasFlag(WIXUNDO_T_UNDONE) == undone,
@@ -129,10 +140,11 @@ HRESULT QOREModelUndoRedoManager::DeleteEndOfChain(Deletion& deletion)
     const bool undone = last.HasFlag(WIXUNDO_T_UNDONE);
     const Run run = undone ? TransactionChain::WalkUp(*start, last) : TransactionChain::WalkDown(last, start);
     if (run.empty()) {
-        return RefuseRun(kDeleteRunError,
-                         undone ? "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == TRUE)"
-                                : "(CheckTrs == TrsStart)",
-                         deletion.error);
+        const char* const complaint = !undone ? "(CheckTrs == TrsStart)"
+                                      : RunsOffTheChain(*start, last)
+                                          ? "(CheckTrs)"
+                                          : "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == TRUE)";
+        return RefuseRun(kDeleteRunError, complaint, deletion.error);
     }
 
     // A playback that failed half way leaves a mixed run, and deleting it is the only way on.
