@@ -232,7 +232,9 @@ TEST_F(SwitchEngine, RefusesToEditWhileACollaborativeStreamIsUnsavedAndWarnsInIt
     const QORRef<QORError> warning = FindIncident("WAR_TYX_0901");
     ASSERT_TRUE(warning);
     EXPECT_STREQ(warning->GetMsgCatalog(), "QORDVSaveLoadError.QORNls");
+    EXPECT_EQ(warning->GetInformationOnErrorType(), QORErrorType::Warning);
     EXPECT_TRUE(warning->HasNLSMessage()) << warning->GetNLSMessage().ToStdString();
+    EXPECT_TRUE(FindIncident("ERR_TYX_SWITCH_TARGET_ACCESS")) << "the refusal is an error of its own besides";
 }
 
 TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerModeButReportsAChangeInTheWay)
