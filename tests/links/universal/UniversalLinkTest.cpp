@@ -98,6 +98,11 @@ TEST_F(UniversalLink, RefusesWhatItCannotDesignate)
              return QORTyxTarvUniversalLink::CreateV2(static_cast<const QORTyxObjectInContext*>(nullptr), link);
          },
          E_INVALIDARG},
+        {"no object, which answers no linkable object",
+         [&](QORITyxUniversalLink*& link) {
+             return QORTyxTarvUniversalLink::Create(static_cast<QORBaseUnknown*>(nullptr), link);
+         },
+         E_FAIL},
         {"an object that is not linkable",
          [&](QORITyxUniversalLink*& link) { return QORTyxTarvUniversalLink::Create(notLinkable.Get(), link); }, E_FAIL},
         {"a contract that fails",

@@ -71,7 +71,7 @@ HRESULT Creator::Create(QORBaseUnknown* object, QORITyxUniversalLink*& link, QOR
 HRESULT Creator::Create(QORBaseUnknown* object, QORITyxFunction* function, QORITyxProxySpecifications* specifications,
                         QORITyxUniversalLink*& link)
 {
-    if (link || !object)
+    if (link || (function && !object))
         return E_INVALIDARG;
     if (function)
         return HandOver(QORMakeRef<QORTyxUniversalLinkPLMV2>(QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{object}),
