@@ -252,10 +252,11 @@ protected:
         return *result;
     }
 
-    static Parts StoredParts(const QORTyxUniversalLinkResultImpl& result)
+    /// A result that makes no proxy answers S_FALSE.
+    static Parts StoredParts(const QORTyxUniversalLinkResultImpl& result, HRESULT answer = S_OK)
     {
         _SEQUENCE_octet record;
-        EXPECT_EQ(result.GetComplementaryULRData(record), S_OK);
+        EXPECT_EQ(result.GetComplementaryULRData(record), answer);
         return Parts(record);
     }
 
@@ -276,7 +277,7 @@ TEST_F(FunctionCall, BindsTheComputedObjectAndRebuildsTheStoredCallAtTheFirstBin
 {
     RecordingSource& source = PointAtSibling(false);
     EXPECT_EQ(TargetName(*source.link), "second");
-    const Parts parts = StoredParts(ResultOf(*source.link));
+    const Parts parts = StoredParts(ResultOf(*source.link), S_FALSE);
     std::uint32_t factory = 7;
     EXPECT_EQ(parts.GetUInt(Parts::FunctionCallId, factory), S_OK);
     EXPECT_EQ(factory, 0u);
@@ -402,12 +403,12 @@ TEST_F(FunctionCall, KeepsTheStoredPartsOfFactoriesThatAreNotInstalled)
     const auto result =
         QORMakeRef<QORTyxUniversalLinkResultImpl>(QORLinkStaticSolver::Create(*bound).Get(), true, false, stored);
     EXPECT_EQ(result->GetMarshalledFCFactory(), 2);
-    EXPECT_EQ(StoredParts(*result).Pack(), stored.Pack());
+    EXPECT_EQ(StoredParts(*result, S_FALSE).Pack(), stored.Pack());
 
     // The copy computes the same call, so it keeps it too.
     QORLinkSolver_var copy;
     ASSERT_EQ(result->Duplicate(copy), S_OK);
-    EXPECT_EQ(StoredParts(dynamic_cast<QORTyxUniversalLinkResultImpl&>(*copy)).Pack(), stored.Pack());
+    EXPECT_EQ(StoredParts(dynamic_cast<QORTyxUniversalLinkResultImpl&>(*copy), S_FALSE).Pack(), stored.Pack());
 
     // Nobody can compute the call: the static target is not the answer.
     QORBaseUnknown_var target;
@@ -416,7 +417,7 @@ TEST_F(FunctionCall, KeepsTheStoredPartsOfFactoriesThatAreNotInstalled)
 
     // A stored proxy that cannot be made again is out of date once the link is synchronised.
     result->Synchronize();
-    const Parts after = StoredParts(*result);
+    const Parts after = StoredParts(*result, S_FALSE);
     EXPECT_EQ(after.Part(Parts::ProxyValue), _SEQUENCE_octet());
     EXPECT_EQ(Text(after.Part(Parts::ProxySpecifications)), "mesh");
     EXPECT_EQ(Text(after.Part(Parts::FunctionArgument)), "along the rail");

@@ -501,7 +501,7 @@ HRESULT Result::Pack(_SHAREDSEQUENCE_octet nameParts, bool withProxyValue, _SEQU
     QOR_RETURN_IF_FAILED(AddCallParts(parts));
     QOR_RETURN_IF_FAILED(AddProxyParts(parts, withProxyValue));
     record = parts.Pack();
-    return S_OK;
+    return m_proxySpecifications ? S_OK : S_FALSE;
 }
 
 HRESULT Result::GetComplementaryULRData(_SEQUENCE_octet& record) const
