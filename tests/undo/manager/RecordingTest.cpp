@@ -257,21 +257,36 @@ TEST_F(SpecialSteps, DuringASaveOnlyFilteredContainersMayChange)
 
 TEST_F(SpecialSteps, ALocalSaveFollowsTheDeniedRecordSwitchesAsTheProcessStarted)
 {
-    // Both switches are read as the library loads: setting them now changes nothing.
+    // Both switches are read as the library loads: set now, they change nothing here, but the death test's child is a
+    // fresh run of this program, which finds them set from its start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool isChild = getenv("PLM_PURGELOG_LS") != nullptr;
     setenv("TYX_CHECK_RECORD", "1", 1);
-    setenv("PLM_PURGELOG_LS", "1", 1);
-    setenv("PLM_SHOW_DENIEDRECORD", "1", 1);
-    ASSERT_EQ(Begin(), 1u);
-    LogCapture log;
-    {
+    const auto changeDuringALocalSave = [this] {
         QORBaseUnknown* const unfiltered = m_document->GetRootContainer("QORIContainer").Get();
         QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::LocalSave, "local save");
-        ASSERT_EQ(step.StartHandling(), S_OK);
+        EXPECT_EQ(step.StartHandling(), S_OK);
         UndoErrorManager().CheckFilter(unfiltered);
         Add(1, unfiltered);
+    };
+    constexpr const char* kDenied = "Modifications leading to Undo/Redo Record have been detected!!!";
+    ASSERT_EQ(Begin(), 1u);
+    if (!isChild) {
+        setenv("PLM_PURGELOG_LS", "1", 1);
+        setenv("PLM_SHOW_DENIEDRECORD", "1", 1);
+        const LogCapture log;
+        changeDuringALocalSave();
+        EXPECT_EQ(Begin(), 2u);
+        EXPECT_FALSE(log.Contains(kDenied)) << log.Text();
     }
-    EXPECT_EQ(Begin(), 2u);
-    EXPECT_FALSE(log.Contains("Modifications leading to Undo/Redo Record have been detected!!!")) << log.Text();
+    // The child answers 1 for a log made irreversible, plus 2 for the denied record logged.
+    EXPECT_EXIT(
+        {
+            const LogCapture log;
+            changeDuringALocalSave();
+            _exit((Begin() == kRefused ? 1 : 0) + (log.Contains(kDenied) ? 2 : 0));
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST(Statistics, TheToolIsLookedForOnlyWhenAskedAndOnlyOnce)
