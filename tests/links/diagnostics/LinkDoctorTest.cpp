@@ -87,6 +87,7 @@ public:
     }
     void Report(QORTyxLinkDoctorGlobalStatus& status) override
     {
+        checked = status.numberOfLinkChecked();
         repaired = status.numberOfLinkRepaired();
         allRepaired = status.areAllErrorRepaired();
         while (const QORTyxLinkDoctorErrorStatus* error = status.nextError())
@@ -95,6 +96,7 @@ public:
 
     std::vector<std::string> progress;
     std::vector<std::string> proposals;
+    unsigned checked = 0;
     unsigned repaired = 0;
     bool allRepaired = false;
     std::vector<unsigned char> repairedFlags;  // as each error answers, a number
@@ -112,6 +114,7 @@ TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
     RepairingListener listener;
     EXPECT_EQ(QORTyxLinkDoctor().Run(listener), S_OK);
     EXPECT_EQ(listener.proposals, std::vector<std::string>{"[Link Doctor repair proposal] : Link isolation."});
+    EXPECT_EQ(listener.checked, 1u);
     EXPECT_EQ(listener.repaired, 1u);
     EXPECT_TRUE(listener.allRepaired);
     static_assert(std::is_same_v<decltype(std::declval<QORTyxLinkDoctorErrorStatus>().IsRepaired()), unsigned char>);
@@ -124,6 +127,26 @@ TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
     QORTyxLinkDoctorListener_NoRelationSymbol again;
     EXPECT_EQ(QORTyxLinkDoctor().Run(again), S_OK);
     EXPECT_EQ(again.GetReport(), "");
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
+}
+
+TEST_F(LinkDoctor, ANeutralizedReportHasNoErrorsButStillTellsHowManyLinksWereChecked)
+{
+    const QORComponentId plate = NewRepresentation("Plate");
+    QORDocument& loose = NewDocument();
+    Feature& hole = AddFeature(loose, "hole");
+    SaveAs(loose, "loose.QORPart");
+    ASSERT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+
+    QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", true);
+    QORPLMIdentificationAccessToolbox::OverrideActivation("NeutralizeLinkDoctorReporting", true);
+    RepairingListener listener;
+    EXPECT_EQ(QORTyxLinkDoctor().Run(listener), S_OK);
+    EXPECT_EQ(listener.proposals.size(), 1u) << "the decision saw the error";
+    EXPECT_EQ(listener.repairedFlags, std::vector<unsigned char>{}) << "the report has none";
+    EXPECT_EQ(listener.repaired, 0u);
+    EXPECT_EQ(listener.checked, 1u);
+    QORPLMIdentificationAccessToolbox::OverrideActivation("NeutralizeLinkDoctorReporting", false);
     QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
 }
 

@@ -55,7 +55,13 @@ private:
     friend class QORTyxLinkDoctor;
 
     void AddError(QORTyxLinkDoctorErrorStatus error) { m_errors.push_back(std::move(error)); }
-    void Clean() { *this = {}; }
+    /// Forgets the errors and their repairs; the number of links checked stays.
+    void Clean()
+    {
+        m_errors.clear();
+        m_position = 0;
+        m_repaired = 0;
+    }
     void IntegrateIn(QORTyxLinkDoctorGlobalStatus& other);
 
     std::vector<QORTyxLinkDoctorErrorStatus> m_errors;
