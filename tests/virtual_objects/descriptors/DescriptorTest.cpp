@@ -210,6 +210,9 @@ TEST_F(Descriptors, AreValidOnlyWhenEachElementLiesInWhatTheOneBeforeInstantiate
     };
     EXPECT_EQ(check({}, {}, nullptr), "QORVOCheckErr_1");
     EXPECT_EQ(check(Instances({m_fastener, m_elsewhere}), {}, nullptr), "QORVOCheckErr_2");
+    // A reference instantiates nothing, so nothing can follow it in a path.
+    EXPECT_EQ(check(Instances({m_joint, m_fastener}), {}, nullptr), "QORVOCheckErr_2");
+    EXPECT_EQ(check(Instances({m_joint}), {}, nullptr), "") << "alone it follows nothing";
     EXPECT_EQ(check(Instances({m_fastener}), m_shapeInBolt, nullptr), "QORVOCheckErr_3");
     EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_plate)), "QORVOCheckErr_4");
     EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_shape)), "");

@@ -57,6 +57,15 @@ QORComponentId ReferenceOf(const QORComponentId& instance)
     return reference;
 }
 
+/// Whether `later` lies in what `earlier` is an instance of; false when either is not known.
+bool Instantiates(const QORComponentId& earlier, const QORComponentId& later)
+{
+    QORComponentId reference;
+    QORComponentId owner;
+    return earlier && later && earlier.IsInstanceOf(reference) == S_OK && later.HasPLMOwner(owner) == S_OK
+           && reference == owner;
+}
+
 HRESULT Refuse(const char* key)
 {
     return QORInputError(key, "QORTyxVOCheckErrorCatalog").GetReturn();
@@ -222,9 +231,8 @@ HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMCom
     PathEnd end;
     for (const QORRef<QORIPLMComponent>& component : path) {
         const QORComponentId instance = varnholt::ComponentIdOf(component.Get());
-        if (!instance)
+        if (&component != &path.front() && !Instantiates(end.instance, instance))
             return Refuse("QORVOCheckErr_2");
-        QOR_RETURN_IF_FAILED(RequireSame(OwnerOf(instance), ReferenceOf(end.instance), "QORVOCheckErr_2"));
         end.instance = instance;
     }
     if (repInstance) {
