@@ -491,6 +491,11 @@ TEST_F(FunctionCall, APLMResultThatHoldsItsTargetAnswersWithIt)
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(empty.GetResultTarget(target), E_FAIL);
     EXPECT_EQ(target, nullptr);
+
+    QORLinkSolver* solver = nullptr;
+    EXPECT_EQ(holdsCall->GetSolver(solver), E_FAIL);
+    EXPECT_EQ(empty.GetSolver(solver), E_FAIL);
+    EXPECT_EQ(solver, nullptr);
 }
 
 TEST_F(FunctionCall, APLMResultOverASolverGivesTheStampOfTheCallButFails)
@@ -506,6 +511,11 @@ TEST_F(FunctionCall, APLMResultOverASolverGivesTheStampOfTheCallButFails)
     QORBaseUnknown_var target;
     EXPECT_TRUE(result->HasResultTarget(target));
     EXPECT_EQ(QORImplOf(target.Get()), m_second);
+    QORRef<QORLinkSolver> solver;
+    EXPECT_EQ(result->GetSolver(solver.Out()), S_OK);
+    EXPECT_EQ(solver.Get(), source.link->GetLinkInterface().GetSolver());
+    QORLinkSolver* given = solver.Get();
+    EXPECT_EQ(result->GetSolver(given), E_INVALIDARG);
     EXPECT_FALSE(result->IsEqual(QORTyxULRForPLO::CreateUniversalLinkResult(
                                      QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, nullptr).Get())
                                      .Get()));

@@ -164,6 +164,14 @@ bool QORTyxULRForPLO::HasProxy() const
     return m_solver && m_solver->HasProxy(isValid);
 }
 
+HRESULT QORTyxULRForPLO::GetSolver(QORLinkSolver*& solver) const
+{
+    if (solver)
+        return E_INVALIDARG;
+    solver = QORRef(m_solver).Detach();
+    return solver ? S_OK : E_FAIL;
+}
+
 void QORTyxULRForPLO::Dump(QORUnicodeString& text) const
 {
     if (m_solver)

@@ -59,8 +59,8 @@ public:
     bool HasFunction() const;
     bool HasProxySpecs() const;
     bool HasProxy() const;
-    /// Lent; null for a held object.
-    QORLinkSolver* GetSolver() const { return m_solver.Get(); }
+    /// The solver with a reference; E_INVALIDARG when `solver` is not null on entry, E_FAIL when the result holds none.
+    HRESULT GetSolver(QORLinkSolver*& solver) const;
     /// The late type of the delegate that would stand for the result.
     void Dump(QORUnicodeString& text) const;
     std::uint32_t GetULRHashCode() const;

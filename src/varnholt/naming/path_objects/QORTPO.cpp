@@ -67,7 +67,9 @@ _SEQUENCE_octet QORTPO::GetKey(QORBaseUnknown* pathObject)
     if (!result)
         return Register(m_solvers.Get(pathObject));
 
-    QORLinkSolver* const solver = result->GetSolver();
+    QORRef<QORLinkSolver> held;
+    result->GetSolver(held.Out());
+    QORLinkSolver* const solver = held.Get();
     QOR_ASSERT_TEXT(solver, "Solver");
     const bool isCouple = solver->HasId() && HasKey(solver->GetId()) && &GetCouple(solver->GetId()) == solver;
     return Register(isCouple ? solver : m_solvers.Get(solver));
