@@ -195,8 +195,43 @@ TEST_F(UndoRedo, ADeveloperMayStopWhereWorkGoesOnOverAHalfUndoneTransaction)
     EXPECT_DEATH(Begin(), "AssertionFailed:0");
 }
 
-TEST_F(UndoRedo, AFailingObserverBreaksTheLogAndItsReportIsThrownOnce)
+TEST_F(UndoRedo, AFailingObserverBreaksTheLogAndItsReportIsLoggedOnce)
 {
+    RunCommands(2);
+    Listener failing;
+    Listener view(TyxObserverType::View);
+    failing.answer = [](Event event) { return event == UndoTransaction ? E_FAIL : S_OK; };
+    EXPECT_EQ(Undo(2, 2), E_FAIL);
+    // Only an event about a container names the report's event: this one keeps the first, which is only logged.
+    const auto reports = [this] {
+        std::vector<std::pair<int, std::string>> found;
+        for (const LogRecord& record : m_log.Records()) {
+            if (record.tag == "ModelUndoRedoManager")
+                found.emplace_back(record.severity, record.text);
+        }
+        return found;
+    };
+    EXPECT_THAT(reports(),
+                ElementsAre(std::pair(3, "TYXUNRE144 has been detected: Unhandled event is : UndoTransaction "
+                                         "Objects:<#2>;. Details:ModelObserver<DrwObserver> failed with code "
+                                         "[80004005];. MC:DrwObserver;. VC:DrwObserver;")));
+    EXPECT_THAT(view.Take(), ElementsAre(Heard{OpenTransaction, {2}}, Heard{CloseTransaction, {2}},
+                                         Heard{BeforeUndo, {2}}, Heard{UndoRedoError, {2}}));
+    EXPECT_EQ(Begin(), kRefused);
+
+    // A range that matches nothing empties a broken log.
+    EXPECT_EQ(Delete(50, 60), S_OK);
+    failing.answer = [](Event event) { return event == OpenTransaction ? E_FAIL : S_OK; };
+    EXPECT_EQ(Begin(), kRefused);
+    EXPECT_EQ(reports().size(), 2u);
+    EXPECT_THAT(m_log.Text(), HasSubstr("TYXUNRE145 has been detected: Unhandled event is : OpenTransaction<#3>."));
+}
+
+TEST_F(UndoRedo, AReportOfAFailingObserverIsThrownWhenTheRunAsksForIt)
+{
+    // The switch is read once per process, and each test runs in a process of its own.
+    setenv("TYXUNRE_FORCECRASH", "1", 1);
+    const ScopeExit unset([] { unsetenv("TYXUNRE_FORCECRASH"); });
     RunCommands(2);
     Listener failing;
     Listener view(TyxObserverType::View);
@@ -210,15 +245,7 @@ TEST_F(UndoRedo, AFailingObserverBreaksTheLogAndItsReportIsThrownOnce)
                                 "ModelObserver<DrwObserver> failed with code [80004005];", "DrwObserver;",
                                 "DrwObserver;"));
     }
-    EXPECT_THAT(view.Take(), ElementsAre(Heard{OpenTransaction, {2}}, Heard{CloseTransaction, {2}},
-                                         Heard{BeforeUndo, {2}}, Heard{UndoRedoError, {2}}));
-    EXPECT_EQ(Begin(), kRefused);
-
-    // A range that matches nothing empties a broken log.
-    EXPECT_EQ(Delete(50, 60), S_OK);
-    failing.answer = [](Event event) { return event == OpenTransaction ? E_FAIL : S_OK; };
-    EXPECT_EQ(Begin(), kRefused);  // this event is only logged
-    EXPECT_THAT(m_log.Text(), HasSubstr("TYXUNRE145 has been detected: Unhandled event is : OpenTransaction<#3>."));
+    EXPECT_EQ(Begin(), kRefused) << "thrown once, the report leaves the log broken all the same";
 }
 
 TEST_F(UndoRedo, ObserversThatCancelDuringAnEventAllLeaveAfterIt)

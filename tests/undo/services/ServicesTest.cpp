@@ -24,6 +24,18 @@ TEST(UndoFacade, SwitchingDirtyManagementOffMakesASessionWhenThereIsNone)
     QORSession::Delete_Session("DefaultSession");
 }
 
+TEST(TransactionIdVector, StartsEmptyWhateverItsRoomAndInsertsAfterTheIndexGiven)
+{
+    QORTyxSessionUndoTransactionIdVector ids(4);
+    EXPECT_EQ(ids.Size(), 0);
+    ids.AppendElem(7);
+    ids.AppendElem(9);
+    ids.InsertElem(8, 0);
+    ids.InsertElem(6, -1);
+    EXPECT_THAT(std::vector(ids.begin(), ids.end()), testing::ElementsAre(6u, 7u, 8u, 9u));
+    EXPECT_EQ(ids.GetElem(2), 8u);
+}
+
 TEST_F(Services, AStepThatDiesRunningIsStoppedOnTheManager)
 {
     ASSERT_NE(Begin(), kRefused);

@@ -21,7 +21,7 @@ constexpr EventFamily kDeleteBracketReport{142, "Before/AfterDelete operation ev
 constexpr EventFamily kConcatenateReport{143, "Concatenate operation event for XXXObserver"};
 constexpr EventFamily kPlaybackReport{144, "Undo/Redo operation event for XXXObserver"};
 constexpr EventFamily kOpenOrCloseReport{145, "Open/Close operation event for XXXObserver"};
-constexpr EventFamily kContainerReport{146, "Container operation event for XXXObserver"};
+constexpr EventFamily kContainerReport{146, "Container operation event for XXXObserver", true};
 
 constexpr int kPostUpdateError = 140;
 

@@ -88,7 +88,8 @@ void ObserverReport::SetEvent(const EventFamily& family, QORTyxUndoRedoEventID e
     m_family = family;
     if (!m_eventText.empty())
         return;
-    m_event = event;
+    if (family.namesTheEvent)
+        m_event = event;
     m_eventText.append(RowOf(event).name).append(arguments);
 }
 
@@ -125,6 +126,7 @@ QORRef<QORError> ObserverReport::Flush()
     if (m_family.reportNumber == 0)
         return nullptr;
     const ObserverReport report = std::exchange(*this, {});
+    m_event = report.m_event;
 
     const bool severe = RowOf(report.m_event).severe;
     const std::string message = report.Message();

@@ -17,6 +17,8 @@ namespace varnholt {
 struct EventFamily {
     unsigned reportNumber = 0;
     const char* description = "";
+    /// Only the events about a container become the event of the report, which decides how it is raised.
+    bool namesTheEvent = false;
 };
 
 /// Gathers the failures of undo observers until the manager deals with them.
@@ -24,7 +26,7 @@ class ObserverReport {
 public:
     using Observers = std::span<QORTyxUndoRedoObserver* const>;
 
-    /// The first event reported wins.
+    /// The first event reported gives the text.
     void SetEvent(const EventFamily& family, QORTyxUndoRedoEventID event, std::string_view arguments);
     void AddFailure(const QORTyxUndoRedoObserver* observer, TyxObserverType type, HRESULT result);
     void SetObservers(Observers models, Observers views);
@@ -32,7 +34,8 @@ public:
     /// Only when session undo is being debugged.
     void Print() const;
 
-    /// Logs the report and empties it. Gives the error to throw, when the event calls for one.
+    /// Logs the report and empties it, but for its event, which stays until an event about a container replaces it.
+    /// Gives the error to throw, when the event calls for one.
     QORRef<QORError> Flush();
 
 private:

@@ -14,6 +14,8 @@ class QORTyxSessionUndoContext;
 class QORTyxSessionUndoTransactionIdVector {
 public:
     QORTyxSessionUndoTransactionIdVector() = default;
+    /// Empty, with room for that many ids.
+    explicit QORTyxSessionUndoTransactionIdVector(int capacity) { m_ids.reserve(capacity > 0 ? capacity : 0); }
     QORTyxSessionUndoTransactionIdVector(std::initializer_list<std::uint32_t> ids)
         : m_ids(ids)
     {
