@@ -39,6 +39,10 @@ public:
     /// Empties the log, unless the application's controller objects (S_FALSE).
     HRESULT PerformPurgeUndoRedoLog();
 
+    /// The handling mode that the manager gets back when a step of that handling mode stops, given the one that ran
+    /// when it started: that one, since steps nest.
+    static WixHandlingMode FindModeToRestore(WixHandlingMode /*own*/, WixHandlingMode running) { return running; }
+
     TyxSpecialStepType GetSpecialStepType() const { return m_type; }
     bool IsRunning() const { return (m_mask & WixStepMask::kRunning) != 0; }
     std::uint8_t GetMask() const { return m_mask; }

@@ -65,7 +65,8 @@ HRESULT QORTyxSpecialStepHandler::StartHandling()
     UndoErrorManager().StartTrackingSpecialStep(m_type);
     TellStatistics(QORTyxTransactionsStatsMakerAccess::NoticeLocalSave,
                    "TYX-SUDO : QORTyxSpecialStepHandler[%d]: NoticeSave for statsController hr=0x%X \n");
-    m_handlingToRestore = GetManager()->GetHandlingMode();
+    const TyxHandlingMode own = MakeHandlingMode((m_mask & kDeniesDirty) != 0, (m_mask & kDeniesUndo) != 0);
+    m_handlingToRestore = FindModeToRestore(own, GetManager()->GetHandlingMode());
 
     HRESULT result = QORWixSpecialStepHandler::StartHandling();
     m_askedController = result == E_ACCESSDENIED && GetStaticController();
