@@ -321,6 +321,25 @@ private:
     QORLifeCycleEntity* m_before;
 };
 
+TEST_F(DocumentRemoval, AGraphHasOneClipboardEntityAndTellsOfModificationsOnlyWhenAskedTo)
+{
+    const Document first = Make("first");
+    const Document second = Make("second");
+    QORLifeCycleGraph graph(REMOVE);
+    ASSERT_EQ(graph.AddRoot(first.Get()), S_OK);
+    EXPECT_EQ(graph.GetClipboardEntity(QORLifeCycleEntity::Type::Document, first.Get()), nullptr);
+    QORLifeCycleEntity* const clipboard = graph.GetClipboardEntity(QORLifeCycleEntity::Type::Clipboard, first.Get());
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_EQ(clipboard->GetType(), QORLifeCycleEntity::Type::Clipboard);
+    EXPECT_EQ(graph.GetClipboardEntity(QORLifeCycleEntity::Type::Clipboard, second.Get()), clipboard);
+
+    ASSERT_EQ(graph.Compute(VALIDATE), S_OK);
+    bool modified = true;
+    EXPECT_EQ(graph.IsThereAModifiedComponent(modified), E_FAIL);
+    EXPECT_TRUE(modified) << "a refusal leaves the answer of the caller alone";
+    graph.Dump("asked by a caller", false);
+}
+
 TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
 {
     constexpr int kDepth = 100'000;

@@ -147,13 +147,15 @@ QORRef<QORLifeCycleEntity> QORLifeCycleGraph::CreateEntity(QORBaseUnknown& objec
     return QORMakeRef<QORLifeCycleNode_Document>(*this, *document);
 }
 
-QORLifeCycleEntity& QORLifeCycleGraph::GetClipboardEntity()
+QORLifeCycleEntity* QORLifeCycleGraph::GetClipboardEntity(QORLifeCycleEntity::Type type, QORDocument*)
 {
+    if (type != Entity::Type::Clipboard)
+        return nullptr;
     if (!m_clipboard) {
         m_clipboard = QORMakeRef<QORLifeCycleNode_Clipboard>(*this);
         m_entities.InsertEntity(m_clipboard.Get());
     }
-    return *m_clipboard;
+    return m_clipboard.Get();
 }
 
 bool QORLifeCycleGraph::AreAllAuthorized() const
@@ -171,8 +173,10 @@ bool QORLifeCycleGraph::IsClipboardFlushRequired() const
 HRESULT QORLifeCycleGraph::IsThereAModifiedComponent(bool& modified) const
 {
     QOR_ASSERT_TEXT(m_step != StepCapture, "StepCapture != _RunningStep");
+    if (!m_collectsModifications)
+        return E_FAIL;
     modified = !m_modifiedRoots.empty() || !m_impactedRoots.empty();
-    return m_collectsModifications ? S_OK : E_FAIL;
+    return S_OK;
 }
 
 HRESULT QORLifeCycleGraph::CopyComponents(const HeldComponents& held, Components& components) const
@@ -242,7 +246,7 @@ HRESULT QORLifeCycleGraph::GetPLMComponent(const QORLifeCycleEntity& entity, QOR
     return result;
 }
 
-void QORLifeCycleGraph::Dump(const char* comments)
+void QORLifeCycleGraph::Dump(const char* comments, bool)
 {
     QORLifeCycleTraceManager* const trace = varnholt::ActiveLifeCycleTrace();
     if (!trace)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class QORDocument;
 class QORIPLMComponent;
 
 /// The work of one life-cycle operation: takes roots, computes which may go and what goes with them, and commits.
@@ -30,8 +31,8 @@ public:
     /// The graph's one entity for it, or null.
     QORLifeCycleEntity* GetEntity(const QORComponentId& component, bool create);
     QORLifeCycleEntity* GetEntity(QORBaseUnknown* object, bool create);
-    /// Made at the first call.
-    QORLifeCycleEntity& GetClipboardEntity();
+    /// Null for any type but `Clipboard`. Made at the first call, for whichever source document comes first.
+    QORLifeCycleEntity* GetClipboardEntity(QORLifeCycleEntity::Type type, QORDocument* source);
 
     /// `VALIDATE` at most once, then `FULL` at most once.
     HRESULT Compute(QORLifeCycleComputationMode mode);
@@ -43,7 +44,7 @@ public:
     // These three need a computation.
     bool AreAllAuthorized() const;
     bool IsClipboardFlushRequired() const;
-    /// E_FAIL unless the modification status was asked for before the computation.
+    /// E_FAIL, leaving `modified` alone, unless the modification status was asked for before the computation.
     HRESULT IsThereAModifiedComponent(bool& modified) const;
 
     void AskForModificationStatus() { m_collectsModifications = true; }
@@ -74,6 +75,9 @@ public:
     /// Whether undo transactions are being deleted; only followed in the development stage.
     static void SetDeletingUndoTransactions(bool deleting);
 
+    /// Writes the graph to the life-cycle trace, when it is active, always with every entity's requisites.
+    void Dump(const char* comments, bool withDetails = true);
+
 private:
     enum class Step { StepCapture, StepCompute_VALIDATE, StepCompute_FULL, StepCommit };
     using enum Step;
@@ -96,8 +100,6 @@ private:
     HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
     QORLifeCycleEntityList ListRequests() const;
     static void PutPointingDocumentsFirst(QORLifeCycleEntityList& requests);
-
-    void Dump(const char* comments);
 
     /// Counts the commits that were traced.
     static std::uint32_t s_graphNumber;

@@ -69,8 +69,10 @@ void QORLifeCycleGraph::ComputeEntity(Entity& entity)
     if (entity.m_visit == Entity::Visit::NotEvaluated)
         ValidateRoot(entity);
 
-    if (m_step == StepCompute_FULL && entity.m_visit == Entity::Visit::Evaluated
-        && entity.GetGlobalStatus() == Entity::Authorized) {
+    if (m_step != StepCompute_FULL || entity.m_visit != Entity::Visit::Evaluated)
+        return;
+    QOR_ASSERT_TEXT(entity.GetGlobalStatus() != Entity::Undefined, "QORLifeCycleEntity::Undefined != ReqStatus");
+    if (entity.GetGlobalStatus() == Entity::Authorized) {
         entity.PushList(m_computed, Entity::Postrequisite, Entity::Direct);
         entity.m_visit = Entity::Visit::PostrequisitesPushed;
     }
@@ -134,9 +136,11 @@ bool QORLifeCycleGraph::PushClosure(Entity& entity, QORLifeCycleEntityHT& closur
         } else {
             const QORLifeCycleEntityList& prerequisites =
                 reached.ListCached(reached.GetRequest(), Entity::Prerequisite);
-            for (const auto& prerequisite : prerequisites) {
-                if (reached.GetRequest() == Entity::Request::Unload)
+            if (reached.GetRequest() == Entity::Request::Unload) {
+                for (const auto& prerequisite : prerequisites) {
+                    QOR_ASSERT_TEXT(prerequisite, "unload_prereq");
                     prerequisite->DefineRequest(Entity::Request::Unload);
+                }
             }
             path.push_back({&reached, &prerequisites});
         }

@@ -40,9 +40,10 @@ QORLifeCycleNode_ClipFormat::QORLifeCycleNode_ClipFormat(QORLifeCycleGraph& grap
 
 QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPrerequisites(Request)
 {
-    QOR_ASSERT_TEXT(QORTyxGetSourceDocument(m_document.Get()), "SourceDocument");
+    QORDocument* const source = QORTyxGetSourceDocument(m_document.Get());
+    QOR_ASSERT_TEXT(source, "SourceDocument");
     QORLifeCycleEntityList list = ListComponent();
-    list.Append(&m_graph.GetClipboardEntity());
+    list.Append(m_graph.GetClipboardEntity(Type::Clipboard, source));
     return list;
 }
 

@@ -94,7 +94,7 @@ void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* docu
 void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& list)
 {
     if (QORTyxIsSourceDocument(m_document.Get()))
-        list.Append(&m_graph.GetClipboardEntity());
+        list.Append(m_graph.GetClipboardEntity(Type::Clipboard, m_document.Get()));
 }
 
 QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request request)
