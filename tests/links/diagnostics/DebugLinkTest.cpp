@@ -6,6 +6,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdlib>
@@ -173,6 +174,24 @@ TEST_F(DebugLink, ASymbolIsDescribedDownToItsDocument)
         text,
         HasSubstr("State : Bound\n\nPointed QORSymbolic Info :\n\n     Symbolic link type :  QORRootSymbolicLink\n"));
     EXPECT_THAT(text, HasSubstr("\n          Identifier = >" + path + "<\n"));
+}
+
+TEST_F(DebugLink, ASolverInAStateWithoutNameShowsTheStateLabelAlone)
+{
+    Start("");
+    /// A solver of a caller's own whose status is none of the four known ones.
+    struct OddSolver final : QORLinkBinder {
+        OddSolver()
+            : QORLinkBinder(nullptr, true, false)
+        {
+        }
+        Status GetStatus() const override { return static_cast<Status>(5); }
+    };
+    const auto solver = QORMakeRef<OddSolver>();
+    QORListValQORUnicodeString lines;
+    QORTyxLinkInfoDumper(*solver).Dump(lines);
+    ASSERT_GE(lines.Size(), 4);
+    EXPECT_EQ(lines[4], "State : ");
 }
 
 }  // namespace

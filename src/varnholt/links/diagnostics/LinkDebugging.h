@@ -14,7 +14,8 @@ class QORUnicodeString;
 
 class QORTyxLinkDebugServices {
 public:
-    /// "Bound", "IsBinding", "NotBound" or "Broken".
+    /// "Bound", "IsBinding", "NotBound" or "Broken"; empty for a status of another value, which `GetBinderState`
+    /// does not write.
     static const char* GetStateName(const QORLinkSolver& solver);
     static void GetBinderState(const QORSymbolProperty& symbol, QORUnicodeString& state);
     /// Empty for a null symbol.

@@ -268,13 +268,15 @@ void QORTyxDebugLink::TraceTPOIdCouple(const QORLinkSolver& solver, const QORLin
 const char* QORTyxLinkDebugServices::GetStateName(const QORLinkSolver& solver)
 {
     constexpr const char* kNames[] = {"Bound", "IsBinding", "NotBound", "Broken"};
-    return kNames[static_cast<int>(solver.GetStatus())];
+    const auto status = static_cast<std::size_t>(solver.GetStatus());
+    return status < std::size(kNames) ? kNames[status] : "";
 }
 
 void QORTyxLinkDebugServices::GetBinderState(const QORSymbolProperty& symbol, QORUnicodeString& state)
 {
-    if (const QORLinkSolver* solver = symbol.GetSolver())
-        state = GetStateName(*solver);
+    const QORLinkSolver* solver = symbol.GetSolver();
+    if (const char* name = solver ? GetStateName(*solver) : ""; *name != '\0')
+        state = name;
 }
 
 void QORTyxLinkDebugServices::GetSymbolName(QORSymbolProperty* symbol, _SEQUENCE_octet& name)
