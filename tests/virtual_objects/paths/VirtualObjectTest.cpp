@@ -225,8 +225,16 @@ TEST_F(VirtualObject, IsNamedByTheKeysOfItsPathAndFoundAgainFromThem)
         << "its symbolic link, made by Init";
     const QORIAlias_var alias(object);
     EXPECT_EQ(alias->GetAlias(), QORUnicodeString("Fastener/Bolt/Shape"));
-    EXPECT_EQ(QORILinkableObject_var(object)->GetDocument(), nullptr);
-    EXPECT_EQ(QORILinkableObject_var(object)->GetLocatorType(), AsOctets("VOLocator"));
+    // The face of the adapter and the services for a modeler's own face name it alike.
+    const QORILinkableObject_var linkable(object);
+    EXPECT_EQ(linkable->GetDocument(), nullptr);
+    EXPECT_EQ(QORLinkableServicesForVO::GetDocument(object.Get(), &m_factory), nullptr);
+    EXPECT_EQ(linkable->GetLocatorType(), AsOctets("VOLocator"));
+    EXPECT_EQ(QORLinkableServicesForVO::GetLocatorType(), AsOctets("VOLocator"));
+    for (const _SEQUENCE_octet& nothing : {linkable->GetAdditionalInfos(), linkable->GetLastModificationId(),
+                                           QORLinkableServicesForVO::GetAdditionalInfos(object.Get(), &m_factory),
+                                           QORLinkableServicesForVO::GetLastModificationId(object.Get(), &m_factory)})
+        EXPECT_TRUE(nothing.empty());
 }
 
 TEST_F(VirtualObject, IsNotFoundWhenAPathObjectOrTheFactoryFails)

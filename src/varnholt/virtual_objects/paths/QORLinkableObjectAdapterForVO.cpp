@@ -28,6 +28,16 @@ _SEQUENCE_octet QORLinkableServicesForVO::GetLocatorType()
     return theQORTyxKey._VOLocatorSeq;
 }
 
+_SEQUENCE_octet QORLinkableServicesForVO::GetAdditionalInfos(QORBaseUnknown*, QORIVOFactory*)
+{
+    return theQORTyxKey._EmptySeq;
+}
+
+_SEQUENCE_octet QORLinkableServicesForVO::GetLastModificationId(QORBaseUnknown*, QORIVOFactory*)
+{
+    return theQORTyxKey._EmptySeq;
+}
+
 QORBaseUnknown_var QORLinkableServicesForVO::GetNamingContext(QORIVOFactory* factory, const char* interfaceName)
 {
     QOR_ASSERT_TEXT(factory, "NULL != iFactory");

@@ -13,6 +13,10 @@ public:
     static QORBaseUnknown_var GetNamingContext(QORIVOFactory* factory, const char* interfaceName);
     /// The virtual object with the same path that links already point at; empty when there is none.
     static QORBaseUnknown_var GetVOInLinkCache(QORBaseUnknown* object, QORIVOFactory* factory);
+    /// A virtual object lives in no document, and its name carries nothing more.
+    static QORDocument* GetDocument(QORBaseUnknown*, QORIVOFactory*) { return nullptr; }
+    static _SEQUENCE_octet GetAdditionalInfos(QORBaseUnknown*, QORIVOFactory*);
+    static _SEQUENCE_octet GetLastModificationId(QORBaseUnknown*, QORIVOFactory*);
 };
 
 /// The base of the extension that makes a virtual object linkable. The object must answer `QORIVO`.
@@ -22,8 +26,16 @@ class QORLinkableObjectAdapterForVO : public QORLinkableObjectAdapter {
 public:
     QORBaseUnknown_var GetNamingContext(const char* interfaceName) override;
     void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
-    QORDocument* GetDocument() override { return nullptr; }
+    QORDocument* GetDocument() override { return QORLinkableServicesForVO::GetDocument(GetImpl(), GetFactory()); }
     _SEQUENCE_octet GetLocatorType() override { return QORLinkableServicesForVO::GetLocatorType(); }
+    _SEQUENCE_octet GetAdditionalInfos() override
+    {
+        return QORLinkableServicesForVO::GetAdditionalInfos(GetImpl(), GetFactory());
+    }
+    _SEQUENCE_octet GetLastModificationId() override
+    {
+        return QORLinkableServicesForVO::GetLastModificationId(GetImpl(), GetFactory());
+    }
 
 private:
     QORIVOFactory* GetFactory();
