@@ -81,5 +81,33 @@ TEST_F(StreamDocument, OlderGenerationDataIsReadOnlyOutsideOpensAndSaves)
     EXPECT_EQ(Add(1), S_OK);
 }
 
+/// The switch is read once per process, as the first change is recorded: each test runs in a process of its own.
+class StreamDocumentWithNonDirtyingChangesAllowed : public StreamDocument {
+protected:
+    void SetUp() override
+    {
+        setenv("TYX_GubINZilNonDirtyfyingModificationError", "0", 1);
+        StreamDocument::SetUp();
+    }
+    void TearDown() override
+    {
+        StreamDocument::TearDown();
+        unsetenv("TYX_GubINZilNonDirtyfyingModificationError");
+    }
+};
+
+TEST_F(StreamDocumentWithNonDirtyingChangesAllowed, OlderGenerationDataTakesAChangeThatLeavesItClean)
+{
+    QORSetFunction(
+        "QORPLMIntegrationCmd", "DisplayPopUpAndKillOtherCommands",
+        +[](const QORUnicodeString&, const QORUnicodeString&, const QORString&) {});
+    m_descriptor.role = "ZYREXGubINZil";
+
+    ASSERT_EQ(Begin(), 1u);
+    EXPECT_EQ(Record(m_container, CallingFactory({}, TYX_MODIFYING)), S_OK);
+    EXPECT_EQ(Add(1), E_FAIL) << "a change that makes the document dirty is still refused";
+    EXPECT_FALSE(m_document->Dirty());
+}
+
 }  // namespace
 }  // namespace varnholt::test
