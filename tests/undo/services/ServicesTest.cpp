@@ -3,6 +3,7 @@
 #include "varnholt/undo/services/QORTyxSessionFilterForSaveTransaction.h"
 #include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+#include "varnholt/undo/services/SessionUndoErrorManager.h"
 
 #include <optional>
 #include <string_view>
@@ -34,6 +35,18 @@ TEST(TransactionIdVector, StartsEmptyWhateverItsRoomAndInsertsAfterTheIndexGiven
     ids.InsertElem(6, -1);
     EXPECT_THAT(std::vector(ids.begin(), ids.end()), testing::ElementsAre(6u, 7u, 8u, 9u));
     EXPECT_EQ(ids.GetElem(2), 8u);
+}
+
+TEST_F(Services, ASaveThatCannotStartInsideAnotherLeavesTheOuterOneTracked)
+{
+    QORTyxSpecialStepHandler outer(TYX_R_ALL, TYX_HM_DENYDIRTY, false, TyxSpecialStepType::Save, "outer");
+    ASSERT_EQ(outer.StartHandling(), S_OK);
+    ASSERT_EQ(Add(1), S_OK);
+    QORTyxSpecialStepHandler inner(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "inner");
+    EXPECT_EQ(inner.StartHandling(), E_ACCESSDENIED) << "the open transaction holds a change already";
+    EXPECT_TRUE(UndoErrorManager().ManageSpecialStep(TyxSpecialStepType::Save));
+    EXPECT_EQ(outer.StopHandling(), S_OK);
+    EXPECT_FALSE(UndoErrorManager().ManageSpecialStep(TyxSpecialStepType::Save));
 }
 
 TEST_F(Services, AStepThatDiesRunningIsStoppedOnTheManager)

@@ -62,6 +62,8 @@ HRESULT QORTyxSpecialStepHandler::StartHandling()
 {
     if (IsRunning())
         return S_FALSE;
+    // A step of the same type may run already, and must stay tracked when this one cannot start.
+    const bool trackedAlready = UndoErrorManager().ManageSpecialStep(m_type);
     UndoErrorManager().StartTrackingSpecialStep(m_type);
     TellStatistics(QORTyxTransactionsStatsMakerAccess::NoticeLocalSave,
                    "TYX-SUDO : QORTyxSpecialStepHandler[%d]: NoticeSave for statsController hr=0x%X \n");
@@ -74,7 +76,7 @@ HRESULT QORTyxSpecialStepHandler::StartHandling()
         GetStaticController()->Accept({QORWixStepAction::Kind::OpenTransaction, m_type});
         result = QORWixSpecialStepHandler::StartHandling();
     }
-    if (FAILED(result))
+    if (FAILED(result) && !trackedAlready)
         UndoErrorManager().StopTrackingSpecialStep(m_type);
 
     if (IsTracing())
