@@ -227,6 +227,30 @@ TEST_F(LinkLifeTest, HearsItsTargetLeaveAndFindsItAgain)
     EXPECT_EQ(TargetName(*source.link), "first");
 }
 
+// The source hears of the change first, and the register of the retrieve-all follows.
+TEST_F(LinkLifeTest, AnImportLinkJoinsAndLeavesTheRetrieveAllAfterTellingItsSource)
+{
+    host::History history;
+    RecordingSource& source = NewSource();
+    source.linkType = QORTyxLinkSource::kImportLink;
+    Point(source, m_first);
+    QORTyxLinkInterface* const link = &source.link->GetLinkInterface();
+    HRESULT whileUnloaded = E_UNEXPECTED;
+    HRESULT whileBound = E_UNEXPECTED;
+    source.onUnload = [&] { whileUnloaded = QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(link); };
+    source.onBind = [&] { whileBound = QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(link); };
+
+    m_part->AddRefForLock();
+    history.Begin("delete");
+    m_first->Delete();
+    EXPECT_EQ(whileUnloaded, S_FALSE);  // not registered yet
+
+    history.Undo();
+    link->RefreshSolver();
+    EXPECT_EQ(TargetName(*source.link), "first");
+    EXPECT_EQ(whileBound, S_OK);  // still registered
+}
+
 TEST_F(LinkLifeTest, ALostLinkComesBackUnsetUnderANewId)
 {
     Point(NewSource(), m_first);

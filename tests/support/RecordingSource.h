@@ -43,6 +43,7 @@ public:
     bool prepareContext = false;
     std::function<void()> onBind;
     std::function<void()> onUnavailable;
+    std::function<void()> onUnload;
 
     unsigned AddRef() override { return 1; }
     unsigned Release() override { return 1; }
@@ -85,7 +86,12 @@ public:
             action();
     }
     void OnReroute(QORTyxLink& newLink) override { Note("reroute", &newLink); }
-    void OnUnload() override { Note("unload", link); }
+    void OnUnload() override
+    {
+        Note("unload", link);
+        if (const auto action = std::exchange(onUnload, nullptr))
+            action();
+    }
     void OnUnset() override { Note("unset", link); }
     void OnBind() override
     {

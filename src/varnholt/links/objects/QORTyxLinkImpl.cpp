@@ -308,10 +308,12 @@ void QORTyxLinkImpl::OnTargetBound()
         m_registeredWith = target->GetHandler();
         m_solver->ForwardPathOperationA(this);
     }
-    if (IsImportLink() && NeedsOldRetrieveAll())
-        Retrieval::RemoveForOldRetrieveAll(this);
+    // The source hears first, while the link is still where the retrieve-all finds it; it may remove the link.
+    const Watch watch(*this);
     if (QORTyxLinkSource* source = GetSource())
         source->OnBind(*this);
+    if (!watch.IsDestroyed() && IsImportLink() && NeedsOldRetrieveAll())
+        Retrieval::RemoveForOldRetrieveAll(this);
 }
 
 void QORTyxLinkImpl::OnTargetLeaving()
@@ -320,10 +322,11 @@ void QORTyxLinkImpl::OnTargetLeaving()
     if (IsDocumentBeingRemoved())
         return;
     SetCountedAsBound(false);
-    if (IsImportLink() && NeedsOldRetrieveAll())
-        Retrieval::RegisterForOldRetrieveAll(this);
+    const Watch watch(*this);
     if (QORTyxLinkSource* source = GetSource())
         source->OnUnload(*this);
+    if (!watch.IsDestroyed() && IsImportLink() && NeedsOldRetrieveAll())
+        Retrieval::RegisterForOldRetrieveAll(this);
 }
 
 void QORTyxLinkImpl::RefreshSolverContext()
