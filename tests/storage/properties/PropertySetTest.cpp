@@ -192,6 +192,22 @@ TEST(PropertySets, ARemovedPreviewLosesItsStreamWhetherOrNotItHadOne)
     }
 }
 
+TEST(PropertySets, ASaveAnswersItsLastStepAndSFalseWhenThePreviewHadNothingToWrite)
+{
+    QORPropertySet sets;
+    sets.create("S")->define_property("p", CORBAAny(7));
+    EXPECT_EQ(sets.save(NewMemoryStorage().get()), S_OK);
+
+    const QORIProperty_var preview = sets.create("QORPreview");
+    preview->define_property("ThumbnailFormat", CORBAAny(std::uint16_t{300}));
+    const QORStoragePtr storage = NewMemoryStorage();
+    EXPECT_EQ(sets.save(storage.get()), S_FALSE);
+    EXPECT_EQ(StreamsOf(*storage).count(kPropertySetsStreamName), 1U);
+
+    preview->define_property("Thumbnail", CORBAAny(_SEQUENCE_octet{'p', 'n', 'g'}));
+    EXPECT_EQ(sets.save(storage.get()), S_OK);
+}
+
 TEST(PropertySets, ASetNamedLikeAClassBorrowsNothingFromIt)
 {
     QORPropertySet sets;

@@ -133,13 +133,15 @@ HRESULT QORPropertySet::save(QORStorage* storage)
 
     QORWQuvBinaryStream image;
     QOR_RETURN_IF_FAILED(QORPropertySetStreamer(*this).Write(image));
-    QOR_RETURN_IF_FAILED(varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, image.GetMemoryBytes()));
+    HRESULT result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, image.GetMemoryBytes());
+    QOR_RETURN_IF_FAILED(result);
 
+    // The answer is that of the last step, so S_FALSE tells that the last set of its own stream had nothing to write.
     for (const auto& [name, set] : m_sets) {
         if (const QORIPersistProperty_var ownStream = set->GetOwnStream(); ownStream && !set->IsPending())
-            QOR_RETURN_IF_FAILED(ownStream->Save(storage));
+            QOR_RETURN_IF_FAILED(result = ownStream->Save(storage));
     }
-    return S_OK;
+    return result;
 }
 
 HRESULT QORPropertySet::SaveRemovals(QORStorage& storage)

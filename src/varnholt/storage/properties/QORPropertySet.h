@@ -42,7 +42,8 @@ public:
 
     /// S_FALSE for a storage without property sets, E_FAIL for damaged ones, E_UNEXPECTED for a second load.
     HRESULT load(QORStorage* storage, LoadMode mode);
-    /// E_ACCESSDENIED for another storage than the one that sets are loaded from on demand.
+    /// E_ACCESSDENIED for another storage than the one that sets are loaded from on demand. Otherwise the answer of
+    /// the last write: S_FALSE when the last set with a stream of its own had nothing to write.
     HRESULT save(QORStorage* storage);
     /// For an empty collection, in place of `save`: clears the storage of the sets that were removed.
     HRESULT SaveRemovals(QORStorage& storage);
