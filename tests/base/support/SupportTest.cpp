@@ -1,7 +1,10 @@
 #include "varnholt/base/support/PointerIndex.h"
+#include "varnholt/base/support/QORILoadModeListener.h"
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/platform/object/QORRef.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <gmock/gmock.h>
 #include <random>
@@ -25,6 +28,25 @@ TEST(StreamDefinition, WritesTheHeaderAndStringsAndGivesItsBytesAway)
     const std::unique_ptr<std::uint8_t[]> given(stream.GiveBuffer());
     EXPECT_EQ(given.get(), kept);
     EXPECT_EQ(varnholt::AsChars({given.get(), stream.GetLength()}), "\1\2\0\3\0\0\0abc\0\0\0\0"sv);
+}
+
+TEST(StreamDefinition, TellsTheLengthOfTheBufferLastAskedForOnceItsBytesAreGiven)
+{
+    // The writers of the library tell the stream how much to expect, which changes nothing.
+    QORStreamDefinition stream(50000);
+    stream.WriteString("abc");
+    EXPECT_EQ(stream.GetLength(), 7U);
+    const std::unique_ptr<std::uint8_t[]> given(stream.GiveBuffer());
+    EXPECT_EQ(stream.GetLength(), 7U);
+
+    QORStreamDefinition target;
+    target.WriteStream(stream);
+    EXPECT_EQ(stream.GetLength(), 0U);
+    stream.WriteString("");
+    EXPECT_EQ(stream.GetLength(), 4U);
+    const std::unique_ptr<std::uint8_t[]> again(stream.GiveBuffer());
+    stream.GetBuffer();
+    EXPECT_EQ(stream.GetLength(), 0U);
 }
 
 TEST(StreamDefinition, FollowsTheByteOrderOfTheHeader)
@@ -76,6 +98,20 @@ TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
     const TwoPieces copy = area;
     EXPECT_EQ(static_cast<const QORStreamArea&>(copy).IsMultipleArea(), 1);
     EXPECT_EQ(QORStreamArea().IsMultipleArea(), 0);
+}
+
+TEST(LoadModeListenerAdapter, MakesItselfAndSucceedsInEveryNotification)
+{
+    const auto made = QORRef<QORBaseUnknown>::Adopt(QORLoadModeListenerAdapter::CreateItself());
+    EXPECT_STREQ(made->IsA(), "QORLoadModeListenerAdapter");
+    const QORILoadModeListener_var listener = made.Get();
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(listener->ContainerLoaded(nullptr, nullptr), S_OK);
+    EXPECT_EQ(listener->ContainerLoaded(nullptr), S_OK);
+    EXPECT_EQ(listener->ContainerUnloaded(nullptr, nullptr), S_OK);
+    EXPECT_EQ(listener->DocumentRemoved(nullptr), S_OK);
+    EXPECT_EQ(listener->ModeChanged(nullptr, QORUnicodeString("a"), QORUnicodeString("b")), S_OK);
+    EXPECT_EQ(listener->SpecificChange(nullptr, nullptr, "c"), S_OK);
 }
 
 TEST(SysSet, AgreesWithAPlainSetThroughAllItsForms)

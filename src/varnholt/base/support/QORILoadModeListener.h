@@ -17,12 +17,16 @@ public:
     virtual HRESULT ModeChanged(QORDocument* document, const QORUnicodeString& from, const QORUnicodeString& to) = 0;
     virtual HRESULT SpecificChange(QORDocument* document, QORBaseUnknown* container, const char* change) = 0;
 };
+QOR_HANDLE(QORILoadModeListener);
 
 /// Ignores every notification, so that a listener overrides only those it needs.
 class QORLoadModeListenerAdapter : public QORILoadModeListener {
     QOR_CLASS(QORLoadModeListenerAdapter, QORILoadModeListener);
 
 public:
+    /// A new adapter, for the caller.
+    static QORBaseUnknown* CreateItself() { return new QORLoadModeListenerAdapter; }
+
     HRESULT ContainerLoaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
     HRESULT ContainerLoaded(QORBaseUnknown*) override { return S_OK; }
     HRESULT ContainerUnloaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }

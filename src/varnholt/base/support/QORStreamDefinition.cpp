@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-QORStreamDefinition::QORStreamDefinition()
+QORStreamDefinition::QORStreamDefinition(std::uint32_t /*expectedSize*/)
 {
     SetCompatibilityMode(QORQuvCompatibilityMode::Mode2);
 }
@@ -55,6 +55,7 @@ QORWQuvBinaryStream& QORStreamDefinition::ReadString(char*& text)
 void QORStreamDefinition::WriteStream(const QORStreamDefinition& source)
 {
     const std::span<const std::uint8_t> bytes = source.GetMemoryBytes();
+    source.m_bufferLength = std::ssize(bytes);
     WriteBytes(bytes.data(), bytes.size());
 }
 
@@ -64,21 +65,28 @@ void QORStreamDefinition::ReadStream(QORStreamDefinition& target, std::uint32_t 
         return;
     if (size > GetBytesLeft())
         return FailRead();
-    target.WriteBytes(GetBuffer() + GetCurrentPosition(), size);
+    target.WriteBytes(GetMemoryBytes().data() + GetCurrentPosition(), size);
     Advance(size);
+}
+
+const std::uint8_t* QORStreamDefinition::GetBuffer() const
+{
+    const std::span<const std::uint8_t> bytes = GetMemoryBytes();
+    m_bufferLength = std::ssize(bytes);
+    return bytes.data();
 }
 
 std::uint8_t* QORStreamDefinition::GiveBuffer()
 {
     std::uint8_t* bytes = nullptr;
-    GetMemoryStreamBuffer(GetStream(), bytes, m_givenLength, /*detach=*/true);
+    GetMemoryStreamBuffer(GetStream(), bytes, m_bufferLength, /*detach=*/true);
     return bytes;
 }
 
 std::uint32_t QORStreamDefinition::GetLength() const
 {
     const std::span<const std::uint8_t> bytes = GetMemoryBytes();
-    const std::int64_t length = bytes.empty() ? m_givenLength : std::ssize(bytes);
+    const std::int64_t length = bytes.empty() ? m_bufferLength : std::ssize(bytes);
     if (std::in_range<std::uint32_t>(length))
         return static_cast<std::uint32_t>(length);
     QORQuvOnIntegerOverflow(0);

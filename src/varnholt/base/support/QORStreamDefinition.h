@@ -8,8 +8,8 @@
 /// begin: a byte that names the byte order, then a 16-bit version.
 class QORStreamDefinition : public QORWQuvBinaryStream {
 public:
-    /// An empty stream to write to.
-    QORStreamDefinition();
+    /// An empty stream to write to. It grows as it is written, whatever size it is told to expect.
+    explicit QORStreamDefinition(std::uint32_t expectedSize = kExpectedSize);
     /// A stream at the start of its own copy of the bytes.
     QORStreamDefinition(const void* bytes, std::size_t size);
 
@@ -36,13 +36,16 @@ public:
     void Reset() { AbsoluteSeek(0); }
 
     /// Valid until the next write.
-    const std::uint8_t* GetBuffer() const { return GetMemoryBytes().data(); }
+    const std::uint8_t* GetBuffer() const;
     /// Hands the bytes over without a copy. The caller frees them with delete[].
     [[nodiscard]] std::uint8_t* GiveBuffer();
-    /// After GiveBuffer, the length of what was given.
+    /// The bytes in the stream; when it holds none, as many as it held when its buffer was last asked for, so that
+    /// after GiveBuffer it is the length of what was given.
     std::uint32_t GetLength() const;
+
+    static constexpr std::uint32_t kExpectedSize = 50000;
 
 private:
     std::uint16_t m_version = 0;
-    std::int64_t m_givenLength = 0;
+    mutable std::int64_t m_bufferLength = 0;
 };
