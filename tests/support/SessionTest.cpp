@@ -4,6 +4,7 @@
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/platform/errors/Incidents.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <filesystem>
 #include <sstream>
@@ -34,6 +35,16 @@ T& Required(T* object, std::string_view step)
 }
 
 }  // namespace
+
+SessionTest::SessionTest()
+    : m_loadMode(QORStorageManager::GetLoadMode())
+{
+}
+
+SessionTest::~SessionTest()
+{
+    QORStorageManager::SetLoadMode(m_loadMode);
+}
 
 void SessionTest::SetUp()
 {

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <string>
 
+enum class QORLoadMode;
+
 namespace varnholt::test {
 
 using host::DataContainer;
@@ -22,6 +24,9 @@ void Require(HRESULT result, std::string_view step);
 class SessionTest : public testing::Test {
 protected:
     static constexpr const char* kSessionName = "test session";
+
+    SessionTest();
+    ~SessionTest() override;
 
     void SetUp() override;
     void TearDown() override;
@@ -47,6 +52,11 @@ protected:
     static int DocumentCount();
 
     TemporaryFolder m_folder;
+
+private:
+    /// The storage managers' load mode belongs to the process and outlives sessions: a test that sets it leaves the
+    /// next test the mode that it found.
+    QORLoadMode m_loadMode;
 };
 
 }  // namespace varnholt::test
