@@ -278,5 +278,28 @@ TEST_F(LinkFactoryTest, AContextualLinkReportsMembersThatDoNotFit)
     EXPECT_FALSE(log.Contains("The context link has already been declared"));
 }
 
+// Whether a consumer can be bound depends on what is in session, so it is reported and the contextual link is made.
+TEST_F(LinkFactoryTest, AContextualLinkWhoseConsumerIsNotInSessionIsReportedAndMade)
+{
+    Point(NewSource("consumer"), m_first);
+    SaveAndReopen();
+    RecordingSource& consumer = Attach(1, "consumer");
+    Feature& go = AddFeature(*m_assembly, "go-between");
+    RecordingSource& context = NewSource("context", &go);
+    RecordingSource& input = NewSource("input", &go);
+    context.metaData = &LinkMetaData("Context");
+    input.metaData = &LinkMetaData("Input");
+    Point(context, &go);
+    Point(input, &go);
+
+    const LogCapture log;
+    Factory().CreateContextualLink(consumer.link->GetLinkInterface(), context.link->GetLinkInterface(),
+                                   input.link->GetLinkInterface());
+    EXPECT_TRUE(log.Contains("The consumer link is not bound"));
+    EXPECT_FALSE(log.Contains("The target of the consumer link is not the source"));
+    EXPECT_NE(consumer.link->GetLinkInterface().GetContextualLink(), nullptr);
+    EXPECT_EQ(DocumentCount(), 1);  // the bind in session loaded nothing
+}
+
 }  // namespace
 }  // namespace varnholt::test
