@@ -544,6 +544,10 @@ TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStr
     SaveProduct(part);
     part = ReopenToExport(part);
     EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior), 1);
+    // The saved stream points at the file that it keeps in local storage, which is handed out again.
+    QORUnicodeString kept;
+    EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).ExportLocalStoragePath(m_key, kept), S_OK);
+    EXPECT_EQ(kept, local);
     EXPECT_EQ(Exported(part), "local points");
 }
 
