@@ -14,6 +14,7 @@
 #include "varnholt/platform/components/QORPLMStreamDefinition.h"
 #include "varnholt/platform/components/Reidentification.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/Process.h"
@@ -109,6 +110,11 @@ protected:
 
 TEST(SessionStamps, CountOnFromTheProcessIdAndRunAheadOfTheClock)
 {
+    // The process id and the clock are the process's: the tests after this one meet the real ones.
+    const ScopeExit restore([] {
+        SetProcessId({});
+        SetCurrentTime({});
+    });
     SetProcessId(130);
     SetCurrentTime(QORTime(1126787628 + 10));
     EXPECT_EQ(Service::StaticComputeWs(), 10 * 64 + 2);
