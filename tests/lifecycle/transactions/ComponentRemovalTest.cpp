@@ -142,6 +142,18 @@ TEST_F(ComponentRemoval, AReferenceThatIsHeldOutlivesItsInstances)
     EXPECT_EQ(Remove(m_car), S_OK);
 }
 
+TEST_F(ComponentRemoval, AFileLegacyBagHoldsAPortByItsOwnerAndRemovesTheOwnerWhenTheLastLeaves)
+{
+    QORTyxFileLegacyLifeCycleRootsBag bag;
+    EXPECT_EQ(bag.InsertRoot(m_car.GetObjectInSession()), S_OK);
+    EXPECT_EQ(bag.InsertRoot(m_port.GetObjectInSession()), S_FALSE) << "the port stands for the car";
+    EXPECT_EQ(bag.RemoveRoot(m_car.GetObjectInSession()), S_OK);
+    EXPECT_TRUE(m_car.IsLoaded());
+
+    EXPECT_EQ(bag.RemoveRoot(m_port.GetObjectInSession()), S_OK);
+    EXPECT_FALSE(m_car.IsLoaded() || m_port.IsLoaded() || m_front.IsLoaded());
+}
+
 TEST_F(ComponentRemoval, AComponentNoLongerLoadedIsNoRootAndSaysSo)
 {
     EXPECT_EQ(Remove(m_car), S_OK);
