@@ -22,6 +22,21 @@ TEST_F(RepresentationRemoval, ComponentsGoBeforeTheDocumentsOfTheirStreams)
     EXPECT_EQ(DocumentCount(), 0);
 }
 
+TEST_F(RepresentationRemoval, TheDocumentsOfItsStreamsMustGoWithIt)
+{
+    const QORComponentId shape = NewRepresentation("shape");
+    QORDocument& document = DocumentOf(shape);
+    document.IncreaseEditorMeter(1);
+    m_bag.GetUsage()->RemoveComponent(shape);
+    EXPECT_TRUE(shape.IsLoaded()) << "its document has an editor open";
+    EXPECT_FALSE(document.IsNull());
+
+    document.IncreaseEditorMeter(-1);
+    EXPECT_EQ(QORLifeCycleTransaction::ExecuteTransaction(shape, QORLifeCycleOperation::REMOVE), S_OK);
+    EXPECT_FALSE(shape.IsLoaded());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(RepresentationRemoval, WhatARelationPointsAtStaysAsLongAsItsHolderAndGoesWithIt)
 {
     const QORComponentId holder = NewRepresentation("holder");
