@@ -4,6 +4,8 @@
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 
+#include <algorithm>
+
 QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father,
                                            QORILinkableObject* linkable)
     : QORSymbolicLink(pointed, linkable)
@@ -26,13 +28,14 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
     m_isValid = QORLinkPrivateServices::ComputeNewRnFromFather(father.GetRn(), identifier, relativeName) == S_OK
                 && father.IsValid();
     m_relativeNameLength = static_cast<std::uint32_t>(relativeName.size());
-    if (additionalInfos.empty()) {
-        m_names = std::move(relativeName);
-    } else {
-        m_names.Items().reserve(relativeName.size() + additionalInfos.size());
-        m_names.Append(std::span<const std::uint8_t>(relativeName.Items()));
-        m_names.Append(std::span<const std::uint8_t>(additionalInfos.Items()));
+    m_namesLength = static_cast<std::uint32_t>(relativeName.size() + additionalInfos.size());
+    std::uint8_t* names = m_namesInPlace.data();
+    if (m_namesLength > kNamesInPlace) {
+        m_namesOnHeap = std::make_unique_for_overwrite<std::uint8_t[]>(m_namesLength);
+        names = m_namesOnHeap.get();
     }
+    std::ranges::copy(relativeName, names);
+    std::ranges::copy(additionalInfos, names + m_relativeNameLength);
     QOR_LINK_DEV_REQUIRE(QORINamingContext_var(father.GetPointedObject()), Usage,
                          "((NamingContext =Father.GetPointedObject(IID_QORINamingContext))!=NULL)",
                          "This QORILinkableObjectImplementation should return a valid locator", father);

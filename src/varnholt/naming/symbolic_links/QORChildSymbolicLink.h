@@ -2,6 +2,11 @@
 
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 /// The link of an object inside a naming context: the name of its family's root, and a relative name of its own.
 class QORChildSymbolicLink : public QORSymbolicLink {
 public:
@@ -10,11 +15,11 @@ public:
 
     _SHAREDSEQUENCE_octet GetUUID() const override { return m_root->GetUUID(); }
     QORLocatorDescriber& GetLD() const override { return m_root->GetLD(); }
-    _SHAREDSEQUENCE_octet GetRn() const override { return std::span(m_names.data(), m_relativeNameLength); }
+    _SHAREDSEQUENCE_octet GetRn() const override { return std::span(Names(), m_relativeNameLength); }
     _SHAREDSEQUENCE_octet GetDocId() const override { return m_root->GetDocId(); }
     _SHAREDSEQUENCE_octet GetAdd() const override
     {
-        return std::span(m_names.data() + m_relativeNameLength, m_names.size() - m_relativeNameLength);
+        return std::span(Names() + m_relativeNameLength, m_namesLength - m_relativeNameLength);
     }
     _SHAREDSEQUENCE_octet OldDocType() const override { return m_root->OldDocType(); }
     bool IsANewSequence() const override { return m_root->IsANewSequence(); }
@@ -27,9 +32,18 @@ public:
     QORUnicodeString GetDocumentLinkableId() const override { return m_root->GetDocumentLinkableId(); }
 
 private:
+    /// Room for the names of an object a few levels down, such as a feature's, which then take no allocation of their
+    /// own: a session's end frees every link's names.
+    static constexpr std::size_t kNamesInPlace = 16;
+
+    const std::uint8_t* Names() const { return m_namesOnHeap ? m_namesOnHeap.get() : m_namesInPlace.data(); }
+
     // The first two fill the end of the base.
     std::uint32_t m_relativeNameLength = 0;
     bool m_isValid = false;
     QORRef<QORSymbolicLink> m_root;
-    _SEQUENCE_octet m_names;  ///< The relative name, then the additional infos, neither of which changes.
+    // The relative name, then the additional infos, neither of which changes; on the heap when they do not fit.
+    std::uint32_t m_namesLength = 0;
+    std::array<std::uint8_t, kNamesInPlace> m_namesInPlace{};
+    std::unique_ptr<std::uint8_t[]> m_namesOnHeap;
 };
