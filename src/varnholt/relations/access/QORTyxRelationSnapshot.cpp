@@ -123,6 +123,13 @@ QORRef<Snapshot> Snapshot::CreateDummyForLocate(QORTyxRelationInterface& relatio
     return QORRef<Snapshot>::Adopt(new Snapshot(relation, Light()));
 }
 
+Snapshot& Snapshot::RelationI(QORTyxRelationInterface& relation)
+{
+    m_relation = relation.Watch();
+    m_key = &relation;
+    return *this;
+}
+
 void Snapshot::Shoot(const QORTyxRelationInterface& relation)
 {
     m_pointingId = relation.GetPointingComponent();

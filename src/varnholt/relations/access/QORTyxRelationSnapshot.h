@@ -75,6 +75,9 @@ public:
     explicit QORTyxRelationSnapshot(const QORTyxOutputRelation& relation);
     /// A light snapshot, which knows its relation and the meta data, and nothing else.
     static QORRef<QORTyxRelationSnapshot> CreateDummyForLocate(QORTyxRelationInterface& relation);
+    /// Makes a light snapshot the key of another relation, so that one serves many lookups. Its meta data and
+    /// contextual byte stay those of the relation that it was made for.
+    QORTyxRelationSnapshot& RelationI(QORTyxRelationInterface& relation);
 
     /// With a reference.
     HRESULT GetPointingComponent(QORIPLMComponent*& component) const;
