@@ -1,6 +1,7 @@
 #include "support/RelationTest.h"
 #include "varnholt/host/repository/Repository.h"
 #include "varnholt/platform/collections/CORBAAny.h"
+#include "varnholt/relations/access/OutputRelationKinds.h"
 #include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 #include "varnholt/relations/access/QORTyxLinkProperties.h"
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
@@ -91,6 +92,10 @@ TEST_F(RelationAccess, ListsPlainBundledAndContextualRelationsWithTheirRolesAndS
     EXPECT_EQ(context->GetPointedComponent(), m_instance);
     EXPECT_EQ(input.GetPointedComponent(), m_c);
     EXPECT_EQ(Of(*descriptor, *m_plain).GetContext(context), S_FALSE);
+    EXPECT_EQ(Of(*descriptor, *m_input).GetContextualImpl(),
+              dynamic_cast<QORTyxContextualOutputRelationImpl*>(&Of(*descriptor, *m_input)));
+    EXPECT_NE(Of(*descriptor, *m_input).GetContextualImpl(), nullptr);
+    EXPECT_EQ(Of(*descriptor, *m_plain).GetContextualImpl(), nullptr);
 
     QORListPtrQORTyxOutputRelation impacted;
     Of(*descriptor, *m_toB).GetImpactedRelations(impacted);
@@ -159,6 +164,20 @@ TEST_F(RelationAccess, BreakingABundledRelationBreaksItsBundleAndEndsTheDescript
     QORUnicodeString alias;
     EXPECT_EQ(snapshot->GetPointedAlias(alias, QORTyxRelationSnapshot::AliasType::Target), S_OK);
     EXPECT_EQ(alias, "B");
+}
+
+TEST_F(RelationAccess, ALightSnapshotTakenAsAKeyCanBeMadeTheKeyOfAnotherRelation)
+{
+    const Descriptor::Ref descriptor = Descriptor::GetLinksAndRelationsDescriptorImpl(m_a);
+    const QORRef<QORTyxRelationSnapshot> plain = QORMakeRef<QORTyxRelationSnapshot>(Of(*descriptor, *m_plain));
+    const QORRef<QORTyxRelationSnapshot> toB = QORMakeRef<QORTyxRelationSnapshot>(Of(*descriptor, *m_toB));
+    const QORRef<QORTyxRelationSnapshot> key = QORTyxRelationSnapshot::CreateDummyForLocate(*m_plain->Relation());
+    ASSERT_TRUE(*key == *plain);
+
+    EXPECT_EQ(&key->RelationI(*m_toB->Relation()), key.Get());
+    EXPECT_EQ(key->GetRelationI(), m_toB->Relation());
+    EXPECT_TRUE(*key == *toB);
+    EXPECT_FALSE(*key == *plain);
 }
 
 TEST_F(RelationAccess, AnOutputRelationWhoseRelationIsGoneDeniesAccess)

@@ -12,6 +12,7 @@ public:
 
     const char* GetNameClass() const override { return "QORTyxSingleOutputRelationImpl"; }
     bool IsContextual() const override { return false; }
+    QORTyxContextualOutputRelationImpl* GetContextualImpl() override { return nullptr; }
     QORTyxRelationInterface* GetContextRelation() const override { return nullptr; }
     HRESULT GetContext(QORTyxRelationContext*& context) const override;
     HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
@@ -35,6 +36,7 @@ public:
 
     const char* GetNameClass() const override { return "QORTyxContextualOutputRelationImpl"; }
     bool IsContextual() const override { return true; }
+    QORTyxContextualOutputRelationImpl* GetContextualImpl() override { return this; }
     QORTyxRelationInterface* GetContextRelation() const override;
     HRESULT GetContext(QORTyxRelationContext*& context) const override;
     HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;

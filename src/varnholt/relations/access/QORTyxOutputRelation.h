@@ -8,6 +8,7 @@
 #include <memory>
 
 class QORITyxLinkAccessListener;
+class QORTyxContextualOutputRelationImpl;
 class QORTyxDescriptorAdaptorImpl;
 class QORTyxOutputRelation;
 class QORTyxRelationContext;
@@ -90,6 +91,8 @@ public:
     const void* GetKey() const final { return m_key; }
     bool CanAccess() const final;
     virtual bool IsContextual() const = 0;
+    /// Itself for a contextual relation; null for a single one.
+    virtual QORTyxContextualOutputRelationImpl* GetContextualImpl() = 0;
     /// The input relation of a contextual one; null once it is deleted.
     QORTyxRelationInterface* GetRelationI() const { return m_relation.lock().get(); }
     /// Null for a single relation and, after a report, for an input relation that has none.
