@@ -208,6 +208,16 @@ TEST_F(Reroute, NamesStatusesStrategiesAndDiagnosticsFromItsCatalog)
     EXPECT_EQ(text([&](auto& out) { assistant.GetDiagnosticMessage(out); }),
               "The relation is in order; other targets can be offered.");
     EXPECT_EQ(text([&](auto& out) { proposal.GetStrategyMessage(out); }), "Use another version of the target.");
+    const std::pair<Proposal::Strategy, std::string> strategies[] = {
+        {Proposal::Strategy_ExtendContextScope, "Look beyond the present context."},
+        {Proposal::Strategy(7), "The target cannot be used."},
+        {Proposal::Strategy_UseAlternativeVersion, "Use another version of the target."},
+    };
+    for (const auto& [strategy, message] : strategies) {
+        proposal.SetStrategy(strategy);
+        EXPECT_EQ(proposal.GetStrategy(), strategy);
+        EXPECT_EQ(text([&](auto& out) { proposal.GetStrategyMessage(out); }), message);
+    }
 
     proposal.AttachIntegrityError(QORMakeRef<QORError>("IgrGeneralError_003", "QORTyxIgrErrors"));
     const std::string reason =

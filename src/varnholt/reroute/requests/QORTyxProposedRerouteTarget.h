@@ -80,6 +80,7 @@ public:
     const QORTyxRerouteObject& GetRerouteObject() const { return m_rerouteObject; }
     QORTyxEntityRerouteManager& GetManager() const { return *m_manager; }
     void SetStatus(Status status) { m_status = status; }
+    void SetStrategy(Strategy strategy) { m_strategy = strategy; }
     void MarkNotSelectable() { m_selectable = false; }
     void SetCommonPathIndicator(CommonPath commonPath) { m_commonPath = commonPath; }
     void AttachIntegrityError(QORRef<QORError> error) { m_integrityError = std::move(error); }
