@@ -1,4 +1,5 @@
 #include "support/RelationTest.h"
+#include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
 #include "varnholt/platform/storage/LockBytes.h"
@@ -79,8 +80,13 @@ TEST_F(CheckSum, ARepeatedIdIsDumpedAndIsAnExtraEntryAgainstTheView)
     EXPECT_EQ(view.BuildFromComponent(m_a), E_UNEXPECTED);
     ASSERT_EQ(BuildStored(stored, {Stored(1, m_b), Stored(1, m_c)}), S_OK);
 
-    std::vector<QORUnicodeString> dump;
-    stored.PushUnicodeDump(dump);
+    // A report's dumper of a checksum or a comparator holds just the lines that the object gives of itself.
+    const auto dumpOf = [](const QORTyxLinkInfoDumper& dumper) {
+        QORListValQORUnicodeString lines;
+        dumper.Dump(lines);
+        return lines.Items();
+    };
+    std::vector<QORUnicodeString> dump = dumpOf(stored);
     EXPECT_THAT(Lines(dump),
                 ElementsAre("Dump of QORTyxRelationalCheckSum : ", kRule, "*** WARNING *** : INVALID CHECK SUM !!!!",
                             " NUMBER OF RELATIONS=2", "IDRel=1 Role=Default Category=Reference",
@@ -88,13 +94,18 @@ TEST_F(CheckSum, ARepeatedIdIsDumpedAndIsAnExtraEntryAgainstTheView)
 
     QORTyxRelationalCheckSumComparator comparator(view, stored);
     EXPECT_FALSE(comparator.IsSame());
-    dump.clear();
-    comparator.PushUnicodeDump(dump);
+    dump = dumpOf(comparator);
     const std::vector<std::string> expected = {"Extra Entries : ",     "   IDRel=1",
                                                "Base Checksum : ",     "   IDRel=1 Role=Default Category=Reference",
                                                "Compared Checksum : ", "   " + kRule};
     EXPECT_THAT(Lines(dump), testing::IsSupersetOf(expected));
     EXPECT_THAT(Lines(dump), testing::Not(Contains("Missing Entries : ")));
+
+    const QORPLMSemanticRelationData& data = m_stored.front().GetSRData();
+    std::vector<std::string> expectedData = {"Dump of QORPLMSemanticRelationData : "};
+    for (const QORUnicodeString& line : data.GetUnicodeDump())
+        expectedData.push_back(line.ToStdString());
+    EXPECT_EQ(Lines(dumpOf(data)), expectedData);
 }
 
 TEST_F(CheckSum, ViewsWithTheSameIdsAreTheSameWhateverTheirRoles)

@@ -13,6 +13,8 @@ class QORIDocId;
 class QORLinkName;
 class QORLinkSolver;
 class QORPLMID;
+class QORPLMRelationalCheckSumComparator;
+class QORPLMSemanticRelationData;
 class QORSymbolProperty;
 class QORSymbolicLink;
 class QORTyxComplementaryData;
@@ -20,6 +22,8 @@ class QORTyxComponentRelationTable;
 class QORTyxContextualLink;
 class QORTyxLinkInterface;
 class QORTyxLinkSource;
+class QORTyxMLKTracker;
+class QORTyxRelationalCheckSum;
 class QORTyxRelationInterface;
 
 /// The lines that describe the objects involved in a problem, taken when the dumper is made, with the name of whoever
@@ -52,6 +56,11 @@ public:
     QORTyxLinkInfoDumper(const QORTyxLinkInterface& link);
     QORTyxLinkInfoDumper(const QORTyxLinkSource& source);
     QORTyxLinkInfoDumper(const QORTyxRelationInterface& relation);
+    QORTyxLinkInfoDumper(const QORTyxRelationalCheckSum& checkSum);
+    QORTyxLinkInfoDumper(const QORPLMRelationalCheckSumComparator& comparator);
+    QORTyxLinkInfoDumper(const QORPLMSemanticRelationData& data);
+    /// The objects that leaked, which the tracker then forgets.
+    QORTyxLinkInfoDumper(QORTyxMLKTracker& tracker);
 
     bool IsEmpty() const { return !m_lines; }
 

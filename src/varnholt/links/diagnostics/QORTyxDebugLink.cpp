@@ -162,10 +162,8 @@ void QORTyxDebugLink::OnSessionDelete()
     leaks.SetActive(false);
     if (leaks.IsEmpty())
         return;
-    QORListValQORUnicodeString lines;
-    leaks.Dump(lines);
     QORTyxLinkError::Exit(kLeakExitCode, "MLK detected !!", "_CurrentTYXUSession.IsEmpty()",
-                          QORTyxLinkInfoDumper(lines));
+                          QORTyxLinkInfoDumper(leaks));
 }
 
 void QORTyxDebugLink::TraceDocEnv(QORDocument* document, const QORUnicodeString& oldValue,

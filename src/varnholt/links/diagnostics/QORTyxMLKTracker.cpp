@@ -1,5 +1,6 @@
 #include "varnholt/links/diagnostics/QORTyxMLKTracker.h"
 
+#include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
 #include "varnholt/base/reporting/QORTyxUnknown.h"
 
 void QORTyxMLKTracker::AddNewObject(const QORTyxUnknown& object)
@@ -30,4 +31,10 @@ void QORTyxMLKTracker::Dump(QORListValQORUnicodeString& lines)
     m_objects.RemoveAll();
     lines.Append("To track TYX link MLK please export TYX_LINKS_DEBUG with value -AddRef (tag)");
     lines.Append("where tag is the tag value of the leaking item.");
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(QORTyxMLKTracker& tracker)
+    : QORTyxLinkInfoDumper(QORListValQORUnicodeString())
+{
+    tracker.Dump(*m_lines);
 }

@@ -6,11 +6,14 @@
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/platform/components/Diagnostics.h"
 #include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/components/QORPLMSemanticRelation.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/relations/complementary_data/CData_LinkName.h"
 #include "varnholt/relations/complementary_data/QORTyxComplementaryData.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
+#include "varnholt/relations/recovery/QORTyxRelationalCheckSum.h"
 #include "varnholt/relations/rules/QORTyxSymbolPLMChecker.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 #include "varnholt/relations/tables/QORTyxComponentRelationTable.h"
@@ -130,4 +133,23 @@ QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxComponentRelationTable& t
 QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxRelationInterface& relation)
     : Dumper(OwnLines("QORTyxRelationInterface", relation, &QORTyxRelationInterface::Dump))
 {
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORTyxRelationalCheckSum& checkSum)
+    : Dumper(QORListValQORUnicodeString())
+{
+    checkSum.PushUnicodeDump(m_lines->Items());
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORPLMRelationalCheckSumComparator& comparator)
+    : Dumper(QORListValQORUnicodeString())
+{
+    comparator.PushUnicodeDump(m_lines->Items());
+}
+
+QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORPLMSemanticRelationData& data)
+    : Dumper("Dump of QORPLMSemanticRelationData : ")
+{
+    for (const QORUnicodeString& line : data.GetUnicodeDump())
+        m_lines->Append(line);
 }

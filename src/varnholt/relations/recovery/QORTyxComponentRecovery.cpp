@@ -128,10 +128,8 @@ void QORTyxComponentRecovery::CheckRelationalViewAgainstStream(const QORComponen
 
     QORTyxRelationalCheckSumComparator comparator(ofView, ofStream);
     if (!comparator.IsSame()) {
-        QORListValQORUnicodeString differences;
-        comparator.PushUnicodeDump(differences.Items());
         ReportLow("Relational view is not compatible with stream (Dump : CID, Comparator(Base:SafeCopy, Compared:PDM))",
-                  "Comparator.IsSame()", DumpAll({component, QORTyxLinkInfoDumper(std::move(differences))}));
+                  "Comparator.IsSame()", DumpAll({component, comparator}));
     } else if (built && !cell->IsRecoveryForced()) {
         return;
     }

@@ -61,13 +61,6 @@ void RaiseLinkError(const QORComponentId& component, const char* key)
     QORTyxErrorContext(component).LogTyxError(key, "QORTyxLinkErrors", QORErrorType::Error);
 }
 
-QORTyxLinkInfoDumper DumpOf(const StoredData& data)
-{
-    QORListValQORUnicodeString lines{"Dump of QORPLMSemanticRelationData : "};
-    lines.AppendAll(data.GetUnicodeDump());
-    return QORTyxLinkInfoDumper(std::move(lines));
-}
-
 void ReportInconsistencies(const QORTyxRelationInterface& relation, const StoredData& data, bool shareable)
 {
     const auto report = [&](const char* reason, const char* expected) {
@@ -250,7 +243,7 @@ HRESULT RelationTable::ImportRelation(const QORPLMID& target, const StoredData& 
     const QORTyxRelationMetaData* metaData = nullptr;
     if (QORTyxRelationMetaData::GetRelationMetaData(data.GetMetaData(), metaData) != S_OK) {
         ReportMustFix("The role or the category of a stored relation is unknown", "MetaData",
-                      DumpAll({ComponentId(), DumpOf(data)}));
+                      DumpAll({ComponentId(), data}));
         return E_FAIL;
     }
 
@@ -301,8 +294,7 @@ void RelationTable::HandleDuplicate(std::unique_ptr<Relation>& relation, const S
     // The links keep a relation of that id, which is broken and can be rerouted.
     relation = MakeStoredRelation(standIn, relation->GetRelationMetaData(), data, true);
     relation->Properties().MergeOccurrenceCode(Code::Broken);
-    ReportMustFix("'Relational view' has been modified because a duplicated Sr has been detected : ", "0",
-                  DumpOf(data));
+    ReportMustFix("'Relational view' has been modified because a duplicated Sr has been detected : ", "0", data);
     ReportMustFix("A new ComponentID has been created : ", "0", standIn);
 }
 
