@@ -213,6 +213,10 @@ TEST_F(Descriptors, AreValidOnlyWhenEachElementLiesInWhatTheOneBeforeInstantiate
     // A reference instantiates nothing, so nothing can follow it in a path.
     EXPECT_EQ(check(Instances({m_joint, m_fastener}), {}, nullptr), "QORVOCheckErr_2");
     EXPECT_EQ(check(Instances({m_joint}), {}, nullptr), "") << "alone it follows nothing";
+    EXPECT_EQ(QORTyxVOServices::CheckValidity(Instances({m_joint}), Component(m_shapeInBolt).Get(), nullptr,
+                                              QORTyxVOServices::ValidityKind::ResultTarget),
+              E_FAIL)
+        << "nor can an instance of a representation";
     EXPECT_EQ(check(Instances({m_fastener}), m_shapeInBolt, nullptr), "QORVOCheckErr_3");
     EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_plate)), "QORVOCheckErr_4");
     EXPECT_EQ(check(Instances({m_fastener, m_bolt}), m_shapeInBolt, &FeatureOf(m_shape)), "");

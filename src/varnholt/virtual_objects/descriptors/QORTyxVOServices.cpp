@@ -237,7 +237,13 @@ HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMCom
     }
     if (repInstance) {
         QOR_RETURN_IF_FAILED(QORComponentId::Get(repInstance, end.repInstance));
-        QOR_RETURN_IF_FAILED(RequireSame(OwnerOf(end.repInstance), ReferenceOf(end.instance), "QORVOCheckErr_3"));
+        QORComponentId owner;
+        QORComponentId reference;
+        if (!path.empty()
+            && (end.repInstance.HasPLMOwner(owner) != S_OK || !end.instance
+                || end.instance.IsInstanceOf(reference) != S_OK))
+            return E_FAIL;  // the end of the path instantiates nothing that could hold the representation
+        QOR_RETURN_IF_FAILED(RequireSame(owner, reference, "QORVOCheckErr_3"));
     }
 
     if (!target)
