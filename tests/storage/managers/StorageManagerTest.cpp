@@ -175,6 +175,19 @@ TEST_F(StorageManager, KeepsTheIntegrityOctetAsGiven)
     }
 }
 
+TEST_F(StorageManager, TakesTheArgumentsThatItsCallersPassAfterTheirOwnAndChangesNothingForThem)
+{
+    const std::string path = folder.Path("a");
+    EditFile(path, [](QORStorage& root) { SubStorage(root, "ZYREX1"); });
+    QORStorageManager* manager = QORStorageManager::CreateStorageManager(path, nullptr, 1);
+    EXPECT_EQ(QORStorageManager::CreateStorageManager(path, nullptr, 0), manager);
+    QORStorage* storage = manager->GetDocumentStorage(STGM_READ, 7);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(manager->CloseAStorage(storage, 7), S_OK);
+    EXPECT_EQ(manager->ProvideDocToLoad("any name").Size(), 0) << "the file names no type";
+    manager->remove();
+}
+
 TEST_F(StorageManager, TheTreeEndsWhenStoragesNestUnderOneName)
 {
     const std::string path = folder.Path("deep");

@@ -159,7 +159,8 @@ QORStorageManager* QORStorageManager::Provide(const QORUnicodeString& path, QORI
     return manager;
 }
 
-QORStorageManager* QORStorageManager::CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes)
+QORStorageManager* QORStorageManager::CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes,
+                                                           unsigned char)
 {
     return Provide(path, lockBytes, QORTyxRootStgContext::Unspecified);
 }
@@ -581,7 +582,7 @@ void QORStorageManager::KeepFileVersionOfDocument()
         property->SetFileVersion(written, m_document->StorageName());
 }
 
-QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode)
+QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode, int)
 {
     if (mode == STGM_READ)
         return OpenDocumentStorageForRead(QORTyxOnRootStorageError::ReportAndAbort);
@@ -604,7 +605,7 @@ HRESULT QORStorageManager::StandardInitOperation(QORDocument* document, QORStora
     return E_FAIL;
 }
 
-HRESULT QORStorageManager::CloseAStorage(QORStorage* storage)
+HRESULT QORStorageManager::CloseAStorage(QORStorage* storage, int)
 {
     return m_rootManager->CloseAStorage(storage);
 }

@@ -39,8 +39,10 @@ enum class QORStgTransaction { None = 0, Load = 1 };
 class QORStorageManager {
 public:
     /// The manager of the path or storage name, registered or new; null for an empty one. A new one reads the lock
-    /// bytes, when given, in place of the path. See also varnholt::StorageManagerLease.
-    static QORStorageManager* CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes = nullptr);
+    /// bytes, when given, in place of the path. The octet that callers pass after them changes nothing. See also
+    /// varnholt::StorageManagerLease.
+    static QORStorageManager* CreateStorageManager(const QORUnicodeString& path, QORILockBytes* lockBytes = nullptr,
+                                                   unsigned char /*unused*/ = 0);
     static QORStorageManager* CreateStorageManager(QORDocument* document, QORILockBytes* lockBytes = nullptr);
     /// The registered manager, or null. `mode` must be above 0.
     static QORStorageManager* GetStorageManager(const QORUnicodeString& path, int mode = 1);
@@ -96,6 +98,8 @@ public:
     QORListValQORUnicodeString GetListIdUnderlyingDoc();
     /// Makes the empty document, in session, that the file is to be read into; nothing when it holds none.
     QORListPtrQORDocument ProvideDocToLoad();
+    /// The same: the name changes nothing.
+    QORListPtrQORDocument ProvideDocToLoad(const QORUnicodeString& /*name*/) { return ProvideDocToLoad(); }
 
     /// Reads the document's storage property and link table.
     HRESULT InitLoadOperation(QORDocument* document);
@@ -121,9 +125,10 @@ public:
     /// that copies those containers from the file it opens itself asks this first.
     static HRESULT CheckFileVersion(QORDocument& document, const QORStorage& root);
 
-    /// The document storage, or null. For writing, the root must be open for save.
-    QORStorage* GetDocumentStorage(QORStorageMode mode);
-    HRESULT CloseAStorage(QORStorage* storage);
+    /// The document storage, or null. For writing, the root must be open for save. Both take an integer that callers
+    /// pass after their arguments and that changes nothing.
+    QORStorage* GetDocumentStorage(QORStorageMode mode, int /*unused*/ = 0);
+    HRESULT CloseAStorage(QORStorage* storage, int /*unused*/ = 0);
     /// Always S_OK: a failure marks the session's data transfer aborted.
     HRESULT StandardEndOperation(bool commit, bool abort);
 
