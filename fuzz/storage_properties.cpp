@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (QORPropertySet sets; sets.load(storage.get(), QORPropertySet::LoadMode::Whole) == S_OK) {
         QORPropertySet again;
-        if (sets.save(storage.get()) != S_OK || again.load(storage.get(), QORPropertySet::LoadMode::Whole) != S_OK
+        // A preview without its values has nothing to write, which the save answers with S_FALSE.
+        if (FAILED(sets.save(storage.get())) || again.load(storage.get(), QORPropertySet::LoadMode::Whole) != S_OK
             || again.size() != sets.size())
             std::abort();
     }
