@@ -2,6 +2,7 @@
 #include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
 #include "varnholt/reroute/requests/QORTyxEntityRerouteManager.h"
 #include "varnholt/reroute/requests/QORTyxRelationalEditServices.h"
+#include "varnholt/reroute/requests/RerouteManagers.h"
 
 using namespace varnholt::test;
 
@@ -112,6 +113,50 @@ TEST_F(Bundle, TwoRelationsAskedForApartHaveOneAssistant)
     EXPECT_EQ(manager.GetRelationInterface(), relations[1]->GetRelationI()) << "the first relation names the bundle";
 }
 
+TEST_F(Bundle, AProbeFindsTheManagerOfTheEntityThatARelationBelongsTo)
+{
+    MakeBundle({"Target"});
+    ComponentLink& plain = Link(joint, wheel, {"Target"});
+    unsigned lone = 0;
+    ComponentLink& alone = Link(joint, trunk, {.role = "Target", .bundleId = &lone});
+    ComponentLink& unasked = Link(joint, hub, {"Support"});
+    QORTyxRerouteRequest request;
+    request.AddAssistedReroute(&Output(*m_hub)).AddAssistedReroute(&Output(plain)).AddAssistedReroute(&Output(alone));
+    varnholt::RerouteManagers managers;
+    ASSERT_EQ(managers.BuildManagers(request), S_OK);
+    ASSERT_EQ(managers.Size(), 3u);
+    ASSERT_EQ(managers[0].GetType(), Assistant::Type::Bundle);
+    ASSERT_EQ(managers[2].GetType(), Assistant::Type::Relation) << "a relation alone in its bundle moves alone";
+
+    using Type = Assistant::Type;
+    const struct {
+        const char* name;
+        ComponentLink* link;
+        Type probe;
+        QORTyxEntityRerouteManager* manager;
+    } rows[] = {
+        {"asked for in a bundle", m_hub, Type::Bundle, &managers[0]},
+        {"not asked for, in the same bundle", m_rim, Type::Bundle, &managers[0]},
+        {"plain", &plain, Type::Relation, &managers[1]},
+        {"alone in its bundle", &alone, Type::Bundle, &managers[2]},
+        {"not asked for", &unasked, Type::Relation, nullptr},
+    };
+    for (const auto& row : rows) {
+        const varnholt::ProbeRerouteManager probe(*row.link->Relation());
+        EXPECT_EQ(probe.GetType(), row.probe) << row.name;
+        EXPECT_EQ(managers.FindManagerOf(*row.link->Relation()), row.manager) << row.name;
+    }
+
+    varnholt::ProbeRerouteManager probe(*plain.Relation());
+    EXPECT_EQ(probe.ComputeProposedTargets(false), E_NOTIMPL);
+    QORTyxOutputRelation* relation = nullptr;
+    EXPECT_EQ(probe.GetRelation(relation), E_NOTIMPL);
+    QORListPtrQORTyxRerouteElementaryRequest entries;
+    probe.GetElementaryRequests(entries);
+    EXPECT_EQ(entries.Size(), 0);
+    EXPECT_TRUE(probe.GetProposedTargets().empty());
+}
+
 namespace {
 
 /// The layout of the axle, as it is used in the front axle, takes two inputs: the left wheel of that axle, and the
@@ -167,6 +212,13 @@ TEST_F(Context, ARelationAskedForAloneBringsItsWholeContext)
     EXPECT_NE(named, nullptr);
     EXPECT_TRUE(named == Output(*m_inputs[0]).GetRelationI() || named == Output(*m_inputs[1]).GetRelationI())
         << "an input of the context names it";
+
+    varnholt::RerouteManagers managers;
+    ASSERT_EQ(managers.BuildManagers(request), S_OK);
+    for (const ComponentLink* const input : m_inputs) {
+        EXPECT_EQ(varnholt::ProbeRerouteManager(*input->Relation()).GetType(), Assistant::Type::Context);
+        EXPECT_EQ(managers.FindManagerOf(*input->Relation()), &managers[0]) << "either input finds the context";
+    }
 }
 
 TEST_F(Bundle, ExplicitTargetsThatAreAllCurrentLeaveNothingToReroute)

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/errors/QORMsgCatalog.h"
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
+#include "varnholt/relations/model/QORTyxRelationInterface.h"
 
 #include <algorithm>
 
@@ -14,9 +15,47 @@ Manager::QORTyxEntityRerouteManager(Specifications specifications)
     m_pointing = m_specifications.front()->GetRelation().GetPointingComponent();
 }
 
+Manager::QORTyxEntityRerouteManager(const QORTyxRelationInterface& relation)
+    : m_pointing(relation.GetPointingComponent())
+{
+}
+
 QORTyxRelationInterface* Manager::GetRelationInterface() const
 {
     return m_specifications.front()->GetRelation().GetRelationI();
+}
+
+bool Manager::IsSameEntity(const Manager& other) const
+{
+    if (this == &other)
+        return true;
+    const QORTyxRelationInterface* const mine = GetRelationInterface();
+    const QORTyxRelationInterface* const theirs = other.GetRelationInterface();
+    if (GetType() != other.GetType() || !mine || !theirs)
+        return false;
+    switch (GetType()) {
+    case Type::Relation:
+        return mine->IsSameRelation(*theirs);
+    case Type::Bundle:
+        return mine->GetBundleId() == theirs->GetBundleId()
+               && mine->GetPointingComponent() == theirs->GetPointingComponent();
+    case Type::Context:
+        return mine->GetPointingComponent() == theirs->GetPointingComponent();
+    }
+    return false;
+}
+
+std::size_t Manager::GetEntityHash() const
+{
+    const QORTyxRelationInterface* const relation = GetRelationInterface();
+    if (!relation)
+        return 0;
+    // The inputs of one context have one manager, whatever their bundles.
+    const bool isInput = relation->GetContextualType() == QORTyxRelationInterface::Input;
+    const unsigned bundle = isInput ? 0 : relation->GetBundleId();
+    if (!isInput && bundle == 0)
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(relation) >> 2);
+    return relation->GetPointingComponent().GetVolatileLabel() ^ bundle;
 }
 
 void Manager::GetElementaryRequests(QORListPtrQORTyxRerouteElementaryRequest& requests)

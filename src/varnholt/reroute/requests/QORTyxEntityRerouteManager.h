@@ -31,7 +31,12 @@ public:
     const Specifications& GetSpecifications() const { return m_specifications; }
     /// The relation that identifies the manager: that of its first specification, the first input of a context.
     /// Null once that relation is gone.
-    QORTyxRelationInterface* GetRelationInterface() const;
+    virtual QORTyxRelationInterface* GetRelationInterface() const;
+    /// Whether both stand for one entity: one relation, the relations of one bundle, or the inputs of the context of
+    /// one component. A manager whose relation is gone stands for none.
+    bool IsSameEntity(const QORTyxEntityRerouteManager& other) const;
+    /// Equal for managers that stand for one entity; 0 once the relation is gone.
+    std::size_t GetEntityHash() const;
     const QORComponentId& GetComponentToModify() const { return m_pointing; }
     QORTyxRerouteIntegrityUnitAssistant* GetIntegrityUnit() const { return m_unit; }
     void SetIntegrityUnit(QORTyxRerouteIntegrityUnitAssistant* unit) { m_unit = unit; }
@@ -61,6 +66,8 @@ public:
 protected:
     /// There must be at least one.
     explicit QORTyxEntityRerouteManager(Specifications specifications);
+    /// For a manager that stands for the entity of this relation and handles nothing.
+    explicit QORTyxEntityRerouteManager(const QORTyxRelationInterface& relation);
 
     /// May mark it not selectable.
     virtual void OnTargetBreakingLinks(Proposal& proposal) const = 0;

@@ -69,12 +69,13 @@ public:
 
     HRESULT Add(const QORTyxRelationSnapshot& relation)
     {
-        Manager* manager = m_launch.FindByRelation(relation.GetKey());
+        QORTyxRelationInterface* const relationI = relation.GetRelationI();
+        Manager* manager = relationI ? m_launch.FindManagerOf(*relationI) : nullptr;
         m_isRequested = m_isRequested || manager;
-        if (!manager) {
-            QOR_RETURN_IF_FAILED(BuildManagerFor(relation));
-            manager = m_added.FindByRelation(relation.GetKey());
-        }
+        if (!manager && relationI)
+            manager = m_added.FindManagerOf(*relationI);
+        if (!manager)
+            QOR_RETURN_IF_FAILED(BuildManagerFor(relation, manager));
         m_unit->AddManager(*manager);
         return S_OK;
     }
@@ -88,7 +89,8 @@ public:
     }
 
 private:
-    HRESULT BuildManagerFor(const QORTyxRelationSnapshot& relation)
+    /// The request of this relation alone must give one manager.
+    HRESULT BuildManagerFor(const QORTyxRelationSnapshot& relation, Manager*& manager)
     {
         const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(
             relation.GetPointingComponentId());
@@ -97,7 +99,12 @@ private:
         if (!output)
             return E_UNEXPECTED;
         QORTyxRerouteRequest request;
-        return m_added.BuildManagers(request.AddAssistedReroute(output));
+        const std::size_t before = m_added.Size();
+        QOR_RETURN_IF_FAILED(m_added.BuildManagers(request.AddAssistedReroute(output)));
+        if (m_added.Size() != before + 1)
+            return E_UNEXPECTED;
+        manager = &m_added[before];
+        return S_OK;
     }
 
     varnholt::RerouteManagers& m_launch;
@@ -155,10 +162,10 @@ bool ApplyReport(const Report& report, Proposal& proposal)
 }
 
 /// Checks together the proposals that have this place among those of their managers.
-HRESULT ProcessSolution(const std::vector<Manager*>& managers, std::size_t index)
+HRESULT ProcessSolution(const varnholt::RerouteManagers& launch, const std::vector<Manager*>& managers,
+                        std::size_t index)
 {
     Map map(Map::Purpose::Integrity);
-    std::unordered_map<const void*, Proposal*> proposalOf;
     for (const Manager* const manager : managers) {
         Proposal& proposal = *manager->GetProposedTargets()[index];
         QORListPtrQORTyxRelationRerouteTransaction transactions;
@@ -167,7 +174,6 @@ HRESULT ProcessSolution(const std::vector<Manager*>& managers, std::size_t index
             if (transaction->GetType() == QORTyxRelationRerouteTransaction::CONTEXT)
                 continue;
             QOR_RETURN_IF_FAILED(map.Add(*transaction->GetRelation(), transaction->GetTarget()));
-            proposalOf.emplace(transaction->GetRelation()->GetKey(), &proposal);
         }
     }
     map.Complete();
@@ -180,9 +186,11 @@ HRESULT ProcessSolution(const std::vector<Manager*>& managers, std::size_t index
             if (!report)
                 continue;
             TraceViolation(*report, !specification->HasTargets());
-            const auto found = proposalOf.find(specification->GetRelationSnapshot()->GetKey());
-            if (found != proposalOf.end() && !ApplyReport(*report, *found->second))
-                refused.insert(&found->second->GetManager());
+            QORTyxRelationInterface* const relation = specification->GetRelationSnapshot()->GetRelationI();
+            Manager* const manager = relation ? launch.FindManagerOf(*relation) : nullptr;
+            if (manager && index < manager->GetProposedTargets().size()
+                && !ApplyReport(*report, *manager->GetProposedTargets()[index]))
+                refused.insert(manager);
         }
     }
     for (Manager* const manager : refused)
@@ -248,7 +256,7 @@ HRESULT QORTyxPLMIntegrityProcessing::ProcessProposals(const varnholt::RerouteMa
     // From the last, so that a removal moves no proposal that is still to be checked.
     const CheckOptions options(true);
     for (std::size_t index = solutions.size(); index-- > 0;) {
-        if (FAILED(ProcessSolution(solutions[index], index)))
+        if (FAILED(ProcessSolution(managers, solutions[index], index)))
             return E_UNEXPECTED;
     }
     return S_OK;

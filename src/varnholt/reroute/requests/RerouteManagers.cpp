@@ -1,7 +1,10 @@
 #include "varnholt/reroute/requests/RerouteManagers.h"
 
+#include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/reroute/requests/QORTyxContextRerouteManager.h"
 #include "varnholt/reroute/requests/RelationManagers.h"
+
+#include <algorithm>
 
 namespace varnholt {
 namespace {
@@ -21,7 +24,27 @@ RerouteManagers::Manager::Specifications Specify(const QORListPtrQORTyxOutputRel
     return specifications;
 }
 
+QORTyxRerouteAssistant::Type ProbeTypeOf(const QORTyxRelationInterface& relation)
+{
+    using Type = QORTyxRerouteAssistant::Type;
+    if (relation.GetContextualType() != QORTyxRelationInterface::NotContextual)
+        return Type::Context;
+    return relation.GetBundleId() != 0 ? Type::Bundle : Type::Relation;
+}
+
 }  // namespace
+
+ProbeRerouteManager::ProbeRerouteManager(QORTyxRelationInterface& relation, Type type)
+    : QORTyxEntityRerouteManager(relation)
+    , m_relation(&relation)
+    , m_type(type)
+{
+}
+
+ProbeRerouteManager::ProbeRerouteManager(QORTyxRelationInterface& relation)
+    : ProbeRerouteManager(relation, ProbeTypeOf(relation))
+{
+}
 
 HRESULT RerouteManagers::BuildManagers(const QORTyxRerouteRequest& request)
 {
@@ -105,6 +128,7 @@ void RerouteManagers::Add(std::unique_ptr<Manager> manager)
 {
     for (const auto& specification : manager->GetSpecifications())
         m_relations.emplace(specification->GetRelation().GetKey(), Entry{manager.get(), specification.get()});
+    m_entities.emplace(manager->GetEntityHash(), manager.get());
     m_managers.push_back(std::move(manager));
 }
 
@@ -115,10 +139,21 @@ void RerouteManagers::Adopt(RerouteManagers other)
         Add(std::move(manager));
 }
 
-RerouteManagers::Manager* RerouteManagers::FindByRelation(const void* key) const
+RerouteManagers::Manager* RerouteManagers::Find(const Manager& probe) const
 {
-    const auto found = m_relations.find(key);
-    return found == m_relations.end() ? nullptr : found->second.manager;
+    const auto [first, last] = m_entities.equal_range(probe.GetEntityHash());
+    const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second->IsSameEntity(probe); });
+    return found == last ? nullptr : found->second;
+}
+
+RerouteManagers::Manager* RerouteManagers::FindManagerOf(QORTyxRelationInterface& relation) const
+{
+    const ProbeRerouteManager probe(relation);
+    Manager* const manager = Find(probe);
+    // A relation that is alone in its bundle moves with a manager of its own.
+    if (!manager && probe.GetType() == Manager::Type::Bundle)
+        return Find(ProbeRerouteManager(relation, Manager::Type::Relation));
+    return manager;
 }
 
 }  // namespace varnholt

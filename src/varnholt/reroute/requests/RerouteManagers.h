@@ -4,6 +4,24 @@
 
 namespace varnholt {
 
+/// Stands for the manager of a relation's entity while that manager is looked for: it asks for nothing and offers
+/// nothing. A context or an input relation makes it stand for a context, a relation in a bundle for a bundle.
+class ProbeRerouteManager final : public QORTyxEntityRerouteManager {
+public:
+    ProbeRerouteManager(QORTyxRelationInterface& relation, Type type);
+    explicit ProbeRerouteManager(QORTyxRelationInterface& relation);
+
+    Type GetType() const override { return m_type; }
+    QORTyxRelationInterface* GetRelationInterface() const override { return m_relation; }
+    HRESULT ComputeProposedTargets(bool) override { return E_NOTIMPL; }
+
+private:
+    void OnTargetBreakingLinks(Proposal&) const override {}
+
+    QORTyxRelationInterface* m_relation;
+    Type m_type;
+};
+
 /// The managers of a launch, in the order of their making. A relation or a context has one manager, however often and
 /// through whichever descriptor it is asked for.
 class RerouteManagers {
@@ -15,8 +33,10 @@ public:
     /// Takes over the managers of other entries.
     void Adopt(RerouteManagers other);
 
-    /// By `QORTyxOutputRelation::GetKey`; null when there is none.
-    Manager* FindByRelation(const void* key) const;
+    /// The manager that stands for the same entity; null when there is none.
+    Manager* Find(const Manager& probe) const;
+    /// The manager of the relation's entity, found through a `ProbeRerouteManager`; null when there is none.
+    Manager* FindManagerOf(QORTyxRelationInterface& relation) const;
 
     std::size_t Size() const { return m_managers.size(); }
     Manager& operator[](std::size_t index) const { return *m_managers[index]; }
@@ -40,6 +60,8 @@ private:
     std::unordered_map<const void*, Entry> m_relations;
     /// By pointing component.
     std::unordered_map<QORComponentId, QORTyxRerouteSpecification*> m_contexts;
+    /// By `Manager::GetEntityHash`.
+    std::unordered_multimap<std::size_t, Manager*> m_entities;
 };
 
 }  // namespace varnholt
