@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <random>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,25 +80,52 @@ TEST(StreamDefinition, RefusesLengthsBeyondItsEnd)
 
 TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
 {
-    struct TwoPieces : QORMultipleStreamArea {
-        HRESULT GetArea(std::uint32_t& totalLength, Pieces& pieces) override
+    struct Pieces : QORMultipleStreamArea {
+        HRESULT GetArea(std::uint32_t& totalLength, std::uint32_t& count, std::uint32_t*& lengths,
+                        void**& buffers) override
         {
             totalLength = total;
-            pieces = {varnholt::AsOctets("ab"), varnholt::AsOctets("cde")};
+            count = static_cast<std::uint32_t>(pieces.size());
+            lengths = count == 0 ? nullptr : new std::uint32_t[count];
+            buffers = count == 0 || withoutBuffers ? nullptr : new void*[count];
+            for (std::uint32_t i = 0; i < count && buffers; ++i) {
+                lengths[i] = static_cast<std::uint32_t>(pieces[i].size());
+                buffers[i] = pieces[i].data();
+            }
+            return S_OK;
+        }
+        HRESULT FreeArea() override
+        {
+            ++freed;
             return S_OK;
         }
         std::uint32_t total = 4;
+        std::vector<std::string> pieces{"ab", "cde"};
+        bool withoutBuffers = false;
+        int freed = 0;
     } area;
     EXPECT_EQ(area.Get(), nullptr);
-
     area.total = 5;
+    area.withoutBuffers = true;
+    EXPECT_EQ(area.Get(), nullptr);
+    EXPECT_EQ(area.freed, 0);
+
+    area.withoutBuffers = false;
     const std::unique_ptr<std::uint8_t[]> joined(static_cast<std::uint8_t*>(area.Get()));
     EXPECT_EQ(varnholt::AsChars({joined.get(), area.length()}), "abcde");
+    EXPECT_EQ(area.freed, 1);
+
+    area.total = 0;
+    area.pieces.clear();
+    const std::unique_ptr<std::uint8_t[]> empty(static_cast<std::uint8_t*>(area.Get()));
+    EXPECT_NE(empty, nullptr);
+    EXPECT_EQ(area.length(), 0U);
 
     static_assert(std::is_same_v<decltype(area.IsMultipleArea()), unsigned char>);
-    const TwoPieces copy = area;
+    const Pieces copy = area;
     EXPECT_EQ(static_cast<const QORStreamArea&>(copy).IsMultipleArea(), 1);
     EXPECT_EQ(QORStreamArea().IsMultipleArea(), 0);
+    EXPECT_EQ(QORMultipleStreamArea().Get(), nullptr);
 }
 
 TEST(LoadModeListenerAdapter, MakesItselfAndSucceedsInEveryNotification)

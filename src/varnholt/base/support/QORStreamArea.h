@@ -3,8 +3,6 @@
 #include "varnholt/platform/object/Result.h"
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 /// Carries the image of a stream from its producer to its consumer. It never owns the bytes: a copy points at the same
 /// ones, and whoever was given them frees them.
@@ -29,14 +27,18 @@ private:
 /// An area whose bytes a derived class holds in several pieces.
 class QORMultipleStreamArea : public QORStreamArea {
 public:
-    using Pieces = std::vector<std::span<const std::uint8_t>>;
-
     /// Joins the pieces into a new buffer, which the caller frees with delete[], and sets the length. Null when GetArea
-    /// fails or its pieces exceed its total.
+    /// fails, or when its pieces exceed its total or are announced without their arrays.
     void* Get() override;
     unsigned char IsMultipleArea() const override { return 1; }
 
-    virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, Pieces& /*pieces*/) { return E_NOTIMPL; }
+    /// Gives the total length and, for each of `count` pieces, its length and its bytes. The two arrays are made with
+    /// new[] and go to the caller, which frees them; the pieces stay the derived class's until FreeArea.
+    virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, std::uint32_t& /*count*/, std::uint32_t*& /*lengths*/,
+                            void**& /*buffers*/)
+    {
+        return E_NOTIMPL;
+    }
     /// Called once the pieces are joined.
     virtual HRESULT FreeArea() { return E_NOTIMPL; }
 };
