@@ -74,6 +74,19 @@ TEST(LinkSwitches, FollowTheSwitchesThatTheyDependOn)
     EXPECT_EQ(Toolbox::IsActivated(Toolbox::PLMCoreOOD_InVRIM), 0);
 }
 
+TEST(LinkSwitches, AnswerEachOverrideMadeAfterTheirFirstQuestion)
+{
+    using Toolbox = QORTyxLinkToolbox;
+    const unsigned char first = Toolbox::IsActivated(Toolbox::Bind_Cache_Activated);
+    for (const bool on : {first == 0, first != 0}) {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("Bind_Cache_Activated", on);
+        EXPECT_EQ(Toolbox::IsActivated(Toolbox::Bind_Cache_Activated), on ? 1 : 0);
+        EXPECT_EQ(QORPLMIdentificationAccessToolbox::_IsActivated(Toolbox::Bind_Cache_Activated,
+                                                                  QORPLMIdentificationAccessToolbox::kLinkSwitches),
+                  on);
+    }
+}
+
 TEST(Capabilities, StartFromTheSettingsAndAreSavedThere)
 {
     QORSettingRepository& settings = *QORSettingRepository::GetRepository("TYXCapabilities");

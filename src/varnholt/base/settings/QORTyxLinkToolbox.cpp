@@ -7,6 +7,7 @@
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
+#include <span>
 #include <utility>
 
 namespace {
@@ -98,7 +99,7 @@ bool Add(const Switch& row, bool overridable = true, bool fromEnvironment = fals
                                          fromEnvironment);
 }
 
-bool RegisterSwitches()
+void RegisterSwitches()
 {
     Registry::InitOther(kSwitchCount, Registry::kLinkSwitches);
     for (const Switch& row : kPlainSwitches)
@@ -117,7 +118,6 @@ bool RegisterSwitches()
         const auto index = level == 1 ? QORTyxLinkToolbox::PLMCoreOOD_InVRIM_1 : QORTyxLinkToolbox::PLMCoreOOD_InVRIM;
         Add({index, kOutOfDate, false}, /*overridable=*/false);
     }
-    return true;
 }
 
 bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
@@ -129,8 +129,12 @@ bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
 
 unsigned char QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
 {
-    [[maybe_unused]] static const bool registered = RegisterSwitches();
-    return Registry::_IsActivated(variable, Registry::kLinkSwitches) ? 1 : 0;
+    // Each link asks several switches: the states of the table, registered once, are read where they stay.
+    static const std::span<const bool> states = [] {
+        RegisterSwitches();
+        return Registry::States(Registry::kLinkSwitches);
+    }();
+    return static_cast<std::size_t>(variable) < states.size() && states[variable] ? 1 : 0;
 }
 
 QORTyxLinkToolbox::ObjectType QORTyxLinkToolbox::GetObjectType(const QORComponentId& component)

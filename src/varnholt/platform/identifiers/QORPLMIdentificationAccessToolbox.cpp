@@ -3,22 +3,27 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/system/Environment.h"
 
+#include <algorithm>
 #include <bitset>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Switch {
-    std::string overrideName;
-    bool on = false;
+/// A table of switches of one type. The states stay in place as long as the table keeps its count, so that a reader
+/// that asks many times may keep where they are.
+struct Table {
+    std::vector<std::string> overrideNames;  ///< Empty for a switch that takes no override
+    std::unique_ptr<bool[]> states;
+    std::size_t count = 0;
 };
 
 struct Switches {
     std::bitset<16> own = 1 << QORPLMIdentificationAccessToolbox::InvalidateOnGarbageAndLoad
                           | 1 << QORPLMIdentificationAccessToolbox::RelationalCheckAndRecovery;
-    std::vector<std::vector<Switch>> tables;  ///< Indexed by type, since each link asks several switches
+    std::vector<Table> tables;  ///< Indexed by type, since each link asks several switches
     std::map<std::string, bool, std::less<>> overrides;
 };
 
@@ -28,13 +33,15 @@ Switches& TheSwitches()
     return *switches;
 }
 
-Switch* FindSwitch(int index, int type)
+Table* FindTable(int type)
 {
-    std::vector<std::vector<Switch>>& tables = TheSwitches().tables;
-    if (type < 0 || type >= std::ssize(tables))
-        return nullptr;
-    std::vector<Switch>& table = tables[type];
-    return index >= 0 && index < std::ssize(table) ? &table[index] : nullptr;
+    std::vector<Table>& tables = TheSwitches().tables;
+    return type >= 0 && type < std::ssize(tables) ? &tables[type] : nullptr;
+}
+
+bool IsIn(const Table* table, int index)
+{
+    return table && index >= 0 && static_cast<std::size_t>(index) < table->count;
 }
 
 }  // namespace
@@ -52,46 +59,61 @@ void QORPLMIdentificationAccessToolbox::SetActivated(ActivationVariable variable
 void QORPLMIdentificationAccessToolbox::InitOther(int count, int type)
 {
     QOR_ASSERT(count >= 0 && type >= 0);
-    std::vector<std::vector<Switch>>& tables = TheSwitches().tables;
+    std::vector<Table>& tables = TheSwitches().tables;
     if (type >= std::ssize(tables))
         tables.resize(type + 1);
-    tables[type].assign(count, Switch());
+    Table& table = tables[type];
+    if (!table.states || table.count != static_cast<std::size_t>(count)) {
+        table.states = std::make_unique<bool[]>(count);
+        table.count = count;
+    }
+    std::fill_n(table.states.get(), count, false);
+    table.overrideNames.assign(count, std::string());
 }
 
 bool QORPLMIdentificationAccessToolbox::AddActivationStatus(int index, bool byDefault, const char* name, int type,
                                                             bool overridable, bool fromEnvironment)
 {
-    Switch* const added = FindSwitch(index, type);
-    QOR_ASSERT(added && name);
-    *added = {overridable ? name : "", fromEnvironment ? QORQuvGetBoolEnvValue(name, byDefault) : byDefault};
+    Table* const table = FindTable(type);
+    QOR_ASSERT(IsIn(table, index) && name);
+    table->overrideNames[index] = overridable ? name : "";
+    bool& on = table->states[index];
+    on = fromEnvironment ? QORQuvGetBoolEnvValue(name, byDefault) : byDefault;
 
     const auto& overrides = TheSwitches().overrides;
     if (const auto found = overrides.find(name); overridable && found != overrides.end())
-        added->on = found->second;
-    return added->on;
+        on = found->second;
+    return on;
 }
 
 void QORPLMIdentificationAccessToolbox::ForceActivation(int index, int type)
 {
-    Switch* const forced = FindSwitch(index, type);
-    QOR_ASSERT(forced);
-    *forced = {.on = true};
+    Table* const table = FindTable(type);
+    QOR_ASSERT(IsIn(table, index));
+    table->overrideNames[index].clear();
+    table->states[index] = true;
 }
 
 bool QORPLMIdentificationAccessToolbox::_IsActivated(int index, int type)
 {
-    const Switch* const found = FindSwitch(index, type);
-    return found && found->on;
+    const Table* const table = FindTable(type);
+    return IsIn(table, index) && table->states[index];
+}
+
+std::span<const bool> QORPLMIdentificationAccessToolbox::States(int type)
+{
+    const Table* const table = FindTable(type);
+    return table ? std::span<const bool>(table->states.get(), table->count) : std::span<const bool>();
 }
 
 void QORPLMIdentificationAccessToolbox::OverrideActivation(std::string_view name, bool on)
 {
     QOR_ASSERT(!name.empty());
     TheSwitches().overrides[std::string(name)] = on;
-    for (std::vector<Switch>& table : TheSwitches().tables) {
-        for (Switch& registered : table) {
-            if (registered.overrideName == name)
-                registered.on = on;
+    for (Table& table : TheSwitches().tables) {
+        for (std::size_t index = 0; index < table.count; ++index) {
+            if (table.overrideNames[index] == name)
+                table.states[index] = on;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 /// The switches of the identification layer, and tables of switches that other layers keep here.
@@ -28,6 +29,9 @@ public:
     static void ForceActivation(int index, int type);
     /// False for a switch that was never registered.
     static bool _IsActivated(int index, int type);
+    /// The states of a table's switches by index, empty for a table never declared. They stay in place, and follow
+    /// every later change, until the table is declared again with another count.
+    static std::span<const bool> States(int type);
 
     /// Sets the switches of that name, whether they are registered already or later.
     static void OverrideActivation(std::string_view name, bool on);
