@@ -269,6 +269,23 @@ QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORBase
 {
 }
 
+QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORILinkableObject& object,
+                                                                         QORITyxProxySpecifications* specifications)
+    : QORTyxUniversalLinkTowardDocumentV2(static_cast<QORBaseUnknown&>(object), specifications)
+{
+    m_linkable = &object;
+}
+
+QORLinkSolver_var QORTyxUniversalLinkTowardDocumentV2::CreateSolver()
+{
+    if (!m_linkable)
+        return QORTyxUniversalLinkV2::CreateSolver();
+    // The object came as its linkable face: no query is needed to find that face again.
+    QORLinkSolver_var solver;
+    QORLinkSolver::CreateForLinkable(*m_linkable, GetProxySpecifications(), solver);
+    return solver;
+}
+
 HRESULT QORTyxUniversalLinkTowardDocumentV2::Resolve(void** answer, const IID& interfaceId)
 {
     QOR_RETURN_IF_FAILED(CheckResolveArguments(answer));

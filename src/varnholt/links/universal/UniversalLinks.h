@@ -97,19 +97,23 @@ class QORTyxUniversalLinkTowardDocumentV2 final : public QORTyxUniversalLinkV2 {
 
 public:
     QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object, QORITyxProxySpecifications* specifications);
+    /// For an object given as linkable, which its solver takes as it is.
+    QORTyxUniversalLinkTowardDocumentV2(QORILinkableObject& object, QORITyxProxySpecifications* specifications);
     explicit QORTyxUniversalLinkTowardDocumentV2(QORLinkSolver* solver)
         : m_solver(solver)
     {
     }
 
     HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    QORLinkSolver_var CreateSolver() override;
     QORLinkSolver_var GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol) override;
 
 private:
     QORBaseUnknown_var GetTargetObject() const override { return m_object; }
 
     QORBaseUnknown_var m_object;
-    QORLinkSolver_var m_solver;  ///< Made once.
+    QORILinkableObject* m_linkable = nullptr;  ///< The same object, when it was given as linkable.
+    QORLinkSolver_var m_solver;                ///< Made once.
 };
 
 /// A ready solver and the identifier of a component, either of which may be missing. It resolves to nothing by itself.

@@ -82,6 +82,15 @@ HRESULT MakeFunctionCall(QORBaseUnknown* object, QORITyxFunction& function, QORI
     return result;
 }
 
+/// The bound static solver of the target's symbolic link, made when the target has none.
+QORLinkStaticSolver_var BoundOver(QORILinkableObject& target)
+{
+    QORSymbolicLink* link = QORSymbolicLink::create(target);
+    QOR_ASSERT_TEXT(link, "CSL");
+    QOR_ASSERT_TEXT(link->IsValid() && !link->IsNull(), "0");
+    return QORLinkStaticSolver::Create(*link);
+}
+
 }  // namespace
 
 QORLinkSolver_var QORLinkSolver::Create(const QORLinkName& name, bool synchronous, bool solveEntityOnBind,
@@ -168,31 +177,35 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
                                               QORITyxProxySpecifications* specifications, QORLinkSolver_var& solver)
 {
     QOR_ASSERT_TEXT(!solver, "!oULR");
-    QORITyxFunctionCall_var call;
-    QORILinkableObject_var target;
-    if (function) {
-        // A call that its factory gives no object to start from has nothing to be solved from.
-        if (const HRESULT made = MakeFunctionCall(object, *function, call, target); FAILED(made) || !target)
-            return made;
-    } else if (target = object; !target) {
-        return E_INVALIDARG;
+    if (!function) {
+        const QORILinkableObject_var target = object;
+        return target ? CreateForLinkable(*target, specifications, solver) : E_INVALIDARG;
     }
 
-    QORSymbolicLink* link = QORSymbolicLink::create(*target);
-    QOR_ASSERT_TEXT(link, "CSL");
-    QOR_ASSERT_TEXT(link->IsValid() && !link->IsNull(), "0");
-    const QORLinkStaticSolver_var bound = QORLinkStaticSolver::Create(*link);
-
+    // A call that its factory gives no object to start from has nothing to be solved from.
+    QORITyxFunctionCall_var call;
+    QORILinkableObject_var target;
+    if (const HRESULT made = MakeFunctionCall(object, *function, call, target); FAILED(made) || !target)
+        return made;
+    const QORLinkStaticSolver_var bound = BoundOver(*target);
     if (call) {
         const QORRef<Result> result = QORMakeRef<Result>(bound.Get(), true, false, call.Get());
         if (specifications)
             result->SetProxyfiable(specifications);
         solver = result;
-    } else if (function || specifications) {
-        solver = QORMakeRef<Result>(bound.Get(), true, false, function, specifications);
     } else {
-        solver = CreateFromStaticSolver(bound.Get(), true, false);
+        solver = QORMakeRef<Result>(bound.Get(), true, false, function, specifications);
     }
+    return S_OK;
+}
+
+HRESULT QORLinkSolver::CreateForLinkable(QORILinkableObject& target, QORITyxProxySpecifications* specifications,
+                                         QORLinkSolver_var& solver)
+{
+    QOR_ASSERT_TEXT(!solver, "!oULR");
+    const QORLinkStaticSolver_var bound = BoundOver(target);
+    solver = specifications ? QORMakeRef<Result>(bound.Get(), true, false, nullptr, specifications)
+                            : CreateFromStaticSolver(bound.Get(), true, false);
     return S_OK;
 }
 

@@ -61,6 +61,9 @@ public:
     /// when it fails or gives none.
     static HRESULT CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,
                                           QORITyxProxySpecifications* specifications, QORLinkSolver_var& solver);
+    /// The same without function, for an object that its caller holds as linkable already.
+    static HRESULT CreateForLinkable(QORILinkableObject& target, QORITyxProxySpecifications* specifications,
+                                     QORLinkSolver_var& solver);
     /// A solver that never binds. Only while representations are being checked.
     static QORLinkSolver_var CreateGhost();
 
