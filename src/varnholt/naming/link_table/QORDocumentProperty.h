@@ -233,6 +233,9 @@ private:
                                                 bool pointedToSave, InsertMode mode);
     HRESULT GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
                            QORIndexResearch research);
+    /// GetIndex, for an object whose symbolic link is known when `link` is not null.
+    HRESULT GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
+                       const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research);
     bool NamesOwnDocument(const QORLinkName& name) const;
     QORLinkSolver* CreateInnerSolver(const QORLinkName& name, const _SEQUENCE_octet& functionCall) const;
 

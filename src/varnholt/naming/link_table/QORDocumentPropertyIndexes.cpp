@@ -225,6 +225,12 @@ HRESULT QORDocumentProperty::GetIndex(const QORLinkName& name, const QORTyxRelat
 HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxRelationMetaData& metaData,
                                       int& index, QORIndexResearch research)
 {
+    return GetIndexOf(object, nullptr, metaData, index, research);
+}
+
+HRESULT QORDocumentProperty::GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
+                                        const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research)
+{
     if (!object || m_isRemoved)
         return E_FAIL;
     const QORDocument* document = object->GetDocument();
@@ -238,6 +244,7 @@ HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, cons
         return S_OK;
     }
     QORLinkSolver* solver = research == QORIndexResearch::FindOnly ? GetSolverTable().Find(implementation)
+                            : link                                 ? GetSolverTable().Get(implementation, *link)
                                                                    : GetSolverTable().Get(implementation);
     return GetIndexOfRoot(solver, metaData, index, research);
 }
@@ -382,9 +389,13 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
 
     int index = _GetDummyIndex();
     if (isBound) {
-        const QORILinkableObject_var target = solver.GetPointedObject();
+        // A plain bound solver holds its target's symbolic link, which knows the target's linkable face.
+        QORSymbolicLink* const held = solver.IsULR() ? nullptr : solver.GetSymbolicLink();
+        const QORILinkableObject_var target = held ? QORILinkableObject_var::Adopt(static_cast<QORILinkableObject*>(
+                                                  held->GetPointedObject(QORILinkableObject::ClassId())))
+                                                   : QORILinkableObject_var(solver.GetPointedObject());
         QOR_ASSERT_TEXT(target, "pCBU");
-        GetIndex(target, metaData, index, QORIndexResearch::FindOrCreate);
+        GetIndexOf(target, held, metaData, index, QORIndexResearch::FindOrCreate);
     } else {
         QOR_ASSERT_TEXT(!link, "Target==NULL");
         GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate);

@@ -218,7 +218,8 @@ QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*
     QOR_ASSERT_TEXT(object, "iCBU");
     object = object->GetImpl();
     if (m_mode == CompareMode::Root) {
-        link = &SymbolicLinkOf(object);
+        if (!link)
+            link = &SymbolicLinkOf(object);
         if (!link->IsVOLocator())
             link = link->GetRootFather();
         QOR_ASSERT_TEXT(link, "CSL");
@@ -270,6 +271,15 @@ QORLinkSolver* QORLinkSolverTable::Get(QORBaseUnknown* object)
     if (QORLinkSolver* found = Find(object, link))
         return found;
     return InsertNewSolver(QORLinkSolver::CreateBinder(*link, m_synchronous, m_solveEntityOnBind, m_docIdTable));
+}
+
+QORLinkSolver* QORLinkSolverTable::Get(QORBaseUnknown* object, QORSymbolicLink& link)
+{
+    const Operation operation(*this);
+    QORSymbolicLink* filed = &link;
+    if (QORLinkSolver* found = Find(object, filed))
+        return found;
+    return InsertNewSolver(QORLinkSolver::CreateBinder(*filed, m_synchronous, m_solveEntityOnBind, m_docIdTable));
 }
 
 QORLinkSolver* QORLinkSolverTable::Get(QORLinkSolver* solver)

@@ -23,6 +23,8 @@ public:
     /// The same, entering a solver when there is none.
     QORLinkSolver* Get(const QORLinkName& name);
     QORLinkSolver* Get(QORBaseUnknown* object);
+    /// The same for an object whose symbolic link its caller holds.
+    QORLinkSolver* Get(QORBaseUnknown* object, QORSymbolicLink& link);
     QORLinkSolver* Get(QORLinkSolver* solver);
     /// Goes by the name alone, and binds nothing.
     QORLinkSolver* GetRaw(const QORLinkName& name);
@@ -59,6 +61,7 @@ private:
     class Operation;
 
     QORLinkSolver* Find(const QORLinkName& name, QORLinkSolver_var& made);
+    /// `link` is the object's symbolic link when the caller knows it, else null; it becomes the link to file under.
     QORLinkSolver* Find(QORBaseUnknown* object, QORSymbolicLink*& link);
     QORLinkSolver* FindByName(const QORLinkName& name) const;
     QORLinkSolver* FindByObject(const QORBaseUnknown* object) const;
