@@ -164,6 +164,22 @@ TEST_F(LinkName, ARelativeNameThatIsTooLongIsBuiltAndLeavesAnErrorInTheSession)
     EXPECT_TRUE(session->GetLinkCreationError()->HasNLSMessage());
 }
 
+TEST_F(LinkName, ARelativeNameMadeInTheRoomOfItsStepIsTheOneJoinedApart)
+{
+    const std::string longFather(65529, 'x'), longStep(65536, 's');
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", "a"}, {"\2\0ab"sv, "xyz"}, {"father", ""}, {"", longStep}, {longFather, "four"}, {longFather, "fives"},
+    };
+    for (const auto& [father, step] : cases) {
+        _SEQUENCE_octet joined, inPlace = Octets(std::string(step));
+        const HRESULT expected =
+            QORLinkPrivateServices::ComputeNewRnFromFather(AsOctets(father), AsOctets(step), joined);
+        EXPECT_EQ(QORLinkPrivateServices::ComputeNewRnFromFatherInPlace(AsOctets(father), inPlace), expected)
+            << father.size() << " " << step.size();
+        EXPECT_EQ(inPlace, joined) << father.size() << " " << step.size();
+    }
+}
+
 TEST_F(LinkName, TheLightNameOfAnObjectIsThatOfItsSymbolicLink)
 {
     QORDocument& part = NewDocument();

@@ -179,7 +179,9 @@ HRESULT Feature::GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp)
 
 HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
 {
-    identifier = FeatureIdentifier(GetKey());
+    // Filled in place: a symbolic link reads it into the room of its whole name.
+    identifier.clear();
+    AppendFeatureIdentifier(identifier, GetKey());
     hasUuid = false;
     return S_OK;
 }

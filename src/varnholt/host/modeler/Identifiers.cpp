@@ -51,11 +51,16 @@ _SEQUENCE_octet FeatureIdentifier(FeatureKey key)
     // Made each time a feature is named: room for its words at once.
     constexpr int kWord = sizeof(std::uint32_t);
     _SEQUENCE_octet identifier(key.generation != 0 ? 1 + 2 * kWord : 1 + kWord);
+    AppendFeatureIdentifier(identifier, key);
+    return identifier;
+}
+
+void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key)
+{
     identifier.Append(kFeatureMark);
     AppendWord(identifier, key.number);
     if (key.generation != 0)
         AppendWord(identifier, key.generation);
-    return identifier;
 }
 
 std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier)

@@ -25,6 +25,8 @@ struct FeatureKey {
 /// The octet 9, then the feature's number in four octets, least significant first, then its generation in four
 /// more unless that is 0.
 _SEQUENCE_octet FeatureIdentifier(FeatureKey key);
+/// The same, put after what `identifier` holds, in its room when it has enough.
+void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key);
 std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier);
 
 /// Tells the links that point at an object that it is about to die.

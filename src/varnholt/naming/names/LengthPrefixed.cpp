@@ -5,17 +5,25 @@
 
 namespace varnholt {
 
-HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts)
+namespace {
+
+bool FitsIn(std::size_t size, std::size_t lengthWidth)
 {
     constexpr std::size_t kLongestPart = std::numeric_limits<std::int32_t>::max();
+    return size >> 8 * lengthWidth == 0 && size <= kLongestPart;
+}
 
+}  // namespace
+
+HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts)
+{
     std::span<const PartToWrite> written = parts;
     while (!written.empty() && written.back().octets.empty())
         written = written.first(written.size() - 1);
 
     std::size_t size = head.size();
     for (const auto& [lengthWidth, octets] : written) {
-        if (octets.size() >> 8 * lengthWidth != 0 || octets.size() > kLongestPart)
+        if (!FitsIn(octets.size(), lengthWidth))
             return E_FAIL;
         size += lengthWidth + octets.size();
     }
@@ -28,6 +36,25 @@ HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::init
         next = std::copy(octets.begin(), octets.end(), next);
     }
     joined = std::move(result);
+    return S_OK;
+}
+
+HRESULT PrefixPart(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::size_t lengthWidth)
+{
+    std::vector<std::uint8_t>& octets = joined.Items();
+    const std::size_t size = octets.size();
+    if (size == 0) {  // an empty last part is left out
+        octets.assign(head.begin(), head.end());
+        return S_OK;
+    }
+    if (!FitsIn(size, lengthWidth)) {
+        octets.clear();
+        return E_FAIL;
+    }
+    octets.insert(octets.begin(), head.size() + lengthWidth, 0);
+    auto next = std::copy(head.begin(), head.end(), octets.begin());
+    for (std::size_t i = 0; i < lengthWidth; ++i)
+        *next++ = static_cast<std::uint8_t>(size >> 8 * i);
     return S_OK;
 }
 

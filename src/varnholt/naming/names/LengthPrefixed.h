@@ -23,6 +23,11 @@ struct PartToRead {
 /// `head` followed by the parts. E_FAIL, and `joined` as it was, when a length does not fit.
 HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts);
 
+/// JoinParts(joined, head, {{lengthWidth, part}}) for a part that `joined` holds already: the head and the part's
+/// length go in front of it, in its room when it has enough. `head` must not lie in `joined`. E_FAIL, and `joined`
+/// empty, when the length does not fit.
+HRESULT PrefixPart(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::size_t lengthWidth);
+
 /// True when `joined` ends exactly after one of the parts. Those that it does not reach are empty.
 bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts);
 

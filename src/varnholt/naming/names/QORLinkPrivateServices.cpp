@@ -34,6 +34,17 @@ void PostNameTooLong()
         holder->SetLinkCreationError(new QORLinkCreationError(1, "ERR_LINK_0", "QORTyxLinkErrors"));
 }
 
+constexpr std::size_t kStepLengthWidth = 2;
+
+/// The answer for a relative name just made from its father's: too long a name is kept, and told.
+HRESULT CheckLength(HRESULT joined, bool isStepEmpty, const _SEQUENCE_octet& relativeName)
+{
+    if (SUCCEEDED(joined) && (isStepEmpty || relativeName.size() <= QORLinkPrivateServices::kMaxRelativeNameSize))
+        return S_OK;
+    PostNameTooLong();
+    return FAILED(joined) ? joined : S_FALSE;
+}
+
 /// Older writers stored file names in their own 8-bit encoding.
 HRESULT RecoverOlderDocId(const QORUnicodeString& environmentName, _SHAREDSEQUENCE_octet type,
                           _SHAREDSEQUENCE_octet fileName, QORIDocId** docId)
@@ -109,11 +120,15 @@ std::uint32_t QORLinkPrivateServices::ComputeHashKeyFromSequence(_SHAREDSEQUENCE
 HRESULT QORLinkPrivateServices::ComputeNewRnFromFather(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
                                                        _SEQUENCE_octet& relativeName)
 {
-    const HRESULT joined = varnholt::JoinParts(relativeName, father, {{2, step}});
-    if (SUCCEEDED(joined) && (step.empty() || relativeName.size() <= kMaxRelativeNameSize))
-        return S_OK;
-    PostNameTooLong();
-    return FAILED(joined) ? joined : S_FALSE;
+    return CheckLength(varnholt::JoinParts(relativeName, father, {{kStepLengthWidth, step}}), step.empty(),
+                       relativeName);
+}
+
+HRESULT QORLinkPrivateServices::ComputeNewRnFromFatherInPlace(_SHAREDSEQUENCE_octet father,
+                                                              _SEQUENCE_octet& stepThenName)
+{
+    const bool isStepEmpty = stepThenName.empty();
+    return CheckLength(varnholt::PrefixPart(stepThenName, father, kStepLengthWidth), isStepEmpty, stepThenName);
 }
 
 HRESULT QORLinkPrivateServices::GetHint(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag,

@@ -62,6 +62,8 @@ public:
     /// link-creation error is set. E_FAIL for a step that no length field can hold.
     static HRESULT ComputeNewRnFromFather(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
                                           _SEQUENCE_octet& relativeName);
+    /// The same for a step that `stepThenName` holds, which becomes the name in its own room; empty after E_FAIL.
+    static HRESULT ComputeNewRnFromFatherInPlace(_SHAREDSEQUENCE_octet father, _SEQUENCE_octet& stepThenName);
     static HRESULT GetHint(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_octet document,
                            _SHAREDSEQUENCE_octet additionalInfos);
     static HRESULT GetDocumentLinkableHint(QORIDocId* docId, _SEQUENCE_octet& hint,
