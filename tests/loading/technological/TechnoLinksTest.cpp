@@ -4,6 +4,7 @@
 #include "varnholt/loading/technological/TechnoPath.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/trace/QORTrace.h"
 
 namespace varnholt::test {
 namespace {
@@ -152,6 +153,14 @@ TEST_P(TechnoLinks, ResolvesEachFormOfPath)
 
 INSTANTIATE_TEST_SUITE_P(Readers, TechnoLinks, testing::Values("TYX_TECH_UNUSED", "TYX_TECH_OLD", "TYX_TECH_COERCE"),
                          [](const auto& info) { return info.param; });
+
+TEST(TechnoTrace, IsOpenedWithTheDescriptionThatItExports)
+{
+    ASSERT_NE(TechnoTrace_Ptr, nullptr);
+    EXPECT_EQ(TechnoTrace_Ptr->GetName(), "TechnoDebug");
+    EXPECT_STREQ(TechnoTrace_Desc, "Traces propres au soft de liens technologiques");
+    EXPECT_EQ(TechnoTrace_Ptr->GetDescription(), TechnoTrace_Desc);
+}
 
 TEST(TechnoPath, SplittingLeavesAnUnusedOutputAlone)
 {

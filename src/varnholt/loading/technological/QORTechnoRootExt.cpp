@@ -13,8 +13,8 @@
 
 QOR_DEFINE_CLASS(QORTechnoRootExt);
 
-QORTrace* const TechnoTrace_Ptr =
-    traopen("TechnoDebug", "STDOUT", 50, "Traces propres au soft de liens technologiques");
+const char TechnoTrace_Desc[] = "Traces propres au soft de liens technologiques";
+QORTrace* const TechnoTrace_Ptr = traopen("TechnoDebug", "STDOUT", 50, TechnoTrace_Desc);
 
 namespace {
 

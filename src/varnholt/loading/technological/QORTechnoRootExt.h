@@ -7,6 +7,8 @@ class QORTrace;
 
 /// The trace "TechnoDebug", for the modelers that take part in technological links.
 extern QORTrace* const TechnoTrace_Ptr;
+/// The description that the trace was opened with.
+extern const char TechnoTrace_Desc[];
 
 /// The base of the extensions that answer `QORITechnoLinkable`, or another protocol, through its tie. It builds and
 /// resolves paths; a derived class names the children.
