@@ -122,6 +122,29 @@ TEST_F(SpecialSteps, WithoutDirtyManagementAChangeIsUndoableButLeavesTheDocument
     EXPECT_EQ(m_sum, 0);
 }
 
+// A stop that matches no running step, and a stop that brings the mode back early, leave recording as it was.
+TEST_F(SpecialSteps, AStrayOrAnEarlyStopLeavesRecordingAsItWas)
+{
+    constexpr std::uint8_t kDirtyManagementOff = 223;
+    ASSERT_EQ(Begin(), 1u);
+    EXPECT_EQ(Manager().StopSpecialStep(WixStepMask::kReversible, 0, false), E_FAIL);
+    EXPECT_EQ(Manager().StopSpecialStep(kDirtyManagementOff, 0, false), E_UNEXPECTED);
+    EXPECT_EQ(Manager().GetHandlingMode(), TYX_HM_DENYNONE);
+
+    ASSERT_EQ(Manager().StartSpecialStep(kDirtyManagementOff, 0), S_OK);
+    ASSERT_EQ(Manager().StartSpecialStep(kDirtyManagementOff, 0), S_OK);
+    EXPECT_EQ(Manager().StopSpecialStep(kDirtyManagementOff, 0, true), S_OK);
+    EXPECT_EQ(m_undo->GetMode(), TYX_UNR_RECORD) << "the inner stop keeps undo";
+    EXPECT_EQ(Manager().StopSpecialStep(kDirtyManagementOff, 0, false), S_OK);
+    EXPECT_EQ(m_undo->GetMode(), TYX_UNR_RECORD) << "nothing is left to bring back";
+    EXPECT_EQ(Manager().GetHandlingMode(), TYX_HM_DENYNONE);
+
+    EXPECT_EQ(Add(5), S_OK);
+    EXPECT_TRUE(m_document->Dirty());
+    EXPECT_EQ(Undo(1, 1), S_OK);
+    EXPECT_EQ(m_sum, 0);
+}
+
 TEST_F(SpecialSteps, OpeningAFileAddsNothingToTheLog)
 {
     QORDocument& saved = NewDocument();
