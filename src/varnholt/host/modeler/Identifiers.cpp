@@ -3,7 +3,9 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 
+#include <array>
 #include <climits>
+#include <span>
 
 namespace varnholt::host {
 namespace {
@@ -30,12 +32,6 @@ std::optional<QORUuid> ParseContainerIdentifier(_SHAREDSEQUENCE_octet identifier
 
 namespace {
 
-void AppendWord(_SEQUENCE_octet& identifier, std::uint32_t word)
-{
-    for (std::size_t i = 0; i < sizeof word; ++i)
-        identifier.Append(static_cast<std::uint8_t>(word >> (CHAR_BIT * i)));
-}
-
 std::uint32_t WordAt(_SHAREDSEQUENCE_octet identifier, std::size_t start)
 {
     std::uint32_t word = 0;
@@ -57,10 +53,15 @@ _SEQUENCE_octet FeatureIdentifier(FeatureKey key)
 
 void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key)
 {
-    identifier.Append(kFeatureMark);
-    AppendWord(identifier, key.number);
-    if (key.generation != 0)
-        AppendWord(identifier, key.generation);
+    // Written at once: each feature that is linked is named.
+    constexpr std::size_t kWord = sizeof(std::uint32_t);
+    std::array<std::uint8_t, 1 + 2 * kWord> octets{kFeatureMark};
+    const std::size_t words = key.generation != 0 ? 2 : 1;
+    for (std::size_t i = 0; i < kWord; ++i) {
+        octets[1 + i] = static_cast<std::uint8_t>(key.number >> (CHAR_BIT * i));
+        octets[1 + kWord + i] = static_cast<std::uint8_t>(key.generation >> (CHAR_BIT * i));
+    }
+    identifier.Append(std::span<const std::uint8_t>(octets).first(1 + words * kWord));
 }
 
 std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier)
