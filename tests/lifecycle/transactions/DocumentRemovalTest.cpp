@@ -332,12 +332,15 @@ TEST_F(DocumentRemoval, AGraphHasOneClipboardEntityAndTellsOfModificationsOnlyWh
     ASSERT_NE(clipboard, nullptr);
     EXPECT_EQ(clipboard->GetType(), QORLifeCycleEntity::Type::Clipboard);
     EXPECT_EQ(graph.GetClipboardEntity(QORLifeCycleEntity::Type::Clipboard, second.Get()), clipboard);
+    // A caller may dump the graph before it is computed.
+    const std::string trace = TraceOf([&] { graph.Dump("asked by a caller", false); });
+    EXPECT_THAT(trace, HasSubstr("\n\n Comments        : >asked by a caller<\n Graph number    : ["));
+    EXPECT_THAT(trace, HasSubstr("\n Clipboard flush : [No]\n All Authorized  : [Yes]\n"));
 
     ASSERT_EQ(graph.Compute(VALIDATE), S_OK);
     bool modified = true;
     EXPECT_EQ(graph.IsThereAModifiedComponent(modified), E_FAIL);
     EXPECT_TRUE(modified) << "a refusal leaves the answer of the caller alone";
-    graph.Dump("asked by a caller", false);
 }
 
 TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)

@@ -167,6 +167,11 @@ bool QORLifeCycleGraph::AreAllAuthorized() const
 bool QORLifeCycleGraph::IsClipboardFlushRequired() const
 {
     QOR_ASSERT_TEXT(m_step != StepCapture, "StepCapture != _RunningStep");
+    return FlushesClipboard();
+}
+
+bool QORLifeCycleGraph::FlushesClipboard() const
+{
     return m_clipboard && m_clipboard->GetGlobalStatus() == Entity::Authorized;
 }
 
@@ -255,7 +260,7 @@ void QORLifeCycleGraph::Dump(const char* comments, bool)
     trace->AppendTrace("\n\n Comments        : >%s<", comments);
     trace->AppendTrace("\n Graph number    : [%d]", s_graphNumber);
     trace->AppendTrace("\n Graph Op. Mode  : [%s]", NameOf(m_operation));
-    trace->AppendTrace("\n Clipboard flush : [%s]", IsClipboardFlushRequired() ? "Yes" : "No");
+    trace->AppendTrace("\n Clipboard flush : [%s]", FlushesClipboard() ? "Yes" : "No");
     trace->AppendTrace("\n All Authorized  : [%s]\n", m_allAuthorized ? "Yes" : "No");
     m_entities.Dump("Graph", "WORKING GRAPH");
     for (const auto& entity : m_computed.Entities())

@@ -75,7 +75,8 @@ public:
     /// Whether undo transactions are being deleted; only followed in the development stage.
     static void SetDeletingUndoTransactions(bool deleting);
 
-    /// Writes the graph to the life-cycle trace, when it is active, always with every entity's requisites.
+    /// Writes the graph to the life-cycle trace, when it is active, always with every entity's requisites. Allowed at
+    /// any step: before a computation the graph is written as it stands.
     void Dump(const char* comments, bool withDetails = true);
 
 private:
@@ -99,6 +100,8 @@ private:
     HRESULT CarryOut(const QORLifeCycleEntityList& requests);
     HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
     QORLifeCycleEntityList ListRequests() const;
+    /// `IsClipboardFlushRequired` without its guard of the step.
+    bool FlushesClipboard() const;
     static void PutPointingDocumentsFirst(QORLifeCycleEntityList& requests);
 
     /// Counts the commits that were traced.
