@@ -237,13 +237,15 @@ HRESULT QORTyxVOServices::CheckValidity(const Descriptor::Path& path, QORIPLMCom
     }
     if (repInstance) {
         QOR_RETURN_IF_FAILED(QORComponentId::Get(repInstance, end.repInstance));
-        QORComponentId owner;
-        QORComponentId reference;
-        if (!path.empty()
-            && (end.repInstance.HasPLMOwner(owner) != S_OK || !end.instance
-                || end.instance.IsInstanceOf(reference) != S_OK))
-            return E_FAIL;  // the end of the path instantiates nothing that could hold the representation
-        QOR_RETURN_IF_FAILED(RequireSame(owner, reference, "QORVOCheckErr_3"));
+        if (!path.empty()) {
+            QORComponentId owner;
+            QORComponentId reference;
+            // A representation that lies in nothing, or a path's end that instantiates nothing, cannot be checked.
+            if (end.repInstance.HasPLMOwner(owner) != S_OK || end.instance.IsInstanceOf(reference) != S_OK)
+                return E_FAIL;
+            if (owner != reference)
+                return Refuse("QORVOCheckErr_3");
+        }
     }
 
     if (!target)
