@@ -12,6 +12,8 @@
 #include "varnholt/platform/object/LifeCycleObject.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace std::literals;
 
@@ -133,6 +135,38 @@ TEST_F(SymbolicLink, TheLongestLivingPrefixIsFound)
     Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink&) { EXPECT_EQ(find("\1\0s\1\0t"sv, "s"), nullptr); });
     EXPECT_EQ(find("\1\0s\1\0t"sv, "t"), QORSymbolicLink::Locate(first));
     EXPECT_EQ(QORSymbolicLink::Locate(second), nullptr);
+}
+
+TEST_F(SymbolicLink, ManyChildrenOfOneRootAreFoundByNameWhileOthersComeAndGo)
+{
+    Node* root = Add("root");
+    std::vector<QORRef<QORSymbolicLink>> children;
+    for (int i = 0; i < 300; ++i)
+        children.push_back(QORSymbolicLink::create(Add("c" + std::to_string(i), root)));
+    QORSymbolicLink& father = *children.front()->GetRootFather();
+    const auto find = [&](int i) {
+        const std::string identifier = "c" + std::to_string(i);
+        const std::string relativeName = std::string{static_cast<char>(identifier.size()), '\0'} + identifier;
+        QORRnParser parser(AsOctets(relativeName));
+        return QORSymbolicLink::GetSymbolFromContext(father, parser);
+    };
+    for (int i = 0; i < 300; i += 3)
+        children[i]->remove();
+    for (int i = 300; i < 400; ++i)
+        children.push_back(QORSymbolicLink::create(Add("c" + std::to_string(i), root)));
+
+    int visited = 0;
+    Table().VisitOnDocLinks(
+        m_document, [&](QORSymbolicLink& link) { visited += link.GetRootFather() == &father && &link != &father; });
+    EXPECT_EQ(visited, 300);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(find(i), i < 300 && i % 3 == 0 ? nullptr : children[i].Get()) << i;
+
+    // Two objects of one name: the later one is found while it lives, then the earlier one again.
+    QORSymbolicLink* twin = QORSymbolicLink::create(Add("c7", root));
+    EXPECT_EQ(find(7), twin);
+    twin->remove();
+    EXPECT_EQ(find(7), children[7].Get());
 }
 
 TEST_F(SymbolicLink, ADeadRootGivesWayToANewOneAndIsNotFoundByName)

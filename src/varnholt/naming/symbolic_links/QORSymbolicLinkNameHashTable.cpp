@@ -9,11 +9,16 @@
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 using varnholt::AsChars;
 
@@ -24,6 +29,117 @@ std::size_t HashOf(std::string_view relativeName)
     return std::hash<std::string_view>()(relativeName);
 }
 
+/// The children of a family by the hash of their relative names: a power-of-two table of the entries themselves, at
+/// most half full and probed linearly, so that filing a child takes no block of its own. Children that share a hash lie
+/// along its probe in the order in which they came; an erasure moves the later ones back and keeps that order.
+class ChildrenByHash {
+public:
+    void Insert(std::size_t hash, QORSymbolicLink& child)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        Place({hash, &child});
+        ++m_count;
+    }
+
+    /// False when the child is not filed under that hash.
+    bool Erase(std::size_t hash, const QORSymbolicLink& child)
+    {
+        if (m_slots.empty())
+            return false;
+        std::size_t hole = hash & Mask();
+        while (m_slots[hole].child != &child) {
+            if (!m_slots[hole].child)
+                return false;
+            hole = (hole + 1) & Mask();
+        }
+        for (std::size_t next = (hole + 1) & Mask(); m_slots[next].child; next = (next + 1) & Mask()) {
+            // An entry whose probe starts after the hole, up to itself, would no longer be found from there.
+            const std::size_t home = m_slots[next].hash & Mask();
+            const bool reachesHole = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+            if (reachesHole) {
+                m_slots[hole] = m_slots[next];
+                hole = next;
+            }
+        }
+        m_slots[hole] = {};
+        --m_count;
+        return true;
+    }
+
+    /// The child that came last of those filed under that hash which `matches` accepts; null when none does.
+    template <class Match>
+    QORSymbolicLink* FindLast(std::size_t hash, const Match& matches) const
+    {
+        QORSymbolicLink* found = nullptr;
+        if (m_slots.empty())
+            return found;
+        for (std::size_t slot = hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
+            if (m_slots[slot].hash == hash && matches(*m_slots[slot].child))
+                found = m_slots[slot].child;
+        }
+        return found;
+    }
+
+    /// Visits each child that is still filed at its turn, since a visit may take others out.
+    template <class Visitor>
+    void Visit(const Visitor& visitor) const
+    {
+        if (m_count == 0)
+            return;
+        std::vector<Slot> entries;
+        entries.reserve(m_count);
+        std::ranges::copy_if(m_slots, std::back_inserter(entries), [](const Slot& slot) { return slot.child; });
+        for (const Slot& entry : entries) {
+            if (Holds(entry))
+                visitor(*entry.child);
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        QORSymbolicLink* child = nullptr;  ///< null in a free slot
+    };
+    static constexpr std::size_t kSmallest = 8;
+
+    std::size_t Mask() const { return m_slots.size() - 1; }
+
+    bool Holds(const Slot& entry) const
+    {
+        for (std::size_t slot = entry.hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
+            if (m_slots[slot].child == entry.child)
+                return true;
+        }
+        return false;
+    }
+
+    void Place(const Slot& entry)
+    {
+        std::size_t slot = entry.hash & Mask();
+        while (m_slots[slot].child)
+            slot = (slot + 1) & Mask();
+        m_slots[slot] = entry;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> former = std::exchange(m_slots, std::vector<Slot>(std::max(kSmallest, 2 * m_slots.size())));
+        if (former.empty())
+            return;
+        // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
+        const auto free = std::ranges::find(former, nullptr, &Slot::child);
+        const std::size_t start = static_cast<std::size_t>(free - former.begin());
+        for (std::size_t i = 1; i <= former.size(); ++i) {
+            if (const Slot& entry = former[(start + i) % former.size()]; entry.child)
+                Place(entry);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
 }  // namespace
 
 /// A root and its children. The children are filed by the hash of their relative names, which never change and which
@@ -32,28 +148,18 @@ struct QORCoupleForHTOnUUID {
     QORSymbolicLink* root;
     QORCoupleForHTOnDoc* document;
     std::list<QORCoupleForHTOnUUID>::iterator position;
-    using Children = std::unordered_multimap<std::size_t, QORSymbolicLink*>;
-    /// Made with the first child: the roots of most documents and containers have none.
-    std::unique_ptr<Children> children;
+    ChildrenByHash children;
 
-    /// The first child filed under that relative name.
+    /// The child filed last under that relative name.
     QORSymbolicLink* FindChild(std::string_view relativeName) const
     {
-        if (!children)
-            return nullptr;
-        for (auto [filed, end] = children->equal_range(HashOf(relativeName)); filed != end; ++filed) {
-            if (AsChars(filed->second->GetRn()) == relativeName)
-                return filed->second;
-        }
-        return nullptr;
+        return children.FindLast(HashOf(relativeName),
+                                 [&](const QORSymbolicLink& child) { return AsChars(child.GetRn()) == relativeName; });
     }
 
     void VisitChildren(const QORSymbolicLinkVisitor& visitor) const
     {
-        if (!children)
-            return;
-        for (const auto& [hash, child] : *children)
-            visitor(*child);
+        children.Visit([&](QORSymbolicLink& child) { visitor(child); });
     }
 
     void Visit(const QORSymbolicLinkVisitor& visitor) const
@@ -182,9 +288,7 @@ HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
                          "A LinkableObject with a naming context should have an identifier", child);
 
     child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(child.GetRn(), 0));
-    if (!family->children)
-        family->children = std::make_unique<QORCoupleForHTOnUUID::Children>();
-    family->children->emplace(HashOf(AsChars(child.GetRn())), &child);
+    family->children.Insert(HashOf(AsChars(child.GetRn())), child);
     return S_OK;
 }
 
@@ -195,12 +299,8 @@ void QORSymbolicLinkNameHashTable::Remove(QORSymbolicLink& child)
                      child);
     QOR_LINK_REQUIRE(family->root != &child, Internal, "&_RootSymb != &Lnk", "Remove only on child symbol!", child);
 
-    QOR_LINK_REQUIRE(family->children, Internal, "_Table", "Should have this child in my table!", child);
-    auto [filed, end] = family->children->equal_range(HashOf(AsChars(child.GetRn())));
-    while (filed != end && filed->second != &child)
-        ++filed;
-    QOR_LINK_REQUIRE(filed != end, Internal, "_Table", "Should have this child in my table!", child);
-    family->children->erase(filed);
+    const bool filed = family->children.Erase(HashOf(AsChars(child.GetRn())), child);
+    QOR_LINK_REQUIRE(filed, Internal, "_Table", "Should have this child in my table!", child);
 }
 
 void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor)
