@@ -2,6 +2,7 @@
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 namespace varnholt::test {
@@ -48,13 +49,22 @@ TEST_F(InverseLinks, ALinkBuiltAnewKeepsWhatPointsAtItsObject)
     Feature &hole = AddFeature(part, "hole"), &view = AddFeature(drawing, "view");
     ASSERT_EQ(view.SetLink("shows", &hole), S_OK);
     const QORRef<QORSymbolicLink> former = QORSymbolicLink::Locate(&hole);
+    const auto sources = [](QORSymbolicLink& link) {
+        QORListValQORBaseUnknown_var list;
+        EXPECT_EQ(link.GetInverseLinks(list, {nullptr, All, false}), S_OK);
+        return list.Items();
+    };
+
+    // Refused inside a visit of the table, the rebuild leaves the former link with what points at it.
+    QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable().VisitOnDocLinks(
+        &part, [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), E_FAIL); });
+    EXPECT_EQ(QORSymbolicLink::Locate(&hole), former.Get());
+    EXPECT_EQ(sources(*former), std::vector<QORBaseUnknown_var>{&view});
 
     EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), S_OK);
     QORSymbolicLink* link = QORSymbolicLink::Locate(&hole);
     ASSERT_NE(link, former.Get());
-    QORListValQORBaseUnknown_var sources;
-    EXPECT_EQ(link->GetInverseLinks(sources, {nullptr, All, false}), S_OK);
-    EXPECT_EQ(sources.Items(), std::vector<QORBaseUnknown_var>{&view});
+    EXPECT_EQ(sources(*link), std::vector<QORBaseUnknown_var>{&view});
     EXPECT_EQ(Follow(view, "shows"), &hole);
 }
 

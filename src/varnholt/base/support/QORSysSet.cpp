@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,14 @@ HRESULT QORSysSetB::RemoveAll()
     m_single = nullptr;
     m_several.reset();
     return S_OK;
+}
+
+void QORSysSetB::Swap(QORSysSetB& other)
+{
+    CheckNotLocked();
+    other.CheckNotLocked();
+    std::swap(m_single, other.m_single);
+    std::swap(m_several, other.m_several);
 }
 
 int QORSysSetB::Locate(const void* pointer) const

@@ -36,6 +36,8 @@ public:
     /// 1 when removed; 0 for what is no member.
     int Remove(const void* pointer);
     HRESULT RemoveAll();
+    /// Exchanges the members of the two sets, neither of which may be walked in place meanwhile.
+    void Swap(QORSysSetB& other);
 
     /// 1 for a member, else 0.
     int Locate(const void* pointer) const;

@@ -205,7 +205,7 @@ void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
 {
     QOR_LINK_REQUIRE(link, Internal, "CSL", "CSL can not be null", {});
     const auto tablesReference = QORRef<QORSymbolicLink>::Adopt(link);
-    link->m_inverseLinks.reset();
+    link->m_inverseLinks.RemoveAll();
     link->m_pointingVOs.reset();
     if (link->m_handler && tellBinders)
         link->m_handler->Invalidate();
@@ -272,16 +272,20 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     if (former == former->GetRootFather() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::MCXSupport_Step1))
         return table.UpdateOnUUID(*former, InternalUpdateUUID);
 
-    const auto inverseLinks = former->m_inverseLinks;
+    QORSysSetB inverseLinks;
+    inverseLinks.Swap(former->m_inverseLinks);
     const auto pointingVOs = former->m_pointingVOs;
     const QORRef<QORLinkHandler> handler = former->m_handler;
-    // Inside a visit the table takes nothing out, and the object would keep its former name.
-    QOR_RETURN_IF_FAILED(former->PrivateRemove(InternalLigthRemove));
+    // Inside a visit the table takes nothing out, and the object keeps its former name and what points at it.
+    if (const HRESULT removed = former->PrivateRemove(InternalLigthRemove); FAILED(removed)) {
+        former->m_inverseLinks.Swap(inverseLinks);
+        return removed;
+    }
 
     QORSymbolicLink* link = create(object, &space);
     QOR_LINK_REQUIRE(link, Internal, "result",
                      " QORSymbolicLink::UpdateSymbolName a new symbol should have been created", *object);
-    link->m_inverseLinks = inverseLinks;
+    link->m_inverseLinks.Swap(inverseLinks);
     link->m_pointingVOs = pointingVOs;
     link->m_handler = handler;
     return handler ? handler->SetSymbolicLink(link) : S_OK;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/naming/names/QORLinkName.h"
 #include "varnholt/naming/symbolic_links/QORISymbolicLink.h"
 #include "varnholt/platform/object/QORRef.h"
@@ -17,7 +18,6 @@ class QORRnParser;
 class QORRootSymbolicLinkBehaviour;
 class QORSymbolicLink;
 class QORSysSet;
-class QORSysSetB;
 class QORTyxFilterOnInverseLink;
 struct QORTyxInverseLinksOnVOIteratorImpl;
 class QORTyxLinkInterface;
@@ -157,7 +157,7 @@ private:
     QORBaseUnknown_var m_pointed;
     QORRef<QORILinkableObject> m_linkable;
     // These three move to the new link when the object is named anew.
-    std::shared_ptr<QORSysSetB> m_inverseLinks;
+    QORSysSetB m_inverseLinks;  ///< in place: most objects have one inverse link or none, which take no allocation
     std::shared_ptr<QORSysSet> m_pointingVOs;
     QORRef<QORLinkHandler> m_handler;
     std::uint32_t m_hashKey = 0;

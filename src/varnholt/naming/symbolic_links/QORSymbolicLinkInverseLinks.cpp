@@ -38,18 +38,12 @@ void QORTyxUntier::operator()(QORTyxLinkInterface& link) const
 
 HRESULT QORSymbolicLink::AddInverseLink(QORTyxLinkInterface* link)
 {
-    if (!m_inverseLinks)
-        m_inverseLinks = std::make_shared<QORSysSetB>();
-    return YesOrNo(m_inverseLinks->Insert(link));
+    return YesOrNo(m_inverseLinks.Insert(link));
 }
 
 HRESULT QORSymbolicLink::RemoveInverseLink(QORTyxLinkInterface* link)
 {
-    if (!m_inverseLinks || !m_inverseLinks->Remove(link))
-        return E_FAIL;
-    if (m_inverseLinks->Size() == 0)
-        m_inverseLinks.reset();
-    return S_OK;
+    return m_inverseLinks.Remove(link) ? S_OK : E_FAIL;
 }
 
 void QORSymbolicLink::AddPointingVO(QORTyxVO& object)
@@ -92,8 +86,9 @@ HRESULT QORSymbolicLink::GetInverseLinks(QORListValQORBaseUnknown_var& sources, 
 
 QORTyxLinkSourceIterator* QORSymbolicLink::GetPointingSources(const QORTyxFilterOnInverseLink& filter)
 {
-    return m_inverseLinks ? new QORTyxLinkSourceIterator(m_inverseLinks->ToVector<QORTyxLinkInterface>(), filter)
-                          : nullptr;
+    return m_inverseLinks.Size() > 0
+               ? new QORTyxLinkSourceIterator(m_inverseLinks.ToVector<QORTyxLinkInterface>(), filter)
+               : nullptr;
 }
 
 QORTyxInverseLinksOnVOIteratorImpl* QORSymbolicLink::CreateInverseLinksOnVOIterator(QORILinkableObject& linkable)
@@ -107,9 +102,9 @@ QORTyxInverseLinksOnVOIteratorImpl* QORSymbolicLink::CreateInverseLinksOnVOItera
 void QORSymbolicLink::VisitInverLinks(const QORInverseLinkVisitor& visitor, bool throughVOs)
 {
     const QORRef<QORSymbolicLink> self(this);
-    if (const std::shared_ptr<QORSysSetB> registered = m_inverseLinks) {
-        for (QORTyxLinkInterface* link : registered->ToVector<QORTyxLinkInterface>()) {
-            if (registered->Locate(link))  // the visit of an earlier link may have destroyed this one
+    if (m_inverseLinks.Size() > 0) {
+        for (QORTyxLinkInterface* link : m_inverseLinks.ToVector<QORTyxLinkInterface>()) {
+            if (m_inverseLinks.Locate(link))  // the visit of an earlier link may have destroyed this one
                 visitor(*link);
         }
     }
