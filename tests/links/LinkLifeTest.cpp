@@ -251,6 +251,33 @@ TEST_F(LinkLifeTest, AnImportLinkJoinsAndLeavesTheRetrieveAllAfterTellingItsSour
     EXPECT_EQ(whileBound, S_OK);  // still registered
 }
 
+// A source may remove its import link while it hears that the target left or came back; the link then does no more.
+TEST_F(LinkLifeTest, AnImportLinkRemovedByItsSourceWhileItHearsOfItsTargetIsLeftAlone)
+{
+    host::History history;
+    RecordingSource& leaving = NewSource();
+    RecordingSource& binding = NewSource();
+    for (RecordingSource* source : {&leaving, &binding}) {
+        source->linkType = QORTyxLinkSource::kImportLink;
+        Point(*source, m_first);
+    }
+    leaving.onUnload = [&] { leaving.link->Remove(); };
+
+    m_part->AddRefForLock();
+    history.Begin("delete");
+    m_first->Delete();
+    EXPECT_EQ(leaving.link, nullptr);
+
+    binding.onBind = [&] { binding.link->Remove(); };
+    history.Undo();
+    binding.link->GetLinkInterface().RefreshSolver();
+    EXPECT_EQ(TargetName(*binding.link), "first");
+    EXPECT_EQ(binding.link, nullptr);
+    EXPECT_EQ(
+        QORTyxLinkProtectedServices::OldRetrieveAllTargets(QORTyxLinkProtectedServices::RetrieveAllScope::ImportLinks),
+        S_OK);
+}
+
 TEST_F(LinkLifeTest, ALostLinkComesBackUnsetUnderANewId)
 {
     Point(NewSource(), m_first);
