@@ -24,15 +24,6 @@ void RequirePurgeStep(HRESULT hrcontrol)
     QOR_ASSERT(SUCCEEDED(hrcontrol));
 }
 
-/// Whether a walk up from `oldest` toward `newest` runs off the chain, rather than passing over `newest`.
-bool RunsOffTheChain(const QORTyxSessionUndoRedoTransaction& oldest, const QORTyxSessionUndoRedoTransaction& newest)
-{
-    const QORTyxSessionUndoRedoTransaction* step = &oldest;
-    while (step && step != &newest && step->GetId() <= newest.GetId())
-        step = step->GetNextTransaction();
-    return !step;
-}
-
 }  // namespace
 
 HRESULT QOREModelUndoRedoManager::ConcatenateTransactions(std::uint32_t from, std::uint32_t to,
@@ -51,11 +42,10 @@ HRESULT QOREModelUndoRedoManager::ConcatenateTransactions(std::uint32_t from, st
     if (oldest == newest)
         return S_OK;
 
-    const Run run = TransactionChain::WalkUp(*oldest, *newest);
-    if (run.empty()) {
-        return RefuseRun(kConcatenateRunError,
-                         RunsOffTheChain(*oldest, *newest) ? "(CheckTrs)" : "(CheckTrs == TrsStart)", error);
-    }
+    bool ranOff = false;
+    const Run run = TransactionChain::WalkUp(*oldest, *newest, &ranOff);
+    if (run.empty())
+        return RefuseRun(kConcatenateRunError, ranOff ? "(CheckTrs)" : "(CheckTrs == TrsStart)", error);
     const bool undone = oldest->HasFlag(WIXUNDO_T_UNDONE);
     for (const auto& step : run) {
         QOR_ASSERT_TEXT(step == newest || step->HasFlag(WIXUNDO_T_UNDONE) == undone,
@@ -138,12 +128,12 @@ HRESULT QOREModelUndoRedoManager::DeleteEndOfChain(Deletion& deletion)
 
     Transaction& last = *m_chain.Last();
     const bool undone = last.HasFlag(WIXUNDO_T_UNDONE);
-    const Run run = undone ? TransactionChain::WalkUp(*start, last) : TransactionChain::WalkDown(last, start);
+    bool ranOff = false;
+    const Run run = undone ? TransactionChain::WalkUp(*start, last, &ranOff) : TransactionChain::WalkDown(last, start);
     if (run.empty()) {
-        const char* const complaint = !undone ? "(CheckTrs == TrsStart)"
-                                      : RunsOffTheChain(*start, last)
-                                          ? "(CheckTrs)"
-                                          : "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == TRUE)";
+        const char* const complaint = !undone  ? "(CheckTrs == TrsStart)"
+                                      : ranOff ? "(CheckTrs)"
+                                               : "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == TRUE)";
         return RefuseRun(kDeleteRunError, complaint, deletion.error);
     }
 

@@ -29,7 +29,7 @@ TransactionChain::Run TransactionChain::WalkDown(Transaction& newest, const Tran
     }
 }
 
-TransactionChain::Run TransactionChain::WalkUp(Transaction& oldest, const Transaction& newest)
+TransactionChain::Run TransactionChain::WalkUp(Transaction& oldest, const Transaction& newest, bool* ranOff)
 {
     Run run;
     for (Transaction* step = &oldest;;) {
@@ -37,8 +37,11 @@ TransactionChain::Run TransactionChain::WalkUp(Transaction& oldest, const Transa
         if (step == &newest)
             return run;
         Transaction* const next = step->GetNextTransaction();
-        if (!next || next->GetId() > newest.GetId())
+        if (!next || next->GetId() > newest.GetId()) {
+            if (ranOff)
+                *ranOff = !next;
             return {};
+        }
         QOR_ASSERT_TEXT(next->GetPreviousTransaction() == step,
                         "CheckTrs->m_next_transaction->m_previous_transaction == CheckTrs");
         step = next;

@@ -34,8 +34,9 @@ public:
 
     /// From `newest` down to `oldest`, or to the chain's first when that is null. Empty when the walk misses `oldest`.
     static Run WalkDown(Transaction& newest, const Transaction* oldest);
-    /// From `oldest` up to `newest`; empty when the walk misses it.
-    static Run WalkUp(Transaction& oldest, const Transaction& newest);
+    /// From `oldest` up to `newest`; empty when the walk misses it, and then `ranOff`, when given, tells whether it
+    /// ran off the chain rather than passing over `newest`.
+    static Run WalkUp(Transaction& oldest, const Transaction& newest, bool* ranOff = nullptr);
 
     /// Whether a redo may start with that transaction.
     bool FollowsCurrent(const Transaction& transaction) const;
