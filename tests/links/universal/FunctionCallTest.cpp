@@ -252,7 +252,7 @@ protected:
         return *result;
     }
 
-    /// A result that makes no proxy answers S_FALSE.
+    /// A result without proxy specifications answers S_FALSE.
     static Parts StoredParts(const QORTyxUniversalLinkResultImpl& result, HRESULT answer = S_OK)
     {
         _SEQUENCE_octet record;

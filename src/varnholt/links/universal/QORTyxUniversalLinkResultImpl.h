@@ -56,7 +56,8 @@ public:
     void AppendPointingSources(const QORTyxFilterOnInverseLink& filter, const QORComponentId& path,
                                QORListValQORBaseUnknown_var& sources) const;
 
-    /// The records of the call and of the proxy answer S_FALSE when the result makes no proxy.
+    /// These records of the call and the proxy answer S_FALSE when the result has no proxy specifications, even when
+    /// they write back the stored ones of a factory that is not installed.
     HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const override;
     HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
     HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const override;
