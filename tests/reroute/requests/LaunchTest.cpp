@@ -234,6 +234,23 @@ TEST_F(Reroute, NamesStatusesStrategiesAndDiagnosticsFromItsCatalog)
     }
 }
 
+TEST_F(Reroute, NormalizingTheTargetOfARelationProposalThatMovesAContextIsAContractViolation)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ComponentLink& link = Link(joint, trunk, {"Target"});
+    NewVersion(trunk);
+    ASSERT_EQ(LaunchAssistedReroute(link), S_OK);
+    auto& manager = dynamic_cast<QORTyxEntityRerouteManager&>(Only());
+    ImportIntoTheLayoutOfTheAxle();
+    QORTyxRelationContext* context = nullptr;
+    ASSERT_EQ(Output(*m_inputs[0]).GetContext(context), S_OK);
+
+    Proposal proposal(trunk, manager, Proposal::Strategy_UseSpecifiedTarget);
+    proposal.AddContextTransaction(*context, PathOf({rear, placed}));
+    EXPECT_DEATH(proposal.NormalizeTarget(trunk), "AssertionFailed:pTransaction && pTransaction->GetType \\(\\) == "
+                                                  "QORTyxRelationRerouteTransaction::RELATION");
+}
+
 TEST_F(Reroute, FollowsAPortByItsFunctionToAnotherVersionOfItsOwner)
 {
     ComponentLink& link = Link(joint, hub, {"Target"});

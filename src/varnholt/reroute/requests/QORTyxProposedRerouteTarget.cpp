@@ -181,6 +181,8 @@ void Proposal::NormalizeTarget(const QORComponentId& target)
     if (!target || m_transactions.empty() || m_manager->GetType() != QORTyxRerouteAssistant::Type::Relation)
         return;
     QOR_ASSERT_TEXT(m_transactions.size() == 1, "!! iNormalizedTarget && _Transactions.Size () == 1");
+    QOR_ASSERT_TEXT(m_transactions.front()->GetType() == QORTyxRelationRerouteTransaction::RELATION,
+                    "pTransaction && pTransaction->GetType () == QORTyxRelationRerouteTransaction::RELATION");
     QORTyxOutputRelation& relation = *m_transactions.front()->GetRelation();
     m_transactions.clear();
     m_changesNothing = true;
