@@ -87,6 +87,25 @@ TEST(LinkSwitches, AnswerEachOverrideMadeAfterTheirFirstQuestion)
     }
 }
 
+TEST(LinkSwitches, AnswerAsTheirTableWhenItIsDeclaredAgain)
+{
+    using Toolbox = QORTyxLinkToolbox;
+    using Registry = QORPLMIdentificationAccessToolbox;
+    Registry::OverrideActivation("Bind_Cache_Activated", true);
+    ASSERT_EQ(Toolbox::IsActivated(Toolbox::Bind_Cache_Activated), 1);
+
+    // Declared again, shorter and then longer, the table answers for every switch as it now stands.
+    for (const int count : {1, Toolbox::Bind_Cache_Activated + 40}) {
+        Registry::InitOther(count, Registry::kLinkSwitches);
+        EXPECT_EQ(Toolbox::IsActivated(Toolbox::Bind_Cache_Activated), 0) << count;
+        if (Toolbox::Bind_Cache_Activated < count) {
+            Registry::AddActivationStatus(Toolbox::Bind_Cache_Activated, false, "Bind_Cache_Activated",
+                                          Registry::kLinkSwitches);
+            EXPECT_EQ(Toolbox::IsActivated(Toolbox::Bind_Cache_Activated), 1) << "the override holds";
+        }
+    }
+}
+
 TEST(Capabilities, StartFromTheSettingsAndAreSavedThere)
 {
     QORSettingRepository& settings = *QORSettingRepository::GetRepository("TYXCapabilities");

@@ -7,7 +7,6 @@
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
-#include <span>
 #include <utility>
 
 namespace {
@@ -129,12 +128,12 @@ bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
 
 unsigned char QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
 {
-    // Each link asks several switches: the states of the table, registered once, are read where they stay.
-    static const std::span<const bool> states = [] {
+    // Each link asks several switches: the table, registered once, is read where it stays.
+    static const Registry::StateTable& states = []() -> const Registry::StateTable& {
         RegisterSwitches();
         return Registry::States(Registry::kLinkSwitches);
     }();
-    return static_cast<std::size_t>(variable) < states.size() && states[variable] ? 1 : 0;
+    return variable >= 0 && states[static_cast<std::size_t>(variable)] ? 1 : 0;
 }
 
 QORTyxLinkToolbox::ObjectType QORTyxLinkToolbox::GetObjectType(const QORComponentId& component)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,18 +13,18 @@
 
 namespace {
 
-/// A table of switches of one type. The states stay in place as long as the table keeps its count, so that a reader
-/// that asks many times may keep where they are.
+/// A table of switches of one type.
 struct Table {
     std::vector<std::string> overrideNames;  ///< Empty for a switch that takes no override
     std::unique_ptr<bool[]> states;
-    std::size_t count = 0;
+    QORPLMIdentificationAccessToolbox::StateTable view;  ///< Of `states`, handed out to readers
 };
 
 struct Switches {
     std::bitset<16> own = 1 << QORPLMIdentificationAccessToolbox::InvalidateOnGarbageAndLoad
                           | 1 << QORPLMIdentificationAccessToolbox::RelationalCheckAndRecovery;
-    std::vector<Table> tables;  ///< Indexed by type, since each link asks several switches
+    /// Indexed by type, since each link asks several switches. A table never moves once made: readers keep its view.
+    std::deque<Table> tables;
     std::map<std::string, bool, std::less<>> overrides;
 };
 
@@ -35,13 +36,22 @@ Switches& TheSwitches()
 
 Table* FindTable(int type)
 {
-    std::vector<Table>& tables = TheSwitches().tables;
+    std::deque<Table>& tables = TheSwitches().tables;
     return type >= 0 && type < std::ssize(tables) ? &tables[type] : nullptr;
+}
+
+/// Made empty when there is none yet.
+Table& TableOf(int type)
+{
+    std::deque<Table>& tables = TheSwitches().tables;
+    if (type >= std::ssize(tables))
+        tables.resize(type + 1);
+    return tables[type];
 }
 
 bool IsIn(const Table* table, int index)
 {
-    return table && index >= 0 && static_cast<std::size_t>(index) < table->count;
+    return table && index >= 0 && static_cast<std::size_t>(index) < table->view.count;
 }
 
 }  // namespace
@@ -59,13 +69,10 @@ void QORPLMIdentificationAccessToolbox::SetActivated(ActivationVariable variable
 void QORPLMIdentificationAccessToolbox::InitOther(int count, int type)
 {
     QOR_ASSERT(count >= 0 && type >= 0);
-    std::vector<Table>& tables = TheSwitches().tables;
-    if (type >= std::ssize(tables))
-        tables.resize(type + 1);
-    Table& table = tables[type];
-    if (!table.states || table.count != static_cast<std::size_t>(count)) {
+    Table& table = TableOf(type);
+    if (!table.states || table.view.count != static_cast<std::size_t>(count)) {
         table.states = std::make_unique<bool[]>(count);
-        table.count = count;
+        table.view = {table.states.get(), static_cast<std::size_t>(count)};
     }
     std::fill_n(table.states.get(), count, false);
     table.overrideNames.assign(count, std::string());
@@ -100,10 +107,10 @@ bool QORPLMIdentificationAccessToolbox::_IsActivated(int index, int type)
     return IsIn(table, index) && table->states[index];
 }
 
-std::span<const bool> QORPLMIdentificationAccessToolbox::States(int type)
+const QORPLMIdentificationAccessToolbox::StateTable& QORPLMIdentificationAccessToolbox::States(int type)
 {
-    const Table* const table = FindTable(type);
-    return table ? std::span<const bool>(table->states.get(), table->count) : std::span<const bool>();
+    QOR_ASSERT(type >= 0);
+    return TableOf(type).view;
 }
 
 void QORPLMIdentificationAccessToolbox::OverrideActivation(std::string_view name, bool on)
@@ -111,7 +118,7 @@ void QORPLMIdentificationAccessToolbox::OverrideActivation(std::string_view name
     QOR_ASSERT(!name.empty());
     TheSwitches().overrides[std::string(name)] = on;
     for (Table& table : TheSwitches().tables) {
-        for (std::size_t index = 0; index < table.count; ++index) {
+        for (std::size_t index = 0; index < table.view.count; ++index) {
             if (table.overrideNames[index] == name)
                 table.states[index] = on;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
 /// The switches of the identification layer, and tables of switches that other layers keep here.
@@ -16,6 +16,14 @@ public:
     /// The type of the link layer's table.
     static constexpr int kLinkSwitches = 1;
 
+    /// Where the switches of a table stand, by index; a switch past the count is off.
+    struct StateTable {
+        const bool* states = nullptr;
+        std::size_t count = 0;
+
+        bool operator[](std::size_t index) const { return index < count && states[index]; }
+    };
+
     static bool IsActivated(ActivationVariable variable);
     static void SetActivated(ActivationVariable variable, bool on);
 
@@ -29,9 +37,9 @@ public:
     static void ForceActivation(int index, int type);
     /// False for a switch that was never registered.
     static bool _IsActivated(int index, int type);
-    /// The states of a table's switches by index, empty for a table never declared. They stay in place, and follow
-    /// every later change, until the table is declared again with another count.
-    static std::span<const bool> States(int type);
+    /// The states of a table's switches, empty for a table not declared yet. The table stays where it is for the whole
+    /// process and follows every later declaration and change, so that a reader that asks often may keep it.
+    static const StateTable& States(int type);
 
     /// Sets the switches of that name, whether they are registered already or later.
     static void OverrideActivation(std::string_view name, bool on);
