@@ -85,7 +85,7 @@ QORTyxRerouteSpecification* RerouteManagers::SpecificationOf(QORTyxOutputRelatio
     else
         AddRelationManager(relation);
     const auto found = m_relations.find(relation.GetKey());
-    return found == m_relations.end() ? nullptr : found->second.specification;
+    return found == m_relations.end() ? nullptr : found->second;
 }
 
 void RerouteManagers::AddRelationManager(QORTyxOutputRelation& relation)
@@ -127,7 +127,7 @@ void RerouteManagers::AddContextManager(const QORComponentId& pointing)
 void RerouteManagers::Add(std::unique_ptr<Manager> manager)
 {
     for (const auto& specification : manager->GetSpecifications())
-        m_relations.emplace(specification->GetRelation().GetKey(), Entry{manager.get(), specification.get()});
+        m_relations.emplace(specification->GetRelation().GetKey(), specification.get());
     m_entities.emplace(manager->GetEntityHash(), manager.get());
     m_managers.push_back(std::move(manager));
 }

@@ -44,11 +44,6 @@ public:
     auto end() const { return m_managers.end(); }
 
 private:
-    struct Entry {
-        Manager* manager;
-        QORTyxRerouteSpecification* specification;
-    };
-
     /// Null when the entry cannot be found among the relations of its pointing component.
     QORTyxRerouteSpecification* SpecificationOf(const QORTyxRelationContext& context);
     QORTyxRerouteSpecification* SpecificationOf(QORTyxOutputRelation& relation);
@@ -57,7 +52,8 @@ private:
     void Add(std::unique_ptr<Manager> manager);
 
     std::vector<std::unique_ptr<Manager>> m_managers;
-    std::unordered_map<const void*, Entry> m_relations;
+    /// By `QORTyxOutputRelation::GetKey`.
+    std::unordered_map<const void*, QORTyxRerouteSpecification*> m_relations;
     /// By pointing component.
     std::unordered_map<QORComponentId, QORTyxRerouteSpecification*> m_contexts;
     /// By `Manager::GetEntityHash`.
