@@ -17,5 +17,5 @@ HRESULT QORPLMDuplicationServices::DuplicateLinks(const QORComponentId& source, 
 
 HRESULT QORRestrictedServicesForCleaner::IsGubDocument(const QORUnicodeString& type)
 {
-    return QORTyxPrivatePersistServices::IsFeatureDocumentType(type);
+    return QORTyxPrivatePersistServices::IsNotFeatureDocumentType(type);
 }

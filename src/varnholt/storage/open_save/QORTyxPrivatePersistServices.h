@@ -15,6 +15,8 @@ public:
     /// A native document of the older generation: a kind of "QORFeatureDocument".
     static HRESULT IsGubDocument(const QORDocument* document);
     static HRESULT IsFeatureDocumentType(const QORUnicodeString& type);
+    /// The same answer, under the name by which the link and relation layers ask.
+    static HRESULT IsNotFeatureDocumentType(const QORUnicodeString& type) { return IsFeatureDocumentType(type); }
     /// A type declared for a foreign file format. It must not be empty.
     static HRESULT IsNonZYREXDocumentType(const QORUnicodeString& type);
     static HRESULT IsNonZYREXDocument(QORIDocId* id);
