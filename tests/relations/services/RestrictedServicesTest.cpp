@@ -1,4 +1,5 @@
 #include "support/RelationTest.h"
+#include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/platform/components/ComponentInterfaces.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
@@ -9,6 +10,7 @@
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 #include "varnholt/relations/tables/QORTyxLinkMap.h"
+#include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 
 namespace varnholt::test {
 namespace {
@@ -232,8 +234,11 @@ TEST_F(Cleaner, KnowsTheDocumentsOfTheOlderGeneration)
         {"QORDocument", S_FALSE},
         {"QORPart", S_OK},
     };
-    for (const auto& [type, expected] : cases)
+    for (const auto& [type, expected] : cases) {
         EXPECT_EQ(QORRestrictedServicesForCleaner::IsGubDocument(type), expected) << type;
+        EXPECT_EQ(QORTyxPrivatePersistServices::IsNotFeatureDocumentType(type), expected) << type;
+        EXPECT_EQ(QORTyxPrivatePersistServices::IsFeatureDocumentType(type), expected) << type;
+    }
 }
 
 TEST(StoredRelationsOfOneKind, TheNewestIsTheFirstWithTheLargestId)
@@ -242,13 +247,33 @@ TEST(StoredRelationsOfOneKind, TheNewestIsTheFirstWithTheLargestId)
     for (const std::uint32_t id : {4u, 7u, 0u, 7u})
         stored.emplace_back(QORPLMID(), QORPLMSemanticRelationData(id, {"", "Default", "Reference"}, 1, 0));
 
-    QORPLMSemanticRelationByRMD group;
+    QORPLMSemanticRelationByRMD group(&QORTyxRelationMetaData::GetDefaultRelationMetaData());
     EXPECT_EQ(group.GetSRWithHighestIDRel(), nullptr);
     group.Append(&stored[2]);
     EXPECT_EQ(group.GetSRWithHighestIDRel(), nullptr) << "no relation has an id";
     for (QORPLMSemanticRelation& relation : stored)
         group.Append(&relation);
     EXPECT_EQ(group.GetSRWithHighestIDRel(), &stored[1]);
+}
+
+TEST(StoredRelationsOfOneKind, AreGroupedByTheIdentityOfTheirMetaData)
+{
+    const QORTyxRelationMetaData& standard = QORTyxRelationMetaData::GetDefaultRelationMetaData();
+    const QORTyxRelationMetaData* other = nullptr;
+    ASSERT_EQ(QORTyxRelationMetaData::GetRelationMetaData("", "Reference", "Context", other), S_OK);
+    const QORPLMSemanticRelationByRMD first(&standard);
+    const QORPLMSemanticRelationByRMD second(&standard);
+    const QORPLMSemanticRelationByRMD ofOther(other);
+
+    EXPECT_EQ(QORPLMSemanticRelationByRMD::Hash(&first),
+              static_cast<unsigned>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&standard) >> 2)));
+    EXPECT_EQ(QORPLMSemanticRelationByRMD::Hash(&first), QORPLMSemanticRelationByRMD::Hash(&second));
+    EXPECT_EQ(QORPLMSemanticRelationByRMD::Compare(&first, &second), 1);
+    EXPECT_EQ(QORPLMSemanticRelationByRMD::Compare(&first, &ofOther), 0);
+
+    EXPECT_DEATH(QORPLMSemanticRelationByRMD::Hash(nullptr), "AssertionFailed:oxHandle");
+    EXPECT_DEATH(QORPLMSemanticRelationByRMD::Compare(nullptr, &first), "AssertionFailed:oxHandleFirst");
+    EXPECT_DEATH(QORPLMSemanticRelationByRMD::Compare(&first, nullptr), "AssertionFailed:oxHandleSecond");
 }
 
 }  // namespace

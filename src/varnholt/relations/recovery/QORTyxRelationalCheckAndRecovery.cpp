@@ -1,9 +1,34 @@
 #include "varnholt/relations/recovery/QORTyxRelationalCheckAndRecovery.h"
 
-#include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/relations/rules/QORTyxExternalsDictionaryCache.h"
 
 #include <unordered_set>
+
+using Item = QORPLMSemanticRelationByRMD;
+
+Item::QORPLMSemanticRelationByRMD(const QORTyxRelationMetaData* metaData)
+    : m_key(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(metaData) >> 2))
+    , m_metaData(metaData)
+{
+}
+
+unsigned Item::Hash(const void* item)
+{
+    const auto* const oxHandle = static_cast<const Item*>(item);
+    QOR_ASSERT(oxHandle);
+    return oxHandle->m_key;
+}
+
+int Item::Compare(const void* first, const void* second)
+{
+    const auto* const oxHandleFirst = static_cast<const Item*>(first);
+    const auto* const oxHandleSecond = static_cast<const Item*>(second);
+    QOR_ASSERT(oxHandleFirst);
+    QOR_ASSERT(oxHandleSecond);
+    return oxHandleFirst->m_key == oxHandleSecond->m_key && oxHandleFirst->m_metaData == oxHandleSecond->m_metaData ? 1
+                                                                                                                    : 0;
+}
 
 QORPLMSemanticRelation* QORPLMSemanticRelationByRMD::GetSRWithHighestIDRel() const
 {
@@ -57,14 +82,45 @@ bool QORTyxRelationalCheckAndRecovery::HaveOwnIdsAndOneContext() const
     return true;
 }
 
+bool QORTyxRelationalCheckAndRecovery::RegisterSR(QORPLMSemanticRelation* relation)
+{
+    const QORTyxRelationMetaData* metaData = nullptr;
+    QORTyxRelationMetaData::GetRelationMetaData(relation->GetSRData().GetMetaData(), metaData);
+    // Stored relations come from a file, so a kind that the dictionary does not know is an inconsistency to recover.
+    if (!metaData)
+        return false;
+    GetItem(*metaData).Append(relation);
+    return true;
+}
+
+QORPLMSemanticRelationByRMD& QORTyxRelationalCheckAndRecovery::GetItem(const QORTyxRelationMetaData& metaData)
+{
+    const Item probe(&metaData);
+    if (void* const known = m_itemTable.Locate(&probe))
+        return *static_cast<Item*>(known);
+    Item& item = m_items.emplace_back(&metaData);
+    const int res = m_itemTable.Insert(&item);
+    QOR_ASSERT(res == 1);
+    return item;
+}
+
+void QORTyxRelationalCheckAndRecovery::Clear()
+{
+    m_itemTable.RemoveAll();
+    m_items.clear();
+}
+
 void QORTyxRelationalCheckAndRecovery::KeepDeclared(const QORTyxExternalsDictionaryCacheEntry& entry)
 {
-    QORQuvOMap<QORSemanticRelationMetaData, QORPLMSemanticRelationByRMD> groups;
-    for (QORPLMSemanticRelation* relation : m_relations)
-        groups[relation->GetSRData().GetMetaData()].Append(relation);
+    Clear();
+    for (QORPLMSemanticRelation* relation : m_relations) {
+        if (!RegisterSR(relation))
+            m_valid = false;
+    }
 
-    for (const auto& [metaData, group] : groups) {
-        const QORPLMDeclaredRelation* const declared = entry.FindDeclaredRelationByMetaData(metaData);
+    for (void* const entryOfTable : m_itemTable) {
+        const Item& group = *static_cast<const Item*>(entryOfTable);
+        const QORPLMDeclaredRelation* const declared = entry.FindDeclaredRelationByMetaData(*group.GetMetaData());
         if (declared && (declared->multiple || group.GetRelations().Size() == 1)) {
             m_recovered.AppendAll(group.GetRelations());
             continue;
