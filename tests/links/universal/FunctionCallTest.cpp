@@ -464,6 +464,30 @@ TEST_F(FunctionCall, ACallKnowsTheResultsThatUseIt)
     EXPECT_EQ(table.RemoveAssociation(call.Get(), second.Get()), E_FAIL);
 }
 
+TEST_F(FunctionCall, TheTableHoldsTheCallsItKnowsAndItsCopiesShareIt)
+{
+    QORTyxFCULRTable& table = QORLinkResolutionSpace::GetLinkResolutionSpace()->GetFCULRAssociationTable();
+    const auto result = QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, nullptr);
+    const std::size_t before = g_liveCalls.size();
+    ASSERT_EQ(table.AddAssociation(QORMakeRef<SiblingCall>("second").Get(), result.Get()), S_OK);
+    ASSERT_EQ(g_liveCalls.size(), before + 1) << "a call that the table knows stays alive";
+    SiblingCall* const held = g_liveCalls.back();
+    const QORTyxFCULRTable::Results* results = nullptr;
+    ASSERT_EQ(table.GetPointingULRsFromFC(held, results), S_OK);
+    EXPECT_TRUE(results->Contains(result.Get()));
+    EXPECT_EQ(table.RemoveAssociation(held, result.Get()), S_OK);
+    EXPECT_EQ(g_liveCalls.size(), before);
+
+    const auto call = QORMakeRef<SiblingCall>("second");
+    {
+        QORTyxFCULRTable copy = table;
+        ASSERT_EQ(copy.AddAssociation(call.Get(), result.Get()), S_OK);
+    }
+    ASSERT_EQ(table.GetPointingULRsFromFC(call.Get(), results), S_OK);
+    EXPECT_TRUE(results->Contains(result.Get()));
+    EXPECT_EQ(table.RemoveAssociation(call.Get(), result.Get()), S_OK);
+}
+
 TEST_F(FunctionCall, APLMResultThatHoldsItsTargetAnswersWithIt)
 {
     const auto call = QORMakeRef<SiblingCall>("second");

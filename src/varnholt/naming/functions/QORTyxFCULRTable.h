@@ -1,18 +1,23 @@
 #pragma once
 
 #include "varnholt/platform/collections/QORQuvSet.h"
+#include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/object/Result.h"
 
+#include <memory>
 #include <unordered_map>
 
 class QORBaseUnknown;
 class QORITyxFunctionCall;
 class QORTyxUniversalLinkResultImpl;
 
-/// Finds the universal link results that use a function call. It owns neither.
+/// Finds the universal link results that use a function call. It holds a reference to each call that it knows, until
+/// its last result is removed, and owns no result. A copy shares the table that it was copied from.
 class QORTyxFCULRTable {
 public:
     using Results = QORQuvSet<QORTyxUniversalLinkResultImpl*>;
+
+    QORTyxFCULRTable();
 
     /// E_INVALIDARG for a null argument; E_FAIL when the pair is already there.
     HRESULT AddAssociation(QORITyxFunctionCall* call, QORTyxUniversalLinkResultImpl* result);
@@ -22,5 +27,12 @@ public:
     HRESULT GetPointingULRsFromFC(QORITyxFunctionCall* call, const Results*& results) const;
 
 private:
-    std::unordered_map<const QORBaseUnknown*, Results> m_results;
+    struct Entry {
+        QORRef<QORITyxFunctionCall> call;
+        Results results;
+    };
+    /// Keyed by the call's implementation, which stands for the call whatever interface reaches it.
+    using Map = std::unordered_map<const QORBaseUnknown*, Entry>;
+
+    std::shared_ptr<Map> m_results;
 };
