@@ -1,5 +1,6 @@
 #include "UndoTest.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
@@ -15,7 +16,7 @@ struct CountingDescriptor : QORTyxDocumentSD {
     const QORComponentId& GetComponentId() const override { return component; }
     QORQuvKeyString GetFormatKey() const override { return "1"; }
     QORUnicodeString GetRole() const override { return role; }
-    QORUnicodeString GetLateType() const override { return "QORPart"; }
+    QORUnicodeString GetLateType() const override { return lateType; }
     HRESULT AttachOpenedDocument(QORDocument*) override { return E_NOTIMPL; }
     void MarkSDAsModifiedSinceLastStreamOperation(bool) override { ++stamp; }
     int GetSessionStamp() const override { return stamp; }
@@ -27,6 +28,7 @@ struct CountingDescriptor : QORTyxDocumentSD {
     QORDocument* document = nullptr;
     QORComponentId component;
     QORUnicodeString role;
+    QORUnicodeString lateType = "QORPart";
     int stamp = 40;
 };
 
@@ -79,6 +81,28 @@ TEST_F(StreamDocument, OlderGenerationDataIsReadOnlyOutsideOpensAndSaves)
 
     const ScopedProxyTransaction open({}, QorPLMTransactionOpen);
     EXPECT_EQ(Add(1), S_OK);
+}
+
+TEST_F(StreamDocument, TouchingADescriptorOfTheOlderGenerationsLateTypeIsReportedAndGoesOn)
+{
+    struct Case {
+        const char* role;
+        const char* lateType;
+        bool reported;
+    };
+    constexpr Case cases[] = {
+        {"", "QORPart", false},
+        {"ZYREXGubINZil", "QORPart", false},
+        {"", "ZYREXGubINZil", true},
+    };
+    for (const Case& row : cases) {
+        m_descriptor.role = row.role;
+        m_descriptor.lateType = row.lateType;
+        const LogCapture log;
+        EXPECT_EQ(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(m_document), S_OK) << row.role;
+        EXPECT_EQ(log.Contains("Dirtyfication of a ZYREXZilINZil SD is forbidden"), row.reported)
+            << row.role << " " << row.lateType;
+    }
 }
 
 /// The switch is read once per process, as the first change is recorded: each test runs in a process of its own.

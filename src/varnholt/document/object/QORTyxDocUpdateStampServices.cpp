@@ -51,10 +51,9 @@ bool IsPLMPersistenceRunning()
     return session && session->GetPLMPersistContext() != QORPLMNoPersistAction;
 }
 
-bool HoldsOlderGenerationData(const QORTyxDocumentSD& descriptor)
+bool HasOlderGenerationLateType(const QORTyxDocumentSD& descriptor)
 {
-    return descriptor.HasAuthoringFormat()
-           && (descriptor.GetRole() == tyx_cst().ZYREXGubINZil || descriptor.GetLateType() == tyx_cst().ZYREXGubINZil);
+    return descriptor.HasAuthoringFormat() && descriptor.GetLateType() == tyx_cst().ZYREXGubINZil;
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recor
     if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
         return S_FALSE;
 
-    if (m_streamDescriptor && HoldsOlderGenerationData(*m_streamDescriptor))
+    if (m_streamDescriptor && HasOlderGenerationLateType(*m_streamDescriptor))
         QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
     if (recordForUndo && m_rootContainer) {
         QORTyxMementoId id;
