@@ -51,9 +51,8 @@ int NumberOf(const QORTyxSessionUndoRedoTransaction* transaction)
     return transaction ? static_cast<int>(transaction->GetId()) : -1;
 }
 
-TyxSpecialStepType RunningStepType()
+TyxSpecialStepType RunningStepType(const QOREModelUndoRedoManager* manager)
 {
-    const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
     const QORWixSpecialStepHandler* const handler = manager ? manager->GetSpecialStepHandler() : nullptr;
     return handler ? handler->GetSpecialStepType() : TyxSpecialStepType::None;
 }
@@ -117,12 +116,14 @@ void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
 void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
 {
     const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
+    m_manager = manager;
     m_record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
     QOR_ASSERT_TEXT(!m_record || m_record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
     m_recordedObject = m_record ? m_record->GetContainer() : nullptr;
     m_transaction = nullptr;
     m_mode = Undefined;
-    m_repRef = {};
+    if (m_repRef)
+        m_repRef = {};
     m_document = nullptr;
     m_descriptor = nullptr;
     if (!m_record)
@@ -171,19 +172,20 @@ void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)
 HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id)
 {
     if (m_mode == ALLDISABLEDBYSTEPHANDLER) {
-        const TyxSpecialStepType step = RunningStepType();
+        const TyxSpecialStepType step = RunningStepType(m_manager);
         if (step == TyxSpecialStepType::Save || step == TyxSpecialStepType::LocalSave)
             QORQuvError(__FILE__, __LINE__, "UNDO/DIRTY", "Record Memento During Save/LocalSave");
     }
-    if (RefusesWithoutMemento(factory))
-        return E_FAIL;
-
-    if (!KeepsMementos()) {
+    // The mode was chosen at set-up and nothing below changes it, so it is asked once.
+    const bool keeps = KeepsMementos();
+    if (!keeps) {
+        if (RefusesWithoutMemento(factory))
+            return E_FAIL;
         // Nothing is stored in these modes: the answer is the mode's, and only the dirty marking remains.
         const HRESULT answer = QORWixSessionRecorder::RecordMemento(factory, id, nullptr);
         if (SUCCEEDED(answer)) {
             QORTyxUndoRedoData data;
-            ProcessAfterRecord(factory, data);
+            ProcessAfterRecord(factory, data, keeps);
         }
         return answer;
     }
@@ -194,10 +196,9 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
 
     // Making the document dirty tells listeners, which may do anything to the log.
     const QORRef<QORTyxUndoRedoMemento> recorded = static_cast<QORTyxUndoRedoMemento*>(memento);
-    const bool modifiesNothing =
-        KeepsMementos() && NumberOf(m_transaction) > 0 && (factory.GetAllFlags() & TYX_MODIFYING) == 0;
+    const bool modifiesNothing = NumberOf(m_transaction) > 0 && (factory.GetAllFlags() & TYX_MODIFYING) == 0;
     QORTyxUndoRedoData data;
-    const HRESULT marked = ProcessAfterRecord(factory, data);
+    const HRESULT marked = ProcessAfterRecord(factory, data, keeps);
     if (modifiesNothing)
         return S_FALSE;
     if (SUCCEEDED(marked) && recorded && data.document)
@@ -229,14 +230,15 @@ bool QORTyxSessionRecorder::CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFa
 
 bool QORTyxSessionRecorder::RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const
 {
-    if (KeepsMementos() || m_mode == Undefined || m_mode == Replaying || m_mode == NotReady)
+    if (m_mode == Undefined || m_mode == Replaying || m_mode == NotReady)
         return false;
     return varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
            && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(m_descriptor)
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
 }
 
-HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                                  bool keeps)
 {
     const bool dirties = (factory.GetAllFlags() & TYX_DIRTY) != 0;
     if (m_mode == RecordWithoutDirty) {
@@ -247,17 +249,20 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
         return S_FALSE;
     }
     if (dirties)
-        return MarkDirty(factory, data);
+        return MarkDirty(factory, data, keeps);
 
-    TraceAfterRecord(factory,
-                     "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Nothing done "
+    if (IsTracing()) {
+        TraceAfterRecord(
+            factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Nothing done "
                      "cont[%s,0x%X] \n");
+    }
     return S_FALSE;
 }
 
-HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                         bool keeps)
 {
-    if (RunningStepType() == TyxSpecialStepType::CollectDocuments) {
+    if (RunningStepType(m_manager) == TyxSpecialStepType::CollectDocuments) {
         QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
                                                                               TYX_UNR_DISABLED_BYINHIBITORS);
     }
@@ -266,14 +271,15 @@ HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& fac
     if (m_descriptor && m_descriptor->HasAuthoringFormat())
         data.streamDescriptorStamp = m_descriptor->GetSessionStamp();
 
-    TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Has "
-                              "Flag(TYX_DIRTY) cont[%s,0x%X] \n");
-    if (!KeepsMementos())
+    if (IsTracing()) {
+        TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] "
+                                  "Has Flag(TYX_DIRTY) cont[%s,0x%X] \n");
+    }
+    if (!keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
         ReportDirtyImpact(factory);
 
-    const HRESULT result = KeepsMementos()
-                               ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
-                               : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+    const HRESULT result = keeps ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                                 : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
     if (FAILED(result) && IsTracing()) {
         std::fprintf(
             stderr,
@@ -325,16 +331,13 @@ void QORTyxSessionRecorder::TraceInitialisation() const
 
 void QORTyxSessionRecorder::TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const
 {
-    if (IsTracing()) {
-        std::fprintf(stderr, format, m_number, NumberOf(m_transaction), TraceDebugMode(m_mode), factory.GetType(),
-                     ClassOf(m_recordedObject), QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
-    }
+    std::fprintf(stderr, format, m_number, NumberOf(m_transaction), TraceDebugMode(m_mode), factory.GetType(),
+                 ClassOf(m_recordedObject), QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
 }
 
 void QORTyxSessionRecorder::ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const
 {
-    const bool wanted = varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">();
-    if (!wanted || std::ranges::count(kHarmlessContainers, ClassOf(m_recordedObject)) != 0)
+    if (std::ranges::count(kHarmlessContainers, ClassOf(m_recordedObject)) != 0)
         return;
     const QOREModelUndoRedoManager& manager = QORTyxSessionUndoInternalServices::GetSessionUndoObject();
     if (manager.GetMode() != TYX_UNR_DISABLED_BYINHIBITORS || manager.GetHandlingMode() != TYX_HM_DENYUNDOREDO)

@@ -43,12 +43,17 @@ private:
     HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
                          QORWixUndoRedoMemento*& memento);
     bool CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;
+    /// For the modes that keep no memento.
     bool RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const;
-    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
-    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
+    /// `keeps`: whether the mode keeps mementos, which it decides once for the recording.
+    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool keeps);
+    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool keeps);
+    /// Both only when asked for: the first while tracing records, the second with TYX_DEBDIRTYFORGWIN defined.
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
 
+    /// The session's, found at set-up: a recorder lives no longer than the transaction it found there.
+    const QOREModelUndoRedoManager* m_manager = nullptr;
     /// Found only in the modes that keep mementos.
     QORBaseUnknown_var m_repRef;
     QORRef<UndoRedoContainer> m_record;
