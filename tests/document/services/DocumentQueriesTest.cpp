@@ -20,6 +20,7 @@
 #include "varnholt/naming/link_table/QORLinkTableServices.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
@@ -126,6 +127,8 @@ TEST_F(DocumentQueries, GiveTheRecordedSaveTimeOrElseThatOfTheFile)
     GubTyxTransactionMgr& transactions = *GubTyxSession::GetSession()->GetTransactionMgr();
     transactions.CreateZeroTransaction();
     transactions.AddDocumentToTransactionByIdentifier(0, &document);
+    // The clock is the process's: the tests after this one find it running.
+    const varnholt::ScopeExit restore([] { varnholt::SetCurrentTime({}); });
     varnholt::SetCurrentTime(QORTime(2000));
     SaveAs(document, "recorded");
     const _SEQUENCE_octet linkName = QORILinkableObject_var(&feature)->GetName_B(QORNameKind::Complete);

@@ -11,6 +11,7 @@
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <cstdlib>
 
@@ -244,6 +245,8 @@ TEST_F(OlderSession, KeepsOneRecordOfEachDocumentInTheZeroTransaction)
 
     std::int64_t time = 0;
     EXPECT_EQ(record->LastTimeModificationOfDocument(time), E_FAIL);
+    // The clock is the process's: the tests after this one find it running.
+    const varnholt::ScopeExit restore([] { varnholt::SetCurrentTime({}); });
     for (const int now : {100, 200}) {
         varnholt::SetCurrentTime(QORTime(now));
         record->ContainerHasBeenSaved(nullptr);
