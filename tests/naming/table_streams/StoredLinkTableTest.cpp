@@ -146,6 +146,18 @@ protected:
         return table;
     }
 
+    /// The name of the table's own document, which a save outside any component keeps as a record of its own.
+    static Record OwnRecord(const QORDocumentProperty& table)
+    {
+        const _SEQUENCE_octet name = QORSymbolicLink::create(table.GetDocument())->GetName_B(QORNameKind{});
+        const QORLinkSequenceName own(name);
+        return {.index = 0,
+                .head = U16(1) + U16(2) + "D",
+                .state = "N" + U32(0) + U16(0),
+                .metaData = Counted("") + Counted(""),
+                .name = CompleteName(AsChars(own.GetUUID()), "", AsChars(own.GetType()), AsChars(own.GetDocId()), "")};
+    }
+
     const Record m_second{.uuid = "v", .index = 7, .state = "Y" + U32(3) + U16(2)};
     QORRef<QORDocumentProperty> m_table;
 };
@@ -156,14 +168,7 @@ TEST_F(StoredLinkTable, EachGenerationReplacesTheOtherAndARequestHoldsForOneSave
     const std::string own(AsChars(QORSymbolicLink::create(table.GetDocument())->GetName_B(QORNameKind{})));
     const StorageTree older =
         Older(2, 2, Symbol(own, 0, 0) + Symbol(Name("u")) + Symbol(Name("v"), 1, 3, 2) + U32(1) + U32(7));
-    const QORLinkSequenceName ownName(AsOctets(own));
-    const Record ownRecord{.index = 0,
-                           .head = U16(1) + U16(2) + "D",
-                           .state = "N" + U32(0) + U16(0),
-                           .metaData = Counted("") + Counted(""),
-                           .name = CompleteName(AsChars(ownName.GetUUID()), "", AsChars(ownName.GetType()),
-                                                AsChars(ownName.GetDocId()), "")};
-    const StorageTree newer = Newer({{}, m_second, ownRecord});
+    const StorageTree newer = Newer({{}, m_second, OwnRecord(table)});
 
     const QORStoragePtr storage = StorageWith({{kNewer, "stale"}, {"\003PLMRelations", "stale"}});
     table.InitMarshallingParameters()->format = Parameters::Tova1;
@@ -227,11 +232,18 @@ TEST_F(StoredLinkTable, ReadsTheEarlierVersionsOfItsRecords)
 TEST_F(StoredLinkTable, SavingBackToAReleaseBefore418LeavesOutTheRelationType)
 {
     QORTyxGetDwcProperty()->SetActive(true);
-    for (const auto& [release, version] : {std::pair("ZYREXV6R417", 2), {"ZYREXV6R418", 3}, {"other", 3}}) {
+    for (const auto& [release, version] : {std::pair("ZYREXV6R417", 2u), {"ZYREXV6R418", 3u}, {"other", 3u}}) {
         QORTyxGetDwcProperty()->SetTargetRelease(release);
+        const std::string type = version == 3 ? Counted("") : "";
+        Record first{.head = U16(version) + U16(2), .metaData = type + Counted("Default") + Counted("Reference")};
+        Record second = m_second;
+        second.head = first.head;
+        second.metaData = first.metaData;
+
         const QORStoragePtr storage = StorageWith({});
-        EXPECT_EQ(SampleTable().Marshalling({}, *storage, nullptr), S_OK);
-        EXPECT_EQ(StreamsOf(*storage).at(kNewer).at(11), version) << release;
+        QORDocumentProperty& table = SampleTable();
+        EXPECT_EQ(table.Marshalling({}, *storage, nullptr), S_OK);
+        EXPECT_EQ(StreamsOf(*storage).at(kNewer), Newer({first, second, OwnRecord(table)}).at(kNewer)) << release;
         EXPECT_EQ(Read(StreamsOf(*storage)), S_FALSE);
     }
 }

@@ -316,6 +316,49 @@ TEST_F(LinkNameCData, OlderVersionsAreReadAndWrittenAgainInTheCurrentOne)
     }
 }
 
+TEST_F(LinkNameCData, ARecordOfTheCurrentVersionsIsWrittenBackOctetForOctet)
+{
+    const auto head = [](char kind, unsigned version, unsigned format = 1) {
+        return kind + U16(version) + U16(format);
+    };
+    const std::string none = Counted(""), light = Part(1, "rn") + Part(2, "id") + Part(3, "add");
+    const std::string call = Part(5, U32(7)) + Part(6, "fn") + Part(7, "arg") + Part(8, U32(0x01020304))
+                             + Part(9, "spec") + Part(10, "value") + U16(0);
+    const std::string plmUuid = head('a', 3) + Counted("doc") + Counted(Part(1, "rn") + Part(3, "add") + U16(0));
+    const std::string complete = CompleteName("id", "rn", "key", "doc", call);
+    const std::string pathIdentifier = Counted("\0\4\2\1\1\2\3\4"s);
+    const auto path = [&](std::string_view uuid) {
+        return head('f', 1) + Counted(uuid) + Counted("add") + pathIdentifier + U16(3) + U16(0) + plmUuid + U16(1)
+               + head('a', 3, 0) + none + none + U16(65535) + complete;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {plmUuid, plmUuid},
+        {head('a', 3, 0) + none + none, head('a', 3, 0) + none + none},
+        {head('b', 3) + Counted("T") + Counted(U16(0)), head('b', 3) + Counted("T") + Counted(U16(0))},
+        {head('c', 2, 0) + none + none + none + none, head('c', 2, 0) + none + none + none + none},
+        {head('d', 3) + Counted(light + Part(4, "key") + U16(0)) + Counted("T"),
+         head('d', 3) + Counted(light + Part(4, "key") + U16(0)) + Counted("T")},
+        {complete, complete},
+        {CompleteName("", "", "", "", ""), CompleteName("", "", "", "", "")},
+        {path("o"), path("o")},
+        {path("stored"), path("o")},
+    };
+    QORLinkNameCData data;
+    for (const auto& [stored, written] : cases) {
+        ASSERT_EQ(Read(stored, data), S_OK) << stored[0];
+        EXPECT_EQ(BytesOf(data), written) << stored[0];
+    }
+    EXPECT_THAT(DumpOf(data),
+                ElementsAre("<CData Format=\"New\" Version=\"1\" />",
+                            "<CDATA_COMPLEXNAME UUID=\"o\" LevelSensitivity=\"258\" UpdateFlavour=\"Neutral\" >",
+                            "   <CData_Entry PLMID_Index=\"0\" >", "      <CData Format=\"New\" Version=\"3\" />",
+                            "      <CDATA_PDMUUID Env=\"\" Type=\"\" Identifier=\"\" />", "   </CData_Entry>",
+                            "   <CData_Entry PLMID_Index=\"1\" >", "      <CData Format=\"Old\" Version=\"3\" />",
+                            "      <CDATA_PDMUUID Env=\"\" Type=\"\" Identifier=\"\" />", "   </CData_Entry>",
+                            "   <CData_Entry PLMID_Index=\"65535\" >", "      <CData Format=\"New\" Version=\"2\" />",
+                            "      <CDATA_COMPLETENAME />", "   </CData_Entry>", "</CDATA_COMPLEXNAME>"));
+}
+
 TEST_F(LinkNameCData, DamageIsRefusedAndStopsNothing)
 {
     const std::string whole = CompleteName("id", "", "ZYREX", "");
