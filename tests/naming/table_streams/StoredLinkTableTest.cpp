@@ -229,6 +229,25 @@ TEST_F(StoredLinkTable, ReadsTheEarlierVersionsOfItsRecords)
     EXPECT_EQ(AsChars(m_table->GetLastName()), Name("own"));
 }
 
+TEST_F(StoredLinkTable, ARecordIsReadInTheByteOrderThatItsStreamNames)
+{
+    const auto u16 = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const auto u32 = [&](std::uint32_t value) { return u16(value >> 16) + u16(value); };
+    const auto counted = [&](std::string_view bytes) {
+        return u32(static_cast<std::uint32_t>(bytes.size())).append(bytes);
+    };
+    // The packed parts of a name keep their own order.
+    const std::string name = "e" + u16(2) + u16(1) + counted("v") + counted("") + counted("ZYREX")
+                             + counted(DocId("b.QORPart")) + counted("") + counted("") + counted(U16(0));
+    const std::string bigEndian = "\0#*CD"s + u16(1) + u32(1) + u16(3) + u16(2) + u32(7) + "Y" + u32(3) + u16(2) + name
+                                  + u32(0) + counted("") + counted("Default") + counted("Reference");
+
+    ASSERT_EQ(Read({{kNewer, bigEndian}}), S_FALSE);
+    EXPECT_THAT(Symbols(), ElementsAre("7 v 3/2*"));
+}
+
 TEST_F(StoredLinkTable, SavingBackToAReleaseBefore418LeavesOutTheRelationType)
 {
     QORTyxGetDwcProperty()->SetActive(true);
