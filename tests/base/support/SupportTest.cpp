@@ -90,7 +90,7 @@ TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
             buffers = count == 0 || withoutBuffers ? nullptr : new void*[count];
             for (std::uint32_t i = 0; i < count && buffers; ++i) {
                 lengths[i] = static_cast<std::uint32_t>(pieces[i].size());
-                buffers[i] = pieces[i].data();
+                buffers[i] = withoutLastPiece && i + 1 == count ? nullptr : pieces[i].data();
             }
             return S_OK;
         }
@@ -102,15 +102,19 @@ TEST(MultipleStreamArea, JoinsItsPiecesUnlessTheyExceedTheTotal)
         std::uint32_t total = 4;
         std::vector<std::string> pieces{"ab", "cde"};
         bool withoutBuffers = false;
+        bool withoutLastPiece = false;
         int freed = 0;
     } area;
     EXPECT_EQ(area.Get(), nullptr);
     area.total = 5;
     area.withoutBuffers = true;
     EXPECT_EQ(area.Get(), nullptr);
+    area.withoutBuffers = false;
+    area.withoutLastPiece = true;
+    EXPECT_EQ(area.Get(), nullptr) << "a piece announced without its bytes";
     EXPECT_EQ(area.freed, 0);
 
-    area.withoutBuffers = false;
+    area.withoutLastPiece = false;
     const std::unique_ptr<std::uint8_t[]> joined(static_cast<std::uint8_t*>(area.Get()));
     EXPECT_EQ(varnholt::AsChars({joined.get(), area.length()}), "abcde");
     EXPECT_EQ(area.freed, 1);

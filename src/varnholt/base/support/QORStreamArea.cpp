@@ -19,7 +19,7 @@ void* QORMultipleStreamArea::Get()
     auto joined = std::make_unique<std::uint8_t[]>(total);
     std::uint32_t offset = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (lengths[i] > total - offset)
+        if (lengths[i] > total - offset || (lengths[i] != 0 && !buffers[i]))
             return nullptr;
         std::copy_n(static_cast<const std::uint8_t*>(buffers[i]), lengths[i], joined.get() + offset);
         offset += lengths[i];

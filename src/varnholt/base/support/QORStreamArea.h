@@ -28,7 +28,7 @@ private:
 class QORMultipleStreamArea : public QORStreamArea {
 public:
     /// Joins the pieces into a new buffer, which the caller frees with delete[], and sets the length. Null when GetArea
-    /// fails, or when its pieces exceed its total or are announced without their arrays.
+    /// fails, or when its pieces exceed its total or are announced without their arrays or their bytes.
     void* Get() override;
     unsigned char IsMultipleArea() const override { return 1; }
 
