@@ -357,6 +357,15 @@ TEST_F(LinkNameCData, ARecordOfTheCurrentVersionsIsWrittenBackOctetForOctet)
                             "      <CDATA_PDMUUID Env=\"\" Type=\"\" Identifier=\"\" />", "   </CData_Entry>",
                             "   <CData_Entry PLMID_Index=\"65535\" >", "      <CData Format=\"New\" Version=\"2\" />",
                             "      <CDATA_COMPLETENAME />", "   </CData_Entry>", "</CDATA_COMPLEXNAME>"));
+
+    // A holder without kind writes nothing; one without record writes its letter alone.
+    const std::pair<QORRef<CData_LinkName>, std::string> holders[] = {
+        {QORMakeRef<CData_LinkName>(), ""}, {QORMakeRef<CData_LinkName>(CData_LinkName::CompleteName), "e"}};
+    for (const auto& [holder, letter] : holders) {
+        QORWQuvBinaryStream stream;
+        EXPECT_EQ(holder->Write(stream), letter.empty() ? E_UNEXPECTED : E_FAIL);
+        EXPECT_EQ(AsChars(stream.GetMemoryBytes()), letter);
+    }
 }
 
 TEST_F(LinkNameCData, DamageIsRefusedAndStopsNothing)
