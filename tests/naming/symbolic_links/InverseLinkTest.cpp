@@ -68,5 +68,26 @@ TEST_F(InverseLinks, ALinkBuiltAnewKeepsWhatPointsAtItsObject)
     EXPECT_EQ(Follow(view, "shows"), &hole);
 }
 
+TEST_F(InverseLinks, AVisitThatBuildsTheLinkAnewGoesOnOverWhatPointsAtItsObject)
+{
+    QORDocument &part = NewDocument(), &drawing = NewDocument();
+    Feature &hole = AddFeature(part, "hole"), &view = AddFeature(drawing, "view"), &note = AddFeature(drawing, "note");
+    ASSERT_EQ(view.SetLink("shows", &hole), S_OK);
+    ASSERT_EQ(note.SetLink("about", &hole), S_OK);
+    const QORRef<QORSymbolicLink> former = QORSymbolicLink::Locate(&hole);
+
+    std::vector<QORBaseUnknown_var> visited;
+    former->VisitInverLinks(
+        [&](QORTyxLinkInterface& link) {
+            visited.push_back(link.GetPointingObject());
+            if (visited.size() == 1) {
+                EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), S_OK);
+            }
+        },
+        false);
+    EXPECT_EQ(visited, (std::vector<QORBaseUnknown_var>{&view, &note}));
+    EXPECT_NE(QORSymbolicLink::Locate(&hole), former.Get());
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -103,8 +103,14 @@ void QORSymbolicLink::VisitInverLinks(const QORInverseLinkVisitor& visitor, bool
 {
     const QORRef<QORSymbolicLink> self(this);
     if (m_inverseLinks.Size() > 0) {
+        // A visit may rebuild this link under a new name, which takes the set along: the rest is visited there.
+        QORRef<QORSymbolicLink> holder = self;
         for (QORTyxLinkInterface* link : m_inverseLinks.ToVector<QORTyxLinkInterface>()) {
-            if (m_inverseLinks.Locate(link))  // the visit of an earlier link may have destroyed this one
+            if (holder->m_inverseLinks.Size() == 0 && m_pointed.IsAlive()) {
+                if (QORSymbolicLink* const rebuilt = Locate(m_pointed.Get()))
+                    holder = rebuilt;
+            }
+            if (holder->m_inverseLinks.Locate(link))  // the visit of an earlier link may have destroyed this one
                 visitor(*link);
         }
     }
