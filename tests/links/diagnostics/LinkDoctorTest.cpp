@@ -15,16 +15,23 @@ using testing::StartsWith;
 
 class LinkDoctor : public RepositoryTest {
 protected:
+    /// A representation "Plate" whose link "drill" points at a feature of a document saved outside the repository.
+    QORComponentId LinkAPlateToAHoleOutsideTheRepository()
+    {
+        const QORComponentId plate = NewRepresentation("Plate");
+        QORDocument& loose = NewDocument();
+        Feature& hole = AddFeature(loose, "hole");
+        SaveAs(loose, "loose.QORPart");
+        EXPECT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+        return plate;
+    }
+
     std::deque<RecordingSource> m_sources;
 };
 
 TEST_F(LinkDoctor, ReportsALinkFromAComponentToADocumentOutsideTheRepository)
 {
-    const QORComponentId plate = NewRepresentation("Plate");
-    QORDocument& loose = NewDocument();
-    Feature& hole = AddFeature(loose, "hole");
-    SaveAs(loose, "loose.QORPart");
-    ASSERT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+    const QORComponentId plate = LinkAPlateToAHoleOutsideTheRepository();
     const std::string notCompliant =
         "[Link Doctor diagnostic] : IMPORTANT ! Session data NOT compliant with Zil PLM Save. Failure expected.\n";
 
@@ -104,11 +111,7 @@ public:
 
 TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
 {
-    const QORComponentId plate = NewRepresentation("Plate");
-    QORDocument& loose = NewDocument();
-    Feature& hole = AddFeature(loose, "hole");
-    SaveAs(loose, "loose.QORPart");
-    ASSERT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+    const QORComponentId plate = LinkAPlateToAHoleOutsideTheRepository();
 
     QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", true);
     RepairingListener listener;
@@ -132,11 +135,7 @@ TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
 
 TEST_F(LinkDoctor, ANeutralizedReportHasNoErrorsButStillTellsHowManyLinksWereChecked)
 {
-    const QORComponentId plate = NewRepresentation("Plate");
-    QORDocument& loose = NewDocument();
-    Feature& hole = AddFeature(loose, "hole");
-    SaveAs(loose, "loose.QORPart");
-    ASSERT_EQ(FeatureOf(plate).SetLink("drill", &hole), S_OK);
+    const QORComponentId plate = LinkAPlateToAHoleOutsideTheRepository();
 
     QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", true);
     QORPLMIdentificationAccessToolbox::OverrideActivation("NeutralizeLinkDoctorReporting", true);
