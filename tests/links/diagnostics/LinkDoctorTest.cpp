@@ -3,6 +3,7 @@
 #include "varnholt/links/diagnostics/QORTyxLinkDoctor.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -130,6 +131,9 @@ TEST_F(LinkDoctor, IsolatesTheLinkThatLeavesTheRepositoryWhenItsListenerAgrees)
     QORTyxLinkDoctorListener_NoRelationSymbol again;
     EXPECT_EQ(QORTyxLinkDoctor().Run(again), S_OK);
     EXPECT_EQ(again.GetReport(), "");
+    std::int32_t status = -1;
+    EXPECT_EQ(again.GetStatus(status), S_OK);
+    EXPECT_EQ(status, 0);
     QORPLMIdentificationAccessToolbox::OverrideActivation("LinkDoctor_ReportTicketError", false);
 }
 

@@ -3,6 +3,7 @@
 #include "varnholt/platform/object/Result.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -91,8 +92,15 @@ public:
 
     /// A line for each error.
     const QORUnicodeString& GetReport() const { return m_report; }
+    /// Nothing changes the status from 0, which callers may still ask for.
+    HRESULT GetStatus(std::int32_t& status) const
+    {
+        status = m_status;
+        return S_OK;
+    }
 
 private:
+    std::int32_t m_status = 0;
     QORUnicodeString m_report;
 };
 
