@@ -327,10 +327,7 @@ TEST_F(LinkLifeTest, PointingSourcesAreFilteredByLinkType)
 
 TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
 {
-    for (int i = 0; i < 4; ++i)
-        Point(NewSource(), &AddFeature(*m_part, "target"));
-    SaveAndReopen();
-    const std::array sources = {&Attach(1), &Attach(2), &Attach(3), &Attach(4)};
+    const auto sources = ReopenWithLinksToNewTargets<4>();
     const auto retrieveAll = [] {
         return QORTyxLinkProtectedServices::OldRetrieveAllTargets(
             QORTyxLinkProtectedServices::RetrieveAllScope::OrdinaryLinks);
@@ -349,10 +346,7 @@ TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
 
 TEST_F(LinkLifeTest, ARetrieveAllWhileAPointingDocumentClosesBindsNoneOfItsLinks)
 {
-    for (int i = 0; i < 3; ++i)
-        Point(NewSource(), &AddFeature(*m_part, "target"));
-    SaveAndReopen();
-    const std::array sources = {&Attach(1), &Attach(2), &Attach(3)};
+    const auto sources = ReopenWithLinksToNewTargets<3>();
     GetFeature(Open("part.QORPart"), "first");
 
     // The first link to go tells its source, which asks for a retrieve-all while the others still live.

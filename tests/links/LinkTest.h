@@ -10,6 +10,7 @@
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
 #include <array>
+#include <cstddef>
 #include <deque>
 
 namespace varnholt::test {
@@ -47,6 +48,20 @@ protected:
         RecordingSource& source = NewSource(attribute);
         EXPECT_EQ(QORTyxLink::GetLink(id, source), S_OK);
         return source;
+    }
+
+    /// Points `N` sources at new features "target" of the part, saves both documents, opens the assembly alone again
+    /// and attaches a new source to each of those links, whose ids are 1 to `N`.
+    template <std::size_t N>
+    std::array<RecordingSource*, N> ReopenWithLinksToNewTargets()
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            Point(NewSource(), &AddFeature(*m_part, "target"));
+        SaveAndReopen();
+        std::array<RecordingSource*, N> sources{};
+        for (std::size_t i = 0; i < N; ++i)
+            sources[i] = &Attach(static_cast<unsigned>(i + 1));
+        return sources;
     }
 
     /// Saves both documents, and opens the assembly alone in a new session.

@@ -103,10 +103,7 @@ TEST_F(LinkServices, TheSearchForPointingObjectsAppliesTheLateTypeAfterwardsAndN
 
 TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)
 {
-    for (int i = 0; i < 3; ++i)
-        Point(NewSource(), &AddFeature(*m_part, "target"));
-    SaveAndReopen();
-    const std::array sources = {&Attach(1), &Attach(2), &Attach(3)};
+    const auto sources = ReopenWithLinksToNewTargets<3>();
     GetFeature(Open("part.QORPart"), "first");
     const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
 
