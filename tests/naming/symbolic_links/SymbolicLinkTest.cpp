@@ -11,8 +11,10 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::literals;
@@ -34,6 +36,8 @@ struct Node : QORLinkableObjectAdapter {
     {
         octets = Octets(identifier);
         hasUuid = !father;
+        if (whileNamed)
+            std::exchange(whileNamed, nullptr)();
     }
     QORDocument* GetDocument() override { return document; }
     _SEQUENCE_octet GetLocatorType() override { return Octets(locator); }
@@ -44,6 +48,8 @@ struct Node : QORLinkableObjectAdapter {
     Node* father;
     std::string locator = "ZYREX";
     bool isDead = false;
+    /// Run once, the next time the object tells its identifier.
+    std::function<void()> whileNamed;
 };
 
 class SymbolicLink : public SessionTest {
@@ -91,6 +97,33 @@ TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
     EXPECT_EQ(link->GetPointedDocument(), m_document);
     EXPECT_EQ(link->GetPointedObject(LifeCycleObject::ClassId()), nullptr);
     EXPECT_FALSE(QORSymbolicLink::create(Add(std::string(65534, 'x'), root))->IsValid());
+}
+
+/// Counts what each solver is told.
+struct Hearing final : QORLinkSolverListener {
+    ListnerType GetListenerType() const override { return ListnerType::Other; }
+    void OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event) override
+    {
+        if (event.kind == QORLinkSolverEvent::Kind::Unload && event.when == QORLinkSolverEvent::When::After)
+            ++unloads[&solver];
+    }
+
+    std::map<QORLinkSolver*, int> unloads;
+};
+
+TEST_F(SymbolicLink, AnObjectNamedWhileAnotherIsBeingNamedLeavesBothNamesWhole)
+{
+    Node* root = Add("root");
+    Node* outer = Add("outer", root);
+    Node* inner = Add("inner", root);
+    QORSymbolicLink* innerLink = nullptr;
+    outer->whileNamed = [&] { innerLink = QORSymbolicLink::create(inner); };
+
+    const QORSymbolicLink* outerLink = QORSymbolicLink::create(outer);
+    ASSERT_NE(innerLink, nullptr);
+    EXPECT_EQ(outerLink->GetRn(), AsOctets("\5\0outer"sv));
+    EXPECT_EQ(innerLink->GetRn(), AsOctets("\5\0inner"sv));
+    EXPECT_EQ(QORSymbolicLink::create(Add("next", root))->GetRn(), AsOctets("\4\0next"sv));
 }
 
 TEST_F(SymbolicLink, AChildGoesAloneAndARootWithItsFamily)
@@ -338,18 +371,6 @@ TEST_F(SymbolicLink, AGenericRootIsFoundOnlyFromItsOwnFile)
     EXPECT_EQ(locate("generic", own), QORSymbolicLink::Locate(generic));
     EXPECT_EQ(locate("generic", other), nullptr);
 }
-
-/// Counts what each solver is told.
-struct Hearing final : QORLinkSolverListener {
-    ListnerType GetListenerType() const override { return ListnerType::Other; }
-    void OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event) override
-    {
-        if (event.kind == QORLinkSolverEvent::Kind::Unload && event.when == QORLinkSolverEvent::When::After)
-            ++unloads[&solver];
-    }
-
-    std::map<QORLinkSolver*, int> unloads;
-};
 
 TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
 {

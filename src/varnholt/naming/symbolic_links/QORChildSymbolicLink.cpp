@@ -11,6 +11,45 @@ namespace {
 /// Room for the length of a step and for the identifiers of most linkable objects, which are short.
 constexpr std::size_t kRoomForIdentifier = 2 + 14;
 
+/// Where a child's relative name is worked out before it goes into the link. Children are made one after the other,
+/// so one buffer for each thread keeps its room from one to the next and a child takes no block for it; a child made
+/// while another is being made (inside a call of a linkable object) works in a buffer of its own.
+class RelativeNameBuffer {
+public:
+    explicit RelativeNameBuffer(std::size_t room)
+        : m_spare(&tSpare)
+    {
+        if (m_spare->isTaken)
+            m_spare = nullptr;
+        else
+            m_spare->isTaken = true;
+        _SEQUENCE_octet& octets = Octets();
+        octets.clear();
+        octets.max(static_cast<int>(room));
+    }
+    RelativeNameBuffer(const RelativeNameBuffer&) = delete;
+    RelativeNameBuffer& operator=(const RelativeNameBuffer&) = delete;
+    ~RelativeNameBuffer()
+    {
+        if (m_spare)
+            m_spare->isTaken = false;
+    }
+
+    _SEQUENCE_octet& Octets() { return m_spare ? m_spare->octets : m_own; }
+
+private:
+    struct Spare {
+        _SEQUENCE_octet octets;
+        bool isTaken = false;
+    };
+    static thread_local Spare tSpare;
+
+    Spare* m_spare;
+    _SEQUENCE_octet m_own;
+};
+
+thread_local RelativeNameBuffer::Spare RelativeNameBuffer::tSpare;
+
 }  // namespace
 
 QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father,
@@ -24,7 +63,8 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
 
     // The identifier is read into the room of the whole relative name, and the father's name then goes in front.
     const _SHAREDSEQUENCE_octet fatherName = father.GetRn();
-    _SEQUENCE_octet relativeName(static_cast<int>(fatherName.size() + kRoomForIdentifier));
+    RelativeNameBuffer buffer(fatherName.size() + kRoomForIdentifier);
+    _SEQUENCE_octet& relativeName = buffer.Octets();
     bool hasUuid = false;
     linkable->GetIdentifier(relativeName, hasUuid);
     QOR_LINK_REQUIRE(!hasUuid, Usage, "!HasAnUuid", "This QORILinkableObject implementation should not have an UUID",
