@@ -273,6 +273,29 @@ TEST_F(SymbolicLink, ARenamedObjectKeepsItsBinders)
     EXPECT_EQ(solver->GetUUID(), AsOctets("renamed"));
 }
 
+TEST_F(SymbolicLink, ABinderFollowsAnObjectThroughRenamesUntilItsLastLinkGoes)
+{
+    Node* root = Add("root");
+    Node* child = Add("s", root);
+    const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
+    Hearing hearing;
+    solver->AddListener(&hearing);
+
+    for (const char* identifier : {"t", "u"}) {
+        child->identifier = identifier;
+        EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+        EXPECT_EQ(solver->GetSymbolicLink(), QORSymbolicLink::Locate(child));
+        EXPECT_EQ(solver->GetSymbolicLink()->GetHandler()->GetSymbolicLink(), solver->GetSymbolicLink());
+    }
+    EXPECT_EQ(solver->GetRn(), AsOctets("\1\0u"sv));
+    EXPECT_TRUE(hearing.unloads.empty());
+
+    QORSymbolicLink::Locate(child)->remove();
+    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{solver.Get(), 1}}));
+    EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
+    solver->RemoveListener(&hearing);
+}
+
 TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
 {
     QORSymbolicLink* link = QORSymbolicLink::create(Add("root"));
@@ -390,6 +413,28 @@ TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
     EXPECT_EQ(second->GetStatus(), QORLinkSolver::Status::NotBound);
     first->RemoveListener(&hearing);
     second->RemoveListener(&hearing);
+}
+
+TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
+{
+    Node* root = Add("root");
+    QORSymbolicLink* link = QORSymbolicLink::create(Add("s", root));
+    QORLinkSolver_var first = QORLinkSolver::CreateBinder(*link, true, false);
+    const QORLinkSolver_var second = QORLinkSolver::CreateBinder(*link, true, false);
+    first.Reset();
+    const QORLinkSolver_var third = QORLinkSolver::CreateBinder(*link, true, false);
+    Hearing hearing;
+    for (const QORLinkSolver_var& solver : {second, third}) {
+        EXPECT_EQ(solver->GetSymbolicLink(), link);
+        solver->AddListener(&hearing);
+    }
+
+    link->remove();
+    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{second.Get(), 1}, {third.Get(), 1}}));
+    for (const QORLinkSolver_var& solver : {second, third}) {
+        EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
+        solver->RemoveListener(&hearing);
+    }
 }
 
 TEST_F(SymbolicLink, ARenameRefusedDuringAVisitIsAFailure)

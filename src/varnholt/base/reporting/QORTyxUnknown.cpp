@@ -51,8 +51,13 @@ unsigned QORTyxUnknown::Release()
     const unsigned count = --m_count;
     Tell(Observer::Event::Release);
     if (count == 0)
-        delete this;
+        Destroy();
     return count;
+}
+
+void QORTyxUnknown::Destroy()
+{
+    delete this;
 }
 
 const char* QORTyxUnknown::GetNameClass() const

@@ -37,6 +37,10 @@ public:
     /// Null, as at first, for none.
     static void SetObserver(Observer* observer);
 
+protected:
+    /// What the last release does: deletes the object. One that lives inside another object gives its room back.
+    virtual void Destroy();
+
 private:
     void Tell(Observer::Event event) const;
 

@@ -9,6 +9,13 @@ QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity)
     QOR_ASSERT_TEXT(m_handler, "HD");
 }
 
+QORRef<QORLinkBound> QORLinkBound::Make(QORSymbolicLink& link, QORDocumentEntity* entity)
+{
+    if (QORRef<QORLinkBound> made = QORInLinkRoom<QORLinkBound>::Make(link, link.GetBoundRoom(), link, entity))
+        return made;
+    return QORMakeRef<QORLinkBound>(link, entity);
+}
+
 const QORLinkName& QORLinkBound::Name() const
 {
     const QORSymbolicLink* link = GetSymbolicLink();

@@ -6,10 +6,12 @@
 
 /// The static solver of a name that is resolved already. It holds the symbolic link through its handler, and so follows
 /// it when the target is named anew.
-class QORLinkBound final : public QORLinkStaticSolver {
+class QORLinkBound : public QORLinkStaticSolver {
 public:
     /// The entity may be null.
     QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity);
+    /// The same, made in the link's room when that is free.
+    static QORRef<QORLinkBound> Make(QORSymbolicLink& link, QORDocumentEntity* entity);
 
     const char* GetNameClass() const override { return "QORLinkBound"; }
 

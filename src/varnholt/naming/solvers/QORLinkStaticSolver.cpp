@@ -54,7 +54,7 @@ QORLinkStaticSolver_var QORLinkStaticSolver::Create(QORSymbolicLink& link, QORDo
         entity = table->FindOrCreate(link);
     else if (QORDocument* document = link.GetPointedDocument())
         entity = QORDocumentEntity::SharedOf(*document);
-    return QORMakeRef<QORLinkBound>(link, entity.Get());
+    return QORLinkBound::Make(link, entity.Get());
 }
 
 QORLinkStaticSolver_var QORLinkStaticSolver::Create(const QORLinkName& name, bool synchronous,
@@ -72,7 +72,7 @@ QORLinkStaticSolver_var QORLinkStaticSolver::Create(const QORLinkName& name, boo
 QORLinkStaticSolver_var QORLinkStaticSolver::CreateBound(QORLinkStaticSolver* unsolved, QORSymbolicLink& link)
 {
     QOR_ASSERT_TEXT(unsolved, "UnSolved");
-    return QORMakeRef<QORLinkBound>(link, unsolved->GetDocumentEntity());
+    return QORLinkBound::Make(link, unsolved->GetDocumentEntity());
 }
 
 QORLinkStaticSolver_var QORLinkStaticSolver::CreateNotBound(QORLinkStaticSolver* solved, bool synchronous)

@@ -183,6 +183,8 @@ QORBaseUnknown* QORSymbolicLink::GetPointedObject(const IID& interfaceId) const
 QORLinkHandler* QORSymbolicLink::GetHandler()
 {
     if (!m_handler)
+        m_handler = QORInLinkRoom<QORLinkHandler>::Make(*this, m_handlerRoom, this);
+    if (!m_handler)  // the first handler of a link that was removed may live on with the binders it had
         m_handler = QORMakeRef<QORLinkHandler>(this);
     return m_handler.Get();
 }

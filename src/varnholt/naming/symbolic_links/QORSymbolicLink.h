@@ -3,6 +3,7 @@
 #include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/naming/names/QORLinkName.h"
 #include "varnholt/naming/symbolic_links/QORISymbolicLink.h"
+#include "varnholt/naming/symbolic_links/QORLinkRoom.h"
 #include "varnholt/platform/object/QORRef.h"
 
 #include <cstdint>
@@ -93,6 +94,9 @@ public:
     HRESULT PrivateRemove(QORLinkFunction function);
     /// Made on first use.
     QORLinkHandler* GetHandler();
+    /// Where the bound static solver of the first binder to bind to the link is made (`QORLinkBound::Make`).
+    using BoundRoom = QORLinkRoom<56>;
+    BoundRoom& GetBoundRoom() { return m_boundRoom; }
 
     virtual ClassType GetClassType() const = 0;
     virtual QORSymbolicLink* GetRootFather() = 0;
@@ -161,4 +165,7 @@ private:
     std::shared_ptr<QORSysSet> m_pointingVOs;
     QORRef<QORLinkHandler> m_handler;
     std::uint32_t m_hashKey = 0;
+    // A link that something points at gets a handler and a bound static solver: they are made here, not apart.
+    QORLinkRoom<72> m_handlerRoom;
+    BoundRoom m_boundRoom;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "varnholt/platform/object/QORRef.h"
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+class QORSymbolicLink;
+
+/// Room inside a symbolic link for one of the counted objects that most links get (their handler, the bound static
+/// solver of their first binder), which then takes no block of its own.
+template <std::size_t Size>
+class QORLinkRoom {
+public:
+    QORLinkRoom() = default;
+    QORLinkRoom(const QORLinkRoom&) = delete;
+    QORLinkRoom& operator=(const QORLinkRoom&) = delete;
+
+    bool IsFree() const { return !m_isTaken; }
+
+private:
+    template <class Object>
+    friend class QORInLinkRoom;
+
+    alignas(void*) std::byte m_storage[Size];
+    bool m_isTaken = false;
+};
+
+/// An `Object`, a class of the link code counted as QORTyxUnknown, made in the room of a link. It holds a reference on
+/// that link while it lives, and at its last release it is destroyed in place and gives the room back.
+template <class Object>
+class QORInLinkRoom final : public Object {
+public:
+    /// Null when the room is taken. QORSymbolicLink must be complete where this is called.
+    template <std::size_t Size, class... Arguments>
+    static QORRef<Object> Make(QORSymbolicLink& link, QORLinkRoom<Size>& room, Arguments&&... arguments)
+    {
+        static_assert(sizeof(QORInLinkRoom) <= Size, "the room is too small for the object");
+        static_assert(alignof(QORInLinkRoom) <= alignof(void*));
+        if (room.m_isTaken)
+            return nullptr;
+        auto* made = new (room.m_storage) QORInLinkRoom(link, room.m_isTaken, std::forward<Arguments>(arguments)...);
+        room.m_isTaken = true;
+        return QORRef<Object>::Adopt(made);
+    }
+
+private:
+    template <class... Arguments>
+    QORInLinkRoom(QORSymbolicLink& link, bool& isTaken, Arguments&&... arguments)
+        : Object(std::forward<Arguments>(arguments)...)
+        , m_link(&link)
+        , m_isTaken(isTaken)
+    {
+    }
+
+    void Destroy() override
+    {
+        // The link goes last: it may go with this reference, and the room with it.
+        const QORRef<QORSymbolicLink> link = std::move(m_link);
+        bool& isTaken = m_isTaken;
+        this->~QORInLinkRoom();
+        isTaken = false;
+    }
+
+    QORRef<QORSymbolicLink> m_link;
+    bool& m_isTaken;
+};
