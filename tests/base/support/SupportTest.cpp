@@ -297,4 +297,28 @@ TEST(PointerIndex, FindsEveryEntryWhetherRoomWasMadeBeforeOrInBetween)
         EXPECT_EQ(index.Find(&cells[i]) != nullptr, i % 2 == 1) << i;
 }
 
+TEST(PointerIndex, InsertsAnEntryOnlyOnceAndKeepsTheFirstOfOnePointer)
+{
+    struct Cell {
+        int value = 0;
+    };
+    struct AddressOfCell {
+        const void* operator()(const std::pair<const Cell*, int>* entry) const { return entry->first; }
+    };
+    std::vector<Cell> cells(40);
+    std::vector<std::pair<const Cell*, int>> firsts, seconds;
+    for (const Cell& cell : cells) {
+        firsts.emplace_back(&cell, 1);
+        seconds.emplace_back(&cell, 2);
+    }
+    varnholt::PointerIndex<const std::pair<const Cell*, int>*, nullptr, AddressOfCell> index;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_TRUE(index.InsertNew(&firsts[i]));
+        EXPECT_FALSE(index.InsertNew(&seconds[i / 2]));  // the table grows meanwhile
+    }
+    ASSERT_EQ(index.size(), cells.size());
+    for (const Cell& cell : cells)
+        EXPECT_EQ((*index.Find(&cell))->second, 1);
+}
+
 }  // namespace

@@ -32,6 +32,19 @@ public:
     }
     const Entry* Find(const void* key) const { return const_cast<PointerIndex&>(*this).Find(key); }
 
+    /// Inserts the entry unless one with the same pointer is there already; false then, and the index is unchanged.
+    bool InsertNew(Entry entry)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
+        Entry& slot = m_slots[SlotOf(m_keyOf(entry))];
+        if (slot != kFree)
+            return false;
+        slot = entry;
+        ++m_count;
+        return true;
+    }
+
     /// No entry may have the same pointer yet.
     void Insert(Entry entry)
     {

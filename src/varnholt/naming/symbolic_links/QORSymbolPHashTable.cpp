@@ -10,15 +10,18 @@ const void* QORSymbolPHashTable::PointedObjectOf::operator()(const QORSymbolicLi
 void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 {
     QOR_ASSERT_TEXT(link.GetPointedObject(), "Pted");
-    const bool isNew = !m_links.Find(link.GetPointedObject().Get());
+    const bool isNew = m_links.InsertNew(&link);
     QOR_ASSERT_TEXT(isNew, "New==1");
-    if (isNew)
-        m_links.Insert(&link);
 }
 
 QORSymbolicLink* QORSymbolPHashTable::Locate(QORBaseUnknown* object) const
 {
-    QORSymbolicLink* const* const filed = m_links.Find(QORImplOf(object));
+    return LocateImplementation(QORImplOf(object));
+}
+
+QORSymbolicLink* QORSymbolPHashTable::LocateImplementation(const QORBaseUnknown* implementation) const
+{
+    QORSymbolicLink* const* const filed = m_links.Find(implementation);
     return filed ? *filed : nullptr;
 }
 

@@ -12,6 +12,7 @@ public:
     void Insert(QORSymbolicLink& link);
     /// By the object's implementation, whichever of its interfaces is given.
     QORSymbolicLink* Locate(QORBaseUnknown* object) const;
+    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const;
     /// False when the link is not in the table.
     bool Remove(QORSymbolicLink& link);
     void RemoveAll() { m_links.Clear(); }

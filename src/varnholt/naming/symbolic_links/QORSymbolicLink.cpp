@@ -101,7 +101,7 @@ QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
 
     QORLinkResolutionSpaceIterator spaces;
     while (QORLinkResolutionSpace* space = spaces++) {
-        if (QORSymbolicLink* link = space->GetSymbolicLinkTable().Locate(implementation))
+        if (QORSymbolicLink* link = space->GetSymbolicLinkTable().LocateImplementation(implementation))
             return link;
     }
     return nullptr;

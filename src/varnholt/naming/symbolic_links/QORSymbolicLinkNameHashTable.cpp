@@ -287,8 +287,9 @@ HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
     QOR_LINK_DEV_REQUIRE(!child.GetRn().empty() || !child.IsValid(), Usage, "Rn.length() != 0",
                          "A LinkableObject with a naming context should have an identifier", child);
 
-    child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(child.GetRn(), 0));
-    family->children.Insert(HashOf(AsChars(child.GetRn())), child);
+    const _SHAREDSEQUENCE_octet relativeName = child.GetRn();
+    child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(relativeName, 0));
+    family->children.Insert(HashOf(AsChars(relativeName)), child);
     return S_OK;
 }
 

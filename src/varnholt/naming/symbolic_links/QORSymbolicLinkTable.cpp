@@ -93,7 +93,7 @@ bool QORSymbolicLinkTable::CheckCoherence() const
 
 bool QORSymbolicLinkTable::Holds(QORSymbolicLink& link) const
 {
-    return m_byObject.Locate(link.GetPointedObject().Get()) == &link;
+    return m_byObject.LocateImplementation(link.GetPointedObject().Get()) == &link;
 }
 
 HRESULT QORSymbolicLinkTable::File(QORSymbolicLink*& link)
@@ -139,7 +139,16 @@ QORSymbolicLink* QORSymbolicLinkTable::Locate(_SHAREDSEQUENCE_octet uuid, QORDoc
 
 QORSymbolicLink* QORSymbolicLinkTable::Locate(QORBaseUnknown* object)
 {
-    return LookUp([&] { return m_byObject.Locate(object); });
+    return LocateImplementation(QORImplOf(object));
+}
+
+QORSymbolicLink* QORSymbolicLinkTable::LocateImplementation(const QORBaseUnknown* implementation)
+{
+    // Outside any operation, a lookup by object calls nothing and changes nothing: it needs no bracket of its own
+    // unless the coherence of the table is checked around each operation.
+    if (m_transaction == Kind::T_None && !QORTyxLinkError::CheckEnabled(true))
+        return m_byObject.LocateImplementation(implementation);
+    return LookUp([&] { return m_byObject.LocateImplementation(implementation); });
 }
 
 QORSymbolicLink* QORSymbolicLinkTable::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)

@@ -21,6 +21,8 @@ public:
     QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document);
     QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser);
     QORSymbolicLink* Locate(QORBaseUnknown* object);
+    /// The same for an object's implementation itself.
+    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation);
 
     /// E_FAIL also for a link that has left the table already. The function of a child's removal may be null.
     HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
