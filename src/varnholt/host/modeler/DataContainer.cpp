@@ -11,7 +11,6 @@
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
-#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
 
 #include <unordered_map>
 
@@ -29,33 +28,6 @@ std::unordered_map<const QORMetaClass*, DataContainer::Maker>& Makers()
     return makers;
 }
 
-/// Undo and redo are the same exchange of two states.
-class ExchangeMemento : public QORTyxUndoRedoMemento {
-public:
-    ExchangeMemento(std::uint8_t flags, std::function<void()> exchange)
-        : QORTyxUndoRedoMemento(flags)
-        , m_exchange(std::move(exchange))
-    {
-    }
-
-    HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override
-    {
-        m_exchange();
-        QORTyxUndoRedoMemento::Undo(context, error);
-        return S_OK;
-    }
-
-    HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override
-    {
-        m_exchange();
-        QORTyxUndoRedoMemento::Redo(context, error);
-        return S_OK;
-    }
-
-private:
-    std::function<void()> m_exchange;
-};
-
 class ExchangeMementoFactory : public QORTyxUndoRedoMementoFactory {
 public:
     ExchangeMementoFactory(const char* kind, DataContainer::PendingExchange& exchange)
@@ -68,7 +40,7 @@ public:
     const char* GetType() const override { return m_kind; }
     HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
     {
-        memento = new ExchangeMemento(GetAllFlags(), m_exchange.Shared());
+        memento = m_exchange.Kept(GetAllFlags());
         return S_OK;
     }
 
@@ -131,16 +103,31 @@ HRESULT DataContainer::SetData(QORBinary data)
     });
 }
 
-std::function<void()> DataContainer::PendingExchange::Shared()
+HRESULT DataContainer::ExchangeMemento::Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
 {
-    if (!m_shared)
-        m_shared = m_share(m_callable);
-    return m_shared;
+    Exchange();
+    QORTyxUndoRedoMemento::Undo(context, error);
+    return S_OK;
+}
+
+HRESULT DataContainer::ExchangeMemento::Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
+{
+    Exchange();
+    QORTyxUndoRedoMemento::Redo(context, error);
+    return S_OK;
+}
+
+DataContainer::ExchangeMemento* DataContainer::PendingExchange::Kept(std::uint8_t flags)
+{
+    if (!m_kept)
+        m_kept = QORRef<ExchangeMemento>::Adopt(m_keep(m_callable, flags));
+    m_kept->AddRef();
+    return m_kept.Get();
 }
 
 void DataContainer::PendingExchange::operator()()
 {
-    m_shared ? m_shared() : m_run(m_callable);
+    m_kept ? m_kept->Exchange() : m_run(m_callable);
 }
 
 bool DataContainer::IsUndoable(QORDocument& document)

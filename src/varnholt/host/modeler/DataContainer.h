@@ -1,8 +1,9 @@
 #pragma once
 
 #include "varnholt/host/modeler/Container.h"
+#include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -10,6 +11,9 @@ class QORStorage;
 class QORStreamDefinition;
 
 namespace varnholt::host {
+
+template <class Callable>
+class ExchangeMementoOf;
 
 /// An applicative container: the only kind that is saved. As it stands it holds a block of bytes; a derived class keeps
 /// data of its own by overriding Read and Write. After an open, its data stays in the file until it is first needed.
@@ -55,34 +59,46 @@ public:
         using Callable = std::remove_cvref_t<Exchange>;
         return Change(kind, PendingExchange(
                                 &exchange, [](void* callable) { (*static_cast<Callable*>(callable))(); },
-                                [](void* callable) -> std::function<void()> {
-                                    return [shared = std::make_shared<Callable>(
-                                                std::move(*static_cast<Callable*>(callable)))] { (*shared)(); };
+                                [](void* callable, std::uint8_t flags) -> ExchangeMemento* {
+                                    return new ExchangeMementoOf<Callable>(flags,
+                                                                           std::move(*static_cast<Callable*>(callable)));
                                 }));
     }
+
+    /// The memento of a change: undo and redo are the same exchange of two states.
+    class ExchangeMemento : public QORTyxUndoRedoMemento {
+    public:
+        using QORTyxUndoRedoMemento::QORTyxUndoRedoMemento;
+
+        virtual void Exchange() = 0;
+        HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+        HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+    };
 
     /// A caller's exchange, run in place until a memento needs it; from then on the memento's copy is the one.
     class PendingExchange {
     public:
         using Run = void (*)(void* callable);
-        using Share = std::function<void()> (*)(void* callable);
+        /// Moves the callable into a new memento with these flags, and gives it with its reference.
+        using Keep = ExchangeMemento* (*)(void* callable, std::uint8_t flags);
 
-        PendingExchange(void* callable, Run run, Share share)
+        PendingExchange(void* callable, Run run, Keep keep)
             : m_callable(callable)
             , m_run(run)
-            , m_share(share)
+            , m_keep(keep)
         {
         }
 
-        /// Moves the callable into shared state at the first call; each result runs that state.
-        std::function<void()> Shared();
+        /// The memento that holds the callable from now on, with a reference for the caller. A second call gives the
+        /// same memento.
+        ExchangeMemento* Kept(std::uint8_t flags);
         void operator()();
 
     private:
         void* m_callable;
         Run m_run;
-        Share m_share;
-        std::function<void()> m_shared;
+        Keep m_keep;
+        QORRef<ExchangeMemento> m_kept;
     };
 
     /// For a container whose data is still in the file, or may not be read.
@@ -121,6 +137,22 @@ private:
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
     enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
     QORBinary m_data;
+};
+
+/// Keeps the callable of one change in its memento, so that recording it costs one allocation.
+template <class Callable>
+class ExchangeMementoOf final : public DataContainer::ExchangeMemento {
+public:
+    ExchangeMementoOf(std::uint8_t flags, Callable&& callable)
+        : ExchangeMemento(flags)
+        , m_callable(std::move(callable))
+    {
+    }
+
+    void Exchange() override { m_callable(); }
+
+private:
+    Callable m_callable;
 };
 
 }  // namespace varnholt::host
