@@ -46,6 +46,31 @@ TEST_F(Recorders, WhatAFactorySaysDecidesTheAnswerAndWhetherUndoCleansTheDocumen
     }
 }
 
+TEST_F(Recorders, AKeptRecordAnswersAsAFreshRecorderDoesWhateverHappensToTheRegistration)
+{
+    QORTyxKeptContainerRecord kept;
+    const auto recordBoth = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QORTyxMementoId id;
+        const HRESULT fresh = Record(m_container, CallingFactory(Nothing, TYX_MODIFYING));
+        const HRESULT keeping = QORTyxSessionRecorder(*m_container, m_document, kept)
+                                    .RecordMemento(CallingFactory(Nothing, TYX_MODIFYING), id);
+        EXPECT_EQ(keeping, fresh);
+        return keeping;
+    };
+
+    EXPECT_EQ(recordBoth("before any command"), S_OK);
+    const std::uint32_t command = Begin();
+    ASSERT_NE(command, kRefused);
+    EXPECT_EQ(recordBoth("in a command"), S_OK);
+    Manager().RemoveRegistrations(nullptr, m_container);
+    EXPECT_EQ(recordBoth("once the record has left"), E_UNEXPECTED);
+    ASSERT_EQ(Manager().RegisterContainerInUndoRedoEngine(*m_document, *m_container), S_OK);
+    EXPECT_EQ(recordBoth("with a new record"), S_OK);
+    ASSERT_EQ(QORTyxSessionRecorder::DisableRecordOnContainer(m_container), S_OK);
+    EXPECT_EQ(recordBoth("on the same record, which records no more"), E_ACCESSDENIED);
+}
+
 TEST_F(Recorders, AnUndoPastASaveLeavesSomethingToSaveAndARedoBackToItNothing)
 {
     SaveAs(*m_document, "part.QORPart");

@@ -149,7 +149,8 @@ HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
         QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
     } else {
         QORTyxMementoId id;
-        QOR_RETURN_IF_FAILED(QORTyxSessionRecorder(this).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
+        QOR_RETURN_IF_FAILED(
+            QORTyxSessionRecorder(*this, document, m_record).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
     }
     exchange();
     return S_OK;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/host/modeler/Container.h"
+#include "varnholt/undo/recording/QORTyxSessionRecorder.h"
 #include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
 
 #include <cstdint>
@@ -60,8 +61,8 @@ public:
         return Change(kind, PendingExchange(
                                 &exchange, [](void* callable) { (*static_cast<Callable*>(callable))(); },
                                 [](void* callable, std::uint8_t flags) -> ExchangeMemento* {
-                                    return new ExchangeMementoOf<Callable>(flags,
-                                                                           std::move(*static_cast<Callable*>(callable)));
+                                    return new ExchangeMementoOf<Callable>(
+                                        flags, std::move(*static_cast<Callable*>(callable)));
                                 }));
     }
 
@@ -136,6 +137,8 @@ private:
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
     enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
+    /// The container's record in the undo engine, for the recorder of each change.
+    QORTyxKeptContainerRecord m_record;
     QORBinary m_data;
 };
 

@@ -77,6 +77,9 @@ public:
     HRESULT EndModelerInitStep(QORBaseUnknown& container);
 
     UndoRedoContainer* LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const;
+    /// Counts, across all managers, the container records that have left a manager: a record found while the count
+    /// stays the same is still registered, and its manager still lives.
+    static std::uint64_t CountRemovedContainerRecords();
     UndoRedoDocument* LocateDocumentInUndoRedoEngine(const QORDocument* document) const;
 
     /// Gives the document's registered containers these flags at the end of its context, or marks them as failed.

@@ -51,6 +51,20 @@ UndoRedoDocument* QOREModelUndoRedoManager::LocateDocumentInUndoRedoEngine(const
     return record ? record->Get() : nullptr;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_removedContainerRecords{0};
+
+void CountRemoval()
+{
+    g_removedContainerRecords.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+std::uint64_t QOREModelUndoRedoManager::CountRemovedContainerRecords()
+{
+    return g_removedContainerRecords.load(std::memory_order_relaxed);
+}
+
 UndoRedoContainer* QOREModelUndoRedoManager::LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const
 {
     const auto found = m_containers.find(QORImplOf(container));
@@ -308,6 +322,7 @@ void QOREModelUndoRedoManager::RemoveRegistrations(QORDocument* document, QORBas
         if (const QORRef<UndoRedoContainer> record = LocateContainerInUndoRedoEngine(container)) {
             m_pendingContainers.Remove(record);
             m_containers.erase(record->GetContainer());
+            CountRemoval();
         }
         return;
     }
@@ -324,6 +339,7 @@ void QOREModelUndoRedoManager::ClearRegistrations()
     // What dies here may call back, and must find the tables already empty.
     const auto documents = std::exchange(m_documents, {});
     const auto containers = std::exchange(m_containers, {});
+    CountRemoval();
     m_pendingContainers.RemoveAll();
     m_pendingDocuments.RemoveAll();
     m_collectedDocuments.clear();

@@ -102,39 +102,59 @@ bool varnholt::IsCheckedForReadOnly(std::uint8_t factoryFlags)
 QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown* container)
     : QORWixSessionRecorder(TYX_R_CONTAINER)
 {
-    UpdateInternals(container);
+    InitForContainer(container);
+}
+
+QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown& container, QORDocument* document,
+                                             QORTyxKeptContainerRecord& kept)
+    : QORWixSessionRecorder(TYX_R_CONTAINER)
+{
+    const std::uint64_t removedRecords = QOREModelUndoRedoManager::CountRemovedContainerRecords();
+    if (!kept.m_record || kept.m_removedRecords != removedRecords) {
+        kept.m_removedRecords = removedRecords;
+        kept.m_manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
+        kept.m_record = kept.m_manager ? kept.m_manager->LocateContainerInUndoRedoEngine(&container) : nullptr;
+    }
+    InitForRecord(kept.m_manager, kept.m_record, document);
 }
 
 void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
 {
+    m_transaction = nullptr;
+    m_mode = Undefined;
+    m_recordedObject = nullptr;
+    m_record = nullptr;
+    m_repRef = nullptr;
+    m_document = nullptr;
+    m_descriptor = nullptr;
     InitForContainer(container);
-    m_number = ++g_initialisationCount;
-    if (IsTracing())
-        TraceInitialisation();
 }
 
 void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
 {
     const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
-    m_manager = manager;
-    m_record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
-    QOR_ASSERT_TEXT(!m_record || m_record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
-    m_recordedObject = m_record ? m_record->GetContainer() : nullptr;
-    m_transaction = nullptr;
-    m_mode = Undefined;
-    if (m_repRef)
-        m_repRef = {};
-    m_document = nullptr;
-    m_descriptor = nullptr;
-    if (!m_record)
-        return;
+    InitForRecord(manager, manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr, nullptr);
+}
 
-    ChooseMode(*manager);
-    m_document = m_record->GetDocument();
-    m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
-    // Only a recorder that keeps mementos records through the representation reference: the others never read it.
-    if (m_descriptor && KeepsMementos())
-        m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
+void QORTyxSessionRecorder::InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record,
+                                          QORDocument* document)
+{
+    m_manager = manager;
+    if (record) {
+        QOR_ASSERT_TEXT(record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
+        m_record = record;
+        m_recordedObject = record->GetContainer();
+        ChooseMode(*manager);
+        m_document = document ? document : m_record->GetDocument();
+        m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
+        // Only a recorder that keeps mementos records through the representation reference: the others never read it.
+        if (m_descriptor && KeepsMementos())
+            m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
+    }
+
+    m_number = ++g_initialisationCount;
+    if (IsTracing())
+        TraceInitialisation();
 }
 
 void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)

@@ -7,6 +7,18 @@
 class QOREModelUndoRedoManager;
 class QORTyxDocumentSD;
 
+/// What a modeler that records often on one container keeps beside it for its recorders: the container's record in
+/// the undo engine, which each recorder then takes without a search, for as long as no record has left the engine
+/// since it was found. It holds no reference.
+class QORTyxKeptContainerRecord {
+private:
+    friend class QORTyxSessionRecorder;
+
+    const QOREModelUndoRedoManager* m_manager = nullptr;
+    UndoRedoContainer* m_record = nullptr;
+    std::uint64_t m_removedRecords = 0;  ///< The engine's count of removed records when this one was found.
+};
+
 /// The road of every modification of a container's data. Make one on the stack, and record before modifying:
 ///
 ///     QORTyxMementoId id;
@@ -15,6 +27,9 @@ class QORTyxSessionRecorder : public QORWixSessionRecorder {
 public:
     /// The container, by any of its interfaces, may be null.
     explicit QORTyxSessionRecorder(QORBaseUnknown* container = nullptr);
+    /// The same for a container that keeps its record for its recorders, and gives its own document, which is then
+    /// not sought again through the record.
+    QORTyxSessionRecorder(QORBaseUnknown& container, QORDocument* document, QORTyxKeptContainerRecord& kept);
 
     /// Both initialise the recorder again.
     void UpdateInternals(QORBaseUnknown* container);
@@ -36,7 +51,12 @@ public:
     static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
 
 private:
+    /// For a recorder that holds nothing yet.
     void InitForContainer(QORBaseUnknown* container);
+    /// `record` may be null; `document` is the record's.
+    void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document);
+    /// For a recorder that holds no record yet.
+    void SetUp(const QOREModelUndoRedoManager& manager, UndoRedoContainer& record, QORDocument* document);
     void ChooseMode(const QOREModelUndoRedoManager& manager);
     void TraceInitialisation() const;
 
