@@ -97,6 +97,62 @@ TEST_F(Features, AreFoundByNameOldestFirstThroughRenamesRemovalsUndoAndAReading)
     EXPECT_EQ(read.FindFeature(QORUnicodeString("a")), nullptr);
 }
 
+TEST_F(Features, KeepTheLinksOfEachAttributeThroughReplacementsRemovalsUndoAndAReading)
+{
+    host::History history;
+    QORDocument& part = NewDocument();
+    Feature* targets[] = {&AddFeature(part, "t0"), &AddFeature(part, "t1"), &AddFeature(part, "t2"),
+                          &AddFeature(part, "t3")};
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint");
+    const auto targetsOf = [&](const Feature& feature) {
+        std::string names;
+        for (const char* attribute : {"a", "b", "c"}) {
+            Feature* target = Follow(feature, attribute);
+            names += target ? target->GetAlias().ConvertToUTF8() : "-";
+        }
+        return names;
+    };
+
+    // One link, then more in another order than that of their attributes, then fewer again.
+    const struct {
+        const char* attribute;
+        int target;  ///< -1 removes the link
+        const char* after;
+    } steps[] = {
+        {"b", 0, "-t0-"},   {"b", 1, "-t1-"},  {"c", 2, "-t1t2"}, {"a", 3, "t3t1t2"},
+        {"b", -1, "t3-t2"}, {"a", -1, "--t2"}, {"c", -1, "---"},  {"a", 0, "t0--"},
+    };
+    std::vector<std::string> before;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        before.push_back(targetsOf(joint));
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        ASSERT_EQ(step.target < 0 ? joint.RemoveLink(step.attribute)
+                                  : joint.SetLink(step.attribute, targets[step.target]),
+                  S_OK);
+        EXPECT_EQ(targetsOf(joint), step.after);
+    }
+    for (auto expected = before.rbegin(); expected != before.rend(); ++expected) {
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(targetsOf(joint), *expected);
+    }
+    for (const auto& step : steps) {
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(targetsOf(joint), step.after);
+    }
+
+    ASSERT_EQ(history.Undo(), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    ASSERT_EQ(targetsOf(joint), "t3-t2");
+    SaveAs(part, "part.QORPart");
+    SaveAs(assembly, "assembly.QORProduct");
+    RestartSession();
+    Open("part.QORPart");
+    EXPECT_EQ(targetsOf(GetFeature(Open("assembly.QORProduct"), "joint")), "t3-t2");
+}
+
 TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
 {
     QORDocument& part = NewDocument();

@@ -17,6 +17,7 @@
 namespace varnholt::host {
 
 FeatureInComponent::FeatureInComponent(Feature& feature)
+    : m_feature(feature)
 {
     SetImpl(&feature);
 }
@@ -36,7 +37,51 @@ HRESULT FeatureInComponent::LoadGlobally()
 
 QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
 {
-    return static_cast<Feature*>(GetImpl())->GetOwner().GetDocumentInComponent();
+    return m_feature.GetOwner().GetDocumentInComponent();
+}
+
+FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
+{
+    const std::span<const Owner> all = All();
+    const std::size_t place = PlaceOf(attribute);
+    return place < all.size() && all[place]->Attribute() == attribute ? all[place].get() : nullptr;
+}
+
+std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute) const
+{
+    const std::span<const Owner> all = All();
+    return std::ranges::lower_bound(all, attribute, {},
+                                    [](const Owner& link) -> const QORUnicodeString& { return link->Attribute(); })
+           - all.begin();
+}
+
+void FeatureLinks::Exchange(const QORUnicodeString& attribute, Owner& other)
+{
+    // The links of one attribute take the same place.
+    const std::size_t place = PlaceOf(attribute);
+    if (m_many.empty()) {
+        if (!m_only || m_only->Attribute() == attribute) {
+            std::swap(m_only, other);
+            return;
+        }
+        if (!other)
+            return;
+        m_many.reserve(2);
+        m_many.push_back(std::move(m_only));
+    }
+    if (place < m_many.size() && m_many[place]->Attribute() == attribute) {
+        std::swap(m_many[place], other);
+        if (!m_many[place])
+            m_many.erase(m_many.begin() + static_cast<std::ptrdiff_t>(place));
+    } else if (other) {
+        m_many.insert(m_many.begin() + static_cast<std::ptrdiff_t>(place), std::move(other));
+    }
+}
+
+void FeatureLinks::clear()
+{
+    m_only.reset();
+    m_many.clear();
 }
 
 Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
@@ -75,7 +120,7 @@ HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* targ
 
 HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
 {
-    return m_links.contains(attribute) ? ReplaceLink(attribute, nullptr) : S_FALSE;
+    return m_links.Find(attribute) ? ReplaceLink(attribute, nullptr) : S_FALSE;
 }
 
 HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)
@@ -94,16 +139,8 @@ HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Own
 
 void Feature::ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other)
 {
-    // The links of one attribute take the same place, so the node goes back where it was.
     FeatureLink* present = other.get();
-    if (const auto found = m_links.find(attribute); found != m_links.end()) {
-        auto node = m_links.extract(found);
-        std::swap(node.value(), other);
-        if (node.value())
-            m_links.insert(std::move(node));
-    } else if (other) {
-        m_links.insert(std::move(other));
-    }
+    m_links.Exchange(attribute, other);
     if (other)
         other->SetInUse(false);
     if (present)
@@ -112,8 +149,8 @@ void Feature::ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner
 
 QORTyxLink* Feature::GetLink(const QORUnicodeString& attribute) const
 {
-    const auto found = m_links.find(attribute);
-    return found == m_links.end() ? nullptr : (*found)->GetLink();
+    const FeatureLink* const link = m_links.Find(attribute);
+    return link ? link->GetLink() : nullptr;
 }
 
 HRESULT Feature::FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const
@@ -228,9 +265,8 @@ void Feature::Read(QORStreamDefinition& stream)
 
     for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left) {
         FeatureLink::Owner link = FeatureLink::Read(*this, stream);
-        if (const auto found = m_links.find(link->Attribute()); found != m_links.end())
-            m_links.erase(found);
-        m_links.insert(std::move(link));
+        const QORUnicodeString attribute = link->Attribute();
+        m_links.Exchange(attribute, link);  // a later link of the same attribute replaces the former
     }
 }
 

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <span>
+#include <vector>
 
 class QORQuvAny;
 class QORStreamDefinition;
@@ -16,6 +17,31 @@ namespace varnholt::host {
 
 class Feature;
 class FeatureContainer;
+
+/// The links of a feature in the order of their attributes, none of them null. Most features have one link, which is
+/// kept in place; more go to a sorted vector.
+class FeatureLinks {
+public:
+    using Owner = FeatureLink::Owner;
+
+    const Owner* begin() const { return All().data(); }
+    const Owner* end() const { return All().data() + All().size(); }
+    std::size_t size() const { return All().size(); }
+
+    /// Null when the attribute has no link.
+    FeatureLink* Find(const QORUnicodeString& attribute) const;
+    /// Exchanges the attribute's link, which may be none, with `other`, which may be null.
+    void Exchange(const QORUnicodeString& attribute, Owner& other);
+    void clear();
+
+private:
+    std::span<const Owner> All() const { return m_many.empty() ? std::span(&m_only, m_only ? 1 : 0) : m_many; }
+    /// Where the attribute's link is or would go.
+    std::size_t PlaceOf(const QORUnicodeString& attribute) const;
+
+    Owner m_only;  ///< While m_many is empty.
+    std::vector<Owner> m_many;
+};
 
 /// A feature lies in the component of its document. Every target of a link is asked for this face, so each feature
 /// keeps it in place rather than making it at the first query.
@@ -30,6 +56,8 @@ public:
 
 private:
     QORITyxComponentObject* DocumentInComponent() const;
+
+    Feature& m_feature;
 };
 
 /// A named value in a FeatureContainer. It can lie inside another feature, point at objects of any document through
@@ -101,14 +129,6 @@ private:
     void Write(QORStreamDefinition& stream) const;
     void Read(QORStreamDefinition& stream);
 
-    /// Orders the links by their attributes, which also finds them.
-    struct ByAttribute {
-        using is_transparent = void;
-        static const QORUnicodeString& Of(const QORUnicodeString& attribute) { return attribute; }
-        static const QORUnicodeString& Of(const FeatureLink::Owner& link) { return link->Attribute(); }
-        bool operator()(const auto& first, const auto& second) const { return Of(first) < Of(second); }
-    };
-
     QORRef<FeatureContainer> m_owner;
     QORRef<Feature> m_parent;
     std::uint32_t m_number;
@@ -117,7 +137,7 @@ private:
     QORUnicodeString m_name;
     double m_value = 0;
     int m_stamp = 0;
-    std::set<FeatureLink::Owner, ByAttribute> m_links;  ///< None is null.
+    FeatureLinks m_links;
     /// The neighbours of the same name in the container, while the feature is in it.
     Feature* m_olderOfName = nullptr;
     Feature* m_newerOfName = nullptr;
