@@ -190,7 +190,9 @@ void FeatureContainer::ExchangeName(Feature& feature, QORUnicodeString& name)
 
 void FeatureContainer::ChainByName(Feature& feature)
 {
-    NameChain& chain = m_byName[feature.m_name];
+    if (!m_lastJoined || m_lastJoined->first != feature.m_name)
+        m_lastJoined = &*m_byName.try_emplace(feature.m_name).first;
+    NameChain& chain = m_lastJoined->second;
     // Mostly the newest of all, else often the oldest of its name again, as when deletions are undone.
     Feature* older = chain.newest;
     if (chain.oldest && feature.m_number < chain.oldest->m_number) {
@@ -208,16 +210,23 @@ void FeatureContainer::ChainByName(Feature& feature)
 
 void FeatureContainer::UnchainByName(Feature& feature)
 {
-    const auto found = m_byName.find(feature.m_name);
-    if (found == m_byName.end())
-        return;
-    NameChain& chain = found->second;
+    NameEntry* entry = m_lastJoined && m_lastJoined->first == feature.m_name ? m_lastJoined : nullptr;
+    if (!entry) {
+        const auto found = m_byName.find(feature.m_name);
+        if (found == m_byName.end())
+            return;
+        entry = &*found;
+    }
+    NameChain& chain = entry->second;
     Feature* const older = std::exchange(feature.m_olderOfName, nullptr);
     Feature* const newer = std::exchange(feature.m_newerOfName, nullptr);
     (older ? older->m_newerOfName : chain.oldest) = newer;
     (newer ? newer->m_olderOfName : chain.newest) = older;
-    if (!chain.oldest)
-        m_byName.erase(found);
+    if (!chain.oldest) {
+        if (m_lastJoined == entry)
+            m_lastJoined = nullptr;
+        m_byName.erase(m_byName.find(entry->first));
+    }
 }
 
 QORBaseUnknown* FeatureContainer::GetLinkableFace()
@@ -241,6 +250,7 @@ void FeatureContainer::DropFeatures()
 {
     m_features.VisitInNumberOrder([](Feature& feature) { feature.m_links.clear(); });
     m_byName.clear();
+    m_lastJoined = nullptr;
     // Newest first, so that no feature is the last to hold a long chain of parents.
     m_features.ReleaseAll([](Feature& feature) { feature.m_alive = false; });
 }

@@ -95,6 +95,10 @@ private:
     FeaturesByNumber m_features;
     /// Of the features in m_features. A new feature, the newest, joins its chain at the end.
     std::unordered_map<QORUnicodeString, NameChain> m_byName;
+    using NameEntry = std::pair<const QORUnicodeString, NameChain>;
+    /// The entry of m_byName that was last joined, or null: features that are made, or taken out, one after another
+    /// mostly share their name.
+    NameEntry* m_lastJoined = nullptr;
     std::uint32_t m_lastNumber = 0;
     std::uint32_t m_lastStamp = 0;
     QORBaseUnknown* m_linkableFace = nullptr;
