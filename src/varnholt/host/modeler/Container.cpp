@@ -85,6 +85,14 @@ int Container::ListMembersHere(const char* interfaceName, QORMemberSequence& mem
     return static_cast<int>(members.size());
 }
 
+QORDocument* Container::GetDocument()
+{
+    const Container* top = this;
+    while (top->m_parent)
+        top = top->m_parent;
+    return top->m_document;
+}
+
 void Container::remove(int mode)
 {
     if (std::exchange(m_removing, true))

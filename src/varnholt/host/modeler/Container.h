@@ -39,7 +39,8 @@ public:
     bool IsNull() const override { return m_removed; }
 
     void SetDocument(QORDocument* document) override { m_document = document; }
-    QORDocument* GetDocument() override { return m_parent ? m_parent->GetDocument() : m_document; }
+    /// That of the root above, which no container of the tree answers otherwise.
+    QORDocument* GetDocument() final;
     QORITyxPlug_var GetParent() override { return m_parent; }
     std::vector<QORITyxPlug_var> GetSubContainers() override { return {m_children.begin(), m_children.end()}; }
     QORContainerLoadState GetLoadState() override { return QORContainerLoadState::Loaded; }
