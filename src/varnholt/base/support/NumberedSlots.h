@@ -37,9 +37,13 @@ public:
         if (!FitsTheVector(number)) {
             m_sparse.emplace(number, std::move(item));
         } else {
-            if (number >= m_dense.size())
-                m_dense.resize(std::size_t{number} + 1);
-            m_dense[number] = std::move(item);
+            if (number == m_dense.size()) {
+                m_dense.push_back(std::move(item));  // the next number, as most are
+            } else {
+                if (number > m_dense.size())
+                    m_dense.resize(std::size_t{number} + 1);
+                m_dense[number] = std::move(item);
+            }
         }
         ++m_count;
         return true;
