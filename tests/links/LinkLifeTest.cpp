@@ -264,12 +264,12 @@ TEST_F(LinkLifeTest, AnImportLinkRemovedByItsSourceWhileItHearsOfItsTargetIsLeft
     leaving.onUnload = [&] { leaving.link->Remove(); };
 
     m_part->AddRefForLock();
-    history.Begin("delete");
-    m_first->Delete();
+    ASSERT_EQ(history.Begin("delete"), S_OK);
+    ASSERT_EQ(m_first->Delete(), S_OK);
     EXPECT_EQ(leaving.link, nullptr);
 
     binding.onBind = [&] { binding.link->Remove(); };
-    history.Undo();
+    ASSERT_EQ(history.Undo(), S_OK);  // else the target stays away, and the bind below finds nothing
     binding.link->GetLinkInterface().RefreshSolver();
     EXPECT_EQ(TargetName(*binding.link), "first");
     EXPECT_EQ(binding.link, nullptr);
