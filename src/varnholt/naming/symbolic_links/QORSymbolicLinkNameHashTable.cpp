@@ -96,6 +96,19 @@ public:
         }
     }
 
+    /// Visits each child of a table that is being taken out whole. The visitor takes nothing out of the table, which is
+    /// why no copy of the entries is made.
+    template <class Visitor>
+    void VisitLeaving(const Visitor& visitor) const
+    {
+        if (m_count == 0)
+            return;
+        for (const Slot& slot : m_slots) {
+            if (slot.child)
+                visitor(*slot.child);
+        }
+    }
+
 private:
     struct Slot {
         std::size_t hash = 0;
@@ -168,11 +181,12 @@ struct QORCoupleForHTOnUUID {
         VisitChildren(visitor);
     }
 
+    /// The visitor of a removal only takes each link from the table by object, and leaves this family as it is.
     void VisitForRemoval(const QORSymbolicLinkVisitor& visitor) const
     {
         if (QORRootSymbolicLinkBehaviour* behaviour = root->GetRootBehaviour())
             behaviour->SetCoupleForHTOnUUID(nullptr);
-        VisitChildren(visitor);
+        children.VisitLeaving(visitor);
         visitor(*root);
     }
 };

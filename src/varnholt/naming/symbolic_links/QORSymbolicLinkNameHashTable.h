@@ -31,6 +31,7 @@ public:
     HRESULT Insert(QORSymbolicLink*& link);
 
     void Remove(QORSymbolicLink& child);
+    /// The visitor of a removal hears each link that leaves, and may not change this table while it does.
     void RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
     void RemoveDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
     void RemoveAll(const QORSymbolicLinkVisitor& visitor);
