@@ -3,13 +3,20 @@
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
+#include <cstring>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -319,6 +326,111 @@ TEST(PointerIndex, InsertsAnEntryOnlyOnceAndKeepsTheFirstOfOnePointer)
     ASSERT_EQ(index.size(), cells.size());
     for (const Cell& cell : cells)
         EXPECT_EQ((*index.Find(&cell))->second, 1);
+}
+
+namespace pooled {
+
+struct Small {
+    VARNHOLT_POOLED;
+
+    virtual ~Small() = default;
+    char bytes[40] = {};
+};
+VARNHOLT_DEFINE_POOLED(Small);
+
+struct Larger : Small {
+    char more[200] = {};
+};
+
+}  // namespace pooled
+
+TEST(SlotPool, GivesBlocksThatNeverOverlapAndGivesEmptySlabsBackButTheLast)
+{
+    varnholt::SlotPool pool(40);
+    ASSERT_EQ(pool.BlockSize(), 48U);
+    std::mt19937 random(7);
+    std::map<std::uintptr_t, void*> out;  // by address, to see neighbours
+    const auto take = [&] {
+        void* block = pool.Take();
+        const auto address = reinterpret_cast<std::uintptr_t>(block);
+        EXPECT_EQ(address % alignof(std::max_align_t), 0U);
+        const auto [at, isNew] = out.emplace(address, block);
+        EXPECT_TRUE(isNew);
+        if (at != out.begin())
+            EXPECT_GE(address - std::prev(at)->first, pool.BlockSize());
+        if (std::next(at) != out.end())
+            EXPECT_GE(std::next(at)->first - address, pool.BlockSize());
+        std::memset(block, 0xA5, pool.BlockSize());
+    };
+    const auto giveAny = [&] {
+        auto at = out.begin();
+        std::advance(at, random() % out.size());
+        pool.Give(at->second);
+        out.erase(at);
+    };
+    for (int i = 0; i < 3000; ++i)
+        take();
+    const std::size_t slabsWhenFull = pool.Slabs();
+    EXPECT_GE(slabsWhenFull, 3000 * 48 / (16 * 1024));
+    for (int i = 0; i < 20000; ++i)
+        random() % 3 == 0 && !out.empty() ? giveAny() : take();
+    while (!out.empty())
+        giveAny();
+    EXPECT_EQ(pool.Slabs(), 1U);
+
+    // Given back, a block is taken again before a slab is cut further.
+    void* first = pool.Take();
+    pool.Give(first);
+    EXPECT_EQ(pool.Take(), first);
+    pool.Give(first);
+}
+
+TEST(SlotPool, KeepsItsBlocksApartWhenThreadsTakeAndGiveAtOnce)
+{
+    varnholt::SlotPool pool(64);
+    const auto work = [&](unsigned char mark) {
+        std::vector<unsigned char*> mine;
+        for (int round = 0; round < 200; ++round) {
+            for (int i = 0; i < 50; ++i) {
+                auto* block = static_cast<unsigned char*>(pool.Take());
+                std::memset(block, mark, 64);
+                mine.push_back(block);
+            }
+            std::vector<unsigned char*> kept;
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                EXPECT_EQ(mine[i][63], mark);
+                if (i % 2 == 0)
+                    pool.Give(mine[i]);
+                else
+                    kept.push_back(mine[i]);
+            }
+            mine = std::move(kept);
+        }
+        for (unsigned char* block : mine) {
+            EXPECT_EQ(block[0], mark);
+            pool.Give(block);
+        }
+    };
+    std::thread other(work, 1);
+    work(2);
+    other.join();
+    EXPECT_EQ(pool.Slabs(), 1U);
+}
+
+TEST(SlotPool, TakesTheObjectsOfAPooledClassButNotThoseOfALargerDerivedOne)
+{
+    varnholt::SlotPool& pool = varnholt::PoolOf<pooled::Small>();
+    const std::size_t before = pool.Slabs();
+    std::vector<std::unique_ptr<pooled::Small>> objects;
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back(std::make_unique<pooled::Small>());
+    EXPECT_EQ(pool.Slabs() > before, varnholt::kPooledObjects);
+    const std::size_t withSmall = pool.Slabs();
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back(std::make_unique<pooled::Larger>());
+    EXPECT_EQ(pool.Slabs(), withSmall);
+    objects.clear();  // each goes back where it came from, whatever the type it is deleted through
+    EXPECT_LE(pool.Slabs(), 1U);
 }
 
 }  // namespace

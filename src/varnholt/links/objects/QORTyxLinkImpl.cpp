@@ -23,6 +23,8 @@
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 
+VARNHOLT_DEFINE_POOLED(QORTyxLinkImpl);
+
 using Retrieval = QORTyxLinkProtectedServices;
 
 namespace {

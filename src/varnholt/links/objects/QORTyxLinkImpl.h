@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 
@@ -8,6 +9,8 @@ class QORLinkHandler;
 /// The real link. It listens to its solver, keeps the counts of its symbol and its place among the inverse links of
 /// its target, and tells its source and its component's link table what happens.
 class QORTyxLinkImpl final : public QORTyxLinkInterface {
+    VARNHOLT_POOLED;
+
 public:
     // These enter the link in the factory, which owns it. The first two give null when the component refuses it.
     static QORTyxLinkImpl* CreateNew(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,

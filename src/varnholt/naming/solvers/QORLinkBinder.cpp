@@ -15,6 +15,8 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
+VARNHOLT_DEFINE_POOLED(QORLinkBinder);
+
 using Event = QORLinkSolverEvent;
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 
@@ -11,6 +12,8 @@ class QORLinkBound;
 
 /// The working solver. It swaps its static solver for a bound link when the target is found, and back when it goes.
 class QORLinkBinder : public QORLinkSolver {
+    VARNHOLT_POOLED;
+
 public:
     QORLinkBinder(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind);
     QORLinkBinder(const QORLinkBinder&) = delete;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+VARNHOLT_DEFINE_POOLED(QORChildSymbolicLink);
+
 namespace {
 
 /// Room for the length of a step and for the identifiers of most linkable objects, which are short.

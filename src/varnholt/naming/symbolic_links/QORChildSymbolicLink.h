@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <array>
@@ -9,6 +10,8 @@
 
 /// The link of an object inside a naming context: the name of its family's root, and a relative name of its own.
 class QORChildSymbolicLink : public QORSymbolicLink {
+    VARNHOLT_POOLED;
+
 public:
     /// `father` is the link of the naming context.
     QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father, QORILinkableObject* linkable);
