@@ -14,6 +14,8 @@
 #include <bit>
 #include <string_view>
 
+VARNHOLT_DEFINE_POOLED(varnholt::host::Feature);
+
 namespace varnholt::host {
 
 FeatureInComponent::FeatureInComponent(Feature& feature)

@@ -12,6 +12,8 @@
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+VARNHOLT_DEFINE_POOLED(varnholt::host::FeatureLink);
+
 namespace varnholt::host {
 namespace {
 

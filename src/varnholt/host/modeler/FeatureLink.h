@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
@@ -16,6 +17,8 @@ class Feature;
 /// One attribute of a Feature, as the source of its link. The feature stores only the link's id; the target is in the
 /// document's link table. Undo keeps the former state of an attribute as another FeatureLink, whose link is garbaged.
 class FeatureLink final : public QORTyxLinkSource {
+    VARNHOLT_POOLED;
+
 public:
     struct Unload {
         void operator()(FeatureLink* source) const;
