@@ -1,4 +1,5 @@
 #include "varnholt/base/support/PointerIndex.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORILoadModeListener.h"
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
@@ -356,10 +357,12 @@ TEST(SlotPool, GivesBlocksThatNeverOverlapAndGivesEmptySlabsBackButTheLast)
         EXPECT_EQ(address % alignof(std::max_align_t), 0U);
         const auto [at, isNew] = out.emplace(address, block);
         EXPECT_TRUE(isNew);
-        if (at != out.begin())
+        if (at != out.begin()) {
             EXPECT_GE(address - std::prev(at)->first, pool.BlockSize());
-        if (std::next(at) != out.end())
+        }
+        if (std::next(at) != out.end()) {
             EXPECT_GE(std::next(at)->first - address, pool.BlockSize());
+        }
         std::memset(block, 0xA5, pool.BlockSize());
     };
     const auto giveAny = [&] {

@@ -144,6 +144,35 @@ TEST_F(SymbolicLink, AChildGoesAloneAndARootWithItsFamily)
     EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
 }
 
+// The children of a family leave in one pass over their table, holes and twins of one name included.
+TEST_F(SymbolicLink, EveryChildOfALargeFamilyLeavesWithItsDocumentOrItsRootAndItsBinderHears)
+{
+    for (const bool byDocument : {true, false}) {
+        SCOPED_TRACE(byDocument);
+        Node* root = Add("root");
+        std::vector<Node*> nodes;
+        std::vector<QORRef<QORSymbolicLink>> links;
+        for (int i = 0; i < 200; ++i) {
+            nodes.push_back(Add("c" + std::to_string(i % 150), root));
+            links.push_back(QORSymbolicLink::create(nodes.back()));
+        }
+        for (int i = 0; i < 200; i += 7)
+            links[i]->remove();
+        std::vector<QORLinkSolver_var> binders;
+        for (int i = 1; i < 200; i += 7)
+            binders.push_back(QORLinkSolver::CreateBinder(*links[i], true, false));
+
+        EXPECT_EQ(byDocument ? (QORSymbolicLink::RemoveLinksOnDoc(m_document), S_OK)
+                             : QORSymbolicLink::RemoveAssociatedSymbol(root),
+                  S_OK);
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(QORSymbolicLink::Locate(nodes[i]), nullptr) << i;
+        for (const QORLinkSolver_var& binder : binders)
+            EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::NotBound);
+        EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
+    }
+}
+
 TEST_F(SymbolicLink, TheLongestLivingPrefixIsFound)
 {
     Node* root = Add("root");

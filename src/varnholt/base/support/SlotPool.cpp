@@ -37,22 +37,6 @@ struct SlotPool::Slab {
     char* Blocks() { return reinterpret_cast<char*>(this) + RoundUp(sizeof(Slab)); }
 };
 
-class SlotPool::Lock {
-public:
-    explicit Lock(std::atomic_flag& busy)
-        : m_busy(busy)
-    {
-        while (m_busy.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    ~Lock() { m_busy.clear(std::memory_order_release); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    std::atomic_flag& m_busy;
-};
-
 SlotPool::SlotPool(std::size_t size)
     : m_blockSize(RoundUp(size < sizeof(void*) ? sizeof(void*) : size))
     , m_blocksPerSlab((kSlabSize - RoundUp(sizeof(Slab))) / m_blockSize)
@@ -106,17 +90,52 @@ void SlotPool::Unlink(Slab& slab)
         slab.next->previous = slab.previous;
 }
 
+void SlotPool::Lock()
+{
+    if (m_busy.test_and_set(std::memory_order_acquire)) [[unlikely]]
+        Wait();
+}
+
+void SlotPool::Unlock()
+{
+    m_busy.clear(std::memory_order_release);
+}
+
+void SlotPool::Wait()
+{
+    do
+        std::this_thread::yield();
+    while (m_busy.test_and_set(std::memory_order_acquire));
+}
+
 void* SlotPool::Take()
 {
-    const Lock lock(m_busy);
-    if (!m_open)
-        Link(*MakeSlab());
+    Lock();
+    Slab* slab = m_open;
+    void* block = slab ? slab->returned : nullptr;
+    if (block) [[likely]] {
+        slab->returned = *static_cast<void**>(block);
+        if (++slab->out == m_blocksPerSlab) [[unlikely]]
+            Unlink(*slab);
+    } else {
+        block = TakeFresh();
+    }
+    Unlock();
+    return block;
+}
+
+void* SlotPool::TakeFresh()
+{
+    if (!m_open) {
+        try {
+            Link(*MakeSlab());
+        } catch (...) {
+            Unlock();
+            throw;
+        }
+    }
     Slab& slab = *m_open;
-    void* block = slab.returned;
-    if (block)
-        slab.returned = *static_cast<void**>(block);
-    else
-        block = slab.Blocks() + slab.fresh++ * m_blockSize;
+    void* const block = slab.Blocks() + slab.fresh++ * m_blockSize;
     if (++slab.out == m_blocksPerSlab)
         Unlink(slab);
     return block;
@@ -127,18 +146,24 @@ void SlotPool::Give(void* block)
     if (!block)
         return;
     Slab& slab = Slab::Of(block);
-    const Lock lock(m_busy);
+    Lock();
     *static_cast<void**>(block) = slab.returned;
     slab.returned = block;
-    --slab.out;
+    Slab* const empty = --slab.out == 0 || !slab.isOpen ? Settle(slab) : nullptr;
+    Unlock();
+    std::free(empty);
+}
+
+SlotPool::Slab* SlotPool::Settle(Slab& slab)
+{
     if (!slab.isOpen)
         Link(slab);
     // The last slab with room stays, so that a block taken and given back in turn at its edge makes no slab each time.
-    if (slab.out == 0 && (slab.previous || slab.next)) {
-        Unlink(slab);
-        --m_slabs;
-        std::free(&slab);
-    }
+    if (slab.out != 0 || (!slab.previous && !slab.next))
+        return nullptr;
+    Unlink(slab);
+    --m_slabs;
+    return &slab;
 }
 
 }  // namespace varnholt

@@ -27,8 +27,15 @@ public:
 
 private:
     struct Slab;
-    class Lock;
 
+    void Lock();
+    void Unlock();
+    [[gnu::noinline]] void Wait();
+    /// A block that no slab had back; holds the lock, and gives it up if it throws.
+    [[gnu::noinline]] void* TakeFresh();
+    /// Opens a slab that was full, and takes out one with no block out unless it is the last open one; that one is
+    /// then for the caller to free, once the lock is given up.
+    [[gnu::noinline]] Slab* Settle(Slab& slab);
     Slab* MakeSlab();
     void Link(Slab& slab);
     void Unlink(Slab& slab);
@@ -64,24 +71,18 @@ SlotPool& PoolOf()
 
 }  // namespace varnholt
 
-/// In a class: its objects, but not those of a derived class of another size, come from the class's pool. The pool is
-/// made in the source that defines the class (VARNHOLT_DEFINE_POOLED).
-#define VARNHOLT_POOLED                                \
-public:                                                \
-    static void* operator new(std::size_t size);       \
-    static void operator delete(void* block, std::size_t size)
-
-#define VARNHOLT_DEFINE_POOLED(Class)                                                 \
-    void* Class::operator new(std::size_t size)                                       \
-    {                                                                                 \
-        if (!varnholt::kPooledObjects || size != sizeof(Class))                       \
-            return ::operator new(size);                                              \
-        return varnholt::PoolOf<Class>().Take();                                      \
-    }                                                                                 \
-    void Class::operator delete(void* block, std::size_t size)                        \
-    {                                                                                 \
-        if (!varnholt::kPooledObjects || size != sizeof(Class))                       \
-            return ::operator delete(block, size);                                    \
-        varnholt::PoolOf<Class>().Give(block);                                        \
-    }                                                                                 \
+/// Defines the allocation functions that VARNHOLT_POOLED declares, in the source of the class.
+#define VARNHOLT_DEFINE_POOLED(Class)                                                                                  \
+    void* Class::operator new(std::size_t size)                                                                        \
+    {                                                                                                                  \
+        if (!varnholt::kPooledObjects || size != sizeof(Class))                                                        \
+            return ::operator new(size);                                                                               \
+        return varnholt::PoolOf<Class>().Take();                                                                       \
+    }                                                                                                                  \
+    void Class::operator delete(void* block, std::size_t size)                                                         \
+    {                                                                                                                  \
+        if (!varnholt::kPooledObjects || size != sizeof(Class))                                                        \
+            return ::operator delete(block, size);                                                                     \
+        varnholt::PoolOf<Class>().Give(block);                                                                         \
+    }                                                                                                                  \
     static_assert(true)

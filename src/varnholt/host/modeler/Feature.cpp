@@ -1,6 +1,7 @@
 #include "varnholt/host/modeler/Feature.h"
 
 #include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Identifiers.h"

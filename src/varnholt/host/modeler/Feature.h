@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/base/support/SlotPool.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/host/modeler/FeatureLink.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/naming/linkables/QORLinkableObjectAdapter.h"
@@ -64,9 +64,8 @@ private:
 /// A named value in a FeatureContainer. It can lie inside another feature, point at objects of any document through
 /// named attributes, and be pointed at. Every change is undoable, and fails on a dead feature.
 class Feature : public QORLinkableObjectImplementation {
-    VARNHOLT_POOLED;
-
     QOR_CLASS(Feature, QORLinkableObjectImplementation);
+    VARNHOLT_POOLED;
 
 public:
     ~Feature() override;

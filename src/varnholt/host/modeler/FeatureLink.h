@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/base/support/SlotPool.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"

@@ -5,6 +5,7 @@
 #include "varnholt/base/diagnostics/QORTyxXmlTraces.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"

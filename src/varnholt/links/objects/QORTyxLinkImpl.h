@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/base/support/SlotPool.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 

@@ -3,6 +3,7 @@
 #include "varnholt/base/reporting/QORTyxDebugLink.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"

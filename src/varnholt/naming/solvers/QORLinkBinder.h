@@ -1,7 +1,7 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORSysSet.h"
-#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 

@@ -1,6 +1,7 @@
 #include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
 
 #include "varnholt/base/reporting/LinkContracts.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/base/support/SlotPool.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <array>
