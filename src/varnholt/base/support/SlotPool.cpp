@@ -151,7 +151,8 @@ void SlotPool::Give(void* block)
     slab.returned = block;
     Slab* const empty = --slab.out == 0 || !slab.isOpen ? Settle(slab) : nullptr;
     Unlock();
-    std::free(empty);
+    if (empty)
+        std::free(empty);
 }
 
 SlotPool::Slab* SlotPool::Settle(Slab& slab)
