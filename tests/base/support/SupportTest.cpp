@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -343,6 +344,18 @@ struct Larger : Small {
     char more[200] = {};
 };
 
+struct Refusing {
+    VARNHOLT_POOLED;
+
+    explicit Refusing(bool refuses)
+    {
+        if (refuses)
+            throw std::runtime_error("refused");
+    }
+    char bytes[24] = {};
+};
+VARNHOLT_DEFINE_POOLED(Refusing);
+
 }  // namespace pooled
 
 TEST(SlotPool, GivesBlocksThatNeverOverlapAndGivesEmptySlabsBackButTheLast)
@@ -434,6 +447,15 @@ TEST(SlotPool, TakesTheObjectsOfAPooledClassButNotThoseOfALargerDerivedOne)
     EXPECT_EQ(pool.Slabs(), withSmall);
     objects.clear();  // each goes back where it came from, whatever the type it is deleted through
     EXPECT_LE(pool.Slabs(), 1U);
+}
+
+TEST(SlotPool, TakesBackTheBlockOfAnObjectWhoseConstructorThrows)
+{
+    varnholt::SlotPool& pool = varnholt::PoolOf<pooled::Refusing>();
+    const auto kept = std::make_unique<pooled::Refusing>(false);
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_THROW(std::make_unique<pooled::Refusing>(true), std::runtime_error);
+    EXPECT_EQ(pool.Slabs(), varnholt::kPooledObjects ? 1U : 0U);
 }
 
 }  // namespace

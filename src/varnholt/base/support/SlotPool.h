@@ -75,6 +75,7 @@ SlotPool& PoolOf()
 #define VARNHOLT_DEFINE_POOLED(Class)                                                                                  \
     void* Class::operator new(std::size_t size)                                                                        \
     {                                                                                                                  \
+        static_assert(alignof(Class) <= alignof(std::max_align_t), "the blocks of a pool are aligned as any object");  \
         if (!varnholt::kPooledObjects || size != sizeof(Class))                                                        \
             return ::operator new(size);                                                                               \
         return varnholt::PoolOf<Class>().Take();                                                                       \
