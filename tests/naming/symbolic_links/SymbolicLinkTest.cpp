@@ -7,6 +7,7 @@
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkSolverListener.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
+#include "varnholt/naming/symbolic_links/QORLinkRoom.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
@@ -477,6 +478,67 @@ TEST_F(SymbolicLink, ARenameRefusedDuringAVisitIsAFailure)
     EXPECT_EQ(QORSymbolicLink::Locate(child), link);
     EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(child)->GetRn(), AsOctets("\1\0t"sv));
+}
+
+TEST_F(SymbolicLink, WhatARenamedObjectsFirstLinkHoldsMayOutliveTheLinkAndTheSession)
+{
+    Node* child = Add("s", Add("root"));
+    QORLinkSolver_var told = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
+    QORLinkSolver_var untold = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
+    QORLinkHandler_var handler = QORSymbolicLink::Locate(child)->GetHandler();
+
+    child->identifier = "t";
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    QORSymbolicLink* renamed = QORSymbolicLink::Locate(child);
+    EXPECT_EQ(handler->GetSymbolicLink(), renamed);
+    for (const QORLinkSolver_var& solver : {told, untold}) {
+        EXPECT_EQ(solver->GetSymbolicLink(), renamed);
+        EXPECT_EQ(solver->GetRn(), AsOctets("\1\0t"sv));
+    }
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    EXPECT_EQ(told->GetStatus(), QORLinkSolver::Status::NotBound);
+    EXPECT_EQ(untold->GetSymbolicLink(), renamed);
+    told.Reset();
+    RestartSession();
+    m_nodes.clear();
+    // The binder that was never told goes first, and the handler then takes the first link with it.
+    untold.Reset();
+    EXPECT_EQ(handler->GetSymbolicLink()->GetRn(), AsOctets("\1\0t"sv));
+    handler.Reset();
+}
+
+/// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.
+struct OwnAllocation : QORTyxUnknown {
+    static void* operator new(std::size_t size)
+    {
+        ++taken;
+        return ::operator new(size);
+    }
+    static void operator delete(void* block, std::size_t size)
+    {
+        ++givenBack;
+        ::operator delete(block, size);
+    }
+
+    static inline int taken = 0;
+    static inline int givenBack = 0;
+};
+
+TEST_F(SymbolicLink, AnObjectMadeInALinksRoomNeitherTakesFromNorGivesBackToItsClassAllocation)
+{
+    QORSymbolicLink* link = QORSymbolicLink::create(Add("root"));
+    QORLinkRoom<32> room;
+    QORRef<OwnAllocation> made = QORInLinkRoom<OwnAllocation>::Make(*link, room);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(room.IsFree());
+    EXPECT_FALSE(QORInLinkRoom<OwnAllocation>::Make(*link, room));
+    made.Reset();
+    EXPECT_TRUE(room.IsFree());
+    EXPECT_EQ(std::pair(OwnAllocation::taken, OwnAllocation::givenBack), std::pair(0, 0));
+
+    QORMakeRef<OwnAllocation>().Reset();
+    EXPECT_EQ(std::pair(OwnAllocation::taken, OwnAllocation::givenBack), std::pair(1, 1));
 }
 
 }  // namespace

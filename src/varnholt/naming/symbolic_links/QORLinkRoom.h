@@ -40,7 +40,10 @@ public:
         static_assert(alignof(QORInLinkRoom) <= alignof(void*));
         if (room.m_isTaken)
             return nullptr;
-        auto* made = new (room.m_storage) QORInLinkRoom(link, room.m_isTaken, std::forward<Arguments>(arguments)...);
+        // The global placement form: allocation functions of the class itself (a pool) have no part in the room, and
+        // the object never goes back to them.
+        auto* made = ::new (static_cast<void*>(room.m_storage))
+            QORInLinkRoom(link, room.m_isTaken, std::forward<Arguments>(arguments)...);
         room.m_isTaken = true;
         return QORRef<Object>::Adopt(made);
     }
