@@ -46,13 +46,7 @@ public:
     }
 
     /// No entry may have the same pointer yet.
-    void Insert(Entry entry)
-    {
-        if (2 * (m_count + 1) > m_slots.size())
-            Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
-        m_slots[SlotOf(m_keyOf(entry))] = entry;
-        ++m_count;
-    }
+    void Insert(Entry entry) { InsertNew(entry); }
 
     /// False when no entry has that pointer.
     bool Erase(const void* key)

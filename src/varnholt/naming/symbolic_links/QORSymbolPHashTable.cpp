@@ -14,11 +14,6 @@ void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
     QOR_ASSERT_TEXT(isNew, "New==1");
 }
 
-QORSymbolicLink* QORSymbolPHashTable::Locate(QORBaseUnknown* object) const
-{
-    return LocateImplementation(QORImplOf(object));
-}
-
 QORSymbolicLink* QORSymbolPHashTable::LocateImplementation(const QORBaseUnknown* implementation) const
 {
     QORSymbolicLink* const* const filed = m_links.Find(implementation);

@@ -10,8 +10,7 @@ class QORSymbolPHashTable {
 public:
     /// The object must have no link in the table yet.
     void Insert(QORSymbolicLink& link);
-    /// By the object's implementation, whichever of its interfaces is given.
-    QORSymbolicLink* Locate(QORBaseUnknown* object) const;
+    /// By the object's implementation (`GetImpl`), which is what the link points at whichever interface was given.
     QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const;
     /// False when the link is not in the table.
     bool Remove(QORSymbolicLink& link);
