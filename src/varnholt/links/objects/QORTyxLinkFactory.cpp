@@ -134,11 +134,11 @@ QORTyxLinkImpl* QORTyxLinkFactory::CreateTicket(QORTyxUniversalLinkImpl& target,
 }
 
 QORTyxLinkImpl* QORTyxLinkFactory::CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source,
-                                                QORTyxSynchroStamp stamp)
+                                                const QORTyxSynchroStamp& stamp)
 {
     target.UnlockResolution();
     const unsigned id = TakeNextId();
-    return id ? QORTyxLinkImpl::CreateNew(id, *this, target, source, std::move(stamp)) : nullptr;
+    return id ? QORTyxLinkImpl::CreateNew(id, *this, target, source, stamp) : nullptr;
 }
 
 QORTyxLinkInterface* QORTyxLinkFactory::CloneInvalidLink(const QORTyxLinkInterface& link, QORTyxLinkSource& source,

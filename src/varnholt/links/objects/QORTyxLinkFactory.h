@@ -56,7 +56,8 @@ public:
 
     /// Null when the pointing component refuses the link. Without a stamp it is not synchronised.
     QORTyxLinkImpl* CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source);
-    QORTyxLinkImpl* CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source, QORTyxSynchroStamp stamp);
+    QORTyxLinkImpl* CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source,
+                                 const QORTyxSynchroStamp& stamp);
     /// A copy of an invalid link, as `QORTyxLink::CloneLink` describes it; null for another document.
     QORTyxLinkInterface* CloneInvalidLink(const QORTyxLinkInterface& link, QORTyxLinkSource& source, bool garbaged);
     /// Gives an invalid link when the index and the name designate nothing.

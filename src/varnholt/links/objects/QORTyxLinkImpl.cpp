@@ -51,7 +51,13 @@ void CheckReplacement(QORTyxLinkPointingBehavior& current, const QORTyxLinkSourc
 
 }  // namespace
 
-QORTyxLinkImpl::QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp,
+QORTyxLinkImpl::QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, const QORTyxSynchroStamp& stamp,
+                               QORTyxVOLegacy voLegacy)
+    : QORTyxLinkInterface(id, factory, stamp, voLegacy)
+{
+}
+
+QORTyxLinkImpl::QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp&& stamp,
                                QORTyxVOLegacy voLegacy)
     : QORTyxLinkInterface(id, factory, std::move(stamp), voLegacy)
 {
@@ -64,9 +70,9 @@ void QORTyxLinkImpl::TakeSolverFrom(QORTyxUniversalLinkImpl& target, const QORTy
 }
 
 QORTyxLinkImpl* QORTyxLinkImpl::CreateNew(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,
-                                          QORTyxLinkSource& source, QORTyxSynchroStamp stamp)
+                                          QORTyxLinkSource& source, const QORTyxSynchroStamp& stamp)
 {
-    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(id, factory, std::move(stamp), target.GetVOLegacy()));
+    std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(id, factory, stamp, target.GetVOLegacy()));
     made->TakeSolverFrom(target, *source.GetPrivateLinkMetaData().GetRelationMetaData());
     made->SetPointingBehavior(source, true, true);
 

@@ -14,7 +14,7 @@ class QORTyxLinkImpl final : public QORTyxLinkInterface {
 public:
     // These enter the link in the factory, which owns it. The first two give null when the component refuses it.
     static QORTyxLinkImpl* CreateNew(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,
-                                     QORTyxLinkSource& source, QORTyxSynchroStamp stamp);
+                                     QORTyxLinkSource& source, const QORTyxSynchroStamp& stamp);
     /// A link that its symbol counts already. `result` tells why there is none; without it, a refusal is fatal.
     static QORTyxLinkImpl* CreateRead(unsigned id, QORTyxLinkFactory& factory, QORTyxUniversalLinkImpl& target,
                                       QORTyxComponentLinkTable* table, QORTyxLinkPointingBehavior& behavior,
@@ -131,7 +131,8 @@ private:
         QORITyxFunction* function = nullptr;
     };
 
-    QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp, QORTyxVOLegacy voLegacy);
+    QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, const QORTyxSynchroStamp& stamp, QORTyxVOLegacy voLegacy);
+    QORTyxLinkImpl(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp&& stamp, QORTyxVOLegacy voLegacy);
 
     static QORTyxLinkImpl* Enter(std::unique_ptr<QORTyxLinkImpl> link, QORTyxLinkFactory::LCS context);
     QORTyxLinkImpl* CloneKeepingId(QORTyxLinkSource& source) const;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -24,54 +25,84 @@ QORTyxLinkSource& LoadedSource(const QORTyxLinkInterface& link, const char* reas
     return *link.GetSource();
 }
 
-}  // namespace
-
-QORTyxSynchroStamp QORTyxSynchroStamp::Unsynchronized()
+QORTyxSynchroStamp MakeUnsynchronized()
 {
     QORTyxSynchroStamp stamp;
     QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(stamp.version, stamp.value);
     return stamp;
 }
 
-QORTyxSynchroStamp QORTyxSynchroStamp::OfRestoredLink()
-{
-    return {0, "dummy A85AF279EF28AF4D8657E563EFDB2440"};
-}
-
-namespace {
-
 /// The stamps that links share: those of new links, with and without a version, and that of restored links.
 const std::array<const QORTyxSynchroStamp*, 3>& SharedStamps()
 {
     // Never destroyed: links that outlive main still hold them.
     static const std::array<const QORTyxSynchroStamp*, 3> stamps = [] {
-        const QORTyxSynchroStamp unsynchronized = QORTyxSynchroStamp::Unsynchronized();
-        return std::array<const QORTyxSynchroStamp*, 3>{new QORTyxSynchroStamp(unsynchronized),
-                                                        new QORTyxSynchroStamp{{}, unsynchronized.value},
-                                                        new QORTyxSynchroStamp(QORTyxSynchroStamp::OfRestoredLink())};
+        const QORTyxSynchroStamp unsynchronized = MakeUnsynchronized();
+        return std::array<const QORTyxSynchroStamp*, 3>{
+            new QORTyxSynchroStamp(unsynchronized), new QORTyxSynchroStamp{{}, unsynchronized.value},
+            new QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"}};
     }();
     return stamps;
 }
 
 }  // namespace
 
-void QORTyxLinkInterface::HeldStamp::Set(QORTyxSynchroStamp stamp)
+const QORTyxSynchroStamp& QORTyxSynchroStamp::Unsynchronized()
+{
+    return *SharedStamps()[0];
+}
+
+const QORTyxSynchroStamp& QORTyxSynchroStamp::OfRestoredLink()
+{
+    return *SharedStamps()[2];
+}
+
+const QORTyxSynchroStamp* QORTyxLinkInterface::HeldStamp::FindShared(const QORTyxSynchroStamp& stamp)
 {
     const auto& shared = SharedStamps();
+    if (std::ranges::find(shared, &stamp) != shared.end())
+        return &stamp;
     const auto found = std::ranges::find_if(shared, [&](const QORTyxSynchroStamp* held) { return *held == stamp; });
+    return found != shared.end() ? *found : nullptr;
+}
+
+void QORTyxLinkInterface::HeldStamp::Set(const QORTyxSynchroStamp& stamp)
+{
+    const QORTyxSynchroStamp* const shared = FindShared(stamp);
+    Hold(shared ? shared : new QORTyxSynchroStamp(stamp), !shared);
+}
+
+void QORTyxLinkInterface::HeldStamp::Set(QORTyxSynchroStamp&& stamp)
+{
+    const QORTyxSynchroStamp* const shared = FindShared(stamp);
+    Hold(shared ? shared : new QORTyxSynchroStamp(std::move(stamp)), !shared);
+}
+
+void QORTyxLinkInterface::HeldStamp::Hold(const QORTyxSynchroStamp* stamp, bool owned)
+{
     Release();
-    m_stamp = found != shared.end() ? *found : new QORTyxSynchroStamp(std::move(stamp));
+    m_stamp = stamp;
+    m_owned = owned;
 }
 
 void QORTyxLinkInterface::HeldStamp::Release()
 {
-    const auto& shared = SharedStamps();
-    if (std::ranges::find(shared, m_stamp) == shared.end())
+    if (std::exchange(m_owned, false))
         delete m_stamp;
     m_stamp = nullptr;
 }
 
-QORTyxLinkInterface::QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp,
+QORTyxLinkInterface::QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, const QORTyxSynchroStamp& stamp,
+                                         QORTyxVOLegacy voLegacy)
+    : m_factory(factory)
+    , m_stamp(stamp)
+    , m_id(id)
+    , m_voLegacy(voLegacy)
+{
+    QOR_ASSERT_TEXT(id != 0, "_ID != 0");
+}
+
+QORTyxLinkInterface::QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp&& stamp,
                                          QORTyxVOLegacy voLegacy)
     : m_factory(factory)
     , m_stamp(std::move(stamp))

@@ -21,10 +21,11 @@ struct QORTyxSynchroStamp {
     QORQuvAny version;  ///< Of the protocol that gave the value.
     QORQuvAny value;
 
-    /// The stamp of a link that was never synchronised.
-    static QORTyxSynchroStamp Unsynchronized();
-    /// The mark of a link restored from a link set, whose synchronisation is read from its relation.
-    static QORTyxSynchroStamp OfRestoredLink();
+    /// The stamp of a link that was never synchronised. Links hold this very one, so it lives as long as the process.
+    static const QORTyxSynchroStamp& Unsynchronized();
+    /// The mark of a link restored from a link set, whose synchronisation is read from its relation; held like the
+    /// unsynchronised stamp.
+    static const QORTyxSynchroStamp& OfRestoredLink();
 
     bool operator==(const QORTyxSynchroStamp&) const = default;
 };
@@ -166,23 +167,32 @@ public:
     HRESULT GetLightDescription(QORQuvKeyValueBlock&) const override { return E_NOTIMPL; }
 
 protected:
-    QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp stamp, QORTyxVOLegacy voLegacy);
+    QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, const QORTyxSynchroStamp& stamp,
+                        QORTyxVOLegacy voLegacy);
+    QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, QORTyxSynchroStamp&& stamp, QORTyxVOLegacy voLegacy);
 
     /// The stamp as a link keeps it: most links have one of a few stamps, which are held once for all of them.
     class HeldStamp {
     public:
-        explicit HeldStamp(QORTyxSynchroStamp stamp) { Set(std::move(stamp)); }
+        explicit HeldStamp(const QORTyxSynchroStamp& stamp) { Set(stamp); }
+        explicit HeldStamp(QORTyxSynchroStamp&& stamp) { Set(std::move(stamp)); }
         HeldStamp(const HeldStamp&) = delete;
         HeldStamp& operator=(const HeldStamp&) = delete;
         ~HeldStamp() { Release(); }
 
         const QORTyxSynchroStamp& Get() const { return *m_stamp; }
-        void Set(QORTyxSynchroStamp stamp);
+        /// A stamp that is one of the shared ones by its address is taken without comparing it.
+        void Set(const QORTyxSynchroStamp& stamp);
+        void Set(QORTyxSynchroStamp&& stamp);
 
     private:
+        /// The shared stamp equal to this one, else null.
+        static const QORTyxSynchroStamp* FindShared(const QORTyxSynchroStamp& stamp);
+        void Hold(const QORTyxSynchroStamp* stamp, bool owned);
         void Release();
 
         const QORTyxSynchroStamp* m_stamp = nullptr;
+        bool m_owned = false;
     };
 
     /// The source, which must be loaded.
