@@ -141,9 +141,10 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
                     "!(_Relation && _Symbol) && !((_voLegacy != QORTyxUniversalLinkImpl::VO_None) && _Symbol)");
     if (link->m_relation || link->m_symbol)
         link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
-    if (link->m_solver && link->NeedsOldRetrieveAll()
-        && !(link->IsImportLink() && link->m_solver->GetStatus() == QORLinkSolver::Status::Bound))
-        Retrieval::RegisterForOldRetrieveAll(link);
+    if (link->m_solver && link->NeedsOldRetrieveAll()) {
+        if (const bool isImport = link->IsImportLink(); !(isImport && link->m_solver->GetStatus() == QORLinkSolver::Status::Bound))
+            Retrieval::RegisterForOldRetrieveAll(*link, isImport);
+    }
     link->m_factory.Register(std::move(made), context);
     return link;
 }

@@ -164,11 +164,16 @@ HRESULT Services::RegisterForOldRetrieveAll(QORTyxLinkInterface* pLinkImpl)
     if (!IsEnabled() || !pLinkImpl)
         return IsEnabled() ? E_FAIL : E_INVALIDARG;
     QOR_ASSERT(pLinkImpl->NeedsOldRetrieveAll());
+    return RegisterForOldRetrieveAll(*pLinkImpl, pLinkImpl->GetPointingLinkType() == QORTyxLinkSource::kImportLink);
+}
 
+HRESULT Services::RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink)
+{
+    if (!IsEnabled())
+        return E_INVALIDARG;
     Registers& registers = TheRegisters();
-    LinkRegister& links =
-        pLinkImpl->GetPointingLinkType() == QORTyxLinkSource::kImportLink ? registers.imports : registers.ordinary;
-    return registers.Note(links.Insert(pLinkImpl->GetSymbol(), pLinkImpl), S_OK);
+    LinkRegister& links = isImportLink ? registers.imports : registers.ordinary;
+    return registers.Note(links.Insert(link.GetSymbol(), &link), S_OK);
 }
 
 HRESULT Services::RemoveForOldRetrieveAll(QORTyxLinkInterface* pLinkImpl)

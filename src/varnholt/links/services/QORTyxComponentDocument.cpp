@@ -16,24 +16,25 @@ class QORTyxComponentDocument : public QORITyxComponentObject {
 public:
     HRESULT GetComponent(QORIComponent_var& component) override
     {
-        component = GetRepresentation().Get();
+        // Asked for every link that the document makes, mostly of a document in no representation.
+        QORBaseUnknown* const representation = FindRepresentation();
+        component = representation;
         return YesOrNo(static_cast<bool>(component));
     }
 
     HRESULT LoadGlobally() override
     {
-        const QORRef<QORBaseUnknown> representation = GetRepresentation();
+        const QORRef<QORBaseUnknown> representation = FindRepresentation();
         return representation ? QORTyxLinkProtectedServices::LoadGlobally(representation.Get()) : E_FAIL;
     }
 
 private:
-    QORRef<QORBaseUnknown> GetRepresentation() const
+    /// Lent.
+    QORBaseUnknown* FindRepresentation() const
     {
-        auto* const document = static_cast<QORDocument*>(GetImpl());
+        const auto* const document = static_cast<const QORDocument*>(GetImpl());
         QOR_ASSERT_TEXT(document, "pMyDoc");
-        QORRef<QORBaseUnknown> representation;
-        QORTyxRepRefSessionService().GetRepRefForDocument(*document, representation.Out());
-        return representation;
+        return QORTyxRepRefSessionService::FindRepRefForDocument(*document);
     }
 };
 

@@ -20,6 +20,8 @@ public:
     // The register of the links that a retrieve-all binds. All answer E_INVALIDARG while the switch NewRetrieveAll3
     // is off, and S_FALSE during a retrieve-all, which then walks the register once more.
     static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
+    /// The same for a link that answers `NeedsOldRetrieveAll`, whose caller knows already whether it is an import link.
+    static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
     /// S_FALSE also when the link was not registered.
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);

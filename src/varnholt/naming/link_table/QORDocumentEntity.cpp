@@ -379,7 +379,7 @@ void QORDocumentEntity::AddToSum(QORLinkCountKind kind, bool save, std::int64_t 
     sum += delta;
     const std::int64_t largest =
         save ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
-    SetCount(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, largest)), kind, save);
+    QORLinkCounter::SetCount(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, largest)), kind, save);
 }
 
 bool QORDocumentEntity::MustSavePointed() const

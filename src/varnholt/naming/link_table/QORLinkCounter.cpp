@@ -47,6 +47,12 @@ void QORLinkCounter::StartTransaction()
     OStartTransaction();
 }
 
+bool QORLinkCounter::TellsOnCommit() const
+{
+    const bool isInUse = GetCount(QORLinkCountKind::Session) > 0;
+    return (m_start == Start::Unused && isInUse) || (m_start == Start::InUse && !isInUse);
+}
+
 void QORLinkCounter::Commit()
 {
     if (m_start == Start::Cancelled)

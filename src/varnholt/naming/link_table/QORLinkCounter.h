@@ -30,10 +30,12 @@ public:
     /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled. A save count
     /// that would pass the largest 16-bit value goes to the integer-overflow handler, the first time only: past it,
     /// the count stays at that value while the links themselves are kept whole.
-    virtual bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta);
+    bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta);
     virtual void SetCount(std::int32_t value, QORLinkCountKind kind, bool save);
 
     void StartTransaction();
+    /// Whether the commit will tell that the session count left 0 or came back to it.
+    bool TellsOnCommit() const;
     void Commit();
     /// The commit will tell nothing. The counts stay as they are.
     void Cancel() { m_start = Start::Cancelled; }

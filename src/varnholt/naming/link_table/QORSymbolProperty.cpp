@@ -199,15 +199,21 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
         || (session && !isRelease && m_solver->GetStatus() != QORLinkSolver::Status::Bound && FAILED(BindInSession())))
         return E_FAIL;
 
-    // The commits may remove documents, and with them this symbol's table.
-    const QORRef<QORSymbolProperty> self(this);
-    const QORRef<QORDocumentEntity> entity = GiveDocumentEntity();
+    QORDocumentEntity* const entity = GiveDocumentEntity();
     StartTransaction();
     if (entity)
         entity->StartTransaction();
 
-    const bool isCounted = CountLinks(persistent, session, save, delta);
+    const bool isCounted = CountLinks(persistent, session, save, delta, entity);
 
+    // A commit that tells of a session count leaving 0 or coming back to it may remove documents, and with them this
+    // symbol's table and the entity.
+    QORRef<QORSymbolProperty> self;
+    QORRef<QORDocumentEntity> heldEntity;
+    if (TellsOnCommit() || (entity && entity->TellsOnCommit())) {
+        self = this;
+        heldEntity = entity;
+    }
     Commit();
     if (entity)
         entity->Commit();
@@ -218,7 +224,7 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
 }
 
 // All the counts change or none does: a cancelled transaction tells nobody of those that did.
-bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta)
+bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity)
 {
     const struct {
         bool isConcerned;
@@ -230,28 +236,27 @@ bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int
                   {session, Session, false}};
 
     for (const auto* count = counts; count != std::end(counts); ++count) {
-        if (!count->isConcerned || IncUnitCount(count->kind, count->save, delta))
+        if (!count->isConcerned || IncUnitCount(count->kind, count->save, delta, entity))
             continue;
         while (count-- != counts) {
             if (count->isConcerned)
-                IncUnitCount(count->kind, count->save, -delta);
+                IncUnitCount(count->kind, count->save, -delta, entity);
         }
         return false;
     }
     if (persistent || session)
         m_toClean = false;
-    const QORDocumentEntity* entity = GiveDocumentEntity();
     QOR_ASSERT_TEXT(!entity || entity->GetCount(Session) >= GetCount(Session),
                     "ET->GetCounter(TRUE,FALSE)>=QORLinkCounter::GetCounter(TRUE,FALSE)");
     return true;
 }
 
-bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta)
+bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
 {
     if (delta > 0 && m_isInUnexpectedRole)
         QORQuvError(__FILE__, __LINE__, "TYXSymb02", "Invalid Symbol AddrefForLink ");
     const bool isCounted = IncCount(kind, save, delta);
-    if (QORDocumentEntity* entity = GiveDocumentEntity()) {
+    if (entity) {
         if (isCounted)
             entity->AddToSum(kind, save, delta);
         else

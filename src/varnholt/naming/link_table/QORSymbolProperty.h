@@ -110,8 +110,9 @@ private:
     void OnSessionRelease() override;
 
     void CheckStreamRole();
-    bool CountLinks(bool persistent, bool session, bool save, int delta);
-    bool IncUnitCount(QORLinkCountKind kind, bool save, int delta);
+    /// `entity` is that of the pointed document, whose sums follow the counts.
+    bool CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
+    bool IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity);
     QORTyxVO* GetVO() const;
     QORTyxVO& RequireVO() const;
     QORTyxLifeCyclePointedObject* GetLifeCyclePointedObject();

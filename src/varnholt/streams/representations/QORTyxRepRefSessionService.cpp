@@ -52,7 +52,12 @@ HRESULT QORTyxRepRefSessionService::CreateQORDataDocumentAndComputeSDProperties(
 
 HRESULT QORTyxRepRefSessionService::GetRepRefForDocument(QORDocument& document, QORBaseUnknown*& repRef)
 {
-    const QORTyxDocumentSD* const sd = QORTyxWDoc::GetDocumentSD(&document);
-    repRef = sd ? QORAddRefed(sd->GetComponentId().GetObjectInSession()) : nullptr;
+    repRef = QORAddRefed(FindRepRefForDocument(document));
     return repRef ? S_OK : E_FAIL;
+}
+
+QORBaseUnknown* QORTyxRepRefSessionService::FindRepRefForDocument(const QORDocument& document)
+{
+    const QORTyxDocumentSD* const sd = QORTyxWDoc::GetDocumentSD(&document);
+    return sd ? sd->GetComponentId().GetObjectInSession() : nullptr;
 }

@@ -18,4 +18,6 @@ public:
 
     /// With a reference for the caller. E_FAIL for a document without SD.
     HRESULT GetRepRefForDocument(QORDocument& document, QORBaseUnknown*& repRef);
+    /// The same, lent; null when there is none. Asks nothing of the session.
+    static QORBaseUnknown* FindRepRefForDocument(const QORDocument& document);
 };
