@@ -373,15 +373,6 @@ void QORDocumentEntity::ResetName(const QORLinkName& name)
     Refile();
 }
 
-void QORDocumentEntity::AddToSum(QORLinkCountKind kind, bool save, std::int64_t delta)
-{
-    std::int64_t& sum = m_sums[static_cast<int>(kind)][save];
-    sum += delta;
-    const std::int64_t largest =
-        save ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
-    QORLinkCounter::SetCount(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, largest)), kind, save);
-}
-
 bool QORDocumentEntity::MustSavePointed() const
 {
     return m_pointedToSave || GetSaveCount(Session) != 0 || GetSaveCount(Persistent) != 0;

@@ -5,6 +5,7 @@
 #include "varnholt/naming/link_table/QORLinkCounter.h"
 #include "varnholt/platform/object/QORRef.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class QORDocIdTable;
@@ -71,7 +72,12 @@ public:
     void ResetName(const QORLinkName& name);
 
     /// Mirrors a change of a symbol's count. A sum that its count cannot hold reads as the largest value.
-    void AddToSum(QORLinkCountKind kind, bool save, std::int64_t delta);
+    void AddToSum(QORLinkCountKind kind, bool save, std::int64_t delta)
+    {
+        std::int64_t& sum = m_sums[static_cast<int>(kind)][save];
+        sum += delta;
+        Store(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, Largest(save))), kind, save);
+    }
     void SetPointedToSave() { m_pointedToSave = true; }
     bool MustSavePointed() const;
 

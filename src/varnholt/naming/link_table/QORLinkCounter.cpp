@@ -19,16 +19,12 @@ bool QORLinkCounter::FitsSaveCount(std::int64_t value)
     return fits;
 }
 
-bool QORLinkCounter::IncCount(QORLinkCountKind kind, bool save, std::int32_t delta)
+bool QORLinkCounter::RefuseCount(std::int64_t value, bool save)
 {
-    const std::int64_t value = static_cast<std::int64_t>(GetCounter(kind, save)) + delta;
-    const bool fits = save ? FitsSaveCount(value) : std::in_range<std::int32_t>(value);
-    if (!fits || value < 0) {
-        Cancel();
-        return false;
-    }
-    QORLinkCounter::SetCount(static_cast<std::int32_t>(value), kind, save);
-    return true;
+    if (save)
+        FitsSaveCount(value);
+    Cancel();
+    return false;
 }
 
 void QORLinkCounter::SetCount(std::int32_t value, QORLinkCountKind kind, bool save)
@@ -41,26 +37,10 @@ void QORLinkCounter::SetCount(std::int32_t value, QORLinkCountKind kind, bool sa
     m_saveCounts[static_cast<int>(kind)] = static_cast<std::int16_t>(value);
 }
 
-void QORLinkCounter::StartTransaction()
+void QORLinkCounter::TellSessionChange()
 {
-    m_start = GetCount(QORLinkCountKind::Session) > 0 ? Start::InUse : Start::Unused;
-    OStartTransaction();
-}
-
-bool QORLinkCounter::TellsOnCommit() const
-{
-    const bool isInUse = GetCount(QORLinkCountKind::Session) > 0;
-    return (m_start == Start::Unused && isInUse) || (m_start == Start::InUse && !isInUse);
-}
-
-void QORLinkCounter::Commit()
-{
-    if (m_start == Start::Cancelled)
-        return;
-    const bool isInUse = GetCount(QORLinkCountKind::Session) > 0;
-    if (m_start == Start::Unused && isInUse)
+    if (m_start == Start::Unused)
         OnSessionValuate();
-    else if (m_start == Start::InUse && !isInUse)
+    else
         OnSessionRelease();
-    OCommit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 /// Which links are counted.
 enum class QORLinkCountKind {
@@ -30,17 +31,51 @@ public:
     /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled. A save count
     /// that would pass the largest 16-bit value goes to the integer-overflow handler, the first time only: past it,
     /// the count stays at that value while the links themselves are kept whole.
-    bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta);
+    bool IncCount(QORLinkCountKind kind, bool save, std::int32_t delta)
+    {
+        const std::int64_t value = std::int64_t{GetCounter(kind, save)} + delta;
+        if (value < 0 || value > Largest(save))
+            return RefuseCount(value, save);
+        Store(static_cast<std::int32_t>(value), kind, save);
+        return true;
+    }
     virtual void SetCount(std::int32_t value, QORLinkCountKind kind, bool save);
 
-    void StartTransaction();
+    void StartTransaction()
+    {
+        m_start = GetCount(QORLinkCountKind::Session) > 0 ? Start::InUse : Start::Unused;
+        OStartTransaction();
+    }
     /// Whether the commit will tell that the session count left 0 or came back to it.
-    bool TellsOnCommit() const;
-    void Commit();
+    bool TellsOnCommit() const
+    {
+        const bool isInUse = GetCount(QORLinkCountKind::Session) > 0;
+        return (m_start == Start::Unused && isInUse) || (m_start == Start::InUse && !isInUse);
+    }
+    void Commit()
+    {
+        if (m_start == Start::Cancelled)
+            return;
+        if (TellsOnCommit())
+            TellSessionChange();
+        OCommit();
+    }
     /// The commit will tell nothing. The counts stay as they are.
     void Cancel() { m_start = Start::Cancelled; }
 
 protected:
+    static constexpr std::int64_t Largest(bool save)
+    {
+        return save ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+    }
+    /// A value in range.
+    void Store(std::int32_t value, QORLinkCountKind kind, bool save)
+    {
+        if (save)
+            m_saveCounts[static_cast<int>(kind)] = static_cast<std::int16_t>(value);
+        else
+            m_counts[static_cast<int>(kind)] = value;
+    }
     virtual void OnSessionValuate() = 0;
     virtual void OnSessionRelease() = 0;
     virtual void OStartTransaction() {}
@@ -50,6 +85,9 @@ private:
     enum class Start : std::uint8_t { None, Unused, InUse, Cancelled };
 
     bool FitsSaveCount(std::int64_t value);
+    /// A value out of range: cancels, and reports a save count that overflows.
+    bool RefuseCount(std::int64_t value, bool save);
+    void TellSessionChange();
 
     std::int32_t m_counts[2] = {};
     std::int16_t m_saveCounts[2] = {};
