@@ -42,6 +42,22 @@ struct QORSysSetB::Several {
         return position ? *position : members.size();
     }
 
+    /// False for a member.
+    bool Insert(void* pointer)
+    {
+        if (index.empty()) {
+            if (std::ranges::find(members, pointer) != members.end())
+                return false;
+            Append(pointer);
+            return true;
+        }
+        members.push_back(pointer);
+        if (index.TryInsert(static_cast<std::uint32_t>(members.size() - 1)))
+            return true;
+        members.pop_back();
+        return false;
+    }
+
     void Append(void* pointer)
     {
         members.push_back(pointer);
@@ -112,17 +128,20 @@ void QORSysSetB::CheckNotLocked() const
 int QORSysSetB::Insert(void* pointer)
 {
     CheckNotLocked();
-    if (!pointer || Locate(pointer))
+    if (!pointer)
+        return 0;
+    if (m_several)
+        return m_several->Insert(pointer) ? 1 : 0;
+    if (pointer == m_single)
         return 0;
 
     if (m_single) {
         m_several = std::make_unique<Several>();
         m_several->Append(std::exchange(m_single, nullptr));
-    }
-    if (m_several)
         m_several->Append(pointer);
-    else
+    } else {
         m_single = pointer;
+    }
     return 1;
 }
 

@@ -35,11 +35,11 @@ public:
     /// False when it is there already.
     bool Insert(QORTyxLinkInterface* link)
     {
-        if (Contains(link))
-            return false;
         m_links.push_back(link);
-        m_index.Insert(static_cast<std::uint32_t>(m_links.size() - 1));
-        return true;
+        if (m_index.TryInsert(static_cast<std::uint32_t>(m_links.size() - 1)))
+            return true;
+        m_links.pop_back();
+        return false;
     }
 
     /// False when it is not there.

@@ -51,7 +51,9 @@ HRESULT PrefixPart(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::siz
         octets.clear();
         return E_FAIL;
     }
-    octets.insert(octets.begin(), head.size() + lengthWidth, 0);
+    // Within the room that the caller reserved, this moves the part once and allocates nothing.
+    octets.resize(size + head.size() + lengthWidth);
+    std::copy_backward(octets.begin(), octets.begin() + static_cast<std::ptrdiff_t>(size), octets.end());
     auto next = std::copy(head.begin(), head.end(), octets.begin());
     for (std::size_t i = 0; i < lengthWidth; ++i)
         *next++ = static_cast<std::uint8_t>(size >> 8 * i);
