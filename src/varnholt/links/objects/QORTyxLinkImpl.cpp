@@ -196,7 +196,8 @@ bool QORTyxLinkImpl::IsDocumentBeingRemoved() const
 
 bool QORTyxLinkImpl::IsImportLink() const
 {
-    return GetPointingLinkType() == QORTyxLinkPointingBehavior::kImportLink;
+    // As GetPointingLinkType, asking the behaviour only once.
+    return m_behavior && m_behavior->GetType() == QORTyxLinkPointingBehavior::kImportLink;
 }
 
 HRESULT QORTyxLinkImpl::GetDisplayName(QORUnicodeString& name) const

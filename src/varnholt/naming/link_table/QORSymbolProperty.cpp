@@ -226,22 +226,28 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
 // All the counts change or none does: a cancelled transaction tells nobody of those that did.
 bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity)
 {
-    const struct {
-        bool isConcerned;
+    struct Count {
         QORLinkCountKind kind;
         bool save;
-    } counts[] = {{persistent && save, Persistent, true},
-                  {persistent, Persistent, false},
-                  {session && save, Session, true},
-                  {session, Session, false}};
+    };
+    Count counts[4];
+    std::size_t concerned = 0;
+    if (persistent) {
+        if (save)
+            counts[concerned++] = {Persistent, true};
+        counts[concerned++] = {Persistent, false};
+    }
+    if (session) {
+        if (save)
+            counts[concerned++] = {Session, true};
+        counts[concerned++] = {Session, false};
+    }
 
-    for (const auto* count = counts; count != std::end(counts); ++count) {
-        if (!count->isConcerned || IncUnitCount(count->kind, count->save, delta, entity))
+    for (std::size_t done = 0; done < concerned; ++done) {
+        if (IncUnitCount(counts[done].kind, counts[done].save, delta, entity))
             continue;
-        while (count-- != counts) {
-            if (count->isConcerned)
-                IncUnitCount(count->kind, count->save, -delta, entity);
-        }
+        while (done-- > 0)
+            IncUnitCount(counts[done].kind, counts[done].save, -delta, entity);
         return false;
     }
     if (persistent || session)
