@@ -254,8 +254,9 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
 
 bool QORTyxLinkImpl::IsBoundWithoutFurtherWork() const
 {
+    // A bound solver is a static target.
     return !m_relation && m_voLegacy == QORTyxVOLegacy::VO_None && m_solver && !m_solver->IsULR()
-           && m_solver->GetStatus() == SolverStatus::Bound && !HasNoStaticTarget();
+           && m_solver->GetStatus() == SolverStatus::Bound;
 }
 
 bool QORTyxLinkImpl::ComputeResolution(const QORTyxLinkResolutionOptions* options)
