@@ -48,19 +48,6 @@ public:
     /// No entry may have the same pointer yet.
     void Insert(Entry entry) { InsertNew(entry); }
 
-    /// Inserts the entry unless one has the same pointer: then false, and no entry is added. Looks once.
-    bool TryInsert(Entry entry)
-    {
-        if (2 * (m_count + 1) > m_slots.size())
-            Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
-        Entry& slot = m_slots[SlotOf(m_keyOf(entry))];
-        if (slot != kFree)
-            return false;
-        slot = entry;
-        ++m_count;
-        return true;
-    }
-
     /// False when no entry has that pointer.
     bool Erase(const void* key)
     {

@@ -52,7 +52,7 @@ struct QORSysSetB::Several {
             return true;
         }
         members.push_back(pointer);
-        if (index.TryInsert(static_cast<std::uint32_t>(members.size() - 1)))
+        if (index.InsertNew(static_cast<std::uint32_t>(members.size() - 1)))
             return true;
         members.pop_back();
         return false;

@@ -142,7 +142,8 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
     if (link->m_relation || link->m_symbol)
         link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
     if (link->m_solver && link->NeedsOldRetrieveAll()) {
-        if (const bool isImport = link->IsImportLink(); !(isImport && link->m_solver->GetStatus() == QORLinkSolver::Status::Bound))
+        const bool isImport = link->IsImportLink();
+        if (!isImport || link->m_solver->GetStatus() != QORLinkSolver::Status::Bound)
             Retrieval::RegisterForOldRetrieveAll(*link, isImport);
     }
     link->m_factory.Register(std::move(made), context);

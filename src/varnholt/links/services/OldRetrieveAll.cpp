@@ -36,7 +36,7 @@ public:
     bool Insert(QORTyxLinkInterface* link)
     {
         m_links.push_back(link);
-        if (m_index.TryInsert(static_cast<std::uint32_t>(m_links.size() - 1)))
+        if (m_index.InsertNew(static_cast<std::uint32_t>(m_links.size() - 1)))
             return true;
         m_links.pop_back();
         return false;
