@@ -201,7 +201,7 @@ protected:
     void UpdateSymbolReference(QORLinkRefMode counts, short increment, QORSymbolProperty* symbol) const;
 
     QORTyxLinkFactory& m_factory;
-    HeldStamp m_stamp;
+    [[no_unique_address]] HeldStamp m_stamp;  ///< The members after it fill its padding.
     const unsigned m_id;
     LifeCycleState m_state = LifeCycleState::Valid;
     QORTyxVOLegacy m_voLegacy;
