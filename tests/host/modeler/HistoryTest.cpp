@@ -26,5 +26,41 @@ TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBefore
     EXPECT_EQ(kept.GetValue(), 3);
 }
 
+TEST_F(History, MarksADocumentModifiedByEachChangeUndoneOrRedoneAndCleanAgainAtItsSavedState)
+{
+    QORDocument* part = &NewDocument();
+    DataContainer* data = &AddData(*part, "data", "a");
+    const auto stateOf = [&] { return GetData(*part, "data") + (part->Dirty() ? " modified" : ""); };
+    const auto set = [&](const char* bytes) { return data->SetData(QORBinary(AsOctets(bytes))); };
+
+    for (const char* round : {"first session", "after a removal elsewhere", "next session"}) {
+        SCOPED_TRACE(round);
+        host::History history;
+        SaveAs(*part, "part.QORPart");
+        ASSERT_EQ(stateOf(), "a");
+        ASSERT_EQ(history.Begin("b"), S_OK);
+        ASSERT_EQ(set("b"), S_OK);
+        ASSERT_EQ(history.Begin("c"), S_OK);
+        ASSERT_EQ(set("c"), S_OK);
+        EXPECT_EQ(stateOf(), "c modified");
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(stateOf(), "b modified");
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(stateOf(), "a");
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(stateOf(), "b modified");
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(stateOf(), "a");
+
+        if (round == std::string_view("first session")) {
+            ASSERT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
+        } else {
+            RestartSession();
+            part = &NewDocument();
+            data = &AddData(*part, "data", "a");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -67,8 +67,22 @@ TEST_F(Recorders, AKeptRecordAnswersAsAFreshRecorderDoesWhateverHappensToTheRegi
     EXPECT_EQ(recordBoth("once the record has left"), E_UNEXPECTED);
     ASSERT_EQ(Manager().RegisterContainerInUndoRedoEngine(*m_document, *m_container), S_OK);
     EXPECT_EQ(recordBoth("with a new record"), S_OK);
+    ASSERT_EQ(Manager().EndSessionUndo(), S_OK);
+    EXPECT_EQ(recordBoth("once undo has ended"), E_ACCESSDENIED);
+    ASSERT_EQ(Manager().StartSessionUndo(), S_OK);
+    EXPECT_EQ(recordBoth("once it has started again"), S_OK);
     ASSERT_EQ(QORTyxSessionRecorder::DisableRecordOnContainer(m_container), S_OK);
     EXPECT_EQ(recordBoth("on the same record, which records no more"), E_ACCESSDENIED);
+
+    // The manager that found the record lives on through the test's reference, but its records are gone.
+    RestartSession();
+    m_document = &NewDocument();
+    m_container = &AddData(*m_document, "sum", "");
+    EXPECT_EQ(recordBoth("for a container of the next session"), S_OK);
+    ASSERT_EQ(QORDocumentServices::Remove(*m_document), S_OK);
+    m_document = &NewDocument();
+    m_container = &AddData(*m_document, "sum", "");
+    EXPECT_EQ(recordBoth("for a container of a document made after a removal"), S_OK);
 }
 
 TEST_F(Recorders, AnUndoPastASaveLeavesSomethingToSaveAndARedoBackToItNothing)

@@ -39,7 +39,7 @@ public:
     bool IsNull() const override { return m_removed; }
 
     void SetDocument(QORDocument* document) override { m_document = document; }
-    /// That of the root above, which no container of the tree answers otherwise.
+    /// The document of the tree's root, the one container that is given it.
     QORDocument* GetDocument() final;
     QORITyxPlug_var GetParent() override { return m_parent; }
     std::vector<QORITyxPlug_var> GetSubContainers() override { return {m_children.begin(), m_children.end()}; }

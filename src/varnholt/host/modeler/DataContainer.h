@@ -76,7 +76,7 @@ public:
         HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
     };
 
-    /// A caller's exchange, run in place until a memento needs it; from then on the memento's copy is the one.
+    /// A caller's exchange, run in place until a memento needs it; from then on it runs in the memento, which took it.
     class PendingExchange {
     public:
         using Run = void (*)(void* callable);

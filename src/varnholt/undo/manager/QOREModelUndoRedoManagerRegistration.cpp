@@ -6,11 +6,20 @@
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
 
+#include <atomic>
 #include <utility>
 
 using enum UndoRedoDocument::State;
 
 namespace {
+
+/// The container records that have left any manager: while the count stays, a record that was found is still there.
+std::atomic<std::uint64_t> g_removedContainerRecords{0};
+
+void CountRemoval()
+{
+    g_removedContainerRecords.fetch_add(1, std::memory_order_relaxed);
+}
 
 /// What a container gets for being registered in a document of that state.
 std::uint32_t FlagsForContainerOf(const UndoRedoDocument& document)
@@ -50,15 +59,6 @@ UndoRedoDocument* QOREModelUndoRedoManager::LocateDocumentInUndoRedoEngine(const
     const auto* const record = m_documents.Locate(document);
     return record ? record->Get() : nullptr;
 }
-
-namespace {
-std::atomic<std::uint64_t> g_removedContainerRecords{0};
-
-void CountRemoval()
-{
-    g_removedContainerRecords.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
 
 std::uint64_t QOREModelUndoRedoManager::CountRemovedContainerRecords()
 {

@@ -53,10 +53,8 @@ public:
 private:
     /// For a recorder that holds nothing yet.
     void InitForContainer(QORBaseUnknown* container);
-    /// `record` may be null; `document` is the record's.
+    /// `record` may be null; `document` is the record's, or null to be sought through the record.
     void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document);
-    /// For a recorder that holds no record yet.
-    void SetUp(const QOREModelUndoRedoManager& manager, UndoRedoContainer& record, QORDocument* document);
     void ChooseMode(const QOREModelUndoRedoManager& manager);
     void TraceInitialisation() const;
 
