@@ -1,14 +1,19 @@
 #include "links/LinkTest.h"
 #include "support/RepositoryTest.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/links/universal/OlderUniversalLinks.h"
 #include "varnholt/links/universal/QORTyxTarvUniversalLink.h"
 #include "varnholt/links/universal/UniversalLinks.h"
 #include "varnholt/naming/path_objects/QORTyxVOUpdateFlavour.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/components/PLMIContextualLink.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
+#include "varnholt/platform/object/Registration.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
+#include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
 
 namespace varnholt::test {
 namespace {
@@ -178,6 +183,46 @@ TEST_F(UniversalLink, APartIntentPrefixesItsIdentifierWithAPath)
     expected.DefineComplex(path);
     EXPECT_EQ(empty->GetTargetPLMID(), expected);
     EXPECT_TRUE(empty->IsEmpty());
+}
+
+/// Makes a feature a local copy of another one, which it then stands for as a target once contextual links are
+/// absorbed. The original is a copy of nothing.
+class CopyOfAFeature final : public PLMIContextualLink {
+    QOR_CLASS(CopyOfAFeature, PLMIContextualLink);
+
+public:
+    static inline QORBaseUnknown* original = nullptr;
+
+    HRESULT GetDescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    {
+        if (GetImpl() == original)
+            return E_FAIL;
+        descriptor = QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{original});
+        return S_OK;
+    }
+};
+
+TEST_F(UniversalLink, OfAnObjectFollowsWhatItsClassAnswersSinceTheObjectWasLinked)
+{
+    const auto convert = [](Feature* target) {
+        return QORTyxVOServices::ConvertToUniversalLink(*QORILinkableObject_var(target));
+    };
+    QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption_CtxLink);
+    QORPLMIdentificationAccessToolbox::ForceActivation(QORTyxLinkToolbox::PLO_Absorption_CtxLink,
+                                                       QORPLMIdentificationAccessToolbox::kLinkSwitches);
+    EXPECT_EQ(TargetName(*Point(NewSource("before"), m_first).link), "first");
+    const QORTyxUniversalLinkImpl::Ref before = convert(m_first);
+    EXPECT_EQ(Resolved(*before), m_first);
+
+    // The features are made copies after the first link to one of them: what was made of it stays, the next links go
+    // to what the copy stands for.
+    CopyOfAFeature::original = m_second;
+    QORFillDictionary::RegisterExtension<CopyOfAFeature, PLMIContextualLink>(Feature::ClassName());
+    EXPECT_EQ(Resolved(*before), m_first);
+    EXPECT_EQ(Resolved(*convert(m_first)), m_second);
+    EXPECT_EQ(Resolved(*convert(m_second)), m_second);
+    EXPECT_EQ(TargetName(*Point(NewSource("after"), m_first).link), "second");
+    EXPECT_EQ(TargetName(*Point(NewSource("other"), &AddFeature(*m_part, "third")).link), "second");
 }
 
 class ContextualTarget : public RepositoryTest {

@@ -21,6 +21,7 @@
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
+#include "varnholt/virtual_objects/descriptors/TargetFaces.h"
 #include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
 #include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
 
@@ -57,10 +58,10 @@ HRESULT CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source)
     return QORTyxLinkFactory::CreateTicketInPointingDocument(target, source) ? S_OK : E_FAIL;
 }
 
-bool CheckVirtualTarget(QORILinkableObject& target)
+bool CheckVirtualTarget(QORILinkableObject& target, const varnholt::TargetFaces& faces)
 {
-    if (!QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::CheckVO_SetLink) || !QORITyxVOLifeCycle_var(&target)
-        || !QORIVO_var(&target))
+    if (!faces.voLifeCycle || !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::CheckVO_SetLink)
+        || !QORITyxVOLifeCycle_var(&target) || !QORIVO_var(&target))
         return true;
     QORListValQORBaseUnknown_var path;
     QORPrivateServicesForVO::GetListForVOWithULRResult(&target, path);
@@ -121,9 +122,10 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
         ReportMissingTarget(source);
         return E_INVALIDARG;
     }
-    if (!CheckVirtualTarget(*target))
+    const varnholt::TargetFaces faces = varnholt::TargetFaces::Of(*target);
+    if (!CheckVirtualTarget(*target, faces))
         return E_FAIL;
-    const QORTyxUniversalLinkImpl::Ref universalLink = QORTyxVOServices::ConvertToUniversalLink(*target);
+    const QORTyxUniversalLinkImpl::Ref universalLink = QORTyxVOServices::ConvertToUniversalLink(*target, faces);
     return universalLink ? CreateLink(*universalLink, source) : ReportAssertion(varnholt::kOlderBindingIsClosed);
 }
 

@@ -112,13 +112,14 @@ Link::Ref Link::CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& dele
     return solver ? QORMakeRef<QORTyxUniversalLinkIntent>(solver) : nullptr;
 }
 
-Link::Ref Link::CreateFromLinkableObject(QORILinkableObject& object, QORITyxProxySpecifications* specifications)
+Link::Ref Link::CreateFromLinkableObject(QORILinkableObject& object, QORITyxProxySpecifications* specifications,
+                                         bool mayBeSnapshot)
 {
     using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
     if (Descriptor::GetPLMCell(object))
         return QORMakeRef<QORTyxUniversalLinkPLMV2>(QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{object.GetImpl()}),
                                                     nullptr, specifications);
-    if (const auto* snapshot = varnholt::SysDynamicCast<QORTyxVOSnapshot>(&object)) {
+    if (const auto* snapshot = mayBeSnapshot ? varnholt::SysDynamicCast<QORTyxVOSnapshot>(&object) : nullptr) {
         Ref link;
         CreateFromDescriptor(&snapshot->GetDescriptor(), nullptr, specifications, nullptr, link);
         return link;

@@ -44,9 +44,11 @@ public:
                                              const QORTyxSynchroAttributes& attributes, bool towardDocument);
     /// The function call that an object stands for; null when its factory is missing or fails.
     static Ref CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& delegate);
-    /// Through components when the object lies in one or is a virtual object, else toward its document.
+    /// Through components when the object lies in one or is a virtual object, else toward its document. A caller that
+    /// knows the object to be no snapshot says so, and spares asking.
     static Ref CreateFromLinkableObject(QORILinkableObject& object,
-                                        QORITyxProxySpecifications* specifications = nullptr);
+                                        QORITyxProxySpecifications* specifications = nullptr,
+                                        bool mayBeSnapshot = true);
     /// See `QORTyxTarvUniversalLink::Create`. Without a flavour the link is locked until a link object is made of it.
     static HRESULT CreateFromDescriptor(const PLMITyxVirtualObjectDescriptor_var& descriptor, QORITyxFunction* function,
                                         QORITyxProxySpecifications* specifications,

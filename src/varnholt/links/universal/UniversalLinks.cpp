@@ -1,6 +1,7 @@
 #include "varnholt/links/universal/UniversalLinks.h"
 
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
@@ -261,6 +262,8 @@ HRESULT QORTyxUniversalLinkPLMV2::GetVODescriptor(PLMITyxVirtualObjectDescriptor
     descriptor = DescribeResultTarget();
     return S_OK;
 }
+
+VARNHOLT_DEFINE_POOLED(QORTyxUniversalLinkTowardDocumentV2);
 
 QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object,
                                                                          QORITyxProxySpecifications* specifications)

@@ -2,6 +2,7 @@
 
 // The kinds of universal link. Callers make them through QORTyxTarvUniversalLink and QORTyxUniversalLinkImpl.
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/functions/QORITyxProxy.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
@@ -94,6 +95,8 @@ private:
 /// To an object of a document that lies in no component.
 class QORTyxUniversalLinkTowardDocumentV2 final : public QORTyxUniversalLinkV2 {
     QOR_CLASS(QORTyxUniversalLinkTowardDocumentV2, QORTyxUniversalLinkImpl);
+    // Making a link to an object makes one of these and drops it at once.
+    VARNHOLT_POOLED;
 
 public:
     QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object, QORITyxProxySpecifications* specifications);

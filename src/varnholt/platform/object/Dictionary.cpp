@@ -63,6 +63,11 @@ QORAnswerFunction Dictionary::Find(const QORMetaClass& type, const QORMetaClass&
     return table->slots[table->Position(interfaceId)].answer;
 }
 
+std::uint64_t Dictionary::Generation()
+{
+    return generation.load(std::memory_order_acquire);
+}
+
 const QueryTable& Dictionary::BuildTable(const QORMetaClass& type, const QORMetaClass& compiled)
 {
     const std::lock_guard lock(m_mutex);

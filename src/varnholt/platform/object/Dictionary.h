@@ -13,8 +13,8 @@
 
 namespace varnholt {
 
-/// Every description and every row of the process. Only the object model uses it directly: classes enter it through
-/// Registration.h and are found through QueryInterface.
+/// Every description and every row of the process. Only the object model, and what keeps answers about whole classes,
+/// use it directly: classes enter it through Registration.h and are found through QueryInterface.
 ///
 /// A name may be mentioned before it is defined, so the order in which libraries and sources register is of no
 /// consequence. Queries take no lock: each reads a table that is built once for a type and replaced when a row arrives.
@@ -26,6 +26,9 @@ public:
 
     /// What answers an interface for an object of late type `type` and C++ class `compiled`, or null.
     static QORAnswerFunction Find(const QORMetaClass& type, const QORMetaClass& compiled, const IID& interfaceId);
+    /// Goes up whenever the answer to some query may have changed: what is kept of earlier answers holds as long as
+    /// this stays the same.
+    static std::uint64_t Generation();
 
     QORMetaClass* DefineClass(std::string_view name, const IID& id, QORClassKind kind, const QORMetaClass* base);
     /// Leaves a name that is already defined as it is, and refuses a type that would be its own ancestor.

@@ -287,7 +287,8 @@ QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object, QORILinkableObject
     if (const QORTyxDocumentSD* stream = QORTyxWDoc::GetDocumentSD(document))
         return stream->GetComponentId();
     const QORITyxComponentObject_var inComponent(object);
-    return varnholt::ComponentIdOf((inComponent ? ComponentAround(*inComponent) : ComponentAround(document)).Get());
+    const QORIComponent_var around = inComponent ? ComponentAround(*inComponent) : ComponentAround(document);
+    return around ? varnholt::ComponentIdOf(around.Get()) : QORComponentId();
 }
 
 Descriptor::Ref Descriptor::GetVirtualObjectReady(const Descriptor& descriptor)

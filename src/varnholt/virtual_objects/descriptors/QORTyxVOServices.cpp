@@ -12,6 +12,7 @@
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/RefusedCasts.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
+#include "varnholt/virtual_objects/descriptors/TargetFaces.h"
 #include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
 
 using varnholt::OwnerOf;
@@ -31,8 +32,10 @@ bool AbsorbsContextualLinks()
     return QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLO_Absorption_CtxLink);
 }
 
-const Descriptor* DescriptorOfSnapshot(QORBaseUnknown& object)
+const Descriptor* DescriptorOfSnapshot(QORBaseUnknown& object, const varnholt::TargetFaces& faces)
 {
+    if (!faces.snapshot)
+        return nullptr;
     if (const auto* snapshot = varnholt::DynamicCast<QORTyxVOSnapshot>(&object); snapshot && AbsorbsPaths())
         return &snapshot->GetDescriptor();
     if (const auto* snapshot = varnholt::DynamicCast<QORTyxCtxSnapshot>(&object); snapshot && AbsorbsContextualLinks())
@@ -40,10 +43,11 @@ const Descriptor* DescriptorOfSnapshot(QORBaseUnknown& object)
     return nullptr;
 }
 
-QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, QORTyxVOServices::Exclusions exclusions)
+QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, const varnholt::TargetFaces& faces,
+                                QORTyxVOServices::Exclusions exclusions)
 {
     QORListPtrQORBaseUnknown path;
-    if (!exclusions.noVOPath && QORITyxVirtualObject_var(&object) && QORIVO_var(&object))
+    if (!exclusions.noVOPath && faces.virtualObject && QORITyxVirtualObject_var(&object) && QORIVO_var(&object))
         QORPrivateServicesForVO::GetListForVO(&object, path);
     else if (!exclusions.voAndContextualLinkOnly && (Descriptor::GetPLMCell(&object) || QORITyxProxy_var(&object)))
         path.Append(&object);
@@ -151,6 +155,27 @@ HRESULT CheckResultAsTarget(const PathEnd& end, QORTyxULRForPLO& result, QORTyxV
     return resultTarget ? CheckTarget(end, *resultTarget) : E_FAIL;
 }
 
+/// The faces are those of the implementation, or of an object whose implementation it is.
+HRESULT DescriptorOf(QORBaseUnknown& implementation, const varnholt::TargetFaces& faces,
+                     QORTyxVOServices::Exclusions exclusions, PLMITyxVirtualObjectDescriptor_var& descriptor)
+{
+    const PLMIContextualLink_var contextualLink(exclusions.noContextualLink || !faces.contextualLink ? nullptr
+                                                                                                     : &implementation);
+    if (const Descriptor* ofSnapshot = DescriptorOfSnapshot(implementation, faces))
+        descriptor = QORMakeRef<Descriptor>(*ofSnapshot);
+    else if (contextualLink)
+        contextualLink->GetDescriptor(descriptor);
+    else if (const QORListPtrQORBaseUnknown path = PathOf(implementation, faces, exclusions); !path.IsEmpty())
+        descriptor = Descriptor::FromList(path);  // a modeler's path of features is linked by its own name
+    return descriptor ? S_OK : E_FAIL;
+}
+
+/// The exclusions of the named forms: what the feature switches leave out.
+QORTyxVOServices::Exclusions ExclusionsBySwitches(bool voAndContextualLinkOnly)
+{
+    return {!AbsorbsPaths(), !AbsorbsContextualLinks(), voAndContextualLinkOnly};
+}
+
 }  // namespace
 
 HRESULT QORTyxVOServices::GetVODescriptor(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor,
@@ -158,29 +183,21 @@ HRESULT QORTyxVOServices::GetVODescriptor(QORBaseUnknown* object, PLMITyxVirtual
 {
     if (!object || descriptor)
         return E_INVALIDARG;
-
     QORBaseUnknown& implementation = *object->GetImpl();
-    const PLMIContextualLink_var contextualLink(exclusions.noContextualLink ? nullptr : &implementation);
-    if (const Descriptor* ofSnapshot = DescriptorOfSnapshot(implementation))
-        descriptor = QORMakeRef<Descriptor>(*ofSnapshot);
-    else if (contextualLink)
-        contextualLink->GetDescriptor(descriptor);
-    else if (const QORListPtrQORBaseUnknown path = PathOf(implementation, exclusions); !path.IsEmpty())
-        descriptor = Descriptor::FromList(path);  // a modeler's path of features is linked by its own name
-    return descriptor ? S_OK : E_FAIL;
+    return DescriptorOf(implementation, varnholt::TargetFaces::Of(implementation), exclusions, descriptor);
 }
 
 HRESULT QORTyxVOServices::GetVODescriptor_FullIfActivated(QORBaseUnknown* object,
                                                           PLMITyxVirtualObjectDescriptor_var& descriptor)
 {
-    return GetVODescriptor(object, descriptor, {!AbsorbsPaths(), !AbsorbsContextualLinks(), false});
+    return GetVODescriptor(object, descriptor, ExclusionsBySwitches(false));
 }
 
 HRESULT
 QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(QORBaseUnknown* object,
                                                                     PLMITyxVirtualObjectDescriptor_var& descriptor)
 {
-    return GetVODescriptor(object, descriptor, {!AbsorbsPaths(), !AbsorbsContextualLinks(), true});
+    return GetVODescriptor(object, descriptor, ExclusionsBySwitches(true));
 }
 
 HRESULT QORTyxVOServices::GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDescriptor_var& descriptor,
@@ -192,8 +209,16 @@ HRESULT QORTyxVOServices::GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDesc
 
 QORTyxUniversalLinkImpl::Ref QORTyxVOServices::ConvertToUniversalLink(QORILinkableObject& object)
 {
+    return ConvertToUniversalLink(object, varnholt::TargetFaces::Of(object));
+}
+
+QORTyxUniversalLinkImpl::Ref QORTyxVOServices::ConvertToUniversalLink(QORILinkableObject& object,
+                                                                      const varnholt::TargetFaces& faces)
+{
+    if (!faces.MayHaveDescriptor())
+        return QORTyxUniversalLinkImpl::CreateFromLinkableObject(object, nullptr, faces.snapshot);
     PLMITyxVirtualObjectDescriptor_var descriptor;
-    if (FAILED(GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(&object, descriptor)))
+    if (FAILED(DescriptorOf(*object.GetImpl(), faces, ExclusionsBySwitches(true), descriptor)))
         return QORTyxUniversalLinkImpl::CreateFromLinkableObject(object);
     QORITyxUniversalLink_var link;
     QORTyxTarvUniversalLink::CreateV2(descriptor, link.Out());

@@ -6,6 +6,9 @@
 
 QOR_HANDLE(QORITyxUniversalLink);
 class QORTyxUniversalLinkImpl;
+namespace varnholt {
+struct TargetFaces;
+}
 
 /// Handles virtual objects without regard to their generation.
 class QORTyxVOServices {
@@ -30,8 +33,10 @@ public:
                                                                      PLMITyxVirtualObjectDescriptor_var& descriptor);
     static HRESULT GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDescriptor_var& descriptor,
                                            QORILinkableObject*& snapshot);
-    /// Empty when none can be made.
+    /// Empty when none can be made. The faces, when given, are those of the object (`varnholt::TargetFaces::Of`).
     static QORRef<QORTyxUniversalLinkImpl> ConvertToUniversalLink(QORILinkableObject& object);
+    static QORRef<QORTyxUniversalLinkImpl> ConvertToUniversalLink(QORILinkableObject& object,
+                                                                  const varnholt::TargetFaces& faces);
 
     /// The outputs must be empty on entry, and stay so on failure.
     static HRESULT SplitListForVODescOrVO(const QORListPtrQORBaseUnknown& objects,
