@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -395,6 +396,28 @@ TEST_F(UpdateStamp, IsExchangedAndResetBySaving)
     Stamps::DeactivateUpdateStampStorage(document);
     EXPECT_EQ(Stamps::TouchUpdateStamp(document, touched), S_FALSE);
     EXPECT_EQ(touched, 0);
+}
+
+TEST_F(UpdateStamp, RefusesEveryTouchWhileItsDocumentIsBeingRemoved)
+{
+    QORDocument* document = Make("p");
+    QOREventSubscriber listener;
+    std::vector<HRESULT> touches;
+    std::uint32_t stampWhileGoing = 9;
+    listener.AddCallback(session, QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) {
+        unsigned char touched = 2;
+        std::uint32_t previous = 0;
+        touches = {Stamps::TouchNonUndoableUpdateStamp(document), Stamps::TouchUpdateStamp(document, touched),
+                   Stamps::TouchUpdateStamp(document, previous)};
+        stampWhileGoing = document->GetPrivateData()->GetUpdateStamp();
+    });
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
+
+    document->remove();
+    EXPECT_EQ(touches, (std::vector<HRESULT>{E_FAIL, E_FAIL, E_FAIL}));
+    EXPECT_EQ(stampWhileGoing, 1u);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), E_FAIL);
+    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(nullptr), E_FAIL);
 }
 
 TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)

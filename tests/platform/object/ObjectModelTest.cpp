@@ -6,6 +6,11 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class ICounter : public QORBaseUnknown {
@@ -61,6 +66,11 @@ QOR_ALSO_EXTENDS(CircleExtension, "NotDefinedAnywhere");
 QOR_ANSWERS(CircleExtension, ILabel);
 QOR_ANSWERS(CircleExtension, ICounter);
 
+/// Described only by the test that asks for it from several threads at once.
+class Ellipse : public Shape {
+    QOR_CLASS(Ellipse, Shape);
+};
+
 class CircleFactory : public QORBaseUnknown {
     QOR_CLASS(CircleFactory, QORBaseUnknown);
 
@@ -84,6 +94,46 @@ TEST(Query, FindsTheNearestAnswerByIdentifierAndByName)
 
     EXPECT_EQ(QORBaseUnknown_var::Adopt(circle->QueryInterface("ICounter")).Get(), ICounter_var(circle).Get());
     EXPECT_EQ(circle->QueryInterface("INeverHeardOf"), nullptr);
+}
+
+TEST(Query, TellsIdentifiersApartByEachOfTheirParts)
+{
+    const auto circle = QORMakeRef<Circle>();
+    const IID answered = ILabel::ClassId();
+    const auto changed = [&](auto change) {
+        IID id = answered;
+        change(id);
+        return id;
+    };
+    const std::array<IID, 4> neighbours = {
+        changed([](IID& id) { id.Data1 ^= 1; }), changed([](IID& id) { id.Data2 ^= 1; }),
+        changed([](IID& id) { id.Data3 ^= 1; }), changed([](IID& id) { id.Data4.back() ^= 1; })};
+    for (const IID& neighbour : neighbours) {
+        EXPECT_NE(neighbour, answered);
+        void* answer = &answer;
+        EXPECT_EQ(circle->QueryInterface(neighbour, &answer), E_NOINTERFACE);
+        EXPECT_EQ(answer, nullptr);
+    }
+    EXPECT_TRUE(ILabel_var(circle));
+}
+
+TEST(MetaClass, IsTheSameDescriptionForThreadsThatFirstAskAtOnce)
+{
+    ASSERT_EQ(QueryMetaObject("Ellipse"), nullptr);
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<const QORMetaClass*> seen(kThreads);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[i] = QORMakeRef<Ellipse>()->GetCompiledClass();
+        });
+    }
+    threads.clear();
+    EXPECT_THAT(seen, testing::Each(QueryMetaObject("Ellipse")));
+    EXPECT_EQ(Ellipse::MetaObject()->GetParent(), Shape::MetaObject());
+    EXPECT_TRUE(ILabel_var(QORMakeRef<Ellipse>()));
 }
 
 TEST(Query, SeesARowThatArrivesAfterTheFirstQuery)

@@ -40,6 +40,13 @@ public:
     }
 };
 
+/// Out of line: the undo engine's own touches, one or two for each recorded change, record nothing.
+[[gnu::noinline]] void RecordStampMemento(QORITyxPlug* rootContainer)
+{
+    QORTyxMementoId id;
+    QORTyxSessionRecorder(rootContainer).RecordMemento(QORTyxDocUpdateStampMementoFactory(), id);
+}
+
 QORDocumentPrivateData* LiveDataOf(QORDocument* document)
 {
     return document && !document->IsNull() ? document->GetPrivateData() : nullptr;
@@ -60,17 +67,16 @@ bool HasOlderGenerationLateType(const QORTyxDocumentSD& descriptor)
 
 HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recordForUndo)
 {
-    if (m_document->IsNull() || m_document->IsUnderRemove())
+    // This data is the document's own, so its flag says whether the document is under removal.
+    if (m_document->IsNull() || Has(Flag::UnderRemove))
         return E_FAIL;
     if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
         return S_FALSE;
 
     if (m_streamDescriptor && HasOlderGenerationLateType(*m_streamDescriptor))
         QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
-    if (recordForUndo && m_rootContainer) {
-        QORTyxMementoId id;
-        QORTyxSessionRecorder(m_rootContainer.Get()).RecordMemento(QORTyxDocUpdateStampMementoFactory(), id);
-    }
+    if (recordForUndo && m_rootContainer)
+        RecordStampMemento(m_rootContainer.Get());
     ++m_updateStamp;
     if (m_streamDescriptor)
         m_streamDescriptor->MarkSDAsModifiedSinceLastStreamOperation(descriptorFlag);
@@ -126,7 +132,8 @@ HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, st
 
 HRESULT QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag)
 {
-    QORDocumentPrivateData* data = LiveDataOf(document);
+    // The touch itself asks whether the document is alive.
+    QORDocumentPrivateData* data = document ? document->GetPrivateData() : nullptr;
     return data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,7 +40,14 @@ struct GUID {
         return FromHalves(high, hash(high));
     }
 
-    friend constexpr bool operator==(const GUID&, const GUID&) = default;
+    /// Compares the two halves as words: identifiers are compared on every query of an interface.
+    friend constexpr bool operator==(const GUID& a, const GUID& b)
+    {
+        const auto halves = [](const GUID& guid) { return std::bit_cast<std::array<std::uint64_t, 2>>(guid); };
+        const std::array<std::uint64_t, 2> x = halves(a);
+        const std::array<std::uint64_t, 2> y = halves(b);
+        return x[0] == y[0] && x[1] == y[1];
+    }
 
 private:
     static constexpr GUID FromHalves(std::uint64_t high, std::uint64_t low)
@@ -60,5 +68,10 @@ inline constexpr IID IID_IUnknown = IID::FromText("{00000000-0000-0000-C000-0000
 
 template <>
 struct std::hash<GUID> {
-    std::size_t operator()(const GUID& guid) const noexcept { return guid.Data1 ^ guid.Data4.back(); }
+    /// Mixes both halves, so that the low bits that a table of a power-of-two size keeps spread well.
+    std::size_t operator()(const GUID& guid) const noexcept
+    {
+        const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(guid);
+        return static_cast<std::size_t>(((halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15) >> 32);
+    }
 };

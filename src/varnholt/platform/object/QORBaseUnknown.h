@@ -135,16 +135,29 @@ public:                                                                         
     }                                                                                                                  \
     static QORMetaClass* MetaObject()                                                                                  \
     {                                                                                                                  \
-        static_assert(std::is_base_of_v<Base, Name>);                                                                  \
-        static QORMetaClass* const meta = fct_RetrieveMetaObject(#Name, ClassId(), kind, Base::MetaObject());          \
-        return meta;                                                                                                   \
+        QORMetaClass* const known = DescriptionSlot_().load(std::memory_order_acquire);                                \
+        return known ? known : DescribeClass_();                                                                       \
     }                                                                                                                  \
     const QORMetaClass* GetCompiledClass() const override                                                              \
     {                                                                                                                  \
         return MetaObject();                                                                                           \
     }                                                                                                                  \
                                                                                                                        \
-private:
+private:                                                                                                               \
+    /* Constant-initialised, so that asking for the description once it is made takes no guard. Two threads that */    \
+    /* describe the class at once are given the same description. */                                                   \
+    static std::atomic<QORMetaClass*>& DescriptionSlot_()                                                              \
+    {                                                                                                                  \
+        static constinit std::atomic<QORMetaClass*> slot = nullptr;                                                    \
+        return slot;                                                                                                   \
+    }                                                                                                                  \
+    [[gnu::cold, gnu::noinline]] static QORMetaClass* DescribeClass_()                                                 \
+    {                                                                                                                  \
+        static_assert(std::is_base_of_v<Base, Name>);                                                                  \
+        QORMetaClass* const meta = fct_RetrieveMetaObject(#Name, ClassId(), kind, Base::MetaObject());                 \
+        DescriptionSlot_().store(meta, std::memory_order_release);                                                     \
+        return meta;                                                                                                   \
+    }
 
 #define QOR_DESCRIBE_INTERFACE_(Name, Base, id)                                                                        \
     QOR_DESCRIBE_(Name, Base, QORClassKind::Interface, id)                                                             \
