@@ -508,6 +508,25 @@ TEST_F(SymbolicLink, WhatARenamedObjectsFirstLinkHoldsMayOutliveTheLinkAndTheSes
     handler.Reset();
 }
 
+TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentLetsGoWhenTheSessionEnds)
+{
+    QORDocument* other = &NewDocument();
+    Node* child = Add("s", Add("root"));
+    QORLinkSolver_var told = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
+
+    child->father = AddIn(other, "other");
+    child->document = other;
+    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    EXPECT_EQ(told->GetSymbolicLink(), QORSymbolicLink::Locate(child));
+
+    // The document that the binder was bound into goes first; the binder is told when the renamed link goes after.
+    RestartSession();
+    m_nodes.clear();
+    EXPECT_EQ(told->GetStatus(), QORLinkSolver::Status::NotBound);
+    EXPECT_EQ(told->GetSymbolicLink(), nullptr);
+    told.Reset();
+}
+
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.
 struct OwnAllocation : QORTyxUnknown {
     static void* operator new(std::size_t size)

@@ -84,7 +84,9 @@ QORRef<QORDocumentEntity> QORDocumentEntity::Unshared()
 {
     if (!m_sharedFor)
         return QORRef(this);
-    if (QORDocument* document = m_identity->GetDocument())
+    // A document that is being removed lets go of its data before the last links into it go: the copy then names it
+    // by its identifier, as one that went back to it would.
+    if (QORDocument* document = m_identity->GetDocument(); document && document->GetPrivateData() == m_identity.Get())
         return QORMakeRef<QORDocumentEntity>(*document);
     QORRef<QORIDocId> docId;
     if (FAILED(m_identity->GetDocId(&docId.Out())) || !docId)
