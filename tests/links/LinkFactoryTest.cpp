@@ -1,10 +1,12 @@
 #include "LinkTest.h"
+#include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/objects/QORTyxLinkSynchroMemento.h"
 #include "varnholt/links/services/QORTyxInverseLinksOnVOIterator.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/naming/services/QORTyxLifeCyclePointedObject.h"
+#include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/undo/recording/QORTyxSessionUndoContext.h"
 
 namespace varnholt::test {
@@ -223,6 +225,18 @@ TEST_F(LinkFactoryTest, ASynchroMementoSwapsTheStampEachTimeUntilItsLinkIsGone)
 
     link.Remove();
     EXPECT_EQ(memento->Redo(context, error), E_UNEXPECTED);
+}
+
+TEST_F(LinkFactoryTest, ANewLinkTakesTheUnsynchronisedStampThatTheSwitchGivesWhenItIsMade)
+{
+    QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Ticket_RealUnsynchroAtCreate);
+    for (const bool real : {true, false, true}) {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("Ticket_RealUnsynchroAtCreate", real);
+        QORTyxSynchroStamp expected;
+        QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(expected.version, expected.value);
+        EXPECT_EQ(expected.version.IsUnset(), real);
+        EXPECT_EQ(PointAt(m_first).GetSynchroStamp(), expected) << "switch " << real;
+    }
 }
 
 TEST_F(LinkFactoryTest, ASourceIteratorReportsAFilterBeyondTheLinkTypeAndStillWalks)

@@ -9,6 +9,7 @@
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 
@@ -25,21 +26,18 @@ QORTyxLinkSource& LoadedSource(const QORTyxLinkInterface& link, const char* reas
     return *link.GetSource();
 }
 
-QORTyxSynchroStamp MakeUnsynchronized()
-{
-    QORTyxSynchroStamp stamp;
-    QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(stamp.version, stamp.value);
-    return stamp;
-}
-
-/// The stamps that links share: those of new links, with and without a version, and that of restored links.
+/// The stamps that links share: those of new links, with the compatibility version and without a version, and that of
+/// restored links.
 const std::array<const QORTyxSynchroStamp*, 3>& SharedStamps()
 {
     // Never destroyed: links that outlive main still hold them.
     static const std::array<const QORTyxSynchroStamp*, 3> stamps = [] {
-        const QORTyxSynchroStamp unsynchronized = MakeUnsynchronized();
+        QORTyxSynchroStamp unsynchronized;
+        QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(unsynchronized.version, unsynchronized.value);
         return std::array<const QORTyxSynchroStamp*, 3>{
-            new QORTyxSynchroStamp(unsynchronized), new QORTyxSynchroStamp{{}, unsynchronized.value},
+            new QORTyxSynchroStamp{QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility),
+                                   unsynchronized.value},
+            new QORTyxSynchroStamp{{}, unsynchronized.value},
             new QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"}};
     }();
     return stamps;
@@ -49,7 +47,8 @@ const std::array<const QORTyxSynchroStamp*, 3>& SharedStamps()
 
 const QORTyxSynchroStamp& QORTyxSynchroStamp::Unsynchronized()
 {
-    return *SharedStamps()[0];
+    // As the link toolbox gives it: the switch, which may change while links live, says whether it has a version.
+    return *SharedStamps()[QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Ticket_RealUnsynchroAtCreate) ? 1 : 0];
 }
 
 const QORTyxSynchroStamp& QORTyxSynchroStamp::OfRestoredLink()

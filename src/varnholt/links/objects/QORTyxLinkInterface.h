@@ -21,7 +21,8 @@ struct QORTyxSynchroStamp {
     QORQuvAny version;  ///< Of the protocol that gave the value.
     QORQuvAny value;
 
-    /// The stamp of a link that was never synchronised. Links hold this very one, so it lives as long as the process.
+    /// The stamp of a link that was never synchronised, as the switches are now. Links hold this very one, so it lives
+    /// as long as the process.
     static const QORTyxSynchroStamp& Unsynchronized();
     /// The mark of a link restored from a link set, whose synchronisation is read from its relation; held like the
     /// unsynchronised stamp.
