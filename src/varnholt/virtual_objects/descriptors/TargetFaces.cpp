@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/components/PLMIContextualLink.h"
 #include "varnholt/platform/object/Dictionary.h"
+#include "varnholt/platform/object/QORRef.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 #include "varnholt/virtual_objects/paths/VirtualObjectInterfaces.h"
 
@@ -36,10 +37,9 @@ bool MayAnswer(QORBaseUnknown& object, const QORMetaClass& lateType, const IID& 
     if (Dictionary::Find(lateType, *object.GetCompiledClass(), interfaceId))
         return true;
     void* answer = nullptr;
-    if (FAILED(object.QueryInterface(interfaceId, &answer)))
-        return false;
-    static_cast<QORBaseUnknown*>(answer)->Release();
-    return true;
+    const HRESULT result = object.QueryInterface(interfaceId, &answer);
+    const QORRef<QORBaseUnknown> answered = QORRef<QORBaseUnknown>::Adopt(static_cast<QORBaseUnknown*>(answer));
+    return SUCCEEDED(result) && answered;
 }
 
 TargetFaces Probe(QORBaseUnknown& object, const QORMetaClass& lateType)
