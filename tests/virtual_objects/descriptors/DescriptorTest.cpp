@@ -1,6 +1,7 @@
 #include "support/RepositoryTest.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/errors/QORError.h"
@@ -14,6 +15,27 @@ namespace {
 
 using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
 using Path = Descriptor::Path;
+
+/// An object of no document that says in which component it lies.
+class LyingIn : public QORITyxComponentObject {
+    QOR_CLASS(LyingIn, QORITyxComponentObject);
+
+public:
+    explicit LyingIn(QORBaseUnknown* around)
+        : m_around(around)
+    {
+    }
+
+    HRESULT GetComponent(QORIComponent_var& component) override
+    {
+        component = m_around;
+        return YesOrNo(static_cast<bool>(component));
+    }
+    HRESULT LoadGlobally() override { return E_NOTIMPL; }
+
+private:
+    QORBaseUnknown* m_around;
+};
 
 /// A joint whose fastener holds a bolt, whose representation is the shape; the plate is a second representation of
 /// the bolt. The feature of each representation is a target.
@@ -124,6 +146,27 @@ TEST_F(Descriptors, ATargetOutsideAnyComponentLeavesThePathWhole)
 
     ASSERT_EQ(descriptor->SetTarget(&FeatureOf(m_shape)), S_OK);
     EXPECT_EQ(descriptor->GetComponentId(), PathOf({m_fastener, m_bolt, m_shape}));
+}
+
+TEST_F(Descriptors, TheCellOfAnObjectIsItsOwnComponentTheComponentOfItsDocumentOrTheOneItSaysItLiesIn)
+{
+    const auto inBolt = QORMakeRef<LyingIn>(Object(m_bolt));
+    const auto inNone = QORMakeRef<LyingIn>(nullptr);
+    const auto inOther = QORMakeRef<LyingIn>(&FeatureOf(m_shape));
+    const struct {
+        const char* what;
+        QORBaseUnknown* object;
+        QORComponentId cell;
+    } cases[] = {
+        {"a component", Object(m_bolt), m_bolt},
+        {"a feature of a representation", &FeatureOf(m_shape), m_shape},
+        {"a feature of a plain document", &AddFeature(NewDocument(), "loose"), {}},
+        {"what says it lies in a component", inBolt.Get(), m_bolt},
+        {"what says it lies in none", inNone.Get(), {}},
+        {"what names an object that is no component", inOther.Get(), {}},
+    };
+    for (const auto& [what, object, cell] : cases)
+        EXPECT_EQ(Descriptor::GetPLMCell(object), cell) << what;
 }
 
 TEST_F(Descriptors, CompareAllTheirParts)

@@ -36,8 +36,17 @@ ComponentData* ComponentData::Of(const QORComponentId& component)
 
 ComponentData* ComponentData::OfObject(const QORBaseUnknown* object)
 {
-    const auto found = ComponentsByObject().find(QORImplOf(object));
-    return found == ComponentsByObject().end() ? nullptr : found->second;
+    // A session of plain documents has no component with an object, and modelers ask this of their objects often.
+    const auto& components = ComponentsByObject();
+    if (components.empty())
+        return nullptr;
+    const auto found = components.find(QORImplOf(object));
+    return found == components.end() ? nullptr : found->second;
+}
+
+bool ComponentData::AnyObject()
+{
+    return !ComponentsByObject().empty();
 }
 
 std::uint32_t ComponentData::NewMasterStamp()

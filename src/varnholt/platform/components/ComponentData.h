@@ -35,6 +35,8 @@ struct ComponentData {
     static ComponentData* Of(const QORComponentId& component);
     /// Of the component whose object this is; null when there is none.
     static ComponentData* OfObject(const QORBaseUnknown* object);
+    /// Whether some component has an object in session.
+    static bool AnyObject();
     static std::uint32_t NewMasterStamp();
 
     QORComponentId Id() const { return QORComponentId(&self); }

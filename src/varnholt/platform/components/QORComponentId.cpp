@@ -264,6 +264,11 @@ HRESULT QORComponentId::FindAlreadyAssociatedComponentObject(const QORBaseUnknow
     return YesOrNo(component);
 }
 
+bool QORComponentId::AnyObjectIsComponent()
+{
+    return ComponentData::AnyObject();
+}
+
 HRESULT QORComponentId::FindFromObjects(const std::vector<QORBaseUnknown*>& objects, QORComponentId& id)
 {
     id = {};

@@ -118,6 +118,9 @@ public:
     static HRESULT Get(const QORBaseUnknown* object, QORComponentId& id);
     /// The same, but answers S_FALSE when there is none.
     static HRESULT FindAlreadyAssociatedComponentObject(const QORBaseUnknown* object, QORComponentId& id);
+    /// Whether some object of the session is the object of a component: while none is, Get finds no id for any
+    /// object, and what would be turned into a component id by Get need not be asked for.
+    static bool AnyObjectIsComponent();
     /// The id of the path of these components.
     static HRESULT FindFromObjects(const std::vector<QORBaseUnknown*>& objects, QORComponentId& id);
     /// Gives a simple component its object in session, and so makes it loaded. The component keeps a reference.

@@ -280,12 +280,17 @@ QORComponentId Descriptor::GetPLMCell(QORILinkableObject& object)
 
 QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object, QORILinkableObject* linkable)
 {
-    if (QORComponentId own = varnholt::ComponentIdOf(object))
+    // Only the object of a component has an id, and a component face names a component through its object too:
+    // while no component has an object, as in a session of plain documents, a stream descriptor alone gives a cell.
+    const bool anyComponentObject = QORComponentId::AnyObjectIsComponent();
+    if (QORComponentId own = anyComponentObject ? varnholt::ComponentIdOf(object) : QORComponentId())
         return own;
 
     QORDocument* const document = linkable ? linkable->GetDocument() : nullptr;
     if (const QORTyxDocumentSD* stream = QORTyxWDoc::GetDocumentSD(document))
         return stream->GetComponentId();
+    if (!anyComponentObject)
+        return {};
     const QORITyxComponentObject_var inComponent(object);
     const QORIComponent_var around = inComponent ? ComponentAround(*inComponent) : ComponentAround(document);
     return around ? varnholt::ComponentIdOf(around.Get()) : QORComponentId();
