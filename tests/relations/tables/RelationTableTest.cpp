@@ -1,5 +1,6 @@
 #include "support/RelationTest.h"
 #include "varnholt/platform/components/QORComponentIdVisitor.h"
+#include "varnholt/platform/components/QORIxoClipServices.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/platform/storage/LockBytes.h"
@@ -347,6 +348,24 @@ TEST_F(Relations, AnInstanceHoldsNoLinkTable)
     const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
     EXPECT_EQ(QORTyxComponentTablesMediator::Get(Source(instance), true), nullptr);
     EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(Source(m_a), true), &Table(m_a));
+}
+
+TEST_F(Relations, ASourceInNoComponentHasTheTableOfTheClipboardCellThatItsObjectIs)
+{
+    Feature& pasted = AddFeature(*m_document, "pasted");
+    QORComponentId cell;
+    ASSERT_EQ(QORIxoClipServices::CreateVRIMClipCell(m_product.GetSpace(), cell), S_OK);
+    ASSERT_EQ(cell.AssociateEntity(&pasted), S_OK);
+    ASSERT_EQ(QORIxoClipServices::SetClipboardCell(cell), S_OK);
+
+    ComponentLink& fromCell = Source({}, {.pointingObject = &pasted});
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(fromCell, true), &Table(cell));
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(Source(m_a, {.pointingObject = &pasted}), true), &Table(m_a))
+        << "the component that the source gives comes first";
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(Source({}), true), nullptr) << "its document has no component";
+
+    ASSERT_EQ(QORIxoClipServices::RemoveClipboardCell(cell), S_OK);
+    EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(fromCell, true), nullptr);
 }
 
 TEST_F(Relations, RelationsAtOnePlaceAreRestoredInTheOrderOfTheirIds)

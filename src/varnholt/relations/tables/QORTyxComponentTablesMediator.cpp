@@ -19,8 +19,11 @@ QORComponentId ComponentOf(const QORTyxLinkSource& source)
 {
     if (QORRef<QORIComponent> component; SUCCEEDED(source.GetComponent(component.Out())) && component)
         return varnholt::ComponentIdOf(component.Get());
+    // A clipboard cell is a component whose object is the pointing one: there is none while no component has an
+    // object, as in a session of plain documents.
     QORComponentId id;
-    if (SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), id)))
+    if (QORComponentId::AnyObjectIsComponent()
+        && SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), id)))
         return id;
 
     const QORDocument* const document = source.GetPointingDocument();
