@@ -141,7 +141,8 @@ HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
 {
     if (IsNull())
         return E_FAIL;
-    QOR_RETURN_IF_FAILED(Load());
+    if (m_state != QORContainerLoadState::Loaded)
+        QOR_RETURN_IF_FAILED(Load());
 
     // Catalogs and clipboard documents take no part in undo, and a recorder would refuse them.
     QORDocument* const document = GetDocument();

@@ -106,12 +106,6 @@ void QORWixSessionRecorder::JoinCurrentTransaction(TyxRecorderType type)
     SetRecordMode(mode, handling);
 }
 
-bool QORWixSessionRecorder::KeepsMementos() const
-{
-    return m_mode == TyxRecordMode::Record || m_mode == TyxRecordMode::RecordInStep
-           || m_mode == TyxRecordMode::RecordWithoutDirty;
-}
-
 HRESULT QORWixSessionRecorder::RecordMemento(const QORWixUndoRedoMementoFactory& factory, QORTyxMementoId& id,
                                              QORWixUndoRedoMemento** recorded)
 {

@@ -58,7 +58,11 @@ protected:
     /// Both of the above: takes the transaction and the mode that hold now for that kind of recorder.
     void JoinCurrentTransaction(TyxRecorderType type);
 
-    bool KeepsMementos() const;
+    bool KeepsMementos() const
+    {
+        return m_mode == TyxRecordMode::Record || m_mode == TyxRecordMode::RecordInStep
+               || m_mode == TyxRecordMode::RecordWithoutDirty;
+    }
 
     /// In a mode that keeps mementos, has the factory build one and stores it in the transaction, which owns it
     /// (S_FALSE without a transaction). Other modes answer as `TyxRecordMode` says, S_OK when it names no failure.

@@ -41,7 +41,7 @@ bool IsTracing()
     return UndoErrorManager().IsDebugging(SessionUndoDebug::Record);
 }
 
-const char* ClassOf(const QORBaseUnknown_var& container)
+const char* ClassOf(const QORBaseUnknown* container)
 {
     return container ? container->IsA() : "NullCont";
 }
@@ -80,6 +80,97 @@ TyxRecordMode ModeWithoutUndo(TyxUndoRedoMode mode, TyxHandlingMode handling)
         return Disabled;
     default:
         return Undefined;
+    }
+}
+
+/// The mode for a container that has both dirty and undo management, as the undo library sets it from the manager's.
+TyxRecordMode ModeWithUndo(TyxUndoRedoMode mode, TyxHandlingMode handling,
+                           const QORTyxSessionUndoRedoTransaction* transaction)
+{
+    const auto unlessInStep = [handling](TyxRecordMode plain) {
+        return handling == TYX_HM_DENYNONE ? plain : QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
+    };
+    switch (mode) {
+    case TYX_UNR_INIT:
+        return unlessInStep(DirtyOnlyInInit);
+    case TYX_UNR_RECORD:
+        return unlessInStep(Record);
+    case TYX_UNR_PLAY:
+        return Replaying;
+    case TYX_UNR_LOCKED:
+    case TYX_UNR_CONCATENATE:
+    case TYX_UNR_DELETE:
+    case TYX_UNR_PURGE:
+    case TYX_UNR_SELECTIVEPURGE:
+        return unlessInStep(DirtyOnly);
+    case TYX_UNR_DISABLED_BYINHIBITORS:
+        return QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
+    case TYX_UNR_END:
+        return Disabled;
+    case TYX_UNR_RESET:
+        QOR_ASSERT_TEXT(!transaction, "m_CurrentTransaction==0");
+        return DeniesDirty(handling) ? Disabled : DirtyOnly;
+    default:
+        return Undefined;
+    }
+}
+
+/// The mode of a recorder on a registered container, and the transaction that it records into, which is left as it is
+/// when the container's state alone decides.
+TyxRecordMode ChooseMode(const UndoRedoContainer& record, const QOREModelUndoRedoManager& manager,
+                         QORTyxSessionUndoRedoTransaction*& transaction)
+{
+    if (record.HasCFlag(CONT_F_FILTEREDCONT | CONT_F_WAITINGCTX | CONT_F_FAILEDCTX | CONT_F_DELETED)
+        || record.GetContainer()->IsNull())
+        return NotReady;
+    if (!record.HasCFlag(CONT_F_DIRTYM)) {
+        return record.HasCFlag(CONT_F_NORECORD) ? Disabled : record.HasCFlag(CONT_F_INITSTART) ? NotReady : Undefined;
+    }
+
+    // Only containers of observed document types get this far: the filtered ones are not ready.
+    QOR_ASSERT_TEXT(record.HasCFlag(CONT_F_DESIGNCONT), "ContInfo->HasCFlag(CONT_F_DESIGNCONT)");
+    TyxUndoRedoMode mode;
+    TyxHandlingMode handling;
+    transaction = manager.GetRecordingState(mode, handling, TYX_R_CONTAINER);
+    if (!record.HasCFlag(CONT_F_UNDOM))
+        return ModeWithoutUndo(mode, handling);
+
+    const TyxRecordMode chosen = ModeWithUndo(mode, handling, transaction);
+    if (chosen == ALLDISABLEDBYSTEPHANDLER) [[unlikely]] {
+        UndoErrorManager().LogSessionUndoMCStack(
+            SessionUndoWarning::ContainerRecorderDenied,
+            "TYX_R_CONTAINER Recorder is initialized with mode ALLDISABLEDBYSTEPHANDLER",
+            ClassOf(record.GetContainer()));
+    }
+    return chosen;
+}
+
+/// Whether a change in a mode that keeps no memento touches older-generation data, which refuses it.
+bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor,
+                           const QORTyxUndoRedoMementoFactory& factory)
+{
+    if (mode == Undefined || mode == Replaying || mode == NotReady)
+        return false;
+    // Only data under an authoring descriptor can be of the older generation, and most documents have none.
+    return descriptor && descriptor->HasAuthoringFormat() && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
+           && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(descriptor)
+           && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
+}
+
+/// What a record request answers in a mode that keeps no memento.
+HRESULT AnswerWithoutMemento(TyxRecordMode mode)
+{
+    switch (mode) {
+    case Disabled:
+    case Replaying:
+    case ALLDISABLEDBYSTEPHANDLER:
+        return E_ACCESSDENIED;
+    case DirtyOnlyInStep:
+    case DirtyOnly:
+    case DirtyOnlyInInit:
+        return S_OK;
+    default:
+        return E_UNEXPECTED;
     }
 }
 
@@ -125,6 +216,7 @@ void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
     m_recordedObject = nullptr;
     m_record = nullptr;
     m_repRef = nullptr;
+    m_keeps = false;
     m_document = nullptr;
     m_descriptor = nullptr;
     InitForContainer(container);
@@ -143,50 +235,23 @@ void QORTyxSessionRecorder::InitForRecord(const QOREModelUndoRedoManager* manage
     if (record) {
         QOR_ASSERT_TEXT(record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
         m_record = record;
-        m_recordedObject = record->GetContainer();
-        ChooseMode(*manager);
+        m_mode = ChooseMode(*record, *manager, m_transaction);
+        m_keeps = KeepsMementos();
         m_document = document ? document : m_record->GetDocument();
         m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
-        // Only a recorder that keeps mementos records through the representation reference: the others never read it.
-        if (m_descriptor && KeepsMementos())
-            m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
+        // Only a kept memento is given its owner and recorded through the representation reference: a recorder that
+        // keeps none reads neither.
+        if (m_keeps) {
+            m_recordedObject = record->GetContainer();
+            if (m_descriptor)
+                m_repRef = m_descriptor->GetComponentId().GetObjectInSession();
+        }
     }
 
     m_number = ++g_initialisationCount;
-    if (IsTracing())
+    m_tracing = IsTracing();
+    if (m_tracing)
         TraceInitialisation();
-}
-
-void QORTyxSessionRecorder::ChooseMode(const QOREModelUndoRedoManager& manager)
-{
-    if (m_record->HasCFlag(CONT_F_FILTEREDCONT | CONT_F_WAITINGCTX | CONT_F_FAILEDCTX | CONT_F_DELETED)
-        || m_recordedObject->IsNull()) {
-        m_mode = NotReady;
-        return;
-    }
-    if (!m_record->HasCFlag(CONT_F_DIRTYM)) {
-        m_mode = m_record->HasCFlag(CONT_F_NORECORD)    ? Disabled
-                 : m_record->HasCFlag(CONT_F_INITSTART) ? NotReady
-                                                        : Undefined;
-        return;
-    }
-
-    // Only containers of observed document types get this far: the filtered ones are not ready.
-    QOR_ASSERT_TEXT(m_record->HasCFlag(CONT_F_DESIGNCONT), "ContInfo->HasCFlag(CONT_F_DESIGNCONT)");
-    TyxUndoRedoMode mode;
-    TyxHandlingMode handling;
-    m_transaction = manager.GetRecordingState(mode, handling, TYX_R_CONTAINER);
-    if (!m_record->HasCFlag(CONT_F_UNDOM)) {
-        m_mode = ModeWithoutUndo(mode, handling);
-        return;
-    }
-
-    SetRecordMode(mode <= TYX_UNR_RESET ? ToWixUndoRedoMode(mode) : WixUndoRedoMode::NotStarted, handling);
-    if (m_mode == ALLDISABLEDBYSTEPHANDLER) {
-        UndoErrorManager().LogSessionUndoMCStack(
-            SessionUndoWarning::ContainerRecorderDenied,
-            "TYX_R_CONTAINER Recorder is initialized with mode ALLDISABLEDBYSTEPHANDLER", ClassOf(m_recordedObject));
-    }
 }
 
 HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id)
@@ -196,16 +261,14 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
         if (step == TyxSpecialStepType::Save || step == TyxSpecialStepType::LocalSave)
             QORQuvError(__FILE__, __LINE__, "UNDO/DIRTY", "Record Memento During Save/LocalSave");
     }
-    // The mode was chosen at set-up and nothing below changes it, so it is asked once.
-    const bool keeps = KeepsMementos();
-    if (!keeps) {
-        if (RefusesWithoutMemento(factory))
+    if (!m_keeps) {
+        if (RefusesWithoutMemento(m_mode, m_descriptor, factory))
             return E_FAIL;
         // Nothing is stored in these modes: the answer is the mode's, and only the dirty marking remains.
-        const HRESULT answer = QORWixSessionRecorder::RecordMemento(factory, id, nullptr);
+        const HRESULT answer = AnswerWithoutMemento(m_mode);
         if (SUCCEEDED(answer)) {
             QORTyxUndoRedoData data;
-            ProcessAfterRecord(factory, data, keeps);
+            ProcessAfterRecord(factory, data);
         }
         return answer;
     }
@@ -218,7 +281,7 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
     const QORRef<QORTyxUndoRedoMemento> recorded = static_cast<QORTyxUndoRedoMemento*>(memento);
     const bool modifiesNothing = NumberOf(m_transaction) > 0 && (factory.GetAllFlags() & TYX_MODIFYING) == 0;
     QORTyxUndoRedoData data;
-    const HRESULT marked = ProcessAfterRecord(factory, data, keeps);
+    const HRESULT marked = ProcessAfterRecord(factory, data);
     if (modifiesNothing)
         return S_FALSE;
     if (SUCCEEDED(marked) && recorded && data.document)
@@ -248,17 +311,7 @@ bool QORTyxSessionRecorder::CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFa
            && QORTyxSessionPrivateData::CancelGubNativeModification();
 }
 
-bool QORTyxSessionRecorder::RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const
-{
-    if (m_mode == Undefined || m_mode == Replaying || m_mode == NotReady)
-        return false;
-    return varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
-           && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(m_descriptor)
-           && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
-}
-
-HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
-                                                  bool keeps)
+HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
 {
     const bool dirties = (factory.GetAllFlags() & TYX_DIRTY) != 0;
     if (m_mode == RecordWithoutDirty) {
@@ -269,9 +322,9 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
         return S_FALSE;
     }
     if (dirties)
-        return MarkDirty(factory, data, keeps);
+        return MarkDirty(factory, data);
 
-    if (IsTracing()) {
+    if (m_tracing) {
         TraceAfterRecord(
             factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] Nothing done "
                      "cont[%s,0x%X] \n");
@@ -279,8 +332,7 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
     return S_FALSE;
 }
 
-HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
-                                         bool keeps)
+HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
 {
     if (RunningStepType(m_manager) == TyxSpecialStepType::CollectDocuments) {
         QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
@@ -291,16 +343,16 @@ HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& fac
     if (m_descriptor && m_descriptor->HasAuthoringFormat())
         data.streamDescriptorStamp = m_descriptor->GetSessionStamp();
 
-    if (IsTracing()) {
+    if (m_tracing) {
         TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] "
                                   "Has Flag(TYX_DIRTY) cont[%s,0x%X] \n");
     }
-    if (!keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
+    if (!m_keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
         ReportDirtyImpact(factory);
 
-    const HRESULT result = keeps ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
-                                 : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
-    if (FAILED(result) && IsTracing()) {
+    const HRESULT result = m_keeps ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                                   : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+    if (FAILED(result) && m_tracing) {
         std::fprintf(
             stderr,
             "[E] TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] => TouchUpdateStamp FAILED rc=0x%X \n",
@@ -336,8 +388,8 @@ HRESULT QORTyxSessionRecorder::DisableRecordOnContainer(QORBaseUnknown* containe
 void QORTyxSessionRecorder::TraceInitialisation() const
 {
     std::fprintf(stderr, "TYX-SUDO : QORTyxSessionRecorder::Init[%d] Trs #%d mode=(%s) : cont[%s,0x%X]\n", m_number,
-                 NumberOf(m_transaction), TraceDebugMode(m_mode), ClassOf(m_recordedObject),
-                 QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
+                 NumberOf(m_transaction), TraceDebugMode(m_mode), ClassOf(RecordedContainer()),
+                 QORWixUndoRedoMemento::OwnerKeyOf(RecordedContainer()));
     if (m_mode == Record)
         return;
 
@@ -352,18 +404,18 @@ void QORTyxSessionRecorder::TraceInitialisation() const
 void QORTyxSessionRecorder::TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const
 {
     std::fprintf(stderr, format, m_number, NumberOf(m_transaction), TraceDebugMode(m_mode), factory.GetType(),
-                 ClassOf(m_recordedObject), QORWixUndoRedoMemento::OwnerKeyOf(m_recordedObject.Get()));
+                 ClassOf(RecordedContainer()), QORWixUndoRedoMemento::OwnerKeyOf(RecordedContainer()));
 }
 
 void QORTyxSessionRecorder::ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const
 {
-    if (std::ranges::count(kHarmlessContainers, ClassOf(m_recordedObject)) != 0)
+    if (std::ranges::count(kHarmlessContainers, ClassOf(RecordedContainer())) != 0)
         return;
     const QOREModelUndoRedoManager& manager = QORTyxSessionUndoInternalServices::GetSessionUndoObject();
     if (manager.GetMode() != TYX_UNR_DISABLED_BYINHIBITORS || manager.GetHandlingMode() != TYX_HM_DENYUNDOREDO)
         return;
 
     std::fprintf(stderr, "\n[E] TYX-DIRTY : Dirty impact is detected _recordertag[%d], modif %s mode %s in %s\n",
-                 m_number, factory.GetType(), TraceDebugMode(m_mode), ClassOf(m_recordedObject));
+                 m_number, factory.GetType(), TraceDebugMode(m_mode), ClassOf(RecordedContainer()));
     std::fputs(QORStackTrace::GetTrace().ToText().c_str(), stderr);
 }

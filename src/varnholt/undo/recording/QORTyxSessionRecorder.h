@@ -55,26 +55,28 @@ private:
     void InitForContainer(QORBaseUnknown* container);
     /// `record` may be null; `document` is the record's, or null to be sought through the record.
     void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document);
-    void ChooseMode(const QOREModelUndoRedoManager& manager);
     void TraceInitialisation() const;
 
     HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
                          QORWixUndoRedoMemento*& memento);
     bool CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;
-    /// For the modes that keep no memento.
-    bool RefusesWithoutMemento(const QORTyxUndoRedoMementoFactory& factory) const;
-    /// `keeps`: whether the mode keeps mementos, which it decides once for the recording.
-    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool keeps);
-    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool keeps);
+    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
+    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
     /// Both only when asked for: the first while tracing records, the second with TYX_DEBDIRTYFORGWIN defined.
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
+    /// The record's container, which is also the recorded object of a recorder that keeps mementos.
+    QORBaseUnknown* RecordedContainer() const { return m_record ? m_record->GetContainer() : nullptr; }
 
     /// The session's, found at set-up: a recorder lives no longer than the transaction it found there.
     const QOREModelUndoRedoManager* m_manager = nullptr;
     /// Found only in the modes that keep mementos.
     QORBaseUnknown_var m_repRef;
     QORRef<UndoRedoContainer> m_record;
+    /// Whether the mode keeps mementos, which it decides once for the recording.
+    bool m_keeps = false;
+    /// Whether records are traced, which the error manager reads once.
+    bool m_tracing = false;
     /// Of the record's container, found once for the whole recording.
     QORDocument* m_document = nullptr;
     QORTyxDocumentSD* m_descriptor = nullptr;
