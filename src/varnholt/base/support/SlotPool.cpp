@@ -7,42 +7,9 @@
 
 namespace varnholt {
 
-namespace {
-
-/// A slab is aligned on its size, so that a block finds its slab by its address.
-constexpr std::size_t kSlabSize = 16 * 1024;
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
-
-constexpr std::size_t RoundUp(std::size_t size)
+SlotPool::Slab& SlotPool::Slab::Of(void* block)
 {
-    return (size + kAlignment - 1) / kAlignment * kAlignment;
-}
-
-}  // namespace
-
-/// The head of a slab; its blocks follow. The blocks that came back are chained through their first word; those never
-/// given out lie after the last one given.
-struct SlotPool::Slab {
-    Slab* previous = nullptr;
-    Slab* next = nullptr;
-    void* returned = nullptr;
-    std::size_t out = 0;
-    std::size_t fresh = 0;  ///< the blocks ever given out
-    bool isOpen = false;
-
-    static Slab& Of(void* block)
-    {
-        return *reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
-    }
-    char* Blocks() { return reinterpret_cast<char*>(this) + RoundUp(sizeof(Slab)); }
-};
-
-SlotPool::SlotPool(std::size_t size)
-    : m_blockSize(RoundUp(size < sizeof(void*) ? sizeof(void*) : size))
-    , m_blocksPerSlab((kSlabSize - RoundUp(sizeof(Slab))) / m_blockSize)
-{
-    if (m_blocksPerSlab < 4)
-        throw std::bad_alloc();
+    return *reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
 }
 
 SlotPool::~SlotPool()
@@ -111,34 +78,34 @@ void SlotPool::Wait()
 void* SlotPool::Take()
 {
     Lock();
-    Slab* slab = m_open;
-    void* block = slab ? slab->returned : nullptr;
-    if (block) [[likely]] {
+    Slab* const slab = m_open;
+    if (!slab) [[unlikely]]
+        return TakeFromNewSlab();
+    // An open slab has room: a block that came back, or else one that was never given out.
+    void* block = slab->returned;
+    if (block)
         slab->returned = *static_cast<void**>(block);
-        if (++slab->out == m_blocksPerSlab) [[unlikely]]
-            Unlink(*slab);
-    } else {
-        block = TakeFresh();
-    }
+    else
+        block = slab->Blocks() + slab->fresh++ * m_blockSize;
+    if (++slab->out == m_blocksPerSlab) [[unlikely]]
+        Unlink(*slab);
     Unlock();
     return block;
 }
 
-void* SlotPool::TakeFresh()
+void* SlotPool::TakeFromNewSlab()
 {
-    if (!m_open) {
-        try {
-            Link(*MakeSlab());
-        } catch (...) {
-            Unlock();
-            throw;
-        }
+    Slab* slab = nullptr;
+    try {
+        slab = MakeSlab();
+    } catch (...) {
+        Unlock();
+        throw;
     }
-    Slab& slab = *m_open;
-    void* const block = slab.Blocks() + slab.fresh++ * m_blockSize;
-    if (++slab.out == m_blocksPerSlab)
-        Unlink(slab);
-    return block;
+    Link(*slab);
+    slab->fresh = slab->out = 1;
+    Unlock();
+    return slab->Blocks();
 }
 
 void SlotPool::Give(void* block)

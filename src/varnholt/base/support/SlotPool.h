@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 
 namespace varnholt {
 
@@ -10,8 +11,15 @@ namespace varnholt {
 /// giving back a block costs a few instructions. Any thread may take and give back.
 class SlotPool {
 public:
-    /// Blocks of that size, rounded up to the alignment of any object; at most a quarter of a slab.
-    explicit SlotPool(std::size_t size);
+    /// Blocks of that size, rounded up to the alignment of any object; at most a quarter of a slab. A pool can be made
+    /// at compile time.
+    explicit constexpr SlotPool(std::size_t size)
+        : m_blockSize(RoundUp(size < sizeof(void*) ? sizeof(void*) : size))
+        , m_blocksPerSlab((kSlabSize - RoundUp(sizeof(Slab))) / m_blockSize)
+    {
+        if (m_blocksPerSlab < 4)
+            throw std::bad_alloc();
+    }
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
     /// The slabs with no block out go back; those that still have some stay, as their blocks do.
@@ -26,13 +34,34 @@ public:
     std::size_t Slabs() const;
 
 private:
-    struct Slab;
+    /// A slab is aligned on its size, so that a block finds its slab by its address.
+    static constexpr std::size_t kSlabSize = 16 * 1024;
+
+    static constexpr std::size_t RoundUp(std::size_t size)
+    {
+        constexpr std::size_t alignment = alignof(std::max_align_t);
+        return (size + alignment - 1) / alignment * alignment;
+    }
+
+    /// The head of a slab; its blocks follow. The blocks that came back are chained through their first word; those
+    /// never given out lie after the last one given.
+    struct Slab {
+        Slab* previous = nullptr;
+        Slab* next = nullptr;
+        void* returned = nullptr;
+        std::size_t out = 0;
+        std::size_t fresh = 0;  ///< the blocks ever given out
+        bool isOpen = false;
+
+        static Slab& Of(void* block);
+        char* Blocks() { return reinterpret_cast<char*>(this) + RoundUp(sizeof(Slab)); }
+    };
 
     void Lock();
     void Unlock();
     [[gnu::noinline]] void Wait();
-    /// A block that no slab had back; holds the lock, and gives it up if it throws.
-    [[gnu::noinline]] void* TakeFresh();
+    /// A block of a new slab, when no slab has room; holds the lock, and gives it up if it throws.
+    [[gnu::noinline]] void* TakeFromNewSlab();
     /// Opens a slab that was full, and takes out one with no block out unless it is the last open one; that one is
     /// then for the caller to free, once the lock is given up.
     [[gnu::noinline]] Slab* Settle(Slab& slab);
@@ -61,12 +90,31 @@ inline constexpr bool kPooledObjects = true;
 inline constexpr bool kPooledObjects = true;
 #endif
 
+namespace detail {
+
+/// Holds the pool of a class's objects, made at compile time and never destroyed: objects may come and go at any time
+/// while the process starts or ends, and finding the pool asks nothing.
+template <class Class>
+union PoolOfClass {
+    constexpr PoolOfClass()
+        : pool(sizeof(Class))
+    {
+    }
+    ~PoolOfClass() {}
+
+    SlotPool pool;
+};
+
+template <class Class>
+constinit inline PoolOfClass<Class> g_poolOfClass;
+
+}  // namespace detail
+
 /// The pool of a class's objects, which lives as long as the process.
 template <class Class>
 SlotPool& PoolOf()
 {
-    static SlotPool& pool = *new SlotPool(sizeof(Class));
-    return pool;
+    return detail::g_poolOfClass<Class>.pool;
 }
 
 }  // namespace varnholt
