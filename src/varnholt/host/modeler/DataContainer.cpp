@@ -98,9 +98,8 @@ DataContainer* DataContainer::Open(QORDocument& document, const QORUnicodeString
 
 HRESULT DataContainer::SetData(QORBinary data)
 {
-    return Change("Data", [self = QORRef(this), other = std::make_shared<QORBinary>(std::move(data))] {
-        std::swap(self->m_data, *other);
-    });
+    return Change(
+        "Data", [self = ExchangedObject(*this), other = std::move(data)]() mutable { std::swap(self->m_data, other); });
 }
 
 HRESULT DataContainer::ExchangeMemento::Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QORStorage;
@@ -140,6 +141,59 @@ private:
     /// The container's record in the undo engine, for the recorder of each change.
     QORTyxKeptContainerRecord m_record;
     QORBinary m_data;
+};
+
+/// An object of the model that the exchange of a change works on. The exchange runs in place while its caller holds the
+/// object, and takes a reference of its own only when it moves into a memento, which may outlive the caller.
+template <class Object>
+class ExchangedObject {
+public:
+    explicit ExchangedObject(Object& object)
+        : m_object(&object)
+    {
+    }
+    ExchangedObject(ExchangedObject&& other) noexcept
+        : m_object(other.m_object)
+        , m_held(true)
+    {
+        m_object->AddRef();
+    }
+    ExchangedObject& operator=(ExchangedObject&&) = delete;
+    ~ExchangedObject()
+    {
+        if (m_held)
+            m_object->Release();
+    }
+
+    Object* operator->() const { return m_object; }
+    Object& operator*() const { return *m_object; }
+
+private:
+    Object* m_object;
+    bool m_held = false;
+};
+
+/// A value that the exchange of a change reads: its caller's while the exchange runs in place, and a copy of its own
+/// once it moves into a memento.
+template <class Value>
+class ExchangedValue {
+public:
+    explicit ExchangedValue(const Value& value)
+        : m_value(&value)
+    {
+    }
+    ExchangedValue(ExchangedValue&& other)
+        : m_copy(*other.m_value)
+        , m_value(&*m_copy)
+    {
+    }
+    ExchangedValue& operator=(ExchangedValue&&) = delete;
+
+    const Value& operator*() const { return *m_value; }
+
+private:
+    std::optional<Value> m_copy;
+    const Value* m_value;
 };
 
 /// Keeps the callable of one change in its memento, so that recording it costs one allocation.

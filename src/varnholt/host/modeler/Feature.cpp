@@ -98,18 +98,16 @@ Feature::~Feature() = default;
 
 void Feature::SetAlias(const QORUnicodeString& name)
 {
-    Change("Name", [self = QORRef(this), other = std::make_shared<QORUnicodeString>(name)] {
-        self->m_owner->ExchangeName(*self, *other);
-    });
+    Change("Name",
+           [self = ExchangedObject(*this), other = name]() mutable { self->m_owner->ExchangeName(*self, other); });
 }
 
 HRESULT Feature::SetValue(double value)
 {
-    return Change("Value",
-                  [self = QORRef(this), other = std::make_shared<std::pair<double, int>>(value, m_owner->NewStamp())] {
-                      std::swap(self->m_value, other->first);
-                      std::swap(self->m_stamp, other->second);
-                  });
+    return Change("Value", [self = ExchangedObject(*this), value, stamp = m_owner->NewStamp()]() mutable {
+        std::swap(self->m_value, value);
+        std::swap(self->m_stamp, stamp);
+    });
 }
 
 HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target, const QORTyxLinkMetaData* metaData)
@@ -129,11 +127,11 @@ HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
 HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)
 {
     struct Exchange {
-        QORRef<Feature> feature;
-        QORUnicodeString attribute;
+        ExchangedObject<Feature> feature;
+        ExchangedValue<QORUnicodeString> attribute;
         FeatureLink::Owner other;
-        void operator()() { feature->ExchangeLink(attribute, other); }
-    } exchange{this, attribute, std::move(replacement)};
+        void operator()() { feature->ExchangeLink(*attribute, other); }
+    } exchange{ExchangedObject(*this), ExchangedValue(attribute), std::move(replacement)};
     const HRESULT result = Change("Link", exchange);
     if (FAILED(result) && exchange.other)
         exchange.other->SetInUse(false);
@@ -178,7 +176,7 @@ HRESULT Feature::Delete()
 
 HRESULT Feature::ToggleLife()
 {
-    return m_owner->Change("Life", [self = QORRef(this)] { self->SetAlive(!self->m_alive); });
+    return m_owner->Change("Life", [self = ExchangedObject(*this)] { self->SetAlive(!self->m_alive); });
 }
 
 void Feature::SetAlive(bool alive)

@@ -103,7 +103,8 @@ FeatureContainer* FeatureContainer::Of(QORDocument& document, const QORUnicodeSt
 
 Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value, Feature* parent)
 {
-    if (FAILED(Load()) || (parent && FindFeature(parent->GetNumber()) != parent))
+    if ((GetLoadState() != QORContainerLoadState::Loaded && FAILED(Load()))
+        || (parent && FindFeature(parent->GetNumber()) != parent))
         return nullptr;
     const auto feature = QORRef<Feature>::Adopt(new Feature(*this, ++m_lastNumber, parent));
     feature->m_generation = m_generation;
