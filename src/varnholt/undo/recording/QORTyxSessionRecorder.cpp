@@ -57,61 +57,55 @@ TyxSpecialStepType RunningStepType(const QOREModelUndoRedoManager* manager)
     return handler ? handler->GetSpecialStepType() : TyxSpecialStepType::None;
 }
 
-/// The mode for a container that has dirty management but is not undoable yet.
-TyxRecordMode ModeWithoutUndo(TyxUndoRedoMode mode, TyxHandlingMode handling)
-{
-    const bool inStep = handling != TYX_HM_DENYNONE;
-    switch (mode) {
-    case TYX_UNR_INIT:
-        return inStep ? QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling) : DirtyOnlyInInit;
-    case TYX_UNR_RECORD:
-    case TYX_UNR_RESET:
-    case TYX_UNR_DISABLED_BYINHIBITORS:
-        return DeniesDirty(handling) ? Disabled : DirtyOnly;
-    case TYX_UNR_PLAY:
-        return Replaying;
-    case TYX_UNR_LOCKED:
-    case TYX_UNR_CONCATENATE:
-    case TYX_UNR_DELETE:
-    case TYX_UNR_PURGE:
-    case TYX_UNR_SELECTIVEPURGE:
-        return inStep ? QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling) : Disabled;
-    case TYX_UNR_END:
-        return Disabled;
-    default:
-        return Undefined;
-    }
-}
+/// How the handling mode of a running special step enters into a record mode.
+enum class InStep : std::uint8_t {
+    Ignored,        ///< the record mode holds whatever the step
+    Decides,        ///< the record mode holds outside a step; in a step, the step's handling mode decides
+    AlwaysDecides,  ///< the handling mode decides, also outside a step
+    DeniesDirty,    ///< the record mode holds unless the step denies dirty marking, which disables recording
+};
 
-/// The mode for a container that has both dirty and undo management, as the undo library sets it from the manager's.
-TyxRecordMode ModeWithUndo(TyxUndoRedoMode mode, TyxHandlingMode handling,
-                           const QORTyxSessionUndoRedoTransaction* transaction)
+struct ModeRule {
+    TyxRecordMode mode;
+    InStep inStep;
+};
+
+/// The record mode in each of the manager's modes, for a container with undo and dirty management and for one with
+/// dirty management alone.
+struct ModeRow {
+    ModeRule withUndo;
+    ModeRule dirtyOnly;
+};
+
+constexpr ModeRow kModeRows[] = {
+    {{Undefined, InStep::Ignored}, {Undefined, InStep::Ignored}},              // TYX_UNR_NOTSTARTED
+    {{DirtyOnlyInInit, InStep::Decides}, {DirtyOnlyInInit, InStep::Decides}},  // TYX_UNR_INIT
+    {{Record, InStep::Decides}, {DirtyOnly, InStep::DeniesDirty}},             // TYX_UNR_RECORD
+    {{Replaying, InStep::Ignored}, {Replaying, InStep::Ignored}},              // TYX_UNR_PLAY
+    {{DirtyOnly, InStep::Decides}, {Disabled, InStep::Decides}},               // TYX_UNR_LOCKED
+    {{Undefined, InStep::AlwaysDecides}, {DirtyOnly, InStep::DeniesDirty}},    // TYX_UNR_DISABLED_BYINHIBITORS
+    {{DirtyOnly, InStep::Decides}, {Disabled, InStep::Decides}},               // TYX_UNR_CONCATENATE
+    {{DirtyOnly, InStep::Decides}, {Disabled, InStep::Decides}},               // TYX_UNR_DELETE
+    {{DirtyOnly, InStep::Decides}, {Disabled, InStep::Decides}},               // TYX_UNR_PURGE
+    {{DirtyOnly, InStep::Decides}, {Disabled, InStep::Decides}},               // TYX_UNR_SELECTIVEPURGE
+    {{Disabled, InStep::Ignored}, {Disabled, InStep::Ignored}},                // TYX_UNR_END
+    {{DirtyOnly, InStep::DeniesDirty}, {DirtyOnly, InStep::DeniesDirty}},      // TYX_UNR_RESET
+};
+
+TyxRecordMode Apply(ModeRule rule, TyxHandlingMode handling)
 {
-    const auto unlessInStep = [handling](TyxRecordMode plain) {
-        return handling == TYX_HM_DENYNONE ? plain : QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
-    };
-    switch (mode) {
-    case TYX_UNR_INIT:
-        return unlessInStep(DirtyOnlyInInit);
-    case TYX_UNR_RECORD:
-        return unlessInStep(Record);
-    case TYX_UNR_PLAY:
-        return Replaying;
-    case TYX_UNR_LOCKED:
-    case TYX_UNR_CONCATENATE:
-    case TYX_UNR_DELETE:
-    case TYX_UNR_PURGE:
-    case TYX_UNR_SELECTIVEPURGE:
-        return unlessInStep(DirtyOnly);
-    case TYX_UNR_DISABLED_BYINHIBITORS:
+    if (handling == TYX_HM_DENYNONE && rule.inStep != InStep::AlwaysDecides)
+        return rule.mode;  // the rule of every change outside a special step
+    switch (rule.inStep) {
+    case InStep::Decides:
+        return handling == TYX_HM_DENYNONE ? rule.mode
+                                           : QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
+    case InStep::AlwaysDecides:
         return QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
-    case TYX_UNR_END:
-        return Disabled;
-    case TYX_UNR_RESET:
-        QOR_ASSERT_TEXT(!transaction, "m_CurrentTransaction==0");
-        return DeniesDirty(handling) ? Disabled : DirtyOnly;
+    case InStep::DeniesDirty:
+        return DeniesDirty(handling) ? Disabled : rule.mode;
     default:
-        return Undefined;
+        return rule.mode;
     }
 }
 
@@ -132,11 +126,13 @@ TyxRecordMode ChooseMode(const UndoRedoContainer& record, const QOREModelUndoRed
     TyxUndoRedoMode mode;
     TyxHandlingMode handling;
     transaction = manager.GetRecordingState(mode, handling, TYX_R_CONTAINER);
-    if (!record.HasCFlag(CONT_F_UNDOM))
-        return ModeWithoutUndo(mode, handling);
-
-    const TyxRecordMode chosen = ModeWithUndo(mode, handling, transaction);
-    if (chosen == ALLDISABLEDBYSTEPHANDLER) [[unlikely]] {
+    if (mode > TYX_UNR_RESET)
+        return Undefined;
+    const ModeRow& row = kModeRows[static_cast<std::size_t>(mode)];
+    const bool undoable = record.HasCFlag(CONT_F_UNDOM);
+    QOR_ASSERT_TEXT(!undoable || mode != TYX_UNR_RESET || !transaction, "m_CurrentTransaction==0");
+    const TyxRecordMode chosen = Apply(undoable ? row.withUndo : row.dirtyOnly, handling);
+    if (undoable && chosen == ALLDISABLEDBYSTEPHANDLER) [[unlikely]] {
         UndoErrorManager().LogSessionUndoMCStack(
             SessionUndoWarning::ContainerRecorderDenied,
             "TYX_R_CONTAINER Recorder is initialized with mode ALLDISABLEDBYSTEPHANDLER",
