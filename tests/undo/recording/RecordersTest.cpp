@@ -46,6 +46,45 @@ TEST_F(Recorders, WhatAFactorySaysDecidesTheAnswerAndWhetherUndoCleansTheDocumen
     }
 }
 
+TEST_F(Recorders, TakeTheirModeFromTheManagersModeTheRunningStepAndWhatTheContainerManages)
+{
+    ASSERT_EQ(Begin(), 1u);
+    // A container registered in a document that came during the command, before its modeler set it up.
+    const auto dirtyOnly = QORMakeRef<host::Container>("Bare");
+    QORHandle<host::Container>(NewDocument().GetRootContainer("QORIContainer"))->Adopt(dirtyOnly);
+    dirtyOnly->RegisterForUndo();
+    const auto modeOf = [](QORBaseUnknown* container) {
+        return static_cast<int>(QORTyxSessionRecorder(container).GetRecordMode());
+    };
+    ASSERT_EQ(modeOf(m_container), static_cast<int>(TyxRecordMode::Record));
+    ASSERT_EQ(modeOf(dirtyOnly.Get()), static_cast<int>(TyxRecordMode::DirtyOnly)) << "until the next transaction";
+
+    // The record modes by handling mode of the running step: none, dirty marking denied, undo denied, both denied.
+    struct Case {
+        TyxUndoRedoMode mode;
+        int undoable[4];
+        int dirtyOnly[4];
+    };
+    constexpr Case cases[] = {
+        {TYX_UNR_INIT, {11, 6, 7, 5}, {11, 6, 7, 5}},       {TYX_UNR_RECORD, {8, 6, 7, 5}, {10, 1, 10, 1}},
+        {TYX_UNR_PLAY, {2, 2, 2, 2}, {2, 2, 2, 2}},         {TYX_UNR_LOCKED, {10, 6, 7, 5}, {1, 6, 7, 5}},
+        {TYX_UNR_CONCATENATE, {10, 6, 7, 5}, {1, 6, 7, 5}}, {TYX_UNR_DELETE, {10, 6, 7, 5}, {1, 6, 7, 5}},
+        {TYX_UNR_PURGE, {10, 6, 7, 5}, {1, 6, 7, 5}},       {TYX_UNR_SELECTIVEPURGE, {10, 6, 7, 5}, {1, 6, 7, 5}},
+        {TYX_UNR_END, {1, 1, 1, 1}, {1, 1, 1, 1}},          {TYX_UNR_RESET, {10, 1, 10, 1}, {10, 1, 10, 1}},
+    };
+    for (const Case& row : cases) {
+        Manager().SetMode(row.mode);
+        for (int handling = 0; handling < 4; ++handling) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode) << ", handling " << handling);
+            Manager().SetHandlingMode(static_cast<TyxHandlingMode>(handling));
+            EXPECT_EQ(modeOf(m_container), row.undoable[handling]);
+            EXPECT_EQ(modeOf(dirtyOnly.Get()), row.dirtyOnly[handling]);
+        }
+        Manager().SetHandlingMode(TYX_HM_DENYNONE);
+    }
+    Manager().SetMode(TYX_UNR_RECORD);
+}
+
 TEST_F(Recorders, AKeptRecordAnswersAsAFreshRecorderDoesWhateverHappensToTheRegistration)
 {
     QORTyxKeptContainerRecord kept;
