@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/storage/CompoundFileReader.h"
 #include "varnholt/platform/storage/CompoundFileWriter.h"
+#include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
@@ -54,13 +55,24 @@ QORILockBytes2* WithOpenings(QORILockBytes* lockBytes)
 }  // namespace
 
 CompoundFile::CompoundFile(QORILockBytes& lockBytes)
+    : CompoundFile(lockBytes, ContentOwnerOf(lockBytes))
+{
+}
+
+CompoundFile::CompoundFile(QORILockBytes& lockBytes, const QORILockBytes& owner)
     : m_lockBytes(&lockBytes)
-    , m_content(ContentIdentityOf(lockBytes))
+    , m_content(ContentIdentityOf(owner))
+    , m_file(FileReadBy(owner))
     , m_source(std::make_shared<ContentSource>())
     , m_root(std::make_shared<StorageElement>())
 {
     m_source->lockBytes = &lockBytes;
     OpenFiles::Instance().Add(m_content, this);
+}
+
+std::optional<FileStamp> CompoundFile::GetFileStamp() const
+{
+    return m_file ? m_file->GetStamp() : std::nullopt;
 }
 
 CompoundFile::~CompoundFile()

@@ -19,11 +19,13 @@ public:
 
     HRESULT Open(QORStorageMode mode, QORRootOpenMode openMode);
     const std::shared_ptr<StorageElement>& Root() const { return m_root; }
-    std::optional<FileStamp> GetFileStamp() const { return FileStampOf(*m_lockBytes); }
+    /// The version of the file read, while lock bytes made by QORCreateFileILockBytes2 are open under it.
+    std::optional<FileStamp> GetFileStamp() const;
     HRESULT Commit();
     HRESULT Close(bool abort);
 
 private:
+    CompoundFile(QORILockBytes& lockBytes, const QORILockBytes& owner);
     std::u16string RootName() const;
     /// Loads what is still in the file, which is about to be written over.
     HRESULT LeaveSource();
@@ -31,6 +33,7 @@ private:
 
     QORRef<QORILockBytes> m_lockBytes;
     const void* m_content;  ///< What a commit writes over, which other open files may be reading.
+    const PosixFile* m_file;  ///< The file that `m_lockBytes` read, if they read one.
     LockBytesOpening m_opening;
     std::shared_ptr<ContentSource> m_source;
     std::shared_ptr<StorageElement> m_root;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,7 @@ public:
         return Change(size, [&](PosixFile& file) { return file.SetSize(size); });
     }
 
-    std::optional<FileStamp> GetPublishedStamp() const { return m_published.GetStamp(); }
+    const PosixFile& Published() const { return m_published; }
 
     HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
@@ -169,13 +170,10 @@ private:
 
 }  // namespace
 
-std::optional<FileStamp> FileStampOf(QORILockBytes& lockBytes)
+const PosixFile* FileReadBy(const QORILockBytes& owner)
 {
-    const QORILockBytes* owner = &lockBytes;
-    while (const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner))
-        owner = &forwarder->ContentOwner();
-    const auto* file = dynamic_cast<const FileLockBytes*>(owner);
-    return file ? file->GetPublishedStamp() : std::nullopt;
+    // The class is final: its type alone tells, at a fraction of the cost of a cast.
+    return typeid(owner) == typeid(FileLockBytes) ? &static_cast<const FileLockBytes&>(owner).Published() : nullptr;
 }
 
 }  // namespace varnholt

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 QOR_DEFINE_CLASS(QORILockBytes2Adapter);
@@ -124,13 +125,20 @@ HRESULT LockBytesOpening::Close(bool abort)
     return lockBytes ? lockBytes->Close(abort && m_writing) : S_OK;
 }
 
-const void* ContentIdentityOf(const QORILockBytes& lockBytes)
+const QORILockBytes& ContentOwnerOf(const QORILockBytes& lockBytes)
 {
     const QORILockBytes* owner = &lockBytes;
     while (const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner))
         owner = &forwarder->ContentOwner();
-    const auto* overStream = dynamic_cast<const StreamLockBytes*>(owner);
-    return overStream ? overStream->ContentIdentity() : owner;
+    return *owner;
+}
+
+const void* ContentIdentityOf(const QORILockBytes& owner)
+{
+    // The class is final: its type alone tells, at a fraction of the cost of a cast.
+    if (typeid(owner) != typeid(StreamLockBytes))
+        return &owner;
+    return static_cast<const StreamLockBytes&>(owner).ContentIdentity();
 }
 
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count)

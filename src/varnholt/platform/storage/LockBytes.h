@@ -56,13 +56,19 @@ private:
     bool m_writing = false;
 };
 
-/// What a write through the lock bytes changes: lock bytes over one stream share its content, and so do those that
-/// forward to one object. Each object on a file has its own, since a file is replaced and not written over.
-const void* ContentIdentityOf(const QORILockBytes& lockBytes);
+class PosixFile;
 
-/// The version of the file that lock bytes made by QORCreateFileILockBytes2 read while they are open; nothing for
-/// others, and while they are closed.
-std::optional<FileStamp> FileStampOf(QORILockBytes& lockBytes);
+/// The lock bytes that give the content of `lockBytes`: past those that forward to others, the ones they end at.
+const QORILockBytes& ContentOwnerOf(const QORILockBytes& lockBytes);
+
+/// What a write through the lock bytes changes: lock bytes over one stream share its content. Each object on a file
+/// has its own, since a file is replaced and not written over. `owner` forwards to no others (`ContentOwnerOf`).
+const void* ContentIdentityOf(const QORILockBytes& owner);
+
+/// The file that lock bytes made by QORCreateFileILockBytes2 read; null for others. `owner` forwards to no others
+/// (`ContentOwnerOf`). It lives as long as the lock bytes, and tells the version that they read (`PosixFile::GetStamp`)
+/// while they are open on a file that is there.
+const PosixFile* FileReadBy(const QORILockBytes& owner);
 
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
 HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
