@@ -4,6 +4,7 @@
 #include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace varnholt::test {
 namespace {
@@ -182,6 +184,59 @@ TEST_F(AtomicFile, ASaveRemovesTheReplacementsOfKilledSavesInItsFolderAndNoneTha
     EXPECT_EQ(ours->Close(), S_OK);
     EXPECT_EQ(ReadFile(m_path), "ours");
     EXPECT_EQ(Replacements(), std::set<std::string>{".varnholt-notes.tmp"});
+}
+
+/// Leaves beside each path the replacement of a save that was killed while it wrote it.
+void LeaveReplacementsOfAKilledSave(const std::vector<std::string>& paths)
+{
+    const pid_t killed = fork();
+    if (killed == 0) {
+        std::vector<QORRef<QORILockBytes2>> files;
+        for (const std::string& path : paths) {
+            QORCreateFileILockBytes2(path, files.emplace_back());
+            if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, "x", 1, nullptr)))
+                _exit(1);
+        }
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+std::ptrdiff_t ReplacementCount(const std::string& folder)
+{
+    return std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
+        return ReplacementFile::IsTemporaryName(entry.path().filename());
+    });
+}
+
+TEST_F(AtomicFile, EverySaveOfManyFilesRemovesTheAbandonedReplacementsOfEachOfItsFoldersAndNoneThatIsStillWritten)
+{
+    // Both folders were swept by this process before the other one died.
+    const std::string other = m_folder.MakeFolder("other");
+    ASSERT_EQ(SaveTree(m_folder.Path("a"), m_old), S_OK);
+    ASSERT_EQ(SaveTree(other + "/b", m_old), S_OK);
+    LeaveReplacementsOfAKilledSave({m_folder.Path("a"), other + "/b", other + "/c"});
+    const QORRef<QORILockBytes2> ours = LockBytes();
+    ASSERT_EQ(ours->Open(STGM_WRITE), S_OK);
+    ASSERT_EQ(ours->WriteAt(0, "ours", 4, nullptr), S_OK);
+    ASSERT_EQ(ReplacementCount(m_folder.Path()), 2);
+    ASSERT_EQ(ReplacementCount(other), 2);
+
+    {
+        FolderSyncs syncs;
+        ASSERT_EQ(SaveTree(other + "/d", m_new), S_OK);
+        ASSERT_EQ(SaveTree(m_folder.Path("e"), m_new), S_OK);
+        EXPECT_EQ(syncs.Finish(), S_OK);
+    }
+    EXPECT_EQ(ReplacementCount(m_folder.Path()), 1);
+    EXPECT_EQ(ReplacementCount(other), 0);
+    EXPECT_TRUE(LoadTree(m_folder.Path("a")) == m_old);
+    EXPECT_TRUE(LoadTree(other + "/b") == m_old);
+    EXPECT_EQ(ours->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), "ours");
+    EXPECT_EQ(ReplacementCount(m_folder.Path()), 0);
 }
 
 TEST_F(AtomicFile, InAFolderOfThousandsOfFilesOneOfTheNextFewSavesRemovesAnAbandonedReplacement)

@@ -1,11 +1,11 @@
 #include "varnholt/platform/storage/PosixFile.h"
 
 #include "varnholt/platform/collections/QORUuid.h"
-#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -114,9 +114,39 @@ void RemoveIfAbandoned(int folder, const char* name)
     ::close(descriptor);
 }
 
+bool IsReplacementName(std::string_view name)
+{
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() || !name.starts_with(kTemporaryPrefix)
+        || !name.ends_with(kTemporarySuffix))
+        return false;
+    const std::string_view random =
+        name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    return std::ranges::all_of(random, [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+/// Removes from an open folder the replacements that nobody writes any longer, and answers how many entries it read.
+/// The entries are read straight into a buffer of this frame, which a save into a small folder reads in one call.
+std::size_t RemoveAbandonedReplacements(int folder)
+{
+    alignas(dirent64) char buffer[8192];
+    std::size_t count = 0;
+    for (;;) {
+        const ssize_t filled = ::getdents64(folder, buffer, sizeof buffer);
+        if (filled <= 0)
+            return count;
+        for (ssize_t offset = 0; offset < filled; ++count) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            if (entry->d_name[0] == '.' && IsReplacementName(entry->d_name))
+                RemoveIfAbandoned(folder, entry->d_name);
+        }
+    }
+}
+
 /// When the saves into each folder look for abandoned replacements there. Reading a folder costs in proportion to its
 /// entries: a folder of n entries is read at every (n / kEntriesPerSave)-th save, so that a save reads no more than
 /// that many entries on average, and a small folder at every save. The first save of a process into a folder reads it.
+/// Only the large folders are counted, and while there is none, a save asks nothing of the count.
 class ReplacementSweeps {
 public:
     static constexpr std::size_t kEntriesPerSave = 250;
@@ -127,8 +157,18 @@ public:
         return *instance;
     }
 
+    /// Sweeps the open `descriptor` of `folder` when its turn has come.
+    void SweepIfDue(const std::string& folder, int descriptor)
+    {
+        if (IsDue(folder))
+            Swept(folder, RemoveAbandonedReplacements(descriptor));
+    }
+
+private:
     bool IsDue(const std::string& folder)
     {
+        if (m_largeFolders.load(std::memory_order_acquire) == 0)
+            return true;
         const std::scoped_lock lock(m_mutex);
         const auto found = m_savesUntilSweep.find(folder);
         if (found == m_savesUntilSweep.end() || found->second == 0)
@@ -140,39 +180,32 @@ public:
     void Swept(const std::string& folder, std::size_t entries)
     {
         constexpr std::size_t kMostFolders = 1'024;  // past that, each folder is read again at its next save
+        const std::size_t savesUntilSweep = entries / kEntriesPerSave;
+        if (savesUntilSweep == 0 && m_largeFolders.load(std::memory_order_acquire) == 0)
+            return;
         const std::scoped_lock lock(m_mutex);
-        if (m_savesUntilSweep.size() >= kMostFolders)
+        if (savesUntilSweep == 0)
+            m_savesUntilSweep.erase(folder);
+        else if (m_savesUntilSweep.size() >= kMostFolders)
             m_savesUntilSweep.clear();
-        m_savesUntilSweep[folder] = entries / kEntriesPerSave;
+        if (savesUntilSweep != 0)
+            m_savesUntilSweep[folder] = savesUntilSweep;
+        m_largeFolders.store(m_savesUntilSweep.size(), std::memory_order_release);
     }
 
-private:
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::size_t> m_savesUntilSweep;
+    std::unordered_map<std::string, std::size_t> m_savesUntilSweep;  ///< Of the large folders alone.
+    std::atomic<std::size_t> m_largeFolders = 0;
 };
 
-void RemoveAbandonedReplacements(const std::string& folder)
-{
-    ReplacementSweeps& sweeps = ReplacementSweeps::Instance();
-    if (!sweeps.IsDue(folder))
-        return;
-    DIR* const entries = ::opendir(folder.c_str());
-    if (!entries)
-        return;
-    const ScopeExit close([&] { ::closedir(entries); });
-    std::size_t count = 0;
-    for (; const dirent* entry = ::readdir(entries); ++count) {
-        if (entry->d_name[0] == '.' && ReplacementFile::IsTemporaryName(entry->d_name))
-            RemoveIfAbandoned(::dirfd(entries), entry->d_name);
-    }
-    sweeps.Swept(folder, count);
-}
-
+/// Syncs a folder after a rename into it. Through the same descriptor, the replacements that saves which died left
+/// there are removed first, so that their removal is made durable with the rename.
 HRESULT SyncFolder(const std::string& folder)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)  // a folder may let us write and not read: there is then no way to sync it
         return errno == EACCES ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
+    ReplacementSweeps::Instance().SweepIfDue(folder, descriptor);
     const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
     const HRESULT result = synced ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
     ::close(descriptor);
@@ -371,7 +404,6 @@ HRESULT ReplacementFile::Create(const std::string& path)
     m_path = path;
     m_target = FollowLinks(path);
     const std::string folder = FolderOf(m_target);
-    RemoveAbandonedReplacements(folder);
 
     struct stat old;
     const bool replaces = ::stat(m_target.c_str(), &old) == 0;
@@ -388,8 +420,10 @@ HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permis
 {
     // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
     for (int attempt = 0; attempt < kMostCreations; ++attempt) {
-        const std::string name = std::string(kTemporaryPrefix) + RandomFileName() + std::string(kTemporarySuffix);
-        m_temporary = folder + name;
+        const std::string random = RandomFileName();
+        m_temporary.clear();
+        m_temporary.reserve(folder.size() + kTemporaryPrefix.size() + random.size() + kTemporarySuffix.size());
+        m_temporary.append(folder).append(kTemporaryPrefix).append(random).append(kTemporarySuffix);
         const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (descriptor < 0)
             return StorageResultOf(errno, STG_E_WRITEFAULT);
@@ -405,13 +439,7 @@ HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permis
 
 bool ReplacementFile::IsTemporaryName(const std::string& name)
 {
-    const std::string_view view = name;
-    if (view.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() || !view.starts_with(kTemporaryPrefix)
-        || !view.ends_with(kTemporarySuffix))
-        return false;
-    const std::string_view random =
-        view.substr(kTemporaryPrefix.size(), view.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-    return std::ranges::all_of(random, [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return IsReplacementName(name);
 }
 
 HRESULT ReplacementFile::Publish(PosixFile& published)

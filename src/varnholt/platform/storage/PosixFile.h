@@ -48,7 +48,7 @@ private:
 
 /// The next content of a file, written beside it under a name of its own (`IsTemporaryName`). Unless it is published,
 /// it goes without a trace; the one of a process that died while writing it is removed by the next save into its
-/// folder (in a folder of many thousand entries, by one of the next few). While it is written it holds a lock (`flock`,
+/// folder, when that syncs the folder (in a folder of many thousand entries, by one of the next few). While it is written it holds a lock (`flock`,
 /// which a process does not share with its own other descriptors), so that no save, of this process or another, takes
 /// it for one that was left behind.
 class ReplacementFile {
@@ -61,14 +61,14 @@ public:
     /// Whether the file at `path` may be replaced, or made. One that nobody may write is denied to every user.
     static HRESULT CheckWritable(const std::string& path);
 
-    /// Starts empty, with the owner and the permissions of the file that `path` leads to, after removing from its
-    /// folder the replacements that nobody writes any longer.
+    /// Starts empty, with the owner and the permissions of the file that `path` leads to.
     HRESULT Create(const std::string& path);
     bool IsPending() const { return m_file.IsOpen(); }
     PosixFile& File() { return m_file; }
 
     /// Syncs it, renames it over the file and syncs the folder, unless a `FolderSyncs` of this thread takes that over.
-    /// Once renamed it is handed over in `published`.
+    /// Before a folder is synced, the replacements in it that nobody writes any longer are removed. Once renamed it is
+    /// handed over in `published`.
     HRESULT Publish(PosixFile& published);
     void Discard();
 
