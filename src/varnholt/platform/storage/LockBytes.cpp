@@ -125,11 +125,27 @@ HRESULT LockBytesOpening::Close(bool abort)
     return lockBytes ? lockBytes->Close(abort && m_writing) : S_OK;
 }
 
+namespace {
+
+/// Whether the lock bytes are of a class of this layer that keeps content of its own. Those classes are final: their
+/// type alone tells, at a fraction of the cost of a cast, which costs most where it fails.
+bool OwnsItsContent(const QORILockBytes& lockBytes)
+{
+    const std::type_info& type = typeid(lockBytes);
+    return type == typeid(StreamLockBytes) || type == typeid(MemoryLockBytes) || FileReadBy(lockBytes);
+}
+
+}  // namespace
+
 const QORILockBytes& ContentOwnerOf(const QORILockBytes& lockBytes)
 {
     const QORILockBytes* owner = &lockBytes;
-    while (const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner))
+    while (!OwnsItsContent(*owner)) {
+        const auto* forwarder = dynamic_cast<const ForwardedContent*>(owner);
+        if (!forwarder)
+            break;
         owner = &forwarder->ContentOwner();
+    }
     return *owner;
 }
 

@@ -36,6 +36,21 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kMostCreations = 8;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
+/// A new path of a replacement in `folder`: the random digits of `RandomFileName`, written in place.
+std::string TemporaryPathIn(const std::string& folder)
+{
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    const QORUuid::Octets octets = QORUuid().get();
+    std::string path;
+    path.reserve(folder.size() + kTemporaryPrefix.size() + 2 * octets.size() + kTemporarySuffix.size());
+    path.append(folder).append(kTemporaryPrefix);
+    for (const std::uint8_t octet : octets) {
+        path.push_back(kHexDigits[octet >> 4]);
+        path.push_back(kHexDigits[octet & 15]);
+    }
+    return path.append(kTemporarySuffix);
+}
+
 bool IsUsablePath(const std::string& path)
 {
     return !path.empty() && path.find('\0') == std::string::npos;
@@ -420,10 +435,7 @@ HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permis
 {
     // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
     for (int attempt = 0; attempt < kMostCreations; ++attempt) {
-        const std::string random = RandomFileName();
-        m_temporary.clear();
-        m_temporary.reserve(folder.size() + kTemporaryPrefix.size() + random.size() + kTemporarySuffix.size());
-        m_temporary.append(folder).append(kTemporaryPrefix).append(random).append(kTemporarySuffix);
+        m_temporary = TemporaryPathIn(folder);
         const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (descriptor < 0)
             return StorageResultOf(errno, STG_E_WRITEFAULT);
