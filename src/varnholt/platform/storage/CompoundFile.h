@@ -32,7 +32,7 @@ private:
     HRESULT WriteAndFlush();
 
     QORRef<QORILockBytes> m_lockBytes;
-    const void* m_content;  ///< What a commit writes over, which other open files may be reading.
+    const void* m_content;    ///< What a commit writes over, which other open files may be reading.
     const PosixFile* m_file;  ///< The file that `m_lockBytes` read, if they read one.
     LockBytesOpening m_opening;
     std::shared_ptr<ContentSource> m_source;
