@@ -5,6 +5,8 @@
 #include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
 #include "varnholt/undo/services/SessionUndoErrorManager.h"
 
+#include <map>
+
 namespace varnholt::test {
 namespace {
 
@@ -79,6 +81,73 @@ TEST_F(Recorders, TakeTheirModeFromTheManagersModeTheRunningStepAndWhatTheContai
             Manager().SetHandlingMode(static_cast<TyxHandlingMode>(handling));
             EXPECT_EQ(modeOf(m_container), row.undoable[handling]);
             EXPECT_EQ(modeOf(dirtyOnly.Get()), row.dirtyOnly[handling]);
+        }
+        Manager().SetHandlingMode(TYX_HM_DENYNONE);
+    }
+    Manager().SetMode(TYX_UNR_RECORD);
+}
+
+TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
+{
+    /// Counts the mementos that recorders have it build.
+    class CountingFactory final : public CallingFactory {
+    public:
+        CountingFactory()
+            : CallingFactory(Nothing)
+        {
+        }
+        HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
+        {
+            ++built;
+            return CallingFactory::BuildMemento(memento);
+        }
+        mutable int built = 0;
+    };
+    struct Outcome {
+        HRESULT answer;
+        bool dirty;
+        bool kept;
+    };
+    // By record mode: refused, recording in or out of a step, marking the document alone.
+    const std::map<TyxRecordMode, Outcome> outcomes = {
+        {TyxRecordMode::Disabled, {E_ACCESSDENIED, false, false}},
+        {TyxRecordMode::Replaying, {E_ACCESSDENIED, false, false}},
+        {TyxRecordMode::ALLDISABLEDBYSTEPHANDLER, {E_ACCESSDENIED, false, false}},
+        {TyxRecordMode::RecordInStep, {S_OK, true, true}},
+        {TyxRecordMode::RecordWithoutDirty, {S_OK, false, true}},
+        {TyxRecordMode::Record, {S_OK, true, true}},
+        {TyxRecordMode::DirtyOnlyInStep, {S_OK, true, false}},
+        {TyxRecordMode::DirtyOnly, {S_OK, true, false}},
+        {TyxRecordMode::DirtyOnlyInInit, {S_OK, true, false}},
+    };
+    ASSERT_EQ(Begin(), 1u);
+    QORDocument& other = NewDocument();
+    const auto dirtyOnly = QORMakeRef<host::Container>("Bare");
+    QORHandle<host::Container>(other.GetRootContainer("QORIContainer"))->Adopt(dirtyOnly);
+    dirtyOnly->RegisterForUndo();
+
+    for (const TyxUndoRedoMode mode :
+         {TYX_UNR_INIT, TYX_UNR_RECORD, TYX_UNR_PLAY, TYX_UNR_LOCKED, TYX_UNR_PURGE, TYX_UNR_END, TYX_UNR_RESET}) {
+        Manager().SetMode(mode);
+        // Only the zero transaction of the initialisation and an open one take mementos.
+        const bool hasTransaction = mode == TYX_UNR_INIT || mode == TYX_UNR_RECORD;
+        for (int handling = 0; handling < 4; ++handling) {
+            Manager().SetHandlingMode(static_cast<TyxHandlingMode>(handling));
+            for (const auto& [container, document] :
+                 {std::pair<QORBaseUnknown*, QORDocument*>{m_container, m_document}, {dirtyOnly.Get(), &other}}) {
+                const TyxRecordMode chosen = QORTyxSessionRecorder(container).GetRecordMode();
+                SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", handling " << handling
+                                                << ", record mode " << static_cast<int>(chosen));
+                ASSERT_TRUE(outcomes.contains(chosen));
+                Outcome expected = outcomes.at(chosen);
+                if (expected.kept && !hasTransaction)
+                    expected = {S_FALSE, expected.dirty, false};  // nowhere to keep a memento
+                document->SetDirty(false);
+                const CountingFactory factory;
+                EXPECT_EQ(Record(container, factory), expected.answer);
+                EXPECT_EQ(document->Dirty(), expected.dirty);
+                EXPECT_EQ(factory.built, expected.kept ? 1 : 0);
+            }
         }
         Manager().SetHandlingMode(TYX_HM_DENYNONE);
     }
