@@ -143,8 +143,10 @@ private:
     QORBinary m_data;
 };
 
-/// An object of the model that the exchange of a change works on. The exchange runs in place while its caller holds the
-/// object, and takes a reference of its own only when it moves into a memento, which may outlive the caller.
+/// An object of the model that the exchange of a change works on. While the exchange runs in place, within the call
+/// that makes the change, its owner holds the object (a feature its container, a container its document), so the
+/// exchange takes a reference of its own only when it moves into a memento, which may outlive both. A removal that
+/// keeps no memento lets the object go as the last thing its exchange does.
 template <class Object>
 class ExchangedObject {
 public:

@@ -7,23 +7,10 @@
 
 namespace {
 
-struct ModeRow {
-    const char* name;
-    HRESULT withoutMemento;
+constexpr const char* kModeNames[] = {
+    "UNDEFINED",          "DISABLED",        "REPLAYING", "NOTREADY", "RECORDINSTEP", "ALLDISABLEDBYSTEPHANDLER",
+    "RECORDWITHOUTDIRTY", "DIRTYONLYINSTEP", "RECORD",    "RESERVED", "DIRTYONLY",    "DIRTYONLYININIT",
 };
-
-constexpr ModeRow kModes[] = {
-    {"UNDEFINED", E_UNEXPECTED},     {"DISABLED", E_ACCESSDENIED}, {"REPLAYING", E_ACCESSDENIED},
-    {"NOTREADY", E_UNEXPECTED},      {"RECORDINSTEP", S_FALSE},    {"ALLDISABLEDBYSTEPHANDLER", E_ACCESSDENIED},
-    {"RECORDWITHOUTDIRTY", S_FALSE}, {"DIRTYONLYINSTEP", S_OK},    {"RECORD", S_FALSE},
-    {"RESERVED", E_UNEXPECTED},      {"DIRTYONLY", S_OK},          {"DIRTYONLYININIT", S_OK},
-};
-
-const ModeRow& RowOf(TyxRecordMode mode)
-{
-    const auto index = static_cast<std::size_t>(mode);
-    return kModes[index < std::size(kModes) ? index : 0];
-}
 
 }  // namespace
 
@@ -40,7 +27,8 @@ QORWixSessionRecorder::ObjectState QORWixSessionRecorder::GetState() const
 
 const char* QORWixSessionRecorder::TraceDebugMode(TyxRecordMode mode)
 {
-    return RowOf(mode).name;
+    const auto index = static_cast<std::size_t>(mode);
+    return kModeNames[index < std::size(kModeNames) ? index : 0];
 }
 
 TyxRecordMode QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(WixHandlingMode handling)
@@ -112,7 +100,7 @@ HRESULT QORWixSessionRecorder::RecordMemento(const QORWixUndoRedoMementoFactory&
     if (recorded)
         *recorded = nullptr;
     if (!KeepsMementos() || !m_transaction)
-        return RowOf(m_mode).withoutMemento;
+        return AnswerWithoutMemento(m_mode);
 
     QORWixUndoRedoMemento* built = nullptr;
     const HRESULT result = factory.BuildWixMemento(built);

@@ -64,6 +64,26 @@ protected:
                || m_mode == TyxRecordMode::RecordWithoutDirty;
     }
 
+    /// What a request to record answers in a mode that keeps no memento, or without a transaction.
+    static constexpr HRESULT AnswerWithoutMemento(TyxRecordMode mode)
+    {
+        switch (mode) {
+        case TyxRecordMode::Disabled:
+        case TyxRecordMode::Replaying:
+        case TyxRecordMode::ALLDISABLEDBYSTEPHANDLER:
+            return E_ACCESSDENIED;
+        case TyxRecordMode::RecordInStep:
+        case TyxRecordMode::RecordWithoutDirty:
+        case TyxRecordMode::Record:
+            return S_FALSE;
+        case TyxRecordMode::DirtyOnlyInStep:
+        case TyxRecordMode::DirtyOnly:
+        case TyxRecordMode::DirtyOnlyInInit:
+            return S_OK;
+        default:
+            return E_UNEXPECTED;
+        }
+    }
     /// In a mode that keeps mementos, has the factory build one and stores it in the transaction, which owns it
     /// (S_FALSE without a transaction). Other modes answer as `TyxRecordMode` says, S_OK when it names no failure.
     HRESULT RecordMemento(const QORWixUndoRedoMementoFactory& factory, QORTyxMementoId& id,

@@ -98,15 +98,14 @@ TyxRecordMode Apply(ModeRule rule, TyxHandlingMode handling)
         return rule.mode;  // the rule of every change outside a special step
     switch (rule.inStep) {
     case InStep::Decides:
-        return handling == TYX_HM_DENYNONE ? rule.mode
-                                           : QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
     case InStep::AlwaysDecides:
         return QORWixSessionRecorder::TyxHandlingModeToTyxRecordMode(handling);
     case InStep::DeniesDirty:
         return DeniesDirty(handling) ? Disabled : rule.mode;
-    default:
-        return rule.mode;
+    case InStep::Ignored:
+        break;
     }
+    return rule.mode;
 }
 
 /// The mode of a recorder on a registered container, and the transaction that it records into, which is left as it is
@@ -151,23 +150,6 @@ bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor,
     return descriptor && descriptor->HasAuthoringFormat() && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
            && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(descriptor)
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
-}
-
-/// What a record request answers in a mode that keeps no memento.
-HRESULT AnswerWithoutMemento(TyxRecordMode mode)
-{
-    switch (mode) {
-    case Disabled:
-    case Replaying:
-    case ALLDISABLEDBYSTEPHANDLER:
-        return E_ACCESSDENIED;
-    case DirtyOnlyInStep:
-    case DirtyOnly:
-    case DirtyOnlyInInit:
-        return S_OK;
-    default:
-        return E_UNEXPECTED;
-    }
 }
 
 HRESULT AskManager(HRESULT (QOREModelUndoRedoManager::*operation)(QORBaseUnknown&), QORBaseUnknown* container)
