@@ -219,6 +219,31 @@ TEST_F(Features, KeepTheirNumbersAndOrderWhenANewOneComesFarBeyondTheFewLeft)
     EXPECT_EQ(names(read), expected);
 }
 
+TEST_F(Features, ThatNoMementoKeepsGoWithTheirRemovalChildrenFirst)
+{
+    // Outside a command nothing keeps a memento: each removal runs in place, and the last thing it does is let the
+    // feature go, after its children, which hold their parents.
+    QORDocument& document = NewDocument();
+    FeatureContainer& features = *FeatureContainer::Of(document);
+    Feature& body = AddFeature(document, "body");
+    Feature& hole = AddFeature(document, "hole", 1, &body);
+    Feature& thread = AddFeature(document, "thread", 2, &hole);
+    AddFeature(document, "chamfer", 3, &hole);
+    for (Feature* feature : {&body, &hole, &thread}) {
+        feature->SetAlias(feature->GetAlias() + "+");
+        ASSERT_EQ(feature->SetValue(feature->GetValue() + 10), S_OK);
+    }
+
+    ASSERT_EQ(body.Delete(), S_OK);
+    EXPECT_TRUE(features.GetFeatures().empty());
+    for (const char* name : {"body+", "hole+", "thread+", "chamfer"})
+        EXPECT_EQ(features.FindFeature(QORUnicodeString(name)), nullptr);
+    Feature& again = AddFeature(document, "body+", 4);
+    EXPECT_EQ(again.GetNumber(), 5u);
+    EXPECT_EQ(features.FindFeature(QORUnicodeString("body+")), &again);
+    EXPECT_EQ(again.GetValue(), 4);
+}
+
 TEST(FeatureIdentifiers, ReadBothForms)
 {
     using host::FeatureIdentifier;
