@@ -4,7 +4,7 @@
 
 /// In a class: its objects, but not those of a derived class of another size, come from the class's pool. The pool is
 /// made in the source that defines the class (VARNHOLT_DEFINE_POOLED, in "varnholt/base/support/SlotPool.h"). A class
-/// larger than the pool's blocks may be does not compile.
+/// too large for a pool's blocks does not compile.
 #define VARNHOLT_POOLED                                                                                                \
 public:                                                                                                                \
     static void* operator new(std::size_t size);                                                                       \
