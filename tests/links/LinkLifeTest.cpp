@@ -402,6 +402,9 @@ TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSourc
 
 TEST_F(LinkLifeTest, ALinkLeftOnAClosedDocumentStopsTheProcessOnlyWhenThatIsAsked)
 {
+    // The variable is read once, by the first link that leaves with its source: the child is a fresh run of this
+    // program, in which no link of a test that ran before has left.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     RecordingSource& source = Point(NewSource(), m_first);
     RecordingSource& garbaged = Point(NewSource(), m_second);
     garbaged.link->Garbage();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace varnholt::test {
 namespace {
@@ -129,8 +130,15 @@ TEST(RelationMetaData, OnlyTheResultsOfDraftingAreWeakAndTheirViewsNeverSynchron
 
 TEST(RelationMetaData, NoneIsWeakWhenBundlesAreNotToBeRerouted)
 {
-    setenv("TYX_NO_BUNDLE_REROUTE_AND_BREAK", "", 1);  // read once, by the first question
-    EXPECT_FALSE(QORTyxRelationMetaData::ComputeWeakness({"", "DFT_Result", "Reference2"}));
+    // The variable is read once, by the first question: the child is a fresh run of this program, in which no test
+    // that ran before has asked.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TYX_NO_BUNDLE_REROUTE_AND_BREAK", "", 1);
+            _exit(QORTyxRelationMetaData::ComputeWeakness({"", "DFT_Result", "Reference2"}) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -76,9 +76,10 @@ private:
     std::atomic_flag m_busy;
 };
 
-/// Whether the objects of pooled classes come from their pools. Under the sanitizers they come from the system, whose
-/// checks of use after release and of leaks then cover them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+/// Whether the objects of pooled classes come from their pools. Under the sanitizers, and in a build made with
+/// VARNHOLT_NO_POOLS for a checker of memory that sees only the system's allocations, they come from the system,
+/// whose checks of use after release and of leaks then cover them.
+#if defined(VARNHOLT_NO_POOLS) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kPooledObjects = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
