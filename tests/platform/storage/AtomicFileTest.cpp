@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,14 +189,14 @@ TEST_F(AtomicFile, ASaveRemovesTheReplacementsOfKilledSavesInItsFolderAndNoneTha
 }
 
 /// Leaves beside each path the replacement of a save that was killed while it wrote it.
-void LeaveReplacementsOfAKilledSave(const std::vector<std::string>& paths)
+void LeaveReplacementsOfAKilledSave(const std::vector<std::string>& paths, const std::string& content = "x")
 {
     const pid_t killed = fork();
     if (killed == 0) {
         std::vector<QORRef<QORILockBytes2>> files;
         for (const std::string& path : paths) {
             QORCreateFileILockBytes2(path, files.emplace_back());
-            if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, "x", 1, nullptr)))
+            if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, content.data(), content.size(), nullptr)))
                 _exit(1);
         }
         raise(SIGKILL);
@@ -237,6 +239,30 @@ TEST_F(AtomicFile, EverySaveOfManyFilesRemovesTheAbandonedReplacementsOfEachOfIt
     EXPECT_EQ(ours->Close(), S_OK);
     EXPECT_EQ(ReadFile(m_path), "ours");
     EXPECT_EQ(ReplacementCount(m_folder.Path()), 0);
+}
+
+TEST_F(AtomicFile, WhereKilledSavesLeftNoRoomForASaveItFailsAtMostOnce)
+{
+    enum Outcome { kRecovered, kStillFull, kNoFileSystemOfItsOwn };
+    const std::string small = m_folder.MakeFolder("small");
+    const pid_t child = fork();
+    if (child == 0) {
+        // A file system of its own, which the replacement of a killed save fills nearly up.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("varnholt-test", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+            _exit(kNoFileSystemOfItsOwn);
+        const std::string path = small + "/file";
+        LeaveReplacementsOfAKilledSave({path}, Noise(800'000, 1));
+        const StorageTree tree = {{"a", Noise(400'000, 2)}};
+        const bool saved = SaveTree(path, tree) == S_OK || SaveTree(path, tree) == S_OK;
+        _exit(saved && LoadTree(path) == tree && ReplacementCount(small) == 0 ? kRecovered : kStillFull);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoFileSystemOfItsOwn)
+        GTEST_SKIP() << "no right to mount a file system";
+    EXPECT_EQ(WEXITSTATUS(status), kRecovered);
 }
 
 TEST_F(AtomicFile, InAFolderOfThousandsOfFilesOneOfTheNextFewSavesRemovesAnAbandonedReplacement)
