@@ -241,6 +241,28 @@ TEST_F(AtomicFile, EverySaveOfManyFilesRemovesTheAbandonedReplacementsOfEachOfIt
     EXPECT_EQ(ReplacementCount(m_folder.Path()), 0);
 }
 
+TEST_F(AtomicFile, TwoProcessesSavingIntoOneFolderAtOnceNeverTakeTheOthersReplacementForAnAbandonedOne)
+{
+    // Each save sweeps the folder while the other process makes, locks, writes and renames its replacements.
+    constexpr int kSaves = 100;
+    const auto saveOften = [&](const std::string& path, const StorageTree& tree) {
+        int failures = 0;
+        for (int save = 0; save < kSaves; ++save)
+            failures += SaveTree(path, tree) == S_OK && LoadTree(path) == tree ? 0 : 1;
+        return failures;
+    };
+    const StorageTree theirs = {{"a", Noise(20'000, 4)}};
+    const StorageTree ours = {{"a", Noise(20'000, 5)}};
+    const pid_t other = fork();
+    if (other == 0)
+        _exit(saveOften(m_folder.Path("theirs"), theirs) == 0 ? 0 : 1);
+    EXPECT_EQ(saveOften(m_path, ours), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReplacementCount(m_folder.Path()), 0);
+}
+
 TEST_F(AtomicFile, WhereKilledSavesLeftNoRoomForASaveItFailsAtMostOnce)
 {
     enum Outcome { kRecovered, kStillFull, kNoFileSystemOfItsOwn };
