@@ -196,7 +196,8 @@ void LeaveReplacementsOfAKilledSave(const std::vector<std::string>& paths, const
         std::vector<QORRef<QORILockBytes2>> files;
         for (const std::string& path : paths) {
             QORCreateFileILockBytes2(path, files.emplace_back());
-            if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, content.data(), content.size(), nullptr)))
+            if (FAILED(files.back()->Open(STGM_WRITE))
+                || FAILED(files.back()->WriteAt(0, content.data(), content.size(), nullptr)))
                 _exit(1);
         }
         raise(SIGKILL);

@@ -479,8 +479,8 @@ void ReplacementFile::Discard()
         return;
     ::unlink(m_temporary.c_str());
     m_file = {};
-    // A save that fails syncs no folder, and so removes nothing there: the folder is swept now, so that what saves which
-    // died left there, taking the room that this one lacked perhaps, does not fail the next save too.
+    // A save that fails syncs no folder, and so removes nothing there: the folder is swept now, so that what saves
+    // which died left there, taking the room that this one lacked perhaps, does not fail the next save too.
     const std::string folder = FolderOf(m_target);
     if (const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); descriptor >= 0) {
         ReplacementSweeps::Instance().SweepIfDue(folder, descriptor);

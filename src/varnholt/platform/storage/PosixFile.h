@@ -48,9 +48,9 @@ private:
 
 /// The next content of a file, written beside it under a name of its own (`IsTemporaryName`). Unless it is published,
 /// it goes without a trace; the one of a process that died while writing it is removed by the next save into its
-/// folder, when that syncs the folder (in a folder of many thousand entries, by one of the next few). While it is
-/// written it holds a lock (`flock`, which a process does not share with its own other descriptors), so that no save,
-/// of this process or another, takes it for one that was left behind.
+/// folder, when that syncs the folder or fails (in a folder of many thousand entries, by one of the next few). While it
+/// is written it holds a lock (`flock`, which a process does not share with its own other descriptors), so that no
+/// save, of this process or another, takes it for one that was left behind.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -70,6 +70,7 @@ public:
     /// Before a folder is synced, the replacements in it that nobody writes any longer are removed. Once renamed it is
     /// handed over in `published`.
     HRESULT Publish(PosixFile& published);
+    /// Removes it, unless it was published, and then from its folder the replacements that nobody writes any longer.
     void Discard();
 
     /// Whether a file name is that of a replacement.
