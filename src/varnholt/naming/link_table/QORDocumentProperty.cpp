@@ -138,6 +138,7 @@ void QORDocumentProperty::TearDown()
     if (m_docIds)
         m_docIds->RemoveAll();
     m_symbolsBySolver.RemoveAll();
+    m_keptRoot = {};
     for (QORSymbolProperty* symbol : std::exchange(m_symbols, {}))
         symbol->remove();
     if (m_solvers)

@@ -236,6 +236,12 @@ private:
     /// GetIndex, for an object whose symbolic link is known when `link` is not null.
     HRESULT GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
                        const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research);
+    /// The symbol that the last lookup through `link`'s root found for that meta data, while nothing that lookup went
+    /// by has changed since; else null.
+    QORSymbolProperty* KeptRootSymbol(QORSymbolicLink& link, const QORTyxRelationMetaData& metaData) const;
+    /// Keeps what a lookup through `link`'s root found, when the solver is the one filed under the root's object.
+    void KeepRootSymbol(QORSymbolicLink& link, QORLinkSolver& solver, const QORTyxRelationMetaData& metaData,
+                        int index);
     bool NamesOwnDocument(const QORLinkName& name) const;
     QORLinkSolver* CreateInnerSolver(const QORLinkName& name, const _SEQUENCE_octet& functionCall) const;
 
@@ -249,6 +255,14 @@ private:
     std::unique_ptr<QORDocIdTable> m_docIds;
     std::unique_ptr<QORLinkSolverTable> m_solvers;
     QORSymbolPropertyTable m_symbolsBySolver;
+    /// Links into one document come one after the other, and each would find the same root solver and symbol again.
+    /// Forgotten whenever a symbol enters or leaves; the solver table's count of changes tells when it no longer holds.
+    struct KeptRoot {
+        QORSymbolProperty* symbol = nullptr;
+        const QORTyxRelationMetaData* metaData = nullptr;
+        const QORBaseUnknown* object = nullptr;
+        std::uint64_t solverChanges = 0;
+    } m_keptRoot;
     std::vector<QORSymbolProperty*> m_symbols;  // each holds a reference until its `remove`
     QORSysSet m_pointingVOs;
     QORSysSet m_pointedVOs;

@@ -117,6 +117,7 @@ QORSymbolProperty* QORDocumentProperty::CreateRootSymbolProperty(QORLinkSolver& 
     auto* symbol = new QORSymbolProperty(solver, metaData, pointedToSave, *this);
     if (mode == InsertMode::CreateOnly)
         return symbol;
+    m_keptRoot = {};
     m_symbolsBySolver.Insert(*symbol);
     m_symbols.push_back(symbol);
     if (mode == InsertMode::InsertAndIndex) {
@@ -139,6 +140,7 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
     QORSymbolProperty* symbol = CreateRootSymbolProperty(*solver, *DefaultMetaData().GetRelationMetaData(),
                                                          pointedToSave, InsertMode::CreateOnly);
     symbol->SetIndex(index);
+    m_keptRoot = {};
     m_symbolsBySolver.Insert(*symbol);
 
     const auto offset = FirstFrom(m_symbols, index) - m_symbols.cbegin();
@@ -243,10 +245,67 @@ HRESULT QORDocumentProperty::GetIndexOf(const QORILinkableObject_var& object, QO
         index = _GetDummyIndex();
         return S_OK;
     }
-    QORLinkSolver* solver = research == QORIndexResearch::FindOnly ? GetSolverTable().Find(implementation)
-                            : link                                 ? GetSolverTable().Get(implementation, *link)
-                                                                   : GetSolverTable().Get(implementation);
-    return GetIndexOfRoot(solver, metaData, index, research);
+    if (research == QORIndexResearch::FindOnly) {
+        QORLinkSolver* solver = GetSolverTable().Find(implementation);
+        return GetIndexOfRoot(solver, metaData, index, research);
+    }
+    if (!link)
+        return GetIndexOfRoot(GetSolverTable().Get(implementation), metaData, index, research);
+    if (const QORSymbolProperty* kept = KeptRootSymbol(*link, metaData)) {
+        index = kept->GetIndex();
+        return S_OK;
+    }
+    QORLinkSolver* solver = GetSolverTable().Get(implementation, *link);
+    const HRESULT result = GetIndexOfRoot(solver, metaData, index, research);
+    if (SUCCEEDED(result))
+        KeepRootSymbol(*link, *solver, metaData, index);
+    return result;
+}
+
+namespace {
+
+/// The link that a lookup by object goes through in a table of roots.
+QORSymbolicLink* RootOf(QORSymbolicLink& link)
+{
+    return link.IsVOLocator() ? &link : link.GetRootFather();
+}
+
+/// Whether the solver is still bound through that root link.
+bool IsBoundThrough(const QORLinkSolver& solver, const QORSymbolicLink* root)
+{
+    return root && solver.GetStatus() == QORLinkSolver::Status::Bound && solver.GetSymbolicLink() == root;
+}
+
+}  // namespace
+
+QORSymbolProperty* QORDocumentProperty::KeptRootSymbol(QORSymbolicLink& link,
+                                                       const QORTyxRelationMetaData& metaData) const
+{
+    QORSymbolProperty* const symbol = m_keptRoot.symbol;
+    if (!symbol || m_keptRoot.metaData != &metaData || !m_solvers || m_keptRoot.solverChanges != m_solvers->Changes())
+        return nullptr;
+    const QORLinkSolver* const solver = symbol->GetSolver();
+    QORSymbolicLink* const root = RootOf(link);
+    if (!solver || !IsBoundThrough(*solver, root))
+        return nullptr;
+    // A lookup by object unbinds the solver of an object that has become null: that one takes the long way.
+    const QORBaseUnknown_var& object = root->GetPointedObject();
+    return object && QORImplOf(object.Get()) == m_keptRoot.object && !object->IsNull() ? symbol : nullptr;
+}
+
+void QORDocumentProperty::KeepRootSymbol(QORSymbolicLink& link, QORLinkSolver& solver,
+                                         const QORTyxRelationMetaData& metaData, int index)
+{
+    m_keptRoot = {};
+    QORSymbolProperty* const symbol = GetSymbolFromIndex(index);
+    QORSymbolicLink* const root = RootOf(link);
+    if (!symbol || symbol->GetSolver() != &solver || symbol->GetRelationMetaData() != &metaData
+        || !IsBoundThrough(solver, root))
+        return;
+    const QORBaseUnknown_var& object = root->GetPointedObject();
+    if (!object || object->IsNull() || m_solvers->FindFiled(object.Get()) != &solver)
+        return;
+    m_keptRoot = {symbol, &metaData, QORImplOf(object.Get()), m_solvers->Changes()};
 }
 
 HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
@@ -402,13 +461,15 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
     }
     QORSymbolProperty* symbol = GetSymbolFromIndex(index);
 
-    if (rootSolver) {
+    if (rootSolver && isBound) {
+        *rootSolver = QORAddRefed(&solver);
+    } else if (rootSolver) {
         _SEQUENCE_octet functionCall;
         solver.GetComplementaryULRData(functionCall);
         QORLinkSolver_var kept;
-        if (!isBound && symbol)
+        if (symbol)
             kept = QORLinkSolver::CreateFromRoot(*symbol->GetSolver(), solver, true, false, functionCall);
-        else if (!isBound && index == 0)
+        else if (index == 0)
             kept = QORLinkSolver_var::Adopt(CreateInnerSolver(solver, functionCall));
         *rootSolver = kept ? kept.Detach() : QORAddRefed(&solver);
     }

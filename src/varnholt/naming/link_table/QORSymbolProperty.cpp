@@ -189,42 +189,24 @@ void QORSymbolProperty::ComputeAddReleaseMode(QORLinkRefMode mode, bool& session
     persistent = mode == QORLinkRefMode::Persistent || mode == QORLinkRefMode::Both;
 }
 
-HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int delta)
+// These two serve each reference that a link takes or gives back, and stay in line.
+inline bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
 {
-    bool session = false, persistent = false;
-    ComputeAddReleaseMode(mode, session, persistent);
-    // Giving a reference back needs no target: it may have left the session meanwhile.
-    const bool isRelease = delta < 0 && GetCount(Session) > 0;
-    if (m_isRemoved
-        || (session && !isRelease && m_solver->GetStatus() != QORLinkSolver::Status::Bound && FAILED(BindInSession())))
-        return E_FAIL;
-
-    QORDocumentEntity* const entity = GiveDocumentEntity();
-    StartTransaction();
-    if (entity)
-        entity->StartTransaction();
-
-    const bool isCounted = CountLinks(persistent, session, save, delta, entity);
-
-    // A commit that tells of a session count leaving 0 or coming back to it may remove documents, and with them this
-    // symbol's table and the entity.
-    QORRef<QORSymbolProperty> self;
-    QORRef<QORDocumentEntity> heldEntity;
-    if (TellsOnCommit() || (entity && entity->TellsOnCommit())) {
-        self = this;
-        heldEntity = entity;
+    if (delta > 0 && m_isInUnexpectedRole)
+        QORQuvError(__FILE__, __LINE__, "TYXSymb02", "Invalid Symbol AddrefForLink ");
+    const bool isCounted = IncCount(kind, save, delta);
+    if (entity) {
+        if (isCounted)
+            entity->AddToSum(kind, save, delta);
+        else
+            entity->Cancel();
     }
-    Commit();
-    if (entity)
-        entity->Commit();
-    const HRESULT result = isCounted ? S_OK : save ? S_FALSE : E_FAIL;
-    if (!m_isRemoved)
-        QORTyxDebugLink::TraceUnload(this, delta, static_cast<int>(mode), result);
-    return result;
+    return isCounted;
 }
 
 // All the counts change or none does: a cancelled transaction tells nobody of those that did.
-bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity)
+inline bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta,
+                                          QORDocumentEntity* entity)
 {
     struct Count {
         QORLinkCountKind kind;
@@ -257,18 +239,38 @@ bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int
     return true;
 }
 
-bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
+HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int delta)
 {
-    if (delta > 0 && m_isInUnexpectedRole)
-        QORQuvError(__FILE__, __LINE__, "TYXSymb02", "Invalid Symbol AddrefForLink ");
-    const bool isCounted = IncCount(kind, save, delta);
-    if (entity) {
-        if (isCounted)
-            entity->AddToSum(kind, save, delta);
-        else
-            entity->Cancel();
+    bool session = false, persistent = false;
+    ComputeAddReleaseMode(mode, session, persistent);
+    // Giving a reference back needs no target: it may have left the session meanwhile.
+    const bool isRelease = delta < 0 && GetCount(Session) > 0;
+    if (m_isRemoved
+        || (session && !isRelease && m_solver->GetStatus() != QORLinkSolver::Status::Bound && FAILED(BindInSession())))
+        return E_FAIL;
+
+    QORDocumentEntity* const entity = GiveDocumentEntity();
+    StartTransaction();
+    if (entity)
+        entity->StartTransaction();
+
+    const bool isCounted = CountLinks(persistent, session, save, delta, entity);
+
+    // A commit that tells of a session count leaving 0 or coming back to it may remove documents, and with them this
+    // symbol's table and the entity.
+    QORRef<QORSymbolProperty> self;
+    QORRef<QORDocumentEntity> heldEntity;
+    if (TellsOnCommit() || (entity && entity->TellsOnCommit())) {
+        self = this;
+        heldEntity = entity;
     }
-    return isCounted;
+    Commit();
+    if (entity)
+        entity->Commit();
+    const HRESULT result = isCounted ? S_OK : save ? S_FALSE : E_FAIL;
+    if (!m_isRemoved)
+        QORTyxDebugLink::TraceUnload(this, delta, static_cast<int>(mode), result);
+    return result;
 }
 
 HRESULT QORSymbolProperty::GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const

@@ -24,7 +24,7 @@ QOR_HANDLE(QORILinkableObject);
 
 /// One pointed root of a link table, as seen with one relation meta data: its solver, its index, and how many links
 /// use it. Every change of a count is mirrored on the entity of the pointed document.
-class QORSymbolProperty : public QORISymbolProperty, public QORLinkCounter {
+class QORSymbolProperty final : public QORISymbolProperty, public QORLinkCounter {
     QOR_CLASS(QORSymbolProperty, QORISymbolProperty);
 
 public:

@@ -121,6 +121,7 @@ void QORLinkSolverTable::RemoveAll()
 {
     const Operation operation(*this);
     const std::vector<QORLinkSolver_var> solvers = std::exchange(m_solvers, {});
+    ++m_changes;
     m_byName = {};
     m_byObject = {};
     for (const QORLinkSolver_var& solver : solvers)
@@ -131,6 +132,7 @@ void QORLinkSolverTable::RemoveAll()
 
 void QORLinkSolverTable::File(QORLinkSolver& solver)
 {
+    ++m_changes;
     if (!m_byName.Remove(solver))
         m_byObject.Remove(solver);
     if (solver.GetStatus() == Status::Bound && !solver.IsULR())
@@ -143,6 +145,7 @@ void QORLinkSolverTable::_FlushIfNecessary()
 {
     if (!std::exchange(m_mustRefile, false))
         return;
+    ++m_changes;
     for (const QORLinkSolver_var& solver : m_solvers)
         if (m_byName.Remove(*solver))
             m_byName.Insert(*solver, solver->GetNameKey(m_mode));

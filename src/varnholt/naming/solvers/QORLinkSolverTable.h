@@ -36,6 +36,11 @@ public:
     void UpdateOnReidentify() { m_mustRefile = true; }
 
     int Size() const { return static_cast<int>(m_solvers.size()); }
+    /// Grows whenever a solver is filed anew or leaves: an answer kept from a lookup holds while it does not change.
+    std::uint64_t Changes() const { return m_changes; }
+    /// The bound solver filed under an object, as the lookups by object find it; null when there is none. It files
+    /// nothing anew and binds nothing.
+    QORLinkSolver* FindFiled(const QORBaseUnknown* object) const { return FindByObject(object); }
     /// Whether every solver is filed exactly once.
     bool CheckCoherence() const;
 
@@ -78,4 +83,5 @@ private:
     bool m_synchronous;
     bool m_solveEntityOnBind;
     bool m_mustRefile = false;
+    std::uint64_t m_changes = 0;
 };
