@@ -196,6 +196,33 @@ TEST_F(LinkLifeTest, IsCountedOnceOnItsSymbolInEveryState)
     EXPECT_THAT(PointingAt(m_first), IsEmpty());
 }
 
+// Links made one after the other find the symbol of their target's document and meta data, also when those change
+// from one link to the next.
+TEST_F(LinkLifeTest, LinksMadeInTurnCountOnTheSymbolOfTheirDocumentAndMetaData)
+{
+    const auto symbolOf = [](RecordingSource& source) { return source.link->GetLinkInterface().GetSymbol(); };
+    QORDocument& other = NewDocument();
+    Feature& elsewhere = AddFeature(other, "elsewhere");
+    RecordingSource& described = NewSource();
+    described.metaData = &LinkMetaData("Context");
+
+    const QORRef<QORSymbolProperty> part = symbolOf(Point(NewSource(), m_first));
+    const QORRef<QORSymbolProperty> away = symbolOf(Point(NewSource(), &elsewhere));
+    EXPECT_EQ(symbolOf(Point(NewSource(), m_second)), part);
+    const QORRef<QORSymbolProperty> context = symbolOf(Point(described, m_second));
+    EXPECT_EQ(symbolOf(Point(NewSource(), m_first)), part);
+    ASSERT_TRUE(part && away && context);
+    EXPECT_NE(away, part);
+    EXPECT_NE(context, part);
+    EXPECT_EQ(context->GetSolver(), part->GetSolver());
+    EXPECT_EQ(CountsOf(*part), std::pair(3, 3));
+    EXPECT_EQ(CountsOf(*away), std::pair(1, 1));
+    EXPECT_EQ(CountsOf(*context), std::pair(1, 1));
+
+    EXPECT_EQ(symbolOf(Point(NewSource(), &elsewhere)), away);
+    EXPECT_EQ(CountsOf(*away), std::pair(2, 2));
+}
+
 TEST_F(LinkLifeTest, AnUnboundLinkTakesItsCountToAnotherSymbol)
 {
     QORDocument& other = NewDocument();
