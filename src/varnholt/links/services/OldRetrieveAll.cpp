@@ -86,14 +86,12 @@ private:
 /// Links by symbol; those inside their own document are filed under null.
 class LinkRegister {
 public:
-    bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
+    bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { return LinksOf(symbol).Insert(link); }
+    bool Remove(QORSymbolProperty* symbol)
     {
-        std::unique_ptr<LinksInOrder>& links = m_links[symbol];
-        if (!links)
-            links = std::make_unique<LinksInOrder>();
-        return links->Insert(link);
+        Forget(symbol);
+        return m_links.Remove(symbol);
     }
-    bool Remove(QORSymbolProperty* symbol) { return m_links.Remove(symbol); }
     bool IsEmpty() const { return m_links.IsEmpty(); }
 
     bool Remove(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
@@ -101,7 +99,7 @@ public:
         std::unique_ptr<LinksInOrder>* const links = m_links.Locate(symbol);
         const bool removed = links && (*links)->Remove(link);
         if (removed && (*links)->IsEmpty())
-            m_links.Remove(symbol);
+            Remove(symbol);
         return removed;
     }
 
@@ -129,7 +127,28 @@ private:
         return links && (*links)->Contains(link);
     }
 
+    /// Made when missing. The links of a document are mostly made one target document after the other, so the list
+    /// of the last symbol is kept at hand.
+    LinksInOrder& LinksOf(QORSymbolProperty* symbol)
+    {
+        if (m_last && m_lastSymbol == symbol)
+            return *m_last;
+        std::unique_ptr<LinksInOrder>& links = m_links[symbol];
+        if (!links)
+            links = std::make_unique<LinksInOrder>();
+        m_lastSymbol = symbol;
+        m_last = links.get();
+        return *links;
+    }
+    void Forget(const QORSymbolProperty* symbol)
+    {
+        if (symbol == m_lastSymbol)
+            m_last = nullptr;
+    }
+
     QORQuvOMap<QORSymbolProperty*, std::unique_ptr<LinksInOrder>> m_links;
+    QORSymbolProperty* m_lastSymbol = nullptr;
+    LinksInOrder* m_last = nullptr;  ///< Owned by `m_links`, under `m_lastSymbol`.
 };
 
 struct Registers {
