@@ -160,7 +160,7 @@ QORTyxLinkImpl::~QORTyxLinkImpl()
         if (varnholt::IsDefined<"TYX_PROHIBIT_SPEC_RUBBISH">())
             QORTyxLinkError::QORTyxBrokenContratPanic(
                 QORTyxLinkError::Internal, "Unexpected non removed ticket on closing document", "FALSE", *this);
-        LeaveSource();
+        LeaveSource(*source);
         if (m_state == LifeCycleState::Garbaged && !IsDocumentBeingRemoved())
             source->OnUnset(*this);
     }
@@ -315,7 +315,8 @@ void QORTyxLinkImpl::OnTargetBound()
     if (!HasNoStaticTarget()) {
         QORSymbolicLink* const target = m_solver->GetSymbolicLink();
         QOR_ASSERT_TEXT(target, "CSL");
-        Unregister();
+        if (m_registeredWith)
+            Unregister();
         target->AddInverseLink(this);
         m_registeredWith = target->GetHandler();
         m_solver->ForwardPathOperationA(this);
@@ -485,9 +486,14 @@ HRESULT QORTyxLinkImpl::Restore()
 
 void QORTyxLinkImpl::LeaveSource()
 {
+    LeaveSource(RequireSource());
+}
+
+void QORTyxLinkImpl::LeaveSource(QORTyxLinkSource& source)
+{
     Unsubscribe();
     Unregister();
-    RequireSource().OnLinkUnavailable(*this);
+    source.OnLinkUnavailable(*this);
     m_behavior = nullptr;
 }
 
@@ -516,7 +522,7 @@ HRESULT QORTyxLinkImpl::Remove()
 
 HRESULT QORTyxLinkImpl::Unload()
 {
-    const QORTyxLinkSource& source = RequireSource();
+    QORTyxLinkSource& source = RequireSource();
     m_bindSimulated = false;
     if (m_state == LifeCycleState::Garbaged)
         return Remove();
@@ -528,7 +534,7 @@ HRESULT QORTyxLinkImpl::Unload()
         source.GetDisplayName(displayName);
         standIn = QORMakeRef<QORTyxLinkVirtualSource>(0, displayName, source.IsSynchronizable(), 0, source.GetType());
     }
-    LeaveSource();
+    LeaveSource(source);
     m_behavior = standIn;
     return S_OK;
 }

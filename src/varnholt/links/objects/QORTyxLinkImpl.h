@@ -163,6 +163,8 @@ private:
     void ForgetBinding();
     void MoveToLog();
     void LeaveSource();
+    /// The same, for a caller that holds the source already.
+    void LeaveSource(QORTyxLinkSource& source);
 
     HRESULT BindSolver(QORBaseUnknown_var& object, const BindRequest& request);
     /// True when a bind of the solver could only give what its subscription was just told: a plain solver, already

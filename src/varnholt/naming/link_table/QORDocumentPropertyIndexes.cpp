@@ -459,7 +459,9 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
         QOR_ASSERT_TEXT(!link, "Target==NULL");
         GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate);
     }
-    QORSymbolProperty* symbol = GetSymbolFromIndex(index);
+    // A kept symbol is in the table, whose indexes are each held by one symbol.
+    QORSymbolProperty* symbol =
+        m_keptRoot.symbol && m_keptRoot.symbol->GetIndex() == index ? m_keptRoot.symbol : GetSymbolFromIndex(index);
 
     if (rootSolver && isBound) {
         *rootSolver = QORAddRefed(&solver);
