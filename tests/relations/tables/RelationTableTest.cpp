@@ -368,6 +368,32 @@ TEST_F(Relations, ASourceInNoComponentHasTheTableOfTheClipboardCellThatItsObject
     EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(fromCell, true), nullptr);
 }
 
+/// A session of plain documents until a test makes a clipboard cell.
+using ClipboardCell = SessionTest;
+
+TEST_F(ClipboardCell, HoldsTheLinksThatItsObjectMakesWhileItIsItsObject)
+{
+    Feature& pasted = AddFeature(NewDocument(), "pasted");
+    Feature& target = AddFeature(NewDocument(), "target");
+    const auto tableOf = [&](const char* attribute) {
+        return pasted.GetLink(attribute)->GetLinkInterface().GetLinkTable();
+    };
+    // The session's first link is made while no component has an object.
+    ASSERT_EQ(pasted.SetLink("before", &target), S_OK);
+
+    QORComponentId cell;
+    ASSERT_EQ(QORIxoClipServices::CreateVRIMClipCell(ProductStructure::Authoring().GetSpace(), cell), S_OK);
+    ASSERT_EQ(cell.AssociateEntity(&pasted), S_OK);
+    ASSERT_EQ(QORIxoClipServices::SetClipboardCell(cell), S_OK);
+    ASSERT_EQ(pasted.SetLink("inCell", &target), S_OK);
+    EXPECT_EQ(tableOf("inCell"), QORTyxComponentLinkTable::GetLinkTable(cell, false));
+    EXPECT_TRUE(tableOf("inCell"));
+
+    ASSERT_EQ(QORIxoClipServices::RemoveClipboardCell(cell), S_OK);
+    ASSERT_EQ(pasted.SetLink("after", &target), S_OK);
+    EXPECT_FALSE(tableOf("after")) << "the cell has left the session";
+}
+
 TEST_F(Relations, RelationsAtOnePlaceAreRestoredInTheOrderOfTheirIds)
 {
     GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}, true});

@@ -1,5 +1,7 @@
 #include "support/RepositoryTest.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
@@ -443,6 +445,41 @@ TEST_F(Descriptors, AnObjectInContextIsAValidPathWithItsTarget)
     EXPECT_TRUE(FAILED(QORTyxObjectInContext::CreateObjectInContext(instances, Component(m_shapeInBolt).Get(),
                                                                     &FeatureOf(m_plate), invalid)));
     EXPECT_FALSE(invalid);
+}
+
+/// A session of plain documents until a test makes a component.
+class FirstComponent : public RepositoryTest {
+protected:
+    static const char* KindOf(const QORTyxUniversalLinkImpl::Ref& link)
+    {
+        return link ? QORImplOf(link.Get())->GetMetaObject()->IsA() : "none";
+    }
+};
+
+TEST_F(FirstComponent, GivesItsCellToItsObjectAndWhatLiesInItFromWhenItHasItsObjectUntilItLeaves)
+{
+    // The session's first link is made while no component has an object.
+    Feature& user = AddFeature(NewDocument(), "user");
+    ASSERT_EQ(user.SetLink("loose", &AddFeature(NewDocument(), "loose")), S_OK);
+    const QORBaseUnknown_var object = m_repository.CreateComponentObject(PLMType_CoreReference);
+    const auto inIt = QORMakeRef<LyingIn>(object.Get());
+    EXPECT_EQ(Descriptor::GetPLMCell(inIt.Get()), QORComponentId()) << "no component has that object yet";
+
+    QORComponentId bolt;
+    ASSERT_EQ(Product().Create({.type = PLMType_CoreReference, .object = object.Get()}, bolt), S_OK);
+    Keep(bolt);
+    EXPECT_EQ(Descriptor::GetPLMCell(object.Get()), bolt);
+    EXPECT_EQ(Descriptor::GetPLMCell(inIt.Get()), bolt);
+    ASSERT_EQ(user.SetLink("bolt", object.Get()), S_OK);
+    // A link names the component, not an object of a document that it would hold as its static target.
+    EXPECT_STREQ(KindOf(QORTyxVOServices::ConvertToUniversalLink(*QORILinkableObject_var(object))),
+                 "QORTyxUniversalLinkPLMV2");
+    EXPECT_TRUE(user.GetLink("bolt")->HasNoStaticTarget());
+    EXPECT_FALSE(user.GetLink("loose")->HasNoStaticTarget());
+
+    ASSERT_EQ(Product().Unload(bolt), S_OK);
+    EXPECT_EQ(Descriptor::GetPLMCell(object.Get()), QORComponentId()) << "its object has left the session";
+    EXPECT_EQ(Descriptor::GetPLMCell(inIt.Get()), QORComponentId());
 }
 
 }  // namespace
