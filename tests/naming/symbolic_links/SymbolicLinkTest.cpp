@@ -100,6 +100,18 @@ TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
     EXPECT_FALSE(QORSymbolicLink::create(Add(std::string(65534, 'x'), root))->IsValid());
 }
 
+TEST_F(SymbolicLink, ALinkIsKeyedByTheHashOfItsRootsUuidOrOfItsRelativeName)
+{
+    Node* root = Add("root");
+    Node* leaf = Add("t", Add("s", root));
+    const QORSymbolicLink* link = QORSymbolicLink::create(leaf);
+
+    // Shift each octet in by four bits, folding the top four back: "root", then 01 00 's' 01 00 't'.
+    EXPECT_EQ(ByName("root")->GetHk(), 0x79664u);
+    EXPECT_EQ(link->GetHk(), 0x173174u);
+    EXPECT_EQ(QORSymbolicLink::Locate(leaf->father)->GetHk(), 0x173u);
+}
+
 /// Counts what each solver is told.
 struct Hearing final : QORLinkSolverListener {
     ListnerType GetListenerType() const override { return ListnerType::Other; }

@@ -6,6 +6,7 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 
 #include <algorithm>
+#include <atomic>
 
 VARNHOLT_DEFINE_POOLED(QORChildSymbolicLink);
 
@@ -15,17 +16,13 @@ namespace {
 constexpr std::size_t kRoomForIdentifier = 2 + 14;
 
 /// Where a child's relative name is worked out before it goes into the link. Children are made one after the other,
-/// so one buffer for each thread keeps its room from one to the next and a child takes no block for it; a child made
-/// while another is being made (inside a call of a linkable object) works in a buffer of its own.
+/// so one spare buffer keeps its room from one to the next and a child takes no block for it; a child made while
+/// another is being made (inside a call of a linkable object, or on another thread) works in a buffer of its own.
 class RelativeNameBuffer {
 public:
     explicit RelativeNameBuffer(std::size_t room)
-        : m_spare(&tSpare)
+        : m_spare(s_isSpareTaken.test_and_set(std::memory_order_acquire) ? nullptr : &Spare())
     {
-        if (m_spare->isTaken)
-            m_spare = nullptr;
-        else
-            m_spare->isTaken = true;
         _SEQUENCE_octet& octets = Octets();
         octets.clear();
         octets.max(static_cast<int>(room));
@@ -35,23 +32,23 @@ public:
     ~RelativeNameBuffer()
     {
         if (m_spare)
-            m_spare->isTaken = false;
+            s_isSpareTaken.clear(std::memory_order_release);
     }
 
-    _SEQUENCE_octet& Octets() { return m_spare ? m_spare->octets : m_own; }
+    _SEQUENCE_octet& Octets() { return m_spare ? *m_spare : m_own; }
 
 private:
-    struct Spare {
-        _SEQUENCE_octet octets;
-        bool isTaken = false;
-    };
-    static thread_local Spare tSpare;
+    /// Never destroyed, so that a child made while the process ends still finds it.
+    static _SEQUENCE_octet& Spare()
+    {
+        static auto* const spare = new _SEQUENCE_octet;
+        return *spare;
+    }
+    static constinit inline std::atomic_flag s_isSpareTaken;
 
-    Spare* m_spare;
+    _SEQUENCE_octet* m_spare;
     _SEQUENCE_octet m_own;
 };
-
-thread_local RelativeNameBuffer::Spare RelativeNameBuffer::tSpare;
 
 }  // namespace
 

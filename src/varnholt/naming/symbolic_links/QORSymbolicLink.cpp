@@ -8,6 +8,7 @@
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/naming/locating/QORLocatorDescriber.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
@@ -77,34 +78,37 @@ std::uint32_t QORSymbolicLink::Release()
 
 QORSymbolicLink* QORSymbolicLink::create(QORILinkableObject& linkable, QORLinkResolutionSpace* space)
 {
-    QORSymbolicLink* link = Locate(&linkable);
-    return link ? link : Build(linkable, linkable.GetImpl(), space);
+    // There is one resolution space: the one found here is the one to look in, and the one where the link and those
+    // of its naming contexts are filed.
+    QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
+    QORBaseUnknown* implementation = linkable.GetImpl();
+    QORSymbolicLink* link = LocateImplementation(home, implementation);
+    return link ? link : Build(linkable, implementation, &home);
 }
 
 QORSymbolicLink* QORSymbolicLink::create(QORBaseUnknown* object, QORLinkResolutionSpace* space)
 {
-    if (QORSymbolicLink* link = Locate(object))
+    QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
+    if (QORSymbolicLink* link = object ? LocateImplementation(home, object->GetImpl()) : nullptr)
         return link;
     const QORILinkableObject_var linkable = object;
     QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
                      "QORSymbolicLink::create should be called with a linkable object!!",
                      object ? QORTyxLinkInfoDumper(*object) : QORTyxLinkInfoDumper());
-    return Build(*linkable, object, space);
+    return Build(*linkable, object, &home);
 }
 
 QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
 {
-    if (!object)
-        return nullptr;
-    QORBaseUnknown* implementation = object->GetImpl();
-    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
+    return object ? LocateImplementation(*QORLinkResolutionSpace::GetLinkResolutionSpace(), object->GetImpl())
+                  : nullptr;
+}
 
-    QORLinkResolutionSpaceIterator spaces;
-    while (QORLinkResolutionSpace* space = spaces++) {
-        if (QORSymbolicLink* link = space->GetSymbolicLinkTable().LocateImplementation(implementation))
-            return link;
-    }
-    return nullptr;
+QORSymbolicLink* QORSymbolicLink::LocateImplementation(QORLinkResolutionSpace& space,
+                                                       const QORBaseUnknown* implementation)
+{
+    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
+    return space.GetSymbolicLinkTable().LocateImplementation(implementation);
 }
 
 QORSymbolicLink* QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed,
@@ -135,6 +139,11 @@ QORSymbolicLink* QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnk
 QORSymbolicLink* QORSymbolicLink::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)
 {
     return TableOf(&father).GetSymbolFromContext(father, parser);
+}
+
+std::uint32_t QORSymbolicLink::GetHk() const
+{
+    return m_isHkOfRn ? QORLinkPrivateServices::ComputeHashKeyFromSequence(GetRn(), 0) : m_hashKey;
 }
 
 bool QORSymbolicLink::IsNull() const

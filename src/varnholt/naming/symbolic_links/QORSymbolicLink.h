@@ -112,8 +112,14 @@ public:
     virtual void RefreshUUID() {}
 
     /// The hash of a root's UUID or of a child's relative name, set when the link is filed.
-    std::uint32_t GetHk() const { return m_hashKey; }
-    void SetHk(std::uint32_t key) { m_hashKey = key; }
+    std::uint32_t GetHk() const;
+    void SetHk(std::uint32_t key)
+    {
+        m_hashKey = key;
+        m_isHkOfRn = false;
+    }
+    /// Files the key as the hash of the relative name, which never changes: it is worked out only when it is read.
+    void SetHkOfRn() { m_isHkOfRn = true; }
 
     // The link objects and virtual objects that point at the object.
 
@@ -156,6 +162,7 @@ protected:
 
 private:
     static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
+    static QORSymbolicLink* LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation);
     static void Retire(QORSymbolicLink* link, bool tellBinders);
 
     QORBaseUnknown_var m_pointed;
@@ -165,6 +172,7 @@ private:
     std::shared_ptr<QORSysSet> m_pointingVOs;
     QORRef<QORLinkHandler> m_handler;
     std::uint32_t m_hashKey = 0;
+    bool m_isHkOfRn = false;
     // A link that something points at gets a handler and a bound static solver: they are made here, not apart.
     QORLinkRoom<72> m_handlerRoom;
     BoundRoom m_boundRoom;

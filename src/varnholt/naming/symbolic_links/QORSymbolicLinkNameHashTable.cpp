@@ -301,9 +301,8 @@ HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
     QOR_LINK_DEV_REQUIRE(!child.GetRn().empty() || !child.IsValid(), Usage, "Rn.length() != 0",
                          "A LinkableObject with a naming context should have an identifier", child);
 
-    const _SHAREDSEQUENCE_octet relativeName = child.GetRn();
-    child.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(relativeName, 0));
-    family->children.Insert(HashOf(AsChars(relativeName)), child);
+    child.SetHkOfRn();
+    family->children.Insert(HashOf(AsChars(child.GetRn())), child);
     return S_OK;
 }
 
