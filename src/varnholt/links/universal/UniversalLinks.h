@@ -53,8 +53,9 @@ protected:
                                        QORSymbolProperty*& symbol) const;
 
 private:
-    QORITyxFunction_var m_function;
-    QORITyxProxySpecifications_var m_specifications;
+    // Counted as they come, with no query: they are given as their interfaces.
+    QORRef<QORITyxFunction> m_function;
+    QORRef<QORITyxProxySpecifications> m_specifications;
     const QORTyxRelationMetaData* m_metaData = nullptr;
     bool m_locked = false;
 };
@@ -114,7 +115,7 @@ public:
 private:
     QORBaseUnknown_var GetTargetObject() const override { return m_object; }
 
-    QORBaseUnknown_var m_object;
+    QORRef<QORBaseUnknown> m_object;
     QORILinkableObject* m_linkable = nullptr;  ///< The same object, when it was given as linkable.
     QORLinkSolver_var m_solver;                ///< Made once.
 };

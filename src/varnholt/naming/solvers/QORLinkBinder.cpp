@@ -32,15 +32,15 @@ void Require(bool holds, const QORLinkSolver& binder, const char* reason, const 
 
 }  // namespace
 
-QORLinkBinder::QORLinkBinder(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind)
-    : m_solver(solver)
+QORLinkBinder::QORLinkBinder(QORRef<QORLinkStaticSolver> solver, bool synchronous, bool solveEntityOnBind)
+    : m_solver(std::move(solver))
     , m_synchronous(synchronous)
     , m_solveEntityOnBind(solveEntityOnBind)
 {
-    if (!solver || solver->GetStatus() != Status::Bound)
+    if (!m_solver || m_solver->GetStatus() != Status::Bound)
         return;
     m_status = Status::Bound;
-    if (synchronous && solver->IsSymbolRemoved() != S_OK)
+    if (synchronous && m_solver->IsSymbolRemoved() != S_OK)
         DropBinding();  // no handler would ever tell it
     else
         SetHandlerRegistration(true);

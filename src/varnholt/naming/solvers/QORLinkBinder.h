@@ -15,7 +15,8 @@ class QORLinkBinder : public QORLinkSolver {
     VARNHOLT_POOLED;
 
 public:
-    QORLinkBinder(QORLinkStaticSolver* solver, bool synchronous, bool solveEntityOnBind);
+    /// A caller that hands over its own reference on the static solver spares counting it again.
+    QORLinkBinder(QORRef<QORLinkStaticSolver> solver, bool synchronous, bool solveEntityOnBind);
     QORLinkBinder(const QORLinkBinder&) = delete;
     QORLinkBinder& operator=(const QORLinkBinder&) = delete;
     ~QORLinkBinder() override;

@@ -2,18 +2,20 @@
 
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
-QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity)
-    : m_entity(entity)
+QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
+    : m_entity(std::move(entity))
     , m_handler(link.GetHandler())
 {
     QOR_ASSERT_TEXT(m_handler, "HD");
 }
 
-QORRef<QORLinkBound> QORLinkBound::Make(QORSymbolicLink& link, QORDocumentEntity* entity)
+QORRef<QORLinkBound> QORLinkBound::Make(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
 {
-    if (QORRef<QORLinkBound> made = QORInLinkRoom<QORLinkBound>::Make(link, link.GetBoundRoom(), link, entity))
+    // A taken room makes nothing, and so leaves the entity's reference for the block of its own.
+    if (QORRef<QORLinkBound> made =
+            QORInLinkRoom<QORLinkBound>::Make(link, link.GetBoundRoom(), link, std::move(entity)))
         return made;
-    return QORMakeRef<QORLinkBound>(link, entity);
+    return QORMakeRef<QORLinkBound>(link, std::move(entity));
 }
 
 const QORLinkName& QORLinkBound::Name() const

@@ -9,9 +9,9 @@
 class QORLinkBound : public QORLinkStaticSolver {
 public:
     /// The entity may be null.
-    QORLinkBound(QORSymbolicLink& link, QORDocumentEntity* entity);
+    QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity);
     /// The same, made in the link's room when that is free.
-    static QORRef<QORLinkBound> Make(QORSymbolicLink& link, QORDocumentEntity* entity);
+    static QORRef<QORLinkBound> Make(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity);
 
     const char* GetNameClass() const override { return "QORLinkBound"; }
 

@@ -203,9 +203,11 @@ HRESULT QORLinkSolver::CreateForLinkable(QORILinkableObject& target, QORITyxProx
                                          QORLinkSolver_var& solver)
 {
     QOR_ASSERT_TEXT(!solver, "!oULR");
-    const QORLinkStaticSolver_var bound = BoundOver(target);
-    solver = specifications ? QORMakeRef<Result>(bound.Get(), true, false, nullptr, specifications)
-                            : CreateFromStaticSolver(bound.Get(), true, false);
+    QORLinkStaticSolver_var bound = BoundOver(target);
+    if (specifications)
+        solver = QORMakeRef<Result>(bound.Get(), true, false, nullptr, specifications);
+    else
+        solver = QORMakeRef<QORLinkBinder>(std::move(bound), true, false);
     return S_OK;
 }
 

@@ -54,7 +54,7 @@ QORLinkStaticSolver_var QORLinkStaticSolver::Create(QORSymbolicLink& link, QORDo
         entity = table->FindOrCreate(link);
     else if (QORDocument* document = link.GetPointedDocument())
         entity = QORDocumentEntity::SharedOf(*document);
-    return QORLinkBound::Make(link, entity.Get());
+    return QORLinkBound::Make(link, std::move(entity));
 }
 
 QORLinkStaticSolver_var QORLinkStaticSolver::Create(const QORLinkName& name, bool synchronous,
