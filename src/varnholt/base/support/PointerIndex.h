@@ -35,7 +35,7 @@ public:
     /// Inserts the entry unless one with the same pointer is there already; false then, and the index is unchanged.
     bool InsertNew(Entry entry)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (2 * (std::size_t{m_count} + 1) > m_slots.size())
             Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
         Entry& slot = m_slots[SlotOf(m_keyOf(entry))];
         if (slot != kFree)
@@ -80,6 +80,7 @@ public:
     {
         m_slots = {};
         m_count = 0;
+        m_shift = 64;
     }
 
 private:
@@ -87,9 +88,12 @@ private:
 
     std::size_t Home(const void* key) const
     {
-        // Fibonacci hashing: the high bits of the product depend on every bit of the address.
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(m_slots.size())));
+        // Fibonacci hashing spreads consecutive integers, but heap and pool blocks are 16-byte aligned: multiplying the
+        // raw address would multiply the object's number by 16 times the constant, which lays objects at a regular
+        // stride in a few runs of neighbouring slots. The address is rotated first so that the multiplier meets the
+        // object's number; a key that is not aligned still differs in the rotated bits, now at the top.
+        const auto bits = std::rotr(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)), 4);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
 
     /// The slot of the entry of that pointer, else the empty slot where it would go.
@@ -120,6 +124,7 @@ private:
     {
         std::vector<Entry> entries(size, kFree);
         entries.swap(m_slots);
+        m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(size));
         for (const Entry& entry : entries) {
             if (entry != kFree)
                 m_slots[SlotOf(m_keyOf(entry))] = entry;
@@ -127,7 +132,9 @@ private:
     }
 
     std::vector<Entry> m_slots;
-    std::size_t m_count = 0;
+    std::uint32_t m_count = 0;
+    /// What the product of the hash is shifted by to give a slot of the table.
+    std::uint8_t m_shift = 64;
     [[no_unique_address]] KeyOf m_keyOf;
 };
 
