@@ -330,6 +330,56 @@ TEST(PointerIndex, InsertsAnEntryOnlyOnceAndKeepsTheFirstOfOnePointer)
         EXPECT_EQ((*index.Find(&cell))->second, 1);
 }
 
+TEST(PointerIndex, KeepsFindingEveryEntryOfKeysAtLargePowerOfTwoStridesInsertedAndErasedInTurn)
+{
+    // Such keys crowd into long runs of neighbouring slots, some of which wrap past the end of the table: every erase
+    // then has to move back the entries behind it, also across the end, that would otherwise no longer be found.
+    struct Address {
+        const void* operator()(std::uintptr_t entry) const { return reinterpret_cast<const void*>(entry); }
+    };
+    for (const unsigned stride : {16U, 24U, 28U, 32U, 36U}) {
+        SCOPED_TRACE(stride);
+        varnholt::PointerIndex<std::uintptr_t, 0, Address> index;
+        std::set<std::uintptr_t> kept;
+        const auto key = [&](std::uintptr_t i) { return (std::uintptr_t{0x5a} << 40) + (i << stride); };
+        const auto check = [&] {
+            ASSERT_EQ(index.size(), kept.size());
+            for (std::uintptr_t i = 0; i < 1200; ++i) {
+                const std::uintptr_t* found = index.Find(reinterpret_cast<const void*>(key(i)));
+                ASSERT_EQ(found != nullptr, kept.count(key(i)) == 1) << i;
+                if (found) {
+                    ASSERT_EQ(*found, key(i));
+                }
+            }
+        };
+        std::mt19937 random(stride);
+        for (int round = 0; round < 6; ++round) {
+            for (int step = 0; step < 400; ++step) {
+                const std::uintptr_t i = random() % 1200;
+                if (random() % 3 != 0) {
+                    EXPECT_EQ(index.InsertNew(key(i)), kept.insert(key(i)).second);
+                } else {
+                    EXPECT_EQ(index.Erase(reinterpret_cast<const void*>(key(i))), kept.erase(key(i)) == 1);
+                }
+            }
+            check();
+        }
+        // Emptied in the order of the keys, then filled again.
+        for (const std::uintptr_t entry : std::vector<std::uintptr_t>(kept.begin(), kept.end())) {
+            EXPECT_TRUE(index.Erase(reinterpret_cast<const void*>(entry)));
+            kept.erase(entry);
+            if (kept.size() % 97 == 0)
+                check();
+        }
+        EXPECT_TRUE(index.empty());
+        for (std::uintptr_t i = 0; i < 1200; i += 3) {
+            index.Insert(key(i));
+            kept.insert(key(i));
+        }
+        check();
+    }
+}
+
 namespace pooled {
 
 struct Small {
