@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace varnholt::test {
 namespace {
 
@@ -242,6 +246,62 @@ TEST_F(Features, ThatNoMementoKeepsGoWithTheirRemovalChildrenFirst)
     EXPECT_EQ(again.GetNumber(), 5u);
     EXPECT_EQ(features.FindFeature(QORUnicodeString("body+")), &again);
     EXPECT_EQ(again.GetValue(), 4);
+}
+
+TEST_F(Features, WithLinksGoForGoodOnceNothingCanBringThemBackAndUntilThenComeBackLinked)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leak checker tells what nothing reaches any more";
+#else
+    // A feature holds its links, and each link its feature: memory that nothing reaches once the session has ended
+    // is that loop left.
+    const auto leaves = [] { return __lsan_do_recoverable_leak_check() != 0; };
+    ASSERT_FALSE(leaves()) << "before the test";
+    const auto build = [&](QORDocument& part, Feature& target) {
+        Feature& parent = AddFeature(part, "parent");
+        Feature& child = AddFeature(part, "child", 1, &parent);
+        EXPECT_EQ(parent.SetLink("a", &target), S_OK);
+        EXPECT_EQ(parent.SetLink("b", &child), S_OK);
+        EXPECT_EQ(child.SetLink("a", &target), S_OK);
+        EXPECT_EQ(child.SetLink("up", &parent), S_OK);
+        return &parent;
+    };
+
+    // Outside a command the container is the last to hold the removed features.
+    {
+        QORDocument& part = NewDocument();
+        Feature& target = AddFeature(part, "target");
+        ASSERT_EQ(build(part, target)->Delete(), S_OK);
+        Feature& later = AddFeature(part, "later");
+        ASSERT_EQ(later.SetLink("a", &target), S_OK);
+        EXPECT_EQ(Follow(later, "a"), &target) << "the target after the features that pointed at it went";
+        RestartSession();
+        EXPECT_FALSE(leaves()) << "a removal that no memento keeps";
+    }
+
+    // Inside one, the memento keeps them with their links, through undo and redo, until it goes with the session.
+    {
+        host::History history;
+        QORDocument& part = NewDocument();
+        Feature& target = AddFeature(part, "target");
+        Feature* parent = build(part, target);
+        ASSERT_EQ(history.Begin("delete"), S_OK);
+        ASSERT_EQ(parent->Delete(), S_OK);
+        ASSERT_EQ(history.Undo(), S_OK);
+        Feature& child = GetFeature(part, "child");
+        EXPECT_EQ(Follow(*parent, "a"), &target);
+        EXPECT_EQ(Follow(*parent, "b"), &child);
+        EXPECT_EQ(Follow(child, "a"), &target);
+        EXPECT_EQ(Follow(child, "up"), parent);
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(FeatureContainer::Of(part)->FindFeature(QORUnicodeString("parent")), nullptr);
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(Follow(child, "up"), parent) << "a second undo";
+        ASSERT_EQ(history.Redo(), S_OK);
+        RestartSession();
+        EXPECT_FALSE(leaves()) << "a removal whose memento went with the session";
+    }
+#endif
 }
 
 TEST(FeatureIdentifiers, ReadBothForms)
