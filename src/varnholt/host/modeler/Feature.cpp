@@ -96,6 +96,21 @@ Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
 
 Feature::~Feature() = default;
 
+std::uint32_t Feature::Release()
+{
+    const std::uint32_t count = QORLinkableObjectImplementation::Release();
+    if (count == 0 || m_alive || count != m_links.size())
+        return count;
+    // Each link holds its feature, so that loop is broken here: the links are unloaded in the order of their
+    // attributes, their garbaged tickets removed from the table, as the container's own removal does. Their releases
+    // come back here and find no link left; the reference taken meanwhile is the last one to go.
+    AddRef();
+    FeatureLinks links = std::move(m_links);
+    m_links.clear();
+    links.clear();
+    return Release();
+}
+
 void Feature::SetAlias(const QORUnicodeString& name)
 {
     Change("Name",

@@ -70,6 +70,10 @@ class Feature : public QORLinkableObjectImplementation {
 public:
     ~Feature() override;
 
+    /// A removed feature that nothing but its own links holds any more, neither its container nor a memento that could
+    /// bring it back, unloads them, and so goes.
+    std::uint32_t Release() override;
+
     /// Not given again by its container while it lives; links find the feature by it.
     std::uint32_t GetNumber() const { return m_number; }
     /// The number and the container's generation that gave it. A container that is read again from an older file
