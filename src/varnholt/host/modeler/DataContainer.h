@@ -147,6 +147,13 @@ private:
 /// that makes the change, its owner holds the object (a feature its container, a container its document), so the
 /// exchange takes a reference of its own only when it moves into a memento, which may outlive both. A removal that
 /// keeps no memento lets the object go as the last thing its exchange does.
+/// What a memento that took an object does as it goes; a class may say more for its own objects.
+template <class Object>
+void LetGoExchanged(Object& object)
+{
+    object.Release();
+}
+
 template <class Object>
 class ExchangedObject {
 public:
@@ -164,7 +171,7 @@ public:
     ~ExchangedObject()
     {
         if (m_held)
-            m_object->Release();
+            LetGoExchanged(*m_object);
     }
 
     Object* operator->() const { return m_object; }

@@ -94,21 +94,29 @@ Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
 {
 }
 
-Feature::~Feature() = default;
-
-std::uint32_t Feature::Release()
+Feature::~Feature()
 {
-    const std::uint32_t count = QORLinkableObjectImplementation::Release();
-    if (count == 0 || m_alive || count != m_links.size())
-        return count;
+    if (Feature* parent = m_parent.Detach())
+        parent->LetGo();
+}
+
+void Feature::LetGo()
+{
+    if (m_alive) {
+        Release();
+        return;
+    }
+    const std::uint32_t count = Release();
+    if (count == 0 || count != m_links.size())
+        return;
     // Each link holds its feature, so that loop is broken here: the links are unloaded in the order of their
     // attributes, their garbaged tickets removed from the table, as the container's own removal does. Their releases
-    // come back here and find no link left; the reference taken meanwhile is the last one to go.
+    // find no link left; the reference taken meanwhile is the last one to go.
     AddRef();
     FeatureLinks links = std::move(m_links);
     m_links.clear();
     links.clear();
-    return Release();
+    Release();
 }
 
 void Feature::SetAlias(const QORUnicodeString& name)
@@ -203,7 +211,14 @@ void Feature::SetAlive(bool alive)
         link->SetInUse(alive);
     if (m_parent)
         alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
-    m_owner->SetMember(*this, alive);
+    if (alive) {
+        m_owner->SetMember(*this, true);
+        return;
+    }
+    // Outside a command the container is the last owner, but for the links: the feature goes as the last thing here.
+    AddRef();
+    m_owner->SetMember(*this, false);
+    LetGo();
 }
 
 HRESULT Feature::Update()

@@ -70,9 +70,9 @@ class Feature : public QORLinkableObjectImplementation {
 public:
     ~Feature() override;
 
-    /// A removed feature that nothing but its own links holds any more, neither its container nor a memento that could
-    /// bring it back, unloads them, and so goes.
-    std::uint32_t Release() override;
+    /// Releases a reference of one of the feature's owners: its container, a memento, a child. A removed feature that
+    /// nothing but its own links holds any more then unloads them, and so goes.
+    void LetGo();
 
     /// Not given again by its container while it lives; links find the feature by it.
     std::uint32_t GetNumber() const { return m_number; }
@@ -152,5 +152,11 @@ private:
     bool m_alive = false;
     FeatureInComponent m_inComponent{*this};
 };
+
+/// What a memento that took a feature does as it goes.
+inline void LetGoExchanged(Feature& feature)
+{
+    feature.LetGo();
+}
 
 }  // namespace varnholt::host
