@@ -1,6 +1,7 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
+#include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
@@ -110,6 +111,29 @@ TEST_F(SymbolicLink, ALinkIsKeyedByTheHashOfItsRootsUuidOrOfItsRelativeName)
     EXPECT_EQ(ByName("root")->GetHk(), 0x79664u);
     EXPECT_EQ(link->GetHk(), 0x173174u);
     EXPECT_EQ(QORSymbolicLink::Locate(leaf->father)->GetHk(), 0x173u);
+}
+
+TEST_F(SymbolicLink, AChildKeepsTheKeyOfItsNameWhenItsRootTakesANewUuidAndTakesThatOfItsNewName)
+{
+    Node* root = Add("root");
+    Node* child = Add("s", root);
+    QORSymbolicLink::create(child);
+
+    root->identifier = "renamed";
+    ASSERT_EQ(QORSymbolicLink::ResetOnUUID(root), S_OK);
+    EXPECT_EQ(QORSymbolicLink::Locate(root)->GetHk(),
+              QORLinkPrivateServices::ComputeHashKeyFromSequence(AsOctets("renamed"), 0));
+    EXPECT_EQ(QORSymbolicLink::Locate(child)->GetHk(), 0x173u);
+
+    child->identifier = "t";
+    ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    const QORRef<QORSymbolicLink> renamed = QORSymbolicLink::Locate(child);
+    EXPECT_EQ(renamed->GetHk(), 0x174u);
+    // Its root's child table finds it under that name to take it out.
+    LifeCycleObject_var(renamed)->remove();
+    renamed->remove();
+    EXPECT_EQ(QORSymbolicLink::Locate(child), nullptr);
+    EXPECT_EQ(ByName("renamed"), QORSymbolicLink::Locate(root));
 }
 
 /// Counts what each solver is told.
