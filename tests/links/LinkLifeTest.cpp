@@ -1,4 +1,5 @@
 #include "LinkTest.h"
+#include "varnholt/document/object/QORIUnload.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
@@ -6,6 +7,8 @@
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace varnholt::test {
 namespace {
@@ -221,6 +224,67 @@ TEST_F(LinkLifeTest, LinksMadeInTurnCountOnTheSymbolOfTheirDocumentAndMetaData)
 
     EXPECT_EQ(symbolOf(Point(NewSource(), &elsewhere)), away);
     EXPECT_EQ(CountsOf(*away), std::pair(2, 2));
+}
+
+// A link made right after another into the same document takes the symbol that a lookup after a link elsewhere
+// finds, whatever became of the target's document in between: saved under another name, unloaded and opened again, or
+// unloaded with a new document made where it was.
+TEST_F(LinkLifeTest, LinksMadeInTurnFindTheSymbolOfTheTargetsDocumentAsItIsNow)
+{
+    const auto symbolOf = [](RecordingSource& source) { return source.link->GetLinkInterface().GetSymbol(); };
+    SaveAs(*m_part, "part.QORPart");
+    QORDocument& other = NewDocument();
+    Feature& elsewhere = AddFeature(other, "elsewhere");
+    const QORRef<QORSymbolProperty> before = symbolOf(Point(NewSource(), m_first));
+    ASSERT_TRUE(before);
+
+    struct Case {
+        const char* name;
+        std::function<Feature*()> change;  // gives the feature to point at next
+        bool isNewDocument;
+    };
+    const std::vector<Case> cases = {
+        {"saved under another name",
+         [&] {
+             SaveAs(*m_part, "renamed.QORPart");
+             return m_first;
+         },
+         false},
+        {"unloaded and opened again",
+         [&] {
+             EXPECT_EQ(QORIUnload_var(m_part)->Unload(), S_OK);
+             m_part = &Open("renamed.QORPart");
+             m_first = &GetFeature(*m_part, "first");
+             return m_first;
+         },
+         false},
+        {"unloaded and replaced by a new document",
+         [&] {
+             EXPECT_EQ(QORIUnload_var(m_part)->Unload(), S_OK);
+             m_part = &NewDocument();
+             m_first = &AddFeature(*m_part, "fresh");
+             return m_first;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        symbolOf(Point(NewSource(), m_first));  // the link that a lookup of the next keeps its answer from
+        Feature* const target = c.change();
+        ASSERT_TRUE(target);
+        RecordingSource& kept = Point(NewSource(), target);
+        const QORRef<QORSymbolProperty> symbol = symbolOf(kept);
+        Point(NewSource(), &elsewhere);
+        RecordingSource& fresh = Point(NewSource(), target);
+        EXPECT_EQ(symbolOf(fresh), symbol);
+        EXPECT_EQ(TargetName(*kept.link), target->GetAlias().ToStdString());
+        EXPECT_EQ(TargetName(*fresh.link), target->GetAlias().ToStdString());
+        ASSERT_TRUE(symbol);
+        if (c.isNewDocument) {
+            EXPECT_NE(symbol, before);
+            EXPECT_EQ(CountsOf(*symbol), std::pair(2, 2));
+        }
+    }
 }
 
 TEST_F(LinkLifeTest, AnUnboundLinkTakesItsCountToAnotherSymbol)
