@@ -435,6 +435,25 @@ TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
     EXPECT_EQ(sources[1]->link, nullptr);
 }
 
+// The links of a document opened again, in a second session, join the retrieve-all afresh, though the symbols that
+// they enter under may take the room of those that left with the first session.
+TEST_F(LinkLifeTest, RetrieveAllBindsTheLinksOfADocumentOpenedInASecondSession)
+{
+    const auto retrieveAll = [] {
+        return QORTyxLinkProtectedServices::OldRetrieveAllTargets(
+            QORTyxLinkProtectedServices::RetrieveAllScope::OrdinaryLinks);
+    };
+    ReopenWithLinksToNewTargets<2>();
+    EXPECT_EQ(retrieveAll(), S_OK);
+
+    Reopen();
+    const std::array sources = {&Attach(1), &Attach(2)};
+    GetFeature(Open("part.QORPart"), "first");
+    EXPECT_EQ(retrieveAll(), S_OK);
+    for (RecordingSource* source : sources)
+        EXPECT_THAT(source->TakeNotices(), ElementsAre("attached", "bind"));
+}
+
 TEST_F(LinkLifeTest, ARetrieveAllWhileAPointingDocumentClosesBindsNoneOfItsLinks)
 {
     const auto sources = ReopenWithLinksToNewTargets<3>();
