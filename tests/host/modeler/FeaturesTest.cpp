@@ -304,6 +304,128 @@ TEST_F(Features, WithLinksGoForGoodOnceNothingCanBringThemBackAndUntilThenComeBa
 #endif
 }
 
+TEST_F(Features, ThatAnUndoBringsBackAreTargetsOfNewLinksFromAnyDocumentThroughRedoAndAReading)
+{
+    host::History history;
+    // As an editor shows it, so that the part stays while nothing points at it.
+    QORDocument& part = NewDocument();
+    part.IncreaseEditorMeter(1);
+    Feature& body = AddFeature(part, "body");
+    Feature& hole = AddFeature(part, "hole", 0, &body);
+    Feature& thread = AddFeature(part, "thread", 0, &hole);
+    AddFeature(part, "kept");
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint");
+    QORDocument& fixture = NewDocument("QORProduct");
+    Feature& clamp = AddFeature(fixture, "clamp");
+    ASSERT_EQ(history.Begin("link"), S_OK);
+    ASSERT_EQ(joint.SetLink("a", &hole), S_OK);
+    Feature& bar = AddFeature(NewDocument(), "bar");
+    ASSERT_EQ(hole.SetLink("out", &bar), S_OK);
+
+    const auto linked = [&] {
+        std::string names;
+        for (const auto& [feature, attribute] : {std::pair(&joint, "a"), std::pair(&joint, "b"), std::pair(&clamp, "a"),
+                                                 std::pair(&thread, "up"), std::pair(&hole, "out")}) {
+            Feature* target = Follow(*feature, attribute);
+            names += (target ? target->GetAlias().ConvertToUTF8() : "-") + " ";
+        }
+        return names;
+    };
+    // A lone target, then a feature with those inside it.
+    for (Feature* deleted : {&thread, &body}) {
+        SCOPED_TRACE(deleted->GetAlias().ConvertToUTF8());
+        const std::string before = linked();
+        ASSERT_EQ(history.Begin("delete"), S_OK);
+        ASSERT_EQ(deleted->Delete(), S_OK);
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(linked(), before);
+
+        ASSERT_EQ(history.Begin("link to what came back"), S_OK);
+        ASSERT_EQ(joint.SetLink("b", deleted), S_OK);
+        ASSERT_EQ(clamp.SetLink("a", &hole), S_OK) << "from another document";
+        ASSERT_EQ(thread.SetLink("up", deleted == &thread ? &body : &hole), S_OK) << "from inside";
+        EXPECT_NE(FeatureContainer::Of(part)->AddFeature("added"), nullptr);
+        EXPECT_NE(FeatureContainer::Of(assembly)->AddFeature("added"), nullptr);
+        const std::string after = linked();
+
+        ASSERT_EQ(history.Begin("delete again"), S_OK);
+        ASSERT_EQ(deleted->Delete(), S_OK);
+        EXPECT_EQ(FeatureContainer::Of(part)->FindFeature(deleted->GetNumber()), nullptr);
+        ASSERT_EQ(history.Undo(), S_OK);
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(Follow(joint, "b"), nullptr) << "deleted by the redo";
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(linked(), after);
+        EXPECT_EQ(FeatureContainer::Of(part)->AddFeature("refused"), nullptr) << "a change needs a new command";
+        ASSERT_EQ(history.Begin("add"), S_OK);
+        EXPECT_NE(FeatureContainer::Of(part)->AddFeature("added after"), nullptr);
+    }
+    EXPECT_EQ(linked(), "hole body hole hole bar ");
+
+    SaveAs(*bar.GetDocument(), "stock.QORPart");
+    SaveAs(part, "part.QORPart");
+    SaveAs(assembly, "assembly.QORProduct");
+    SaveAs(fixture, "fixture.QORProduct");
+    RestartSession();
+    Open("stock.QORPart");
+    Open("part.QORPart");
+    Feature& read = GetFeature(Open("assembly.QORProduct"), "joint");
+    EXPECT_EQ(Follow(read, "a")->GetAlias(), "hole");
+    EXPECT_EQ(Follow(read, "b")->GetAlias(), "body");
+    EXPECT_EQ(Follow(GetFeature(Open("fixture.QORProduct"), "clamp"), "a")->GetAlias(), "hole");
+    EXPECT_EQ(Follow(*Follow(read, "a"), "out")->GetAlias(), "bar");
+}
+
+TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
+{
+    // A document that nothing holds goes once the last link that keeps it loses its target, here in the middle of
+    // the deletion, and nothing can undo that.
+    const struct {
+        const char* name;
+        bool inCommand;
+        bool withSiblings;  ///< the target is one of several features inside the deleted one
+    } cases[] = {
+        {"a target", false, false},
+        {"a target in a command", true, false},
+        {"a parent of the target", false, true},
+        {"a parent of the target in a command", true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        host::History history;
+        QORDocument& part = NewDocument();
+        Feature& body = AddFeature(part, "body");
+        Feature& target = row.withSiblings ? AddFeature(part, "hole", 0, &body) : body;
+        if (row.withSiblings) {
+            AddFeature(part, "slot", 0, &body);
+            AddFeature(part, "groove", 0, &body);
+        }
+        AddFeature(part, "kept");
+        QORDocument& assembly = NewDocument("QORProduct");
+        Feature& joint = AddFeature(assembly, "joint");
+        ASSERT_EQ(joint.SetLink("a", &target), S_OK);
+        ASSERT_EQ(Follow(joint, "a"), &target);
+        if (row.inCommand) {
+            ASSERT_EQ(history.Begin("delete"), S_OK);
+        }
+
+        EXPECT_EQ(body.Delete(), S_OK);
+        EXPECT_TRUE(part.IsNull());
+        EXPECT_EQ(DocumentCount(), 1);
+        EXPECT_EQ(Follow(joint, "a"), nullptr);
+        if (row.inCommand) {
+            EXPECT_TRUE(FAILED(history.Undo()));
+        }
+        ASSERT_EQ(history.Begin("go on"), S_OK);
+        EXPECT_NE(FeatureContainer::Of(assembly)->AddFeature("added"), nullptr);
+        Feature& elsewhere = AddFeature(NewDocument(), "elsewhere");
+        ASSERT_EQ(joint.SetLink("b", &elsewhere), S_OK);
+        EXPECT_EQ(Follow(joint, "b"), &elsewhere);
+        RestartSession();
+    }
+}
+
 TEST(FeatureIdentifiers, ReadBothForms)
 {
     using host::FeatureIdentifier;

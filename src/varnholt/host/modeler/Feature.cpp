@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 VARNHOLT_DEFINE_POOLED(varnholt::host::Feature);
 
@@ -42,6 +44,36 @@ QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
 {
     return m_feature.GetOwner().GetDocumentInComponent();
 }
+
+namespace {
+
+/// A reference of an owner, given back as owners give theirs, so that a removed feature that only its links hold
+/// then goes.
+class HeldFeature {
+public:
+    explicit HeldFeature(Feature& feature)
+        : m_feature(&feature)
+    {
+        feature.AddRef();
+    }
+    HeldFeature(HeldFeature&& other) noexcept
+        : m_feature(std::exchange(other.m_feature, nullptr))
+    {
+    }
+    HeldFeature& operator=(HeldFeature&&) = delete;
+    ~HeldFeature()
+    {
+        if (m_feature)
+            m_feature->LetGo();
+    }
+
+    Feature* operator->() const { return m_feature; }
+
+private:
+    Feature* m_feature;
+};
+
+}  // namespace
 
 FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
 {
@@ -190,11 +222,19 @@ HRESULT Feature::Delete()
 {
     if (!m_alive)
         return E_FAIL;
-    if (m_childCount > 0) {
-        for (Feature* child : m_owner->GetFeatures(this))
+    if (m_childCount == 0)
+        return ToggleLife();
+    // A removal may take the document along, when the last link that kept it loses its target, and with it the
+    // container's references: the features are held here, and those that went with the document are dead already.
+    const HeldFeature self(*this);
+    std::vector<HeldFeature> children;
+    for (Feature* child : m_owner->GetFeatures(this))
+        children.emplace_back(*child);
+    for (const HeldFeature& child : children) {
+        if (child->m_alive)
             QOR_RETURN_IF_FAILED(child->Delete());
     }
-    return ToggleLife();
+    return m_alive ? ToggleLife() : S_OK;
 }
 
 HRESULT Feature::ToggleLife()
@@ -204,8 +244,12 @@ HRESULT Feature::ToggleLife()
 
 void Feature::SetAlive(bool alive)
 {
-    if (!alive)
+    if (!alive) {
+        // Outside a command the container is the last owner but for the links, and the links that lose their target
+        // here may take the document along, and with it that owner: the feature goes as the last thing here.
+        AddRef();
         RemoveSymbolicLink(*this);
+    }
     m_alive = alive;
     for (const FeatureLink::Owner& link : m_links)
         link->SetInUse(alive);
@@ -215,8 +259,6 @@ void Feature::SetAlive(bool alive)
         m_owner->SetMember(*this, true);
         return;
     }
-    // Outside a command the container is the last owner, but for the links: the feature goes as the last thing here.
-    AddRef();
     m_owner->SetMember(*this, false);
     LetGo();
 }

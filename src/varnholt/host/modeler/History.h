@@ -16,7 +16,8 @@ public:
     /// removal of a document or container, which nothing can undo, the commands before it are forgotten.
     HRESULT Begin(const QORUnicodeString& commandName);
 
-    /// S_FALSE when there is no command left.
+    /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
+    /// Begin. After the removal of a document or container, both fail until the next Begin.
     HRESULT Undo();
     HRESULT Redo();
 
