@@ -164,19 +164,25 @@ TEST_F(LinkName, ARelativeNameThatIsTooLongIsBuiltAndLeavesAnErrorInTheSession)
     EXPECT_TRUE(session->GetLinkCreationError()->HasNLSMessage());
 }
 
-TEST_F(LinkName, ARelativeNameMadeInTheRoomOfItsStepIsTheOneJoinedApart)
+TEST_F(LinkName, ARelativeNameWrittenIntoMemoryOfItsOwnIsTheOneJoined)
 {
     const std::string longFather(65529, 'x'), longStep(65536, 's');
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", "a"}, {"\2\0ab"sv, "xyz"}, {"father", ""}, {"", longStep}, {longFather, "four"}, {longFather, "fives"},
     };
     for (const auto& [father, step] : cases) {
-        _SEQUENCE_octet joined, inPlace = Octets(std::string(step));
+        _SEQUENCE_octet joined;
         const HRESULT expected =
             QORLinkPrivateServices::ComputeNewRnFromFather(AsOctets(father), AsOctets(step), joined);
-        EXPECT_EQ(QORLinkPrivateServices::ComputeNewRnFromFatherInPlace(AsOctets(father), inPlace), expected)
+        // Marks past the end show a write beyond the size that was given.
+        std::vector<std::uint8_t> written(QORLinkPrivateServices::SizeOfNewRn(AsOctets(father), AsOctets(step)) + 2,
+                                          '#');
+        const std::span<std::uint8_t> name = std::span(written).first(written.size() - 2);
+        EXPECT_EQ(QORLinkPrivateServices::WriteNewRn(AsOctets(father), AsOctets(step), name), expected)
             << father.size() << " " << step.size();
-        EXPECT_EQ(inPlace, joined) << father.size() << " " << step.size();
+        EXPECT_EQ(_SEQUENCE_octet(std::span<const std::uint8_t>(name)), joined) << father.size() << " " << step.size();
+        EXPECT_EQ(written[written.size() - 2], '#');
+        EXPECT_EQ(written.back(), '#');
     }
 }
 

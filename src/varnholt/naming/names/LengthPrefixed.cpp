@@ -1,19 +1,9 @@
 #include "varnholt/naming/names/LengthPrefixed.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 namespace varnholt {
-
-namespace {
-
-bool FitsIn(std::size_t size, std::size_t lengthWidth)
-{
-    constexpr std::size_t kLongestPart = std::numeric_limits<std::int32_t>::max();
-    return size >> 8 * lengthWidth == 0 && size <= kLongestPart;
-}
-
-}  // namespace
 
 HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts)
 {
@@ -39,25 +29,18 @@ HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::init
     return S_OK;
 }
 
-HRESULT PrefixPart(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::size_t lengthWidth)
+void WriteJoined(std::span<std::uint8_t> joined, _SHAREDSEQUENCE_octet head, _SHAREDSEQUENCE_octet part,
+                 std::size_t lengthWidth)
 {
-    std::vector<std::uint8_t>& octets = joined.Items();
-    const std::size_t size = octets.size();
-    if (size == 0) {  // an empty last part is left out
-        octets.assign(head.begin(), head.end());
-        return S_OK;
-    }
-    if (!FitsIn(size, lengthWidth)) {
-        octets.clear();
-        return E_FAIL;
-    }
-    // Within the room that the caller reserved, this moves the part once and allocates nothing.
-    octets.resize(size + head.size() + lengthWidth);
-    std::copy_backward(octets.begin(), octets.begin() + static_cast<std::ptrdiff_t>(size), octets.end());
-    auto next = std::copy(head.begin(), head.end(), octets.begin());
+    // Names are short: one copy of each piece, without a loop over octets.
+    std::uint8_t* next = joined.data();
+    if (!head.empty())
+        next = static_cast<std::uint8_t*>(std::memcpy(next, head.data(), head.size())) + head.size();
+    if (part.empty())
+        return;
     for (std::size_t i = 0; i < lengthWidth; ++i)
-        *next++ = static_cast<std::uint8_t>(size >> 8 * i);
-    return S_OK;
+        *next++ = static_cast<std::uint8_t>(part.size() >> 8 * i);
+    std::memcpy(next, part.data(), part.size());
 }
 
 bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts)

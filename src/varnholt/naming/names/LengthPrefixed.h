@@ -4,7 +4,11 @@
 #include "varnholt/platform/object/Result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <optional>
+#include <span>
 
 /// The one shape that names, hints and document-identifier sequences share: parts, each after a little-endian length
 /// of a fixed width, with the trailing empty parts left out.
@@ -23,10 +27,28 @@ struct PartToRead {
 /// `head` followed by the parts. E_FAIL, and `joined` as it was, when a length does not fit.
 HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts);
 
-/// JoinParts(joined, head, {{lengthWidth, part}}) for a part that `joined` holds already: the head and the part's
-/// length go in front of it, in its room when it has enough. `head` must not lie in `joined`. E_FAIL, and `joined`
-/// empty, when the length does not fit.
-HRESULT PrefixPart(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::size_t lengthWidth);
+/// Whether a length field of `lengthWidth` octets holds `size`.
+inline bool FitsIn(std::size_t size, std::size_t lengthWidth)
+{
+    constexpr std::size_t kLongestPart = std::numeric_limits<std::int32_t>::max();
+    return size >> 8 * lengthWidth == 0 && size <= kLongestPart;
+}
+
+/// The size of JoinParts(joined, head, {{lengthWidth, part}}) for a part of `partSize` octets; nothing when its length
+/// does not fit.
+inline std::optional<std::size_t> JoinedSize(std::size_t headSize, std::size_t partSize, std::size_t lengthWidth)
+{
+    if (partSize == 0)  // an empty last part is left out
+        return headSize;
+    if (!FitsIn(partSize, lengthWidth))
+        return std::nullopt;
+    return headSize + lengthWidth + partSize;
+}
+
+/// That join written into `joined`, whose size JoinedSize gave: for a caller that keeps the result in memory of its
+/// own. `joined` overlaps neither `head` nor `part`.
+void WriteJoined(std::span<std::uint8_t> joined, _SHAREDSEQUENCE_octet head, _SHAREDSEQUENCE_octet part,
+                 std::size_t lengthWidth);
 
 /// True when `joined` ends exactly after one of the parts. Those that it does not reach are empty.
 bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts);

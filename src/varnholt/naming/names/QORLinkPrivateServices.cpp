@@ -37,9 +37,9 @@ void PostNameTooLong()
 constexpr std::size_t kStepLengthWidth = 2;
 
 /// The answer for a relative name just made from its father's: too long a name is kept, and told.
-HRESULT CheckLength(HRESULT joined, bool isStepEmpty, const _SEQUENCE_octet& relativeName)
+HRESULT CheckLength(HRESULT joined, bool isStepEmpty, std::size_t relativeNameSize)
 {
-    if (SUCCEEDED(joined) && (isStepEmpty || relativeName.size() <= QORLinkPrivateServices::kMaxRelativeNameSize))
+    if (SUCCEEDED(joined) && (isStepEmpty || relativeNameSize <= QORLinkPrivateServices::kMaxRelativeNameSize))
         return S_OK;
     PostNameTooLong();
     return FAILED(joined) ? joined : S_FALSE;
@@ -120,15 +120,22 @@ std::uint32_t QORLinkPrivateServices::ComputeHashKeyFromSequence(_SHAREDSEQUENCE
 HRESULT QORLinkPrivateServices::ComputeNewRnFromFather(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
                                                        _SEQUENCE_octet& relativeName)
 {
-    return CheckLength(varnholt::JoinParts(relativeName, father, {{kStepLengthWidth, step}}), step.empty(),
-                       relativeName);
+    const HRESULT joined = varnholt::JoinParts(relativeName, father, {{kStepLengthWidth, step}});
+    return CheckLength(joined, step.empty(), relativeName.size());
 }
 
-HRESULT QORLinkPrivateServices::ComputeNewRnFromFatherInPlace(_SHAREDSEQUENCE_octet father,
-                                                              _SEQUENCE_octet& stepThenName)
+std::size_t QORLinkPrivateServices::SizeOfNewRn(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step)
 {
-    const bool isStepEmpty = stepThenName.empty();
-    return CheckLength(varnholt::PrefixPart(stepThenName, father, kStepLengthWidth), isStepEmpty, stepThenName);
+    return varnholt::JoinedSize(father.size(), step.size(), kStepLengthWidth).value_or(0);
+}
+
+HRESULT QORLinkPrivateServices::WriteNewRn(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
+                                           std::span<std::uint8_t> relativeName)
+{
+    if (!varnholt::JoinedSize(father.size(), step.size(), kStepLengthWidth))
+        return CheckLength(E_FAIL, step.empty(), 0);
+    varnholt::WriteJoined(relativeName, father, step, kStepLengthWidth);
+    return CheckLength(S_OK, step.empty(), relativeName.size());
 }
 
 HRESULT QORLinkPrivateServices::GetHint(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag,

@@ -4,7 +4,9 @@
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/object/QORBaseUnknown.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 class QORComponentId;
 class QORDocument;
@@ -62,8 +64,11 @@ public:
     /// link-creation error is set. E_FAIL for a step that no length field can hold.
     static HRESULT ComputeNewRnFromFather(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
                                           _SEQUENCE_octet& relativeName);
-    /// The same for a step that `stepThenName` holds, which becomes the name in its own room; empty after E_FAIL.
-    static HRESULT ComputeNewRnFromFatherInPlace(_SHAREDSEQUENCE_octet father, _SEQUENCE_octet& stepThenName);
+    /// The same name for a caller that keeps it in memory of its own: its size, 0 for a step that no length field can
+    /// hold; then the name written into `relativeName`, of that size, with the same answer.
+    static std::size_t SizeOfNewRn(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step);
+    static HRESULT WriteNewRn(_SHAREDSEQUENCE_octet father, _SHAREDSEQUENCE_octet step,
+                              std::span<std::uint8_t> relativeName);
     static HRESULT GetHint(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_octet document,
                            _SHAREDSEQUENCE_octet additionalInfos);
     static HRESULT GetDocumentLinkableHint(QORIDocId* docId, _SEQUENCE_octet& hint,

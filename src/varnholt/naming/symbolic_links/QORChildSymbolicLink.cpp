@@ -12,24 +12,24 @@ VARNHOLT_DEFINE_POOLED(QORChildSymbolicLink);
 
 namespace {
 
-/// Room for the length of a step and for the identifiers of most linkable objects, which are short.
-constexpr std::size_t kRoomForIdentifier = 2 + 14;
+/// Room for the identifiers of most linkable objects, which are short.
+constexpr std::size_t kRoomForIdentifier = 16;
 
-/// Where a child's relative name is worked out before it goes into the link. Children are made one after the other,
-/// so one spare buffer keeps its room from one to the next and a child takes no block for it; a child made while
+/// Where a child's identifier is read before its relative name goes into the link. Children are made one after the
+/// other, so one spare buffer keeps its room from one to the next and a child takes no block for it; a child made while
 /// another is being made (inside a call of a linkable object, or on another thread) works in a buffer of its own.
-class RelativeNameBuffer {
+class IdentifierBuffer {
 public:
-    explicit RelativeNameBuffer(std::size_t room)
+    explicit IdentifierBuffer(std::size_t room)
         : m_spare(s_isSpareTaken.test_and_set(std::memory_order_acquire) ? nullptr : &Spare())
     {
         _SEQUENCE_octet& octets = Octets();
         octets.clear();
         octets.max(static_cast<int>(room));
     }
-    RelativeNameBuffer(const RelativeNameBuffer&) = delete;
-    RelativeNameBuffer& operator=(const RelativeNameBuffer&) = delete;
-    ~RelativeNameBuffer()
+    IdentifierBuffer(const IdentifierBuffer&) = delete;
+    IdentifierBuffer& operator=(const IdentifierBuffer&) = delete;
+    ~IdentifierBuffer()
     {
         if (m_spare)
             s_isSpareTaken.clear(std::memory_order_release);
@@ -61,28 +61,28 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
     QOR_LINK_REQUIRE(m_root, Internal, "&_Ancester", "ChildSymbolicLink should have a father", {});
     QOR_LINK_REQUIRE(linkable, Internal, "&Pointed", "This QORILinkableObject can not be NULL", {});
 
-    // The identifier is read into the room of the whole relative name, and the father's name then goes in front.
+    // The identifier is read into a spare buffer, and the relative name, the father's with that step, is then written
+    // straight into the link.
     const _SHAREDSEQUENCE_octet fatherName = father.GetRn();
-    RelativeNameBuffer buffer(fatherName.size() + kRoomForIdentifier);
-    _SEQUENCE_octet& relativeName = buffer.Octets();
+    IdentifierBuffer buffer(kRoomForIdentifier);
+    _SEQUENCE_octet& identifier = buffer.Octets();
     bool hasUuid = false;
-    linkable->GetIdentifier(relativeName, hasUuid);
+    linkable->GetIdentifier(identifier, hasUuid);
     QOR_LINK_REQUIRE(!hasUuid, Usage, "!HasAnUuid", "This QORILinkableObject implementation should not have an UUID",
                      *pointed);
-    QOR_LINK_DEV_REQUIRE(!relativeName.empty(), Usage, "Rn.length()!=0",
+    QOR_LINK_DEV_REQUIRE(!identifier.empty(), Usage, "Rn.length()!=0",
                          "This QORILinkableObject implementation should not have none null identifier", *pointed);
 
     const _SEQUENCE_octet additionalInfos = linkable->GetAdditionalInfos();
-    m_isValid =
-        QORLinkPrivateServices::ComputeNewRnFromFatherInPlace(fatherName, relativeName) == S_OK && father.IsValid();
-    m_relativeNameLength = static_cast<std::uint32_t>(relativeName.size());
-    m_namesLength = static_cast<std::uint32_t>(relativeName.size() + additionalInfos.size());
+    m_relativeNameLength = static_cast<std::uint32_t>(QORLinkPrivateServices::SizeOfNewRn(fatherName, identifier));
+    m_namesLength = static_cast<std::uint32_t>(m_relativeNameLength + additionalInfos.size());
     std::uint8_t* names = m_namesInPlace.data();
     if (m_namesLength > kNamesInPlace) {
         m_namesOnHeap = std::make_unique_for_overwrite<std::uint8_t[]>(m_namesLength);
         names = m_namesOnHeap.get();
     }
-    std::ranges::copy(relativeName, names);
+    m_isValid = QORLinkPrivateServices::WriteNewRn(fatherName, identifier, {names, m_relativeNameLength}) == S_OK
+                && father.IsValid();
     std::ranges::copy(additionalInfos, names + m_relativeNameLength);
     QOR_LINK_DEV_REQUIRE(QORINamingContext_var(father.GetPointedObject()), Usage,
                          "((NamingContext =Father.GetPointedObject(IID_QORINamingContext))!=NULL)",
