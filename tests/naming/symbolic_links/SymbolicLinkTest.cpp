@@ -143,9 +143,12 @@ struct Hearing final : QORLinkSolverListener {
     {
         if (event.kind == QORLinkSolverEvent::Kind::Unload && event.when == QORLinkSolverEvent::When::After)
             ++unloads[&solver];
+        if (event.kind == QORLinkSolverEvent::Kind::Rename)
+            ++renames[&solver];
     }
 
     std::map<QORLinkSolver*, int> unloads;
+    std::map<QORLinkSolver*, int> renames;
 };
 
 TEST_F(SymbolicLink, AnObjectNamedWhileAnotherIsBeingNamedLeavesBothNamesWhole)
@@ -561,6 +564,40 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentLetsGoWhenTheSes
     EXPECT_EQ(told->GetStatus(), QORLinkSolver::Status::NotBound);
     EXPECT_EQ(told->GetSymbolicLink(), nullptr);
     told.Reset();
+}
+
+// Its document is part of an object's name: a binder that follows the object there answers as one made there does.
+TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDocument)
+{
+    QORDocument* other = &NewDocument();
+    Node* child = Add("s", Add("root"));
+    const QORLinkSolver_var renamed = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
+    Hearing hearing;
+    renamed->AddListener(&hearing);
+
+    child->father = AddIn(other, "other");
+    child->document = other;
+    ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+    made->AddListener(&hearing);
+    EXPECT_EQ(renamed->GetSymbolicLink(), made->GetSymbolicLink());
+    EXPECT_EQ(renamed->GetDocument(), other);
+    ASSERT_NE(made->GetDocumentEntity(), nullptr);
+    EXPECT_EQ(renamed->GetDocumentEntity(), made->GetDocumentEntity());
+
+    // Each hears when the document it points into takes another name, and not when the former one does.
+    SaveAs(*m_document, "former.QORPart");
+    EXPECT_TRUE(hearing.renames.empty());
+    SaveAs(*other, "other.QORPart");
+    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{renamed.Get(), 2}, {made.Get(), 2}}));
+
+    // Unbound, each names the object by its document as it is now.
+    QORSymbolicLink::Locate(child)->remove();
+    ASSERT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{renamed.Get(), 1}, {made.Get(), 1}}));
+    EXPECT_EQ(renamed->GetDocId(), made->GetDocId());
+    EXPECT_EQ(renamed->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
+    renamed->RemoveListener(&hearing);
+    made->RemoveListener(&hearing);
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

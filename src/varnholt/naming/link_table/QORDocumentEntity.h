@@ -46,6 +46,8 @@ public:
     void RemoveListener(QORDocEntityListener* listener);
 
     Status GetStatus() const { return m_status; }
+    /// Whether a link table's document-identifier table holds it.
+    bool IsInTable() const { return m_table != nullptr; }
     TypeKind GetCatalogStatus();
     /// With a reference for the caller. S_FALSE when the document was sought and not found.
     HRESULT GetPointedDocId(QORIDocId** docId);

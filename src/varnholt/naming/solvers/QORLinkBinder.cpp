@@ -223,10 +223,15 @@ bool QORLinkBinder::IsBound()
 
 void QORLinkBinder::DropBinding()
 {
-    const QORRef<QORDocumentEntity> before = QORLinkBinder::GetDocumentEntity();
-    m_solver = QORLinkStaticSolver::CreateNotBound(m_solver.Get(), m_synchronous);
+    // The entity that bound links share is left for one of this solver's own.
+    TakeSolver(QORLinkStaticSolver::CreateNotBound(m_solver.Get(), m_synchronous));
     m_status = Status::NotBound;
-    // The entity that bound links share is left for one of this solver's own, and the listening goes with it.
+}
+
+void QORLinkBinder::TakeSolver(QORRef<QORLinkStaticSolver> solver)
+{
+    const QORRef<QORDocumentEntity> before = QORLinkBinder::GetDocumentEntity();
+    m_solver = std::move(solver);
     if (QORDocumentEntity* after = QORLinkBinder::GetDocumentEntity();
         after != before.Get() && m_listeners.Size() > 0) {
         if (before)
@@ -234,6 +239,17 @@ void QORLinkBinder::DropBinding()
         if (after)
             after->AddListener(this);
     }
+}
+
+void QORLinkBinder::OnPointedDocumentChanged()
+{
+    if (m_status != Status::Bound)
+        return;
+    // An entity of no table stands for the document that the link was bound into: the bound link of the document
+    // that it is in now takes its place. That of a link table sums the counts of its symbols, and stays.
+    const QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
+    if (!entity || !entity->IsInTable())
+        TakeSolver(QORLinkStaticSolver::Create(*GetSymbolicLink()));
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()

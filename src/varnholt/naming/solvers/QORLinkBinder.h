@@ -58,6 +58,7 @@ public:
     void ForgetBinding() override;
     void ResetBroken() override;
     void OnSymbolicLinkRemoved() override;
+    void OnPointedDocumentChanged() override;
     void OnDocIdChange(bool before) override;
 
     QORBaseUnknown* GetPointedObject() const override;
@@ -105,6 +106,8 @@ private:
     void OnBindFailed(bool broken);
     void BindTo(QORSymbolicLink& link, bool sameUuid);
     void DropBinding();
+    /// Makes `solver` the static solver, and listens to its entity from now on.
+    void TakeSolver(QORRef<QORLinkStaticSolver> solver);
     void SetHandlerRegistration(bool registered);
 
     QORSysSetB m_listeners;

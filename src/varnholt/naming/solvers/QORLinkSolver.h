@@ -97,6 +97,8 @@ public:
     virtual void ResetBroken() = 0;
     /// For the link handler, when the bound symbolic link goes.
     virtual void OnSymbolicLinkRemoved() = 0;
+    /// For the link handler, when the bound object was named anew in another document.
+    virtual void OnPointedDocumentChanged() = 0;
 
     /// All lent, and null when there is none. The pointed object is the implementation.
     virtual QORBaseUnknown* GetPointedObject() const = 0;

@@ -36,6 +36,14 @@ HRESULT QORLinkHandler::RemoveBinder(QORLinkSolver* binder)
     return S_OK;
 }
 
+void QORLinkHandler::OnPointedDocumentChanged()
+{
+    // A binder that takes another entity neither comes nor leaves: the set is walked in place.
+    QORSysSetBIterator binders(m_binders);
+    while (void* binder = binders.Next())
+        static_cast<QORLinkSolver*>(binder)->OnPointedDocumentChanged();
+}
+
 HRESULT QORLinkHandler::Invalidate()
 {
     m_isInvalidated = true;

@@ -25,6 +25,8 @@ public:
 
     /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them.
     HRESULT Invalidate();
+    /// Calls `OnPointedDocumentChanged` of every binder, once the handler holds a link rebuilt in another document.
+    void OnPointedDocumentChanged();
     bool IsInvalidated() const { return m_isInvalidated; }
 
 private:

@@ -287,6 +287,7 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     inverseLinks.Swap(former->m_inverseLinks);
     const auto pointingVOs = former->m_pointingVOs;
     const QORRef<QORLinkHandler> handler = former->m_handler;
+    const QORDocument* formerDocument = former->GetPointedDocument();
     // Inside a visit the table takes nothing out, and the object keeps its former name and what points at it.
     if (const HRESULT removed = former->PrivateRemove(InternalLigthRemove); FAILED(removed)) {
         former->m_inverseLinks.Swap(inverseLinks);
@@ -299,5 +300,10 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     link->m_inverseLinks.Swap(inverseLinks);
     link->m_pointingVOs = pointingVOs;
     link->m_handler = handler;
-    return handler ? handler->SetSymbolicLink(link) : S_OK;
+    if (!handler)
+        return S_OK;
+    handler->SetSymbolicLink(link);
+    if (link->GetPointedDocument() != formerDocument)
+        handler->OnPointedDocumentChanged();
+    return S_OK;
 }
