@@ -1,10 +1,14 @@
 #include "LinkTest.h"
 #include "varnholt/document/object/QORIUnload.h"
 #include "varnholt/host/modeler/History.h"
+#include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/link_table/QORLinkTableServices.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <filesystem>
 #include <functional>
@@ -285,6 +289,31 @@ TEST_F(LinkLifeTest, LinksMadeInTurnFindTheSymbolOfTheTargetsDocumentAsItIsNow)
             EXPECT_EQ(CountsOf(*symbol), std::pair(2, 2));
         }
     }
+}
+
+// The root of the target's document is named by its UUID: a link bound before the UUID changes and one made after
+// both name it by the new one, in session and in the file that a new session reads.
+TEST_F(LinkLifeTest, LinksIntoADocumentWhoseRootTakesANewUuidNameItByTheNewOne)
+{
+    SaveAs(*m_part, "part.QORPart");
+    RecordingSource& before = Point(NewSource(), m_first);
+    FeatureContainer& container = *FeatureContainer::Of(*m_part);
+    const QORUuid uuid("a new uuid");
+    container.SetUuid(uuid);
+    ASSERT_EQ(QORDocLinkServices::UpdateUUIDOnLinks(&container), S_OK);
+    RecordingSource& after = Point(NewSource(), m_second);
+
+    for (const auto& [source, target] : {std::pair(&before, m_first), std::pair(&after, m_second)}) {
+        const QORTyxLinkInterface& link = source->link->GetLinkInterface();
+        EXPECT_EQ(link.GetSolver()->GetSymbolicLink(), QORSymbolicLink::Locate(target));
+        EXPECT_EQ(link.GetSymbol()->GetSolver()->GetUUID(), host::ContainerIdentifier(uuid));
+        EXPECT_THAT(PointingAt(target), ElementsAre(m_user));
+    }
+    EXPECT_EQ(before.link->GetLinkInterface().GetSymbol(), after.link->GetLinkInterface().GetSymbol());
+
+    SaveAndReopen();
+    EXPECT_EQ(TargetName(*Attach(1).link), "first");
+    EXPECT_EQ(TargetName(*Attach(2).link), "second");
 }
 
 TEST_F(LinkLifeTest, AnUnboundLinkTakesItsCountToAnotherSymbol)
