@@ -213,7 +213,9 @@ HRESULT Feature::FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_va
 {
     QORTyxLink* link = GetLink(attribute);
     QORRef<QORILinkableObject> found;
-    const HRESULT result = link ? link->Bind(found.Out()) : HR_LINKSOLVE_InvalidLink;
+    // The links of a removed feature are garbaged: they keep their targets for an undo, but bind to nothing.
+    const bool valid = link && link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid;
+    const HRESULT result = valid ? link->Bind(found.Out()) : HR_LINKSOLVE_InvalidLink;
     target = QORImplOf(found.Get());
     return result;
 }

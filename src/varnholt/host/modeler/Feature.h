@@ -97,7 +97,8 @@ public:
     HRESULT RemoveLink(const QORUnicodeString& attribute);
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
-    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code.
+    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code, and with
+    /// HR_LINKSOLVE_InvalidLink once the feature is removed.
     HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
     /// The links that are made from now on form one bundle.
     void BundleLinks() { m_bundled = true; }
