@@ -143,13 +143,6 @@ private:
     QORBinary m_data;
 };
 
-/// What a memento that took an object does as it goes; a class may say more for its own objects.
-template <class Object>
-void LetGoExchanged(Object& object)
-{
-    object.Release();
-}
-
 /// An object of the model that the exchange of a change works on. While the exchange runs in place, within the call
 /// that makes the change, its owner holds the object (a feature its container, a container its document), so the
 /// exchange takes a reference of its own only when it moves into a memento, which may outlive both. A removal that
@@ -171,7 +164,7 @@ public:
     ~ExchangedObject()
     {
         if (m_held)
-            LetGoExchanged(*m_object);
+            m_object->Release();
     }
 
     Object* operator->() const { return m_object; }

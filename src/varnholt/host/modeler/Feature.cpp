@@ -45,36 +45,6 @@ QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
     return m_feature.GetOwner().GetDocumentInComponent();
 }
 
-namespace {
-
-/// A reference of an owner, given back as owners give theirs, so that a removed feature that only its links hold
-/// then goes.
-class HeldFeature {
-public:
-    explicit HeldFeature(Feature& feature)
-        : m_feature(&feature)
-    {
-        feature.AddRef();
-    }
-    HeldFeature(HeldFeature&& other) noexcept
-        : m_feature(std::exchange(other.m_feature, nullptr))
-    {
-    }
-    HeldFeature& operator=(HeldFeature&&) = delete;
-    ~HeldFeature()
-    {
-        if (m_feature)
-            m_feature->LetGo();
-    }
-
-    Feature* operator->() const { return m_feature; }
-
-private:
-    Feature* m_feature;
-};
-
-}  // namespace
-
 FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
 {
     const std::span<const Owner> all = All();
@@ -126,29 +96,27 @@ Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
 {
 }
 
-Feature::~Feature()
+Feature::~Feature() = default;
+
+std::uint32_t Feature::Release()
 {
-    if (Feature* parent = m_parent.Detach())
-        parent->LetGo();
+    const std::uint32_t count = QORLinkableObjectImplementation::Release();
+    // Mostly the feature lives, or more than its links hold it: the cheapest tests come first.
+    if (count == 0 || m_alive || count != m_heldByLinks || m_links.size() == 0)
+        return count;
+    return UnloadLinks();
 }
 
-void Feature::LetGo()
+std::uint32_t Feature::UnloadLinks()
 {
-    if (m_alive) {
-        Release();
-        return;
-    }
-    const std::uint32_t count = Release();
-    if (count == 0 || count != m_links.size())
-        return;
     // Each link holds its feature, so that loop is broken here: the links are unloaded in the order of their
-    // attributes, their garbaged tickets removed from the table, as the container's own removal does. Their releases
-    // find no link left; the reference taken meanwhile is the last one to go.
+    // attributes, their garbaged tickets removed from the table, as the container's own removal does. The reference
+    // taken meanwhile keeps the count above that of the links while they go, and is the last one to go.
     AddRef();
     FeatureLinks links = std::move(m_links);
     m_links.clear();
     links.clear();
-    Release();
+    return Release();
 }
 
 void Feature::SetAlias(const QORUnicodeString& name)
@@ -228,11 +196,11 @@ HRESULT Feature::Delete()
         return ToggleLife();
     // A removal may take the document along, when the last link that kept it loses its target, and with it the
     // container's references: the features are held here, and those that went with the document are dead already.
-    const HeldFeature self(*this);
-    std::vector<HeldFeature> children;
+    const QORRef<Feature> self(this);
+    std::vector<QORRef<Feature>> children;
     for (Feature* child : m_owner->GetFeatures(this))
-        children.emplace_back(*child);
-    for (const HeldFeature& child : children) {
+        children.emplace_back(child);
+    for (const QORRef<Feature>& child : children) {
         if (child->m_alive)
             QOR_RETURN_IF_FAILED(child->Delete());
     }
@@ -262,7 +230,7 @@ void Feature::SetAlive(bool alive)
         return;
     }
     m_owner->SetMember(*this, false);
-    LetGo();
+    Release();
 }
 
 HRESULT Feature::Update()

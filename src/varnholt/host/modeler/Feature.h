@@ -70,9 +70,9 @@ class Feature : public QORLinkableObjectImplementation {
 public:
     ~Feature() override;
 
-    /// Releases a reference of one of the feature's owners: its container, a memento, a child. A removed feature that
-    /// nothing but its own links holds any more then unloads them, and so goes.
-    void LetGo();
+    /// A removed feature that nothing but links of its own holds any more, whoever lets it go last, unloads the links
+    /// it keeps; it goes with the last of them, since the others are those that mementos keep.
+    std::uint32_t Release() override;
 
     /// Not given again by its container while it lives; links find the feature by it.
     std::uint32_t GetNumber() const { return m_number; }
@@ -130,6 +130,8 @@ private:
     /// Makes `replacement`, a garbaged link or none, the attribute's link.
     HRESULT ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement);
     void ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other);
+    /// Once only links of its own hold the removed feature, unloads those it keeps. Gives the count after.
+    [[gnu::noinline]] std::uint32_t UnloadLinks();
     HRESULT ToggleLife();
     void SetAlive(bool alive);
 
@@ -141,6 +143,9 @@ private:
     std::uint32_t m_number;
     std::uint32_t m_generation = 0;
     std::uint32_t m_childCount = 0;
+    /// The references that links of the feature hold on it, those it keeps and those a memento keeps, counted where
+    /// each link takes and drops its own.
+    std::uint32_t m_heldByLinks = 0;
     QORUnicodeString m_name;
     double m_value = 0;
     int m_stamp = 0;
@@ -153,11 +158,5 @@ private:
     bool m_alive = false;
     FeatureInComponent m_inComponent{*this};
 };
-
-/// What a memento that took a feature does as it goes.
-inline void LetGoExchanged(Feature& feature)
-{
-    feature.LetGo();
-}
 
 }  // namespace varnholt::host

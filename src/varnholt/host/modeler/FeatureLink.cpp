@@ -64,9 +64,14 @@ FeatureLink::FeatureLink(Feature& feature, const QORUnicodeString& attribute, co
     , m_attribute(attribute)
     , m_metaData(metaData)
 {
+    ++feature.m_heldByLinks;
 }
 
-FeatureLink::~FeatureLink() = default;
+FeatureLink::~FeatureLink()
+{
+    // Before the reference goes, so that the feature's release counts this link out.
+    --m_feature->m_heldByLinks;
+}
 
 FeatureLink::Owner FeatureLink::Make(Feature& feature, const QORUnicodeString& attribute,
                                      const QORTyxLinkMetaData* metaData)
