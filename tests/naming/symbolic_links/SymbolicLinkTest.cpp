@@ -1,6 +1,8 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "varnholt/document/session/QORSession.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
+#include "varnholt/naming/names/QORLinkCreationError.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORRnParser.h"
@@ -43,12 +45,14 @@ struct Node : QORLinkableObjectAdapter {
     }
     QORDocument* GetDocument() override { return document; }
     _SEQUENCE_octet GetLocatorType() override { return Octets(locator); }
+    _SEQUENCE_octet GetAdditionalInfos() override { return Octets(additionalInfos); }
     bool IsNull() const override { return isDead; }
 
     QORDocument* document;
     std::string identifier;
     Node* father;
     std::string locator = "ZYREX";
+    std::string additionalInfos;
     bool isDead = false;
     /// Run once, the next time the object tells its identifier.
     std::function<void()> whileNamed;
@@ -99,6 +103,45 @@ TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
     EXPECT_EQ(link->GetPointedDocument(), m_document);
     EXPECT_EQ(link->GetPointedObject(LifeCycleObject::ClassId()), nullptr);
     EXPECT_FALSE(QORSymbolicLink::create(Add(std::string(65534, 'x'), root))->IsValid());
+}
+
+TEST_F(SymbolicLink, AChildsRelativeNameIsItsFathersWithItsStepAndOnlyOneThatFitsIsValid)
+{
+    // The father's relative name is 2 + 65527 octets long: a step of up to 4 octets fits in 65535.
+    const std::string fatherStep(65527, 'f'), longestStep(65535, 's');
+    const std::string fatherName = "\xF7\xFF"s + fatherStep;
+    struct Case {
+        bool underLongFather;
+        std::string step, additionalInfos;
+        std::string relativeName;
+        bool isValid;
+    };
+    const Case cases[] = {
+        {false, "t", "", "\1\0t"s, true},
+        {false, "t", "infos", "\1\0t"s, true},  // both in the link's own room
+        {false, "twelve-octet", "more infos", "\x0C\0twelve-octet"s, true},
+        {false, longestStep, "i", "\xFF\xFF"s + longestStep, false},  // 65537 octets: built, and told
+        {false, longestStep + "s", "i", "", false},                   // no length field of two octets holds it
+        {true, "four", "i", fatherName + "\4\0four"s, true},
+        {true, "fives", "", fatherName + "\5\0fives"s, false},
+    };
+    Node* root = Add("root");
+    Node* father = Add(fatherStep, root);
+    ASSERT_TRUE(QORSymbolicLink::create(father)->IsValid());
+    const QORILinkCreationError_var session = QORSession::GetPtrSession();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        session->SetLinkCreationError(nullptr);
+        Node* child = Add(row.step, row.underLongFather ? father : root);
+        child->additionalInfos = row.additionalInfos;
+        const QORSymbolicLink* link = QORSymbolicLink::create(child);
+        EXPECT_EQ(link->GetRn(), AsOctets(row.relativeName));
+        EXPECT_EQ(link->GetAdd(), AsOctets(row.additionalInfos));
+        EXPECT_EQ(link->IsValid(), row.isValid);
+        EXPECT_EQ(session->GetLinkCreationError() != nullptr, !row.isValid);
+        // A child under it follows it in validity.
+        EXPECT_EQ(QORSymbolicLink::create(Add("u", child))->IsValid(), row.isValid && row.relativeName.size() < 65532);
+    }
 }
 
 TEST_F(SymbolicLink, ALinkIsKeyedByTheHashOfItsRootsUuidOrOfItsRelativeName)
