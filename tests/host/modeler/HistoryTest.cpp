@@ -6,7 +6,7 @@ namespace {
 
 using History = SessionTest;
 
-TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBefore)
+TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBeforeButNoneForARemovalAfterAnUndo)
 {
     host::History history;
     Feature& kept = AddFeature(NewDocument(), "kept", 1);
@@ -21,6 +21,20 @@ TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBefore
     EXPECT_EQ(history.Undo(), S_OK);
     EXPECT_EQ(kept.GetValue(), 2);
     EXPECT_EQ(history.Undo(), S_FALSE) << "the commands before the removal are gone";
+    EXPECT_EQ(kept.GetValue(), 2);
+    EXPECT_EQ(history.Redo(), S_OK);
+    EXPECT_EQ(kept.GetValue(), 3);
+
+    // A removal after an undo or a redo is no command's change.
+    ASSERT_EQ(history.Begin("last change"), S_OK);
+    ASSERT_EQ(kept.SetValue(4), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    ASSERT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
+    EXPECT_EQ(history.Redo(), S_OK);
+    EXPECT_EQ(kept.GetValue(), 4);
+    ASSERT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
+    EXPECT_EQ(history.Undo(), S_OK);
+    EXPECT_EQ(history.Undo(), S_OK);
     EXPECT_EQ(kept.GetValue(), 2);
     EXPECT_EQ(history.Redo(), S_OK);
     EXPECT_EQ(kept.GetValue(), 3);

@@ -12,12 +12,14 @@ class History {
 public:
     History();
 
-    /// What is changed from now on is undone together. Commands that were undone can no longer be redone. After the
-    /// removal of a document or container, which nothing can undo, the commands before it are forgotten.
+    /// What is changed from now on is undone together. Commands that were undone can no longer be redone. Commands
+    /// that can no longer be played back are forgotten: after one removed a document or container, which nothing can
+    /// undo, or after an undo or a redo failed.
     HRESULT Begin(const QORUnicodeString& commandName);
 
     /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
-    /// Begin. After the removal of a document or container, both fail until the next Begin.
+    /// Begin. Once the commands can no longer be played back, both fail until the next Begin. A document or
+    /// container removed after an undo or a redo is no command's change, and harms neither.
     HRESULT Undo();
     HRESULT Redo();
 
