@@ -380,16 +380,20 @@ TEST_F(Features, ThatAnUndoBringsBackAreTargetsOfNewLinksFromAnyDocumentThroughR
 TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
 {
     // A document that nothing holds goes once the last link that keeps it loses its target, here in the middle of
-    // the deletion, and nothing can undo that.
+    // the deletion, and nothing can undo that. A redo of the deletion takes it along as well once nothing else holds
+    // it: the changes after that removal find their document gone, and the redo fails there.
+    enum class Deleted { Outside, InCommand, ByRedo };
     const struct {
         const char* name;
-        bool inCommand;
+        Deleted when;
         bool withSiblings;  ///< the target is one of several features inside the deleted one
     } cases[] = {
-        {"a target", false, false},
-        {"a target in a command", true, false},
-        {"a parent of the target", false, true},
-        {"a parent of the target in a command", true, true},
+        {"a target", Deleted::Outside, false},
+        {"a target in a command", Deleted::InCommand, false},
+        {"a target by a redo", Deleted::ByRedo, false},
+        {"a parent of the target", Deleted::Outside, true},
+        {"a parent of the target in a command", Deleted::InCommand, true},
+        {"a parent of the target by a redo", Deleted::ByRedo, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -406,16 +410,28 @@ TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
         Feature& joint = AddFeature(assembly, "joint");
         ASSERT_EQ(joint.SetLink("a", &target), S_OK);
         ASSERT_EQ(Follow(joint, "a"), &target);
-        if (row.inCommand) {
+        if (row.when != Deleted::Outside) {
             ASSERT_EQ(history.Begin("delete"), S_OK);
         }
 
-        EXPECT_EQ(body.Delete(), S_OK);
+        if (row.when == Deleted::ByRedo) {
+            part.IncreaseEditorMeter(1);  // as an editor shows it, while the deletion is made and undone
+            ASSERT_EQ(body.Delete(), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+            ASSERT_EQ(Follow(joint, "a"), &target);
+            part.IncreaseEditorMeter(-1);
+            EXPECT_EQ(history.Redo(), row.withSiblings ? E_FAIL : S_OK);
+        } else {
+            EXPECT_EQ(body.Delete(), S_OK);
+        }
         EXPECT_TRUE(part.IsNull());
         EXPECT_EQ(DocumentCount(), 1);
         EXPECT_EQ(Follow(joint, "a"), nullptr);
-        if (row.inCommand) {
+        if (row.when == Deleted::InCommand) {
             EXPECT_TRUE(FAILED(history.Undo()));
+        }
+        if (row.when == Deleted::ByRedo) {
+            EXPECT_EQ(history.Undo(), row.withSiblings ? S_FALSE : E_FAIL) << "nothing brings the part back";
         }
         ASSERT_EQ(history.Begin("go on"), S_OK);
         EXPECT_NE(FeatureContainer::Of(assembly)->AddFeature("added"), nullptr);
