@@ -609,12 +609,14 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentLetsGoWhenTheSes
     told.Reset();
 }
 
-// Its document is part of an object's name: a binder that follows the object there answers as one made there does.
+// Its document is part of an object's name: a binder that follows the object there answers as one made there does,
+// whether it was heard before the move or only after it.
 TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDocument)
 {
     QORDocument* other = &NewDocument();
     Node* child = Add("s", Add("root"));
     const QORLinkSolver_var renamed = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
+    const QORLinkSolver_var unheard = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
     Hearing hearing;
     renamed->AddListener(&hearing);
 
@@ -622,25 +624,29 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     child->document = other;
     ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
     const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+    const std::vector<QORLinkSolver*> binders = {renamed.Get(), unheard.Get(), made.Get()};
+    unheard->AddListener(&hearing);
     made->AddListener(&hearing);
-    EXPECT_EQ(renamed->GetSymbolicLink(), made->GetSymbolicLink());
-    EXPECT_EQ(renamed->GetDocument(), other);
     ASSERT_NE(made->GetDocumentEntity(), nullptr);
-    EXPECT_EQ(renamed->GetDocumentEntity(), made->GetDocumentEntity());
+    for (QORLinkSolver* binder : {renamed.Get(), unheard.Get()}) {
+        EXPECT_EQ(binder->GetSymbolicLink(), made->GetSymbolicLink());
+        EXPECT_EQ(binder->GetDocument(), other);
+        EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
+    }
 
     // Each hears when the document it points into takes another name, and not when the former one does.
     SaveAs(*m_document, "former.QORPart");
     EXPECT_TRUE(hearing.renames.empty());
     SaveAs(*other, "other.QORPart");
-    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{renamed.Get(), 2}, {made.Get(), 2}}));
+    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{binders[0], 2}, {binders[1], 2}, {binders[2], 2}}));
 
     // Unbound, each names the object by its document as it is now.
     QORSymbolicLink::Locate(child)->remove();
-    ASSERT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{renamed.Get(), 1}, {made.Get(), 1}}));
-    EXPECT_EQ(renamed->GetDocId(), made->GetDocId());
-    EXPECT_EQ(renamed->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
-    renamed->RemoveListener(&hearing);
-    made->RemoveListener(&hearing);
+    ASSERT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binders[0], 1}, {binders[1], 1}, {binders[2], 1}}));
+    for (QORLinkSolver* binder : binders) {
+        EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
+        binder->RemoveListener(&hearing);
+    }
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.
