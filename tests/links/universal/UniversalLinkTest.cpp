@@ -186,16 +186,25 @@ TEST_F(UniversalLink, APartIntentPrefixesItsIdentifierWithAPath)
 }
 
 /// Makes a feature a local copy of another one, which it then stands for as a target once contextual links are
-/// absorbed. The original is a copy of nothing.
+/// absorbed. The original is a copy of nothing. The extension stays registered for the rest of the process, but the
+/// original belongs to one test's session: without one, every feature is a copy of nothing.
 class CopyOfAFeature final : public PLMIContextualLink {
     QOR_CLASS(CopyOfAFeature, PLMIContextualLink);
 
 public:
     static inline QORBaseUnknown* original = nullptr;
 
+    /// Forgets the original when the test that set it ends, before its session does.
+    struct OriginalOfTheTest {
+        explicit OriginalOfTheTest(QORBaseUnknown* object) { original = object; }
+        ~OriginalOfTheTest() { original = nullptr; }
+        OriginalOfTheTest(const OriginalOfTheTest&) = delete;
+        OriginalOfTheTest& operator=(const OriginalOfTheTest&) = delete;
+    };
+
     HRESULT GetDescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
-        if (GetImpl() == original)
+        if (!original || GetImpl() == original)
             return E_FAIL;
         descriptor = QORMakeRef<Descriptor>(QORListPtrQORBaseUnknown{original});
         return S_OK;
@@ -216,7 +225,7 @@ TEST_F(UniversalLink, OfAnObjectFollowsWhatItsClassAnswersSinceTheObjectWasLinke
 
     // The features are made copies after the first link to one of them: what was made of it stays, the next links go
     // to what the copy stands for.
-    CopyOfAFeature::original = m_second;
+    const CopyOfAFeature::OriginalOfTheTest original(m_second);
     QORFillDictionary::RegisterExtension<CopyOfAFeature, PLMIContextualLink>(Feature::ClassName());
     EXPECT_EQ(Resolved(*before), m_first);
     EXPECT_EQ(Resolved(*convert(m_first)), m_second);
