@@ -278,6 +278,7 @@ TEST_F(Checker, AComponentGivesTheErrorOfItsFirstRefusalAndReportsOnEveryRelatio
     EXPECT_STREQ(m_error->GetMsgId(), "IgrContextValidatorErr_002");
     EXPECT_EQ(Report(target), std::pair(Violation, 0u));
     EXPECT_EQ(Report(support), std::pair(Violation, 0u));
+    ASSERT_TRUE(SpecificationOf(support).GetIntegrityReport()->error);
     EXPECT_EQ(SpecificationOf(support).GetIntegrityReport()->error->GetId(), QORTyxIgrError::FailingValidityCondition);
     EXPECT_EQ(Report(input), std::pair(Valid, 0u));
 

@@ -26,7 +26,8 @@ namespace {
 
 using ContainerLoad = FileTest;
 
-/// A container that asks for all the others while it is being read.
+/// A container that asks for all the others while it is being read. Only a document that is being opened or saved
+/// has a storage manager: read later, the container asks nothing.
 class Impatient : public DataContainer {
 public:
     using DataContainer::DataContainer;
@@ -36,7 +37,8 @@ protected:
     HRESULT Read(QORStreamDefinition& stream) override
     {
         QORDocument* document = GetDocument();
-        s_results.push_back(QORStorageManager::GetStorageManager(document)->LoadAllContainers(document));
+        if (QORStorageManager* manager = QORStorageManager::GetStorageManager(document))
+            s_results.push_back(manager->LoadAllContainers(document));
         return DataContainer::Read(stream);
     }
 };
