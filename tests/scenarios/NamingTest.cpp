@@ -296,6 +296,12 @@ protected:
         setenv("ENABLE_LINK_CHECK_COHERENCE", "1", 1);
         SetDevelopmentStage(true);
     }
+    // The checks cost time in proportion to the links: a later session of the process goes without them.
+    ~NamingUnderChecks() override
+    {
+        unsetenv("ENABLE_LINK_CHECK_COHERENCE");
+        SetDevelopmentStage(false);
+    }
 };
 
 TEST_F(NamingUnderChecks, ManyLinksSurviveASaveAndTheSessionEndsClean)
