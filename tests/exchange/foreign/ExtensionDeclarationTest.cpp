@@ -1,3 +1,4 @@
+#include "support/ForeignDeclarations.h"
 #include "support/SessionTest.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/QORError.h"
@@ -23,22 +24,7 @@ protected:
         m_folder.WriteFile(std::string("install/code/NonZYREXStreamDescriptor/") + file + ".ExtDefinition", lines);
     }
 
-    /// "extension:persistency type:late type:file:status", valid ones first, each in the table's order.
-    static std::vector<std::string> Declared()
-    {
-        QORListValQORTyxNonZYREXSDExtensionDefinition definitions;
-        Services::RetrieveAllNonZyrexSDExtensionDefinitions(definitions);
-        Services::RetrieveDeclarationErrors(definitions);
-        std::vector<std::string> texts;
-        for (const QORTyxNonZYREXSDExtensionDefinition& definition : definitions) {
-            texts.push_back((definition.GetExtension() + ":" + definition.GetPersistencyType() + ":"
-                             + definition.GetLateType() + ":" + definition.GetFilePath() + ":"
-                             + QORUnicodeString::FromNumber(static_cast<int>(definition.GetStatus()))
-                             + (definition.GetVisibility() ? "" : ":hidden"))
-                                .ToStdString());
-        }
-        return texts;
-    }
+    static std::vector<std::string> Declared() { return ForeignDeclarations(); }
 
     static std::string ErrorOf(const char* extension)
     {
@@ -86,7 +72,6 @@ TEST_F(ExtensionDeclaration, ABadLineStopsTheReadingButKeepsWhatWasReadBeforeIt)
         {"Extensions[] RegisteredAs[csv] Inherits[NonZYREXDocument]"},
         {"# Extensions[csv] RegisteredAs[csv] Inherits[NonZYREXDocument]"},
     };
-    const char* status = "1";  // later sessions find the late type that the first has defined
     for (const auto& [line] : cases) {
         // A new session reads the files at once, and the first query no longer would.
         std::filesystem::remove_all(m_folder.Path("install"));
@@ -97,8 +82,8 @@ TEST_F(ExtensionDeclaration, ABadLineStopsTheReadingButKeepsWhatWasReadBeforeIt)
         QORTyxNonZYREXSDExtensionDefinition definition;
         EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), E_FAIL) << line;
         EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), S_OK) << line;
-        EXPECT_EQ(Declared(), (std::vector<std::string>{std::string("txt:txt:NonZYREXDocument:A:") + status})) << line;
-        status = "4";
+        // Every session finds the late type that its declaration made, though the first one made it for the process.
+        EXPECT_EQ(Declared(), (std::vector<std::string>{"txt:txt:NonZYREXDocument:A:1"})) << line;
     }
 }
 

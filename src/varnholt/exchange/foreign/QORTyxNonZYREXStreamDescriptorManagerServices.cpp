@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 using namespace varnholt;
@@ -103,6 +104,14 @@ const char* MissingKeyword(const Table::Declaration& declaration)
 QORRef<QORError> MakeError(const char* key)
 {
     return QORMakeRef<QORInternalError>(key, "QORNonZYREXExtensionDefinition");
+}
+
+/// The late types that declarations have made. The type registry keeps them for the process, but the declarations go
+/// with their session: the next session declares them again, and must find them as the first one did.
+std::unordered_set<std::string>& TypesMadeByDeclarations()
+{
+    static auto* const types = new std::unordered_set<std::string>;  // the registry's types outlive static objects
+    return *types;
 }
 
 }  // namespace
@@ -207,10 +216,15 @@ Table::Status Table::ClaimPersistencyType(const Declaration& declaration)
         const QORMetaClass* existing = fct_FindMetaObject(declaration.persistencyType);
         if (!existing) {
             QORObject::DefType(declaration.persistencyType, declaration.lateType);
+            TypesMadeByDeclarations().insert(declaration.persistencyType.ToStdString());
             return Status::Valid;
         }
         const QORMetaClass* parent = existing->GetParent();
-        return parent && declaration.lateType == parent->IsA() ? Status::ValidOnExistingType : Status::InvalidLateType;
+        if (!parent || declaration.lateType != parent->IsA())
+            return Status::InvalidLateType;
+        return TypesMadeByDeclarations().contains(declaration.persistencyType.ToStdString())
+                   ? Status::Valid
+                   : Status::ValidOnExistingType;
     }
 
     Status status = Status::Valid;
