@@ -110,6 +110,9 @@ public:
     std::uint32_t GetUpdateStamp() const { return m_updateStamp; }
     /// How often the stamp was registered as saved. A stamp of 0 kept under an earlier count does not mean clean.
     std::uint32_t GetSaveCount() const { return m_saveCount; }
+    /// How often the stamp was touched by a change that no undo takes back. Nor does a stamp of 0 kept under an
+    /// earlier count mean clean.
+    std::uint32_t GetLastingChangeCount() const { return m_lastingChangeCount; }
     HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo);
     HRESULT ActivateUpdateStampStorage();
     HRESULT DeactivateUpdateStampStorage();
@@ -165,6 +168,7 @@ private:
     int m_lockCount = 0;
     std::uint32_t m_updateStamp = 0;
     std::uint32_t m_saveCount = 0;
+    std::uint32_t m_lastingChangeCount = 0;
     int m_stampDeactivations = 0;
     int m_editorMeter = 0;
     int m_windowsMeter = 0;

@@ -127,14 +127,19 @@ HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, st
 {
     if (const QORDocumentPrivateData* data = LiveDataOf(document))
         previousStamp = data->m_updateStamp;
-    return TouchNonUndoableUpdateStamp(document, descriptorFlag);
+    // The touch itself asks whether the document is alive.
+    QORDocumentPrivateData* data = document ? document->GetPrivateData() : nullptr;
+    return data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
 }
 
 HRESULT QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag)
 {
-    // The touch itself asks whether the document is alive.
     QORDocumentPrivateData* data = document ? document->GetPrivateData() : nullptr;
-    return data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
+    const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
+    // Undoing what came before no longer brings the document back to its file.
+    if (result == S_OK)
+        ++data->m_lastingChangeCount;
+    return result;
 }
 
 HRESULT QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(QORDocument* document)

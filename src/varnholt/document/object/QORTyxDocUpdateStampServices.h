@@ -17,6 +17,7 @@ public:
     static HRESULT TouchUpdateStamp(QORDocument* document, unsigned char& touched, bool descriptorFlag = true);
     /// A touch by the undo engine itself, which keeps the previous stamp.
     static HRESULT TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp, bool descriptorFlag = true);
+    /// A touch that no undo takes back: the document stays dirty when the changes before it are undone.
     static HRESULT TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag = true);
 
     /// Makes the document clean.

@@ -72,6 +72,7 @@ void QORTyxUndoRedoMemento::SetDocumentData(const QORTyxUndoRedoData& data)
     m_heldDocument = holdsDocument ? data.document : nullptr;
     const QORDocumentPrivateData* const privateData = data.document ? data.document->GetPrivateData() : nullptr;
     m_saveCount = privateData ? privateData->GetSaveCount() : 0;
+    m_lastingChangeCount = privateData ? privateData->GetLastingChangeCount() : 0;
 }
 
 HRESULT QORTyxUndoRedoMemento::SwapData(bool undo, QORWixSessionUndoContext&, WixUndoRedoErrorId& error)
@@ -88,9 +89,12 @@ HRESULT QORTyxUndoRedoMemento::SwapData(bool undo, QORWixSessionUndoContext&, Wi
     if (descriptor && descriptor->HasAuthoringFormat())
         descriptor->SwapSessionStamp(m_data.streamDescriptorStamp);
 
-    // A stamp of 0 says "as in the file", which no longer holds once the document has been saved again.
+    // A stamp of 0 says "as in the file", which no longer holds once the document has been saved again, or changed
+    // in a way that no undo takes back (the new name of a document that it points at, which its file does not hold).
     const bool savedSince = std::exchange(m_saveCount, privateData->GetSaveCount()) != privateData->GetSaveCount();
-    const std::uint32_t stamp = m_data.updateStamp == 0 && savedSince ? 1 : m_data.updateStamp;
+    const bool changedForGood = std::exchange(m_lastingChangeCount, privateData->GetLastingChangeCount())
+                                != privateData->GetLastingChangeCount();
+    const std::uint32_t stamp = m_data.updateStamp == 0 && (savedSince || changedForGood) ? 1 : m_data.updateStamp;
     return QORTyxDocUpdateStampServices::SwapUpdateStamp(m_data.document, stamp, m_data.updateStamp);
 }
 

@@ -44,8 +44,9 @@ public:
 private:
     QORTyxUndoRedoData m_data;
     QORRef<QORDocument> m_heldDocument;
-    /// How often the document had been saved when the stamp was taken.
+    /// How often the document had been saved, and changed for good, when the stamp was taken.
     std::uint32_t m_saveCount = 0;
+    std::uint32_t m_lastingChangeCount = 0;
 };
 
 /// A modeler derives one for each kind of memento, and hands it to a recorder.
