@@ -1,8 +1,9 @@
 // Two documents that point at each other, saved one by one in any order, under new names, again under other names,
-// or all at once, with undo in between. A document whose file no longer names what its links name in session says
-// that it is modified, and saved, gives the link back in a new session; so a caller who ends the session is never
-// told that a file is up to date while a link in it leads nowhere. Opened again, alone or after the other, each
-// document finds the feature that it pointed at, in the file that holds it now.
+// or all at once, with undo in between. A file names the other document as it was named when the file was written,
+// which for a new document is a name without folder; once the other takes a file under another name, the first says
+// that it is modified, whatever is undone afterwards, and saved again gives the link back in a new session. So a
+// caller who ends the session is never told that a file is up to date while a link in it leads nowhere. Opened again,
+// alone or after the other, each document finds the feature that it pointed at, in the file that holds it now.
 
 #include "support/SessionTest.h"
 #include "varnholt/host/modeler/Feature.h"
@@ -19,11 +20,11 @@ namespace {
 enum class Doc { A, B };
 
 enum class Act {
-    SaveAs,       // under its first name in the case's folder
-    SaveAsAgain,  // under a second name in the same folder
-    SaveAll,      // SaveAs under its first name, saving first the documents that it points at
-    SaveInPlaceAll,
-    Edit,  // a change to its feature, as one command
+    SaveAs,          // under its first name in the case's folder
+    SaveAsAgain,     // under a second name in the same folder
+    SaveAll,         // SaveAs under its first name, saving first the documents that it points at
+    SaveInPlaceAll,  // Save, saving first the documents that it points at
+    Edit,            // a change to its feature, as one command
     Undo,
     Redo,
 };

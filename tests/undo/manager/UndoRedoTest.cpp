@@ -1,5 +1,6 @@
 #include "UndoTest.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
@@ -53,6 +54,25 @@ TEST_F(UndoRedo, UndoingPastASaveMakesTheDocumentDirty)
     EXPECT_TRUE(m_document->Dirty());
     ASSERT_EQ(Redo(1, 2), S_OK);
     EXPECT_FALSE(m_document->Dirty());
+}
+
+TEST_F(UndoRedo, UndoingPastAChangeThatNoUndoTakesBackLeavesTheDocumentDirty)
+{
+    SaveAs(*m_document, "saved.QORPart");
+    RunCommands(1);
+    ASSERT_EQ(Begin(), 2u);
+    ASSERT_EQ(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(m_document), S_OK);
+    ASSERT_EQ(Undo(2, 1), S_OK);
+    EXPECT_EQ(m_sum, 0);
+    EXPECT_TRUE(m_document->Dirty());
+    ASSERT_EQ(Redo(1, 2), S_OK);
+    EXPECT_TRUE(m_document->Dirty());
+
+    // Saved with that change, it is clean until an undo takes it away from its file again.
+    SaveAs(*m_document, "saved.QORPart");
+    EXPECT_FALSE(m_document->Dirty());
+    ASSERT_EQ(Undo(2, 1), S_OK);
+    EXPECT_TRUE(m_document->Dirty());
 }
 
 TEST_F(UndoRedo, ARangeThatCannotBeServedChangesNothing)
