@@ -174,6 +174,20 @@ protected:
     }
 
     static const char* Describe(Opening opening) { return opening == Opening::AAlone ? "A alone" : "B then A"; }
+
+    using Reached = std::array<Feature*, 2>;
+
+    /// Plays the case anew for each way of opening the files again, and hands over what the links reached.
+    template <class Check>
+    void ForEachOpening(Ending ending, Check check)
+    {
+        int run = 0;
+        for (const Opening opening : {Opening::AAlone, Opening::BThenA}) {
+            const Outcome outcome = Play(GetParam(), "run" + std::to_string(run++), ending);
+            check(opening, outcome, Follow(outcome, opening));
+            RestartSession();
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, MutualLinks, testing::ValuesIn(kCases),
@@ -181,11 +195,7 @@ INSTANTIATE_TEST_SUITE_P(, MutualLinks, testing::ValuesIn(kCases),
 
 TEST_P(MutualLinks, LoseNoLinkThatADocumentSaysIsSaved)
 {
-    const Case& round = GetParam();
-    int run = 0;
-    for (const Opening opening : {Opening::AAlone, Opening::BThenA}) {
-        const Outcome outcome = Play(round, "run" + std::to_string(run++), Ending::LeaveModified);
-        const std::array<Feature*, 2> reached = Follow(outcome, opening);
+    ForEachOpening(Ending::LeaveModified, [](Opening opening, const Outcome& outcome, const Reached& reached) {
         EXPECT_TRUE(reached[0] || outcome.modified[0])
             << "A says that its file is up to date, but its link leads nowhere, opening " << Describe(opening);
         // Opened alone, A leads to B only by its link.
@@ -193,23 +203,17 @@ TEST_P(MutualLinks, LoseNoLinkThatADocumentSaysIsSaved)
             EXPECT_TRUE(reached[1] || outcome.modified[1])
                 << "B says that its file is up to date, but its link leads nowhere, opening " << Describe(opening);
         }
-        RestartSession();
-    }
+    });
 }
 
 TEST_P(MutualLinks, KeepBothLinksOnceTheModifiedAreSaved)
 {
-    const Case& round = GetParam();
-    int run = 0;
-    for (const Opening opening : {Opening::AAlone, Opening::BThenA}) {
-        const Outcome outcome = Play(round, "run" + std::to_string(run++), Ending::SaveModified);
-        const std::array<Feature*, 2> reached = Follow(outcome, opening);
+    ForEachOpening(Ending::SaveModified, [](Opening opening, const Outcome& outcome, const Reached& reached) {
         for (const int i : {0, 1}) {
             ASSERT_TRUE(reached[i]) << "from " << kNames[i] << ", opening " << Describe(opening);
             EXPECT_EQ(reached[i]->GetValue(), outcome.values[1 - i]);
         }
-        RestartSession();
-    }
+    });
 }
 
 }  // namespace

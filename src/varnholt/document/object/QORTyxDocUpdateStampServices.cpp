@@ -65,7 +65,7 @@ bool HasOlderGenerationLateType(const QORTyxDocumentSD& descriptor)
 
 }  // namespace
 
-HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recordForUndo)
+HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recordForUndo, bool lasting)
 {
     // This data is the document's own, so its flag says whether the document is under removal.
     if (m_document->IsNull() || Has(Flag::UnderRemove))
@@ -73,6 +73,8 @@ HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recor
     if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
         return S_FALSE;
 
+    if (lasting)
+        ++m_lastingChangeCount;  // undoing what came before no longer brings the document back to its file
     if (m_streamDescriptor && HasOlderGenerationLateType(*m_streamDescriptor))
         QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
     if (recordForUndo && m_rootContainer)
@@ -135,11 +137,7 @@ HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, st
 HRESULT QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag)
 {
     QORDocumentPrivateData* data = document ? document->GetPrivateData() : nullptr;
-    const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
-    // Undoing what came before no longer brings the document back to its file.
-    if (result == S_OK)
-        ++data->m_lastingChangeCount;
-    return result;
+    return data ? data->TouchUpdateStamp(descriptorFlag, false, true) : E_FAIL;
 }
 
 HRESULT QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(QORDocument* document)
