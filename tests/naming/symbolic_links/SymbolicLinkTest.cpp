@@ -529,23 +529,28 @@ TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
 
 TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
 {
-    Node* root = Add("root");
-    QORSymbolicLink* link = QORSymbolicLink::create(Add("s", root));
-    QORLinkSolver_var first = QORLinkSolver::CreateBinder(*link, true, false);
-    const QORLinkSolver_var second = QORLinkSolver::CreateBinder(*link, true, false);
-    first.Reset();
-    const QORLinkSolver_var third = QORLinkSolver::CreateBinder(*link, true, false);
-    Hearing hearing;
-    for (const QORLinkSolver_var& solver : {second, third}) {
-        EXPECT_EQ(solver->GetSymbolicLink(), link);
-        solver->AddListener(&hearing);
-    }
+    // A child makes its handler and its first bound solver inside itself, a root makes them apart.
+    for (const bool ofChild : {true, false}) {
+        SCOPED_TRACE(ofChild ? "child" : "root");
+        Node* root = Add(ofChild ? "root" : "alone");
+        QORSymbolicLink* link = QORSymbolicLink::create(ofChild ? Add("s", root) : root);
+        ASSERT_EQ(link->IsChild(), ofChild);
+        QORLinkSolver_var first = QORLinkSolver::CreateBinder(*link, true, false);
+        const QORLinkSolver_var second = QORLinkSolver::CreateBinder(*link, true, false);
+        first.Reset();
+        const QORLinkSolver_var third = QORLinkSolver::CreateBinder(*link, true, false);
+        Hearing hearing;
+        for (const QORLinkSolver_var& solver : {second, third}) {
+            EXPECT_EQ(solver->GetSymbolicLink(), link);
+            solver->AddListener(&hearing);
+        }
 
-    link->remove();
-    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{second.Get(), 1}, {third.Get(), 1}}));
-    for (const QORLinkSolver_var& solver : {second, third}) {
-        EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
-        solver->RemoveListener(&hearing);
+        link->remove();
+        EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{second.Get(), 1}, {third.Get(), 1}}));
+        for (const QORLinkSolver_var& solver : {second, third}) {
+            EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
+            solver->RemoveListener(&hearing);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "varnholt/naming/solvers/QORLinkBound.h"
 
-#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/base/support/SlotPool.h"
+#include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
+
+VARNHOLT_DEFINE_POOLED(QORLinkBound);
 
 QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
     : m_entity(std::move(entity))
@@ -12,9 +15,10 @@ QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> enti
 QORRef<QORLinkBound> QORLinkBound::Make(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
 {
     // A taken room makes nothing, and so leaves the entity's reference for the block of its own.
-    if (QORRef<QORLinkBound> made =
-            QORInLinkRoom<QORLinkBound>::Make(link, link.GetBoundRoom(), link, std::move(entity)))
-        return made;
+    if (QORLinkRooms* rooms = QORChildSymbolicLink::RoomsOf(link)) {
+        if (QORRef<QORLinkBound> made = QORInLinkRoom<QORLinkBound>::Make(link, rooms->bound, link, std::move(entity)))
+            return made;
+    }
     return QORMakeRef<QORLinkBound>(link, std::move(entity));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
@@ -7,6 +8,8 @@
 /// The static solver of a name that is resolved already. It holds the symbolic link through its handler, and so follows
 /// it when the target is named anew.
 class QORLinkBound : public QORLinkStaticSolver {
+    VARNHOLT_POOLED;
+
 public:
     /// The entity may be null.
     QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity);

@@ -54,7 +54,7 @@ private:
 
 QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father,
                                            QORILinkableObject* linkable)
-    : QORSymbolicLink(pointed, linkable)
+    : QORSymbolicLink(pointed, linkable, true)
     , m_root(father.GetRootFather())
 {
     QOR_LINK_REQUIRE(pointed, Internal, "&adapt", "SymbolicLinksould reference an object", {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/base/support/Pooled.h"
+#include "varnholt/naming/symbolic_links/QORLinkRoom.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <array>
@@ -34,6 +35,15 @@ public:
     QORBaseUnknown* GetDocumentKey() const override { return m_root->GetDocumentKey(); }
     QORUnicodeString GetDocumentLinkableId() const override { return m_root->GetDocumentLinkableId(); }
 
+    /// Where the link's handler and the bound static solver of its first binder (`QORLinkBound::Make`) are made. Only a
+    /// child has them, since links point mostly at objects inside a naming context, such as features: the roots of
+    /// documents and containers, which are seldom pointed at, take less memory, and their handler and solver take
+    /// blocks of their own. Null for any other link.
+    static QORLinkRooms* RoomsOf(QORSymbolicLink& link)
+    {
+        return link.IsChild() ? &static_cast<QORChildSymbolicLink&>(link).m_rooms : nullptr;
+    }
+
 private:
     /// Room for the names of an object a few levels down, such as a feature's, which then take no allocation of their
     /// own: a session's end frees every link's names.
@@ -41,12 +51,12 @@ private:
 
     const std::uint8_t* Names() const { return m_namesOnHeap ? m_namesOnHeap.get() : m_namesInPlace.data(); }
 
-    // The first two fill the end of the base.
+    bool m_isValid = false;  // fills the end of the base
     std::uint32_t m_relativeNameLength = 0;
-    bool m_isValid = false;
     QORRef<QORSymbolicLink> m_root;
     // The relative name, then the additional infos, neither of which changes; on the heap when they do not fit.
     std::uint32_t m_namesLength = 0;
     std::array<std::uint8_t, kNamesInPlace> m_namesInPlace{};
     std::unique_ptr<std::uint8_t[]> m_namesOnHeap;
+    QORLinkRooms m_rooms;
 };

@@ -1,7 +1,10 @@
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+VARNHOLT_DEFINE_POOLED(QORLinkHandler);
 
 QORLinkHandler::QORLinkHandler() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "varnholt/base/reporting/QORTyxUnknown.h"
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/platform/object/QORRef.h"
 
@@ -10,6 +11,8 @@ class QORSymbolicLink;
 /// Where the binders of one symbolic link register, to be told when it is removed. When the link is rebuilt under a
 /// new name, its handler moves to the new one.
 class QORLinkHandler : public QORTyxUnknown {
+    VARNHOLT_POOLED;
+
 public:
     QORLinkHandler();
     explicit QORLinkHandler(QORSymbolicLink* link);

@@ -27,6 +27,13 @@ private:
     bool m_isTaken = false;
 };
 
+/// The rooms of a link that things are expected to point at: for its handler, and for the bound static solver of its
+/// first binder.
+struct QORLinkRooms {
+    QORLinkRoom<72> handler;
+    QORLinkRoom<56> bound;
+};
+
 /// An `Object`, a class of the link code counted as QORTyxUnknown, made in the room of a link. It holds a reference on
 /// that link while it lives, and at its last release it is destroyed in place and gives the room back.
 template <class Object>

@@ -47,9 +47,10 @@ QORRef<QORSymbolicLink> MakeRoot(QORILinkableObject& linkable, QORBaseUnknown* p
 
 }  // namespace
 
-QORSymbolicLink::QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable)
+QORSymbolicLink::QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, bool isChild)
     : m_pointed(QORImplOf(pointed))
     , m_linkable(linkable)
+    , m_isChild(isChild)
 {
     tracker.ReportConstruction(this);
     QORTyxMonitor::Add(QORTyxMonitor::SymbolicLinkCreated, 1);
@@ -189,10 +190,10 @@ QORBaseUnknown* QORSymbolicLink::GetPointedObject(const IID& interfaceId) const
     return static_cast<QORBaseUnknown*>(answer);
 }
 
-QORLinkHandler* QORSymbolicLink::GetHandler()
+QORLinkHandler* QORSymbolicLink::MakeHandler()
 {
-    if (!m_handler)
-        m_handler = QORInLinkRoom<QORLinkHandler>::Make(*this, m_handlerRoom, this);
+    if (QORLinkRooms* rooms = QORChildSymbolicLink::RoomsOf(*this))
+        m_handler = QORInLinkRoom<QORLinkHandler>::Make(*this, rooms->handler, this);
     if (!m_handler)  // the first handler of a link that was removed may live on with the binders it had
         m_handler = QORMakeRef<QORLinkHandler>(this);
     return m_handler.Get();

@@ -3,7 +3,6 @@
 #include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/naming/names/QORLinkName.h"
 #include "varnholt/naming/symbolic_links/QORISymbolicLink.h"
-#include "varnholt/naming/symbolic_links/QORLinkRoom.h"
 #include "varnholt/platform/object/QORRef.h"
 
 #include <cstdint>
@@ -93,12 +92,11 @@ public:
     /// The same, applying `function` to each link taken out. E_FAIL when the table refuses just now.
     HRESULT PrivateRemove(QORLinkFunction function);
     /// Made on first use.
-    QORLinkHandler* GetHandler();
-    /// Where the bound static solver of the first binder to bind to the link is made (`QORLinkBound::Make`).
-    using BoundRoom = QORLinkRoom<56>;
-    BoundRoom& GetBoundRoom() { return m_boundRoom; }
+    QORLinkHandler* GetHandler() { return m_handler ? m_handler.Get() : MakeHandler(); }
 
     virtual ClassType GetClassType() const = 0;
+    /// The same as a class type of Child, without a call.
+    bool IsChild() const { return m_isChild; }
     virtual QORSymbolicLink* GetRootFather() = 0;
     virtual QORDocument* GetPointedDocument() const = 0;
     /// False for a child whose relative name is too long.
@@ -158,12 +156,13 @@ public:
     static bool IsFilteredByPathOfInstances(QORTyxLinkInterface& link, const QORComponentId& path);
 
 protected:
-    QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable);
+    QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, bool isChild = false);
 
 private:
     static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
     static QORSymbolicLink* LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation);
     static void Retire(QORSymbolicLink* link, bool tellBinders);
+    QORLinkHandler* MakeHandler();
 
     QORBaseUnknown_var m_pointed;
     QORRef<QORILinkableObject> m_linkable;
@@ -173,7 +172,5 @@ private:
     QORRef<QORLinkHandler> m_handler;
     std::uint32_t m_hashKey = 0;
     bool m_isHkOfRn = false;
-    // A link that something points at gets a handler and a bound static solver: they are made here, not apart.
-    QORLinkRoom<72> m_handlerRoom;
-    BoundRoom m_boundRoom;
+    bool m_isChild;
 };
