@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -36,7 +38,7 @@ class ChildrenByHash {
 public:
     void Insert(std::size_t hash, QORSymbolicLink& child)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (2 * (std::size_t{m_count} + 1) > m_size)
             Grow();
         Place({hash, &child});
         ++m_count;
@@ -45,7 +47,7 @@ public:
     /// False when the child is not filed under that hash.
     bool Erase(std::size_t hash, const QORSymbolicLink& child)
     {
-        if (m_slots.empty())
+        if (m_size == 0)
             return false;
         std::size_t hole = hash & Mask();
         while (m_slots[hole].child != &child) {
@@ -72,7 +74,7 @@ public:
     QORSymbolicLink* FindLast(std::size_t hash, const Match& matches) const
     {
         QORSymbolicLink* found = nullptr;
-        if (m_slots.empty())
+        if (m_size == 0)
             return found;
         for (std::size_t slot = hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
             if (m_slots[slot].hash == hash && matches(*m_slots[slot].child))
@@ -89,7 +91,7 @@ public:
             return;
         std::vector<Slot> entries;
         entries.reserve(m_count);
-        std::ranges::copy_if(m_slots, std::back_inserter(entries), [](const Slot& slot) { return slot.child; });
+        std::ranges::copy_if(Slots(), std::back_inserter(entries), [](const Slot& slot) { return slot.child; });
         for (const Slot& entry : entries) {
             if (Holds(entry))
                 visitor(*entry.child);
@@ -103,7 +105,7 @@ public:
     {
         if (m_count == 0)
             return;
-        for (const Slot& slot : m_slots) {
+        for (const Slot& slot : Slots()) {
             if (slot.child)
                 visitor(*slot.child);
         }
@@ -116,7 +118,8 @@ private:
     };
     static constexpr std::size_t kSmallest = 8;
 
-    std::size_t Mask() const { return m_slots.size() - 1; }
+    std::size_t Mask() const { return m_size - 1; }
+    std::span<const Slot> Slots() const { return {m_slots.get(), m_size}; }
 
     bool Holds(const Slot& entry) const
     {
@@ -135,22 +138,29 @@ private:
         m_slots[slot] = entry;
     }
 
-    void Grow()
+    // Apart from the insertion, which then keeps few registers for the probe that nearly every child takes alone.
+    [[gnu::noinline]] void Grow()
     {
-        std::vector<Slot> former = std::exchange(m_slots, std::vector<Slot>(std::max(kSmallest, 2 * m_slots.size())));
-        if (former.empty())
+        const std::size_t formerSize = m_size;
+        m_size = static_cast<std::uint32_t>(std::max(kSmallest, 2 * formerSize));
+        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(m_size));
+        if (formerSize == 0)
             return;
         // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
-        const auto free = std::ranges::find(former, nullptr, &Slot::child);
-        const std::size_t start = static_cast<std::size_t>(free - former.begin());
-        for (std::size_t i = 1; i <= former.size(); ++i) {
-            if (const Slot& entry = former[(start + i) % former.size()]; entry.child)
+        const std::span<const Slot> entries(former.get(), formerSize);
+        const auto free = std::ranges::find(entries, nullptr, &Slot::child);
+        const std::size_t start = static_cast<std::size_t>(free - entries.begin());
+        for (std::size_t i = 1; i <= formerSize; ++i) {
+            if (const Slot& entry = entries[(start + i) % formerSize]; entry.child)
                 Place(entry);
         }
     }
 
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
+    // A family of most documents' roots has no child: the table costs it no more than these words. Counts of 32 bits
+    // are plenty, since 2^31 children would take 32 GiB of slots alone.
+    std::unique_ptr<Slot[]> m_slots;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_count = 0;
 };
 
 }  // namespace
