@@ -109,6 +109,13 @@ TEST(StorageProperty, IsReadOnlyOnceAndDuplicatesWithoutItsSets)
     const QORRef<QORStorageProperty> copy = property->Duplicate();
     EXPECT_EQ(copy->GetObjectType(), "T");
     EXPECT_EQ(copy->GetPropertySet("S", set), E_FAIL);
+
+    const QORRef<QORStorageProperty> document =
+        Read(kHeader + kBegin + Int(12) + "\2" + kTexts + kUuidBytes + kUuidBytes + kEnd);
+    ASSERT_TRUE(document);
+    QORUuid root = QORUuid::Null();
+    EXPECT_EQ(document->Duplicate()->GetRootContainerUuid(root), S_OK);
+    EXPECT_EQ(root, kUuid);
 }
 
 TEST(StorageProperty, RemovingTheLastSetRemovesItFromTheStorage)

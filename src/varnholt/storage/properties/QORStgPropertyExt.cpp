@@ -91,7 +91,7 @@ void QORStgPropertyExt::MarshalCurrentFormat(const QORStorageProperty& property,
     QORMarshalAggregate(property.m_objectUserId, archive);
     stream << property.m_objectUuid;
     if (isDocument)
-        stream << property.m_rootContainerUuid.value_or(QORUuid::Null());
+        stream << property.m_rootContainerUuid;
 }
 
 void QORStgPropertyExt::MarshalGubFormat(const QORStorageProperty& property, int archive)
@@ -101,7 +101,7 @@ void QORStgPropertyExt::MarshalGubFormat(const QORStorageProperty& property, int
     QORMarshalAggregate(property.m_objectUserId, archive);
     MarshalUuidAsReference(property.m_objectUuid, archive);
     if (property.m_type == QORStorageType::Document)
-        MarshalUuidAsReference(property.m_rootContainerUuid.value_or(QORUuid::Null()), archive);
+        MarshalUuidAsReference(property.m_rootContainerUuid, archive);
 }
 
 void QORStgPropertyExt::ReportContradictoryHeader(const QORStorageProperty& property)
@@ -165,5 +165,8 @@ bool QORStgPropertyExt::UnmarshalGubFormat(QORStorageProperty& property, int arc
     property.m_objectUuid = objectUuid.value_or(QORUuid::Null());
     if (version < kGubVersion || type != kStoredDocumentType)
         return true;
-    return UnmarshalUuidReference(archive, property.m_rootContainerUuid) && property.m_rootContainerUuid;
+    std::optional<QORUuid> rootContainerUuid = property.RootContainerUuid();
+    const bool read = UnmarshalUuidReference(archive, rootContainerUuid);
+    property.KeepRootContainerUuid(rootContainerUuid);
+    return read && rootContainerUuid;
 }

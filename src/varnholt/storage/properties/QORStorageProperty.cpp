@@ -117,7 +117,18 @@ void QORStorageProperty::ForgetRecord()
     m_objectType.Clear();
     m_objectUserId.Clear();
     m_objectUuid = QORUuid::Null();
-    m_rootContainerUuid.reset();
+    KeepRootContainerUuid(std::nullopt);
+}
+
+std::optional<QORUuid> QORStorageProperty::RootContainerUuid() const
+{
+    return m_hasRootContainerUuid ? std::optional(m_rootContainerUuid) : std::nullopt;
+}
+
+void QORStorageProperty::KeepRootContainerUuid(const std::optional<QORUuid>& uuid)
+{
+    m_hasRootContainerUuid = uuid.has_value();
+    m_rootContainerUuid = uuid.value_or(QORUuid::Null());
 }
 
 HRESULT QORStorageProperty::LoadProperties(QORStorage* storage)
@@ -163,9 +174,9 @@ QORUnicodeString QORStorageProperty::GetPlainObjectUserId() const
 
 HRESULT QORStorageProperty::GetRootContainerUuid(QORUuid& uuid) const
 {
-    if (m_type != QORStorageType::Document || !m_rootContainerUuid)
+    if (m_type != QORStorageType::Document || !m_hasRootContainerUuid)
         return E_FAIL;
-    uuid = *m_rootContainerUuid;
+    uuid = m_rootContainerUuid;
     return S_OK;
 }
 
@@ -173,7 +184,7 @@ HRESULT QORStorageProperty::SetRootContainerUuid(const QORUuid& uuid)
 {
     if (m_type != QORStorageType::Document)
         return E_FAIL;
-    m_rootContainerUuid = uuid;
+    KeepRootContainerUuid(uuid);
     return S_OK;
 }
 
@@ -277,6 +288,27 @@ HRESULT QORStorageProperty::CreateContBasicProperties(const QORIStorageProperty_
     return S_OK;
 }
 
+std::optional<varnholt::FileStamp> QORStorageProperty::GetFileVersion() const
+{
+    return m_fileVersion ? std::optional(m_fileVersion->stamp) : std::nullopt;
+}
+
+const QORUnicodeString& QORStorageProperty::GetVersionedFile() const
+{
+    static const QORUnicodeString none;
+    return m_fileVersion ? m_fileVersion->file : none;
+}
+
+void QORStorageProperty::SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file)
+{
+    if (!version)
+        m_fileVersion.reset();
+    else if (m_fileVersion)  // a document saved again keeps its block
+        *m_fileVersion = {*version, file};
+    else
+        m_fileVersion = std::make_unique<FileVersion>(FileVersion{*version, file});
+}
+
 QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const
 {
     auto copy = QORMakeRef<QORStorageProperty>();
@@ -286,6 +318,7 @@ QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const
     copy->m_objectType = m_objectType;
     copy->m_objectUserId = m_objectUserId;
     copy->m_objectUuid = m_objectUuid;
+    copy->m_hasRootContainerUuid = m_hasRootContainerUuid;
     copy->m_rootContainerUuid = m_rootContainerUuid;
     copy->m_linkTable = m_linkTable;
     return copy;
@@ -299,6 +332,6 @@ void QORStorageProperty::remove(int)
     m_loaded = false;
     m_document = nullptr;
     m_linkTable.Reset();
-    m_rootContainerUuid.reset();
+    KeepRootContainerUuid(std::nullopt);
     m_propertySets.purge();
 }

@@ -6,6 +6,7 @@
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
 
+#include <memory>
 #include <optional>
 
 class QORDocument;
@@ -63,14 +64,10 @@ public:
 
     /// For a document's own property: the version of the file that its containers not yet loaded are read from, the
     /// one it was read from or last saved to, and the path of that file, which a message names once the version is
-    /// gone. Nothing for a document that came from memory. Neither is stored.
-    const std::optional<varnholt::FileStamp>& GetFileVersion() const { return m_fileVersion; }
-    const QORUnicodeString& GetVersionedFile() const { return m_versionedFile; }
-    void SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file)
-    {
-        m_fileVersion = version;
-        m_versionedFile = file;
-    }
+    /// gone. Nothing for a document that came from memory, whose file is then empty too. Neither is stored.
+    std::optional<varnholt::FileStamp> GetFileVersion() const;
+    const QORUnicodeString& GetVersionedFile() const;
+    void SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file);
 
     HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
     HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
@@ -101,6 +98,8 @@ private:
 
     /// A record that was read only in part must not pass for a sound one.
     void ForgetRecord();
+    std::optional<QORUuid> RootContainerUuid() const;
+    void KeepRootContainerUuid(const std::optional<QORUuid>& uuid);
     bool CarriesLinkTable() const;
     /// As FindDocumentProperty, but a storage that carries a link table must have one.
     QORDocumentProperty* GetDocumentProperty() const;
@@ -108,13 +107,17 @@ private:
     QORStorageType m_type = QORStorageType::Unset;
     bool m_removed = false;
     bool m_loaded = false;
+    bool m_hasRootContainerUuid = false;  // beside the flags rather than in an optional, which would pad it
     QORUnicodeString m_objectType;
     QORUnicodeString m_objectUserId;
     QORUuid m_objectUuid = QORUuid::Null();
-    std::optional<QORUuid> m_rootContainerUuid;
+    QORUuid m_rootContainerUuid = QORUuid::Null();  ///< null when there is none
     QORRef<QORDocumentProperty> m_linkTable;
     QORPropertySet m_propertySets;
     QORDocument* m_document = nullptr;
-    std::optional<varnholt::FileStamp> m_fileVersion;
-    QORUnicodeString m_versionedFile;
+    struct FileVersion {
+        varnholt::FileStamp stamp;
+        QORUnicodeString file;
+    };
+    std::unique_ptr<FileVersion> m_fileVersion;  // apart: most documents in a session are new and have none
 };
