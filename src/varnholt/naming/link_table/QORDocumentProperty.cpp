@@ -75,8 +75,8 @@ void RemoveThroughLifeCycle(QORBaseUnknown* object)
 }  // namespace
 
 QORDocumentProperty::QORDocumentProperty(QORDocument* document, bool isInjectionSource)
-    : m_document(document)
-    , m_isInjectionSource(isInjectionSource)
+    : m_isInjectionSource(isInjectionSource)
+    , m_document(document)
 {
 }
 
@@ -355,18 +355,22 @@ QORTyxLinkFactory* QORDocumentProperty::GetLinkFactory(bool create)
 
 void QORDocumentProperty::AddPrivatePartIntentFromPLOTimes(std::uint32_t stamp, QORTyxUniversalLinkImpl& intent)
 {
-    m_privatePartIntents.emplace(stamp, &intent);
+    if (!m_privatePartIntents)
+        m_privatePartIntents = std::make_unique<decltype(m_privatePartIntents)::element_type>();
+    m_privatePartIntents->emplace(stamp, &intent);
 }
 
 QORTyxUniversalLinkImpl* QORDocumentProperty::GetPrivatePartIntentFromPLOTimes(std::uint32_t stamp) const
 {
-    const auto intent = m_privatePartIntents.find(stamp);
-    return intent == m_privatePartIntents.end() ? nullptr : QORAddRefed(intent->second.Get());
+    if (!m_privatePartIntents)
+        return nullptr;
+    const auto intent = m_privatePartIntents->find(stamp);
+    return intent == m_privatePartIntents->end() ? nullptr : QORAddRefed(intent->second.Get());
 }
 
 void QORDocumentProperty::FlushPrivatePartIntentsFromPLOTimes()
 {
-    m_privatePartIntents.clear();
+    m_privatePartIntents.reset();
 }
 
 void QORDocumentProperty::SetOpeningDocProp(QORDocumentProperty* property)

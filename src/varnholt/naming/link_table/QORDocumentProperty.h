@@ -251,6 +251,10 @@ private:
     void DetachFromDocuments();
     void DetachFromVirtualObjects();
 
+    // The flags come first, where they fill the end of the base.
+    bool m_isInjectionSource;
+    bool m_isLastVersion = true;
+    bool m_isRemoved = false;
     QORDocument* m_document;
     std::unique_ptr<QORDocIdTable> m_docIds;
     std::unique_ptr<QORLinkSolverTable> m_solvers;
@@ -275,10 +279,8 @@ private:
     std::unique_ptr<QORContainerTable> m_containerTable;
     std::unique_ptr<QORDocPropPhaseOneStreamData> m_phaseOneData;
     std::optional<MarshallingParameters> m_marshallingParameters;
-    std::unordered_map<std::uint32_t, QORRef<QORTyxUniversalLinkImpl>> m_privatePartIntents;
-    bool m_isInjectionSource;
-    bool m_isLastVersion = true;
-    bool m_isRemoved = false;
+    // Made with the first intent: only the reading of a file of the older form leaves any.
+    std::unique_ptr<std::unordered_map<std::uint32_t, QORRef<QORTyxUniversalLinkImpl>>> m_privatePartIntents;
 };
 
 /// The same operations of the pointing document's link table, which is made when missing.
