@@ -7,6 +7,10 @@
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -94,6 +98,79 @@ TEST_F(RemovedFeatures, ThatACallerHoldsKeepTheirLinksAndGoWithThemWhenTheCaller
             EXPECT_EQ(HoldersOf(body), withChild - 1) << "the feature went, and its links with it";
             ASSERT_EQ(history.Begin("on"), S_OK);
             EXPECT_EQ(target.SetLink("back", &other), S_OK) << "the document works on";
+        }
+        RestartSession();
+        EXPECT_FALSE(Leaves()) << "after";
+    }
+}
+
+/// The features that a row removes, and what the caller still holds of them.
+struct Removed {
+    std::vector<QORBaseUnknown_WR> features;
+    QORRef<QORTyxLinkSource> source;
+};
+
+TEST_F(RemovedFeatures, GoOnceNothingButTheirOwnLinksHoldsThemThoughTheyLinkToThemselvesOrToEachOther)
+{
+    // Each row links features of the part and removes them outside a command. A feature that goes may take another
+    // along while it goes, or be let go by the link of its own that a caller held.
+    using Remove = Removed (*)(QORDocument&);
+    const std::pair<const char*, Remove> rows[] = {
+        {"linked to itself",
+         [](QORDocument& part) {
+             Feature& self = AddFeature(part, "self");
+             Require(self.SetLink("a", &self), "SetLink");
+             Removed removed{{&self}, nullptr};
+             Require(self.Delete(), "Delete");
+             return removed;
+         }},
+        {"linked to each other",
+         [](QORDocument& part) {
+             Feature& first = AddFeature(part, "first");
+             Feature& second = AddFeature(part, "second");
+             Require(first.SetLink("a", &second), "SetLink");
+             Require(second.SetLink("a", &first), "SetLink");
+             Removed removed{{&first, &second}, nullptr};
+             Require(first.Delete(), "Delete");
+             Require(second.Delete(), "Delete");
+             return removed;
+         }},
+        {"a parent and its child, both linked",
+         [](QORDocument& part) {
+             Feature& target = AddFeature(part, "target");
+             Feature& parent = AddFeature(part, "parent");
+             Feature& child = AddFeature(part, "child", 0, &parent);
+             Require(parent.SetLink("a", &target), "SetLink");
+             Require(child.SetLink("a", &target), "SetLink");
+             Require(child.SetLink("b", &parent), "SetLink");
+             Removed removed{{&parent, &child}, nullptr};
+             Require(parent.Delete(), "Delete");
+             return removed;
+         }},
+        {"whose link a caller holds",
+         [](QORDocument& part) {
+             Feature& target = AddFeature(part, "target");
+             Feature& held = AddFeature(part, "held");
+             Require(held.SetLink("a", &target), "SetLink");
+             Removed removed{{&held}, static_cast<QORTyxLinkInterface&>(*held.GetLink("a")).GetSource()};
+             Require(held.Delete(), "Delete");
+             return removed;
+         }},
+    };
+    for (const auto& [name, remove] : rows) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(Leaves()) << "before";
+        {
+            Removed removed = remove(NewDocument());
+            const auto gone = [&] {
+                return std::ranges::none_of(removed.features,
+                                            [](const QORBaseUnknown_WR& feature) { return feature.Lock() != nullptr; });
+            };
+            if (removed.source) {
+                EXPECT_FALSE(gone()) << "held through its link";
+                removed.source = nullptr;
+            }
+            EXPECT_TRUE(gone());
         }
         RestartSession();
         EXPECT_FALSE(Leaves()) << "after";

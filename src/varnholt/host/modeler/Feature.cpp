@@ -101,7 +101,8 @@ Feature::~Feature() = default;
 std::uint32_t Feature::Release()
 {
     const std::uint32_t count = QORLinkableObjectImplementation::Release();
-    // Mostly the feature lives, or more than its links hold it: the cheapest tests come first.
+    // Mostly the feature lives, or more than its links hold it: the cheapest tests come first. One that keeps no links
+    // has nothing to unload: the last release of an unloading, which leaves the links that callers hold, ends here.
     if (count == 0 || m_alive || count != m_heldByLinks || m_links.size() == 0)
         return count;
     return UnloadLinks();

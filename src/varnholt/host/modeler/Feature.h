@@ -71,7 +71,7 @@ public:
     ~Feature() override;
 
     /// A removed feature that nothing but links of its own holds any more, whoever lets it go last, unloads the links
-    /// it keeps; it goes with the last of them, since the others are those that mementos keep.
+    /// it keeps, and goes with them or with the last link of its own that a caller still holds.
     std::uint32_t Release() override;
 
     /// Not given again by its container while it lives; links find the feature by it.
@@ -97,8 +97,8 @@ public:
     HRESULT RemoveLink(const QORUnicodeString& attribute);
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
-    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code, and with
-    /// HR_LINKSOLVE_InvalidLink once the feature is removed.
+    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code:
+    /// HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed.
     HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
     /// The links that are made from now on form one bundle.
     void BundleLinks() { m_bundled = true; }
