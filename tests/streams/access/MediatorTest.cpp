@@ -1,6 +1,8 @@
 #include "support/StreamsTest.h"
+#include "varnholt/platform/events/QOREventSubscriber.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsManager.h"
 #include "varnholt/streams/representations/QORTyxRepRefSerializer.h"
+#include "varnholt/undo/manager/QORIModelUndoRedoManager.h"
 
 using namespace varnholt::test;
 using testing::ElementsAre;
@@ -101,6 +103,27 @@ TEST_F(Mediator, TheMainDocumentIsTouchedOnlyWhenLoaded)
     ASSERT_TRUE(Access(part).GetMainAuthoringSD()->IsUnmodified());
     EXPECT_EQ(Access(part).GetMediator()->TouchMainAuthoringDocument(true), S_OK);
     EXPECT_FALSE(Access(part).GetMainAuthoringSD()->IsUnmodified());
+}
+
+TEST_F(Mediator, TheMainDocumentStaysModifiedWhenTheChangesBeforeItsTouchAreUndone)
+{
+    QOREventSubscriber client;
+    QORIModelUndoRedoManager_var undo;
+    ASSERT_EQ(GetUndoRedoClient(&client, "test", undo), S_OK);
+    const QORComponentId part = NewRepresentation("part");
+    SaveProduct(part);
+    QORDocument& document = DocumentOf(part);
+    ASSERT_FALSE(document.Dirty());
+
+    TyxUndoRedoErrorId error{};
+    const std::uint32_t change = undo->NewTransaction(WixUndoRedoContext("command"), error);
+    document.SetDirty(true);
+    const std::uint32_t next = undo->NewTransaction(WixUndoRedoContext("command"), error);
+    ASSERT_EQ(Access(part).GetMediator()->TouchMainAuthoringDocument(true), S_OK);
+    ASSERT_EQ(undo->UndoTransactions(next, change, error), S_OK);
+    EXPECT_TRUE(document.Dirty());
+    ASSERT_EQ(undo->RedoTransactions(change, next, error), S_OK);
+    EXPECT_TRUE(document.Dirty());
 }
 
 TEST_F(Mediator, ARecordReadForAMediatorThatGoesIsNotAppliedLater)

@@ -73,6 +73,8 @@ TEST_F(UndoRedo, UndoingPastAChangeThatNoUndoTakesBackLeavesTheDocumentDirty)
     EXPECT_FALSE(m_document->Dirty());
     ASSERT_EQ(Undo(2, 1), S_OK);
     EXPECT_TRUE(m_document->Dirty());
+    ASSERT_EQ(Redo(1, 2), S_OK);
+    EXPECT_FALSE(m_document->Dirty());
 }
 
 TEST_F(UndoRedo, ARangeThatCannotBeServedChangesNothing)

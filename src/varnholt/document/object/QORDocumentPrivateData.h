@@ -113,8 +113,9 @@ public:
     /// How often the stamp was touched by a change that no undo takes back. Nor does a stamp of 0 kept under an
     /// earlier count mean clean.
     std::uint32_t GetLastingChangeCount() const { return m_lastingChangeCount; }
-    /// `lasting`: no undo takes the touch back, not even through a stamp that the caller kept.
-    HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo, bool lasting = false);
+    /// `lasting`: no undo takes the touch back, neither through a record of its own nor through a stamp that the
+    /// caller kept.
+    HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo, bool lasting);
     HRESULT ActivateUpdateStampStorage();
     HRESULT DeactivateUpdateStampStorage();
 

@@ -119,7 +119,7 @@ HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, un
                                                        bool descriptorFlag)
 {
     QORDocumentPrivateData* data = LiveDataOf(document);
-    const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, true) : E_FAIL;
+    const HRESULT result = data ? data->TouchUpdateStamp(descriptorFlag, true, false) : E_FAIL;
     touched = result == S_OK ? 1 : 0;
     return result;
 }
@@ -131,7 +131,7 @@ HRESULT QORTyxDocUpdateStampServices::TouchUpdateStamp(QORDocument* document, st
         previousStamp = data->m_updateStamp;
     // The touch itself asks whether the document is alive.
     QORDocumentPrivateData* data = document ? document->GetPrivateData() : nullptr;
-    return data ? data->TouchUpdateStamp(descriptorFlag, false) : E_FAIL;
+    return data ? data->TouchUpdateStamp(descriptorFlag, false, false) : E_FAIL;
 }
 
 HRESULT QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag)

@@ -277,7 +277,8 @@ HRESULT Mediator::TouchMainAuthoringDocument(bool propagate)
         return E_FAIL;
     QORDocumentPrivateData* const pDPD = (*main)->GetDocument()->GetPrivateData();
     QOR_ASSERT(pDPD);
-    return pDPD->TouchUpdateStamp(propagate, false);
+    // Nothing records this touch, so no undo of an earlier change may take the document back to its file.
+    return pDPD->TouchUpdateStamp(propagate, false, true);
 }
 
 HRESULT Mediator::GetCurrentLoadingMode(QORUnicodeString& mode)
