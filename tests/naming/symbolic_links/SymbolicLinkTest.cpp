@@ -15,13 +15,39 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace std::literals;
+
+namespace {
+
+/// When set, the next allocation of an array fails, as it would when memory runs out.
+bool g_failNextArray = false;
+
+}  // namespace
+
+void* operator new[](std::size_t size)
+{
+    if (std::exchange(g_failNextArray, false))
+        throw std::bad_alloc();
+    return ::operator new(size);
+}
+
+void operator delete[](void* block) noexcept
+{
+    ::operator delete(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
 
 namespace varnholt::test {
 namespace {
@@ -254,6 +280,36 @@ TEST_F(SymbolicLink, EveryChildOfALargeFamilyLeavesWithItsDocumentOrItsRootAndIt
             EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::NotBound);
         EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
     }
+}
+
+// The table of a family's children grows by making a larger one: when that fails, the child is not made and the
+// table stays as it was, for the children that come after.
+TEST_F(SymbolicLink, AFamilyWhoseTableOfChildrenCouldNotGrowTakesAndFindsTheChildrenAfter)
+{
+    Node* root = Add("root");
+    std::vector<Node*> nodes;
+    std::vector<QORRef<QORSymbolicLink>> links;
+    const auto addChild = [&](int i) {
+        Node* node = Add("c" + std::to_string(i), root);
+        links.push_back(QORSymbolicLink::create(node));
+        nodes.push_back(node);
+    };
+    for (int i = 0; i < 4; ++i)
+        addChild(i);
+    g_failNextArray = true;  // the fifth child takes the table past half full
+    EXPECT_THROW(addChild(4), std::bad_alloc);
+    g_failNextArray = false;
+
+    for (int i = 5; i < 40; ++i)
+        addChild(i);
+    QORSymbolicLink& father = *links.front()->GetRootFather();
+    for (const QORRef<QORSymbolicLink>& link : links) {
+        QORRnParser parser(link->GetRn());
+        EXPECT_EQ(QORSymbolicLink::GetSymbolFromContext(father, parser), link.Get());
+    }
+    EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_OK);
+    for (Node* node : nodes)
+        EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr);
 }
 
 TEST_F(SymbolicLink, TheLongestLivingPrefixIsFound)

@@ -142,8 +142,10 @@ private:
     [[gnu::noinline]] void Grow()
     {
         const std::size_t formerSize = m_size;
-        m_size = static_cast<std::uint32_t>(std::max(kSmallest, 2 * formerSize));
-        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(m_size));
+        const std::size_t size = std::max(kSmallest, 2 * formerSize);
+        // The larger table is made before anything changes, so that a failure leaves this one as it was.
+        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(size));
+        m_size = static_cast<std::uint32_t>(size);
         if (formerSize == 0)
             return;
         // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
