@@ -87,6 +87,32 @@ TEST_F(ExtensionDeclaration, ABadLineStopsTheReadingButKeepsWhatWasReadBeforeIt)
     }
 }
 
+TEST_F(ExtensionDeclaration, ALateTypeThatAnEarlierSessionDeclaredIsNoParentForTheNext)
+{
+    const struct {
+        const char* lines;
+        std::vector<std::string> declared;
+    } cases[] = {
+        {"Extensions[xlt] RegisteredAs[xlt] Inherits[xls]\n", {"xlt:xlt:xls:Office:3"}},
+        // Declared again, but refused, since a line inherits it: xls is no type of this session still.
+        {"Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\nExtensions[xlt] RegisteredAs[xlt] "
+         "Inherits[xls]\n",
+         {"xls:xls:NonZYREXDocument:Office:3", "xlt:xlt:xls:Office:3"}},
+    };
+    for (const auto& [lines, declared] : cases) {
+        std::filesystem::remove_all(m_folder.Path("install"));
+        RestartSession();
+        EXPECT_EQ(
+            QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("xls", "NonZYREXDocument", "xls"),
+            S_OK);
+        Declare("Office", lines);
+        // The type registry still holds xls, but this session has declared no such type.
+        RestartSession();
+        EXPECT_EQ(Declared(), declared) << lines;
+        EXPECT_EQ(fct_FindMetaObject("xlt"), nullptr) << lines;
+    }
+}
+
 TEST_F(ExtensionDeclaration, ConflictsAreKeptAsErrorsAndNeverFailTheReading)
 {
     Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n"

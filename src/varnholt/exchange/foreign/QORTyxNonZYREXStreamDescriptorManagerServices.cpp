@@ -107,10 +107,11 @@ QORRef<QORError> MakeError(const char* key)
 }
 
 /// The late types that declarations have made. The type registry keeps them for the process, but the declarations go
-/// with their session: the next session declares them again, and must find them as the first one did.
-std::unordered_set<std::string>& TypesMadeByDeclarations()
+/// with their session: the next session declares them again, and must find them as the first one did. Only the
+/// session's table reads and writes it, on the caller's thread, as it does its own tables.
+std::unordered_set<QORUnicodeString>& TypesMadeByDeclarations()
 {
-    static auto* const types = new std::unordered_set<std::string>;  // the registry's types outlive static objects
+    static auto* const types = new std::unordered_set<QORUnicodeString>;  // the registry's types outlive static objects
     return *types;
 }
 
@@ -190,8 +191,8 @@ HRESULT Table::AddDeclaration(const Declaration& declaration, bool addLateType)
 {
     if (addLateType)
         m_knownLateTypes.insert(declaration.lateType.Uppered());
-    const bool isValid =
-        IsForeignLateType(declaration.lateType) && !UsesReservedName(declaration) && !UsesTypeName(declaration);
+    const bool isValid = IsForeignLateType(declaration.lateType) && !IsLeftByEarlierSession(declaration.lateType)
+                         && !UsesReservedName(declaration) && !UsesTypeName(declaration);
     const Status typeStatus = isValid ? ClaimPersistencyType(declaration) : Status::InvalidLateType;
 
     bool accepted = typeStatus != Status::InvalidLateType;
@@ -209,22 +210,27 @@ bool Table::UsesTypeName(const Declaration& declaration) const
                    [&](const QORUnicodeString& name) { return m_knownLateTypes.contains(name.Uppered()); });
 }
 
+bool Table::IsLeftByEarlierSession(const QORUnicodeString& type) const
+{
+    return !m_typesMade.contains(type) && TypesMadeByDeclarations().contains(type);
+}
+
 Table::Status Table::ClaimPersistencyType(const Declaration& declaration)
 {
     const auto earlier = m_byPersistencyType.find(declaration.persistencyType);
     if (earlier == m_byPersistencyType.end()) {
-        const QORMetaClass* existing = fct_FindMetaObject(declaration.persistencyType);
-        if (!existing) {
+        if (const QORMetaClass* existing = fct_FindMetaObject(declaration.persistencyType)) {
+            const QORMetaClass* parent = existing->GetParent();
+            if (!parent || declaration.lateType != parent->IsA())
+                return Status::InvalidLateType;
+            if (!IsLeftByEarlierSession(declaration.persistencyType))
+                return Status::ValidOnExistingType;
+        } else {
             QORObject::DefType(declaration.persistencyType, declaration.lateType);
-            TypesMadeByDeclarations().insert(declaration.persistencyType.ToStdString());
-            return Status::Valid;
+            TypesMadeByDeclarations().insert(declaration.persistencyType);
         }
-        const QORMetaClass* parent = existing->GetParent();
-        if (!parent || declaration.lateType != parent->IsA())
-            return Status::InvalidLateType;
-        return TypesMadeByDeclarations().contains(declaration.persistencyType.ToStdString())
-                   ? Status::Valid
-                   : Status::ValidOnExistingType;
+        m_typesMade.insert(declaration.persistencyType);
+        return Status::Valid;
     }
 
     Status status = Status::Valid;
