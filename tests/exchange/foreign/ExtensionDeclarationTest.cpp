@@ -3,6 +3,7 @@
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/QORMetaClass.h"
+#include "varnholt/platform/object/QORObject.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +111,75 @@ TEST_F(ExtensionDeclaration, ALateTypeThatAnEarlierSessionDeclaredIsNoParentForT
         RestartSession();
         EXPECT_EQ(Declared(), declared) << lines;
         EXPECT_EQ(fct_FindMetaObject("xlt"), nullptr) << lines;
+    }
+}
+
+TEST_F(ExtensionDeclaration, ALaterSessionMayDeclareALateTypeUnderAnotherParent)
+{
+    struct RunTimeDeclaration {
+        const char* persistencyType;
+        const char* lateType;
+    };
+    const struct {
+        std::vector<RunTimeDeclaration> first;
+        const char* second;
+        std::vector<std::string> declared;
+        const char* file;
+    } cases[] = {
+        {{{"xls", "NonZYREXDocument"}},
+         "Extensions[xls] RegisteredAs[xls] Inherits[QORDocumentImage]\n",
+         {"xls:xls:QORDocumentImage:Office:1"},
+         "book.xls"},
+        // The parent that the first session declared goes with it, as well as its child.
+        {{{"xls", "NonZYREXDocument"}, {"xlt", "xls"}},
+         "Extensions[xlt] RegisteredAs[xlt] Inherits[QORDocumentImage]\n",
+         {"xlt:xlt:QORDocumentImage:Office:1"},
+         "book.xlt"},
+    };
+    for (const auto& [first, second, declared, file] : cases) {
+        std::filesystem::remove_all(m_folder.Path("install"));
+        RestartSession();
+        for (const auto& [persistencyType, lateType] : first)
+            EXPECT_EQ(QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration(persistencyType, lateType,
+                                                                                           persistencyType),
+                      S_OK);
+        QORDocument* document = nullptr;
+        Require(QORDocumentServices::Open(m_folder.WriteFile(file, "cells"), document), "Open");
+        EXPECT_TRUE(document->IsAKindOf("NonZYREXDocument")) << file;
+
+        // A new process would read these files with none of the types above.
+        Declare("Office", second);
+        RestartSession();
+        EXPECT_EQ(Declared(), declared) << second;
+        EXPECT_EQ(fct_FindMetaObject("xls") != nullptr, std::string_view(file) == "book.xls") << second;
+        Require(QORDocumentServices::Open(m_folder.Path(file), document), "Open");
+        EXPECT_TRUE(document->IsAKindOf("QORDocumentImage")) << file;
+        EXPECT_FALSE(document->IsAKindOf("NonZYREXDocument")) << file;
+    }
+}
+
+/// A program that defines a foreign file type of its own when it starts, before any session.
+class ProgramFileType : public ExtensionDeclaration {
+protected:
+    ProgramFileType() { QORObject::DefType("sheet", "NonZYREXDocument"); }
+};
+
+TEST_F(ProgramFileType, OutlivesTheSessionsThatDeclareIt)
+{
+    Declare("Office", "Extensions[sht] RegisteredAs[sheet] Inherits[NonZYREXDocument]\n"
+                      "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n");
+    for (int session = 1; session <= 2; ++session) {
+        EXPECT_EQ(Declared(), (std::vector<std::string>{"sht:sheet:NonZYREXDocument:Office:4",
+                                                        "xls:xls:NonZYREXDocument:Office:1"}))
+            << session;
+        // Only the type that the session's declarations made goes with it.
+        SessionTest::TearDown();
+        EXPECT_EQ(fct_FindMetaObject("xls"), nullptr) << session;
+        const QORMetaClass* sheet = fct_FindMetaObject("sheet");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_STREQ(sheet->GetParent()->IsA(), "NonZYREXDocument");
+        EXPECT_STREQ(sheet->GetParent()->GetParent()->IsA(), "QORNonZYREXDocument");
+        SessionTest::SetUp();
     }
 }
 

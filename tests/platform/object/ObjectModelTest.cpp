@@ -277,6 +277,30 @@ TEST(LateType, InheritsExtensionsWhateverTheOrderOfDefinition)
     EXPECT_TRUE(QORObjectMetaType::IsAKindOf("Washer", "Disc"));
 }
 
+TEST(LateType, OnceForgottenIsANameThatMayTakeAnotherParent)
+{
+    QORObject::DefType("Nut", "NotDefinedAnywhere");
+    const auto nut = QORMakeRef<QORObject>("Nut");
+    ASSERT_TRUE(ICounter_var(nut));
+
+    QORObjectMetaType::Forget("Nut");
+    EXPECT_EQ(QORObjectMetaType::find("Nut"), nullptr);
+    EXPECT_FALSE(ICounter_var(nut));
+    EXPECT_FALSE(nut->IsAKindOf("NotDefinedAnywhere"));
+
+    QORObject::DefType("Nut", QORObject::ClassName());
+    EXPECT_EQ(QORObjectMetaType::find("Nut"), nut->GetMetaObject());
+    EXPECT_EQ(nut->GetMetaObject()->GetParent(), QORObject::MetaObject());
+
+    // A class, and a name that nobody defined, are left as they are.
+    const auto circle = QORMakeRef<Circle>();
+    QORObjectMetaType::Forget("Circle");
+    QORObjectMetaType::Forget("NotDefinedAnywhere");
+    EXPECT_EQ(fct_FindMetaObject("Circle"), Circle::MetaObject());
+    EXPECT_EQ(Circle::MetaObject()->GetParent(), Shape::MetaObject());
+    EXPECT_EQ(ILabel_var(circle)->Label(), "circle 0");
+}
+
 TEST(LateType, NeitherReplacesAClassNorBecomesItsOwnAncestor)
 {
     EXPECT_FALSE(QORHandle<Shape>(QORMakeRef<QORObject>("Shape", "Disc")));

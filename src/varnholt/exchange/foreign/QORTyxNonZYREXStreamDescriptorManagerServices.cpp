@@ -1,6 +1,7 @@
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorManagerServices.h"
 
 #include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/exchange/import_export/DeclarationLine.h"
 #include "varnholt/platform/components/QORPLMSDProperties.h"
@@ -106,13 +107,28 @@ QORRef<QORError> MakeError(const char* key)
     return QORMakeRef<QORInternalError>(key, "QORNonZYREXExtensionDefinition");
 }
 
-/// The late types that declarations have made. The type registry keeps them for the process, but the declarations go
-/// with their session: the next session declares them again, and must find them as the first one did. Only the
-/// session's table reads and writes it, on the caller's thread, as it does its own tables.
-std::unordered_set<QORUnicodeString>& TypesMadeByDeclarations()
+/// The late types that the declarations of the session have made. The declarations go with their session, and so do
+/// these types: the next session reads the files again and must find the type registry as a new process does, where a
+/// type may have another parent or none. Only the session's table fills it, on the caller's thread.
+std::vector<QORUnicodeString>& TypesMadeByDeclarations()
 {
-    static auto* const types = new std::unordered_set<QORUnicodeString>;  // the registry's types outlive static objects
+    static auto* const types = new std::vector<QORUnicodeString>;  // the registry's types outlive static objects
     return *types;
+}
+
+/// Runs once the session is gone, when no document of the session is left to be of these types.
+void ForgetTypesMadeByDeclarations()
+{
+    for (const QORUnicodeString& type : std::exchange(TypesMadeByDeclarations(), {}))
+        QORObjectMetaType::Forget(type.View());
+}
+
+void MakeLateType(const QORUnicodeString& type, const QORUnicodeString& parent)
+{
+    [[maybe_unused]] static const int registered =
+        QORTyxCallOnSessionDestruction(ForgetTypesMadeByDeclarations, TYX_CALL_EACH_TIME | TYX_CALL_AFTER);
+    QORObject::DefType(type, parent);
+    TypesMadeByDeclarations().push_back(type);
 }
 
 }  // namespace
@@ -191,8 +207,8 @@ HRESULT Table::AddDeclaration(const Declaration& declaration, bool addLateType)
 {
     if (addLateType)
         m_knownLateTypes.insert(declaration.lateType.Uppered());
-    const bool isValid = IsForeignLateType(declaration.lateType) && !IsLeftByEarlierSession(declaration.lateType)
-                         && !UsesReservedName(declaration) && !UsesTypeName(declaration);
+    const bool isValid =
+        IsForeignLateType(declaration.lateType) && !UsesReservedName(declaration) && !UsesTypeName(declaration);
     const Status typeStatus = isValid ? ClaimPersistencyType(declaration) : Status::InvalidLateType;
 
     bool accepted = typeStatus != Status::InvalidLateType;
@@ -210,27 +226,17 @@ bool Table::UsesTypeName(const Declaration& declaration) const
                    [&](const QORUnicodeString& name) { return m_knownLateTypes.contains(name.Uppered()); });
 }
 
-bool Table::IsLeftByEarlierSession(const QORUnicodeString& type) const
-{
-    return !m_typesMade.contains(type) && TypesMadeByDeclarations().contains(type);
-}
-
 Table::Status Table::ClaimPersistencyType(const Declaration& declaration)
 {
     const auto earlier = m_byPersistencyType.find(declaration.persistencyType);
     if (earlier == m_byPersistencyType.end()) {
-        if (const QORMetaClass* existing = fct_FindMetaObject(declaration.persistencyType)) {
-            const QORMetaClass* parent = existing->GetParent();
-            if (!parent || declaration.lateType != parent->IsA())
-                return Status::InvalidLateType;
-            if (!IsLeftByEarlierSession(declaration.persistencyType))
-                return Status::ValidOnExistingType;
-        } else {
-            QORObject::DefType(declaration.persistencyType, declaration.lateType);
-            TypesMadeByDeclarations().insert(declaration.persistencyType);
+        const QORMetaClass* existing = fct_FindMetaObject(declaration.persistencyType);
+        if (!existing) {
+            MakeLateType(declaration.persistencyType, declaration.lateType);
+            return Status::Valid;
         }
-        m_typesMade.insert(declaration.persistencyType);
-        return Status::Valid;
+        const QORMetaClass* parent = existing->GetParent();
+        return parent && declaration.lateType == parent->IsA() ? Status::ValidOnExistingType : Status::InvalidLateType;
     }
 
     Status status = Status::Valid;

@@ -50,9 +50,6 @@ private:
 
     HRESULT ParseDefinitionFiles();
     bool UsesTypeName(const Declaration& declaration) const;
-    /// A late type that a declaration of an earlier session made stays in the type registry, but this session knows it
-    /// only once one of its own declarations makes it again.
-    bool IsLeftByEarlierSession(const QORUnicodeString& type) const;
     Status ClaimPersistencyType(const Declaration& declaration);
     Status ClaimExtension(const QORUnicodeString& extension, const QORUnicodeString& filePath, Status status);
     void Insert(const Declaration& declaration, const QORUnicodeString& extension, Status status);
@@ -61,6 +58,5 @@ private:
     Index m_byExtension;
     Index m_byPersistencyType;
     std::unordered_set<QORUnicodeString> m_knownLateTypes;  ///< In upper case.
-    std::unordered_set<QORUnicodeString> m_typesMade;       ///< The persistency types declared with status 1.
     std::vector<Declaration> m_parsedLines;
 };

@@ -164,6 +164,17 @@ const QORMetaClass* Dictionary::DefineLateType(std::string_view name, std::strin
     return &type;
 }
 
+void Dictionary::ForgetLateType(std::string_view name)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_byName.find(name);
+    if (found == m_byName.end() || !found->second->m_defined || found->second->m_compiled)
+        return;
+    found->second->m_parent = nullptr;
+    found->second->m_defined = false;
+    ++generation;
+}
+
 const QORMetaClass* Dictionary::Mention(std::string_view name)
 {
     const std::lock_guard lock(m_mutex);

@@ -33,6 +33,8 @@ public:
     QORMetaClass* DefineClass(std::string_view name, const IID& id, QORClassKind kind, const QORMetaClass* base);
     /// Leaves a name that is already defined as it is, and refuses a type that would be its own ancestor.
     const QORMetaClass* DefineLateType(std::string_view name, std::string_view parent);
+    /// Undoes DefineLateType: the name is only mentioned again. A class or an undefined name is left as it is.
+    void ForgetLateType(std::string_view name);
     /// The description of a name, defined or not.
     const QORMetaClass* Mention(std::string_view name);
 

@@ -43,3 +43,8 @@ void QORObjectMetaType::RemoveAllMeta()
 {
     Dictionary::Instance().FreeSupersededTables();
 }
+
+void QORObjectMetaType::Forget(std::string_view lateType)
+{
+    Dictionary::Instance().ForgetLateType(lateType);
+}

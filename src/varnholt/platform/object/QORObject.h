@@ -16,7 +16,8 @@ public:
 
     const QORMetaClass* GetMetaObject() const override;
 
-    /// Defines a late type for the rest of the process and returns it. A name that is already defined stays as it is.
+    /// Defines a late type and returns it; it stays defined until QORObjectMetaType::Forget. A name that is already
+    /// defined stays as it is.
     static const QORMetaClass* DefType(std::string_view lateType, std::string_view parent);
 
 private:
@@ -36,4 +37,9 @@ public:
 
     /// Frees what the dictionary has cached and no longer uses. Every description stays valid.
     static void RemoveAllMeta();
+
+    /// Makes a late type that QORObject::DefType defined a mere name again, as it was before: `find` no longer answers
+    /// it, and a later DefType may give it another parent. Its description stays valid, and an object of that type
+    /// that still lives answers as an object of an undefined type does. A class or an undefined name is left as it is.
+    static void Forget(std::string_view lateType);
 };
