@@ -1,5 +1,6 @@
 #include "support/ForeignDeclarations.h"
 #include "support/SessionTest.h"
+#include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/QORMetaClass.h"
@@ -83,7 +84,7 @@ TEST_F(ExtensionDeclaration, ABadLineStopsTheReadingButKeepsWhatWasReadBeforeIt)
         QORTyxNonZYREXSDExtensionDefinition definition;
         EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), E_FAIL) << line;
         EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("txt", definition), S_OK) << line;
-        // Every session finds the late type that its declaration made, though the first one made it for the process.
+        // Every session makes again the late type that its declaration made, since the last one took it along.
         EXPECT_EQ(Declared(), (std::vector<std::string>{"txt:txt:NonZYREXDocument:A:1"})) << line;
     }
 }
@@ -107,7 +108,7 @@ TEST_F(ExtensionDeclaration, ALateTypeThatAnEarlierSessionDeclaredIsNoParentForT
             QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("xls", "NonZYREXDocument", "xls"),
             S_OK);
         Declare("Office", lines);
-        // The type registry still holds xls, but this session has declared no such type.
+        // The type registry has forgotten xls with the session that declared it.
         RestartSession();
         EXPECT_EQ(Declared(), declared) << lines;
         EXPECT_EQ(fct_FindMetaObject("xlt"), nullptr) << lines;
@@ -156,6 +157,38 @@ TEST_F(ExtensionDeclaration, ALaterSessionMayDeclareALateTypeUnderAnotherParent)
         EXPECT_TRUE(document->IsAKindOf("QORDocumentImage")) << file;
         EXPECT_FALSE(document->IsAKindOf("NonZYREXDocument")) << file;
     }
+}
+
+TEST_F(ExtensionDeclaration, TheTypesOfDeclarationsFirstReadAsTheSessionEndsGoWithIt)
+{
+    // A program that asks about its foreign files only as the session ends, the first time in the process.
+    static bool found = false;
+    QORTyxCallOnSessionDestruction(
+        +[] {
+            QORTyxNonZYREXSDExtensionDefinition definition;
+            found = Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("xls", definition) == S_OK;
+        },
+        TYX_CALL_ONCE | TYX_CALL_BEFORE);
+    Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n");
+    SessionTest::TearDown();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(fct_FindMetaObject("xls"), nullptr);
+    SessionTest::SetUp();
+}
+
+TEST_F(ExtensionDeclaration, AForeignDocumentHeldPastItsSessionStaysADocument)
+{
+    Declare("Office", "Extensions[xls] RegisteredAs[xls] Inherits[NonZYREXDocument]\n");
+    QORDocument* opened = nullptr;
+    Require(QORDocumentServices::Open(m_folder.WriteFile("book.xls", "cells"), opened), "Open");
+    QORRef<QORDocument> held(opened);
+    std::filesystem::remove_all(m_folder.Path("install"));
+    RestartSession();
+    // Its type is a mere name now, as it is in a new process, but it is still a document, and goes when let go.
+    EXPECT_EQ(fct_FindMetaObject("xls"), nullptr);
+    EXPECT_TRUE(held->IsAKindOf(QORDocument::ClassName()));
+    EXPECT_FALSE(held->IsAKindOf("NonZYREXDocument"));
+    held.Reset();
 }
 
 /// A program that defines a foreign file type of its own when it starts, before any session.

@@ -116,17 +116,18 @@ std::vector<QORUnicodeString>& TypesMadeByDeclarations()
     return *types;
 }
 
-/// Runs once the session is gone, when no document of the session is left to be of these types.
+/// Runs once the session is gone and has removed its documents. Registered when the library is loaded, it is outside
+/// any running of the calls on session destruction, as a session may first read its declarations in one of them, and it
+/// runs after every call registered later, so none of those finds a type missing.
 void ForgetTypesMadeByDeclarations()
 {
     for (const QORUnicodeString& type : std::exchange(TypesMadeByDeclarations(), {}))
         QORObjectMetaType::Forget(type.View());
 }
+QOR_AT_LOAD(QORTyxCallOnSessionDestruction(ForgetTypesMadeByDeclarations, TYX_CALL_EACH_TIME | TYX_CALL_AFTER));
 
 void MakeLateType(const QORUnicodeString& type, const QORUnicodeString& parent)
 {
-    [[maybe_unused]] static const int registered =
-        QORTyxCallOnSessionDestruction(ForgetTypesMadeByDeclarations, TYX_CALL_EACH_TIME | TYX_CALL_AFTER);
     QORObject::DefType(type, parent);
     TypesMadeByDeclarations().push_back(type);
 }
