@@ -130,6 +130,33 @@ TEST_F(Session, ReleasesTheOlderHalfOfAThousandParkedDocumentsButNotTheCurrentOn
     EXPECT_EQ(ListDocuments()->Size(), 2);
 }
 
+TEST_F(Session, ReleasesTheOldestParkedDocumentsFirstFromOnePurgeToTheNext)
+{
+    std::vector<QORDocument*> removed;
+    const auto makeAndRemove = [&](int count) {
+        const std::size_t first = removed.size();
+        for (int i = 0; i < count; ++i)
+            removed.push_back(Make("gone" + std::to_string(first + i)));
+        for (std::size_t i = first; i < removed.size(); ++i)
+            removed[i]->remove();
+    };
+    const auto keptFrom = [&](std::size_t from, std::size_t oldest) {
+        for (std::size_t i = from; i < removed.size(); ++i) {
+            if (census.Has(removed[i]) != (i >= oldest))
+                return ::testing::AssertionFailure() << "removed document " << i;
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    makeAndRemove(1000);
+    Make("a");
+    EXPECT_TRUE(keptFrom(0, 500));
+
+    makeAndRemove(600);
+    Make("b");
+    EXPECT_TRUE(keptFrom(500, 1100));
+}
+
 TEST_F(Session, KeepsOneParkedDocumentInTheDevelopmentStage)
 {
     varnholt::SetDevelopmentStage(true);

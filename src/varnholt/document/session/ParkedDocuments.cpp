@@ -7,6 +7,7 @@
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,33 @@ constexpr Retention kProductionRetention{.threshold = 1000, .kept = 500};
 constexpr Retention kDevelopmentRetention{.threshold = 2, .kept = 1};
 constexpr Retention kNoRetention{.threshold = 0, .kept = 0};
 
-/// The oldest first.
-std::vector<QORDocument*>& Parked()
+/// The parked documents, the oldest first, in blocks of a fixed size that stay where they are. Removing documents
+/// frees many small blocks, which the allocator gathers at its next large request: a block here every so many
+/// removals has it gather them while they are still in the cache, where one array doubled now and then would have
+/// it gather those of thousands of removals at once, long after they went cold.
+class ParkedList {
+public:
+    void push_back(QORDocument* document)
+    {
+        if (m_count == m_blocks.size() * kBlock)
+            m_blocks.push_back(std::make_unique_for_overwrite<QORDocument*[]>(kBlock));
+        m_blocks[m_count / kBlock][m_count % kBlock] = document;
+        ++m_count;
+    }
+
+    QORDocument* operator[](std::size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+    std::size_t size() const { return m_count; }
+
+private:
+    static constexpr std::size_t kBlock = 128;
+
+    std::vector<std::unique_ptr<QORDocument*[]>> m_blocks;
+    std::size_t m_count = 0;
+};
+
+ParkedList& Parked()
 {
-    static auto* const parked = new std::vector<QORDocument*>;  // a session may be deleted while the process exits
+    static auto* const parked = new ParkedList;  // a session may be deleted while the process exits
     return *parked;
 }
 
@@ -73,7 +97,7 @@ void QORSessionPurgeRemovedDocuments(bool all)
         return;
 
     ListDocuments();  // drops the parked documents from the session's list while they can still be looked at
-    const std::vector<QORDocument*> candidates = std::exchange(Parked(), {});
+    const ParkedList candidates = std::exchange(Parked(), {});
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i + retention.kept < candidates.size() && candidates[i] != QORSession::GetCurrentDoc())
             QORSessionReleaseRemovedDocument(*candidates[i]);
