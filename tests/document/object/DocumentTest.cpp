@@ -110,6 +110,63 @@ TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
               (Lines{"before old.t", "after new.t", "before new.t", "after next.t", "before next.t", "after newer.t"}));
 }
 
+TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
+{
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool before) override { heard->push_back(std::to_string(number) + (before ? "<" : ">")); }
+        int number = 0;
+        Lines* heard = nullptr;
+    };
+    struct Case {
+        int listeners;
+        std::vector<int> leaving;  ///< by number, in this order
+        std::vector<int> comingBack;
+    };
+    const Case cases[] = {
+        {1, {}, {}},
+        {1, {0}, {0}},
+        {3, {1}, {1}},
+        {8, {0, 7}, {7}},
+        {9, {4, 0}, {0, 4}},  // one more than are searched in order
+        {20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}, {2, 0}},  // more than half leave: the empty places close
+        {40, {3, 5, 7}, {5}},
+    };
+    for (const Case& row : cases) {
+        Lines heard;
+        std::vector<Listener> listeners(static_cast<std::size_t>(row.listeners));
+        QORDocumentPrivateData* const data = Make("listened.T")->GetPrivateData();
+        std::vector<int> expected;
+        for (int number = 0; number < row.listeners; ++number) {
+            listeners[number].number = number;
+            listeners[number].heard = &heard;
+            data->SetListener(&listeners[number]);
+            expected.push_back(number);
+        }
+        for (const int number : row.leaving) {
+            data->RemoveListener(&listeners[number]);
+            std::erase(expected, number);
+        }
+        for (const int number : row.comingBack) {
+            data->SetListener(&listeners[number]);
+            expected.push_back(number);
+        }
+
+        data->GetDocument()->storageName("renamed.T");
+        Lines expectedHeard;
+        for (const char* side : {"<", ">"}) {
+            for (const int number : expected)
+                expectedHeard.push_back(std::to_string(number) + side);
+        }
+        EXPECT_EQ(heard, expectedHeard) << row.listeners << " listeners";
+        for (const int number : expected)
+            data->RemoveListener(&listeners[number]);
+        heard.clear();
+        data->GetDocument()->storageName("again.T");
+        EXPECT_EQ(heard, Lines{}) << row.listeners << " listeners";
+        data->GetDocument()->remove();
+    }
+}
+
 TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANewName)
 {
     QORDocument* document = Make("p.T");

@@ -1,6 +1,7 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 
 #include "varnholt/base/reporting/QORTyxDebugLink.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/files/QORFileDocEnv.h"
@@ -21,7 +22,11 @@
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
+#include <algorithm>
 #include <utility>
+
+VARNHOLT_DEFINE_POOLED(QORDocumentListeners);
+VARNHOLT_DEFINE_POOLED(QORDocumentPrivateData);
 
 QORDocumentPrivateData::QORDocumentPrivateData(QORDocument& document)
     : m_document(&document)
@@ -77,11 +82,58 @@ QORUnicodeString QORDocumentPrivateData::GetDocumentType() const
     return m_document->IsA();
 }
 
+bool QORDocumentListeners::Insert(QORDocEntityListener* listener)
+{
+    if (m_index) {
+        if (!m_index->try_emplace(listener, m_places.size()).second)
+            return false;
+    } else if (std::ranges::find(m_places, listener) != m_places.end()) {
+        return false;
+    }
+    m_places.push_back(listener);
+    if (!m_index && m_places.size() > kSearched) {
+        m_index = std::make_unique<std::unordered_map<QORDocEntityListener*, std::size_t>>();
+        for (std::size_t place = 0; place < m_places.size(); ++place)
+            m_index->emplace(m_places[place], place);
+    }
+    return true;
+}
+
+bool QORDocumentListeners::Remove(QORDocEntityListener* listener)
+{
+    if (!m_index) {
+        const auto found = std::ranges::find(m_places, listener);
+        if (found == m_places.end())
+            return false;
+        m_places.erase(found);
+        return true;
+    }
+    const auto found = m_index->find(listener);
+    if (found == m_index->end())
+        return false;
+    m_places[found->second] = EmptyPlace();
+    m_index->erase(found);
+    if (2 * Count() < m_places.size())
+        CloseEmptyPlaces();
+    return true;
+}
+
+void QORDocumentListeners::CloseEmptyPlaces()
+{
+    std::erase(m_places, EmptyPlace());
+    if (m_places.size() <= kSearched) {
+        m_index.reset();
+        return;
+    }
+    for (std::size_t place = 0; place < m_places.size(); ++place)
+        (*m_index)[m_places[place]] = place;
+}
+
 void QORDocumentPrivateData::SetListener(QORDocEntityListener* listener)
 {
     QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
     if (!m_listeners)
-        m_listeners = std::make_unique<QORQuvSet<QORDocEntityListener*>>();
+        m_listeners = std::make_unique<QORDocumentListeners>();
     const bool inserted = m_listeners->Insert(listener);
     QOR_ASSERT_TEXT(inserted, "!old");
 }
@@ -133,8 +185,7 @@ void QORDocumentPrivateData::NotifyListeners(bool before)
     if (!m_listeners)
         return;
     const QORListernerDispatcher dispatcher(before);
-    for (QORDocEntityListener* listener : *m_listeners)
-        dispatcher.Visit(listener);
+    m_listeners->VisitInOrder([&](QORDocEntityListener* listener) { dispatcher.Visit(listener); });
 }
 
 bool QORListernerDispatcher::Visit(QORDocEntityListener* listener) const

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/document/containers/QORIContainer.h"
 #include "varnholt/document/containers/QORIUndoTransaction.h"
 #include "varnholt/document/object/QORDocumentIdInterfaces.h"
 #include "varnholt/platform/collections/QORCommonLists.h"
-#include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/platform/system/QORTime.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QORDocumentProperty;
@@ -35,9 +36,48 @@ struct QORDocumentUndoLists {
     std::vector<QORIContainer_var> listedContainers;
 };
 
+/// The listeners of a document, in the order they came. A document has mostly one or two: they are searched in order
+/// and take no allocation each. A larger set is indexed, and a listener that leaves it leaves an empty place, until half
+/// of the places are empty.
+class QORDocumentListeners {
+    VARNHOLT_POOLED;
+
+public:
+    /// False, and nothing changed, for a listener that is in the set.
+    bool Insert(QORDocEntityListener* listener);
+    /// False for a listener that is not in the set.
+    bool Remove(QORDocEntityListener* listener);
+
+    /// In the order of insertion. The visit may not change the set.
+    template <class Visit>
+    void VisitInOrder(Visit visit) const
+    {
+        for (QORDocEntityListener* listener : m_places) {
+            if (listener != EmptyPlace())
+                visit(listener);
+        }
+    }
+
+private:
+    /// Up to this many listeners are searched in order.
+    static constexpr std::size_t kSearched = 8;
+
+    /// An address that no listener has, not even a null one.
+    static QORDocEntityListener* EmptyPlace() { return reinterpret_cast<QORDocEntityListener*>(std::uintptr_t{1}); }
+
+    std::size_t Count() const { return m_index ? m_index->size() : m_places.size(); }
+    void CloseEmptyPlaces();
+
+    std::vector<QORDocEntityListener*> m_places;  ///< EmptyPlace() where a listener left an indexed set.
+    /// The place of each listener, beyond kSearched.
+    std::unique_ptr<std::unordered_map<QORDocEntityListener*, std::size_t>> m_index;
+};
+
 /// All the state of one document, and the document as links see it. The two keep each other alive until the removal
 /// sequence parts them.
 class QORDocumentPrivateData : public QORDocumentIdInterfaces {
+    VARNHOLT_POOLED;
+
 public:
     enum class Flag : std::uint16_t {
         UpdateStampStorageActive = 1 << 0,
@@ -152,7 +192,7 @@ private:
     static QORDocument* s_documentToBeRemoved;
     static int s_documentsUnderRemove;
 
-    std::unique_ptr<QORQuvSet<QORDocEntityListener*>> m_listeners;  ///< Made with the first listener.
+    std::unique_ptr<QORDocumentListeners> m_listeners;  ///< Made with the first listener.
     std::optional<_SEQUENCE_octet> m_docIdSequence;
     QORUnicodeString m_identifierKey;
     QORUnicodeString m_identifier;
