@@ -1,7 +1,9 @@
 #include "support/SessionTest.h"
+#include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
 #include <string>
@@ -438,6 +440,43 @@ TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
         Feature& elsewhere = AddFeature(NewDocument(), "elsewhere");
         ASSERT_EQ(joint.SetLink("b", &elsewhere), S_OK);
         EXPECT_EQ(Follow(joint, "b"), &elsewhere);
+        RestartSession();
+    }
+}
+
+TEST_F(Features, OfARemovedDocumentThatACallerHoldsAreDeadAndUnlinkedHoweverDeepTheyLay)
+{
+    // Removing a document lets go of each feature once, with its links: those that a caller still holds are dead and
+    // link nowhere, whether they linked to themselves or to each other, and a long chain of features inside one
+    // another goes without a chain of releases.
+    for (const bool endSession : {false, true}) {
+        SCOPED_TRACE(endSession ? "the session ends" : "the document alone goes");
+        QORDocument& part = NewDocument();
+        Feature& body = AddFeature(part, "body");
+        Feature* deepest = &body;
+        for (int depth = 0; depth < 20'000; ++depth)
+            deepest = &AddFeature(part, "inner", depth, deepest);
+        Feature& hole = AddFeature(part, "hole");
+        ASSERT_EQ(body.SetLink("next", &hole), S_OK);
+        ASSERT_EQ(hole.SetLink("back", &body), S_OK);
+        ASSERT_EQ(hole.SetLink("self", &hole), S_OK);
+        ASSERT_EQ(deepest->SetLink("top", &body), S_OK);
+        const QORRef<Feature> heldHole(&hole), heldDeepest(deepest);
+
+        if (endSession) {
+            RestartSession();
+        } else {
+            ASSERT_EQ(QORDocumentServices::Remove(part), S_OK);
+            EXPECT_EQ(DocumentCount(), 0);
+        }
+        for (Feature* held : {heldHole.Get(), heldDeepest.Get()}) {
+            EXPECT_TRUE(held->IsNull());
+            for (const char* attribute : {"next", "back", "self", "top"})
+                EXPECT_EQ(held->GetLink(attribute), nullptr) << attribute;
+            QORBaseUnknown_var target;
+            EXPECT_EQ(held->FollowLink("top", target), HR_LINKSOLVE_InvalidLink);
+            EXPECT_EQ(target, nullptr);
+        }
         RestartSession();
     }
 }

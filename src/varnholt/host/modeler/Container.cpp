@@ -1,6 +1,7 @@
 #include "varnholt/host/modeler/Container.h"
 
 #include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORIAscendant.h"
 #include "varnholt/document/containers/QORICompoundContainer.h"
 #include "varnholt/document/containers/QORIContPersistStorage.h"
@@ -23,12 +24,16 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+VARNHOLT_DEFINE_POOLED(varnholt::host::Container);
+VARNHOLT_DEFINE_POOLED(varnholt::host::CompoundContainer);
+
 namespace varnholt::host {
 namespace {
 
 /// Links name a container by its uuid alone, and find it with the locator "ZYREX".
 class ContainerLinkable : public QORLinkableObjectAdapter {
     QOR_CLASS(ContainerLinkable, QORLinkableObjectAdapter);
+    VARNHOLT_POOLED;
 
 public:
     QORBaseUnknown_var GetNamingContext(const char*) override { return nullptr; }
@@ -43,6 +48,8 @@ public:
 private:
     Container& Self() const { return *QORSysDynamicCast<Container>(this); }
 };
+
+VARNHOLT_DEFINE_POOLED(ContainerLinkable);
 
 class ContainerProjectFlag : public QORIProjectFlag {
     QOR_CLASS(ContainerProjectFlag, QORIProjectFlag);
@@ -100,8 +107,15 @@ void Container::remove(int mode)
     const QORRef<Container> self = this;
     QORDocument* document = GetDocument();
 
-    for (const QORRef<Container>& child : std::vector(m_children))
-        child->remove(mode);
+    // Each child leaves m_children as it goes, so they are removed from a copy; most containers have one child at
+    // most, which is held without an allocation.
+    if (m_children.size() == 1) {
+        const QORRef<Container> only = m_children.front();
+        only->remove(mode);
+    } else {
+        for (const QORRef<Container>& child : std::vector(m_children))
+            child->remove(mode);
+    }
     QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutContainerRemoval(document, *this);
     OnRemove();
     // A document that goes takes all its symbolic links along, and the compound container has none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/document/containers/QORIContainer.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/platform/collections/QORUuid.h"
@@ -12,6 +13,7 @@ namespace varnholt::host {
 /// It answers QORIContainer, QORIUuid, QORIUserId, QORIAscendant and LifeCycleObject.
 class Container : public QORITyxPlug {
     QOR_CLASS(Container, QORITyxPlug);
+    VARNHOLT_POOLED;
 
 public:
     static constexpr const char* kRootType = "QOR_Model";
@@ -69,6 +71,7 @@ private:
 /// Holds and makes the applicative containers. It answers QORICompoundContainer and QORIFactoryOfContainers.
 class CompoundContainer : public Container {
     QOR_CLASS(CompoundContainer, Container);
+    VARNHOLT_POOLED;
 
 public:
     static constexpr const char* kType = "QORCompoundCont";

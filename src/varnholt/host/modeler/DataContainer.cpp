@@ -2,6 +2,7 @@
 
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
@@ -13,6 +14,8 @@
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
 
 #include <unordered_map>
+
+VARNHOLT_DEFINE_POOLED(varnholt::host::DataContainer);
 
 namespace varnholt::host {
 namespace {

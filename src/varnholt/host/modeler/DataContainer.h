@@ -21,6 +21,7 @@ class ExchangeMementoOf;
 /// data of its own by overriding Read and Write. After an open, its data stays in the file until it is first needed.
 class DataContainer : public Container {
     QOR_CLASS(DataContainer, Container);
+    VARNHOLT_POOLED;
 
 public:
     /// The late type from which those of all applicative containers derive.

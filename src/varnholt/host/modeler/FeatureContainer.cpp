@@ -1,6 +1,7 @@
 #include "varnholt/host/modeler/FeatureContainer.h"
 
 #include "varnholt/base/support/QORStreamDefinition.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORIObjectToContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/Identifiers.h"
@@ -20,6 +21,8 @@
 #include <ranges>
 #include <utility>
 
+VARNHOLT_DEFINE_POOLED(varnholt::host::FeatureContainer);
+
 namespace varnholt::host {
 namespace {
 
@@ -30,6 +33,7 @@ constexpr std::uint16_t kGenerationsVersion = 2;
 /// Finds the features right inside a container, or right inside a feature.
 class FeatureNamingContext : public QORINamingContextAdapter {
     QOR_CLASS(FeatureNamingContext, QORINamingContextAdapter);
+    VARNHOLT_POOLED;
 
 public:
     HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
@@ -48,6 +52,8 @@ public:
         return *object ? S_OK : HR_LINKSOLVE_ObjectDoesNotExist;
     }
 };
+
+VARNHOLT_DEFINE_POOLED(FeatureNamingContext);
 
 class FeatureIdentification : public QORILinkableObjectV2 {
     QOR_CLASS(FeatureIdentification, QORILinkableObjectV2);
@@ -249,11 +255,15 @@ QORITyxComponentObject* FeatureContainer::GetDocumentInComponent()
 
 void FeatureContainer::DropFeatures()
 {
-    m_features.VisitInNumberOrder([](Feature& feature) { feature.m_links.clear(); });
     m_byName.clear();
     m_lastJoined = nullptr;
-    // Newest first, so that no feature is the last to hold a long chain of parents.
-    m_features.ReleaseAll([](Feature& feature) { feature.m_alive = false; });
+    // One visit of each feature, which lets go of its links and then goes itself: a large container's features and
+    // links are then each touched once, while they are in the cache. Newest first, so that no feature is the last to
+    // hold a long chain of parents.
+    m_features.ReleaseAll([](Feature& feature) {
+        feature.m_links.clear();
+        feature.m_alive = false;
+    });
 }
 
 HRESULT FeatureContainer::Write(QORStreamDefinition& stream)

@@ -35,6 +35,7 @@ private:
 /// An applicative container of Features. It and they are naming contexts: a link name steps through them by number.
 class FeatureContainer : public DataContainer {
     QOR_CLASS(FeatureContainer, DataContainer);
+    VARNHOLT_POOLED;
 
 public:
     /// Its late type, and the user identifier unless another is chosen.

@@ -1,5 +1,7 @@
 // The host's document types: how a document gets its containers, and how it is written and read.
 
+#include "varnholt/base/support/Pooled.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORIPersistent.h"
@@ -123,6 +125,7 @@ HRESULT WriteDocument(QORDocument& document, const QORUnicodeString& path)
 
 class FeatureDocument : public QORBaseUnknown {
     QOR_CLASS(FeatureDocument, QORBaseUnknown);
+    VARNHOLT_POOLED;
 
 public:
     void Init(bool /*isNew*/)
@@ -155,6 +158,8 @@ private:
             session->SetDataTransferAborted(true);
     }
 };
+
+VARNHOLT_DEFINE_POOLED(FeatureDocument);
 
 }  // namespace
 
