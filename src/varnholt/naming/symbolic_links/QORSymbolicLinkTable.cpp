@@ -4,6 +4,7 @@
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/platform/errors/Log.h"
 
+#include <utility>
 #include <vector>
 
 /// One operation on the table. It is false when the operation may not run: only a lookup may start inside another
@@ -56,20 +57,33 @@ QORSymbolicLink* QORSymbolicLinkTable::LookUp(Lookup lookup)
 template <class Removal>
 HRESULT QORSymbolicLinkTable::TakeOut(Kind kind, QORLinkFunction function, Removal removal)
 {
-    std::vector<QORSymbolicLink*> taken;
+    // The list of the links taken out keeps its room from one removal to the next: a session that ends removes the
+    // links of each document in turn. A removal that a link function starts meanwhile makes a list of its own.
+    std::vector<QORSymbolicLink*> taken = std::exchange(m_spareTaken, {});
     if (const Transaction transaction(*this, kind); transaction) {
         removal([&](QORSymbolicLink& link) {
             m_byObject.Remove(link);
             taken.push_back(&link);
         });
     } else {
+        KeepRoom(std::move(taken));
         return E_FAIL;
     }
     for (QORSymbolicLink* link : taken) {
         if (function)
             function(link);
     }
+    KeepRoom(std::move(taken));
     return S_OK;
+}
+
+void QORSymbolicLinkTable::KeepRoom(std::vector<QORSymbolicLink*>&& taken)
+{
+    // The room of a removal of many links, as that of the whole table, goes back.
+    if (taken.capacity() > kSpareRoom || taken.capacity() <= m_spareTaken.capacity())
+        return;
+    taken.clear();
+    m_spareTaken = std::move(taken);
 }
 
 QORSymbolicLinkTable::~QORSymbolicLinkTable()

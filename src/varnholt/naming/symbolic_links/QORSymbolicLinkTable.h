@@ -4,6 +4,9 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLinkNameHashTable.h"
 
+#include <cstddef>
+#include <vector>
+
 /// The register of the symbolic links of a resolution space, by name and by pointed object. It owns one reference on
 /// each link, which the link function of a removal gives back once the table is ready for other calls again.
 ///
@@ -50,6 +53,7 @@ private:
     HRESULT File(QORSymbolicLink*& link);
     template <class Removal>
     HRESULT TakeOut(Kind kind, QORLinkFunction function, Removal removal);
+    void KeepRoom(std::vector<QORSymbolicLink*>&& taken);
     template <class Lookup>
     QORSymbolicLink* LookUp(Lookup lookup);
     static QORSymbolicLink* CheckSymbol(QORSymbolicLink* link);
@@ -59,4 +63,7 @@ private:
     QORSymbolicLinkNameHashTable m_byName;
     QORSymbolPHashTable m_byObject;
     Kind m_transaction = Kind::T_None;
+    /// Room for the links of the next removal; no more than that of a few documents' links is kept.
+    static constexpr std::size_t kSpareRoom = 256;
+    std::vector<QORSymbolicLink*> m_spareTaken;
 };
