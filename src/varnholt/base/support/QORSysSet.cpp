@@ -2,6 +2,8 @@
 
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/support/PointerIndex.h"
+#include "varnholt/base/support/Pooled.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/platform/errors/Assertions.h"
 
 #include <algorithm>
@@ -29,6 +31,8 @@ void VisitInPlace(const QORSysSetB& set, QORVisiter<Member>* visitor)
 
 /// Beyond kLargestList members, an index finds each member's position.
 struct QORSysSetB::Several {
+    VARNHOLT_POOLED;
+
     Several() = default;
     Several(const Several&) = delete;
     Several& operator=(const Several&) = delete;
@@ -102,6 +106,8 @@ struct QORSysSetB::Several {
     varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), MemberAt> index{
         MemberAt{&members}};
 };
+
+VARNHOLT_DEFINE_POOLED(QORSysSetB::Several);
 
 QORSysSetB::QORSysSetB() = default;
 

@@ -3,6 +3,7 @@
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/files/QORTyxPrivateDocPathServices.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+
+VARNHOLT_DEFINE_POOLED(QORDocumentEntity);
 
 using enum QORLinkCountKind;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/document/object/QORDocumentIdInterfaces.h"
 #include "varnholt/naming/link_table/QORLinkCounter.h"
@@ -17,6 +18,8 @@ class QORSymbolicLink;
 /// sums the counts of the symbols that point into the document, keeps the link table's pointed documents in step with
 /// them, and tells its listeners when the document's identifier changes.
 class QORDocumentEntity : public QORLinkCounter, public QORDocEntityListener {
+    VARNHOLT_POOLED;
+
 public:
     /// What the pointed document's type says of it. Unloadable and unchecked documents are never loaded.
     enum class TypeKind : std::int8_t {
