@@ -58,7 +58,8 @@ ParkedList& Parked()
 
 void QORSessionReleaseRemovedDocument(QORDocument& document)
 {
-    const std::string name = document.storageName();
+    // Only the warning below needs the name, which must be read while the document lives.
+    const std::string name = QORDevelopmentStage() ? document.storageName() : std::string();
     if (QORDocumentPrivateData* data = document.GetPrivateData(); data && document.IsNull())
         data->Abandon();
 

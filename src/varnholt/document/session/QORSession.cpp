@@ -154,7 +154,8 @@ void QORSession::Delete_DocumentFromSession(QORDocument* document)
         m_privateData->RemoveDocOfType(*document);
         varnholt::ParkDocument(*document);
     }
-    QORTyxNameFolder::Purge(false);
+    if (!m_removingAll)
+        QORTyxNameFolder::Purge(false);
 }
 
 const QORListPtrQORDocument* QORSession::SessionToDocuments()

@@ -108,6 +108,8 @@ private:
 
     std::string m_name;
     unsigned char m_dataTransferAborted = 0;
+    /// Set when the session starts removing all its documents; the name folder is emptied after, and need not trim.
+    bool m_removingAll = false;
     QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
     QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments
     QORDocumentsInSession m_documentsInSession;

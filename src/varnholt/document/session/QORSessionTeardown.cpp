@@ -97,6 +97,7 @@ void QORSession::Close(bool quick)
 
 void QORSession::RemoveAllDocuments()
 {
+    m_removingAll = true;
     m_privateData->GetSessionUndo().ClearRegistrations();
     m_privateData->GetAttachedDocuments().RemoveAll();
     QORIxoBag::FinalRemoveAll();
