@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <vector>
 
 namespace varnholt::test {
 namespace {
@@ -364,6 +365,60 @@ TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
         QORLifeCycleEntityList sorted;
         SortCatalogs(farthestFirst, sorted);
         EXPECT_TRUE(sorted == chain.Entities());
+    }
+}
+
+/// An entity that stands for whatever object it is given, so that two of them over one object are equal.
+class Stand : public QORLifeCycleEntity {
+public:
+    Stand(QORLifeCycleGraph& graph, const void* object)
+        : QORLifeCycleEntity(graph)
+        , m_object(object)
+    {
+    }
+
+    Type GetType() const override { return Type::Catalog; }
+    bool IsNull() const override { return false; }
+    RequestStatus GetLocalStatus() override { return Authorized; }
+    HRESULT PrepareRequest() override { return S_OK; }
+
+private:
+    const void* GetObjectPtr() const override { return m_object; }
+    QORLifeCycleEntityList ListPrerequisites(Request) override { return {}; }
+    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    HRESULT DoRemove() override { return S_OK; }
+    HRESULT DoUnload() override { return S_OK; }
+
+    const void* m_object;
+};
+
+TEST(LifeCycleEntityTable, KeepsTheFirstOfEqualEntitiesInInsertionOrderAsItGrowsAndAfterAPurge)
+{
+    QORLifeCycleGraph graph(REMOVE);
+    QORLifeCycleEntityHT table;
+    std::vector<int> objects(5000);  // neighbouring addresses, whose hashes differ in their low bits alone
+    std::vector<QORRef<QORLifeCycleEntity>> firsts;
+    for (int round = 0; round < 2; ++round) {
+        firsts.clear();
+        for (int& object : objects) {
+            firsts.push_back(QORMakeRef<Stand>(graph, &object));
+            ASSERT_TRUE(table.InsertEntity(firsts.back().Get()));
+        }
+        for (std::size_t i = 0; i < objects.size(); i += 7) {
+            const QORRef<QORLifeCycleEntity> twin = QORMakeRef<Stand>(graph, &objects[i]);
+            EXPECT_FALSE(table.InsertEntity(twin.Get()));
+            EXPECT_FALSE(table.InsertEntity(firsts[i].Get()));
+            EXPECT_EQ(table.SearchEntity(*twin), firsts[i].Get());
+        }
+        ASSERT_EQ(table.Size(), static_cast<int>(objects.size()));
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(&table[static_cast<int>(i) + 1], firsts[i].Get());
+
+        int stranger = 0;
+        EXPECT_EQ(table.SearchEntity(*QORMakeRef<Stand>(graph, &stranger)), nullptr);
+        table.Purge();
+        EXPECT_EQ(table.Size(), 0);
+        EXPECT_EQ(table.SearchEntity(*firsts.front()), nullptr);
     }
 }
 

@@ -3,19 +3,58 @@
 #include "varnholt/lifecycle/graph/QORLifeCycleTraceManager.h"
 #include "varnholt/platform/errors/Assertions.h"
 
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kFirstSlots = 16;
+
+/// Spreads the hash, which for most entities is an address, over the high bits that pick the slot.
+std::size_t Home(std::size_t hash, std::size_t slots)
+{
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(slots)));
+}
+
+}  // namespace
+
+QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::size_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t position = Home(hash, m_slots.size());; position = (position + 1) & mask) {
+        Slot& slot = m_slots[position];
+        if (!slot.entity || (slot.hash == hash && (slot.entity == &entity || slot.entity->Cmp(entity) == 0)))
+            return slot;
+    }
+}
+
+void QORLifeCycleEntityHT::Grow()
+{
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max(kFirstSlots, 2 * m_slots.size())));
+    for (const Slot& slot : old) {
+        if (slot.entity)
+            Find(*slot.entity, slot.hash) = slot;
+    }
+}
+
 bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)
 {
     QOR_ASSERT_TEXT(entity, "iEntity");
-    if (!m_index.insert(entity).second)
+    if (2 * (static_cast<std::size_t>(m_entities.Size()) + 1) > m_slots.size())
+        Grow();
+    const std::size_t hash = entity->Hash();
+    Slot& slot = Find(*entity, hash);
+    if (slot.entity)
         return false;
+    slot = {hash, entity};
     m_entities.Append(entity);
     return true;
 }
 
 QORLifeCycleEntity* QORLifeCycleEntityHT::SearchEntity(QORLifeCycleEntity& entity) const
 {
-    const auto found = m_index.find(&entity);
-    return found == m_index.end() ? nullptr : *found;
+    return m_slots.empty() ? nullptr : Find(entity, entity.Hash()).entity;
 }
 
 QORLifeCycleEntity& QORLifeCycleEntityHT::operator[](int position) const
@@ -31,7 +70,7 @@ void QORLifeCycleEntityHT::Purge()
         for (const auto& entity : m_entities)
             entity->Purge();
     }
-    m_index.clear();
+    m_slots = {};
     m_entities.RemoveAll();
 }
 

@@ -3,7 +3,7 @@
 #include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
 
 #include <cstddef>
-#include <unordered_set>
+#include <vector>
 
 /// Entities by identity and in insertion order, with a reference on each.
 class QORLifeCycleEntityHT {
@@ -34,14 +34,20 @@ public:
     void Dump(const char* prefix, const char* comments) const;
 
 private:
-    struct Identity {
-        std::size_t operator()(const QORLifeCycleEntity* entity) const { return entity->Hash(); }
-        bool operator()(const QORLifeCycleEntity* a, const QORLifeCycleEntity* b) const { return a->Cmp(*b) == 0; }
+    struct Slot {
+        std::size_t hash = 0;
+        QORLifeCycleEntity* entity = nullptr;
     };
+
+    /// The slot of an equal entity, or else the empty one where this one would go.
+    Slot& Find(const QORLifeCycleEntity& entity, std::size_t hash) const;
+    void Grow();
 
     LifeMngt m_management;
     QORLifeCycleEntityList m_entities;
-    std::unordered_set<QORLifeCycleEntity*, Identity, Identity> m_index;
+    /// The index of m_entities: open addressing in one block, a power of two long and at most half full, so that a
+    /// large graph finds its entities without a node apiece to make, visit and free.
+    mutable std::vector<Slot> m_slots;
 };
 
 using QORLifeCycleEntityIdxHT = QORLifeCycleEntityHT;
