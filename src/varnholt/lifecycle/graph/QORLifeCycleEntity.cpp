@@ -46,9 +46,14 @@ int QORLifeCycleEntity::Cmp(const QORQuvSharable& other) const
     return IsEqual(entity) ? 0 : QORQuvSharable::Cmp(other);
 }
 
+unsigned QORLifeCycleEntity::HashOfObject(const void* object)
+{
+    return LowBits(object) >> 2;
+}
+
 unsigned QORLifeCycleEntity::GetHashKey() const
 {
-    return LowBits(GetObjectPtr()) >> 2;
+    return HashOfObject(GetObjectPtr());
 }
 
 bool QORLifeCycleEntity::IsEqual(const QORLifeCycleEntity& other) const

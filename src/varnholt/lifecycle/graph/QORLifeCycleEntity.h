@@ -46,6 +46,10 @@ public:
     /// Entities are equal when they are of one type and stand for the same object.
     unsigned Hash() const override { return GetHashKey(); }
     int Cmp(const QORQuvSharable& other) const override;
+    /// The hash of an entity that goes by the object it stands for, as `GetHashKey` gives it unless overridden.
+    static unsigned HashOfObject(const void* object);
+    /// Whether it is of this type and stands for this object, for the types that `GetObjectPtr` alone compares.
+    bool StandsFor(Type type, const void* object) const { return GetType() == type && GetObjectPtr() == object; }
 
     /// One line for the trace.
     virtual QORUnicodeString ToUnicodeString() const;

@@ -19,22 +19,29 @@ std::size_t Home(std::size_t hash, std::size_t slots)
 
 }  // namespace
 
-QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::size_t hash) const
+template <class Same>
+QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Probe(std::size_t hash, Same same) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t position = Home(hash, m_slots.size());; position = (position + 1) & mask) {
         Slot& slot = m_slots[position];
-        if (!slot.entity || (slot.hash == hash && (slot.entity == &entity || slot.entity->Cmp(entity) == 0)))
+        if (!slot.entity || (slot.hash == hash && same(*slot.entity)))
             return slot;
     }
+}
+
+QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::size_t hash) const
+{
+    return Probe(hash, [&](const QORLifeCycleEntity& stored) { return &stored == &entity || stored.Cmp(entity) == 0; });
 }
 
 void QORLifeCycleEntityHT::Grow()
 {
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max(kFirstSlots, 2 * m_slots.size())));
+    // The entities are distinct: each goes to the first free slot, without a look at the others.
     for (const Slot& slot : old) {
         if (slot.entity)
-            Find(*slot.entity, slot.hash) = slot;
+            Probe(slot.hash, [](const QORLifeCycleEntity&) { return false; }) = slot;
     }
 }
 
@@ -55,6 +62,14 @@ bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)
 QORLifeCycleEntity* QORLifeCycleEntityHT::SearchEntity(QORLifeCycleEntity& entity) const
 {
     return m_slots.empty() ? nullptr : Find(entity, entity.Hash()).entity;
+}
+
+QORLifeCycleEntity* QORLifeCycleEntityHT::SearchObject(QORLifeCycleEntity::Type type, const void* object) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const auto same = [&](const QORLifeCycleEntity& stored) { return stored.StandsFor(type, object); };
+    return Probe(QORLifeCycleEntity::HashOfObject(object), same).entity;
 }
 
 QORLifeCycleEntity& QORLifeCycleEntityHT::operator[](int position) const

@@ -23,6 +23,8 @@ public:
     bool InsertEntity(QORLifeCycleEntity* entity);
     /// The table's entity that is equal to this one, or null.
     QORLifeCycleEntity* SearchEntity(QORLifeCycleEntity& entity) const;
+    /// The same for an entity of a type that goes by the object alone, without making one to compare.
+    QORLifeCycleEntity* SearchObject(QORLifeCycleEntity::Type type, const void* object) const;
 
     int Size() const { return m_entities.Size(); }
     /// Counted from 1.
@@ -39,6 +41,9 @@ private:
         QORLifeCycleEntity* entity = nullptr;
     };
 
+    /// The slot of an entity of that hash that `same` accepts, or else the empty one where it would go.
+    template <class Same>
+    Slot& Probe(std::size_t hash, Same same) const;
     /// The slot of an equal entity, or else the empty one where this one would go.
     Slot& Find(const QORLifeCycleEntity& entity, std::size_t hash) const;
     void Grow();

@@ -17,6 +17,16 @@ namespace {
 
 bool g_deletingUndoTransactions = false;
 
+/// The kind of entity that stands for a document.
+QORLifeCycleEntity::Type DocumentEntityType(const QORDocumentPrivateData& data)
+{
+    if (data.Has(QORDocumentPrivateData::Flag::Catalog))
+        return QORLifeCycleEntity::Type::Catalog;
+    if (data.Has(QORDocumentPrivateData::Flag::ClipboardDocument))
+        return QORLifeCycleEntity::Type::ClipFormat;
+    return QORLifeCycleEntity::Type::Document;
+}
+
 bool IsVirtualObject(QORBaseUnknown& object)
 {
     const QORHandle<LifeCycleObject> lifeCycle(&object);
@@ -113,7 +123,16 @@ QORLifeCycleEntity* QORLifeCycleGraph::GetEntity(const QORComponentId& component
 QORLifeCycleEntity* QORLifeCycleGraph::GetEntity(QORBaseUnknown* object, bool create)
 {
     QOR_ASSERT_TEXT(object, "iObject");
-    const QORRef<Entity> entity = CreateEntity(*object->GetImpl());
+    QORBaseUnknown& implementation = *object->GetImpl();
+    // A document's entity is found by the document, without making one only to compare it.
+    if (auto* const document = dynamic_cast<QORDocument*>(&implementation)) {
+        if (const QORDocumentPrivateData* const data = document->GetPrivateData()) {
+            if (Entity* const known = m_entities.SearchObject(DocumentEntityType(*data), document); known || !create)
+                return known;
+        }
+    }
+
+    const QORRef<Entity> entity = CreateEntity(implementation);
     if (!entity)
         return nullptr;
     if (Entity* const known = m_entities.SearchEntity(*entity); known || !create)
@@ -140,11 +159,14 @@ QORRef<QORLifeCycleEntity> QORLifeCycleGraph::CreateEntity(QORBaseUnknown& objec
         QORSysLogAbend("ERROR: QORLifeCycleGraph - PrivateData is null.");
         return nullptr;
     }
-    if (data->Has(QORDocumentPrivateData::Flag::Catalog))
+    switch (DocumentEntityType(*data)) {
+    case Entity::Type::Catalog:
         return QORMakeRef<QORLifeCycleNode_Catalog>(*this, *document);
-    if (data->Has(QORDocumentPrivateData::Flag::ClipboardDocument))
+    case Entity::Type::ClipFormat:
         return QORMakeRef<QORLifeCycleNode_ClipFormat>(*this, *document);
-    return QORMakeRef<QORLifeCycleNode_Document>(*this, *document);
+    default:
+        return QORMakeRef<QORLifeCycleNode_Document>(*this, *document);
+    }
 }
 
 QORLifeCycleEntity* QORLifeCycleGraph::GetClipboardEntity(QORLifeCycleEntity::Type type, QORDocument*)
