@@ -34,10 +34,38 @@
 #include "varnholt/undo/manager/UndoRedoTypes.h"
 
 #include <cstdlib>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace {
+
+/// How many plain allocations of the thread are still to succeed before one fails; none fails while it is 0.
+thread_local int allocationsBeforeFailure = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -163,6 +191,63 @@ TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
         heard.clear();
         data->GetDocument()->storageName("again.T");
         EXPECT_EQ(heard, Lines{}) << row.listeners << " listeners";
+        data->GetDocument()->remove();
+    }
+}
+
+TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
+{
+    // Whichever allocation fails, the listener that came is not in the set, and those that were are told in their
+    // order: as the first one comes, as the set grows past those searched in order, and as an indexed set grows.
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool before) override
+        {
+            if (before)
+                heard->push_back(std::to_string(number));
+        }
+        int number = 0;
+        Lines* heard = nullptr;
+    };
+    for (const int present : {0, 8, 16}) {
+        SCOPED_TRACE(std::to_string(present) + " listeners");
+        Lines heard;
+        std::vector<Listener> listeners(static_cast<std::size_t>(present) + 1);
+        Lines expected;
+        QORDocumentPrivateData* const data = Make("listened.T")->GetPrivateData();
+        for (int number = 0; number <= present; ++number) {
+            listeners[number].number = number;
+            listeners[number].heard = &heard;
+            if (number < present) {
+                data->SetListener(&listeners[number]);
+                expected.push_back(std::to_string(number));
+            }
+        }
+        Listener& coming = listeners.back();
+        int names = 0;
+        const auto rename = [&] {
+            heard.clear();
+            data->GetDocument()->storageName(("renamed" + std::to_string(++names) + ".T").c_str());
+            return heard;
+        };
+        bool inserted = false;
+        for (int failing = 1; !inserted && failing < 20; ++failing) {
+            allocationsBeforeFailure = failing;
+            try {
+                data->SetListener(&coming);
+                inserted = true;
+            } catch (const std::bad_alloc&) {
+            }
+            allocationsBeforeFailure = 0;
+            if (!inserted) {
+                EXPECT_EQ(rename(), expected) << "allocation " << failing << " failed";
+            }
+        }
+        ASSERT_TRUE(inserted);
+        expected.push_back(std::to_string(present));
+        EXPECT_EQ(rename(), expected);
+        for (Listener& listener : listeners)
+            data->RemoveListener(&listener);
+        EXPECT_EQ(rename(), Lines{});
         data->GetDocument()->remove();
     }
 }

@@ -84,17 +84,32 @@ QORUnicodeString QORDocumentPrivateData::GetDocumentType() const
 
 bool QORDocumentListeners::Insert(QORDocEntityListener* listener)
 {
+    // A failed allocation leaves the set as it was: a listener whose insertion threw is not told.
     if (m_index) {
-        if (!m_index->try_emplace(listener, m_places.size()).second)
+        const auto [entry, inserted] = m_index->try_emplace(listener, m_places.size());
+        if (!inserted)
             return false;
-    } else if (std::ranges::find(m_places, listener) != m_places.end()) {
-        return false;
+        try {
+            m_places.push_back(listener);
+        } catch (...) {
+            m_index->erase(entry);
+            throw;
+        }
+        return true;
     }
+    if (std::ranges::find(m_places, listener) != m_places.end())
+        return false;
     m_places.push_back(listener);
-    if (!m_index && m_places.size() > kSearched) {
-        m_index = std::make_unique<std::unordered_map<QORDocEntityListener*, std::size_t>>();
-        for (std::size_t place = 0; place < m_places.size(); ++place)
-            m_index->emplace(m_places[place], place);
+    if (m_places.size() > kSearched) {
+        try {
+            auto index = std::make_unique<std::unordered_map<QORDocEntityListener*, std::size_t>>();
+            for (std::size_t place = 0; place < m_places.size(); ++place)
+                index->emplace(m_places[place], place);
+            m_index = std::move(index);
+        } catch (...) {
+            m_places.pop_back();
+            throw;
+        }
     }
     return true;
 }
