@@ -34,6 +34,7 @@
 #include "varnholt/undo/manager/UndoRedoTypes.h"
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -191,6 +192,45 @@ TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
         heard.clear();
         data->GetDocument()->storageName("again.T");
         EXPECT_EQ(heard, Lines{}) << row.listeners << " listeners";
+        data->GetDocument()->remove();
+    }
+}
+
+TEST_F(Document, StopsAListenerThatLeavesOrBringsAnotherWhileItIsTold)
+{
+    // The set is walked in place while it is told, so no listener may leave or come until the walk ends: neither in a
+    // set searched in order nor in an indexed one, nor one that would take the set across the bound between the two.
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool before) override
+        {
+            if (before && act)
+                act();
+        }
+        std::function<void()> act;
+    };
+    struct Case {
+        int listeners;
+        const char* act;
+    };
+    for (const Case row : {Case{1, "leaves"}, Case{8, "brings"}, Case{9, "leaves"}, Case{9, "drops"}}) {
+        SCOPED_TRACE(std::to_string(row.listeners) + " listeners, the first " + row.act);
+        std::vector<Listener> listeners(static_cast<std::size_t>(row.listeners) + 1);
+        QORDocumentPrivateData* const data = Make("listened.T")->GetPrivateData();
+        for (int number = 0; number < row.listeners; ++number)
+            data->SetListener(&listeners[number]);
+        const std::string act = row.act;
+        listeners.front().act = [&] {
+            if (act == "leaves")
+                data->RemoveListener(&listeners.front());
+            else if (act == "drops")
+                data->RemoveListener(&listeners[1]);
+            else
+                data->SetListener(&listeners.back());
+        };
+        EXPECT_DEATH(data->GetDocument()->storageName("renamed.T"), "AssertionFailed:!_ListenerLock");
+        listeners.front().act = nullptr;
+        for (int number = 0; number < row.listeners; ++number)
+            data->RemoveListener(&listeners[number]);
         data->GetDocument()->remove();
     }
 }
