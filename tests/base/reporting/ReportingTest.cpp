@@ -1,5 +1,6 @@
 #include "support/SessionTest.h"
 #include "support/StreamsTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
@@ -17,48 +18,6 @@
 
 using namespace varnholt::test;
 using testing::HasSubstr;
-
-namespace {
-
-thread_local bool allocationsFail = false;
-
-// While one lives, every plain allocation of the thread fails as it would when memory runs out.
-struct FailingAllocations {
-    FailingAllocations() { allocationsFail = true; }
-    ~FailingAllocations() { allocationsFail = false; }
-    FailingAllocations(const FailingAllocations&) = delete;
-    FailingAllocations& operator=(const FailingAllocations&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    void* memory = allocationsFail ? nullptr : std::malloc(size ? size : 1);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocationsFail ? nullptr : std::malloc(size ? size : 1);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 

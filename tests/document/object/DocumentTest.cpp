@@ -2,6 +2,7 @@
 #include "support/LifeEventLog.h"
 #include "support/PlainSessionTest.h"
 #include "support/SessionTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
@@ -41,32 +42,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-namespace {
-
-/// How many plain allocations of the thread are still to succeed before one fails; none fails while it is 0.
-thread_local int allocationsBeforeFailure = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0)
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 using namespace varnholt::test;
 using Lines = LifeEventLog::Lines;
@@ -156,7 +131,7 @@ TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
         {1, {0}, {0}},
         {3, {1}, {1}},
         {8, {0, 7}, {7}},
-        {9, {4, 0}, {0, 4}},  // one more than are searched in order
+        {9, {4, 0}, {0, 4}},                                    // one more than are searched in order
         {20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}, {2, 0}},  // more than half leave: the empty places close
         {40, {3, 5, 7}, {5}},
     };
@@ -271,13 +246,12 @@ TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
         };
         bool inserted = false;
         for (int failing = 1; !inserted && failing < 20; ++failing) {
-            allocationsBeforeFailure = failing;
             try {
+                const FailingAllocations noMemory(failing);
                 data->SetListener(&coming);
                 inserted = true;
             } catch (const std::bad_alloc&) {
             }
-            allocationsBeforeFailure = 0;
             if (!inserted) {
                 EXPECT_EQ(rename(), expected) << "allocation " << failing << " failed";
             }

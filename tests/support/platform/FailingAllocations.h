@@ -1,0 +1,63 @@
+#pragma once
+
+// Replaces the plain allocation functions of the test program, so that a test can make them fail as they would when
+// memory runs out. Include it in one source of the program only.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace varnholt::test {
+namespace allocations {
+
+/// How many plain allocations of the thread are still to succeed before one fails: none fails while it is 0, all do
+/// while it is negative.
+inline thread_local int g_beforeFailure = 0;
+
+inline bool NextFails()
+{
+    return g_beforeFailure < 0 || (g_beforeFailure > 0 && --g_beforeFailure == 0);
+}
+
+}  // namespace allocations
+
+/// While one lives, the plain allocations of the thread fail: every one, or only the given one from now on.
+class FailingAllocations {
+public:
+    FailingAllocations() { allocations::g_beforeFailure = -1; }
+    /// The first is 1.
+    explicit FailingAllocations(int failing) { allocations::g_beforeFailure = failing; }
+    ~FailingAllocations() { allocations::g_beforeFailure = 0; }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
+
+}  // namespace varnholt::test
+
+void* operator new(std::size_t size)
+{
+    void* memory = varnholt::test::allocations::NextFails() ? nullptr : std::malloc(size ? size : 1);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return varnholt::test::allocations::NextFails() ? nullptr : std::malloc(size ? size : 1);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
