@@ -9,10 +9,49 @@
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <new>
 #include <random>
+#include <utility>
 #include <vector>
+
+namespace {
+
+/// When set, the next allocation of a single object fails, as it would when memory runs out.
+bool g_failNextAllocation = false;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (std::exchange(g_failNextAllocation, false))
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
 
 namespace varnholt::test {
 namespace {
@@ -419,6 +458,37 @@ TEST(LifeCycleEntityTable, KeepsTheFirstOfEqualEntitiesInInsertionOrderAsItGrows
         table.Purge();
         EXPECT_EQ(table.Size(), 0);
         EXPECT_EQ(table.SearchEntity(*firsts.front()), nullptr);
+    }
+}
+
+TEST(LifeCycleEntityTable, AnInsertionThatRunsOutOfMemoryLeavesTheTableAsItWas)
+{
+    QORLifeCycleGraph graph(REMOVE);
+    QORLifeCycleEntityHT table;
+    std::vector<int> objects(100);
+    std::vector<QORRef<QORLifeCycleEntity>> inserted;
+    int failures = 0;
+    for (int& object : objects) {
+        QORRef<QORLifeCycleEntity> entity = QORMakeRef<Stand>(graph, &object);
+        g_failNextAllocation = true;  // the index or the list may need more room for this one
+        try {
+            ASSERT_TRUE(table.InsertEntity(entity.Get()));
+            g_failNextAllocation = false;
+        } catch (const std::bad_alloc&) {
+            ++failures;
+            ASSERT_EQ(table.Size(), static_cast<int>(inserted.size()));
+            // The entity goes, as its maker lets go of it; nothing of the table may still know it.
+            entity = QORMakeRef<Stand>(graph, &object);
+            ASSERT_EQ(table.SearchEntity(*entity), nullptr);
+            ASSERT_TRUE(table.InsertEntity(entity.Get()));
+        }
+        inserted.push_back(entity);
+    }
+    EXPECT_GT(failures, 0);
+    ASSERT_EQ(table.Size(), static_cast<int>(objects.size()));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(&table[static_cast<int>(i) + 1], inserted[i].Get());
+        EXPECT_EQ(table.SearchEntity(*QORMakeRef<Stand>(graph, &objects[i])), inserted[i].Get());
     }
 }
 

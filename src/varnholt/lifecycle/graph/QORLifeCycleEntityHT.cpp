@@ -54,8 +54,9 @@ bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)
     Slot& slot = Find(*entity, hash);
     if (slot.entity)
         return false;
-    slot = {hash, entity};
+    // The list first: should it fail to grow, the index must not keep an entity that the table holds no reference on.
     m_entities.Append(entity);
+    slot = {hash, entity};
     return true;
 }
 
