@@ -20,17 +20,17 @@ std::size_t Home(std::size_t hash, std::size_t slots)
 }  // namespace
 
 template <class Same>
-QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Probe(std::size_t hash, Same same) const
+std::size_t QORLifeCycleEntityHT::Probe(std::size_t hash, Same same) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t position = Home(hash, m_slots.size());; position = (position + 1) & mask) {
-        Slot& slot = m_slots[position];
+        const Slot& slot = m_slots[position];
         if (!slot.entity || (slot.hash == hash && same(*slot.entity)))
-            return slot;
+            return position;
     }
 }
 
-QORLifeCycleEntityHT::Slot& QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::size_t hash) const
+std::size_t QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::size_t hash) const
 {
     return Probe(hash, [&](const QORLifeCycleEntity& stored) { return &stored == &entity || stored.Cmp(entity) == 0; });
 }
@@ -41,7 +41,7 @@ void QORLifeCycleEntityHT::Grow()
     // The entities are distinct: each goes to the first free slot, without a look at the others.
     for (const Slot& slot : old) {
         if (slot.entity)
-            Probe(slot.hash, [](const QORLifeCycleEntity&) { return false; }) = slot;
+            m_slots[Probe(slot.hash, [](const QORLifeCycleEntity&) { return false; })] = slot;
     }
 }
 
@@ -51,7 +51,7 @@ bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)
     if (2 * (static_cast<std::size_t>(m_entities.Size()) + 1) > m_slots.size())
         Grow();
     const std::size_t hash = entity->Hash();
-    Slot& slot = Find(*entity, hash);
+    Slot& slot = m_slots[Find(*entity, hash)];
     if (slot.entity)
         return false;
     // The list first: should it fail to grow, the index must not keep an entity that the table holds no reference on.
@@ -62,7 +62,7 @@ bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)
 
 QORLifeCycleEntity* QORLifeCycleEntityHT::SearchEntity(QORLifeCycleEntity& entity) const
 {
-    return m_slots.empty() ? nullptr : Find(entity, entity.Hash()).entity;
+    return m_slots.empty() ? nullptr : m_slots[Find(entity, entity.Hash())].entity;
 }
 
 QORLifeCycleEntity* QORLifeCycleEntityHT::SearchObject(QORLifeCycleEntity::Type type, const void* object) const
@@ -70,7 +70,7 @@ QORLifeCycleEntity* QORLifeCycleEntityHT::SearchObject(QORLifeCycleEntity::Type 
     if (m_slots.empty())
         return nullptr;
     const auto same = [&](const QORLifeCycleEntity& stored) { return stored.StandsFor(type, object); };
-    return Probe(QORLifeCycleEntity::HashOfObject(object), same).entity;
+    return m_slots[Probe(QORLifeCycleEntity::HashOfObject(object), same)].entity;
 }
 
 QORLifeCycleEntity& QORLifeCycleEntityHT::operator[](int position) const

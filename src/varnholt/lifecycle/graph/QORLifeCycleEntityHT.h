@@ -41,18 +41,19 @@ private:
         QORLifeCycleEntity* entity = nullptr;
     };
 
-    /// The slot of an entity of that hash that `same` accepts, or else the empty one where it would go.
+    /// The position of the slot of an entity of that hash that `same` accepts, or else of the empty one where it would
+    /// go. Valid until the index grows.
     template <class Same>
-    Slot& Probe(std::size_t hash, Same same) const;
-    /// The slot of an equal entity, or else the empty one where this one would go.
-    Slot& Find(const QORLifeCycleEntity& entity, std::size_t hash) const;
+    std::size_t Probe(std::size_t hash, Same same) const;
+    /// The position of the slot of an equal entity, or else of the empty one where this one would go.
+    std::size_t Find(const QORLifeCycleEntity& entity, std::size_t hash) const;
     void Grow();
 
     LifeMngt m_management;
     QORLifeCycleEntityList m_entities;
     /// The index of m_entities: open addressing in one block, a power of two long and at most half full, so that a
     /// large graph finds its entities without a node apiece to make, visit and free.
-    mutable std::vector<Slot> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 using QORLifeCycleEntityIdxHT = QORLifeCycleEntityHT;
