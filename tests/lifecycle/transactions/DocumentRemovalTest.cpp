@@ -1,4 +1,5 @@
 #include "LifeCycleTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORIUnload.h"
@@ -9,49 +10,11 @@
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <new>
 #include <random>
-#include <utility>
 #include <vector>
-
-namespace {
-
-/// When set, the next allocation of a single object fails, as it would when memory runs out.
-bool g_failNextAllocation = false;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (std::exchange(g_failNextAllocation, false))
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 namespace varnholt::test {
 namespace {
@@ -470,10 +433,9 @@ TEST(LifeCycleEntityTable, AnInsertionThatRunsOutOfMemoryLeavesTheTableAsItWas)
     int failures = 0;
     for (int& object : objects) {
         QORRef<QORLifeCycleEntity> entity = QORMakeRef<Stand>(graph, &object);
-        g_failNextAllocation = true;  // the index or the list may need more room for this one
         try {
+            const FailingAllocations noMemory(1);  // the index or the list may need more room for this one
             ASSERT_TRUE(table.InsertEntity(entity.Get()));
-            g_failNextAllocation = false;
         } catch (const std::bad_alloc&) {
             ++failures;
             ASSERT_EQ(table.Size(), static_cast<int>(inserted.size()));
