@@ -37,8 +37,8 @@ struct QORDocumentUndoLists {
 };
 
 /// The listeners of a document, in the order they came. A document has mostly one or two: they are searched in order
-/// and take no allocation each. A larger set is indexed, and a listener that leaves it leaves an empty place, until half
-/// of the places are empty.
+/// and take no allocation each. A larger set is indexed, and a listener that leaves it leaves an empty place, until
+/// half of the places are empty.
 class QORDocumentListeners {
     VARNHOLT_POOLED;
 
