@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -607,6 +608,68 @@ TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
             EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
             solver->RemoveListener(&hearing);
         }
+    }
+}
+
+// A binder that hears of a removal may remove other links meanwhile, those of another document or of a family there.
+// Each removal takes its own links out, every binder hears once, and the removals after them find the table whole.
+TEST_F(SymbolicLink, ARemovalStartedByABinderThatHearsOfOneTakesOutItsOwnLinks)
+{
+    struct Remover final : QORLinkSolverListener {
+        ListnerType GetListenerType() const override { return ListnerType::Other; }
+        void OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent& event) override
+        {
+            if (event.kind != QORLinkSolverEvent::Kind::Unload || event.when != QORLinkSolverEvent::When::After)
+                return;
+            ++unloads[&solver];
+            if (auto next = std::exchange(removal, nullptr))
+                next();
+        }
+
+        std::map<QORLinkSolver*, int> unloads;
+        std::function<void()> removal;
+    };
+
+    for (const bool byFamily : {false, true}) {
+        SCOPED_TRACE(byFamily);
+        QORDocument* other = &NewDocument();
+        Remover remover;
+        std::vector<Node*> nodes;
+        std::vector<QORLinkSolver_var> binders;
+        const auto family = [&](QORDocument* document, const std::string& name, int children) {
+            Node* root = AddIn(document, name);
+            for (int i = 0; i < children; ++i) {
+                nodes.push_back(AddIn(document, name + std::to_string(i), root));
+                binders.push_back(QORLinkSolver::CreateBinder(*QORSymbolicLink::create(nodes.back()), true, false));
+                binders.back()->AddListener(&remover);
+            }
+            return root;
+        };
+        family(m_document, "outer", 40);
+        Node* inner = family(other, "inner", 300);
+        remover.removal = [&] {
+            if (byFamily)
+                EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(inner), S_OK);
+            else
+                QORSymbolicLink::RemoveLinksOnDoc(other);
+        };
+
+        QORSymbolicLink::RemoveLinksOnDoc(m_document);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_EQ(QORSymbolicLink::Locate(nodes[i]), nullptr) << i;
+        ASSERT_EQ(remover.unloads.size(), binders.size());
+        for (const QORLinkSolver_var& binder : binders) {
+            EXPECT_EQ(remover.unloads[binder.Get()], 1);
+            EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::NotBound);
+        }
+
+        family(m_document, "after", 3);
+        QORSymbolicLink::RemoveLinksOnDoc(m_document);
+        for (Node* node : std::span(nodes).last(3))
+            EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr);
+        EXPECT_EQ(remover.unloads.size(), binders.size());
+        for (const QORLinkSolver_var& binder : binders)
+            binder->RemoveListener(&remover);
     }
 }
 
