@@ -6,6 +6,7 @@
 #include "varnholt/document/session/OnSessionDestruction.h"
 #include "varnholt/document/session/QORISaveLoadError.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -285,6 +286,55 @@ TEST_F(Session, KeepsTheFirstSaveLoadErrorThatIsNoWarningAndReportsAll)
     EXPECT_EQ(QORIReporter_var(session)->ListReportedInfos()->Size(), 5);
     QORSession::Delete_Session(kName);
     EXPECT_EQ(IncidentKeys(), Lines{});
+}
+
+// However many documents it takes, beside some parked before, the end tells of each removal in the order of the
+// session's list; a document is found by its name until it has left and not after, and all are released but the one
+// that a caller holds, dead and with its name. No name is left in the folder.
+TEST_F(Session, EndsALargeSessionFindingEachDocumentByItsNameUntilItLeaves)
+{
+    /// At each removal, whether the document that goes and the one that went before are found by their names.
+    class Lookups : public QOREventSubscriber {
+    public:
+        Lookups()
+        {
+            const QORIDocLifeEvents_var events = QORSession::GetPtrSession();
+            const auto heard = [this](auto, auto, QORNotification* notification, auto) {
+                const QORDocument* going = dynamic_cast<QORDocumentNotification&>(*notification).GiveDocument();
+                names.push_back(going->storageName());
+                misses += GetDocumentFromStorageName(going->StorageName()) != going;
+                misses += !previous.IsEmpty() && GetDocumentFromStorageName(previous) != nullptr;
+                previous = going->StorageName();
+            };
+            AddSubscription(events.Get(), events->EvtRemoveDocumentNotification(), heard,
+                            QORIDocLifeEvents::ClassName());
+        }
+
+        std::vector<std::string> names;
+        int misses = 0;
+
+    private:
+        QORUnicodeString previous;
+    };
+
+    MakeAndRemove(5);
+    constexpr int kCount = 300;  // more than a block of parked documents holds
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i) {
+        names.push_back("/d/Doc" + std::to_string(i) + ".T");
+        Make(names.back());
+    }
+    const QORRef<QORDocument> held = GetDocumentFromStorageName(names[7]);
+    ASSERT_TRUE(held);
+    const auto lookups = QORMakeRef<Lookups>();
+
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(lookups->names, names);
+    EXPECT_EQ(lookups->misses, 0);
+    EXPECT_EQ(census.Count(), 1u);
+    EXPECT_TRUE(held->IsNull());
+    EXPECT_EQ(held->storageName(), names[7]);
+    EXPECT_EQ(QORTyxNameFolder::Size(), 0u);
 }
 
 TEST_F(Session, LeavesTheReferencesOfACallerToItDeadUntilTheyAreReleased)

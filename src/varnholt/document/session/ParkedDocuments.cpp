@@ -26,18 +26,24 @@ constexpr Retention kProductionRetention{.threshold = 1000, .kept = 500};
 constexpr Retention kDevelopmentRetention{.threshold = 2, .kept = 1};
 constexpr Retention kNoRetention{.threshold = 0, .kept = 0};
 
-/// The parked documents, the oldest first, in blocks of a fixed size that stay where they are. Removing documents
-/// frees many small blocks, which the allocator gathers at its next large request: a block here every so many
-/// removals has it gather them while they are still in the cache, where one array doubled now and then would have
-/// it gather those of thousands of removals at once, long after they went cold.
+/// The parked documents, the oldest first, in blocks of a fixed size that stay where they are, so that parking never
+/// copies the list. A block is a large request for the allocator, which then first gathers every small block freed
+/// since its last one, by then mostly out of the cache; the end of a session, which frees a great many, makes room for
+/// all its documents in one request before it frees anything.
 class ParkedList {
 public:
     void push_back(QORDocument* document)
     {
         if (m_count == m_blocks.size() * kBlock)
-            m_blocks.push_back(std::make_unique_for_overwrite<QORDocument*[]>(kBlock));
+            AddBlocks(1);
         m_blocks[m_count / kBlock][m_count % kBlock] = document;
         ++m_count;
+    }
+
+    void reserve(std::size_t more)
+    {
+        if (const std::size_t blocks = (m_count + more + kBlock - 1) / kBlock; blocks > m_blocks.size())
+            AddBlocks(blocks - m_blocks.size());
     }
 
     QORDocument* operator[](std::size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
@@ -46,7 +52,17 @@ public:
 private:
     static constexpr std::size_t kBlock = 128;
 
-    std::vector<std::unique_ptr<QORDocument*[]>> m_blocks;
+    /// Consecutive blocks of one allocation.
+    void AddBlocks(std::size_t count)
+    {
+        m_blocks.reserve(m_blocks.size() + count);
+        m_storage.push_back(std::make_unique_for_overwrite<QORDocument*[]>(count * kBlock));
+        for (std::size_t i = 0; i < count; ++i)
+            m_blocks.push_back(m_storage.back().get() + i * kBlock);
+    }
+
+    std::vector<std::unique_ptr<QORDocument*[]>> m_storage;
+    std::vector<QORDocument**> m_blocks;
     std::size_t m_count = 0;
 };
 
@@ -87,6 +103,11 @@ void varnholt::ParkDocument(QORDocument& document)
     Parked().push_back(&document);
     for (int i = 0; i < kGivenBackAtParking; ++i)
         document.Release();
+}
+
+void varnholt::ReserveParking(std::size_t count)
+{
+    Parked().reserve(count);
 }
 
 void QORSessionPurgeRemovedDocuments(bool all)

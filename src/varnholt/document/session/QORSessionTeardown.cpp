@@ -107,7 +107,9 @@ void QORSession::RemoveAllDocuments()
         return;
 
     QOR_ASSERT(!QORLifeCycleTransaction::Find());
+    varnholt::ReserveParking(documents.Size());  // before the removal frees anything
     const varnholt::ScopedLifeCycleTransaction transaction(QORLifeCycleOperation::REMOVE_Forced);
+    transaction->ReserveRoots(static_cast<std::size_t>(documents.Size()));
     for (QORDocument* document : documents) {
         const HRESULT added = transaction->AddRootEntity(document);
         QOR_ASSERT_TEXT(SUCCEEDED(added), "SUCCEEDED(RC)");
