@@ -153,6 +153,8 @@ void QORSession::Delete_DocumentFromSession(QORDocument* document)
     if (m_documentsInSession.Remove(document)) {
         m_privateData->RemoveDocOfType(*document);
         varnholt::ParkDocument(*document);
+        if (m_removingAll)
+            QORTyxNameFolder::Forget(document->StorageName());
     }
     if (!m_removingAll)
         QORTyxNameFolder::Purge(false);

@@ -107,6 +107,11 @@ void QORTyxNameFolder::Purge(bool all)
         KeepMostUsed(entries, std::max(documentCount, kSmallFolder) / 2);
 }
 
+void QORTyxNameFolder::Forget(const QORUnicodeString& name)
+{
+    TheFolder().entries.erase(name);
+}
+
 std::size_t QORTyxNameFolder::Size()
 {
     return TheFolder().entries.size();

@@ -20,6 +20,9 @@ public:
 
     /// Forgets all names, or the least used ones when they far outnumber the session's documents.
     static void Purge(bool all);
+    /// Forgets one name. The end of a session, after which the folder is emptied, forgets each document's name as the
+    /// document leaves, rather than all of them once every document is gone and their entries long out of the cache.
+    static void Forget(const QORUnicodeString& name);
     static std::size_t Size();
 };
 
