@@ -394,15 +394,18 @@ private:
     const void* m_object;
 };
 
+// The second round makes room for all entities once half of them are in, the third before the first comes.
 TEST(LifeCycleEntityTable, KeepsTheFirstOfEqualEntitiesInInsertionOrderAsItGrowsAndAfterAPurge)
 {
     QORLifeCycleGraph graph(REMOVE);
     QORLifeCycleEntityHT table;
     std::vector<int> objects(5000);  // neighbouring addresses, whose hashes differ in their low bits alone
     std::vector<QORRef<QORLifeCycleEntity>> firsts;
-    for (int round = 0; round < 2; ++round) {
+    for (const std::size_t reservedAt : {objects.size(), objects.size() / 2, std::size_t{0}}) {
         firsts.clear();
         for (int& object : objects) {
+            if (firsts.size() == reservedAt)
+                table.Reserve(objects.size());
             firsts.push_back(QORMakeRef<Stand>(graph, &object));
             ASSERT_TRUE(table.InsertEntity(firsts.back().Get()));
         }

@@ -2,8 +2,10 @@
 
 #include "varnholt/lifecycle/graph/QORLifeCycleTraceManager.h"
 
+#include <algorithm>
 #include <limits>
-#include <unordered_map>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace varnholt {
@@ -14,30 +16,52 @@ constexpr int kUnvisited = std::numeric_limits<int>::min();
 
 struct Catalog {
     QORLifeCycleEntity* entity;
-    std::vector<unsigned> prerequisites;
+    /// Where its prerequisites start in Records::prerequisites, and how many it has.
+    unsigned first = 0;
+    unsigned count = 0;
     /// Its depth while it is being visited; once placed, minus the size that the output had then.
     int order = kUnvisited;
 };
 
-std::vector<Catalog> BuildRecords(const QORLifeCycleEntityList& entities)
-{
+/// The entities with the positions of their prerequisites among them: two blocks in all, however many entities there
+/// are, rather than a list and a map node for each.
+struct Records {
     std::vector<Catalog> catalogs;
-    std::unordered_map<const QORLifeCycleEntity*, unsigned> positions;
-    for (const auto& entity : entities) {
-        positions.emplace(entity.Get(), static_cast<unsigned>(catalogs.size()));
-        catalogs.push_back({entity.Get()});
+    std::vector<unsigned> prerequisites;
+
+    std::span<const unsigned> PrerequisitesOf(const Catalog& catalog) const
+    {
+        return std::span(prerequisites).subspan(catalog.first, catalog.count);
     }
-    for (Catalog& catalog : catalogs) {
+};
+
+Records BuildRecords(const QORLifeCycleEntityList& entities)
+{
+    Records records;
+    records.catalogs.reserve(static_cast<std::size_t>(entities.Size()));
+    using Position = std::pair<const QORLifeCycleEntity*, unsigned>;
+    std::vector<Position> positions;  // sorted by entity, for the lookups below
+    positions.reserve(static_cast<std::size_t>(entities.Size()));
+    for (const auto& entity : entities) {
+        positions.emplace_back(entity.Get(), static_cast<unsigned>(records.catalogs.size()));
+        records.catalogs.push_back({entity.Get()});
+    }
+    std::ranges::sort(positions);
+
+    for (Catalog& catalog : records.catalogs) {
+        catalog.first = static_cast<unsigned>(records.prerequisites.size());
         for (const auto& prerequisite :
              catalog.entity->ListCached(QORLifeCycleEntity::Request::Remove, QORLifeCycleEntity::Prerequisite)) {
-            if (const auto found = positions.find(prerequisite.Get()); found != positions.end())
-                catalog.prerequisites.push_back(found->second);
+            const auto found = std::ranges::lower_bound(positions, prerequisite.Get(), {}, &Position::first);
+            if (found != positions.end() && found->first == prerequisite.Get())
+                records.prerequisites.push_back(found->second);
         }
+        catalog.count = static_cast<unsigned>(records.prerequisites.size()) - catalog.first;
     }
-    return catalogs;
+    return records;
 }
 
-void VisitCatalog(std::vector<Catalog>& catalogs, Catalog& first, QORLifeCycleEntityList& sorted)
+void VisitCatalog(Records& records, Catalog& first, QORLifeCycleEntityList& sorted)
 {
     struct Frame {
         Catalog* catalog;
@@ -53,8 +77,8 @@ void VisitCatalog(std::vector<Catalog>& catalogs, Catalog& first, QORLifeCycleEn
 
     for (enter(first); !path.empty();) {
         auto& [catalog, next] = path.back();
-        if (next < catalog->prerequisites.size()) {
-            enter(catalogs[catalog->prerequisites[next++]]);
+        if (next < catalog->count) {
+            enter(records.catalogs[records.prerequisites[catalog->first + next++]]);
         } else {
             sorted.Append(catalog->entity);
             catalog->order = -sorted.Size();
@@ -63,7 +87,7 @@ void VisitCatalog(std::vector<Catalog>& catalogs, Catalog& first, QORLifeCycleEn
     }
 }
 
-void Dump(const std::vector<Catalog>& catalogs, const char* comments)
+void Dump(const Records& records, const char* comments)
 {
     QORLifeCycleTraceManager* const trace = ActiveLifeCycleTrace();
     if (!trace)
@@ -72,10 +96,11 @@ void Dump(const std::vector<Catalog>& catalogs, const char* comments)
     trace->AppendTrace("##Reorder## Comments : >%s<", comments);
     trace->AppendTrace("\n##Reorder## index  |  order  |  entity  |  index of prereqs");
     trace->AppendTrace("\n##Reorder## %s", kLifeCycleTraceRule);
-    for (unsigned i = 0; i < catalogs.size(); ++i) {
-        trace->AppendTrace("\n##Reorder## %5u %5d %s ", i, catalogs[i].order,
-                           catalogs[i].entity->ToUnicodeString().ConvertToChar());
-        for (const unsigned position : catalogs[i].prerequisites)
+    for (unsigned i = 0; i < records.catalogs.size(); ++i) {
+        const Catalog& catalog = records.catalogs[i];
+        trace->AppendTrace("\n##Reorder## %5u %5d %s ", i, catalog.order,
+                           catalog.entity->ToUnicodeString().ConvertToChar());
+        for (const unsigned position : records.PrerequisitesOf(catalog))
             trace->AppendTrace("%d ", position);
     }
     trace->AppendTrace("\n##Reorder## %s\n", kLifeCycleTraceRule);
@@ -85,17 +110,18 @@ void Dump(const std::vector<Catalog>& catalogs, const char* comments)
 
 void SortCatalogs(const QORLifeCycleEntityList& entities, QORLifeCycleEntityList& sorted)
 {
-    std::vector<Catalog> catalogs = BuildRecords(entities);
-    Dump(catalogs, "*** AFTER BUILDING THE GRAPH OF CATALOG ***");
-    for (Catalog& catalog : catalogs)
-        VisitCatalog(catalogs, catalog, sorted);
-    Dump(catalogs, "*** AFTER SORTING THE GRAPH OF CATALOG ***");
+    Records records = BuildRecords(entities);
+    Dump(records, "*** AFTER BUILDING THE GRAPH OF CATALOG ***");
+    for (Catalog& catalog : records.catalogs)
+        VisitCatalog(records, catalog, sorted);
+    Dump(records, "*** AFTER SORTING THE GRAPH OF CATALOG ***");
 }
 
 void SortPointingFirst(const QORLifeCycleEntityList& documents, QORLifeCycleEntityList& sorted)
 {
-    std::vector<Catalog> records = BuildRecords(documents);
-    for (Catalog& record : records)
+    Records records = BuildRecords(documents);
+    sorted.Items().reserve(sorted.Items().size() + records.catalogs.size());
+    for (Catalog& record : records.catalogs)
         VisitCatalog(records, record, sorted);
 }
 

@@ -37,12 +37,25 @@ std::size_t QORLifeCycleEntityHT::Find(const QORLifeCycleEntity& entity, std::si
 
 void QORLifeCycleEntityHT::Grow()
 {
-    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max(kFirstSlots, 2 * m_slots.size())));
+    Rehash(std::max(kFirstSlots, 2 * m_slots.size()));
+}
+
+void QORLifeCycleEntityHT::Rehash(std::size_t slots)
+{
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(slots));
     // The entities are distinct: each goes to the first free slot, without a look at the others.
     for (const Slot& slot : old) {
         if (slot.entity)
             m_slots[Probe(slot.hash, [](const QORLifeCycleEntity&) { return false; })] = slot;
     }
+}
+
+void QORLifeCycleEntityHT::Reserve(std::size_t count)
+{
+    m_entities.Items().reserve(count);
+    // At most half full, as InsertEntity keeps it.
+    if (const std::size_t slots = std::bit_ceil(std::max(kFirstSlots, 2 * count)); slots > m_slots.size())
+        Rehash(slots);
 }
 
 bool QORLifeCycleEntityHT::InsertEntity(QORLifeCycleEntity* entity)

@@ -19,6 +19,8 @@ public:
     QORLifeCycleEntityHT& operator=(const QORLifeCycleEntityHT&) = delete;
     ~QORLifeCycleEntityHT() { Purge(); }
 
+    /// Makes room for that many entities in all, so that inserting them moves nothing.
+    void Reserve(std::size_t count);
     /// False when an equal entity is there; that one stays.
     bool InsertEntity(QORLifeCycleEntity* entity);
     /// The table's entity that is equal to this one, or null.
@@ -48,6 +50,7 @@ private:
     /// The position of the slot of an equal entity, or else of the empty one where this one would go.
     std::size_t Find(const QORLifeCycleEntity& entity, std::size_t hash) const;
     void Grow();
+    void Rehash(std::size_t slots);
 
     LifeMngt m_management;
     QORLifeCycleEntityList m_entities;

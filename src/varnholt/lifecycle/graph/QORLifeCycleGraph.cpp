@@ -85,6 +85,12 @@ HRESULT QORLifeCycleGraph::AddRoot(QORBaseUnknown* object)
     return entity ? InsertRoot(entity) : E_INVALIDARG;
 }
 
+void QORLifeCycleGraph::ReserveRoots(std::size_t count)
+{
+    m_entities.Reserve(static_cast<std::size_t>(m_entities.Size()) + count);
+    m_computed.Reserve(static_cast<std::size_t>(m_computed.Size()) + count);
+}
+
 HRESULT QORLifeCycleGraph::AddRoot(const QORComponentId& component)
 {
     if (g_deletingUndoTransactions)

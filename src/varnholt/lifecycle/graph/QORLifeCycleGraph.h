@@ -25,6 +25,8 @@ public:
     /// S_FALSE when the graph has it already; E_UNEXPECTED for a null or dead object; E_INVALIDARG for one that is
     /// neither document nor component; E_ACCESSDENIED once the graph has been computed.
     HRESULT AddRoot(QORBaseUnknown* object);
+    /// Makes room for that many roots at once, for a caller that knows how many will come.
+    void ReserveRoots(std::size_t count);
     HRESULT AddRoot(const QORComponentId& component);
     HRESULT InsertRoot(QORLifeCycleEntity* entity);
 

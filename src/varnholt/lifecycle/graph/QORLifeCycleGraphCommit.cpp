@@ -62,6 +62,7 @@ HRESULT QORLifeCycleGraph::Commit()
 QORLifeCycleEntityList QORLifeCycleGraph::ListRequests() const
 {
     QORLifeCycleEntityList requests;
+    requests.Items().reserve(static_cast<std::size_t>(m_entities.Size()));
     QORLifeCycleEntityList catalogs;
     for (const auto& entity : m_entities.Entities()) {
         if (entity->GetGlobalStatus() == Entity::Authorized)
@@ -80,6 +81,7 @@ QORLifeCycleEntityList QORLifeCycleGraph::ListRequests() const
 void QORLifeCycleGraph::PutPointingDocumentsFirst(QORLifeCycleEntityList& requests)
 {
     QORLifeCycleEntityList documents;
+    documents.Items().reserve(requests.Items().size());
     for (const auto& entity : requests) {
         if (entity->GetType() == Entity::Type::Document)
             documents.Append(entity);
@@ -98,6 +100,7 @@ HRESULT QORLifeCycleGraph::CarryOut(const QORLifeCycleEntityList& requests)
 {
     QORLifeCycleEntityList components;
     QORLifeCycleEntityList others;
+    others.Items().reserve(requests.Items().size());
     for (const auto& entity : requests) {
         if (const HRESULT prepared = entity->PrepareRequest(); FAILED(prepared) && prepared != E_NOTIMPL)
             return prepared;

@@ -49,6 +49,7 @@ void QORLifeCycleGraph::DropDeadRoots()
 void QORLifeCycleGraph::ForceRoots()
 {
     QORLifeCycleEntityHT forced;
+    forced.Reserve(static_cast<std::size_t>(m_computed.Size()));
     for (const auto& root : m_computed.Entities()) {
         if (forced.InsertEntity(root.Get()))
             root->PushList(forced, Entity::Prerequisite, Entity::Transitive);

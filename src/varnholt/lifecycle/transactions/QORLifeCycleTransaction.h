@@ -24,6 +24,8 @@ public:
     static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
 
     HRESULT AddRootEntity(QORBaseUnknown* object);
+    /// Makes room in the current graph for that many roots that are about to come.
+    void ReserveRoots(std::size_t count) { m_graph->ReserveRoots(count); }
     /// A component that is not loaded is left out, with S_FALSE, unless it is a deleted one inside an owner.
     HRESULT AddRootComponent(const QORComponentId& component);
 
