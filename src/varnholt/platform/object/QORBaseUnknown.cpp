@@ -19,7 +19,8 @@ struct QORBaseUnknown::Attachments {
         QORBaseUnknown* object;
     };
 
-    /// The extensions and ties, oldest first. Most objects have one, which is kept in place; more go to an array.
+    /// The extensions and ties, oldest first. Most objects have up to three, which are kept in place, so that they
+    /// need no array of their own to make and free. More go to an array.
     class Parts {
     public:
         Parts() = default;
@@ -33,7 +34,7 @@ struct QORBaseUnknown::Attachments {
 
         bool empty() const { return m_count == 0; }
         std::size_t size() const { return m_count; }
-        const Part* begin() const { return m_capacity ? m_array : &m_single; }
+        const Part* begin() const { return m_capacity ? m_array : m_inPlace; }
         const Part* end() const { return begin() + m_count; }
         const Part& operator[](std::size_t position) const { return begin()[position]; }
         const Part& back() const { return begin()[m_count - 1]; }
@@ -41,10 +42,10 @@ struct QORBaseUnknown::Attachments {
 
         void push_back(const Part& part)
         {
-            if (m_count == 0 && !m_capacity) {
-                m_single = part;
+            if (!m_capacity && m_count < kInPlace) {
+                m_inPlace[m_count] = part;
             } else if (!m_capacity || m_count == m_capacity) {
-                const std::uint32_t capacity = m_capacity ? 2 * m_capacity : 2;
+                const std::uint32_t capacity = 2 * (m_capacity ? m_capacity : kInPlace);
                 auto* const array = new Part[capacity];
                 std::copy(begin(), end(), array);
                 if (m_capacity)
@@ -59,12 +60,14 @@ struct QORBaseUnknown::Attachments {
         }
 
     private:
+        static constexpr std::uint32_t kInPlace = 3;
+
         union {
-            Part m_single{};  ///< While there is no array.
+            Part m_inPlace[kInPlace]{};  ///< While there is no array.
             Part* m_array;
         };
         std::uint32_t m_count = 0;
-        std::uint32_t m_capacity = 0;  ///< 0 while the part is in place.
+        std::uint32_t m_capacity = 0;  ///< 0 while the parts are in place.
     };
 
     Parts parts;
