@@ -1,18 +1,62 @@
 // What an application may still hold when its session ends: counted references, which keep their objects in memory,
 // dead, until they are released, even while a later session works.
 
+#include "support/RecordingSource.h"
 #include "support/SessionTest.h"
 #include "varnholt/base/reporting/QORIReporter.h"
+#include "varnholt/document/notifications/DocumentNotifications.h"
 #include "varnholt/document/object/QORIUnload.h"
+#include "varnholt/document/session/QORIDocLifeEvents.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/links/objects/QORTyxLinkIterator.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace varnholt::test;
 
 namespace {
 
-class SessionEnd : public SessionTest {};
+class SessionEnd : public SessionTest {
+protected:
+    /// The sources of the links that point at the feature and that its symbolic link knows.
+    static int PointingSources(Feature& feature)
+    {
+        const auto walk = QORTyxLink::GetPointingSources(QORILinkableObject_var(&feature).Get(),
+                                                         QORTyxFilterOnInverseLink::AllLinkTypesFilter);
+        int count = 0;
+        while (walk && walk->Next())
+            ++count;
+        return count;
+    }
+
+    /// Whether the document's link table still has a link of that id.
+    static bool HasLink(QORDocument& document, unsigned id)
+    {
+        return !document.IsNull() && QORTyxLink::GetLinkWithoutSource(id, document) != nullptr;
+    }
+};
+
+/// Calls `probe` at each removal of a document that the session announces, with the removed document.
+class RemovalListener : public QOREventSubscriber {
+public:
+    template <class Probe>
+    explicit RemovalListener(Probe probe)
+    {
+        const QORIDocLifeEvents_var events = QORSession::GetPtrSession();
+        AddSubscription(
+            events.Get(), events->EvtRemoveDocumentNotification(),
+            [probe](auto, auto, QORNotification* notification, auto) {
+                probe(*static_cast<QORDocumentNotification*>(notification)->GiveDocument());
+            },
+            QORIDocLifeEvents::ClassName());
+    }
+};
 
 TEST_F(SessionEnd, LeavesWhatACallerCountsDeadInMemoryUntilItIsReleased)
 {
@@ -68,6 +112,97 @@ TEST_F(SessionEnd, LeavesWhatACallerCountsDeadInMemoryUntilItIsReleased)
     ASSERT_NE(followed, nullptr);
     EXPECT_EQ(followed->GetValue(), 8);
     EXPECT_EQ(DocumentCount(), 2);
+}
+
+// As the session ends, the links of an assembly go when its features let go of them, before its link table does. A
+// listener outside the documents hears the same as when they went with the link table: at the removal of the
+// assembly, every link is there and bound; at that of each part, nothing of the assembly points at it any more.
+TEST_F(SessionEnd, TellsAListenerTheSameOfTheLinksThatGoWithTheirAssembly)
+{
+    QORDocument& first = NewDocument();
+    QORDocument& second = NewDocument();
+    QORDocument& assembly = NewDocument("QORProduct");
+    const std::map<const QORDocument*, std::string> names = {
+        {&first, "first"}, {&second, "second"}, {&assembly, "assembly"}};
+    std::vector<QORRef<Feature>> targets = {&AddFeature(first, "a"), &AddFeature(first, "b"), &AddFeature(second, "c")};
+    Feature& user = AddFeature(assembly, "user");
+    Feature& other = AddFeature(assembly, "other");
+    Require(user.SetLink("a", targets[0].Get()), "SetLink");
+    Require(user.SetLink("b", targets[1].Get()), "SetLink");
+    Require(other.SetLink("c", targets[2].Get()), "SetLink");
+    Require(other.SetLink("a", targets[1].Get()), "SetLink");  // a rerouted link, whose former target undo keeps
+    Require(other.SetLink("a", targets[0].Get()), "SetLink");
+    std::vector<unsigned> ids;
+    for (const auto& [feature, attribute] : {std::pair{&user, "a"}, {&user, "b"}, {&other, "c"}, {&other, "a"}})
+        ids.push_back(feature->GetLink(attribute)->GetId());
+
+    std::vector<std::string> heard;
+    RemovalListener listener([&](QORDocument& removed) {
+        std::string line = names.at(&removed) + ":";
+        for (const QORRef<Feature>& target : targets)
+            line += ' ' + std::to_string(PointingSources(*target));
+        line += " |";
+        for (unsigned id : ids)
+            line += HasLink(assembly, id) ? " link" : " none";
+        heard.push_back(line);
+    });
+    Require(Delete_Session(kSessionName), "Delete_Session");
+
+    EXPECT_THAT(heard,
+                testing::ElementsAre("assembly: 2 1 1 | link link link link", "first: 0 0 0 | none none none none",
+                                     "second: 0 0 0 | none none none none"));
+}
+
+// What a caller holds across the end, a feature of the assembly and the source of one of its links, is dead and
+// answers as such; nothing of it points at the links that went.
+TEST_F(SessionEnd, LeavesTheFeatureAndTheLinkSourceThatACallerHoldsWithoutTheirLinks)
+{
+    QORDocument& part = NewDocument();
+    QORDocument& assembly = NewDocument("QORProduct");
+    QORRef<Feature> bolt = &AddFeature(part, "bolt", 8);
+    QORRef<Feature> joint = &AddFeature(assembly, "joint");
+    Require(joint->SetLink("bolt", bolt.Get()), "SetLink");
+    Require(joint->SetLink("nut", bolt.Get()), "SetLink");
+    const QORRef<QORTyxLinkSource> source = joint->GetLink("bolt")->GetLinkInterface().GetSource();
+    ASSERT_TRUE(source);
+
+    Require(Delete_Session(kSessionName), "Delete_Session");
+    EXPECT_EQ(static_cast<varnholt::host::FeatureLink&>(*source).GetLink(), nullptr);
+    EXPECT_TRUE(FAILED(static_cast<varnholt::host::FeatureLink&>(*source).Synchronize()));
+    EXPECT_EQ(joint->GetLink("bolt"), nullptr);
+    EXPECT_EQ(joint->GetLink("nut"), nullptr);
+    QORBaseUnknown_var target;
+    EXPECT_TRUE(FAILED(joint->FollowLink("bolt", target)));
+    EXPECT_TRUE(bolt->IsNull());
+}
+
+// A document that another points at keeps its links until its link table goes: the other document's source, which
+// hears that its target leaves while the assembly's symbolic links go, still finds the assembly's links, unloaded.
+TEST_F(SessionEnd, KeepsTheLinksOfADocumentThatAnotherPointsAtUntilItsLinkTableGoes)
+{
+    QORDocument& part = NewDocument();
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& bolt = AddFeature(part, "bolt");
+    Feature& back = AddFeature(part, "back");
+    Feature& joint = AddFeature(assembly, "joint");
+    Require(joint.SetLink("bolt", &bolt), "SetLink");
+    const unsigned id = joint.GetLink("bolt")->GetId();
+    RecordingSource pointingBack(back, "joint");
+    Require(QORTyxLink::CreateLink(QORILinkableObject_var(&joint).Get(), pointingBack), "CreateLink");
+    pointingBack.TakeNotices();
+
+    std::vector<std::string> found;
+    const auto look = [&] {
+        QORTyxLink* const link = HasLink(assembly, id) ? QORTyxLink::GetLinkWithoutSource(id, assembly) : nullptr;
+        found.push_back(!link ? "none" : link->GetLinkInterface().GetSource() ? "loaded" : "unloaded");
+    };
+    pointingBack.onUnload = look;
+    pointingBack.onUnavailable = look;
+    Require(Delete_Session(kSessionName), "Delete_Session");
+
+    // It hears first that its target leaves, then that its own document goes.
+    EXPECT_THAT(pointingBack.TakeNotices(), testing::ElementsAre("unload", "unavailable"));
+    EXPECT_THAT(found, testing::ElementsAre("unloaded", "none"));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
     /// neither takes nor lists nor clears the errors of the next session.
     bool IsNull() const override { return !m_privateData; }
 
+    /// Whether the session is removing all its documents, as it ends.
+    bool IsRemovingAllDocuments() const { return m_removingAll; }
+
     /// No reference is taken, but the current document stays parked when it is removed.
     static QORDocument* GetCurrentDoc() { return _currentDoc; }
     static void SetCurrentDoc(QORDocument* document) { _currentDoc = document; }

@@ -55,7 +55,7 @@ private:
 void FeatureLink::Unload::operator()(FeatureLink* source) const
 {
     if (source->m_link)
-        source->m_link->Unload();
+        source->m_link->UnloadForGood();
     source->Release();
 }
 

@@ -23,7 +23,8 @@ public:
     struct Unload {
         void operator()(FeatureLink* source) const;
     };
-    /// When the owner lets go, the link is unloaded, and removed if it is garbaged.
+    /// When the owner lets go, the link is unloaded, and removed if it is garbaged; as the whole session ends, it may
+    /// go at once.
     using Owner = std::unique_ptr<FeatureLink, Unload>;
 
     static Owner Make(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData);

@@ -68,6 +68,10 @@ public:
 
     /// The source goes out of memory; the link stays in the document. A garbaged link is removed.
     virtual HRESULT Unload() = 0;
+    /// Unload, for a source that lets go of its link for good. While the whole session ends, a valid link of a document
+    /// that nothing else points at goes at once, with what only it holds, rather than later with the document's link
+    /// table, when it is no longer in the cache: the caller must not use the link afterwards.
+    virtual HRESULT UnloadForGood() { return Unload(); }
     /// Destroys the link. E_FAIL, leaving that to the factory, while the pointing document is being removed.
     virtual HRESULT Remove() = 0;
     /// Removes the link in a way that `Restore` reverts. Of several links with one id, at most one is valid.

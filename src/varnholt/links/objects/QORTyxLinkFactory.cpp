@@ -1,11 +1,13 @@
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/session/QORSession.h"
 #include "varnholt/links/objects/LinkReports.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/objects/QORTyxInvalidLink.h"
 #include "varnholt/links/objects/QORTyxLinkImpl.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
@@ -274,7 +276,8 @@ void QORTyxLinkFactory::Register(OwnedLink link, LCS context)
 
 QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromAlive(QORTyxLinkInterface& link)
 {
-    return Get(link.GetId()) == &link ? m_aliveTickets.Take(link.GetId()) : nullptr;
+    const unsigned id = link.GetId();
+    return m_aliveTickets.Find(id) == &link ? m_aliveTickets.Take(id) : nullptr;
 }
 
 QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromLog(QORTyxLinkInterface& link)
@@ -321,7 +324,35 @@ void QORTyxLinkFactory::LeaveBundle(QORTyxLinkInterface& link)
 std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::Forget(QORTyxLinkInterface& link)
 {
     LeaveBundle(link);
-    OwnedLink owned = Get(link.GetId()) == &link ? TakeFromAlive(link) : TakeFromLog(link);
+    OwnedLink owned = TakeFromAlive(link);
+    if (!owned)
+        owned = TakeFromLog(link);
     QOR_ASSERT_TEXT(owned, "_ticketsLog.Locate(id) && _ticketsLog[id].Locate(&Impl)");
     return owned;
+}
+
+std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::ForgetValid(QORTyxLinkInterface& link, unsigned id,
+                                                                    QORTyxBundle* bundle)
+{
+    if (bundle) {
+        bundle->RemoveEntry(link);
+        link.OnLeftBundle();
+    }
+    OwnedLink owned = m_aliveTickets.Take(id);
+    QOR_ASSERT_TEXT(owned.get() == &link, "pLink->GetId() == iLinkId");
+    return owned;
+}
+
+bool QORTyxLinkFactory::FindWhetherEndsWithSession()
+{
+    const QORSession* const session = QORSession::GetPtrSession();
+    if (!session || !session->IsRemovingAllDocuments())
+        return false;
+    const QORDocument* const document = m_owner.GetDocument();
+    if (!document || !document->IsUnderRemove() || m_owner.IsPointedAt())
+        return false;
+    m_endsWithSession = true;
+    for (QORSymbolProperty* symbol : m_owner.GetSymbols())
+        QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol);
+    return true;
 }

@@ -538,3 +538,19 @@ HRESULT QORTyxLinkImpl::Unload()
     m_behavior = standIn;
     return S_OK;
 }
+
+HRESULT QORTyxLinkImpl::UnloadForGood()
+{
+    // A contextual link and a component's link table still know the link, and a garbaged one is left to Remove.
+    if (m_state != LifeCycleState::Valid || m_contextualLink || m_table || !m_factory.EndsWithSession())
+        return Unload();
+
+    // The document's link table would destroy it soon, far from now in a large document, when it is cold again. No
+    // other document is told of anything in between, so it goes now, with the solver that only it holds and that
+    // solver's place in the target. Such a solver lets go of its listeners as it goes: the link need not leave them.
+    if (m_solver && m_solver->GetReferenceCount() == 1)
+        m_subscribed = false;
+    LeaveSource(RequireSource());
+    const std::unique_ptr<QORTyxLinkInterface> self = m_factory.ForgetValid(*this, m_id, m_bundle);
+    return S_OK;
+}

@@ -35,6 +35,7 @@ public:
 
     // Life cycle and surroundings
     HRESULT Unload() override;
+    HRESULT UnloadForGood() override;
     HRESULT Remove() override;
     HRESULT Garbage() override;
     HRESULT GarbageWithoutUnbind() override;

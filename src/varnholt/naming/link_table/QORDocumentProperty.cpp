@@ -291,6 +291,11 @@ QORListPtr<QORDocument> QORDocumentProperty::GetPointingDocuments() const
     return Read(m_pointingDocuments).ToVector();
 }
 
+bool QORDocumentProperty::IsPointedAt() const
+{
+    return (m_pointingDocuments && !m_pointingDocuments->IsEmpty()) || m_pointingVOs.Size() != 0;
+}
+
 void QORDocumentProperty::AddPointingVO(QORTyxVO& object)
 {
     m_pointingVOs.Insert(&object);

@@ -151,6 +151,8 @@ public:
     void AppendDocToSave(QORDocument* pointed);
     QORListPtr<QORDocument> GetPointedDocuments() const;
     QORListPtr<QORDocument> GetPointingDocuments() const;
+    /// Whether another document or a virtual object points at this one.
+    bool IsPointedAt() const;
     /// It may hold a document twice.
     QORListPtr<QORDocument> GetPointedDocumentsToSave() const { return m_documentsToSave; }
 
