@@ -15,6 +15,7 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -281,6 +282,74 @@ TEST_F(SymbolicLink, EveryChildOfALargeFamilyLeavesWithItsDocumentOrItsRootAndIt
             EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::NotBound);
         EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
     }
+}
+
+// The links of many documents share the tables by object and by document: as documents leave in any order, and some
+// take links again, every link left is still found by its object and its document by name, and no link that left is.
+TEST_F(SymbolicLink, EveryLinkLeftIsFoundWhileTheDocumentsOfOthersLeaveAndComeBack)
+{
+    constexpr int kDocuments = 40, kChildren = 10;
+    struct Part {
+        QORDocument* document;
+        std::vector<Node*> nodes;  ///< the root first
+        bool linked = false;
+    };
+    std::vector<Part> parts;
+    const auto link = [&](Part& part) {
+        for (Node* node : part.nodes)
+            QORSymbolicLink::create(node);
+        part.linked = true;
+    };
+    for (int d = 0; d < kDocuments; ++d) {
+        Part& part = parts.emplace_back(Part{d == 0 ? m_document : &NewDocument(), {}});
+        part.nodes.push_back(AddIn(part.document, "root"));
+        for (int c = 0; c < kChildren; ++c)
+            part.nodes.push_back(AddIn(part.document, "c" + std::to_string(c), part.nodes.front()));
+        link(part);
+    }
+    const auto expectWhole = [&](std::string_view step) {
+        SCOPED_TRACE(step);
+        for (std::size_t d = 0; d < parts.size(); ++d) {
+            const Part& part = parts[d];
+            for (Node* node : part.nodes) {
+                QORSymbolicLink* found = QORSymbolicLink::Locate(node);
+                ASSERT_EQ(found != nullptr, part.linked) << d << " " << node->identifier;
+                if (found) {
+                    EXPECT_EQ(found->GetPointedObject().Get(), node->GetImpl()) << d;
+                }
+            }
+            std::size_t visited = 0;
+            Table().VisitOnDocLinks(part.document, [&](QORSymbolicLink& link) {
+                visited += std::ranges::count_if(
+                    part.nodes, [&](Node* node) { return link.GetPointedObject().Get() == node->GetImpl(); });
+            });
+            EXPECT_EQ(visited, part.linked ? part.nodes.size() : 0) << d;
+            // The document's own name is a link of the document too, made here if it had none.
+            const _SEQUENCE_octet name = NameOf(*part.document);
+            _SEQUENCE_octet hint;
+            QORLinkSequenceName(name).GetHint(hint);
+            QORSymbolicLink* root = Table().Locate(AsOctets("root"), hint);
+            EXPECT_EQ(root, part.linked ? QORSymbolicLink::Locate(part.nodes.front()) : nullptr) << d;
+        }
+    };
+
+    for (int d = 0; d < kDocuments; d += 3) {
+        QORSymbolicLink::RemoveLinksOnDoc(parts[d].document);
+        parts[d].linked = false;
+    }
+    expectWhole("every third document gone");
+    for (int d = 0; d < kDocuments; d += 6)
+        link(parts[d]);
+    for (int d = kDocuments - 1; d > 0; d -= 2) {
+        QORSymbolicLink::RemoveLinksOnDoc(parts[d].document);
+        parts[d].linked = false;
+    }
+    expectWhole("half of the rest gone, some back");
+    for (Part& part : parts) {
+        QORSymbolicLink::RemoveLinksOnDoc(part.document);
+        part.linked = false;
+    }
+    expectWhole("all gone");
 }
 
 // The table of a family's children grows by making a larger one: when that fails, the child is not made and the

@@ -5,22 +5,45 @@
 class QORBaseUnknown;
 class QORSymbolicLink;
 
+namespace varnholt {
+
+/// An entry of a pointer index that keeps its key beside what it stands for, so that probing past it and moving it back
+/// read the table alone, and nothing that other entries stand for. A free entry stands for nothing; a key may be null.
+template <class Value>
+struct KeyedEntry {
+    const void* key;
+    Value* value;
+
+    bool operator==(const KeyedEntry& other) const { return value == other.value; }
+
+    struct KeyOf {
+        const void* operator()(const KeyedEntry& entry) const { return entry.key; }
+    };
+};
+
+template <class Value>
+using KeyedIndex =
+    PointerIndex<KeyedEntry<Value>, KeyedEntry<Value>{nullptr, nullptr}, typename KeyedEntry<Value>::KeyOf>;
+
+}  // namespace varnholt
+
 /// Finds the symbolic link of a pointed object. It holds no references.
 class QORSymbolPHashTable {
 public:
     /// The object must have no link in the table yet.
     void Insert(QORSymbolicLink& link);
     /// By the object's implementation (`GetImpl`), which is what the link points at whichever interface was given.
-    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const;
+    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const
+    {
+        const auto* const filed = m_links.Find(implementation);
+        return filed ? filed->value : nullptr;
+    }
     /// False when the link is not in the table.
     bool Remove(QORSymbolicLink& link);
     void RemoveAll() { m_links.Clear(); }
     int Size() const { return static_cast<int>(m_links.size()); }
 
 private:
-    struct PointedObjectOf {
-        const void* operator()(const QORSymbolicLink* link) const;
-    };
-
-    varnholt::PointerIndex<QORSymbolicLink*, nullptr, PointedObjectOf> m_links;
+    /// Each link under its pointed object: the links of a document that is removed are the only ones its removal reads.
+    varnholt::KeyedIndex<QORSymbolicLink> m_links;
 };

@@ -222,7 +222,8 @@ void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
     if (link->m_handler && tellBinders)
         link->m_handler->Invalidate();
     link->m_handler.Reset();
-    link->ClearRootBehaviour();
+    if (!link->IsChild())  // a child has no root behaviour
+        link->ClearRootBehaviour();
 }
 
 void QORSymbolicLink::InternalRemove(QORSymbolicLink* link)

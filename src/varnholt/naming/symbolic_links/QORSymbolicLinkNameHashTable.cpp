@@ -193,8 +193,9 @@ struct QORCoupleForHTOnUUID {
         VisitChildren(visitor);
     }
 
-    /// The visitor of a removal only takes each link from the table by object, and leaves this family as it is.
-    void VisitForRemoval(const QORSymbolicLinkVisitor& visitor) const
+    /// The visitor of a removal only lists each link that leaves, and leaves this family as it is.
+    template <class Visitor>
+    void VisitForRemoval(const Visitor& visitor) const
     {
         if (QORRootSymbolicLinkBehaviour* behaviour = root->GetRootBehaviour())
             behaviour->SetCoupleForHTOnUUID(nullptr);
@@ -262,18 +263,21 @@ QORSymbolicLinkNameHashTable::~QORSymbolicLinkNameHashTable() = default;
 
 QORCoupleForHTOnDoc* QORSymbolicLinkNameHashTable::GetCoupleonDoc(const QORBaseUnknown* documentKey) const
 {
-    const auto filed = m_documents.find(documentKey);
-    return filed == m_documents.end() ? nullptr : filed->second.get();
+    const auto* const filed = m_documents.Find(documentKey);
+    return filed ? filed->value : nullptr;
 }
 
 QORCoupleForHTOnDoc& QORSymbolicLinkNameHashTable::MakeCoupleOnDoc(QORSymbolicLink& root)
 {
-    std::unique_ptr<QORCoupleForHTOnDoc>& document = m_documents[root.GetDocumentKey()];
-    if (!document) {
-        document.reset(new QORCoupleForHTOnDoc{root.GetDocumentKey(), root.GetDocumentLinkableId()});
-        m_documentsByName.emplace(document->name, document.get());
-    }
-    return *document;
+    const QORBaseUnknown* const key = root.GetDocumentKey();
+    if (QORCoupleForHTOnDoc* const filed = GetCoupleonDoc(key))
+        return *filed;
+    auto document = std::make_unique<QORCoupleForHTOnDoc>(key, root.GetDocumentLinkableId());
+    QORCoupleForHTOnDoc& record = *document;
+    m_documents.Reserve(m_documents.size() + 1);  // so that nothing fails once the record is filed by name
+    m_documentsByName.emplace(record.name, std::move(document));
+    m_documents.Insert({key, &record});
+    return record;
 }
 
 QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& root) const
@@ -341,27 +345,28 @@ void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, con
         RemoveDocument(document, visitor);
 }
 
-void QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
+QORSymbolicLinkNameHashTable::NamedDocument
+QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
 {
     auto filed = m_documentsByName.equal_range(document.name).first;
-    while (filed->second != &document)
+    while (filed->second.get() != &document)
         ++filed;
-    m_documentsByName.erase(filed);
+    return m_documentsByName.extract(filed);
 }
 
-void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, const QORSymbolicLinkVisitor& visitor)
+template <class Visitor>
+void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, const Visitor& visitor)
 {
-    ForgetName(document);
-    const auto removed = m_documents.extract(document.key);
+    const NamedDocument removed = ForgetName(document);
+    m_documents.Erase(document.key);
     for (const QORCoupleForHTOnUUID& family : document.families)
         family.VisitForRemoval(visitor);
 }
 
-void QORSymbolicLinkNameHashTable::RemoveDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor)
+void QORSymbolicLinkNameHashTable::RemoveDocLinks(QORDocument* document, std::vector<QORSymbolicLink*>& leaving)
 {
-    QOR_LINK_REQUIRE(visitor, Internal, "Visit", "RemoveDocLinks pb: null visitor", {});
     if (QORCoupleForHTOnDoc* record = GetCoupleonDoc(document))
-        RemoveDocument(*record, visitor);
+        RemoveDocument(*record, [&](QORSymbolicLink& link) { leaving.push_back(&link); });
 }
 
 void QORSymbolicLinkNameHashTable::RemoveAll(const QORSymbolicLinkVisitor& visitor)
@@ -425,9 +430,12 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
     QORCoupleForHTOnDoc* record = GetCoupleonDoc(document);
     if (!record)
         return E_FAIL;
-    ForgetName(*record);
-    record->name = QORTyxWDoc(*document).GetDocLinkableId();
-    m_documentsByName.emplace(record->name, record);
+    // The record is filed again in the room it leaves, so that nothing can fail once it is out of the table by name.
+    QORUnicodeString name = QORTyxWDoc(*document).GetDocLinkableId();
+    NamedDocument renamed = ForgetName(*record);
+    record->name = std::move(name);
+    renamed.key() = record->name;
+    m_documentsByName.insert(std::move(renamed));
     return S_OK;
 }
 

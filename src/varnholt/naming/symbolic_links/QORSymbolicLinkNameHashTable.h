@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/object/Result.h"
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QORBaseUnknown;
 class QORDocument;
@@ -33,7 +35,8 @@ public:
     void Remove(QORSymbolicLink& child);
     /// The visitor of a removal hears each link that leaves, and may not change this table while it does.
     void RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
-    void RemoveDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
+    /// Appends the links that leave, in the order in which a visitor of the removal would hear them.
+    void RemoveDocLinks(QORDocument* document, std::vector<QORSymbolicLink*>& leaving);
     void RemoveAll(const QORSymbolicLinkVisitor& visitor);
 
     /// The root of that UUID in the document of a hint, or of an identity.
@@ -52,14 +55,21 @@ public:
     HRESULT VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const;
 
 private:
+    using DocumentsByName = std::unordered_multimap<std::string_view, std::unique_ptr<QORCoupleForHTOnDoc>>;
+    using NamedDocument = DocumentsByName::node_type;
+
     QORCoupleForHTOnDoc* GetCoupleonDoc(const QORBaseUnknown* documentKey) const;
     QORCoupleForHTOnDoc& MakeCoupleOnDoc(QORSymbolicLink& root);
     QORCoupleForHTOnUUID* FindFamily(QORSymbolicLink& root) const;
     QORSymbolicLink* LocateFromRawId(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document) const;
     HRESULT InsertChild(QORSymbolicLink& child);
-    void ForgetName(const QORCoupleForHTOnDoc& document);
-    void RemoveDocument(QORCoupleForHTOnDoc& document, const QORSymbolicLinkVisitor& visitor);
+    /// Takes the record out of the table by name, and gives it to the caller.
+    NamedDocument ForgetName(const QORCoupleForHTOnDoc& document);
+    template <class Visitor>
+    void RemoveDocument(QORCoupleForHTOnDoc& document, const Visitor& visitor);
 
-    std::unordered_map<const QORBaseUnknown*, std::unique_ptr<QORCoupleForHTOnDoc>> m_documents;
-    std::unordered_multimap<std::string_view, QORCoupleForHTOnDoc*> m_documentsByName;
+    /// Each record is in both, and owned by the second. The first keeps the key of a document beside its record, so
+    /// that finding one and taking it out read no record of another document; the key of what has no document is null.
+    varnholt::KeyedIndex<QORCoupleForHTOnDoc> m_documents;
+    DocumentsByName m_documentsByName;
 };

@@ -58,13 +58,13 @@ template <class Removal>
 HRESULT QORSymbolicLinkTable::TakeOut(Kind kind, QORLinkFunction function, Removal removal)
 {
     // The list of the links taken out keeps its room from one removal to the next: a session that ends removes the
-    // links of each document in turn. A removal that a link function starts meanwhile makes a list of its own.
+    // links of each document in turn. A removal that a link function starts meanwhile makes a list of its own. The
+    // removal lists the links that leave the table by name, which then take them out of the table by object.
     std::vector<QORSymbolicLink*> taken = std::exchange(m_spareTaken, {});
     if (const Transaction transaction(*this, kind); transaction) {
-        removal([&](QORSymbolicLink& link) {
-            m_byObject.Remove(link);
-            taken.push_back(&link);
-        });
+        removal(taken);
+        for (QORSymbolicLink* link : taken)
+            m_byObject.Remove(*link);
     } else {
         KeepRoom(std::move(taken));
         return E_FAIL;
@@ -93,7 +93,9 @@ QORSymbolicLinkTable::~QORSymbolicLinkTable()
 
 void QORSymbolicLinkTable::RemoveAll()
 {
-    const auto removal = [&](const QORSymbolicLinkVisitor& visitor) { m_byName.RemoveAll(visitor); };
+    const auto removal = [&](std::vector<QORSymbolicLink*>& taken) {
+        m_byName.RemoveAll([&](QORSymbolicLink& link) { taken.push_back(&link); });
+    };
     // The listeners that hear of a removal may make links again.
     while (m_byObject.Size() > 0 && SUCCEEDED(TakeOut(Kind::T_Remove, QORSymbolicLink::InternalRemove, removal))) {}
 }
@@ -181,9 +183,9 @@ HRESULT QORSymbolicLinkTable::Remove(QORSymbolicLink& child, QORLinkFunction fun
 {
     if (!Holds(child))
         return E_FAIL;
-    return TakeOut(Kind::T_Remove, function, [&](const auto& take) {
+    return TakeOut(Kind::T_Remove, function, [&](std::vector<QORSymbolicLink*>& taken) {
         m_byName.Remove(child);
-        take(child);
+        taken.push_back(&child);
     });
 }
 
@@ -191,12 +193,15 @@ HRESULT QORSymbolicLinkTable::RemoveLinkFamily(QORSymbolicLink& root, QORLinkFun
 {
     if (root.GetRootFather() != &root || !Holds(root))
         return E_FAIL;
-    return TakeOut(Kind::T_Visit, function, [&](const auto& take) { m_byName.RemoveSymbolFamily(root, take); });
+    return TakeOut(Kind::T_Visit, function, [&](std::vector<QORSymbolicLink*>& taken) {
+        m_byName.RemoveSymbolFamily(root, [&](QORSymbolicLink& link) { taken.push_back(&link); });
+    });
 }
 
 HRESULT QORSymbolicLinkTable::RemoveDocLinks(QORDocument* document, QORLinkFunction function)
 {
-    return TakeOut(Kind::T_Remove, function, [&](const auto& take) { m_byName.RemoveDocLinks(document, take); });
+    return TakeOut(Kind::T_Remove, function,
+                   [&](std::vector<QORSymbolicLink*>& taken) { m_byName.RemoveDocLinks(document, taken); });
 }
 
 HRESULT QORSymbolicLinkTable::Update(QORDocument* document)
