@@ -19,6 +19,7 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/platform/vault/QORHovLocalFileLocker.h"
@@ -115,6 +116,7 @@ void QORSession::RemoveAllDocuments()
         QOR_ASSERT_TEXT(SUCCEEDED(added), "SUCCEEDED(RC)");
     }
     QOR_ASSERT_TEXT(documents.Size() == m_documents.Size(), "size == pDocuments->Size()");
+    const varnholt::ScopedValue ending(m_endingAllDocuments, true);
     const HRESULT committed = transaction->Commit();
     QOR_ASSERT_TEXT(SUCCEEDED(committed), "SUCCEEDED(RC)");
 }

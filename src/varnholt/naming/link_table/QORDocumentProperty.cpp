@@ -22,6 +22,7 @@
 #include "varnholt/naming/table_streams/QORDocPropPhaseOneStreamData.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/virtual_objects/paths/QORTyxVO.h"
 
 QOR_DEFINE_CLASS(QORDocumentProperty);
@@ -261,8 +262,16 @@ void QORDocumentProperty::RemovePointingDoc(QORDocument* pointing)
     if (m_pointingDocuments)
         m_pointingDocuments->Remove(pointing);
     if (Read(m_pointingDocuments).IsEmpty() && !m_isRemoved && m_document && !pointing->IsNull()
-        && !QORTyxWDoc(*m_document).IsACatalog())
+        && !IsRemovedWithTheSession() && !QORTyxWDoc(*m_document).IsACatalog())
         RemoveThroughLifeCycle(m_document);
+}
+
+// The end of the session has made every document a root of its removal already; a request to remove one again would
+// only be traced.
+bool QORDocumentProperty::IsRemovedWithTheSession() const
+{
+    const QORSession* session = QORSession::GetPtrSession();
+    return session && session->IsEndingAllDocuments() && !QORFepXmlTraces::IsActive();
 }
 
 HRESULT QORDocumentProperty::PointedAlreadyAdded(int index)

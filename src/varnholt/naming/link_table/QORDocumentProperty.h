@@ -249,6 +249,8 @@ private:
 
     void AddPointingDocument(QORDocument* pointing);
     void RemovePointingDoc(QORDocument* pointing);
+    /// Whether the document is a root of the session's end, which removes every document by force.
+    bool IsRemovedWithTheSession() const;
     void TearDown();
     void DetachFromDocuments();
     void DetachFromVirtualObjects();
