@@ -128,43 +128,123 @@ TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)
     EXPECT_EQ(Protected::RegisterForOldRetrieveAll(nullptr), E_FAIL);
 }
 
+// Links of one symbol, made in order; a case removes some, registers some of those again, and tells what binds.
+struct RetrieveAllCase {
+    std::vector<int> removed;
+    std::vector<int> registeredAgain;
+    std::vector<int> bound;
+};
+
+std::vector<int> Range(int first, int last)
+{
+    std::vector<int> numbers;
+    for (int i = first; i <= last; ++i)
+        numbers.push_back(i);
+    return numbers;
+}
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> joined;
+    for (const std::vector<int>& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// A few links of a symbol are scanned, more are indexed: the cases cross from one to the other.
 TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwhile)
 {
-    constexpr int kLinks = 8;
-    for (int i = 0; i < kLinks; ++i)
-        Point(NewSource(), &AddFeature(*m_part, "target"));
-    SaveAndReopen();
-
-    struct Case {
-        std::vector<int> removed;
-        std::vector<int> registeredAgain;
-        std::vector<int> bound;
-    };
     // Most leaving closes the holes; the newest leaving first, as the links of a closing document do, leave none.
-    const Case cases[] = {
-        {{1, 2, 3, 4, 5}, {3}, {0, 6, 7, 3}},
-        {{7, 6, 5}, {6}, {0, 1, 2, 3, 4, 6}},
-        {{7, 2, 6}, {7}, {0, 1, 3, 4, 5, 7}},
+    const std::pair<int, std::vector<RetrieveAllCase>> groups[] = {
+        {8,
+         {
+             {{1, 2, 3, 4, 5}, {3}, {0, 6, 7, 3}},
+             {{7, 6, 5}, {6}, {0, 1, 2, 3, 4, 6}},
+             {{7, 2, 6}, {7}, {0, 1, 3, 4, 5, 7}},
+         }},
+        {40,
+         {
+             {Range(1, 30), {3, 30}, Join({{0}, Range(31, 39), {3, 30}})},
+             {Range(10, 39), {12}, Join({Range(0, 9), {12}})},
+             {Join({Range(20, 39), {5}}), {39, 5}, Join({Range(0, 4), Range(6, 19), {39, 5}})},
+             {Join({Range(0, 38)}), {0}, {39, 0}},
+         }},
     };
-    for (const Case& tried : cases) {
-        Reopen();
-        std::vector<RecordingSource*> sources;
-        std::vector<int> bound;
-        for (int i = 0; i < kLinks; ++i) {
-            sources.push_back(&Attach(i + 1));
-            sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+    for (const auto& [count, cases] : groups) {
+        if (&cases != &groups[0].second) {
+            TearDown();
+            SetUp();
         }
-        GetFeature(Open("part.QORPart"), "first");
-        const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+        for (int i = 0; i < count; ++i)
+            Point(NewSource(), &AddFeature(*m_part, "target"));
+        SaveAndReopen();
+        for (const RetrieveAllCase& tried : cases) {
+            Reopen();
+            std::vector<RecordingSource*> sources;
+            std::vector<int> bound;
+            for (int i = 0; i < count; ++i) {
+                sources.push_back(&Attach(i + 1));
+                sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+            }
+            GetFeature(Open("part.QORPart"), "first");
+            const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
 
-        for (int i : tried.removed)
-            ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK);
-        for (int i : tried.registeredAgain)
-            ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);
-        bound.clear();
-        EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
-        EXPECT_EQ(bound, tried.bound) << testing::PrintToString(tried.removed);
+            for (int i : tried.removed)
+                ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK);
+            for (int i : tried.registeredAgain) {
+                ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);
+                ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);  // once is enough
+            }
+            bound.clear();
+            EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+            EXPECT_EQ(bound, tried.bound) << count << ' ' << testing::PrintToString(tried.removed);
+            for (int i : tried.removed)
+                EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)),
+                          std::ranges::count(tried.registeredAgain, i) ? S_OK : S_FALSE);
+        }
     }
+}
+
+// Each assembly points at a part of its own, so that its links enter the register under a symbol of their own.
+TEST_F(LinkServices, ARetrieveAllBindsTheLinksOfTheTablesThatStayInTheOrderInWhichTheyCame)
+{
+    constexpr int kAssemblies = 4;
+    for (int k = 0; k < kAssemblies; ++k) {
+        QORDocument& assembly = NewDocument();
+        QORDocument& part = NewDocument();
+        Feature& user = AddFeature(assembly, "user");
+        for (int i = 0; i < 2; ++i)
+            Point(NewSource("input", &user), &AddFeature(part, "target"));
+        SaveAs(part, "p" + std::to_string(k) + ".QORPart");
+        SaveAs(assembly, "a" + std::to_string(k) + ".QORPart");
+    }
+    RestartSession();
+
+    std::vector<int> bound;
+    const auto open = [&](int k) -> QORDocument& {
+        QORDocument& assembly = Open("a" + std::to_string(k) + ".QORPart");
+        for (int i = 0; i < 2; ++i) {
+            RecordingSource& source = NewSource("input", &GetFeature(assembly, "user"));
+            EXPECT_EQ(QORTyxLink::GetLink(static_cast<unsigned>(i + 1), source), S_OK);
+            source.onBind = [&bound, number = 2 * k + i] { bound.push_back(number); };
+        }
+        return assembly;
+    };
+    std::vector<QORDocument*> assemblies;
+    for (int k = 0; k < kAssemblies; ++k)
+        assemblies.push_back(&open(k));
+
+    // The first to come leaves first, then the last; one that comes again comes after those that stayed.
+    Require(QORDocumentServices::Remove(*assemblies[0]), "Remove");
+    Require(QORDocumentServices::Remove(*assemblies[3]), "Remove");
+    open(0);
+    Require(QORDocumentServices::Remove(*assemblies[1]), "Remove");
+    open(3);
+    for (int k = 0; k < kAssemblies; ++k)
+        GetFeature(Open("p" + std::to_string(k) + ".QORPart"), "target");
+    bound.clear();
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_EQ(bound, (std::vector{4, 5, 0, 1, 6, 7}));
 }
 
 TEST_F(LinkServices, AnObjectIsKnownByItsSymbolicLinkOnceALinkPointsAtIt)

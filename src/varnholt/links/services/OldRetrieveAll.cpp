@@ -20,58 +20,96 @@ using Services = QORTyxLinkProtectedServices;
 
 namespace {
 
+/// Takes out the holes of a list whose entries are found through an index of their positions, and files the others
+/// again.
+template <class Entries, class Index>
+void CloseHoles(Entries& entries, Index& index)
+{
+    std::erase(entries, nullptr);
+    index.Clear();
+    index.Reserve(entries.size());
+    for (std::size_t position = 0; position < entries.size(); ++position)
+        index.Insert(static_cast<std::uint32_t>(position));
+}
+
 /// The links of one symbol in the order in which they came. A removed link leaves a hole, which is closed once holes
-/// are the most, so that every step takes constant time; an index of positions finds each link. Holes at the end go at
-/// once, so that links leaving newest first, as a document's links do when it closes, never move the others.
+/// are the most, so that every step takes constant time. A few links are found by a scan of the list; more, through an
+/// index of their positions. Holes at the end go at once, so that links leaving newest first, as a document's links do
+/// when it closes, never move the others.
 class LinksInOrder {
 public:
-    LinksInOrder() = default;
+    explicit LinksInOrder(QORSymbolProperty* symbol)
+        : m_symbol(symbol)
+    {
+    }
     LinksInOrder(const LinksInOrder&) = delete;
     LinksInOrder& operator=(const LinksInOrder&) = delete;
 
-    bool IsEmpty() const { return m_index.empty(); }
-    bool Contains(QORTyxLinkInterface* link) const { return m_index.Find(link) != nullptr; }
+    QORSymbolProperty* Symbol() const { return m_symbol; }
+    bool IsEmpty() const { return m_count == 0; }
+    bool Contains(QORTyxLinkInterface* link) const { return PositionOf(link) != kNowhere; }
 
     /// False when it is there already.
     bool Insert(QORTyxLinkInterface* link)
     {
-        m_links.push_back(link);
-        if (m_index.InsertNew(static_cast<std::uint32_t>(m_links.size() - 1)))
-            return true;
-        m_links.pop_back();
-        return false;
+        if (IsIndexed()) {
+            m_links.push_back(link);
+            if (!m_index.InsertNew(static_cast<std::uint32_t>(m_links.size() - 1))) {
+                m_links.pop_back();
+                return false;
+            }
+        } else {
+            if (Contains(link))
+                return false;
+            m_links.push_back(link);
+            if (m_links.size() > kScanned)
+                CloseHoles(m_links, m_index);
+        }
+        ++m_count;
+        return true;
     }
 
     /// False when it is not there.
     bool Remove(QORTyxLinkInterface* link)
     {
-        std::uint32_t* const position = m_index.Find(link);
-        if (!position)
+        std::uint32_t* const indexed = IsIndexed() ? m_index.Find(link) : nullptr;
+        const std::size_t position = indexed ? *indexed : IsIndexed() ? kNowhere : PositionOf(link);
+        if (position == kNowhere)
             return false;
-        m_links[*position] = nullptr;
-        m_index.EraseFound(position);
+        if (indexed)
+            m_index.EraseFound(indexed);
+        m_links[position] = nullptr;
+        --m_count;
         while (!m_links.empty() && !m_links.back())
             m_links.pop_back();
-        if (2 * m_index.size() < m_links.size())
-            CloseHoles();
+        if (2 * std::size_t{m_count} < m_links.size() && IsIndexed())
+            CloseHoles(m_links, m_index);
         return true;
     }
 
     std::vector<QORTyxLinkInterface*> ToVector() const
     {
         std::vector<QORTyxLinkInterface*> links;
-        links.reserve(m_index.size());
+        links.reserve(m_count);
         std::ranges::copy_if(m_links, std::back_inserter(links), [](const auto* link) { return link != nullptr; });
         return links;
     }
 
 private:
-    void CloseHoles()
+    /// A list of no more than this many entries, holes included, has no index.
+    static constexpr std::size_t kScanned = 16;
+    static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
+
+    bool IsIndexed() const { return !m_index.empty(); }
+
+    std::size_t PositionOf(QORTyxLinkInterface* link) const
     {
-        std::erase(m_links, nullptr);
-        m_index.Clear();
-        for (std::size_t position = 0; position < m_links.size(); ++position)
-            m_index.Insert(static_cast<std::uint32_t>(position));
+        if (IsIndexed()) {
+            const std::uint32_t* const position = m_index.Find(link);
+            return position ? *position : kNowhere;
+        }
+        const auto found = std::ranges::find(m_links, link);
+        return found == m_links.end() || !link ? kNowhere : static_cast<std::size_t>(found - m_links.begin());
     }
 
     struct LinkAt {
@@ -79,26 +117,46 @@ private:
         const void* operator()(std::uint32_t position) const { return (*links)[position]; }
     };
 
+    QORSymbolProperty* m_symbol;
+    std::uint32_t m_count = 0;
     std::vector<QORTyxLinkInterface*> m_links;  ///< Null where a link left.
     varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), LinkAt> m_index{LinkAt{&m_links}};
 };
 
-/// Links by symbol; those inside their own document are filed under null.
+/// Links by symbol, the symbols in the order in which they came; those inside their own document are filed under null.
+/// A symbol that leaves takes its list with it and leaves a hole, closed as those of a list of links are once holes
+/// between the first and the last symbol are the most, so that the symbols of a closing table leave with one visit
+/// each to flat blocks.
 class LinkRegister {
 public:
     bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { return LinksOf(symbol).Insert(link); }
     bool Remove(QORSymbolProperty* symbol)
     {
         Forget(symbol);
-        return m_links.Remove(symbol);
+        std::uint32_t* const position = m_index.Find(symbol);
+        if (!position)
+            return false;
+        const std::unique_ptr<LinksInOrder> removed = std::move(m_lists[*position]);  // dies last, on a sound register
+        m_index.EraseFound(position);
+        while (!m_lists.empty() && !m_lists.back())
+            m_lists.pop_back();
+        while (m_first < m_lists.size() && !m_lists[m_first])
+            ++m_first;
+        if (m_lists.empty()) {
+            m_first = 0;
+        } else if (2 * m_index.size() < m_lists.size() - m_first) {
+            CloseHoles(m_lists, m_index);
+            m_first = 0;
+        }
+        return true;
     }
-    bool IsEmpty() const { return m_links.IsEmpty(); }
+    bool IsEmpty() const { return m_index.empty(); }
 
     bool Remove(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
     {
-        std::unique_ptr<LinksInOrder>* const links = m_links.Locate(symbol);
-        const bool removed = links && (*links)->Remove(link);
-        if (removed && (*links)->IsEmpty())
+        LinksInOrder* const links = Locate(symbol);
+        const bool removed = links && links->Remove(link);
+        if (removed && links->IsEmpty())
             Remove(symbol);
         return removed;
     }
@@ -107,13 +165,15 @@ public:
     void BindAll()
     {
         std::vector<QORSymbolProperty*> symbols;
-        for (const auto& entry : m_links)
-            symbols.push_back(entry.first);
+        for (std::size_t position = m_first; position < m_lists.size(); ++position) {
+            if (m_lists[position])
+                symbols.push_back(m_lists[position]->Symbol());
+        }
 
         for (QORSymbolProperty* symbol : symbols) {
-            if (!m_links.Contains(symbol) || (symbol && FAILED(symbol->BindInSession())) || !m_links.Contains(symbol))
+            if (!Locate(symbol) || (symbol && FAILED(symbol->BindInSession())) || !Locate(symbol))
                 continue;
-            for (QORTyxLinkInterface* link : (*m_links.Locate(symbol))->ToVector()) {
+            for (QORTyxLinkInterface* link : Locate(symbol)->ToVector()) {
                 if (Contains(symbol, link) && link->IsVisible() && link->GetSource()->NeedsOldRetrieveAll())
                     link->LoadTargetWithParameters(QORBindParameters::GetInSessionBindParameters());
             }
@@ -121,10 +181,16 @@ public:
     }
 
 private:
-    bool Contains(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
+    LinksInOrder* Locate(const QORSymbolProperty* symbol) const
     {
-        const std::unique_ptr<LinksInOrder>* const links = m_links.Locate(symbol);
-        return links && (*links)->Contains(link);
+        const std::uint32_t* const position = m_index.Find(symbol);
+        return position ? m_lists[*position].get() : nullptr;
+    }
+
+    bool Contains(QORSymbolProperty* symbol, QORTyxLinkInterface* link) const
+    {
+        const LinksInOrder* const links = Locate(symbol);
+        return links && links->Contains(link);
     }
 
     /// Made when missing. The links of a document are mostly made one target document after the other, so the list
@@ -133,11 +199,14 @@ private:
     {
         if (m_last && m_lastSymbol == symbol)
             return *m_last;
-        std::unique_ptr<LinksInOrder>& links = m_links[symbol];
-        if (!links)
-            links = std::make_unique<LinksInOrder>();
+        LinksInOrder* links = Locate(symbol);
+        if (!links) {
+            m_lists.push_back(std::make_unique<LinksInOrder>(symbol));
+            m_index.Insert(static_cast<std::uint32_t>(m_lists.size() - 1));
+            links = m_lists.back().get();
+        }
         m_lastSymbol = symbol;
-        m_last = links.get();
+        m_last = links;
         return *links;
     }
     void Forget(const QORSymbolProperty* symbol)
@@ -146,9 +215,19 @@ private:
             m_last = nullptr;
     }
 
-    QORQuvOMap<QORSymbolProperty*, std::unique_ptr<LinksInOrder>> m_links;
+    struct SymbolAt {
+        const std::vector<std::unique_ptr<LinksInOrder>>* lists;
+        const void* operator()(std::uint32_t position) const { return (*lists)[position]->Symbol(); }
+    };
+
+    std::vector<std::unique_ptr<LinksInOrder>> m_lists;  ///< Null where a symbol left.
+    /// Holes before the first symbol are passed over rather than closed: the symbols that came first are often the
+    /// first to leave, as those of the first table to close.
+    std::size_t m_first = 0;
+    varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), SymbolAt> m_index{
+        SymbolAt{&m_lists}};
     QORSymbolProperty* m_lastSymbol = nullptr;
-    LinksInOrder* m_last = nullptr;  ///< Owned by `m_links`, under `m_lastSymbol`.
+    LinksInOrder* m_last = nullptr;  ///< Owned by `m_lists`, under `m_lastSymbol`.
 };
 
 struct Registers {
