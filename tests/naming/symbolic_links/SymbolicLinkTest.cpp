@@ -1,5 +1,6 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/names/QORLinkCreationError.h"
@@ -352,6 +353,113 @@ TEST_F(SymbolicLink, EveryLinkLeftIsFoundWhileTheDocumentsOfOthersLeaveAndComeBa
     expectWhole("all gone");
 }
 
+// Taking links out lists them first: whichever allocation fails on the way, the table stays as it was, every link is
+// still found and takes children, and a removal after that takes them out. A list too long to be kept from one removal
+// to the next, as a document's here, leaves none for the next removal to take.
+TEST_F(SymbolicLink, ARemovalWhoseListCouldNotGrowLeavesTheTableWhole)
+{
+    enum class Removal { OfFamily, OfDocument, OfChild };
+    std::map<Removal, int> failures;
+    for (int failing = 1; failing <= 12; ++failing) {
+        SCOPED_TRACE(failing);
+        for (const Removal removal : {Removal::OfFamily, Removal::OfDocument, Removal::OfChild}) {
+            SCOPED_TRACE(static_cast<int>(removal));
+            QORDocument* document = &NewDocument();
+            std::vector<Node*> roots, nodes;
+            for (const char* name : {"first", "second"}) {
+                roots.push_back(AddIn(document, name));
+                nodes.push_back(roots.back());
+                for (int i = 0; i < 150; ++i)
+                    nodes.push_back(AddIn(document, name + std::to_string(i), roots.back()));
+            }
+            for (Node* node : nodes)
+                ASSERT_NE(QORSymbolicLink::create(node), nullptr);
+            const auto count = [&] {
+                std::size_t visited = 0;
+                Table().VisitOnDocLinks(document, [&](QORSymbolicLink&) { ++visited; });
+                return visited;
+            };
+            const std::size_t filed = count();  // the document's own links among them
+            const auto remove = [&] {
+                if (removal == Removal::OfDocument)
+                    QORSymbolicLink::RemoveLinksOnDoc(document);
+                else if (removal == Removal::OfFamily)
+                    EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(roots.front()), S_OK);
+                else
+                    QORSymbolicLink::Locate(nodes[1])->remove();
+            };
+
+            bool failed = false;
+            try {
+                const FailingAllocations failure(failing);
+                remove();
+            } catch (const std::bad_alloc&) {
+                failed = true;
+                ++failures[removal];
+            }
+            if (failed) {
+                for (Node* node : nodes)
+                    EXPECT_NE(QORSymbolicLink::Locate(node), nullptr) << node->identifier;
+                EXPECT_EQ(count(), filed);
+                for (Node* root : roots) {
+                    nodes.push_back(AddIn(document, "late", root));
+                    EXPECT_EQ(QORSymbolicLink::create(nodes.back())->GetRootFather(), QORSymbolicLink::Locate(root));
+                }
+                remove();
+            }
+            QORSymbolicLink::RemoveLinksOnDoc(document);
+            for (Node* node : nodes)
+                EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr) << node->identifier;
+        }
+    }
+    EXPECT_EQ(failures.size(), 3u);
+}
+
+// Whichever allocation fails while a link is made, the link is either filed in every table or in none: the links
+// made are found by object and by name, and all leave with their document.
+TEST_F(SymbolicLink, ALinkWhoseFilingFailedIsInNoTable)
+{
+    std::vector<Node*> roots, children;
+    std::vector<QORSymbolicLink*> made;
+    const auto make = [&](Node* node) {
+        made.reserve(made.size() + 1);
+        for (int failing = 1;; ++failing) {
+            try {
+                const FailingAllocations failure(failing);
+                made.push_back(QORSymbolicLink::create(node));
+                return;
+            } catch (const std::bad_alloc&) {
+                ASSERT_EQ(QORSymbolicLink::Locate(node), nullptr) << node->identifier << " " << failing;
+            }
+        }
+    };
+    for (int r = 0; r < 3; ++r) {
+        roots.push_back(Add("root" + std::to_string(r)));
+        make(roots.back());
+        for (int i = 0; i < 40; ++i) {
+            children.push_back(Add("c" + std::to_string(i), roots.back()));
+            make(children.back());
+        }
+    }
+
+    std::vector<QORSymbolicLink*> visited;
+    Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink& link) {
+        if (link.GetRootFather() != &link || std::ranges::find(made, &link) != made.end())
+            visited.push_back(&link);
+    });
+    EXPECT_THAT(visited, testing::UnorderedElementsAreArray(made));
+    for (Node* child : children) {
+        QORRnParser parser(QORSymbolicLink::Locate(child)->GetRn());
+        EXPECT_EQ(QORSymbolicLink::GetSymbolFromContext(*QORSymbolicLink::Locate(child->father), parser),
+                  QORSymbolicLink::Locate(child));
+    }
+    QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    for (Node* node : children)
+        EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr);
+    for (Node* root : roots)
+        EXPECT_EQ(QORSymbolicLink::Locate(root), nullptr);
+}
+
 // The table of a family's children grows by making a larger one: when that fails, the child is not made and the
 // table stays as it was, for the children that come after.
 TEST_F(SymbolicLink, AFamilyWhoseTableOfChildrenCouldNotGrowTakesAndFindsTheChildrenAfter)
@@ -631,6 +739,27 @@ TEST_F(SymbolicLink, AGenericRootIsFoundOnlyFromItsOwnFile)
     EXPECT_EQ(locate("native", other), QORSymbolicLink::Locate(native));
     EXPECT_EQ(locate("generic", own), QORSymbolicLink::Locate(generic));
     EXPECT_EQ(locate("generic", other), nullptr);
+}
+
+// Documents of one name are found in an order of their own: a document told of a change that leaves its name as it
+// was keeps its place, and the same one answers for that name afterwards.
+TEST_F(SymbolicLink, ADocumentThatKeepsItsNameKeepsItsPlaceAmongThoseOfThatName)
+{
+    QORDocument& other = NewDocument();
+    const std::string own = SaveAs(*m_document, "a/plate.QORPart");
+    SaveAs(other, "b/plate.QORPart");
+    QORSymbolicLink* mine = QORSymbolicLink::create(Add("native"));
+    QORSymbolicLink* theirs = QORSymbolicLink::create(AddIn(&other, "native"));
+    const auto locate = [&] {
+        QORDocumentId identity(AsOctets("File"), AsOctets("QORPart"), AsOctets(own));
+        return Table().Locate(AsOctets("native"), identity);
+    };
+    QORSymbolicLink* answer = locate();
+    ASSERT_THAT(answer, testing::AnyOf(mine, theirs));
+    for (QORDocument* document : {m_document, &other, m_document}) {
+        EXPECT_EQ(QORSymbolicLink::ResetOnDoc(document), S_OK);
+        EXPECT_EQ(locate(), answer);
+    }
 }
 
 TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)

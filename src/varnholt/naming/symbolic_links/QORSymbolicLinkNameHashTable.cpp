@@ -8,6 +8,7 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -98,16 +99,16 @@ public:
         }
     }
 
-    /// Visits each child of a table that is being taken out whole. The visitor takes nothing out of the table, which is
-    /// why no copy of the entries is made.
-    template <class Visitor>
-    void VisitLeaving(const Visitor& visitor) const
+    std::size_t size() const { return m_count; }
+
+    /// Appends each child of a table that is being taken out whole.
+    void ListLeaving(std::vector<QORSymbolicLink*>& leaving) const
     {
         if (m_count == 0)
             return;
         for (const Slot& slot : Slots()) {
             if (slot.child)
-                visitor(*slot.child);
+                leaving.push_back(slot.child);
         }
     }
 
@@ -193,14 +194,16 @@ struct QORCoupleForHTOnUUID {
         VisitChildren(visitor);
     }
 
-    /// The visitor of a removal only lists each link that leaves, and leaves this family as it is.
-    template <class Visitor>
-    void VisitForRemoval(const Visitor& visitor) const
+    std::size_t LinkCount() const { return 1 + children.size(); }
+
+    /// Appends each link that leaves, the children first, to a list with room for them, and leaves this family as it
+    /// is otherwise.
+    void ListLeaving(std::vector<QORSymbolicLink*>& leaving) const
     {
         if (QORRootSymbolicLinkBehaviour* behaviour = root->GetRootBehaviour())
             behaviour->SetCoupleForHTOnUUID(nullptr);
-        children.VisitLeaving(visitor);
-        visitor(*root);
+        children.ListLeaving(leaving);
+        leaving.push_back(root);
     }
 };
 
@@ -233,6 +236,14 @@ struct QORCoupleForHTOnDoc {
                                                     "Two SymbolicLinks with the same name in session ", "FALSE",
                                                     QORTyxLinkError::Both(root, *filed->second->root));
         }
+    }
+
+    std::size_t LinkCount() const
+    {
+        std::size_t count = 0;
+        for (const QORCoupleForHTOnUUID& family : families)
+            count += family.LinkCount();
+        return count;
     }
 
     void ForgetUuid(const QORCoupleForHTOnUUID& family)
@@ -300,11 +311,20 @@ HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
         link = holder;
         return S_FALSE;
     }
-    const auto family = document.families.insert(document.families.end(), {link, &document});
+    // When filing fails, the root leaves no family behind, nor a record that has none.
+    auto family = document.families.end();
+    varnholt::ScopeExit undo([&] {
+        if (family != document.families.end())
+            document.families.erase(family);
+        if (document.families.empty())
+            ForgetDocument(document);
+    });
+    family = document.families.insert(document.families.end(), {link, &document});
     family->position = family;
+    document.FileByUuid(*family);
+    undo.Dismiss();
     if (QORRootSymbolicLinkBehaviour* behaviour = link->GetRootBehaviour())
         behaviour->SetCoupleForHTOnUUID(&*family);
-    document.FileByUuid(*family);
     return S_OK;
 }
 
@@ -333,16 +353,17 @@ void QORSymbolicLinkNameHashTable::Remove(QORSymbolicLink& child)
     QOR_LINK_REQUIRE(filed, Internal, "_Table", "Should have this child in my table!", child);
 }
 
-void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor)
+void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, std::vector<QORSymbolicLink*>& leaving)
 {
     QORCoupleForHTOnUUID* family = FindFamily(root);
     QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee", root);
+    leaving.reserve(leaving.size() + family->LinkCount());
     QORCoupleForHTOnDoc& document = *family->document;
     document.ForgetUuid(*family);
-    family->VisitForRemoval(visitor);
+    family->ListLeaving(leaving);
     document.families.erase(family->position);
     if (document.families.empty())
-        RemoveDocument(document, visitor);
+        RemoveDocument(document, leaving);
 }
 
 QORSymbolicLinkNameHashTable::NamedDocument
@@ -354,26 +375,35 @@ QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
     return m_documentsByName.extract(filed);
 }
 
-template <class Visitor>
-void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, const Visitor& visitor)
+void QORSymbolicLinkNameHashTable::ForgetDocument(const QORCoupleForHTOnDoc& document)
 {
-    const NamedDocument removed = ForgetName(document);
     m_documents.Erase(document.key);
+    ForgetName(document);  // and the record goes with the node it leaves
+}
+
+void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, std::vector<QORSymbolicLink*>& leaving)
+{
     for (const QORCoupleForHTOnUUID& family : document.families)
-        family.VisitForRemoval(visitor);
+        family.ListLeaving(leaving);
+    ForgetDocument(document);
 }
 
 void QORSymbolicLinkNameHashTable::RemoveDocLinks(QORDocument* document, std::vector<QORSymbolicLink*>& leaving)
 {
-    if (QORCoupleForHTOnDoc* record = GetCoupleonDoc(document))
-        RemoveDocument(*record, [&](QORSymbolicLink& link) { leaving.push_back(&link); });
+    if (QORCoupleForHTOnDoc* record = GetCoupleonDoc(document)) {
+        leaving.reserve(leaving.size() + record->LinkCount());
+        RemoveDocument(*record, leaving);
+    }
 }
 
-void QORSymbolicLinkNameHashTable::RemoveAll(const QORSymbolicLinkVisitor& visitor)
+void QORSymbolicLinkNameHashTable::RemoveAll(std::vector<QORSymbolicLink*>& leaving)
 {
-    QOR_LINK_REQUIRE(visitor, Internal, "Visit", "RemoveAll pb: null visitor", {});
+    std::size_t count = 0;
+    for (const auto& [name, document] : m_documentsByName)
+        count += document->LinkCount();
+    leaving.reserve(leaving.size() + count);
     while (!m_documentsByName.empty())
-        RemoveDocument(*m_documentsByName.begin()->second, visitor);
+        RemoveDocument(*m_documentsByName.begin()->second, leaving);
 }
 
 QORSymbolicLink* QORSymbolicLinkNameHashTable::Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint) const
@@ -430,8 +460,11 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
     QORCoupleForHTOnDoc* record = GetCoupleonDoc(document);
     if (!record)
         return E_FAIL;
-    // The record is filed again in the room it leaves, so that nothing can fail once it is out of the table by name.
+    // A document that keeps its name keeps its place among the others of that name. A renamed one is filed again in
+    // the room it leaves, so that nothing can fail once it is out of the table by name.
     QORUnicodeString name = QORTyxWDoc(*document).GetDocLinkableId();
+    if (name == record->name)
+        return S_OK;
     NamedDocument renamed = ForgetName(*record);
     record->name = std::move(name);
     renamed.key() = record->name;

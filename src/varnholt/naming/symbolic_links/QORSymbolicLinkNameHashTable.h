@@ -21,8 +21,7 @@ struct QORCoupleForHTOnUUID;
 using QORSymbolicLinkVisitor = std::function<void(QORSymbolicLink& link)>;
 
 /// Finds a symbolic link by name: its document, then its root by UUID, then a child by relative name. It only files
-/// the links, and hands them to a visitor when they leave: the children first, then their root. A plain visit goes
-/// the other way round.
+/// the links, and lists them when they leave: the children first, then their root. A visit goes the other way round.
 class QORSymbolicLinkNameHashTable {
 public:
     QORSymbolicLinkNameHashTable();
@@ -33,11 +32,11 @@ public:
     HRESULT Insert(QORSymbolicLink*& link);
 
     void Remove(QORSymbolicLink& child);
-    /// The visitor of a removal hears each link that leaves, and may not change this table while it does.
-    void RemoveSymbolFamily(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
-    /// Appends the links that leave, in the order in which a visitor of the removal would hear them.
+    /// Each removal appends the links that leave to the list. It makes room there for all of them before any leaves:
+    /// when that fails, nothing has changed.
+    void RemoveSymbolFamily(QORSymbolicLink& root, std::vector<QORSymbolicLink*>& leaving);
     void RemoveDocLinks(QORDocument* document, std::vector<QORSymbolicLink*>& leaving);
-    void RemoveAll(const QORSymbolicLinkVisitor& visitor);
+    void RemoveAll(std::vector<QORSymbolicLink*>& leaving);
 
     /// The root of that UUID in the document of a hint, or of an identity.
     QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint) const;
@@ -65,8 +64,10 @@ private:
     HRESULT InsertChild(QORSymbolicLink& child);
     /// Takes the record out of the table by name, and gives it to the caller.
     NamedDocument ForgetName(const QORCoupleForHTOnDoc& document);
-    template <class Visitor>
-    void RemoveDocument(QORCoupleForHTOnDoc& document, const Visitor& visitor);
+    /// Takes the record out of both tables, and frees it.
+    void ForgetDocument(const QORCoupleForHTOnDoc& document);
+    /// The list has room for the document's links.
+    void RemoveDocument(QORCoupleForHTOnDoc& document, std::vector<QORSymbolicLink*>& leaving);
 
     /// Each record is in both, and owned by the second. The first keeps the key of a document beside its record, so
     /// that finding one and taking it out read no record of another document; the key of what has no document is null.

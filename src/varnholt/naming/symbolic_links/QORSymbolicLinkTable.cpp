@@ -3,6 +3,7 @@
 #include "varnholt/base/reporting/LinkContracts.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <utility>
 #include <vector>
@@ -93,9 +94,7 @@ QORSymbolicLinkTable::~QORSymbolicLinkTable()
 
 void QORSymbolicLinkTable::RemoveAll()
 {
-    const auto removal = [&](std::vector<QORSymbolicLink*>& taken) {
-        m_byName.RemoveAll([&](QORSymbolicLink& link) { taken.push_back(&link); });
-    };
+    const auto removal = [&](std::vector<QORSymbolicLink*>& taken) { m_byName.RemoveAll(taken); };
     // The listeners that hear of a removal may make links again.
     while (m_byObject.Size() > 0 && SUCCEEDED(TakeOut(Kind::T_Remove, QORSymbolicLink::InternalRemove, removal))) {}
 }
@@ -115,9 +114,15 @@ bool QORSymbolicLinkTable::Holds(QORSymbolicLink& link) const
 HRESULT QORSymbolicLinkTable::File(QORSymbolicLink*& link)
 {
     const Transaction transaction(*this, Kind::T_Insert);
-    const HRESULT result = transaction ? m_byName.Insert(link) : E_FAIL;
+    if (!transaction)
+        return E_FAIL;
+    // Filed by object first, since that may fail, and taken out again unless the link is filed by name too.
+    QORSymbolicLink& filing = *link;
+    m_byObject.Insert(filing);
+    varnholt::ScopeExit unfile([&] { m_byObject.Remove(filing); });
+    const HRESULT result = m_byName.Insert(link);
     if (result == S_OK)
-        m_byObject.Insert(*link);
+        unfile.Dismiss();
     return result;
 }
 
@@ -184,8 +189,8 @@ HRESULT QORSymbolicLinkTable::Remove(QORSymbolicLink& child, QORLinkFunction fun
     if (!Holds(child))
         return E_FAIL;
     return TakeOut(Kind::T_Remove, function, [&](std::vector<QORSymbolicLink*>& taken) {
+        taken.push_back(&child);  // first, since it may fail
         m_byName.Remove(child);
-        taken.push_back(&child);
     });
 }
 
@@ -193,9 +198,8 @@ HRESULT QORSymbolicLinkTable::RemoveLinkFamily(QORSymbolicLink& root, QORLinkFun
 {
     if (root.GetRootFather() != &root || !Holds(root))
         return E_FAIL;
-    return TakeOut(Kind::T_Visit, function, [&](std::vector<QORSymbolicLink*>& taken) {
-        m_byName.RemoveSymbolFamily(root, [&](QORSymbolicLink& link) { taken.push_back(&link); });
-    });
+    return TakeOut(Kind::T_Visit, function,
+                   [&](std::vector<QORSymbolicLink*>& taken) { m_byName.RemoveSymbolFamily(root, taken); });
 }
 
 HRESULT QORSymbolicLinkTable::RemoveDocLinks(QORDocument* document, QORLinkFunction function)
