@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <utime.h>
+#include <vector>
 
 using namespace varnholt::test;
 
@@ -265,6 +266,38 @@ TEST_F(LinkedDocuments, KnowWhoPointsAtWhom)
     QORTyxSetSourceDocument(&clip, part);
     user->SetLink("pasted", &AddFeature(clip, "copy"));
     EXPECT_EQ(QORCheckLinksToClipBoard(product), S_OK);
+}
+
+// The documents already in the list come first, and each document is there once, however long the list is.
+TEST_F(LinkedDocuments, GiveEachPointingDocumentOnceAfterThoseTheListHeld)
+{
+    QORDocument* const other = &NewDocument("QORProduct");
+    ASSERT_EQ(AddFeature(*other, "user").SetLink("one", &AddFeature(*part, "c")), S_OK);
+    QORDocument* const x = &NewDocument();
+    QORDocument* const y = &NewDocument();
+    std::vector<QORDocument*> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(i % 3 == 0 ? x : i % 3 == 1 ? other : y);
+
+    const struct {
+        std::vector<QORDocument*> held;
+        std::vector<QORDocument*> expected;
+    } rows[] = {
+        {{}, {product, other}},
+        {{other, other}, {other, product}},
+        {{x, product, x, y}, {x, product, y, other}},
+        {many, {x, other, y, product}},
+    };
+    for (const auto& row : rows) {
+        QORListPtrQORDocument pointing(row.held);
+        EXPECT_EQ(QORTYXPrivateServices::GetPointingDocs(*part, pointing), S_OK);
+        EXPECT_EQ(pointing.Items(), row.expected) << row.held.size() << " held";
+    }
+
+    // The list that a document gives is emptied before it is filled again for the next one.
+    EXPECT_EQ(part->IsPointedBy()->Items(), (std::vector<QORDocument*>{product, other}));
+    EXPECT_TRUE(product->IsPointedBy()->IsEmpty());
+    EXPECT_EQ(part->IsPointedBy()->Items(), (std::vector<QORDocument*>{product, other}));
 }
 
 TEST_F(LinkedDocuments, HeldKeepThePointedOneFromRemovalButNotFromUnloading)

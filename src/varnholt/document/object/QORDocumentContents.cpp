@@ -144,7 +144,10 @@ const QORListPtrQORDocument* QORDocument::IsPointedBy(int /*unused*/)
 {
     static auto* const pointing = new QORListPtrQORDocument;  // a session may be deleted while the process exits
     const QORDocumentProperty* linkTable = GetDocumentProperty(false);
-    return linkTable ? &(*pointing = linkTable->GetPointingDocuments()) : nullptr;
+    if (!linkTable)
+        return nullptr;
+    linkTable->CopyPointingDocuments(*pointing);
+    return pointing;
 }
 
 const QORListPtrQORDocument* QORDocument::IsPointingAt()

@@ -7,8 +7,11 @@
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
-#include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/platform/errors/Assertions.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,27 @@ HRESULT GetNameInEnvironment(QORDocument& document, QORUnicodeString& name)
     QORIDocEnvironment_var environment;
     const HRESULT result = id ? id->GetDocEnvironment(environment.Out()) : E_FAIL;
     return environment ? environment->GetDocDisplayName(id.Get(), name) : result;
+}
+
+/// Keeps the first of each document in its place, in the list's own room: a few documents are compared with those
+/// kept, many are looked up in a set.
+void KeepFirstOfEach(std::vector<QORDocument*>& documents)
+{
+    constexpr std::size_t kFew = 32;
+    auto kept = documents.begin();
+    if (documents.size() <= kFew) {
+        for (QORDocument* const document : documents) {
+            if (std::find(documents.begin(), kept, document) == kept)
+                *kept++ = document;
+        }
+    } else {
+        std::unordered_set<QORDocument*> seen(documents.size());
+        for (QORDocument* const document : documents) {
+            if (seen.insert(document).second)
+                *kept++ = document;
+        }
+    }
+    documents.erase(kept, documents.end());
 }
 
 }  // namespace
@@ -49,11 +73,10 @@ HRESULT QORTYXPrivateServices::GetDocName(QORDocument& document, QORUnicodeStrin
 
 HRESULT QORTYXPrivateServices::GetPointingDocs(QORDocument& document, QORListPtrQORDocument& pointing)
 {
-    QORQuvSet<QORDocument*> distinct;
-    distinct.InsertAll(pointing);
-    if (const QORListPtrQORDocument* found = document.IsPointedBy())
-        distinct.InsertAll(*found);
-    pointing = distinct.ToVector();
+    std::vector<QORDocument*>& documents = pointing.Items();
+    if (const QORListPtrQORDocument* found = document.IsPointedBy(); found && found != &pointing)
+        documents.insert(documents.end(), found->begin(), found->end());
+    KeepFirstOfEach(documents);
     return S_OK;
 }
 

@@ -300,6 +300,12 @@ QORListPtr<QORDocument> QORDocumentProperty::GetPointingDocuments() const
     return Read(m_pointingDocuments).ToVector();
 }
 
+void QORDocumentProperty::CopyPointingDocuments(QORListPtr<QORDocument>& documents) const
+{
+    const DocumentSet& pointing = Read(m_pointingDocuments);
+    documents.Items().assign(pointing.begin(), pointing.end());
+}
+
 bool QORDocumentProperty::IsPointedAt() const
 {
     return (m_pointingDocuments && !m_pointingDocuments->IsEmpty()) || m_pointingVOs.Size() != 0;

@@ -151,6 +151,8 @@ public:
     void AppendDocToSave(QORDocument* pointed);
     QORListPtr<QORDocument> GetPointedDocuments() const;
     QORListPtr<QORDocument> GetPointingDocuments() const;
+    /// The same documents, in the same order, in place of those of the list, whose room serves again.
+    void CopyPointingDocuments(QORListPtr<QORDocument>& documents) const;
     /// Whether another document or a virtual object points at this one.
     bool IsPointedAt() const;
     /// It may hold a document twice.
