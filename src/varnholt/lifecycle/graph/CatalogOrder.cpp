@@ -61,13 +61,14 @@ Records BuildRecords(const QORLifeCycleEntityList& entities)
     return records;
 }
 
-void VisitCatalog(Records& records, Catalog& first, QORLifeCycleEntityList& sorted)
+struct Frame {
+    Catalog* catalog;
+    std::size_t next = 0;
+};
+
+/// The path is empty between visits; its room serves every visit of one sort.
+void VisitCatalog(Records& records, Catalog& first, std::vector<Frame>& path, QORLifeCycleEntityList& sorted)
 {
-    struct Frame {
-        Catalog* catalog;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> path;
     const auto enter = [&](Catalog& catalog) {
         if (catalog.order == kUnvisited) {
             catalog.order = static_cast<int>(path.size());
@@ -112,8 +113,9 @@ void SortCatalogs(const QORLifeCycleEntityList& entities, QORLifeCycleEntityList
 {
     Records records = BuildRecords(entities);
     Dump(records, "*** AFTER BUILDING THE GRAPH OF CATALOG ***");
+    std::vector<Frame> path;
     for (Catalog& catalog : records.catalogs)
-        VisitCatalog(records, catalog, sorted);
+        VisitCatalog(records, catalog, path, sorted);
     Dump(records, "*** AFTER SORTING THE GRAPH OF CATALOG ***");
 }
 
@@ -121,8 +123,9 @@ void SortPointingFirst(const QORLifeCycleEntityList& documents, QORLifeCycleEnti
 {
     Records records = BuildRecords(documents);
     sorted.Items().reserve(sorted.Items().size() + records.catalogs.size());
+    std::vector<Frame> path;
     for (Catalog& record : records.catalogs)
-        VisitCatalog(records, record, sorted);
+        VisitCatalog(records, record, path, sorted);
 }
 
 }  // namespace varnholt

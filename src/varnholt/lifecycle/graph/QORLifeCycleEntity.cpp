@@ -1,12 +1,14 @@
 #include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
 
 #include "varnholt/lifecycle/graph/QORLifeCycleEntityHT.h"
+#include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleTraceManager.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Assertions.h"
 
 #include <cstdio>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,8 +92,9 @@ const QORLifeCycleEntityList& QORLifeCycleEntity::ListCached(Request request, Re
 
 void QORLifeCycleEntity::PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode)
 {
-    // A stack of our own: chains can be far deeper than the call stack.
-    std::vector<QORLifeCycleEntity*> waiting;
+    // A stack of our own: chains can be far deeper than the call stack. Its room is the graph's, kept from one push to
+    // the next, so that the many pushes of a large computation ask for it once.
+    std::vector<QORLifeCycleEntity*> waiting = std::exchange(m_graph.m_pushStack, {});
     const auto wait = [&](QORLifeCycleEntity& entity) {
         const auto& items = entity.ListCached(entity.m_request, type).Items();
         for (auto item = items.rbegin(); item != items.rend(); ++item)
@@ -105,6 +108,8 @@ void QORLifeCycleEntity::PushList(QORLifeCycleEntityHT& table, RequisiteType typ
         if (table.InsertEntity(entity) && mode == Transitive)
             wait(*entity);
     }
+    if (waiting.capacity() > m_graph.m_pushStack.capacity())
+        m_graph.m_pushStack = std::move(waiting);
 }
 
 void QORLifeCycleEntity::Purge()

@@ -125,4 +125,8 @@ private:
     HeldComponents m_refusedRoots;
     std::vector<QORComponentId> m_recordedComponents;
     std::vector<QORBaseUnknown_var> m_recordedObjects;
+
+    friend class QORLifeCycleEntity;
+    /// The room of the stack that the entities' pushes walk with.
+    std::vector<QORLifeCycleEntity*> m_pushStack;
 };

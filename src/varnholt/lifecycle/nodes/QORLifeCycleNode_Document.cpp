@@ -1,5 +1,6 @@
 #include "varnholt/lifecycle/nodes/QORLifeCycleNode_Document.h"
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/object/QORDocument.h"
@@ -13,6 +14,11 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/services/QORTyxZerkBindingService.h"
+
+#include <utility>
+
+// A graph that removes a whole session makes an entity for each of its documents, and frees them all together.
+VARNHOLT_DEFINE_POOLED(QORLifeCycleNode_Document);
 
 namespace {
 
@@ -108,10 +114,15 @@ QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request requ
     }
 
     QORLifeCycleEntityList list = ListComponent();
-    QORListPtrQORDocument pointing;
+    // The room of the list of pointing documents is kept from one document to the next, so that the many documents of
+    // a large removal ask for it once.
+    static thread_local QORListPtrQORDocument kept;
+    QORListPtrQORDocument pointing = std::exchange(kept, {});
+    pointing.RemoveAll();
     const HRESULT result = QORTYXPrivateServices::GetPointingDocs(*m_document, pointing);
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
     AddDocuments(&pointing, true, list);
+    kept = std::move(pointing);
     AddClipboardIfSource(list);
     return list;
 }

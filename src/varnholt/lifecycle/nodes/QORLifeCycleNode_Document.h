@@ -1,11 +1,14 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
 
 class QORDocument;
 
 /// A document may go when nothing holds it and all that point at it may go too. Those it points at may follow.
 class QORLifeCycleNode_Document : public QORLifeCycleEntity {
+    VARNHOLT_POOLED;
+
 public:
     QORLifeCycleNode_Document(QORLifeCycleGraph& graph, QORDocument& document);
     ~QORLifeCycleNode_Document() override;
