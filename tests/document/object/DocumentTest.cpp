@@ -28,6 +28,7 @@
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/link_table/QORIDocLinkManager.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
@@ -66,8 +67,44 @@ QORRef<QORDocId> VaultId(const char* name)
     return QORMakeRef<QORDocId>(QORMakeRef<VaultEnvironment>().Get(), name, "T");
 }
 
+/// Answers the life cycle for a type of document in its stead, and counts the removals that it is asked for.
+class DrawingLifeCycle : public LifeCycleObject {
+    QOR_CLASS(DrawingLifeCycle, LifeCycleObject);
+
+public:
+    void remove(int mode) override
+    {
+        modes.push_back(mode);
+        static_cast<QORDocument*>(GetImpl())->remove(mode);
+    }
+
+    static inline std::vector<int> modes;
+};
+QOR_DEFINE_EXTENSION(DrawingLifeCycle, "QORDrawing", QORExtensionKind::Data);
+QOR_ANSWERS(DrawingLifeCycle, LifeCycleObject);
+
 using Document = PlainSessionTest;
 using UpdateStamp = PlainSessionTest;
+using RemovedDocument = SessionTest;
+
+// The life cycle asks a document to go through what answers for it, be it the document or an extension of its type.
+TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
+{
+    const QORRef<QORDocument> part = &NewDocument("QORPart"), drawing = &NewDocument("QORDrawing");
+    const QORRef<QORDocument> kept = &NewDocument("QORDrawing");
+    EXPECT_EQ(QORDocumentServices::Remove(*part), S_OK);
+    EXPECT_TRUE(part->IsNull());
+    EXPECT_TRUE(DrawingLifeCycle::modes.empty());
+
+    // The service asks for the removal, and the life cycle, having authorised it, carries it out.
+    EXPECT_EQ(QORDocumentServices::Remove(*drawing), S_OK);
+    EXPECT_TRUE(drawing->IsNull());
+    EXPECT_EQ(DrawingLifeCycle::modes, (std::vector<int>{0, 1}));
+
+    RestartSession();
+    EXPECT_TRUE(kept->IsNull());
+    EXPECT_EQ(DrawingLifeCycle::modes, (std::vector<int>{0, 1, 1}));
+}
 
 TEST_F(Document, IsKnownToLinksByAKeyThatDependsOnItsEnvironment)
 {

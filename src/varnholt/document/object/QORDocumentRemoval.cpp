@@ -19,6 +19,7 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
@@ -146,7 +147,9 @@ HRESULT QORDocumentPrivateData::RemoveDocument()
     const QORRef<QORDocument> document = m_document;  // this object dies on the way
     const varnholt::ScopedValue mark(s_documentToBeRemoved, document.Get());
 
-    if (document->IsAKindOf("QORSpecClip")) {
+    // A document that answers the life cycle through its own tie is asked directly, as the tie would forward it,
+    // rather than through a tie made for this one call.
+    if (document->IsAKindOf("QORSpecClip") || QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(*document)) {
         document->remove(kAuthorisedRemoval);
     } else {
         const LifeCycleObject_var life = document;

@@ -25,3 +25,10 @@ void QORFillDictionary::AddExtension(QORMetaClass& extension, std::string_view l
     Dictionary::Instance().MakeExtension(extension, static_cast<QORClassKind>(kind), answerItself);
     extension.SetExtensionOf(lateType);
 }
+
+bool QORFillDictionary::IsAnswer(const QORBaseUnknown& object, const IID& interfaceId, QORAnswerFunction answer)
+{
+    // A tie or an extension hands the query to its object, which this does not follow.
+    return object.GetImpl() == &object
+           && Dictionary::Find(*object.GetMetaObject(), *object.GetCompiledClass(), interfaceId) == answer;
+}

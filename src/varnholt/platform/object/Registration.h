@@ -60,7 +60,17 @@ public:
         return new Class;
     }
 
+    /// Whether the object answers `Interface` through the row that `RegisterAnswers<Class, Interface>` entered, and not
+    /// through one of another class. A caller that knows what that row's tie forwards to may then call the class
+    /// itself, rather than make the tie for one call.
+    template <class Class, class Interface>
+    static bool AnswersAs(const QORBaseUnknown& object)
+    {
+        return IsAnswer(object, Interface::ClassId(), Answer<Class, Interface>);
+    }
+
 private:
+    static bool IsAnswer(const QORBaseUnknown& object, const IID& interfaceId, QORAnswerFunction answer);
     static void AddDictionary(QORMetaClass& implementer, QORMetaClass& answered, QORAnswerFunction answer);
     static void AddExtension(QORMetaClass& extension, std::string_view lateType, QORExtensionKind kind,
                              QORAnswerFunction answerItself);
