@@ -1,3 +1,4 @@
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/QORObject.h"
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <latch>
+#include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,6 +209,66 @@ TEST(Extension, IsFoundWithoutBeingMadeOnlyOnceAQueryMadeIt)
     EXPECT_EQ(QORFindBOA(*circle, key), label.Get());
     EXPECT_EQ(QORFindBOA(*circle, Circle::MetaObject()), nullptr);
     EXPECT_EQ(QORFindBOA(*QORMakeRef<Circle>(), key), nullptr);
+}
+
+/// A part of an object that tells by its number when it hears of a state and when it goes.
+class Numbered : public QORBaseUnknown {
+public:
+    Numbered() { ++alive; }
+    ~Numbered() override
+    {
+        --alive;
+        heard += '~' + std::to_string(m_number) + ' ';
+    }
+    void ChangeComponentState(QORComponentState, QORComponentState, const void*) override
+    {
+        heard += std::to_string(m_number) + ' ';
+    }
+
+    static inline int made = 0;
+    static inline int alive = 0;
+    static inline std::string heard;
+
+private:
+    int m_number = ++made;
+};
+
+// Whichever allocation fails as a part comes, the part made for it goes, and the object keeps the others, in place or
+// in an array, in the order they came; the one made once memory is back takes its place.
+TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
+{
+    const std::array<const QORMetaClass*, 7> keys = {
+        QORBaseUnknown::MetaObject(), Shape::MetaObject(),    Circle::MetaObject(), CircleExtension::MetaObject(),
+        CircleFactory::MetaObject(),  ICounter::MetaObject(), ILabel::MetaObject()};
+    const auto make = []() -> QORBaseUnknown* { return new Numbered; };
+    auto object = QORMakeRef<QORBaseUnknown>();
+    std::string told;
+    std::string gone;
+    for (std::size_t kept = 0; kept < keys.size(); ++kept) {
+        QORBaseUnknown* part = nullptr;
+        for (int failing = 1; !part; ++failing) {
+            try {
+                const varnholt::test::FailingAllocations noMemory(failing);
+                part = ToCreateBOA(*object, keys[kept], make);
+            } catch (const std::bad_alloc&) {
+                EXPECT_EQ(Numbered::alive, static_cast<int>(kept)) << "allocation " << failing << " failed";
+                EXPECT_EQ(QORFindBOA(*object, keys[kept]), nullptr);
+            }
+        }
+        EXPECT_EQ(ToCreateBOA(*object, keys[kept], make), part);
+        told += std::to_string(Numbered::made) + ' ';
+        gone.insert(0, '~' + std::to_string(Numbered::made) + ' ');
+    }
+    for (const QORMetaClass* key : keys)
+        EXPECT_NE(QORFindBOA(*object, key), nullptr);
+
+    Numbered::heard.clear();
+    object->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
+    EXPECT_EQ(Numbered::heard, told);
+    Numbered::heard.clear();
+    object.Reset();
+    EXPECT_EQ(Numbered::heard, gone);
+    EXPECT_EQ(Numbered::alive, 0);
 }
 
 TEST(Tie, KeepsItsObjectAliveAndNoLonger)

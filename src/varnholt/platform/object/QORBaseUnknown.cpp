@@ -247,10 +247,11 @@ QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QOR
         if (part.key == key)
             return part.object;
     }
-    QORBaseUnknown* made = construct();
-    parts.push_back({key, made});
+    // Should there be no room to keep it, the part goes again.
+    std::unique_ptr<QORBaseUnknown> made(construct());
+    parts.push_back({key, made.get()});
     made->SetImpl(&object);
-    return made;
+    return made.release();
 }
 
 QORBaseUnknown* QORFindBOA(const QORBaseUnknown& object, const QORMetaClass* key)
