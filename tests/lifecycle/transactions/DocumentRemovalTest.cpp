@@ -370,6 +370,88 @@ TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
     }
 }
 
+/// A catalog that must go after the entities that it is given.
+class After : public QORLifeCycleEntity {
+public:
+    explicit After(QORLifeCycleGraph& graph)
+        : QORLifeCycleEntity(graph)
+    {
+    }
+
+    Type GetType() const override { return Type::Catalog; }
+    bool IsNull() const override { return false; }
+    RequestStatus GetLocalStatus() override { return Authorized; }
+    HRESULT PrepareRequest() override { return S_OK; }
+
+    std::vector<QORLifeCycleEntity*> before;
+
+private:
+    const void* GetObjectPtr() const override { return this; }
+    QORLifeCycleEntityList ListPrerequisites(Request) override
+    {
+        QORLifeCycleEntityList list;
+        for (QORLifeCycleEntity* entity : before)
+            list.Append(entity);
+        return list;
+    }
+    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    HRESULT DoRemove() override { return S_OK; }
+    HRESULT DoUnload() override { return S_OK; }
+};
+
+// Each entity comes after those of the list that it must follow, visited in the order of the list and of its
+// prerequisites; a cycle is cut where it closes, an entity listed twice comes twice, each time after its prerequisites,
+// and the first of the two is the one that others follow.
+TEST(LifeCycleGraph, OrdersEntitiesAfterTheirPrerequisitesThroughCyclesAndRepeats)
+{
+    struct Case {
+        const char* list;
+        std::vector<const char*> before;  // for a, b, c, d in turn: the letters of the entities that it must follow
+        const char* sorted;
+    };
+    const Case cases[] = {
+        {"abcd", {"", "", "", ""}, "abcd"},
+        {"abcd", {"bc", "d", "d", ""}, "dbca"},
+        {"abc", {"b", "c", "a"}, "cba"},    // a cycle
+        {"cab", {"b", "c", "a"}, "bac"},    // the same, entered elsewhere
+        {"ab", {"a", "b"}, "ab"},           // each its own prerequisite
+        {"aba", {"b", "", ""}, "baa"},      // a listed twice
+        {"bab", {"b", "", ""}, "bab"},      // b listed twice, once before and once after a
+        {"abc", {"ccb", "c", ""}, "cba"},   // a prerequisite given twice
+        {"ab", {"d", "dc", "", ""}, "ab"},  // prerequisites outside the list
+        {"dcba", {"", "a", "b", "ac"}, "abcd"},
+        {"abcab", {"c", "a", "b", "", ""}, "bcaab"},
+    };
+    const auto sorters = {&SortCatalogs, &SortPointingFirst};
+    for (const Case& test : cases) {
+        for (const auto sort : sorters) {
+            QORLifeCycleGraph graph(REMOVE_Forced);
+            QORLifeCycleEntityHT entities(QORLifeCycleEntityHT::LifeMngt::PurgeLists);
+            std::vector<QORRef<After>> letters;
+            for (std::size_t i = 0; i < test.before.size(); ++i) {
+                letters.push_back(QORMakeRef<After>(graph));
+                entities.InsertEntity(letters.back().Get());
+            }
+            for (std::size_t i = 0; i < test.before.size(); ++i) {
+                for (const char* letter = test.before[i]; *letter; ++letter)
+                    letters[i]->before.push_back(letters[static_cast<std::size_t>(*letter - 'a')].Get());
+            }
+            QORLifeCycleEntityList list;
+            for (const char* letter = test.list; *letter; ++letter)
+                list.Append(letters[static_cast<std::size_t>(*letter - 'a')].Get());
+
+            QORLifeCycleEntityList sorted;
+            sort(list, sorted);
+            std::string order;
+            for (const auto& entity : sorted) {
+                const auto found = std::ranges::find(letters, entity.Get(), &QORRef<After>::Get);
+                order += static_cast<char>('a' + (found - letters.begin()));
+            }
+            EXPECT_EQ(order, test.sorted) << test.list << (sort == &SortCatalogs ? " as catalogs" : " as documents");
+        }
+    }
+}
+
 /// An entity that stands for whatever object it is given, so that two of them over one object are equal.
 class Stand : public QORLifeCycleEntity {
 public:
