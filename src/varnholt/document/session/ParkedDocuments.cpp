@@ -55,7 +55,6 @@ private:
     /// Consecutive blocks of one allocation.
     void AddBlocks(std::size_t count)
     {
-        m_blocks.reserve(m_blocks.size() + count);
         m_storage.push_back(std::make_unique_for_overwrite<QORDocument*[]>(count * kBlock));
         for (std::size_t i = 0; i < count; ++i)
             m_blocks.push_back(m_storage.back().get() + i * kBlock);
