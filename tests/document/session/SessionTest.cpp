@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <type_traits>
 
 using namespace varnholt::test;
@@ -335,6 +336,79 @@ TEST_F(Session, EndsALargeSessionFindingEachDocumentByItsNameUntilItLeaves)
     EXPECT_TRUE(held->IsNull());
     EXPECT_EQ(held->storageName(), names[7]);
     EXPECT_EQ(QORTyxNameFolder::Size(), 0u);
+}
+
+// A document that a listener makes while the session ends goes after those that were there, and so does one made as
+// that one goes; none is left alive.
+TEST_F(Session, EndsWithTheDocumentsMadeWhileItEnds)
+{
+    /// Makes a document as some of the documents go.
+    class Maker : public QOREventSubscriber {
+    public:
+        explicit Maker(std::map<std::string, std::string> making)
+            : m_making(std::move(making))
+        {
+            const QORIDocLifeEvents_var events = QORSession::GetPtrSession();
+            const auto heard = [this](auto, auto, QORNotification* notification, auto) {
+                const std::string going =
+                    dynamic_cast<QORDocumentNotification&>(*notification).GiveDocument()->storageName();
+                names.push_back(going);
+                if (const auto making = m_making.find(going); making != m_making.end())
+                    made.push_back(Make(making->second));
+            };
+            AddSubscription(events.Get(), events->EvtRemoveDocumentNotification(), heard,
+                            QORIDocLifeEvents::ClassName());
+        }
+
+        std::vector<std::string> names;
+        std::vector<QORRef<QORDocument>> made;
+
+    private:
+        std::map<std::string, std::string> m_making;
+    };
+
+    Make("/d/a.T");
+    Make("/d/b.T");
+    Make("/d/c.T");
+    const auto maker = QORMakeRef<Maker>(std::map<std::string, std::string>{
+        {"/d/a.T", "/d/late.T"}, {"/d/c.T", "/d/later.T"}, {"/d/late.T", "/d/last.T"}});
+
+    QORSession::Delete_Session(kName);
+    EXPECT_EQ(maker->names,
+              (std::vector<std::string>{"/d/a.T", "/d/b.T", "/d/c.T", "/d/late.T", "/d/later.T", "/d/last.T"}));
+    ASSERT_EQ(maker->made.size(), 3u);
+    for (const QORRef<QORDocument>& made : maker->made)
+        EXPECT_TRUE(made->IsNull()) << made->storageName();
+    maker->made.clear();
+    EXPECT_EQ(census.Count(), 0u);
+}
+
+// A listener that makes a document at every removal cannot hold the end of the session: once a removal has made as
+// many documents as it took, those are left.
+TEST_F(Session, EndsThoughAListenerMakesADocumentAtEveryRemoval)
+{
+    const auto endAndExit = [] {
+        class Maker : public QOREventSubscriber {
+        public:
+            Maker()
+            {
+                const QORIDocLifeEvents_var events = QORSession::GetPtrSession();
+                const auto heard = [this](auto, auto, QORNotification*, auto) {
+                    Make("/d/late" + std::to_string(++made) + ".T");
+                };
+                AddSubscription(events.Get(), events->EvtRemoveDocumentNotification(), heard,
+                                QORIDocLifeEvents::ClassName());
+            }
+
+            int made = 0;
+        };
+        Make("/d/a.T");
+        Make("/d/b.T");
+        const auto maker = QORMakeRef<Maker>();
+        QORSession::Delete_Session(kName);
+        std::_Exit(maker->made == 2 && !QORSession::GetPtrSession() ? 7 : 1);
+    };
+    EXPECT_EXIT(endAndExit(), testing::ExitedWithCode(7), "");
 }
 
 TEST_F(Session, LeavesTheReferencesOfACallerToItDeadUntilTheyAreReleased)

@@ -41,8 +41,9 @@ public:
 
     /// Whether the session is removing all its documents, as it ends.
     bool IsRemovingAllDocuments() const { return m_removingAll; }
-    /// Only while the one forced removal of all the documents runs, after the attached documents have gone: every
-    /// document that was in session when it began is a root of it, so asking it to take one again changes nothing.
+    /// Only while a forced removal of all the documents runs, after the attached documents have gone: every document
+    /// that was in session when it began is a root of it, and one that comes meanwhile goes in the next, so asking it
+    /// to take one changes nothing.
     bool IsEndingAllDocuments() const { return m_endingAllDocuments; }
 
     /// No reference is taken, but the current document stays parked when it is removed.
@@ -106,6 +107,8 @@ private:
     /// Lets go of everything but the memory of the object, which the last reference frees.
     void Retire();
     void RemoveAllDocuments();
+    /// Removes these documents, all of the session's, in one forced transaction.
+    void RemoveDocuments(const QORListPtrQORDocument& documents);
     void RemoveAttachedObjects();
     static void CleanGlobalObjects(QORSession* session);
 
@@ -116,7 +119,7 @@ private:
     unsigned char m_dataTransferAborted = 0;
     /// Set when the session starts removing all its documents; the name folder is emptied after, and need not trim.
     bool m_removingAll = false;
-    /// Set only while the forced removal of all documents runs.
+    /// Set only while a forced removal of all documents runs.
     bool m_endingAllDocuments = false;
     QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
     QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments

@@ -27,6 +27,7 @@
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxTransactionsStatsMakerAccess.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -103,10 +104,19 @@ void QORSession::RemoveAllDocuments()
     m_privateData->GetAttachedDocuments().RemoveAll();
     QORIxoBag::FinalRemoveAll();
 
-    const QORListPtrQORDocument documents = *SessionToDocuments();
-    if (documents.IsEmpty())
-        return;
+    // A listener may make documents while they go: those go in a removal of their own after, and so on, as long as
+    // each removal leaves fewer than it took, so that a listener that makes one at every removal cannot hold the end.
+    for (int took = std::numeric_limits<int>::max();;) {
+        const QORListPtrQORDocument documents = *SessionToDocuments();
+        if (documents.IsEmpty() || documents.Size() >= took)
+            return;
+        took = documents.Size();
+        RemoveDocuments(documents);
+    }
+}
 
+void QORSession::RemoveDocuments(const QORListPtrQORDocument& documents)
+{
     QOR_ASSERT(!QORLifeCycleTransaction::Find());
     varnholt::ReserveParking(documents.Size());  // before the removal frees anything
     const varnholt::ScopedLifeCycleTransaction transaction(QORLifeCycleOperation::REMOVE_Forced);
