@@ -3,6 +3,7 @@
 
 #include "support/RecordingSource.h"
 #include "support/SessionTest.h"
+#include "support/Tripwire.h"
 #include "varnholt/base/reporting/QORIReporter.h"
 #include "varnholt/document/notifications/DocumentNotifications.h"
 #include "varnholt/document/object/QORIUnload.h"
@@ -203,6 +204,32 @@ TEST_F(SessionEnd, KeepsTheLinksOfADocumentThatAnotherPointsAtUntilItsLinkTableG
     // It hears first that its target leaves, then that its own document goes.
     EXPECT_THAT(pointingBack.TakeNotices(), testing::ElementsAre("unload", "unavailable"));
     EXPECT_THAT(found, testing::ElementsAre("unloaded", "none"));
+}
+
+// A container of the application that its document removes after the features still finds their links in the link
+// table, unloaded: a link that its source let go of stays there until the link table goes.
+TEST_F(SessionEnd, LeavesTheLinksOfTheFeaturesToAContainerOfTheApplicationRemovedAfterThem)
+{
+    QORDocument& part = NewDocument();
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& bolt = AddFeature(part, "bolt");
+    Feature& joint = AddFeature(assembly, "joint");
+    Require(joint.SetLink("bolt", &bolt), "SetLink");
+    Require(joint.SetLink("nut", &bolt), "SetLink");
+    const std::vector<unsigned> ids = {joint.GetLink("bolt")->GetId(), joint.GetLink("nut")->GetId()};
+    std::vector<std::string> found;
+    const auto look = [&] {
+        std::string line;
+        for (unsigned id : ids) {
+            QORTyxLink* const link = HasLink(assembly, id) ? QORTyxLink::GetLinkWithoutSource(id, assembly) : nullptr;
+            line += !link ? " none" : link->GetLinkInterface().GetSource() ? " loaded" : " unloaded";
+        }
+        found.push_back(line);
+    };
+    AddTripwire(assembly, look);
+    Require(Delete_Session(kSessionName), "Delete_Session");
+
+    EXPECT_THAT(found, testing::ElementsAre(" unloaded unloaded"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "LifeCycleTest.h"
+#include "support/Tripwire.h"
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
@@ -24,16 +25,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using Document = QORRef<QORDocument>;
 
-/// Runs an action when its document is removed.
-class Tripwire : public DataContainer {
-public:
-    using DataContainer::DataContainer;
-    std::function<void()> action;
-
-private:
-    void OnRemove() override { action(); }
-};
-
 class DocumentRemoval : public LifeCycleTest {
 protected:
     static Document Make(const char* name, const char* type = "QORPart")
@@ -51,8 +42,7 @@ protected:
 
     static void OnRemovalOf(const Document& document, std::function<void()> action)
     {
-        DataContainer::DefineType<Tripwire>("Tripwire");
-        static_cast<Tripwire*>(DataContainer::Create(*document, "Tripwire", "wire"))->action = std::move(action);
+        AddTripwire(*document, std::move(action));
     }
 
     static LockInfo WhyStays(const Document& document)

@@ -130,6 +130,16 @@ void Container::remove(int mode)
     QORTyxManageUndoRedoOnRemovedObject(document, this);
 }
 
+bool Container::IsLastToGo() const
+{
+    for (const Container* container = this; container->m_parent; container = container->m_parent) {
+        const Container& parent = *container->m_parent;
+        if (parent.m_children.back().Get() != container || parent.IsApplicative())
+            return false;
+    }
+    return true;
+}
+
 CompoundContainer::CompoundContainer()
     : Container(kType)
 {

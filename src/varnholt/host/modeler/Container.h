@@ -56,6 +56,11 @@ protected:
 
     /// The container is being removed, and is still in its document: let go of its content.
     virtual void OnRemove() {}
+    /// Whether, while its document goes, nothing of the document is removed after this container: it is the last of
+    /// its parent's children to go, and so is each container above it, none of them applicative.
+    bool IsLastToGo() const;
+    /// Whether the application brings the container, which may then run code of its own as it goes.
+    virtual bool IsApplicative() const { return false; }
     virtual void OnChildRemoved(Container& /*child*/) {}
 
 private:

@@ -107,6 +107,7 @@ public:
     /// For a container whose data is still in the file, or may not be read.
     void SetLoadState(QORContainerLoadState state) { m_state = state; }
     QORContainerLoadState GetLoadState() override { return m_state; }
+    bool IsApplicative() const override { return true; }
 
     // QORInit. It runs after each load.
     virtual void Init(bool /*isNew*/) {}

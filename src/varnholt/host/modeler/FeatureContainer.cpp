@@ -6,6 +6,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/links/objects/QORTyxLink.h"
 #include "varnholt/naming/linkables/QORILinkableObjectV2.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
@@ -251,6 +252,15 @@ QORITyxComponentObject* FeatureContainer::GetDocumentInComponent()
         m_documentInComponent = QORITyxComponentObject_var(document).Get();
     }
     return m_documentInComponent;
+}
+
+void FeatureContainer::OnRemove()
+{
+    // As the last container of its document to go, nothing of the document runs after the features let go of their
+    // links, which may then go with them.
+    if (QORDocument* const document = IsLastToGo() ? GetDocument() : nullptr)
+        QORTyxLink::EndLinksWithTheirSources(*document);
+    DropFeatures();
 }
 
 void FeatureContainer::DropFeatures()

@@ -68,7 +68,7 @@ private:
 
     HRESULT Read(QORStreamDefinition& stream) override;
     HRESULT Write(QORStreamDefinition& stream) override;
-    void OnRemove() override { DropFeatures(); }
+    void OnRemove() override;
 
     void ReadFeature(QORStreamDefinition& stream, bool withGeneration);
     static std::uint32_t NewGeneration();

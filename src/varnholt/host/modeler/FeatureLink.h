@@ -23,8 +23,8 @@ public:
     struct Unload {
         void operator()(FeatureLink* source) const;
     };
-    /// When the owner lets go, the link is unloaded, and removed if it is garbaged; as the whole session ends, it may
-    /// go at once.
+    /// When the owner lets go, the link is unloaded for good (as QORTyxLink::UnloadForGood says), and removed if it is
+    /// garbaged.
     using Owner = std::unique_ptr<FeatureLink, Unload>;
 
     static Owner Make(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData);

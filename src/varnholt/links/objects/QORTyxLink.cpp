@@ -10,6 +10,7 @@
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
@@ -193,6 +194,13 @@ HRESULT QORTyxLink::GetLink(unsigned id, QORTyxLinkSource& source)
 QORTyxLink* QORTyxLink::GetLinkWithoutSource(unsigned id, QORDocument& pointingDocument)
 {
     return QORTyxLinkFactory::GetLinkInDocument(id, pointingDocument);
+}
+
+void QORTyxLink::EndLinksWithTheirSources(QORDocument& pointingDocument)
+{
+    QORDocumentProperty* const property = pointingDocument.GetDocumentProperty(false);
+    if (QORTyxLinkFactory* const factory = property ? property->GetLinkFactory(false) : nullptr)
+        factory->EndLinksWithTheirSources();
 }
 
 HRESULT QORTyxLink::GetOldLinkInfo(QORTyxLink& link, int& symbolIndex, _SEQUENCE_octet& lightName)

@@ -54,6 +54,10 @@ public:
     static HRESULT GetLink(unsigned id, QORTyxLinkSource& source);
     /// Null when the document has no valid link of that id.
     static QORTyxLink* GetLinkWithoutSource(unsigned id, QORDocument& pointingDocument);
+    /// Tells, while the document goes, that nothing of it looks at its links any more before its link table goes. When
+    /// the whole session ends and nothing else points at the document, its links then end with their sources: each
+    /// that its source unloads for good goes at once.
+    static void EndLinksWithTheirSources(QORDocument& pointingDocument);
     /// The index and the light name under which the document's link table knows the target.
     static HRESULT GetOldLinkInfo(QORTyxLink& link, int& symbolIndex, _SEQUENCE_octet& lightName);
     /// The sources of the bound links that point at an object; null when there never was one.
@@ -68,8 +72,8 @@ public:
 
     /// The source goes out of memory; the link stays in the document. A garbaged link is removed.
     virtual HRESULT Unload() = 0;
-    /// Unload, for a source that lets go of its link for good. While the whole session ends, a valid link of a document
-    /// that nothing else points at goes at once, with what only it holds, rather than later with the document's link
+    /// Unload, for a source that lets go of its link for good. Once EndLinksWithTheirSources has let the links of its
+    /// document end, a valid link goes at once, with what only it holds, rather than later with the document's link
     /// table, when it is no longer in the cache: the caller must not use the link afterwards.
     virtual HRESULT UnloadForGood() { return Unload(); }
     /// Destroys the link. E_FAIL, leaving that to the factory, while the pointing document is being removed.

@@ -343,16 +343,15 @@ std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::ForgetValid(QORTyxLinkIn
     return owned;
 }
 
-bool QORTyxLinkFactory::FindWhetherEndsWithSession()
+void QORTyxLinkFactory::EndLinksWithTheirSources()
 {
     const QORSession* const session = QORSession::GetPtrSession();
-    if (!session || !session->IsRemovingAllDocuments())
-        return false;
+    if (m_linksEndWithSources || !session || !session->IsRemovingAllDocuments())
+        return;
     const QORDocument* const document = m_owner.GetDocument();
     if (!document || !document->IsUnderRemove() || m_owner.IsPointedAt())
-        return false;
-    m_endsWithSession = true;
+        return;
+    m_linksEndWithSources = true;
     for (QORSymbolProperty* symbol : m_owner.GetSymbols())
         QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol);
-    return true;
 }

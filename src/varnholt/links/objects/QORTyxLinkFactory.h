@@ -112,11 +112,12 @@ public:
     void OnTicketRestored(QORTyxLinkInterface& link);
     /// Gives the link up.
     std::unique_ptr<QORTyxLinkInterface> Forget(QORTyxLinkInterface& link);
-    /// Whether the document is being removed with the whole session, and no other document, nor any virtual object,
-    /// points at it: then nothing outside the document can ask for its links before its link table goes with them, and
-    /// a link whose source lets go of it may go at once. Once so, the links under a symbol have left the register of
-    /// retrieve-all, as they do when the link table goes.
-    bool EndsWithSession() { return m_endsWithSession || FindWhetherEndsWithSession(); }
+    /// Once nothing of the document looks at its links any more: when the document is being removed with the whole
+    /// session, and no other document, nor any virtual object, points at it, nothing can ask for its links before its
+    /// link table goes with them, and from then on a link whose source lets go of it for good goes at once. The links
+    /// under a symbol then leave the register of retrieve-all, as they do when the link table goes.
+    void EndLinksWithTheirSources();
+    bool LinksEndWithTheirSources() const { return m_linksEndWithSources; }
     /// Gives up a link that is the valid one of its id, and that belongs to that bundle, or none.
     std::unique_ptr<QORTyxLinkInterface> ForgetValid(QORTyxLinkInterface& link, unsigned id, QORTyxBundle* bundle);
 
@@ -129,7 +130,6 @@ private:
     OwnedLink TakeFromAlive(QORTyxLinkInterface& link);
     OwnedLink TakeFromLog(QORTyxLinkInterface& link);
     static void LeaveBundle(QORTyxLinkInterface& link);
-    bool FindWhetherEndsWithSession();
     /// 0 once the ids are used up.
     unsigned TakeNextId();
     bool CheckBundleId(unsigned id) const;
@@ -141,7 +141,7 @@ private:
 
     QORDocumentProperty& m_owner;
     unsigned m_nextId = 1;
-    bool m_endsWithSession = false;
+    bool m_linksEndWithSources = false;
     varnholt::TicketsById m_aliveTickets;
     std::unordered_map<unsigned, std::vector<OwnedLink>> m_ticketsLog;
     unsigned m_bundlePositions = 0;  ///< The highest bundle id given.

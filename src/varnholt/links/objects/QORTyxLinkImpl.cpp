@@ -542,7 +542,7 @@ HRESULT QORTyxLinkImpl::Unload()
 HRESULT QORTyxLinkImpl::UnloadForGood()
 {
     // A contextual link and a component's link table still know the link, and a garbaged one is left to Remove.
-    if (m_state != LifeCycleState::Valid || m_contextualLink || m_table || !m_factory.EndsWithSession())
+    if (m_state != LifeCycleState::Valid || m_contextualLink || m_table || !m_factory.LinksEndWithTheirSources())
         return Unload();
 
     // The document's link table would destroy it soon, far from now in a large document, when it is cold again. No
