@@ -183,6 +183,13 @@ QORTyxLinkSource& QORTyxLinkImpl::RequireValidAndLoaded() const
     return source;
 }
 
+QORTyxLinkSource& QORTyxLinkImpl::RequireSource() const
+{
+    QORTyxLinkSource* const source = m_behavior ? m_behavior->GetSource() : nullptr;
+    QOR_ASSERT_TEXT(source, "pSource");
+    return *source;
+}
+
 QORTyxLinkPointingBehavior& QORTyxLinkImpl::RequireBehavior() const
 {
     QOR_ASSERT_TEXT(m_behavior, "_pPointingBehavior");

@@ -145,6 +145,8 @@ private:
 
     void CheckInvariants() const;
     QORTyxLinkSource& RequireValidAndLoaded() const;
+    /// The base's, without a virtual call for the behaviour.
+    QORTyxLinkSource& RequireSource() const;
     QORTyxLinkPointingBehavior& RequireBehavior() const;
     bool IsDocumentBeingRemoved() const;
     bool IsImportLink() const;
