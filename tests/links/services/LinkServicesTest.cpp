@@ -1,5 +1,6 @@
 #include "links/LinkTest.h"
 #include "support/StoredBytes.h"
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/naming/names/QORNameServices.h"
@@ -203,6 +204,61 @@ TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwh
                           std::ranges::count(tried.registeredAgain, i) ? S_OK : S_FALSE);
         }
     }
+}
+
+// Taking a link out needs no memory; a registration that finds none leaves the register as it was.
+TEST_F(LinkServices, ARetrieveAllBindsWhatIsRegisteredWhenMemoryRunsOut)
+{
+    constexpr int kCount = 40;
+    for (int i = 0; i < kCount; ++i)
+        Point(NewSource(), &AddFeature(*m_part, "target"));
+    SaveAndReopen();
+    std::vector<RecordingSource*> sources;
+    std::vector<int> bound;
+    for (int i = 0; i < kCount; ++i) {
+        sources.push_back(&Attach(static_cast<unsigned>(i + 1)));
+        sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+    }
+    GetFeature(Open("part.QORPart"), "first");
+    const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+
+    {
+        const FailingAllocations noMemory;
+        for (int i = 1; i <= 30; ++i)
+            ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK) << i;
+    }
+    // The holes close now, into an index that only a few more links fill.
+    for (int i = 31; i <= 38; ++i)
+        ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK) << i;
+    std::vector<int> registered = {0, 39};
+    std::vector<int> refused;
+    for (int i = 1; i <= 30; ++i) {
+        HRESULT result = E_FAIL;
+        try {
+            const FailingAllocations noMemory;
+            result = Protected::RegisterForOldRetrieveAll(link(i));
+        } catch (const std::bad_alloc&) {
+            refused.push_back(i);
+            continue;
+        }
+        ASSERT_EQ(result, S_OK) << i;
+        registered.push_back(i);
+    }
+    ASSERT_THAT(refused, Not(IsEmpty()));
+    // Those that came in leave again, and the holes close once more: only what is registered may be filed again.
+    for (std::size_t k = 2; k < registered.size(); ++k)
+        ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(registered[k])), S_OK) << registered[k];
+    for (int i : refused)
+        EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_FALSE) << i;
+    bound.clear();
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_EQ(bound, (std::vector{0, 39}));
+
+    for (int i : refused)
+        EXPECT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK) << i;
+    bound.clear();
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_EQ(bound, refused);  // the others are bound already
 }
 
 // Each assembly points at a part of its own, so that its links enter the register under a symbol of their own.

@@ -72,7 +72,17 @@ public:
     void Reserve(std::size_t count)
     {
         if (2 * count > m_slots.size())
-            Resize(std::bit_ceil(std::max(2 * count, kSmallest)));
+            Resize(SizeFor(count));
+    }
+
+    /// Empties the index into a table of the size for that many entries. When memory runs out, it throws and the index
+    /// is as it was.
+    void Reset(std::size_t count)
+    {
+        std::vector<Entry> slots(SizeFor(count), kFree);
+        m_slots.swap(slots);
+        m_count = 0;
+        m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(m_slots.size()));
     }
 
     /// Also gives the memory back.
@@ -85,6 +95,8 @@ public:
 
 private:
     static constexpr std::size_t kSmallest = 16;
+
+    static std::size_t SizeFor(std::size_t count) { return std::bit_ceil(std::max(2 * count, kSmallest)); }
 
     std::size_t Home(const void* key) const
     {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 using Services = QORTyxLinkProtectedServices;
@@ -21,21 +22,26 @@ using Services = QORTyxLinkProtectedServices;
 namespace {
 
 /// Takes out the holes of a list whose entries are found through an index of their positions, and files the others
-/// again.
+/// again; false when there is no memory for the new index. The holes only cost time, so a removal that closes them
+/// never fails: without memory they stay, and the index still finds every entry.
 template <class Entries, class Index>
-void CloseHoles(Entries& entries, Index& index)
+bool CloseHoles(Entries& entries, Index& index) noexcept
 {
+    try {
+        index.Reset(entries.size() - static_cast<std::size_t>(std::count(entries.begin(), entries.end(), nullptr)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     std::erase(entries, nullptr);
-    index.Clear();
-    index.Reserve(entries.size());
     for (std::size_t position = 0; position < entries.size(); ++position)
         index.Insert(static_cast<std::uint32_t>(position));
+    return true;
 }
 
 /// The links of one symbol in the order in which they came. A removed link leaves a hole, which is closed once holes
-/// are the most, so that every step takes constant time. A few links are found by a scan of the list; more, through an
-/// index of their positions. Holes at the end go at once, so that links leaving newest first, as a document's links do
-/// when it closes, never move the others.
+/// are the most, so that every step takes constant time. A few links are found by a scan of the list; once it has held
+/// more, through an index of their positions, until it empties. Holes at the end go at once, so that links leaving
+/// newest first, as a document's links do when it closes, never move the others.
 class LinksInOrder {
 public:
     explicit LinksInOrder(QORSymbolProperty* symbol)
@@ -53,6 +59,7 @@ public:
     bool Insert(QORTyxLinkInterface* link)
     {
         if (IsIndexed()) {
+            m_index.Reserve(m_index.size() + 1);  // first, so that without memory both stay as they were
             m_links.push_back(link);
             if (!m_index.InsertNew(static_cast<std::uint32_t>(m_links.size() - 1))) {
                 m_links.pop_back();
@@ -72,12 +79,15 @@ public:
     /// False when it is not there.
     bool Remove(QORTyxLinkInterface* link)
     {
-        std::uint32_t* const indexed = IsIndexed() ? m_index.Find(link) : nullptr;
-        const std::size_t position = indexed ? *indexed : IsIndexed() ? kNowhere : PositionOf(link);
+        std::size_t position = kNowhere;
+        if (!IsIndexed()) {
+            position = PositionOf(link);
+        } else if (std::uint32_t* const indexed = m_index.Find(link)) {
+            position = *indexed;
+            m_index.EraseFound(indexed);
+        }
         if (position == kNowhere)
             return false;
-        if (indexed)
-            m_index.EraseFound(indexed);
         m_links[position] = nullptr;
         --m_count;
         while (!m_links.empty() && !m_links.back())
@@ -96,7 +106,7 @@ public:
     }
 
 private:
-    /// A list of no more than this many entries, holes included, has no index.
+    /// A list that has never held more than this many entries, holes included, has no index.
     static constexpr std::size_t kScanned = 16;
     static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
@@ -126,7 +136,8 @@ private:
 /// Links by symbol, the symbols in the order in which they came; those inside their own document are filed under null.
 /// A symbol that leaves takes its list with it and leaves a hole, closed as those of a list of links are once holes
 /// between the first and the last symbol are the most, so that the symbols of a closing table leave with one visit
-/// each to flat blocks.
+/// each to flat blocks. The holes before the first symbol are closed when a symbol comes and holes are the most of
+/// the list, so that symbols that come and go in turn do not grow it.
 class LinkRegister {
 public:
     bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { return LinksOf(symbol).Insert(link); }
@@ -142,12 +153,8 @@ public:
             m_lists.pop_back();
         while (m_first < m_lists.size() && !m_lists[m_first])
             ++m_first;
-        if (m_lists.empty()) {
+        if (m_lists.empty() || (2 * m_index.size() < m_lists.size() - m_first && CloseHoles(m_lists, m_index)))
             m_first = 0;
-        } else if (2 * m_index.size() < m_lists.size() - m_first) {
-            CloseHoles(m_lists, m_index);
-            m_first = 0;
-        }
         return true;
     }
     bool IsEmpty() const { return m_index.empty(); }
@@ -201,6 +208,9 @@ private:
             return *m_last;
         LinksInOrder* links = Locate(symbol);
         if (!links) {
+            if (2 * m_index.size() < m_lists.size() && CloseHoles(m_lists, m_index))
+                m_first = 0;
+            m_index.Reserve(m_index.size() + 1);  // first, so that without memory both stay as they were
             m_lists.push_back(std::make_unique<LinksInOrder>(symbol));
             m_index.Insert(static_cast<std::uint32_t>(m_lists.size() - 1));
             links = m_lists.back().get();
@@ -221,8 +231,8 @@ private:
     };
 
     std::vector<std::unique_ptr<LinksInOrder>> m_lists;  ///< Null where a symbol left.
-    /// Holes before the first symbol are passed over rather than closed: the symbols that came first are often the
-    /// first to leave, as those of the first table to close.
+    /// Removals pass over the holes before the first symbol rather than close them: the symbols that came first are
+    /// often the first to leave, as those of the first table to close.
     std::size_t m_first = 0;
     varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), SymbolAt> m_index{
         SymbolAt{&m_lists}};
