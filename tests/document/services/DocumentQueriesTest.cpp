@@ -17,6 +17,7 @@
 #include "varnholt/document/services/QORTyxAutoSaveManager.h"
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/QORLinkTableServices.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/platform/object/Registration.h"
@@ -25,6 +26,7 @@
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <utime.h>
 #include <vector>
@@ -298,6 +300,20 @@ TEST_F(LinkedDocuments, GiveEachPointingDocumentOnceAfterThoseTheListHeld)
     EXPECT_EQ(part->IsPointedBy()->Items(), (std::vector<QORDocument*>{product, other}));
     EXPECT_TRUE(product->IsPointedBy()->IsEmpty());
     EXPECT_EQ(part->IsPointedBy()->Items(), (std::vector<QORDocument*>{product, other}));
+}
+
+// A host may keep its session until the process exits, and end it there, after the objects of each thread are gone.
+TEST_F(LinkedDocuments, EndAsTheProcessExitsAfterAnotherSessionEnded)
+{
+    EXPECT_EXIT(
+        {
+            RestartSession();  // ends a session whose part is pointed at
+            QORDocument& pointed = NewDocument();
+            ASSERT_EQ(AddFeature(NewDocument("QORProduct"), "user").SetLink("one", &AddFeature(pointed, "a")), S_OK);
+            std::atexit([] { std::_Exit(Delete_Session(kSessionName) == S_OK ? 0 : 1); });
+            std::exit(2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LinkedDocuments, HeldKeepThePointedOneFromRemovalButNotFromUnloading)

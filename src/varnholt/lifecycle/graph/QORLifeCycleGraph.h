@@ -127,6 +127,9 @@ private:
     std::vector<QORBaseUnknown_var> m_recordedObjects;
 
     friend class QORLifeCycleEntity;
+    friend class QORLifeCycleNode_Document;
     /// The room of the stack that the entities' pushes walk with.
     std::vector<QORLifeCycleEntity*> m_pushStack;
+    /// The room of the list of the documents that point at a document, which its entity fills to list what it needs.
+    QORListPtr<QORDocument> m_pointingDocuments;
 };

@@ -114,15 +114,15 @@ QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request requ
     }
 
     QORLifeCycleEntityList list = ListComponent();
-    // The room of the list of pointing documents is kept from one document to the next, so that the many documents of
-    // a large removal ask for it once.
-    static thread_local QORListPtrQORDocument kept;
-    QORListPtrQORDocument pointing = std::exchange(kept, {});
+    // The room of the list of pointing documents is the graph's, kept from one document to the next, so that the many
+    // documents of a large removal ask for it once. It is taken while it is filled, so that a list asked for meanwhile
+    // has a room of its own.
+    QORListPtrQORDocument pointing = std::exchange(m_graph.m_pointingDocuments, {});
     pointing.RemoveAll();
     const HRESULT result = QORTYXPrivateServices::GetPointingDocs(*m_document, pointing);
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
     AddDocuments(&pointing, true, list);
-    kept = std::move(pointing);
+    m_graph.m_pointingDocuments = std::move(pointing);
     AddClipboardIfSource(list);
     return list;
 }
