@@ -39,8 +39,6 @@ public:
     /// neither takes nor lists nor clears the errors of the next session.
     bool IsNull() const override { return !m_privateData; }
 
-    /// Whether the session is removing all its documents, as it ends.
-    bool IsRemovingAllDocuments() const { return m_removingAll; }
     /// Only while a forced removal of all the documents runs, after the attached documents have gone: every document
     /// that was in session when it began is a root of it, and one that comes meanwhile goes in the next, so asking it
     /// to take one changes nothing.

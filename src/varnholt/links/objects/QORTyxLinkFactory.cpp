@@ -346,7 +346,7 @@ std::unique_ptr<QORTyxLinkInterface> QORTyxLinkFactory::ForgetValid(QORTyxLinkIn
 void QORTyxLinkFactory::EndLinksWithTheirSources()
 {
     const QORSession* const session = QORSession::GetPtrSession();
-    if (m_linksEndWithSources || !session || !session->IsRemovingAllDocuments())
+    if (m_linksEndWithSources || !session || !session->IsEndingAllDocuments())
         return;
     const QORDocument* const document = m_owner.GetDocument();
     if (!document || !document->IsUnderRemove() || m_owner.IsPointedAt())
