@@ -150,4 +150,22 @@ private:
     [[no_unique_address]] KeyOf m_keyOf;
 };
 
+/// An entry of a pointer index that keeps its key beside what it stands for, so that probing past it and moving it back
+/// read the table alone, and nothing that other entries stand for. A free entry stands for nothing; a key may be null.
+template <class Value>
+struct KeyedEntry {
+    const void* key;
+    Value* value;
+
+    bool operator==(const KeyedEntry& other) const { return value == other.value; }
+
+    struct KeyOf {
+        const void* operator()(const KeyedEntry& entry) const { return entry.key; }
+    };
+};
+
+template <class Value>
+using KeyedIndex =
+    PointerIndex<KeyedEntry<Value>, KeyedEntry<Value>{nullptr, nullptr}, typename KeyedEntry<Value>::KeyOf>;
+
 }  // namespace varnholt

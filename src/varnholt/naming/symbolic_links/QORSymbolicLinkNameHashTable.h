@@ -1,6 +1,6 @@
 #pragma once
 
-#include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/object/Result.h"
 
