@@ -433,7 +433,8 @@ TEST_F(SymbolicLink, ALinkWhoseFilingFailedIsInNoTable)
             }
         }
     };
-    for (int r = 0; r < 3; ++r) {
+    // More roots than a document's record compares in turn, so that the table of their UUIDs is made on the way.
+    for (int r = 0; r < 7; ++r) {
         roots.push_back(Add("root" + std::to_string(r)));
         make(roots.back());
         for (int i = 0; i < 40; ++i) {
@@ -579,6 +580,74 @@ TEST_F(SymbolicLink, ASecondLiveRootOfOneNameIsReportedAndHarmsNothing)
     QORSymbolicLink::RemoveLinksOnDoc(m_document);
     EXPECT_EQ(QORSymbolicLink::Locate(triplet), nullptr);
     EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
+}
+
+// A document's roots are found by their UUIDs however many it has: as roots come, go, give way and come back, each
+// live one is found by name, a twin is refused, the document's links are visited root by root in the order in which
+// the roots came, and the document's removal takes them all.
+TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInWhichTheyCame)
+{
+    std::vector<Node*> roots;
+    for (int r = 0; r < 12; ++r)
+        roots.push_back(Add("root" + std::to_string(r)));
+    std::vector<Node*> filed;  // in the order in which they came
+    const auto file = [&](Node* root) {
+        ASSERT_NE(QORSymbolicLink::create(root), nullptr) << root->identifier;
+        filed.push_back(root);
+    };
+    const auto unfile = [&](Node* root) {
+        EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_OK) << root->identifier;
+        std::erase(filed, root);
+    };
+    const auto expectFiled = [&](std::string_view step) {
+        SCOPED_TRACE(step);
+        for (Node* root : roots) {
+            const bool isFiled = std::ranges::find(filed, root) != filed.end();
+            EXPECT_EQ(ByName(root->identifier), isFiled ? QORSymbolicLink::Locate(root) : nullptr) << root->identifier;
+            EXPECT_EQ(QORSymbolicLink::Locate(root) != nullptr, isFiled) << root->identifier;
+        }
+        std::vector<Node*> visited;
+        Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink& link) {
+            for (Node* root : roots) {
+                if (link.GetPointedObject().Get() == root->GetImpl())
+                    visited.push_back(root);
+            }
+        });
+        EXPECT_EQ(visited, filed);
+    };
+
+    for (int r = 0; r < 3; ++r)
+        file(roots[r]);
+    expectFiled("a few");
+    for (int r = 3; r < 12; ++r)
+        file(roots[r]);
+    expectFiled("many");
+    for (int r : {1, 5, 9, 0})
+        unfile(roots[r]);
+    expectFiled("some gone");
+    for (int r : {5, 0})
+        file(roots[r]);
+    expectFiled("some back");
+
+    Node* dead = std::exchange(roots[7], Add("root7"));
+    dead->isDead = true;
+    file(roots[7]);
+    std::erase(filed, dead);
+    EXPECT_EQ(QORSymbolicLink::Locate(dead), nullptr);
+    expectFiled("a dead one replaced");
+
+    Node* twin = Add("root3");
+    testing::internal::CaptureStdout();
+    QORSymbolicLink::create(twin);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+    EXPECT_EQ(ByName("root3"), QORSymbolicLink::Locate(roots[3]));
+    QORSymbolicLink::RemoveAssociatedSymbol(twin);
+    expectFiled("a twin refused");
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
+    filed.clear();
+    expectFiled("all gone");
 }
 
 TEST_F(SymbolicLink, AVisitAllowsLookupsOnly)

@@ -8,18 +8,18 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
+#include "varnholt/naming/symbolic_links/QORSlotsByHash.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <list>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,149 +32,22 @@ std::size_t HashOf(std::string_view relativeName)
     return std::hash<std::string_view>()(relativeName);
 }
 
-/// The children of a family by the hash of their relative names: a power-of-two table of the entries themselves, at
-/// most half full and probed linearly, so that filing a child takes no block of its own. Children that share a hash lie
-/// along its probe in the order in which they came; an erasure moves the later ones back and keeps that order.
-class ChildrenByHash {
-public:
-    void Insert(std::size_t hash, QORSymbolicLink& child)
-    {
-        if (2 * (std::size_t{m_count} + 1) > m_size)
-            Grow();
-        Place({hash, &child});
-        ++m_count;
-    }
-
-    /// False when the child is not filed under that hash.
-    bool Erase(std::size_t hash, const QORSymbolicLink& child)
-    {
-        if (m_size == 0)
-            return false;
-        std::size_t hole = hash & Mask();
-        while (m_slots[hole].child != &child) {
-            if (!m_slots[hole].child)
-                return false;
-            hole = (hole + 1) & Mask();
-        }
-        for (std::size_t next = (hole + 1) & Mask(); m_slots[next].child; next = (next + 1) & Mask()) {
-            // An entry whose probe starts after the hole, up to itself, would no longer be found from there.
-            const std::size_t home = m_slots[next].hash & Mask();
-            const bool reachesHole = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
-            if (reachesHole) {
-                m_slots[hole] = m_slots[next];
-                hole = next;
-            }
-        }
-        m_slots[hole] = {};
-        --m_count;
-        return true;
-    }
-
-    /// The child that came last of those filed under that hash which `matches` accepts; null when none does.
-    template <class Match>
-    QORSymbolicLink* FindLast(std::size_t hash, const Match& matches) const
-    {
-        QORSymbolicLink* found = nullptr;
-        if (m_size == 0)
-            return found;
-        for (std::size_t slot = hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
-            if (m_slots[slot].hash == hash && matches(*m_slots[slot].child))
-                found = m_slots[slot].child;
-        }
-        return found;
-    }
-
-    /// Visits each child that is still filed at its turn, since a visit may take others out.
-    template <class Visitor>
-    void Visit(const Visitor& visitor) const
-    {
-        if (m_count == 0)
-            return;
-        std::vector<Slot> entries;
-        entries.reserve(m_count);
-        std::ranges::copy_if(Slots(), std::back_inserter(entries), [](const Slot& slot) { return slot.child; });
-        for (const Slot& entry : entries) {
-            if (Holds(entry))
-                visitor(*entry.child);
-        }
-    }
-
-    std::size_t size() const { return m_count; }
-
-    /// Appends each child of a table that is being taken out whole.
-    void ListLeaving(std::vector<QORSymbolicLink*>& leaving) const
-    {
-        if (m_count == 0)
-            return;
-        for (const Slot& slot : Slots()) {
-            if (slot.child)
-                leaving.push_back(slot.child);
-        }
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        QORSymbolicLink* child = nullptr;  ///< null in a free slot
-    };
-    static constexpr std::size_t kSmallest = 8;
-
-    std::size_t Mask() const { return m_size - 1; }
-    std::span<const Slot> Slots() const { return {m_slots.get(), m_size}; }
-
-    bool Holds(const Slot& entry) const
-    {
-        for (std::size_t slot = entry.hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
-            if (m_slots[slot].child == entry.child)
-                return true;
-        }
-        return false;
-    }
-
-    void Place(const Slot& entry)
-    {
-        std::size_t slot = entry.hash & Mask();
-        while (m_slots[slot].child)
-            slot = (slot + 1) & Mask();
-        m_slots[slot] = entry;
-    }
-
-    // Apart from the insertion, which then keeps few registers for the probe that nearly every child takes alone.
-    [[gnu::noinline]] void Grow()
-    {
-        const std::size_t formerSize = m_size;
-        const std::size_t size = std::max(kSmallest, 2 * formerSize);
-        // The larger table is made before anything changes, so that a failure leaves this one as it was.
-        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(size));
-        m_size = static_cast<std::uint32_t>(size);
-        if (formerSize == 0)
-            return;
-        // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
-        const std::span<const Slot> entries(former.get(), formerSize);
-        const auto free = std::ranges::find(entries, nullptr, &Slot::child);
-        const std::size_t start = static_cast<std::size_t>(free - entries.begin());
-        for (std::size_t i = 1; i <= formerSize; ++i) {
-            if (const Slot& entry = entries[(start + i) % formerSize]; entry.child)
-                Place(entry);
-        }
-    }
-
-    // A family of most documents' roots has no child: the table costs it no more than these words. Counts of 32 bits
-    // are plenty, since 2^31 children would take 32 GiB of slots alone.
-    std::unique_ptr<Slot[]> m_slots;
-    std::uint32_t m_size = 0;
-    std::uint32_t m_count = 0;
-};
+using ChildrenByHash = QORSlotsByHash<QORSymbolicLink>;
 
 }  // namespace
 
 /// A root and its children. The children are filed by the hash of their relative names, which never change and which
 /// the children hold themselves.
 struct QORCoupleForHTOnUUID {
-    QORSymbolicLink* root;
-    QORCoupleForHTOnDoc* document;
-    std::list<QORCoupleForHTOnUUID>::iterator position;
+    QORSymbolicLink* root = nullptr;  ///< null in a free place of a document's record
+    QORCoupleForHTOnDoc* document = nullptr;
+    /// The families of the document in the order in which they came.
+    QORCoupleForHTOnUUID* previous = nullptr;
+    QORCoupleForHTOnUUID* next = nullptr;
     ChildrenByHash children;
+    /// The hash of the root's UUID, while the root is found by it.
+    std::size_t uuidHash = 0;
+    bool isFiledByUuid = false;
 
     /// The child filed last under that relative name.
     QORSymbolicLink* FindChild(std::string_view relativeName) const
@@ -207,50 +80,153 @@ struct QORCoupleForHTOnUUID {
     }
 };
 
-/// The families of one document, or of everything that has none.
+/// The families of one document, or of everything that has none. A document has a few roots, whose families lie in
+/// the record itself, and whose UUIDs are compared in turn: its record is one block, beside its name and the tables
+/// of its children. Further families take a block each, and beyond a few roots they are found by a table of hashes.
 struct QORCoupleForHTOnDoc {
+    QORCoupleForHTOnDoc(const QORBaseUnknown* key, QORUnicodeString name)
+        : key(key)
+        , name(std::move(name))
+    {
+    }
+    QORCoupleForHTOnDoc(const QORCoupleForHTOnDoc&) = delete;
+    QORCoupleForHTOnDoc& operator=(const QORCoupleForHTOnDoc&) = delete;
+    ~QORCoupleForHTOnDoc()
+    {
+        for (QORCoupleForHTOnUUID* family = first; family;)
+            family = Drop(*family);
+    }
+
     const QORBaseUnknown* key;
     QORUnicodeString name;
-    std::list<QORCoupleForHTOnUUID> families;
-    /// The keys are views into the UUIDs of the roots. A root whose UUID was taken when it came is not here.
-    std::unordered_map<std::string_view, QORCoupleForHTOnUUID*> byUuid;
+    QORCoupleForHTOnUUID* first = nullptr;
+    QORCoupleForHTOnUUID* last = nullptr;
+
+    bool IsEmpty() const { return !first; }
+
+    template <class Visitor>
+    void ForEachFamily(const Visitor& visitor) const
+    {
+        for (const QORCoupleForHTOnUUID* family = first; family; family = family->next)
+            visitor(*family);
+    }
+
+    /// A new family of that root, after the others. When memory runs out, it throws and nothing has changed.
+    QORCoupleForHTOnUUID& Append(QORSymbolicLink& root)
+    {
+        const auto free = std::ranges::find(m_inPlace, nullptr, &QORCoupleForHTOnUUID::root);
+        QORCoupleForHTOnUUID& family = free != m_inPlace.end() ? *free : *new QORCoupleForHTOnUUID;
+        family.root = &root;
+        family.document = this;
+        family.previous = last;
+        (last ? last->next : first) = &family;
+        last = &family;
+        return family;
+    }
+
+    /// Takes the family out, and frees what it holds.
+    void Erase(QORCoupleForHTOnUUID& family)
+    {
+        ForgetUuid(family);
+        (family.previous ? family.previous->next : first) = family.next;
+        (family.next ? family.next->previous : last) = family.previous;
+        Drop(family);
+    }
 
     QORSymbolicLink* FindRoot(_SHAREDSEQUENCE_octet uuid) const
     {
-        const auto filed = byUuid.find(AsChars(uuid));
-        return filed == byUuid.end() ? nullptr : filed->second->root;
+        const QORCoupleForHTOnUUID* family = FindFiled(AsChars(uuid));
+        return family ? family->root : nullptr;
     }
 
     void FileByUuid(QORCoupleForHTOnUUID& family)
     {
         QORSymbolicLink& root = *family.root;
         root.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(root.GetUUID(), 0));
-        const auto [filed, isNew] = byUuid.emplace(AsChars(root.GetUUID()), &family);
-        if (isNew)
-            return;
-        if (filed->second->root->IsNull()) {
-            byUuid.erase(filed);
-            byUuid.emplace(AsChars(root.GetUUID()), &family);
-        } else {
-            QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Usage,
-                                                    "Two SymbolicLinks with the same name in session ", "FALSE",
-                                                    QORTyxLinkError::Both(root, *filed->second->root));
+        const std::string_view uuid = AsChars(root.GetUUID());
+        if (QORCoupleForHTOnUUID* filed = FindFiled(uuid)) {
+            if (!filed->root->IsNull()) {
+                QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Usage,
+                                                        "Two SymbolicLinks with the same name in session ", "FALSE",
+                                                        QORTyxLinkError::Both(root, *filed->root));
+                return;
+            }
+            ForgetUuid(*filed);
         }
+        const std::size_t hash = HashOf(uuid);
+        if (m_isIndexed) {
+            m_byUuid.Insert(hash, family);
+        } else if (m_filed == kScanned) {
+            // One more root than are compared in turn: the table is made whole before anything changes.
+            QORSlotsByHash<QORCoupleForHTOnUUID> index;
+            for (QORCoupleForHTOnUUID* other = first; other; other = other->next) {
+                if (other->isFiledByUuid)
+                    index.Insert(other->uuidHash, *other);
+            }
+            index.Insert(hash, family);
+            m_byUuid = std::move(index);
+            m_isIndexed = true;
+        }
+        family.uuidHash = hash;
+        family.isFiledByUuid = true;
+        ++m_filed;
     }
 
     std::size_t LinkCount() const
     {
         std::size_t count = 0;
-        for (const QORCoupleForHTOnUUID& family : families)
-            count += family.LinkCount();
+        ForEachFamily([&](const QORCoupleForHTOnUUID& family) { count += family.LinkCount(); });
         return count;
     }
 
-    void ForgetUuid(const QORCoupleForHTOnUUID& family)
+    /// The root is no longer found by its UUID, when it was.
+    void ForgetUuid(QORCoupleForHTOnUUID& family)
     {
-        if (FindRoot(family.root->GetUUID()) == family.root)
-            byUuid.erase(AsChars(family.root->GetUUID()));
+        if (!family.isFiledByUuid)
+            return;
+        if (m_isIndexed)
+            m_byUuid.Erase(family.uuidHash, family);
+        family.isFiledByUuid = false;
+        --m_filed;
     }
+
+private:
+    /// The roots that are compared in turn, and the families that the record holds.
+    static constexpr std::size_t kScanned = 4;
+    static constexpr std::size_t kInPlace = 3;
+
+    QORCoupleForHTOnUUID* FindFiled(std::string_view uuid) const
+    {
+        const std::size_t hash = HashOf(uuid);
+        const auto matches = [&](const QORCoupleForHTOnUUID& family) {
+            return family.isFiledByUuid && family.uuidHash == hash && AsChars(family.root->GetUUID()) == uuid;
+        };
+        if (m_isIndexed)
+            return m_byUuid.FindLast(hash, matches);
+        for (QORCoupleForHTOnUUID* family = first; family; family = family->next) {
+            if (matches(*family))
+                return family;
+        }
+        return nullptr;
+    }
+
+    /// Frees what the family holds, and the family itself unless it lies in the record. Gives the family that came
+    /// after it.
+    QORCoupleForHTOnUUID* Drop(QORCoupleForHTOnUUID& family)
+    {
+        QORCoupleForHTOnUUID* const next = family.next;
+        if (&family >= m_inPlace.data() && &family < m_inPlace.data() + kInPlace)
+            family = QORCoupleForHTOnUUID{};
+        else
+            delete &family;
+        return next;
+    }
+
+    std::array<QORCoupleForHTOnUUID, kInPlace> m_inPlace;
+    /// The families whose roots are found by their UUIDs, once more than `kScanned` were at a time.
+    QORSlotsByHash<QORCoupleForHTOnUUID> m_byUuid;
+    std::size_t m_filed = 0;
+    bool m_isIndexed = false;
 };
 
 namespace {
@@ -270,7 +246,11 @@ bool IsRootOf(const QORSymbolicLink& root, QORDocumentIdInterfaces& document)
 }  // namespace
 
 QORSymbolicLinkNameHashTable::QORSymbolicLinkNameHashTable() = default;
-QORSymbolicLinkNameHashTable::~QORSymbolicLinkNameHashTable() = default;
+
+QORSymbolicLinkNameHashTable::~QORSymbolicLinkNameHashTable()
+{
+    m_documentsByName.ForEach([](QORCoupleForHTOnDoc& document) { delete &document; });
+}
 
 QORCoupleForHTOnDoc* QORSymbolicLinkNameHashTable::GetCoupleonDoc(const QORBaseUnknown* documentKey) const
 {
@@ -284,11 +264,10 @@ QORCoupleForHTOnDoc& QORSymbolicLinkNameHashTable::MakeCoupleOnDoc(QORSymbolicLi
     if (QORCoupleForHTOnDoc* const filed = GetCoupleonDoc(key))
         return *filed;
     auto document = std::make_unique<QORCoupleForHTOnDoc>(key, root.GetDocumentLinkableId());
-    QORCoupleForHTOnDoc& record = *document;
     m_documents.Reserve(m_documents.size() + 1);  // so that nothing fails once the record is filed by name
-    m_documentsByName.emplace(record.name, std::move(document));
-    m_documents.Insert({key, &record});
-    return record;
+    m_documentsByName.Insert(HashOf(document->name), *document);
+    m_documents.Insert({key, document.get()});
+    return *document.release();
 }
 
 QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& root) const
@@ -296,7 +275,7 @@ QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& 
     if (const QORRootSymbolicLinkBehaviour* behaviour = root.GetRootBehaviour())
         return behaviour->GetCoupleForHTOnUUID();
     QORCoupleForHTOnDoc* window = GetCoupleonDoc(root.GetDocumentKey());
-    return window && window->families.front().root == &root ? &window->families.front() : nullptr;
+    return window && window->first && window->first->root == &root ? window->first : nullptr;
 }
 
 HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
@@ -312,19 +291,18 @@ HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
         return S_FALSE;
     }
     // When filing fails, the root leaves no family behind, nor a record that has none.
-    auto family = document.families.end();
+    QORCoupleForHTOnUUID* family = nullptr;
     varnholt::ScopeExit undo([&] {
-        if (family != document.families.end())
-            document.families.erase(family);
-        if (document.families.empty())
+        if (family)
+            document.Erase(*family);
+        if (document.IsEmpty())
             ForgetDocument(document);
     });
-    family = document.families.insert(document.families.end(), {link, &document});
-    family->position = family;
+    family = &document.Append(*link);
     document.FileByUuid(*family);
     undo.Dismiss();
     if (QORRootSymbolicLinkBehaviour* behaviour = link->GetRootBehaviour())
-        behaviour->SetCoupleForHTOnUUID(&*family);
+        behaviour->SetCoupleForHTOnUUID(family);
     return S_OK;
 }
 
@@ -359,32 +337,28 @@ void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, std
     QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee", root);
     leaving.reserve(leaving.size() + family->LinkCount());
     QORCoupleForHTOnDoc& document = *family->document;
-    document.ForgetUuid(*family);
     family->ListLeaving(leaving);
-    document.families.erase(family->position);
-    if (document.families.empty())
+    document.Erase(*family);
+    if (document.IsEmpty())
         RemoveDocument(document, leaving);
 }
 
-QORSymbolicLinkNameHashTable::NamedDocument
-QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
+void QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
 {
-    auto filed = m_documentsByName.equal_range(document.name).first;
-    while (filed->second.get() != &document)
-        ++filed;
-    return m_documentsByName.extract(filed);
+    const bool filed = m_documentsByName.Erase(HashOf(document.name), document);
+    QOR_ASSERT_TEXT(filed, "filed by name");
 }
 
 void QORSymbolicLinkNameHashTable::ForgetDocument(const QORCoupleForHTOnDoc& document)
 {
     m_documents.Erase(document.key);
-    ForgetName(document);  // and the record goes with the node it leaves
+    ForgetName(document);
+    delete &document;
 }
 
 void QORSymbolicLinkNameHashTable::RemoveDocument(QORCoupleForHTOnDoc& document, std::vector<QORSymbolicLink*>& leaving)
 {
-    for (const QORCoupleForHTOnUUID& family : document.families)
-        family.ListLeaving(leaving);
+    document.ForEachFamily([&](const QORCoupleForHTOnUUID& family) { family.ListLeaving(leaving); });
     ForgetDocument(document);
 }
 
@@ -398,12 +372,16 @@ void QORSymbolicLinkNameHashTable::RemoveDocLinks(QORDocument* document, std::ve
 
 void QORSymbolicLinkNameHashTable::RemoveAll(std::vector<QORSymbolicLink*>& leaving)
 {
+    std::vector<QORCoupleForHTOnDoc*> documents;
+    documents.reserve(m_documentsByName.size());
     std::size_t count = 0;
-    for (const auto& [name, document] : m_documentsByName)
-        count += document->LinkCount();
+    m_documentsByName.ForEach([&](QORCoupleForHTOnDoc& document) {
+        documents.push_back(&document);
+        count += document.LinkCount();
+    });
     leaving.reserve(leaving.size() + count);
-    while (!m_documentsByName.empty())
-        RemoveDocument(*m_documentsByName.begin()->second, leaving);
+    for (QORCoupleForHTOnDoc* document : documents)
+        RemoveDocument(*document, leaving);
 }
 
 QORSymbolicLink* QORSymbolicLinkNameHashTable::Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint) const
@@ -429,12 +407,19 @@ QORSymbolicLink* QORSymbolicLinkNameHashTable::LocateFromRawId(_SHAREDSEQUENCE_o
 {
     if (uuid.empty())
         return nullptr;
-    for (auto [filed, end] = m_documentsByName.equal_range(document.GetIdentifierKey()); filed != end; ++filed) {
-        QORSymbolicLink* root = filed->second->FindRoot(uuid);
-        if (root && IsRootOf(*root, document))
-            return root;
-    }
-    return nullptr;
+    // Of the records of that name, the one filed by it last answers.
+    const std::string_view name = document.GetIdentifierKey();
+    QORSymbolicLink* found = nullptr;
+    m_documentsByName.FindLast(HashOf(name), [&](const QORCoupleForHTOnDoc& record) {
+        if (std::string_view(record.name) != name)
+            return false;
+        QORSymbolicLink* root = record.FindRoot(uuid);
+        if (!root || !IsRootOf(*root, document))
+            return false;
+        found = root;
+        return true;
+    });
+    return found;
 }
 
 QORSymbolicLink* QORSymbolicLinkNameHashTable::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser) const
@@ -465,10 +450,10 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
     QORUnicodeString name = QORTyxWDoc(*document).GetDocLinkableId();
     if (name == record->name)
         return S_OK;
-    NamedDocument renamed = ForgetName(*record);
+    // The table held the record already: filing it again does not grow the table, and cannot fail.
+    ForgetName(*record);
     record->name = std::move(name);
-    renamed.key() = record->name;
-    m_documentsByName.insert(std::move(renamed));
+    m_documentsByName.Insert(HashOf(record->name), *record);
     return S_OK;
 }
 
@@ -485,10 +470,9 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnUUID(QORSymbolicLink& root, const 
 void QORSymbolicLinkNameHashTable::VisitAll(const QORSymbolicLinkVisitor& visitor) const
 {
     QOR_LINK_REQUIRE(visitor, Internal, "Visit", "VisitAll pb: null visitor", {});
-    for (const auto& [name, document] : m_documentsByName) {
-        for (const QORCoupleForHTOnUUID& family : document->families)
-            family.Visit(visitor);
-    }
+    m_documentsByName.ForEach([&](const QORCoupleForHTOnDoc& document) {
+        document.ForEachFamily([&](const QORCoupleForHTOnUUID& family) { family.Visit(visitor); });
+    });
 }
 
 HRESULT QORSymbolicLinkNameHashTable::VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const
@@ -496,7 +480,6 @@ HRESULT QORSymbolicLinkNameHashTable::VisitOnDoc(QORDocument* document, const QO
     const QORCoupleForHTOnDoc* record = GetCoupleonDoc(document);
     if (!record)
         return S_FALSE;
-    for (const QORCoupleForHTOnUUID& family : record->families)
-        family.Visit(visitor);
+    record->ForEachFamily([&](const QORCoupleForHTOnUUID& family) { family.Visit(visitor); });
     return S_OK;
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "varnholt/base/support/PointerIndex.h"
+#include "varnholt/naming/symbolic_links/QORSlotsByHash.h"
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/object/Result.h"
 
 #include <functional>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QORBaseUnknown;
@@ -25,6 +23,8 @@ using QORSymbolicLinkVisitor = std::function<void(QORSymbolicLink& link)>;
 class QORSymbolicLinkNameHashTable {
 public:
     QORSymbolicLinkNameHashTable();
+    QORSymbolicLinkNameHashTable(const QORSymbolicLinkNameHashTable&) = delete;
+    QORSymbolicLinkNameHashTable& operator=(const QORSymbolicLinkNameHashTable&) = delete;
     ~QORSymbolicLinkNameHashTable();
 
     /// S_FALSE when a root whose object is gone holds the name: `link` is then that root. When a live one does, that
@@ -54,23 +54,21 @@ public:
     HRESULT VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const;
 
 private:
-    using DocumentsByName = std::unordered_multimap<std::string_view, std::unique_ptr<QORCoupleForHTOnDoc>>;
-    using NamedDocument = DocumentsByName::node_type;
-
     QORCoupleForHTOnDoc* GetCoupleonDoc(const QORBaseUnknown* documentKey) const;
     QORCoupleForHTOnDoc& MakeCoupleOnDoc(QORSymbolicLink& root);
     QORCoupleForHTOnUUID* FindFamily(QORSymbolicLink& root) const;
     QORSymbolicLink* LocateFromRawId(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document) const;
     HRESULT InsertChild(QORSymbolicLink& child);
-    /// Takes the record out of the table by name, and gives it to the caller.
-    NamedDocument ForgetName(const QORCoupleForHTOnDoc& document);
+    /// Takes the record out of the table by name.
+    void ForgetName(const QORCoupleForHTOnDoc& document);
     /// Takes the record out of both tables, and frees it.
     void ForgetDocument(const QORCoupleForHTOnDoc& document);
     /// The list has room for the document's links.
     void RemoveDocument(QORCoupleForHTOnDoc& document, std::vector<QORSymbolicLink*>& leaving);
 
-    /// Each record is in both, and owned by the second. The first keeps the key of a document beside its record, so
-    /// that finding one and taking it out read no record of another document; the key of what has no document is null.
+    /// Each record is in both, and owned by this table. The first keeps the key of a document beside its record, the
+    /// second the hash of its name, so that finding one and taking it out read no record of another document; the key
+    /// of what has no document is null. Records of one name are found in the order in which they were filed by it.
     varnholt::KeyedIndex<QORCoupleForHTOnDoc> m_documents;
-    DocumentsByName m_documentsByName;
+    QORSlotsByHash<QORCoupleForHTOnDoc> m_documentsByName;
 };
