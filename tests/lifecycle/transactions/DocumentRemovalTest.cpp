@@ -11,10 +11,12 @@
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <new>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace varnholt::test {
@@ -212,6 +214,88 @@ TEST_F(DocumentRemoval, TheEndOfTheSessionRemovesEachDocumentBeforeThoseThatItPo
         }
         RestartSession();
         EXPECT_EQ(removed, shape.removed) << shape.made.front() << " first";
+    }
+}
+
+/// What the trace of a graph shows of each document, section by section, one letter for each document: the graph's
+/// entities (G), those computed (C), each computed one (E) with its prerequisites (P) and what its going lets go (Q),
+/// those that go (A), and the requests in the order carried out (R).
+std::string OrdersIn(const std::string& trace)
+{
+    constexpr std::pair<const char*, char> kSections[] = {
+        {"##Graph##", 'G'},      {"##Computed##", 'C'}, {"   + Prereq[", 'P'}, {"   + Propag[", 'Q'},
+        {"##Authorized##", 'A'}, {"##DoRemove##", 'R'}, {" tag[", 'E'}};
+    std::string orders;
+    char last = 0;
+    for (std::size_t at = 0, end; at < trace.size(); at = end + 1) {
+        end = std::min(trace.find('\n', at), trace.size());
+        const std::string line = trace.substr(at, end - at);
+        const std::size_t name = line.rfind(" >");
+        if (name == std::string::npos || line.back() != '<')
+            continue;
+        const auto section = std::ranges::find_if(kSections, [&](const auto& s) { return line.starts_with(s.first); });
+        if (section == std::end(kSections))
+            continue;
+        if (section->second != last)
+            orders += (orders.empty() ? "" : " ") + std::string(1, last = section->second) + ":";
+        orders += line.substr(name + 2, line.size() - name - 3);
+    }
+    return orders;
+}
+
+// Whatever documents the roots bring in, and whenever their entities are made, a forced removal keeps the same orders:
+// of its entities, of what it computes, of the requisites of each, and of the requests, traced or not. No roots stand
+// for the end of the session, which takes every document.
+TEST_F(DocumentRemoval, AForcedRemovalKeepsItsOrdersWhereverItsEntitiesAreMade)
+{
+    struct Shape {
+        const char* roots;
+        std::vector<const char*> links;  // "ab": a points at b
+        const char* orders;
+    };
+    const Shape shapes[] = {
+        {"a", {"ab", "ac", "bc"}, "G:abc E:a Q:bc E:b P:a Q:c E:c P:ab C:abc A:abc R:abc"},
+        {"b", {"ab", "bc"}, "G:bac E:b P:a Q:c E:c P:ba E:a Q:b C:bca A:bac R:abc"},
+        {"ca", {"ab", "bc", "dc"}, "G:cabd E:c P:bad E:a Q:b E:b P:a Q:c E:d Q:c C:cabd A:cabd R:abdc"},
+        {"abcd", {"da", "db", "dc"}, "G:abcd E:a P:d E:b P:d E:c P:d E:d Q:abc C:abcd A:abcd R:dabc"},
+        {"cd",
+         {"ab", "ba", "bc", "cd"},
+         "G:cdba E:c P:ba Q:d E:d P:cba E:b P:ab Q:ac E:a P:ba Q:b C:cdba A:cdba R:abcd"},
+        {"", {"ab", "ba", "bc", "dc"}, "G:abcd E:a P:ba Q:b E:b P:ab Q:ac E:c P:bad E:d Q:c C:abcd A:abcd R:badc"},
+        {"", {"da", "db", "dc"}, "G:abcd E:a P:d E:b P:d E:c P:d E:d Q:abc C:abcd A:abcd R:dabc"},
+    };
+    for (const Shape& shape : shapes) {
+        std::string removedWhenTraced;
+        for (const bool traced : {true, false}) {
+            std::string removed;
+            std::map<char, Document> documents;
+            for (const char name : std::string_view("abcd")) {
+                documents[name] = Make(std::string(1, name).c_str());
+                OnRemovalOf(documents[name], [&removed, name] { removed += name; });
+            }
+            for (const char* link : shape.links)
+                Link(documents[link[0]], documents[link[1]]);
+            const auto remove = [&] {
+                if (!*shape.roots) {
+                    documents.clear();
+                    RestartSession();
+                    return;
+                }
+                const ScopedLifeCycleTransaction transaction(REMOVE_Forced);
+                for (const char* root = shape.roots; *root; ++root)
+                    ASSERT_EQ(transaction->AddRootEntity(documents[*root].Get()), S_OK);
+                ASSERT_EQ(transaction->Commit(), S_OK);
+            };
+            if (traced) {
+                EXPECT_EQ(OrdersIn(TraceOf(remove)), shape.orders) << shape.roots;
+                removedWhenTraced = removed;
+            } else {
+                remove();
+                EXPECT_EQ(removed, removedWhenTraced) << shape.roots;
+            }
+            documents.clear();
+            RestartSession();
+        }
     }
 }
 
