@@ -387,11 +387,12 @@ public:
 
 private:
     const void* GetObjectPtr() const override { return this; }
-    QORLifeCycleEntityList ListPrerequisites(Request) override
+    void ListPrerequisites(Request, QORLifeCycleListRoom& list) override
     {
-        return m_before ? QORLifeCycleEntityList{m_before} : QORLifeCycleEntityList{};
+        if (m_before)
+            list.push_back(m_before);
     }
-    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    void ListPostrequisites(Request, QORLifeCycleListRoom&) override {}
     HRESULT DoRemove() override { return S_OK; }
     HRESULT DoUnload() override { return S_OK; }
 
@@ -461,14 +462,11 @@ public:
 
 private:
     const void* GetObjectPtr() const override { return this; }
-    QORLifeCycleEntityList ListPrerequisites(Request) override
+    void ListPrerequisites(Request, QORLifeCycleListRoom& list) override
     {
-        QORLifeCycleEntityList list;
-        for (QORLifeCycleEntity* entity : before)
-            list.Append(entity);
-        return list;
+        list.insert(list.end(), before.begin(), before.end());
     }
-    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    void ListPostrequisites(Request, QORLifeCycleListRoom&) override {}
     HRESULT DoRemove() override { return S_OK; }
     HRESULT DoUnload() override { return S_OK; }
 };
@@ -542,8 +540,8 @@ public:
 
 private:
     const void* GetObjectPtr() const override { return m_object; }
-    QORLifeCycleEntityList ListPrerequisites(Request) override { return {}; }
-    QORLifeCycleEntityList ListPostrequisites(Request) override { return {}; }
+    void ListPrerequisites(Request, QORLifeCycleListRoom&) override {}
+    void ListPostrequisites(Request, QORLifeCycleListRoom&) override {}
     HRESULT DoRemove() override { return S_OK; }
     HRESULT DoUnload() override { return S_OK; }
 

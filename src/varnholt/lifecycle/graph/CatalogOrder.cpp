@@ -50,10 +50,10 @@ Records BuildRecords(const QORLifeCycleEntityList& entities)
 
     for (Catalog& catalog : records.catalogs) {
         catalog.first = static_cast<unsigned>(records.prerequisites.size());
-        for (const auto& prerequisite :
+        for (const QORLifeCycleEntity* const prerequisite :
              catalog.entity->ListCached(QORLifeCycleEntity::Request::Remove, QORLifeCycleEntity::Prerequisite)) {
-            const auto found = std::ranges::lower_bound(positions, prerequisite.Get(), {}, &Position::first);
-            if (found != positions.end() && found->first == prerequisite.Get())
+            const auto found = std::ranges::lower_bound(positions, prerequisite, {}, &Position::first);
+            if (found != positions.end() && found->first == prerequisite)
                 records.prerequisites.push_back(found->second);
         }
         catalog.count = static_cast<unsigned>(records.prerequisites.size()) - catalog.first;

@@ -82,12 +82,36 @@ QORLifeCycleEntity::RequestStatus QORLifeCycleEntity::Decide(RequestStatus statu
     return m_localStatus = status;
 }
 
-const QORLifeCycleEntityList& QORLifeCycleEntity::ListCached(Request request, RequisiteType type)
+QORLifeCycleRequisites QORLifeCycleEntity::ListCached(Request request, RequisiteType type)
 {
-    auto& list = m_lists[(request == Request::Unload ? 2 : 0) + (type == Postrequisite ? 1 : 0)];
-    if (!list)
-        list = type == Prerequisite ? ListPrerequisites(request) : ListPostrequisites(request);
-    return *list;
+    const auto placeOf = [](Request of, RequisiteType as) {
+        return (of == Request::Unload ? 2 : 0) + (as == Postrequisite ? 1 : 0);
+    };
+    if (const Place place = m_lists[placeOf(request, type)]; place.size != Place::kUnlisted)
+        return m_graph.RequisitesAt(place.first, place.size);
+
+    // The room is the graph's, kept from one list to the next, so that the many lists of a large computation ask for
+    // it once. It is taken while it is filled, so that a list asked for meanwhile has a room of its own.
+    QORLifeCycleListRoom list = std::exchange(m_graph.m_listRoom, {});
+    list.clear();
+    if (type == Prerequisite)
+        ListPrerequisites(request, list);
+    else
+        ListPostrequisites(request, list);
+    const std::size_t listed = list.size();
+    Place& place = m_lists[placeOf(request, type)];
+    place = Place{m_graph.KeepRequisites(list), static_cast<std::uint32_t>(listed)};
+
+    Place& postrequisites = m_lists[placeOf(Request::Remove, Postrequisite)];
+    if (m_graph.m_listsPostrequisitesAlong && request == Request::Remove && type == Prerequisite
+        && postrequisites.size == Place::kUnlisted) {
+        list.clear();
+        if (ListPostrequisitesAlong(list))
+            postrequisites = Place{m_graph.KeepRequisites(list), static_cast<std::uint32_t>(list.size())};
+    }
+    if (list.capacity() > m_graph.m_listRoom.capacity())
+        m_graph.m_listRoom = std::move(list);
+    return m_graph.RequisitesAt(place.first, place.size);
 }
 
 void QORLifeCycleEntity::PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode)
@@ -96,9 +120,8 @@ void QORLifeCycleEntity::PushList(QORLifeCycleEntityHT& table, RequisiteType typ
     // the next, so that the many pushes of a large computation ask for it once.
     std::vector<QORLifeCycleEntity*> waiting = std::exchange(m_graph.m_pushStack, {});
     const auto wait = [&](QORLifeCycleEntity& entity) {
-        const auto& items = entity.ListCached(entity.m_request, type).Items();
-        for (auto item = items.rbegin(); item != items.rend(); ++item)
-            waiting.push_back(item->Get());
+        const QORLifeCycleRequisites items = entity.ListCached(entity.m_request, type);
+        waiting.insert(waiting.end(), items.rbegin(), items.rend());
     };
 
     for (wait(*this); !waiting.empty();) {

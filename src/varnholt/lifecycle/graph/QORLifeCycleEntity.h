@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <limits>
+#include <span>
+#include <vector>
 
 class QORComponentId;
 class QORLifeCycleEntity;
@@ -14,6 +16,10 @@ class QORLifeCycleEntityHT;
 class QORLifeCycleGraph;
 
 using QORLifeCycleEntityList = QORQuvList<QORRef<QORLifeCycleEntity>>;
+/// A list of requisites as the graph keeps it, valid until the graph lists more. The graph's tables hold the entities.
+using QORLifeCycleRequisites = std::span<QORLifeCycleEntity* const>;
+/// Where an entity puts the requisites that it lists.
+using QORLifeCycleListRoom = std::vector<QORLifeCycleEntity*>;
 
 /// Stands in a graph for one object that may be removed or unloaded. Its prerequisites must all be able to go for it to
 /// go, and then go with it; its postrequisites become candidates once it goes.
@@ -78,7 +84,7 @@ public:
     void DefineRootEntity(QORLifeCycleEntity* entity) { m_rootEntity = entity; }
 
     /// Computed on first use.
-    const QORLifeCycleEntityList& ListCached(Request request, RequisiteType type);
+    QORLifeCycleRequisites ListCached(Request request, RequisiteType type);
     /// Adds the list for the entity's own request to the table, depth first when transitive.
     void PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode);
     /// Empties the lists, so that entities that list each other can be freed.
@@ -106,8 +112,13 @@ protected:
     virtual bool IsEqual(const QORLifeCycleEntity& other) const;
     virtual const void* GetObjectPtr() const = 0;
 
-    virtual QORLifeCycleEntityList ListPrerequisites(Request request) = 0;
-    virtual QORLifeCycleEntityList ListPostrequisites(Request request) = 0;
+    /// Both append to the list, which comes empty.
+    virtual void ListPrerequisites(Request request, QORLifeCycleListRoom& list) = 0;
+    virtual void ListPostrequisites(Request request, QORLifeCycleListRoom& list) = 0;
+    /// Asked of an entity in a forced removal once its prerequisites for a removal are listed, while what they are made
+    /// of is at hand: appends its postrequisites for a removal, when it can tell them without making an entity that
+    /// the graph does not have. False, with whatever it appended, when it cannot; they are then listed when needed.
+    virtual bool ListPostrequisitesAlong(QORLifeCycleListRoom&) { return false; }
     virtual HRESULT DoRemove() = 0;
     virtual HRESULT DoUnload() = 0;
 
@@ -121,8 +132,14 @@ private:
     friend class QORLifeCycleGraph;
 
     enum class Visit { NotEvaluated = 0, Evaluated = 1, PostrequisitesPushed = 2 };
+    /// Where a list lies among those that the graph keeps.
+    struct Place {
+        static constexpr std::uint32_t kUnlisted = std::numeric_limits<std::uint32_t>::max();
+        std::uint32_t first = 0;
+        std::uint32_t size = kUnlisted;
+    };
 
-    std::array<std::optional<QORLifeCycleEntityList>, 4> m_lists;
+    std::array<Place, 4> m_lists;
     QORLifeCycleEntity* m_rootEntity = nullptr;
     Request m_request = Request::Remove;
     RequestStatus m_globalStatus = Undefined;

@@ -78,11 +78,15 @@ QORLifeCycleEntity* QORLifeCycleEntityHT::SearchEntity(QORLifeCycleEntity& entit
     return m_slots.empty() ? nullptr : m_slots[Find(entity, entity.Hash())].entity;
 }
 
-QORLifeCycleEntity* QORLifeCycleEntityHT::SearchObject(QORLifeCycleEntity::Type type, const void* object) const
+QORLifeCycleEntity* QORLifeCycleEntityHT::SearchObject(std::initializer_list<QORLifeCycleEntity::Type> types,
+                                                       const void* object) const
 {
     if (m_slots.empty())
         return nullptr;
-    const auto same = [&](const QORLifeCycleEntity& stored) { return stored.StandsFor(type, object); };
+    const auto same = [&](const QORLifeCycleEntity& stored) {
+        return std::ranges::any_of(types,
+                                   [&](QORLifeCycleEntity::Type type) { return stored.StandsFor(type, object); });
+    };
     return m_slots[Probe(QORLifeCycleEntity::HashOfObject(object), same)].entity;
 }
 
@@ -94,13 +98,15 @@ QORLifeCycleEntity& QORLifeCycleEntityHT::operator[](int position) const
 
 void QORLifeCycleEntityHT::Purge()
 {
-    // All lists first, so that no release frees a chain of entities recursively.
-    if (m_management == LifeMngt::PurgeLists) {
-        for (const auto& entity : m_entities)
-            entity->Purge();
-    }
+    // Each entity in one visit: no list holds a reference, so that letting one go frees it then, and nothing else.
+    // The entities are taken out first, should freeing one come back to the table.
     m_slots = {};
-    m_entities.RemoveAll();
+    std::vector<QORRef<QORLifeCycleEntity>> entities = std::exchange(m_entities.Items(), {});
+    for (QORRef<QORLifeCycleEntity>& entity : entities) {
+        if (m_management == LifeMngt::PurgeLists)
+            entity->Purge();
+        entity.Reset();
+    }
 }
 
 void QORLifeCycleEntityHT::Dump(const char* prefix, const char* comments) const

@@ -3,6 +3,7 @@
 #include "varnholt/lifecycle/graph/QORLifeCycleEntity.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 /// Entities by identity and in insertion order, with a reference on each.
@@ -25,8 +26,8 @@ public:
     bool InsertEntity(QORLifeCycleEntity* entity);
     /// The table's entity that is equal to this one, or null.
     QORLifeCycleEntity* SearchEntity(QORLifeCycleEntity& entity) const;
-    /// The same for an entity of a type that goes by the object alone, without making one to compare.
-    QORLifeCycleEntity* SearchObject(QORLifeCycleEntity::Type type, const void* object) const;
+    /// The same for an entity of one of these types, which go by the object alone, without making one to compare.
+    QORLifeCycleEntity* SearchObject(std::initializer_list<QORLifeCycleEntity::Type> types, const void* object) const;
 
     int Size() const { return m_entities.Size(); }
     /// Counted from 1.

@@ -89,6 +89,8 @@ void QORLifeCycleGraph::ReserveRoots(std::size_t count)
 {
     m_entities.Reserve(static_cast<std::size_t>(m_entities.Size()) + count);
     m_computed.Reserve(static_cast<std::size_t>(m_computed.Size()) + count);
+    // Documents that point at one another list each other twice in all, once each way.
+    m_requisites.reserve(m_requisites.size() + 2 * count);
 }
 
 HRESULT QORLifeCycleGraph::AddRoot(const QORComponentId& component)
@@ -133,7 +135,7 @@ QORLifeCycleEntity* QORLifeCycleGraph::GetEntity(QORBaseUnknown* object, bool cr
     // A document's entity is found by the document, without making one only to compare it.
     if (auto* const document = dynamic_cast<QORDocument*>(&implementation)) {
         if (const QORDocumentPrivateData* const data = document->GetPrivateData()) {
-            if (Entity* const known = m_entities.SearchObject(DocumentEntityType(*data), document); known || !create)
+            if (Entity* const known = m_entities.SearchObject({DocumentEntityType(*data)}, document); known || !create)
                 return known;
         }
     }
@@ -148,6 +150,20 @@ QORLifeCycleEntity* QORLifeCycleGraph::GetEntity(QORBaseUnknown* object, bool cr
     if (m_recordsEntities)
         m_recordedObjects.emplace_back(object);
     return entity.Get();
+}
+
+QORLifeCycleNode_Document* QORLifeCycleGraph::FindDocumentEntity(const QORDocument* document) const
+{
+    // Only the graph makes the entities of its table, and those of these kinds stand for documents.
+    return static_cast<QORLifeCycleNode_Document*>(
+        m_entities.SearchObject({Entity::Type::Document, Entity::Type::Catalog, Entity::Type::ClipFormat}, document));
+}
+
+std::uint32_t QORLifeCycleGraph::KeepRequisites(const QORLifeCycleListRoom& list)
+{
+    const auto first = static_cast<std::uint32_t>(m_requisites.size());
+    m_requisites.insert(m_requisites.end(), list.begin(), list.end());
+    return first;
 }
 
 QORRef<QORLifeCycleEntity> QORLifeCycleGraph::CreateEntity(QORBaseUnknown& object)

@@ -8,6 +8,7 @@
 
 class QORDocument;
 class QORIPLMComponent;
+class QORLifeCycleNode_Document;
 
 /// The work of one life-cycle operation: takes roots, computes which may go and what goes with them, and commits.
 /// A transaction owns one; a caller that only asks whether something could go may make its own.
@@ -33,6 +34,9 @@ public:
     /// The graph's one entity for it, or null.
     QORLifeCycleEntity* GetEntity(const QORComponentId& component, bool create);
     QORLifeCycleEntity* GetEntity(QORBaseUnknown* object, bool create);
+    /// The entity that the graph has made for the document, of whichever kind, or null; asks nothing of the document,
+    /// whose kind its entity knows.
+    QORLifeCycleNode_Document* FindDocumentEntity(const QORDocument* document) const;
     /// Null for any type but `Clipboard`. Made at the first call, for whichever source document comes first.
     QORLifeCycleEntity* GetClipboardEntity(QORLifeCycleEntity::Type type, QORDocument* source);
 
@@ -89,6 +93,13 @@ private:
 
     QORRef<Entity> CreateEntity(QORBaseUnknown& object);
 
+    /// Keeps a list after the others and tells where it starts.
+    std::uint32_t KeepRequisites(const QORLifeCycleListRoom& list);
+    QORLifeCycleRequisites RequisitesAt(std::uint32_t first, std::uint32_t size) const
+    {
+        return QORLifeCycleRequisites(m_requisites).subspan(first, size);
+    }
+
     void ComputeRoots(QORLifeCycleComputationMode mode);
     void DropDeadRoots();
     void ForceRoots();
@@ -130,6 +141,14 @@ private:
     friend class QORLifeCycleNode_Document;
     /// The room of the stack that the entities' pushes walk with.
     std::vector<QORLifeCycleEntity*> m_pushStack;
+    /// The lists of all entities, one after the other, in one block that grows by doubling: a large computation asks
+    /// for no memory for each entity's lists and gives none back. The graph's tables hold the entities listed.
+    std::vector<QORLifeCycleEntity*> m_requisites;
+    /// The room in which an entity lists, kept from one list to the next.
+    QORLifeCycleListRoom m_listRoom;
+    /// On while a forced removal lists what its roots take with them: each entity then lists what its going lets go
+    /// in the same visit, when it can.
+    bool m_listsPostrequisitesAlong = false;
     /// The room of the list of the documents that point at a document, which its entity fills to list what it needs.
     QORListPtr<QORDocument> m_pointingDocuments;
 };

@@ -3,7 +3,9 @@
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
+#include <algorithm>
 #include <vector>
 
 HRESULT QORLifeCycleGraph::Compute(QORLifeCycleComputationMode mode)
@@ -38,9 +40,12 @@ void QORLifeCycleGraph::ComputeRoots(QORLifeCycleComputationMode mode)
 /// A root that waited for a next graph may have gone with the graph before.
 void QORLifeCycleGraph::DropDeadRoots()
 {
-    const QORLifeCycleEntityList roots = m_computed.Entities();
+    const QORLifeCycleEntityList& roots = m_computed.Entities();
+    if (std::ranges::none_of(roots, [](const auto& root) { return root->IsNull(); }))
+        return;
+    const QORLifeCycleEntityList living = roots;
     m_computed.Purge();
-    for (const auto& root : roots) {
+    for (const auto& root : living) {
         if (!root->IsNull())
             m_computed.InsertEntity(root.Get());
     }
@@ -50,9 +55,14 @@ void QORLifeCycleGraph::ForceRoots()
 {
     QORLifeCycleEntityHT forced;
     forced.Reserve(static_cast<std::size_t>(m_computed.Size()));
-    for (const auto& root : m_computed.Entities()) {
-        if (forced.InsertEntity(root.Get()))
-            root->PushList(forced, Entity::Prerequisite, Entity::Transitive);
+    {
+        // Each entity lists what its going lets go while what it is made of is at hand, rather than in a second visit
+        // of every entity below.
+        const varnholt::ScopedValue along(m_listsPostrequisitesAlong, true);
+        for (const auto& root : m_computed.Entities()) {
+            if (forced.InsertEntity(root.Get()))
+                root->PushList(forced, Entity::Prerequisite, Entity::Transitive);
+        }
     }
 
     for (const auto& entity : forced.Entities()) {
@@ -114,8 +124,8 @@ bool QORLifeCycleGraph::PushClosure(Entity& entity, QORLifeCycleEntityHT& closur
 {
     struct Frame {
         Entity* entity;
-        const QORLifeCycleEntityList* prerequisites;
-        int next = 1;
+        Entity::Request request;  ///< that of the list entered, whatever the entity is asked later
+        std::size_t next = 0;
     };
 
     // An unload goes on after a refusal, so that every prerequisite gets its request. Where requests never change, a
@@ -135,21 +145,23 @@ bool QORLifeCycleGraph::PushClosure(Entity& entity, QORLifeCycleEntityHT& closur
         } else if (reached.m_visit != Entity::Visit::NotEvaluated) {
             mayGo = mayGo && reached.GetGlobalStatus() != Entity::NotAuthorized;
         } else {
-            const QORLifeCycleEntityList& prerequisites =
-                reached.ListCached(reached.GetRequest(), Entity::Prerequisite);
+            const QORLifeCycleRequisites prerequisites = reached.ListCached(reached.GetRequest(), Entity::Prerequisite);
             if (reached.GetRequest() == Entity::Request::Unload) {
-                for (const auto& prerequisite : prerequisites) {
+                for (Entity* const prerequisite : prerequisites) {
                     QOR_ASSERT_TEXT(prerequisite, "unload_prereq");
                     prerequisite->DefineRequest(Entity::Request::Unload);
                 }
             }
-            path.push_back({&reached, &prerequisites});
+            path.push_back({&reached, reached.GetRequest()});
         }
     };
 
+    // A frame finds its list again at each step, since listing the next entity may move the lists.
     for (enter(entity); !path.empty() && (mayGo || unloads);) {
-        if (Frame& frame = path.back(); frame.next <= frame.prerequisites->Size())
-            enter(*(*frame.prerequisites)[frame.next++]);
+        Frame& frame = path.back();
+        if (const QORLifeCycleRequisites prerequisites = frame.entity->ListCached(frame.request, Entity::Prerequisite);
+            frame.next < prerequisites.size())
+            enter(*prerequisites[frame.next++]);
         else
             path.pop_back();
     }

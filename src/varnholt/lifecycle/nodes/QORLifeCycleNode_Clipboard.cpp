@@ -12,12 +12,10 @@ QORLifeCycleNode_Clipboard::QORLifeCycleNode_Clipboard(QORLifeCycleGraph& graph)
     Decide(Authorized, LockInfo::NoLock);
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Clipboard::ListPostrequisites(Request)
+void QORLifeCycleNode_Clipboard::ListPostrequisites(Request, QORLifeCycleListRoom& list)
 {
-    QORLifeCycleEntityList list;
     for (QORDocument* document : QORTyxGetAllClipboards())
-        list.Append(m_graph.GetEntity(document, true));
-    return list;
+        list.push_back(m_graph.GetEntity(document, true));
 }
 
 HRESULT QORLifeCycleNode_Clipboard::DoRemove()
@@ -38,20 +36,24 @@ QORLifeCycleNode_ClipFormat::QORLifeCycleNode_ClipFormat(QORLifeCycleGraph& grap
     Decide(Authorized, LockInfo::NoLock);
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPrerequisites(Request)
+void QORLifeCycleNode_ClipFormat::ListPrerequisites(Request, QORLifeCycleListRoom& list)
 {
     QORDocument* const source = QORTyxGetSourceDocument(m_document.Get());
     QOR_ASSERT_TEXT(source, "SourceDocument");
-    QORLifeCycleEntityList list = ListComponent();
-    list.Append(m_graph.GetClipboardEntity(Type::Clipboard, source));
-    return list;
+    ListComponent(list);
+    list.push_back(m_graph.GetClipboardEntity(Type::Clipboard, source));
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_ClipFormat::ListPostrequisites(Request)
+void QORLifeCycleNode_ClipFormat::ListPostrequisites(Request, QORLifeCycleListRoom& list)
 {
-    QORLifeCycleEntityList list = ListComponent();
+    ListComponent(list);
     AddDocuments(m_document->IsPointingAt(), false, list);
-    return list;
+}
+
+bool QORLifeCycleNode_ClipFormat::ListPostrequisitesAlong(QORLifeCycleListRoom& list)
+{
+    ListComponent(list);
+    return AddKnownDocuments(m_document->IsPointingAt(), false, list);
 }
 
 HRESULT QORLifeCycleNode_ClipFormat::DoRemove()

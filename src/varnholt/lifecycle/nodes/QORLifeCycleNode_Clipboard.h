@@ -15,8 +15,8 @@ public:
 
 protected:
     const void* GetObjectPtr() const override { return this; }
-    QORLifeCycleEntityList ListPrerequisites(Request) override { return {}; }
-    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    void ListPrerequisites(Request, QORLifeCycleListRoom&) override {}
+    void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
     HRESULT DoRemove() override;
     HRESULT DoUnload() override { return DoRemove(); }
 
@@ -34,8 +34,9 @@ public:
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
-    QORLifeCycleEntityList ListPrerequisites(Request request) override;
-    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
+    void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
+    bool ListPostrequisitesAlong(QORLifeCycleListRoom& list) override;
     HRESULT DoRemove() override;
     HRESULT DoUnload() override { return DoRemove(); }
 };

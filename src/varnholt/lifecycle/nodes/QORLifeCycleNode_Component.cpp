@@ -49,18 +49,17 @@ bool HoldsStreams(const QORComponentId& component)
 /// Gathers the prerequisites or the postrequisites of one component.
 class Requisites {
 public:
-    Requisites(QORLifeCycleGraph& graph, const QORComponentId& component)
+    Requisites(QORLifeCycleGraph& graph, const QORComponentId& component, QORLifeCycleListRoom& list)
         : m_graph(graph)
         , m_component(component)
+        , m_list(list)
     {
     }
-
-    QORLifeCycleEntityList Take() { return std::move(m_list); }
 
     void Add(const QORComponentId& component)
     {
         if (component)
-            m_list.Append(m_graph.GetEntity(component, true));
+            m_list.push_back(m_graph.GetEntity(component, true));
     }
 
     void AddIfLoaded(const QORComponentId& component)
@@ -81,7 +80,7 @@ public:
         if (!HoldsStreams(m_component))
             return;
         for (QORDocument* document : QORTyxComponentStreamsAccess(m_component).GetLoadedDocumentsIterator())
-            m_list.Append(m_graph.GetEntity(document, true));
+            m_list.push_back(m_graph.GetEntity(document, true));
     }
 
     void AddOwner() { AddIfLoaded(varnholt::OwnerOf(m_component)); }
@@ -190,7 +189,7 @@ private:
 
     QORLifeCycleGraph& m_graph;
     const QORComponentId& m_component;
-    QORLifeCycleEntityList m_list;
+    QORLifeCycleListRoom& m_list;
 };
 
 HRESULT RemoveObject(const QORIComponent_var& object)
@@ -259,16 +258,17 @@ bool QORLifeCycleNode_Component::FollowsRelations() const
     return !entity || !entity->GetPtrInSession() || !IsAnyKindOf(*entity->GetPtrInSession(), kSelfManagedKinds);
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Component::ListPrerequisites(Request request)
+void QORLifeCycleNode_Component::ListPrerequisites(Request request, QORLifeCycleListRoom& room)
 {
-    Requisites list(m_graph, m_component);
+    Requisites list(m_graph, m_component, room);
     if (request == Request::Unload) {
         list.AddInstances(false);
         list.AddAggregated(QORPLMAggregationFilter::LivingComponents);
         list.AddOnceInstantiableReference();
         list.AddCoupled();
         list.AddStreamDocuments();
-        return Claim(list.Take());
+        Claim(room);
+        return;
     }
 
     list.AddStreamDocuments();
@@ -281,12 +281,12 @@ QORLifeCycleEntityList QORLifeCycleNode_Component::ListPrerequisites(Request req
         if (m_component.GetPLMType().GetName() == "Series Master")
             list.AddIfLoaded(list.Reference());
     }
-    return Claim(list.Take());
+    Claim(room);
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Component::ListPostrequisites(Request request)
+void QORLifeCycleNode_Component::ListPostrequisites(Request request, QORLifeCycleListRoom& room)
 {
-    Requisites list(m_graph, m_component);
+    Requisites list(m_graph, m_component, room);
     if (request == Request::Unload) {
         list.AddRelationTargets(QORPLMRelationFilter::Valid | QORPLMRelationFilter::Garbaged);
         list.AddIfLoaded(list.Reference());
@@ -294,20 +294,19 @@ QORLifeCycleEntityList QORLifeCycleNode_Component::ListPostrequisites(Request re
         list.AddRelationTargets(QORPLMRelationFilter::AnyState);
         list.Add(list.Reference());
     } else {
-        return {};
+        return;
     }
     list.AddAggregated(QORPLMAggregationFilter::SearchDestroyedComponents);
-    return Claim(list.Take());
+    Claim(room);
 }
 
 /// So that a modified component can be blamed on the one that brought it in.
-QORLifeCycleEntityList QORLifeCycleNode_Component::Claim(QORLifeCycleEntityList list)
+void QORLifeCycleNode_Component::Claim(const QORLifeCycleListRoom& list)
 {
-    for (const auto& entity : list) {
+    for (QORLifeCycleEntity* const entity : list) {
         if (m_graph.CollectsModificationStatus() && !entity->IsRoot())
             entity->DefineRootEntity(this);
     }
-    return list;
 }
 
 HRESULT QORLifeCycleNode_Component::DoRemove()

@@ -28,8 +28,8 @@ protected:
     unsigned GetHashKey() const override { return m_component.GetVolatileLabel(); }
     bool IsEqual(const QORLifeCycleEntity& other) const override { return m_component == other.GetComponentId(); }
     const void* GetObjectPtr() const override { return nullptr; }
-    QORLifeCycleEntityList ListPrerequisites(Request request) override;
-    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
+    void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
     HRESULT DoRemove() override;
     HRESULT DoUnload() override;
 
@@ -37,7 +37,7 @@ private:
     bool FollowsRelations() const;
     HRESULT RemoveWithoutObject();
     bool OwnerGoesToo(const QORIxoEntity& entity);
-    QORLifeCycleEntityList Claim(QORLifeCycleEntityList list);
+    void Claim(const QORLifeCycleListRoom& list);
 
     QORComponentId m_component;
 };

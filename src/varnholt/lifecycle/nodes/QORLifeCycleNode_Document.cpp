@@ -40,6 +40,7 @@ QORDocument* FirstPointingClipboardDocument(QORDocument& document)
 QORLifeCycleNode_Document::QORLifeCycleNode_Document(QORLifeCycleGraph& graph, QORDocument& document)
     : QORLifeCycleEntity(graph)
     , m_document(&document)
+    , m_isModel(document.IsAKindOf("QORWuddModel"))  // asked while the document is at hand, as it never changes
 {
 }
 
@@ -74,46 +75,50 @@ QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::Evaluate()
     return Decide(Authorized, LockInfo::NoLock);
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Document::ListComponent()
+void QORLifeCycleNode_Document::ListComponent(QORLifeCycleListRoom& list)
 {
     const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_document.Get());
-    if (!descriptor || !descriptor->GetComponentId())
-        return {};
-    return {m_graph.GetEntity(descriptor->GetComponentId(), true)};
+    if (descriptor && descriptor->GetComponentId())
+        list.push_back(m_graph.GetEntity(descriptor->GetComponentId(), true));
 }
 
 void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels,
-                                             QORLifeCycleEntityList& list)
+                                             QORLifeCycleListRoom& list)
 {
     if (!documents)
         return;
     for (QORDocument* document : *documents) {
         QOR_ASSERT_TEXT(document, "PointingDoc");
+        // A document that has its entity is not asked again: in a large removal it is far away by now.
+        if (QORLifeCycleNode_Document* const known = m_graph.FindDocumentEntity(document)) {
+            if (!exceptModels || !known->IsModel())
+                list.push_back(known);
+            continue;
+        }
         if (exceptModels && document->IsAKindOf("QORWuddModel"))
             continue;
         QORLifeCycleEntity* const entity = m_graph.GetEntity(document, true);
         QOR_ASSERT_TEXT(entity, "LifeCycleEntity");
-        list.Append(entity);
+        list.push_back(entity);
     }
 }
 
-void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleEntityList& list)
+void QORLifeCycleNode_Document::AddClipboardIfSource(QORLifeCycleListRoom& list)
 {
     if (QORTyxIsSourceDocument(m_document.Get()))
-        list.Append(m_graph.GetClipboardEntity(Type::Clipboard, m_document.Get()));
+        list.push_back(m_graph.GetClipboardEntity(Type::Clipboard, m_document.Get()));
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request request)
+void QORLifeCycleNode_Document::ListPrerequisites(Request request, QORLifeCycleListRoom& list)
 {
     if (request == Request::Unload) {
-        QORLifeCycleEntityList list;
         AddClipboardIfSource(list);
         if (QORDocument* const clipboardDocument = FirstPointingClipboardDocument(*m_document))
-            list.Append(m_graph.GetEntity(clipboardDocument, true));
-        return list;
+            list.push_back(m_graph.GetEntity(clipboardDocument, true));
+        return;
     }
 
-    QORLifeCycleEntityList list = ListComponent();
+    ListComponent(list);
     // The room of the list of pointing documents is the graph's, kept from one document to the next, so that the many
     // documents of a large removal ask for it once. It is taken while it is filled, so that a list asked for meanwhile
     // has a room of its own.
@@ -124,14 +129,34 @@ QORLifeCycleEntityList QORLifeCycleNode_Document::ListPrerequisites(Request requ
     AddDocuments(&pointing, true, list);
     m_graph.m_pointingDocuments = std::move(pointing);
     AddClipboardIfSource(list);
-    return list;
 }
 
-QORLifeCycleEntityList QORLifeCycleNode_Document::ListPostrequisites(Request)
+void QORLifeCycleNode_Document::ListPostrequisites(Request, QORLifeCycleListRoom& list)
 {
-    QORLifeCycleEntityList list = ListComponent();
+    ListComponent(list);
     AddDocuments(m_document->IsPointingAt(), true, list);
-    return list;
+}
+
+bool QORLifeCycleNode_Document::ListPostrequisitesAlong(QORLifeCycleListRoom& list)
+{
+    // The component's entity, if any, is made by now: it comes first among the prerequisites.
+    ListComponent(list);
+    return AddKnownDocuments(m_document->IsPointingAt(), true, list);
+}
+
+bool QORLifeCycleNode_Document::AddKnownDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels,
+                                                  QORLifeCycleListRoom& list)
+{
+    for (int i = 1; documents && i <= documents->Size(); ++i) {
+        QORDocument* const document = (*documents)[i];
+        QOR_ASSERT_TEXT(document, "PointingDoc");
+        QORLifeCycleNode_Document* const known = m_graph.FindDocumentEntity(document);
+        if (!known)
+            return false;
+        if (!exceptModels || !known->IsModel())
+            list.push_back(known);
+    }
+    return true;
 }
 
 HRESULT QORLifeCycleNode_Document::PrepareRequest()

@@ -16,14 +16,17 @@ public:
     Type GetType() const override { return Type::Document; }
     bool IsNull() const override;
     bool IsUnderRemove() const;
+    /// Whether the document is a "QORWuddModel", which holds back none of the documents that it points at.
+    bool IsModel() const { return m_isModel; }
     RequestStatus GetLocalStatus() override;
     HRESULT PrepareRequest() override;
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
     const void* GetObjectPtr() const override { return m_document.Get(); }
-    QORLifeCycleEntityList ListPrerequisites(Request request) override;
-    QORLifeCycleEntityList ListPostrequisites(Request request) override;
+    void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
+    void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
+    bool ListPostrequisitesAlong(QORLifeCycleListRoom& list) override;
     HRESULT DoRemove() override;
     HRESULT DoUnload() override;
 
@@ -31,15 +34,19 @@ protected:
     virtual RequestStatus Evaluate();
 
     /// The component whose stream the document is, if any.
-    QORLifeCycleEntityList ListComponent();
+    void ListComponent(QORLifeCycleListRoom& list);
     /// Appends the entities of the documents, which may be null; with `exceptModels` not those of "QORWuddModel".
-    void AddDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels, QORLifeCycleEntityList& list);
+    void AddDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels, QORLifeCycleListRoom& list);
+    /// The same without making an entity: false, having appended some, at the first document that has none yet.
+    bool AddKnownDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels, QORLifeCycleListRoom& list);
     QORUnicodeString Describe(const char* label, const QORUnicodeString& name) const;
 
     QORRef<QORDocument> m_document;
 
 private:
-    void AddClipboardIfSource(QORLifeCycleEntityList& list);
+    void AddClipboardIfSource(QORLifeCycleListRoom& list);
+
+    const bool m_isModel;
 };
 
 /// A catalog may go when the feature modeler says so.
