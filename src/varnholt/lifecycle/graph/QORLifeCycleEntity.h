@@ -83,11 +83,11 @@ public:
     QORLifeCycleEntity* GetRootEntity() const { return m_rootEntity; }
     void DefineRootEntity(QORLifeCycleEntity* entity) { m_rootEntity = entity; }
 
-    /// Computed on first use.
+    /// Computed on first use; valid until the graph lists more.
     QORLifeCycleRequisites ListCached(Request request, RequisiteType type);
     /// Adds the list for the entity's own request to the table, depth first when transitive.
     void PushList(QORLifeCycleEntityHT& table, RequisiteType type, PropagationMode mode);
-    /// Empties the lists, so that entities that list each other can be freed.
+    /// Forgets the lists, which the graph keeps, as the graph goes.
     void Purge();
 
     /// Run on every authorised entity before any request is carried out. E_NOTIMPL counts as success.

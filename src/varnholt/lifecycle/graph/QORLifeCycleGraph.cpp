@@ -89,7 +89,8 @@ void QORLifeCycleGraph::ReserveRoots(std::size_t count)
 {
     m_entities.Reserve(static_cast<std::size_t>(m_entities.Size()) + count);
     m_computed.Reserve(static_cast<std::size_t>(m_computed.Size()) + count);
-    // Documents that point at one another list each other twice in all, once each way.
+    // Where one document points at each of the others, each of those lists it as a prerequisite and it lists them all
+    // as postrequisites: two places for each root.
     m_requisites.reserve(m_requisites.size() + 2 * count);
 }
 
@@ -132,19 +133,21 @@ QORLifeCycleEntity* QORLifeCycleGraph::GetEntity(QORBaseUnknown* object, bool cr
 {
     QOR_ASSERT_TEXT(object, "iObject");
     QORBaseUnknown& implementation = *object->GetImpl();
-    // A document's entity is found by the document, without making one only to compare it.
-    if (auto* const document = dynamic_cast<QORDocument*>(&implementation)) {
-        if (const QORDocumentPrivateData* const data = document->GetPrivateData()) {
-            if (Entity* const known = m_entities.SearchObject({DocumentEntityType(*data)}, document); known || !create)
-                return known;
-        }
+    QORRef<Entity> entity;
+    // A document's entity is found by the document, and made of the kind found, without a second look at it.
+    auto* const document = dynamic_cast<QORDocument*>(&implementation);
+    if (const QORDocumentPrivateData* const data = document ? document->GetPrivateData() : nullptr) {
+        const Entity::Type type = DocumentEntityType(*data);
+        if (Entity* const known = m_entities.SearchObject({type}, document); known || !create)
+            return known;
+        entity = MakeDocumentEntity(type, *document);
+    } else {
+        entity = CreateEntity(implementation);
+        if (!entity)
+            return nullptr;
+        if (Entity* const known = m_entities.SearchEntity(*entity); known || !create)
+            return known;
     }
-
-    const QORRef<Entity> entity = CreateEntity(implementation);
-    if (!entity)
-        return nullptr;
-    if (Entity* const known = m_entities.SearchEntity(*entity); known || !create)
-        return known;
 
     m_entities.InsertEntity(entity.Get());
     if (m_recordsEntities)
@@ -181,13 +184,18 @@ QORRef<QORLifeCycleEntity> QORLifeCycleGraph::CreateEntity(QORBaseUnknown& objec
         QORSysLogAbend("ERROR: QORLifeCycleGraph - PrivateData is null.");
         return nullptr;
     }
-    switch (DocumentEntityType(*data)) {
+    return MakeDocumentEntity(DocumentEntityType(*data), *document);
+}
+
+QORRef<QORLifeCycleEntity> QORLifeCycleGraph::MakeDocumentEntity(Entity::Type type, QORDocument& document)
+{
+    switch (type) {
     case Entity::Type::Catalog:
-        return QORMakeRef<QORLifeCycleNode_Catalog>(*this, *document);
+        return QORMakeRef<QORLifeCycleNode_Catalog>(*this, document);
     case Entity::Type::ClipFormat:
-        return QORMakeRef<QORLifeCycleNode_ClipFormat>(*this, *document);
+        return QORMakeRef<QORLifeCycleNode_ClipFormat>(*this, document);
     default:
-        return QORMakeRef<QORLifeCycleNode_Document>(*this, *document);
+        return QORMakeRef<QORLifeCycleNode_Document>(*this, document);
     }
 }
 

@@ -92,6 +92,8 @@ private:
     using HeldComponents = std::vector<QORRef<QORIPLMComponent>>;
 
     QORRef<Entity> CreateEntity(QORBaseUnknown& object);
+    /// Of the kind that the document's private data tells.
+    QORRef<Entity> MakeDocumentEntity(Entity::Type type, QORDocument& document);
 
     /// Keeps a list after the others and tells where it starts.
     std::uint32_t KeepRequisites(const QORLifeCycleListRoom& list);

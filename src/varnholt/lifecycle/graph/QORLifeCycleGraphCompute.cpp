@@ -43,9 +43,9 @@ void QORLifeCycleGraph::DropDeadRoots()
     const QORLifeCycleEntityList& roots = m_computed.Entities();
     if (std::ranges::none_of(roots, [](const auto& root) { return root->IsNull(); }))
         return;
-    const QORLifeCycleEntityList living = roots;
+    const QORLifeCycleEntityList all = roots;
     m_computed.Purge();
-    for (const auto& root : living) {
+    for (const auto& root : all) {
         if (!root->IsNull())
             m_computed.InsertEntity(root.Get());
     }
