@@ -1,6 +1,5 @@
 #pragma once
 
-#include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/undo/manager/ObserverTable.h"
 #include "varnholt/undo/manager/QORIModelUndoRedoManager.h"
 #include "varnholt/undo/manager/TransactionChain.h"
@@ -9,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -170,11 +168,12 @@ private:
     TyxUndoRedoErrorId m_lastError = TYXUNDO_NOERROR;
     Pending m_pending = Pending::Nothing;
 
-    QORQuvOMap<const QORDocument*, QORRef<UndoRedoDocument>> m_documents;
-    std::unordered_map<const QORBaseUnknown*, QORRef<UndoRedoContainer>> m_containers;
+    /// Found by document, and by container implementation.
+    varnholt::RecordTable<UndoRedoDocument, &UndoRedoDocument::placeInRegistered> m_documents;
+    varnholt::RecordTable<UndoRedoContainer, &UndoRedoContainer::placeInRegistered> m_containers;
     /// What came since the last new transaction, and becomes undoable at the next.
-    QORQuvSet<QORRef<UndoRedoDocument>> m_pendingDocuments;
-    QORQuvSet<QORRef<UndoRedoContainer>> m_pendingContainers;
+    varnholt::RecordList<UndoRedoDocument, &UndoRedoDocument::placeInPending> m_pendingDocuments;
+    varnholt::RecordList<UndoRedoContainer, &UndoRedoContainer::placeInPending> m_pendingContainers;
 
     QORWixSpecialStepHandler* m_stepHandler = nullptr;
     std::array<unsigned, 4> m_denialsByRecorder{};

@@ -119,10 +119,10 @@ HRESULT QOREModelUndoRedoManager::Play(const Playback& playback, const Run& run,
 
 void QOREModelUndoRedoManager::ListDocumentsForEvents(QORTyxSessionUndoContext& context) const
 {
-    for (const auto& [key, record] : m_documents) {
-        QORDocument* const document = record->GetDocument();
-        if (record->state == UndoRedoDocument::TYX_DOC_READY && QORIDocEvents_var(document)
+    m_documents.ForEach([&](const UndoRedoDocument& record) {
+        QORDocument* const document = record.GetDocument();
+        if (record.state == UndoRedoDocument::TYX_DOC_READY && QORIDocEvents_var(document)
             && IsObservedDocumentType(*document))
             context.GetTable().Insert(document);
-    }
+    });
 }

@@ -56,8 +56,7 @@ bool QOREModelUndoRedoManager::AcceptsRemovals() const
 
 UndoRedoDocument* QOREModelUndoRedoManager::LocateDocumentInUndoRedoEngine(const QORDocument* document) const
 {
-    const auto* const record = m_documents.Locate(document);
-    return record ? record->Get() : nullptr;
+    return m_documents.Locate(document);
 }
 
 std::uint64_t QOREModelUndoRedoManager::CountRemovedContainerRecords()
@@ -67,27 +66,23 @@ std::uint64_t QOREModelUndoRedoManager::CountRemovedContainerRecords()
 
 UndoRedoContainer* QOREModelUndoRedoManager::LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const
 {
-    const auto found = m_containers.find(QORImplOf(container));
-    return found == m_containers.end() ? nullptr : found->second.Get();
+    return m_containers.Locate(QORImplOf(container));
 }
 
 UndoRedoDocument& QOREModelUndoRedoManager::RegisterDocument(QORDocument& document, UndoRedoDocument::State state)
 {
-    QORRef<UndoRedoDocument>& record = m_documents[&document];
-    if (!record)
-        record = QORMakeRef<UndoRedoDocument>(document, state);
-    return *record;
+    return m_documents.FindOrAdd(&document, [&] { return QORMakeRef<UndoRedoDocument>(document, state); });
 }
 
 UndoRedoContainer& QOREModelUndoRedoManager::RegisterContainer(QORDocument& document, QORBaseUnknown& container,
                                                                std::uint32_t flags)
 {
-    QORRef<UndoRedoContainer>& record = m_containers[container.GetImpl()];
-    if (!record) {
-        record = QORMakeRef<UndoRedoContainer>(*container.GetImpl(), flags);
+    QORBaseUnknown& implementation = *container.GetImpl();
+    return m_containers.FindOrAdd(&implementation, [&] {
+        auto record = QORMakeRef<UndoRedoContainer>(implementation, flags);
         record->SetContainerTypeFlag(document);
-    }
-    return *record;
+        return record;
+    });
 }
 
 UndoRedoContainer& QOREModelUndoRedoManager::RegisterOnDemand(QORBaseUnknown& container)
@@ -129,7 +124,7 @@ HRESULT QOREModelUndoRedoManager::UpdateDocumentContext(QORDocument& document, T
         return record->IsInContext() ? S_FALSE : E_FAIL;
 
     const bool opening = context == TYX_NEWCONTEXTDOC || context == TYX_OPENCONTEXTDOC;
-    m_pendingDocuments.Insert(&RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING));
+    m_pendingDocuments.Append(RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING));
 
     if (m_collectingDocuments)
         m_collectedDocuments.insert(&document);
@@ -177,7 +172,7 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
         return *refusal;
     const UndoRedoDocument* const documentRecord = LocateDocumentInUndoRedoEngine(&document);
     if (!documentRecord) {
-        m_pendingContainers.Insert(&RegisterContainer(document, container, 0));
+        m_pendingContainers.Append(RegisterContainer(document, container, 0));
         return E_FAIL;
     }
 
@@ -186,7 +181,7 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
     const QORRef<UndoRedoContainer> record = &RegisterContainer(document, container, CONT_F_DIRTYM);
     record->AddFlags(flags);
     if (isNew || !documentRecord->IsInContext())
-        m_pendingContainers.Insert(record);
+        m_pendingContainers.Append(*record);
     if (flags == CONT_F_UNDODIRTYM)
         NotifyContainerEvent(Event::ContainerInitialized, *record);
     return S_OK;
@@ -265,7 +260,7 @@ void QOREModelUndoRedoManager::MarkRemoved(UndoRedoContainer& record)
     const QORRef<UndoRedoContainer> keep = &record;
     NotifyContainerEvent(Event::ContainerRemoved, record);
     record.MarkDeleted();
-    m_pendingContainers.Remove(keep);
+    m_pendingContainers.Remove(keep.Get());
 }
 
 void QOREModelUndoRedoManager::MarkRemoved(UndoRedoDocument& record)
@@ -320,8 +315,8 @@ void QOREModelUndoRedoManager::RemoveRegistrations(QORDocument* document, QORBas
 {
     if (container) {
         if (const QORRef<UndoRedoContainer> record = LocateContainerInUndoRedoEngine(container)) {
-            m_pendingContainers.Remove(record);
-            m_containers.erase(record->GetContainer());
+            m_pendingContainers.Remove(record.Get());
+            m_containers.Remove(record->GetContainer());
             CountRemoval();
         }
         return;
@@ -336,11 +331,12 @@ void QOREModelUndoRedoManager::RemoveRegistrations(QORDocument* document, QORBas
 
 void QOREModelUndoRedoManager::ClearRegistrations()
 {
-    // What dies here may call back, and must find the tables already empty.
+    // What dies here may call back, and must find the tables already empty. The pending lists only share their
+    // records with the tables, which let go of them last.
     const auto documents = std::exchange(m_documents, {});
     const auto containers = std::exchange(m_containers, {});
+    const auto pendingDocuments = std::exchange(m_pendingDocuments, {});
+    const auto pendingContainers = std::exchange(m_pendingContainers, {});
     CountRemoval();
-    m_pendingContainers.RemoveAll();
-    m_pendingDocuments.RemoveAll();
     m_collectedDocuments.clear();
 }

@@ -1,5 +1,6 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 
+#include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/system/Environment.h"
@@ -47,6 +48,9 @@ bool IsObservedDocumentType(const QORDocument& document)
     static const std::vector<std::string_view>& filtered = *new auto(ListFilteredTypes());  // also serves during exit
     return std::ranges::none_of(filtered, [&](std::string_view name) { return document.IsAKindOf(name); });
 }
+
+VARNHOLT_DEFINE_POOLED(UndoRedoDocument);
+VARNHOLT_DEFINE_POOLED(UndoRedoContainer);
 
 UndoRedoDocument::UndoRedoDocument(QORDocument& document, State initialState)
     : state(initialState)

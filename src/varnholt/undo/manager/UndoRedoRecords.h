@@ -1,7 +1,9 @@
 #pragma once
 
+#include "varnholt/base/support/Pooled.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/platform/collections/QORQuvSharable.h"
+#include "varnholt/undo/manager/RecordLists.h"
 
 #include <cstdint>
 
@@ -24,8 +26,11 @@ inline constexpr std::uint32_t CONT_F_CONTYPE = 0xFF00;
 /// False for the technical types (clipboards, catalogs, light and archived forms) that take no part in undo.
 bool IsObservedDocumentType(const QORDocument& document);
 
-/// What the undo manager knows of a document, on which it holds a reference.
+/// What the undo manager knows of a document, on which it holds a reference. Records come from a pool, so that those
+/// of a session go back a slab at a time when it ends.
 class UndoRedoDocument : public QORQuvSharable {
+    VARNHOLT_POOLED;
+
 public:
     enum class State { TYX_DOC_OPENING = 1, TYX_DOC_PENDING, TYX_DOC_READY, TYX_DOC_FAILED, TYX_DOC_REMOVED };
     using enum State;
@@ -39,13 +44,18 @@ public:
     State state;
     /// A transaction has been opened since the document came: containers are undoable from their registration on.
     bool containersUpdated = false;
+    /// Its places in the manager's lists of registered and of pending documents.
+    std::uint32_t placeInRegistered = varnholt::kNoPlace;
+    std::uint32_t placeInPending = varnholt::kNoPlace;
 
 private:
     QORRef<QORDocument> m_document;
 };
 
-/// What the undo manager knows of a container, on whose implementation it holds a reference.
+/// What the undo manager knows of a container, on whose implementation it holds a reference; from a pool too.
 class UndoRedoContainer : public QORQuvSharable {
+    VARNHOLT_POOLED;
+
 public:
     UndoRedoContainer(QORBaseUnknown& container, std::uint32_t flags)
         : m_flags(flags)
@@ -67,6 +77,10 @@ public:
     void ClearFlags(std::uint32_t flags) { m_flags &= ~flags; }
     void SetContainerTypeFlag(const QORDocument& document);
     void MarkDeleted() { m_flags = (m_flags & CONT_F_CONTYPE) | CONT_F_DELETED; }
+
+    /// Its places in the manager's lists of registered and of pending containers.
+    std::uint32_t placeInRegistered = varnholt::kNoPlace;
+    std::uint32_t placeInPending = varnholt::kNoPlace;
 
 private:
     std::uint32_t m_flags;
