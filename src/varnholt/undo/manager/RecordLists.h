@@ -111,7 +111,7 @@ public:
     void Clear() { const RecordList leaving = std::move(*this); }
 
 private:
-    /// Drops the empty places at both ends, and packs the array once they outnumber the records.
+    /// Drops the empty places at the end, and packs the array once the empty places outnumber the records.
     void Tidy()
     {
         if (m_count == 0) {
@@ -121,7 +121,7 @@ private:
         }
         while (!m_slots.back())
             m_slots.pop_back();
-        if (m_slots.size() - m_first < 2 * m_count + kSlack)
+        if (m_slots.size() < 2 * m_count + kSlack)
             return;
         std::size_t kept = 0;
         for (std::size_t place = m_first; place < m_slots.size(); ++place) {
@@ -142,8 +142,8 @@ private:
     std::size_t m_count = 0;
 };
 
-/// The records of one kind that the manager knows, each found by the object it stands for (`Record::Key`), and walked
-/// in the order they came. The index and the list are flat arrays.
+/// The records of one kind that the manager knows, each found by the object it stands for, and walked in the order
+/// they came. The index and the list are flat arrays.
 template <class Record, std::uint32_t Record::*kPlace>
 class RecordTable {
 public:
