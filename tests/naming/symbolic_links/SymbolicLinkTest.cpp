@@ -650,6 +650,42 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
     expectFiled("all gone");
 }
 
+// Whichever allocation fails while a root takes the new UUID of its object, it is still found by name under the UUID
+// it has, with its children, in a document with few roots and in one with many.
+TEST_F(SymbolicLink, ARootThatCouldNotTakeItsNewUuidIsStillFoundByName)
+{
+    for (const int others : {0, 6}) {
+        SCOPED_TRACE(others);
+        QORDocument* document = &NewDocument();
+        for (int r = 0; r < others; ++r)
+            ASSERT_NE(QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r))), nullptr);
+        const _SEQUENCE_octet name = NameOf(*document);
+        _SEQUENCE_octet hint;
+        QORLinkSequenceName(name).GetHint(hint);
+        int failures = 0;
+        for (bool taken = false; !taken;) {
+            const std::string suffix = std::to_string(failures);
+            Node* root = AddIn(document, "root" + suffix);
+            Node* child = AddIn(document, "s", root);
+            ASSERT_NE(QORSymbolicLink::create(child), nullptr);
+            root->identifier = "renamed" + suffix;
+            try {
+                const FailingAllocations failure(failures + 1);
+                taken = QORSymbolicLink::ResetOnUUID(root) == S_OK;
+            } catch (const std::bad_alloc&) {
+                ++failures;
+            }
+            QORSymbolicLink* link = QORSymbolicLink::Locate(root);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(Table().Locate(link->GetUUID(), hint), link) << AsChars(link->GetUUID());
+            QORSymbolicLink* childLink = QORSymbolicLink::Locate(child);
+            QORRnParser parser(childLink->GetRn());
+            EXPECT_EQ(QORSymbolicLink::GetSymbolFromContext(*link, parser), childLink);
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 TEST_F(SymbolicLink, AVisitAllowsLookupsOnly)
 {
     Node *root = Add("root"), *late = Add("late");

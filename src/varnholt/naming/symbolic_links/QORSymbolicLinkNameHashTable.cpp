@@ -461,9 +461,19 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnUUID(QORSymbolicLink& root, const 
 {
     QORCoupleForHTOnUUID* family = FindFamily(root);
     QOR_LINK_REQUIRE(family, Internal, "Found", "QORSymbolicLinkNameHashTable verolee ", root);
-    family->document->ForgetUuid(*family);
-    family->Visit(visitor);
-    family->document->FileByUuid(*family);
+    QORCoupleForHTOnDoc& document = *family->document;
+    const bool wasFiled = family->isFiledByUuid;
+    document.ForgetUuid(*family);
+    try {
+        family->Visit(visitor);
+    } catch (...) {
+        // A root that cannot take its new UUID is found by the one it has. Filing it again takes no memory, since it
+        // was filed a moment ago; the report of a twin may, and then its failure is the one that the caller hears.
+        if (wasFiled)
+            document.FileByUuid(*family);
+        throw;
+    }
+    document.FileByUuid(*family);
     return S_OK;
 }
 
