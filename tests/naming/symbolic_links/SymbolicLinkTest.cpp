@@ -686,6 +686,52 @@ TEST_F(SymbolicLink, ARootThatCouldNotTakeItsNewUuidIsStillFoundByName)
     }
 }
 
+// A root that takes the UUID of a dead one is found by it in the dead one's place, and one that takes the UUID of a
+// live one is reported and leaves it found, in a document with few roots and in one with many.
+TEST_F(SymbolicLink, ARootRenamedOverADeadOneTakesItsPlaceAndOverALiveOneIsReported)
+{
+    for (const int others : {0, 6}) {
+        SCOPED_TRACE(others);
+        QORDocument* document = &NewDocument();
+        for (int r = 0; r < others; ++r)
+            ASSERT_NE(QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r))), nullptr);
+        const _SEQUENCE_octet name = NameOf(*document);
+        _SEQUENCE_octet hint;
+        QORLinkSequenceName(name).GetHint(hint);
+        const auto byName = [&](std::string_view uuid) { return Table().Locate(AsOctets(uuid), hint); };
+        Node *dead = AddIn(document, "dead"), *live = AddIn(document, "live"), *renamed = AddIn(document, "renamed");
+        for (Node* root : {dead, live, renamed})
+            ASSERT_NE(QORSymbolicLink::create(root), nullptr);
+        QORSymbolicLink* link = QORSymbolicLink::Locate(renamed);
+        QORSymbolicLink* deadLink = QORSymbolicLink::Locate(dead);
+        dead->isDead = true;
+
+        renamed->identifier = "dead";
+        ASSERT_EQ(QORSymbolicLink::ResetOnUUID(renamed), S_OK);
+        EXPECT_EQ(byName("dead"), link);
+        EXPECT_EQ(byName("renamed"), nullptr);
+        // The dead one leaves, and the one in its place stays found.
+        dead->isDead = false;
+        EXPECT_EQ(QORSymbolicLink::Locate(dead), deadLink);
+        EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(dead), S_OK);
+        EXPECT_EQ(byName("dead"), link);
+
+        renamed->identifier = "live";
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(QORSymbolicLink::ResetOnUUID(renamed), S_OK);
+        EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+        EXPECT_EQ(byName("live"), QORSymbolicLink::Locate(live));
+        EXPECT_EQ(byName("dead"), nullptr);
+        // Back under a free UUID, it is found by it again.
+        renamed->identifier = "free";
+        ASSERT_EQ(QORSymbolicLink::ResetOnUUID(renamed), S_OK);
+        EXPECT_EQ(byName("free"), link);
+        EXPECT_EQ(byName("live"), QORSymbolicLink::Locate(live));
+        QORSymbolicLink::RemoveLinksOnDoc(document);
+        EXPECT_EQ(byName("free"), nullptr);
+    }
+}
+
 TEST_F(SymbolicLink, AVisitAllowsLookupsOnly)
 {
     Node *root = Add("root"), *late = Add("late");

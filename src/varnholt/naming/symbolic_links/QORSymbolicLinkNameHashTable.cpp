@@ -8,7 +8,7 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
-#include "varnholt/naming/symbolic_links/QORSlotsByHash.h"
+#include "varnholt/naming/symbolic_links/SlotsByHash.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include <vector>
 
 using varnholt::AsChars;
+using varnholt::SlotsByHash;
 
 namespace {
 
@@ -32,7 +33,7 @@ std::size_t HashOf(std::string_view relativeName)
     return std::hash<std::string_view>()(relativeName);
 }
 
-using ChildrenByHash = QORSlotsByHash<QORSymbolicLink>;
+using ChildrenByHash = SlotsByHash<QORSymbolicLink>;
 
 }  // namespace
 
@@ -158,7 +159,7 @@ struct QORCoupleForHTOnDoc {
             m_byUuid.Insert(hash, family);
         } else if (m_filed == kScanned) {
             // One more root than are compared in turn: the table is made whole before anything changes.
-            QORSlotsByHash<QORCoupleForHTOnUUID> index;
+            SlotsByHash<QORCoupleForHTOnUUID> index;
             for (QORCoupleForHTOnUUID* other = first; other; other = other->next) {
                 if (other->isFiledByUuid)
                     index.Insert(other->uuidHash, *other);
@@ -215,7 +216,9 @@ private:
     QORCoupleForHTOnUUID* Drop(QORCoupleForHTOnUUID& family)
     {
         QORCoupleForHTOnUUID* const next = family.next;
-        if (&family >= m_inPlace.data() && &family < m_inPlace.data() + kInPlace)
+        // Only std::less orders pointers that may lie in different blocks.
+        const std::less<const QORCoupleForHTOnUUID*> before;
+        if (!before(&family, m_inPlace.data()) && before(&family, m_inPlace.data() + kInPlace))
             family = QORCoupleForHTOnUUID{};
         else
             delete &family;
@@ -224,7 +227,7 @@ private:
 
     std::array<QORCoupleForHTOnUUID, kInPlace> m_inPlace;
     /// The families whose roots are found by their UUIDs, once more than `kScanned` were at a time.
-    QORSlotsByHash<QORCoupleForHTOnUUID> m_byUuid;
+    SlotsByHash<QORCoupleForHTOnUUID> m_byUuid;
     std::size_t m_filed = 0;
     bool m_isIndexed = false;
 };

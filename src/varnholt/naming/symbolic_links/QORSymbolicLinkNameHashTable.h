@@ -1,7 +1,7 @@
 #pragma once
 
 #include "varnholt/base/support/PointerIndex.h"
-#include "varnholt/naming/symbolic_links/QORSlotsByHash.h"
+#include "varnholt/naming/symbolic_links/SlotsByHash.h"
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/object/Result.h"
 
@@ -70,5 +70,5 @@ private:
     /// second the hash of its name, so that finding one and taking it out read no record of another document; the key
     /// of what has no document is null. Records of one name are found in the order in which they were filed by it.
     varnholt::KeyedIndex<QORCoupleForHTOnDoc> m_documents;
-    QORSlotsByHash<QORCoupleForHTOnDoc> m_documentsByName;
+    varnholt::SlotsByHash<QORCoupleForHTOnDoc> m_documentsByName;
 };

@@ -9,32 +9,34 @@
 #include <utility>
 #include <vector>
 
-/// Members by a hash of their names: a power-of-two table of the entries themselves, at most half full and probed
-/// linearly, so that filing a member takes no block of its own. Members that share a hash lie along its probe in the
-/// order in which they came; an erasure moves the later ones back and keeps that order.
+namespace varnholt {
+
+/// Members filed by a hash of a key of theirs: a power-of-two table of the entries themselves, at most half full and
+/// probed linearly, so that filing a member takes no block of its own. Members that share a hash lie along its probe in
+/// the order in which they came; an erasure moves the later ones back and keeps that order.
 template <class Member>
-class QORSlotsByHash {
+class SlotsByHash {
 public:
-    void Insert(std::size_t hash, Member& child)
+    void Insert(std::size_t hash, Member& member)
     {
         if (2 * (std::size_t{m_count} + 1) > m_size)
             Grow();
-        Place({hash, &child});
+        Place({hash, &member});
         ++m_count;
     }
 
-    /// False when the child is not filed under that hash.
-    bool Erase(std::size_t hash, const Member& child)
+    /// False when the member is not filed under that hash.
+    bool Erase(std::size_t hash, const Member& member)
     {
         if (m_size == 0)
             return false;
         std::size_t hole = hash & Mask();
-        while (m_slots[hole].child != &child) {
-            if (!m_slots[hole].child)
+        while (m_slots[hole].member != &member) {
+            if (!m_slots[hole].member)
                 return false;
             hole = (hole + 1) & Mask();
         }
-        for (std::size_t next = (hole + 1) & Mask(); m_slots[next].child; next = (next + 1) & Mask()) {
+        for (std::size_t next = (hole + 1) & Mask(); m_slots[next].member; next = (next + 1) & Mask()) {
             // An entry whose probe starts after the hole, up to itself, would no longer be found from there.
             const std::size_t home = m_slots[next].hash & Mask();
             const bool reachesHole = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
@@ -48,21 +50,21 @@ public:
         return true;
     }
 
-    /// The child that came last of those filed under that hash which `matches` accepts; null when none does.
+    /// The member that came last of those filed under that hash which `matches` accepts; null when none does.
     template <class Match>
     Member* FindLast(std::size_t hash, const Match& matches) const
     {
         Member* found = nullptr;
         if (m_size == 0)
             return found;
-        for (std::size_t slot = hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
-            if (m_slots[slot].hash == hash && matches(*m_slots[slot].child))
-                found = m_slots[slot].child;
+        for (std::size_t slot = hash & Mask(); m_slots[slot].member; slot = (slot + 1) & Mask()) {
+            if (m_slots[slot].hash == hash && matches(*m_slots[slot].member))
+                found = m_slots[slot].member;
         }
         return found;
     }
 
-    /// Visits each child that is still filed at its turn, since a visit may take others out.
+    /// Visits each member that is still filed at its turn, since a visit may take others out.
     template <class Visitor>
     void Visit(const Visitor& visitor) const
     {
@@ -70,10 +72,10 @@ public:
             return;
         std::vector<Slot> entries;
         entries.reserve(m_count);
-        std::ranges::copy_if(Slots(), std::back_inserter(entries), [](const Slot& slot) { return slot.child; });
+        std::ranges::copy_if(Slots(), std::back_inserter(entries), [](const Slot& slot) { return slot.member; });
         for (const Slot& entry : entries) {
             if (Holds(entry))
-                visitor(*entry.child);
+                visitor(*entry.member);
         }
     }
 
@@ -84,26 +86,26 @@ public:
     void ForEach(const Visitor& visitor) const
     {
         for (const Slot& slot : Slots()) {
-            if (slot.child)
-                visitor(*slot.child);
+            if (slot.member)
+                visitor(*slot.member);
         }
     }
 
-    /// Appends each child of a table that is being taken out whole.
+    /// Appends each member of a table that is being taken out whole.
     void ListLeaving(std::vector<Member*>& leaving) const
     {
         if (m_count == 0)
             return;
         for (const Slot& slot : Slots()) {
-            if (slot.child)
-                leaving.push_back(slot.child);
+            if (slot.member)
+                leaving.push_back(slot.member);
         }
     }
 
 private:
     struct Slot {
         std::size_t hash = 0;
-        Member* child = nullptr;  ///< null in a free slot
+        Member* member = nullptr;  ///< null in a free slot
     };
     static constexpr std::size_t kSmallest = 8;
 
@@ -112,8 +114,8 @@ private:
 
     bool Holds(const Slot& entry) const
     {
-        for (std::size_t slot = entry.hash & Mask(); m_slots[slot].child; slot = (slot + 1) & Mask()) {
-            if (m_slots[slot].child == entry.child)
+        for (std::size_t slot = entry.hash & Mask(); m_slots[slot].member; slot = (slot + 1) & Mask()) {
+            if (m_slots[slot].member == entry.member)
                 return true;
         }
         return false;
@@ -122,12 +124,12 @@ private:
     void Place(const Slot& entry)
     {
         std::size_t slot = entry.hash & Mask();
-        while (m_slots[slot].child)
+        while (m_slots[slot].member)
             slot = (slot + 1) & Mask();
         m_slots[slot] = entry;
     }
 
-    // Apart from the insertion, which then keeps few registers for the probe that nearly every child takes alone.
+    // Apart from the insertion, which then keeps few registers for the probe that nearly every member takes alone.
     [[gnu::noinline]] void Grow()
     {
         const std::size_t formerSize = m_size;
@@ -139,18 +141,19 @@ private:
             return;
         // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
         const std::span<const Slot> entries(former.get(), formerSize);
-        const auto free = std::ranges::find(entries, nullptr, &Slot::child);
+        const auto free = std::ranges::find(entries, nullptr, &Slot::member);
         const std::size_t start = static_cast<std::size_t>(free - entries.begin());
         for (std::size_t i = 1; i <= formerSize; ++i) {
-            if (const Slot& entry = entries[(start + i) % formerSize]; entry.child)
+            if (const Slot& entry = entries[(start + i) % formerSize]; entry.member)
                 Place(entry);
         }
     }
 
-    // A family of most documents' roots has no child, and most documents have few roots: the table costs them no more
-    // than these words. Counts of 32 bits
-    // are plenty, since 2^31 children would take 32 GiB of slots alone.
+    // An empty table costs no more than these words. Counts of 32 bits are plenty, since 2^31 members would take
+    // 32 GiB of slots alone.
     std::unique_ptr<Slot[]> m_slots;
     std::uint32_t m_size = 0;
     std::uint32_t m_count = 0;
 };
+
+}  // namespace varnholt
