@@ -805,6 +805,29 @@ TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
     EXPECT_EQ(ByName("root"), link);
 }
 
+// Documents saved under one name in different folders are found by that name: the one filed by it last answers, one
+// saved again under the same name keeps its place, and when one leaves the other answers.
+TEST_F(SymbolicLink, OfDocumentsOfOneNameTheOneFiledByItLastAnswers)
+{
+    QORDocument* other = &NewDocument();
+    QORSymbolicLink* mine = QORSymbolicLink::create(Add("root"));
+    QORSymbolicLink* theirs = QORSymbolicLink::create(AddIn(other, "root"));
+    SaveAs(*m_document, "a/same.QORPart");
+    SaveAs(*other, "b/same.QORPart");
+    EXPECT_EQ(ByName("root"), theirs);
+
+    SaveAs(*m_document, "c/same.QORPart");
+    EXPECT_EQ(ByName("root"), theirs);
+    SaveAs(*m_document, "c/renamed.QORPart");
+    SaveAs(*m_document, "d/same.QORPart");
+    EXPECT_EQ(ByName("root"), mine);
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    EXPECT_EQ(ByName("root"), theirs);
+    QORSymbolicLink::RemoveLinksOnDoc(other);
+    EXPECT_EQ(ByName("root"), nullptr);
+}
+
 TEST_F(SymbolicLink, ARootIsRenamedInPlaceOrRebuiltAsTheSwitchSays)
 {
     for (const bool inPlace : {true, false}) {

@@ -14,11 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -453,7 +450,6 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
     QORUnicodeString name = QORTyxWDoc(*document).GetDocLinkableId();
     if (name == record->name)
         return S_OK;
-    // The table held the record already: filing it again does not grow the table, and cannot fail.
     ForgetName(*record);
     record->name = std::move(name);
     m_documentsByName.Insert(HashOf(record->name), *record);
