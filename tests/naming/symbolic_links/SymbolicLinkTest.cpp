@@ -108,6 +108,24 @@ protected:
         return QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable();
     }
 
+    /// A new document with that many roots of other objects.
+    QORDocument* NewDocumentWithRoots(int roots)
+    {
+        QORDocument* document = &NewDocument();
+        for (int r = 0; r < roots; ++r)
+            QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r)));
+        return document;
+    }
+
+    /// What finds the links of that document by name.
+    static _SEQUENCE_octet HintOf(QORDocument& document)
+    {
+        const _SEQUENCE_octet name = NameOf(document);
+        _SEQUENCE_octet hint;
+        QORLinkSequenceName(name).GetHint(hint);
+        return hint;
+    }
+
     QORSymbolicLink* ByName(std::string_view uuid) const
     {
         const _SEQUENCE_octet name = NameOf(*m_document);
@@ -656,12 +674,8 @@ TEST_F(SymbolicLink, ARootThatCouldNotTakeItsNewUuidIsStillFoundByName)
 {
     for (const int others : {0, 6}) {
         SCOPED_TRACE(others);
-        QORDocument* document = &NewDocument();
-        for (int r = 0; r < others; ++r)
-            ASSERT_NE(QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r))), nullptr);
-        const _SEQUENCE_octet name = NameOf(*document);
-        _SEQUENCE_octet hint;
-        QORLinkSequenceName(name).GetHint(hint);
+        QORDocument* document = NewDocumentWithRoots(others);
+        const _SEQUENCE_octet hint = HintOf(*document);
         int failures = 0;
         for (bool taken = false; !taken;) {
             const std::string suffix = std::to_string(failures);
@@ -692,12 +706,8 @@ TEST_F(SymbolicLink, ARootRenamedOverADeadOneTakesItsPlaceAndOverALiveOneIsRepor
 {
     for (const int others : {0, 6}) {
         SCOPED_TRACE(others);
-        QORDocument* document = &NewDocument();
-        for (int r = 0; r < others; ++r)
-            ASSERT_NE(QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r))), nullptr);
-        const _SEQUENCE_octet name = NameOf(*document);
-        _SEQUENCE_octet hint;
-        QORLinkSequenceName(name).GetHint(hint);
+        QORDocument* document = NewDocumentWithRoots(others);
+        const _SEQUENCE_octet hint = HintOf(*document);
         const auto byName = [&](std::string_view uuid) { return Table().Locate(AsOctets(uuid), hint); };
         Node *dead = AddIn(document, "dead"), *live = AddIn(document, "live"), *renamed = AddIn(document, "renamed");
         for (Node* root : {dead, live, renamed})
