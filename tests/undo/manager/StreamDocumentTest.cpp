@@ -6,6 +6,7 @@
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
+#include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
 
 namespace varnholt::test {
 namespace {
@@ -61,6 +62,25 @@ TEST_F(StreamDocument, RecordsThroughItsRepresentationAndTheDescriptorsStampFoll
 
     Manager().PurgeUndoRedoLog(m_container);
     EXPECT_TRUE(m_undo->IsTransactionEmpty(1));
+}
+
+// A step that lets containers record but not representations: the change goes through, with nothing that undoes it.
+TEST_F(StreamDocument, AChangeThatItsRepresentationKeepsNoMementoOfOutlastsTheUndoOfThoseBefore)
+{
+    m_descriptor.component = ProductStructure::Authoring().CreateRepresentation("shape");
+    SaveAs(*m_document, "saved.QORPart");
+    RunCommands(1);
+    ASSERT_EQ(Begin(), 2u);
+    {
+        QORTyxSpecialStepHandler step(TYX_R_CONTAINER, TYX_HM_DENYUNDOREDO, true, TyxSpecialStepType::Refresh, "test");
+        ASSERT_EQ(step.StartHandling(), S_OK);
+        ASSERT_EQ(Add(5), S_OK);
+        ASSERT_EQ(step.StopHandling(), S_OK);
+    }
+    ASSERT_TRUE(m_undo->IsTransactionEmpty(2));
+    ASSERT_EQ(Undo(2, 1), S_OK);
+    EXPECT_EQ(m_sum, 5);
+    EXPECT_TRUE(m_document->Dirty());
 }
 
 TEST_F(StreamDocument, OlderGenerationDataIsReadOnlyOutsideOpensAndSaves)

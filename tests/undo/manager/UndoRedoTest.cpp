@@ -77,6 +77,22 @@ TEST_F(UndoRedo, UndoingPastAChangeThatNoUndoTakesBackLeavesTheDocumentDirty)
     EXPECT_FALSE(m_document->Dirty());
 }
 
+// After an undo nothing is recorded until the next transaction: a document marked modified meanwhile keeps that mark
+// however far back the undo goes.
+TEST_F(UndoRedo, UndoingPastAMarkThatNoMementoKeepsLeavesTheDocumentDirty)
+{
+    SaveAs(*m_document, "saved.QORPart");
+    RunCommands(2);
+    ASSERT_EQ(Undo(2, 2), S_OK);
+    ASSERT_EQ(Add(5), E_ACCESSDENIED);
+    m_document->SetDirty(true);
+    ASSERT_EQ(Undo(1, 1), S_OK);
+    EXPECT_EQ(m_sum, 0);
+    EXPECT_TRUE(m_document->Dirty());
+    ASSERT_EQ(Redo(1, 2), S_OK);
+    EXPECT_TRUE(m_document->Dirty());
+}
+
 TEST_F(UndoRedo, ARangeThatCannotBeServedChangesNothing)
 {
     RunCommands(3);

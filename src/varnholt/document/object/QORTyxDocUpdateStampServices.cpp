@@ -41,10 +41,10 @@ public:
 };
 
 /// Out of line: the undo engine's own touches, one or two for each recorded change, record nothing.
-[[gnu::noinline]] void RecordStampMemento(QORITyxPlug* rootContainer)
+[[gnu::noinline]] HRESULT RecordStampMemento(QORITyxPlug* rootContainer)
 {
     QORTyxMementoId id;
-    QORTyxSessionRecorder(rootContainer).RecordMemento(QORTyxDocUpdateStampMementoFactory(), id);
+    return QORTyxSessionRecorder(rootContainer).RecordMemento(QORTyxDocUpdateStampMementoFactory(), id);
 }
 
 QORDocumentPrivateData* LiveDataOf(QORDocument* document)
@@ -73,12 +73,13 @@ HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recor
     if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
         return S_FALSE;
 
-    if (lasting)
-        ++m_lastingChangeCount;  // undoing what came before no longer brings the document back to its file
     if (m_streamDescriptor && HasOlderGenerationLateType(*m_streamDescriptor))
         QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
-    if (recordForUndo && m_rootContainer)
-        RecordStampMemento(m_rootContainer.Get());
+    // A touch whose record is refused, while nothing may be recorded, is one that no undo takes back either.
+    if (recordForUndo && (!m_rootContainer || FAILED(RecordStampMemento(m_rootContainer.Get()))))
+        lasting = true;
+    if (lasting)
+        ++m_lastingChangeCount;  // undoing what came before no longer brings the document back to its file
     ++m_updateStamp;
     if (m_streamDescriptor)
         m_streamDescriptor->MarkSDAsModifiedSinceLastStreamOperation(descriptorFlag);

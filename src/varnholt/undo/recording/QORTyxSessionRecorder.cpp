@@ -246,7 +246,7 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
         const HRESULT answer = AnswerWithoutMemento(m_mode);
         if (SUCCEEDED(answer)) {
             QORTyxUndoRedoData data;
-            ProcessAfterRecord(factory, data);
+            ProcessAfterRecord(factory, data, false);
         }
         return answer;
     }
@@ -259,7 +259,7 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
     const QORRef<QORTyxUndoRedoMemento> recorded = static_cast<QORTyxUndoRedoMemento*>(memento);
     const bool modifiesNothing = NumberOf(m_transaction) > 0 && (factory.GetAllFlags() & TYX_MODIFYING) == 0;
     QORTyxUndoRedoData data;
-    const HRESULT marked = ProcessAfterRecord(factory, data);
+    const HRESULT marked = ProcessAfterRecord(factory, data, recorded != nullptr);
     if (modifiesNothing)
         return S_FALSE;
     if (SUCCEEDED(marked) && recorded && data.document)
@@ -289,7 +289,8 @@ bool QORTyxSessionRecorder::CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFa
            && QORTyxSessionPrivateData::CancelGubNativeModification();
 }
 
-HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                                  bool recorded)
 {
     const bool dirties = (factory.GetAllFlags() & TYX_DIRTY) != 0;
     if (m_mode == RecordWithoutDirty) {
@@ -300,7 +301,7 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
         return S_FALSE;
     }
     if (dirties)
-        return MarkDirty(factory, data);
+        return MarkDirty(factory, data, recorded);
 
     if (m_tracing) {
         TraceAfterRecord(
@@ -310,7 +311,8 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
     return S_FALSE;
 }
 
-HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data)
+HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                         bool recorded)
 {
     if (RunningStepType(m_manager) == TyxSpecialStepType::CollectDocuments) {
         QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
@@ -328,8 +330,11 @@ HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& fac
     if (!m_keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
         ReportDirtyImpact(factory);
 
-    const HRESULT result = m_keeps ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
-                                   : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+    // A change that no memento holds, because this mode keeps none or because the representation's recorder kept
+    // none, is one that no undo takes back: undoing those before it must not bring the document back to its file.
+    const HRESULT result = m_keeps && recorded
+                               ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                               : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
     if (FAILED(result) && m_tracing) {
         std::fprintf(
             stderr,

@@ -60,8 +60,9 @@ private:
     HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
                          QORWixUndoRedoMemento*& memento);
     bool CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;
-    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
-    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data);
+    /// `recorded`: a memento of this change is in the log, to be given the stamp that the document had before it.
+    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool recorded);
+    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool recorded);
     /// Both only when asked for: the first while tracing records, the second with TYX_DEBDIRTYFORGWIN defined.
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
