@@ -103,6 +103,14 @@ protected:
         return m_nodes.back().Get();
     }
 
+    /// Puts the node under a new root in another document, and names it anew there.
+    void MoveInto(QORDocument* document, Node* node)
+    {
+        node->father = AddIn(document, "other");
+        node->document = document;
+        ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(node, nullptr), S_OK);
+    }
+
     static QORSymbolicLinkTable& Table()
     {
         return QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable();
@@ -1102,9 +1110,7 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentLetsGoWhenTheSes
     Node* child = Add("s", Add("root"));
     QORLinkSolver_var told = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
 
-    child->father = AddIn(other, "other");
-    child->document = other;
-    EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    MoveInto(other, child);
     EXPECT_EQ(told->GetSymbolicLink(), QORSymbolicLink::Locate(child));
 
     // The document that the binder was bound into goes first; the binder is told when the renamed link goes after.
@@ -1126,9 +1132,7 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     Hearing hearing;
     renamed->AddListener(&hearing);
 
-    child->father = AddIn(other, "other");
-    child->document = other;
-    ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    MoveInto(other, child);
     const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
     const std::vector<QORLinkSolver*> binders = {renamed.Get(), unheard.Get(), made.Get()};
     unheard->AddListener(&hearing);
@@ -1153,6 +1157,33 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
         EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
         binder->RemoveListener(&hearing);
     }
+}
+
+// No handler tells an asynchronous binder that its object went to another document: it follows once it is used again.
+TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFollowsItWhenUsedAgain)
+{
+    QORDocument* other = &NewDocument();
+    Node* child = Add("s", Add("root"));
+    const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
+    Hearing hearing;
+    binder->AddListener(&hearing);
+
+    MoveInto(other, child);
+    const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+    EXPECT_TRUE(binder->IsBound());
+    EXPECT_EQ(binder->GetDocument(), other);
+    EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
+    SaveAs(*m_document, "former.QORPart");
+    EXPECT_TRUE(hearing.renames.empty());
+    SaveAs(*other, "other.QORPart");
+    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{binder.Get(), 2}}));
+
+    // Unbound, it names the object by its document as it is now.
+    QORSymbolicLink::Locate(child)->remove();
+    EXPECT_FALSE(binder->IsBound());
+    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binder.Get(), 1}}));
+    EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
+    binder->RemoveListener(&hearing);
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

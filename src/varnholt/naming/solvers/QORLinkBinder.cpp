@@ -203,6 +203,7 @@ HRESULT QORLinkBinder::GetResultTarget(QORBaseUnknown_var& target, QORITyxFuncti
 
 bool QORLinkBinder::IsBound()
 {
+    CatchUpWithPointedDocument();
     const HRESULT symbol = m_solver ? m_solver->IsSymbolRemoved() : S_OK;
     if (symbol != S_FALSE)
         return symbol == S_OK;
@@ -223,6 +224,7 @@ bool QORLinkBinder::IsBound()
 
 void QORLinkBinder::DropBinding()
 {
+    CatchUpWithPointedDocument();  // so that, unbound, it names the object in the document where it is
     // The entity that bound links share is left for one of this solver's own.
     TakeSolver(QORLinkStaticSolver::CreateNotBound(m_solver.Get(), m_synchronous));
     m_status = Status::NotBound;
@@ -250,6 +252,19 @@ void QORLinkBinder::OnPointedDocumentChanged()
     const QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
     if (!entity || !entity->IsInTable())
         TakeSolver(QORLinkStaticSolver::Create(*GetSymbolicLink()));
+}
+
+void QORLinkBinder::CatchUpWithPointedDocument()
+{
+    // Only a live target that another document now holds: an entity of a table stays, as for a synchronous binder.
+    if (m_synchronous || m_status != Status::Bound || m_solver->IsSymbolRemoved() != S_OK)
+        return;
+    const QORSymbolicLink* link = GetSymbolicLink();
+    QORDocument* const document = link ? link->GetPointedDocument() : nullptr;
+    QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
+    QORDocument* const former = entity && !entity->IsInTable() ? entity->GetDocument() : nullptr;
+    if (document && former && former != document)
+        OnPointedDocumentChanged();
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()
@@ -374,6 +389,7 @@ const _SEQUENCE_octet& QORLinkBinder::GetId() const
 HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
 {
     QOR_ASSERT_TEXT(listener, "IU");
+    CatchUpWithPointedDocument();
     if (QORDocumentEntity* entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr)
         entity->AddListener(this);
     m_listeners.Insert(listener);
