@@ -91,7 +91,11 @@ using RemovedDocument = SessionTest;
 TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
 {
     const QORRef<QORDocument> part = &NewDocument("QORPart"), drawing = &NewDocument("QORDrawing");
+    // Those that go with the session, of both types in turn, go each through its own.
     const QORRef<QORDocument> kept = &NewDocument("QORDrawing");
+    NewDocument("QORPart");
+    const QORRef<QORDocument> keptToo = &NewDocument("QORDrawing");
+    const QORRef<QORDocument> lastPart = &NewDocument("QORPart");
     EXPECT_EQ(QORDocumentServices::Remove(*part), S_OK);
     EXPECT_TRUE(part->IsNull());
     EXPECT_TRUE(DrawingLifeCycle::modes.empty());
@@ -103,7 +107,9 @@ TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
 
     RestartSession();
     EXPECT_TRUE(kept->IsNull());
-    EXPECT_EQ(DrawingLifeCycle::modes, (std::vector<int>{0, 1, 1}));
+    EXPECT_TRUE(keptToo->IsNull());
+    EXPECT_TRUE(lastPart->IsNull());
+    EXPECT_EQ(DrawingLifeCycle::modes, (std::vector<int>{0, 1, 1, 1}));
 }
 
 TEST_F(Document, IsKnownToLinksByAKeyThatDependsOnItsEnvironment)
@@ -166,7 +172,10 @@ TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
     const Case cases[] = {
         {1, {}, {}},
         {1, {0}, {0}},
-        {3, {1}, {1}},
+        {2, {0}, {0}},  // as many as a document keeps in place
+        {2, {1, 0}, {1, 0}},
+        {3, {1}, {1}},  // one more: all of them move out
+        {3, {0, 1, 2}, {2, 0}},
         {8, {0, 7}, {7}},
         {9, {4, 0}, {0, 4}},                                    // one more than are searched in order
         {20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 19}, {2, 0}},  // more than half leave: the empty places close
@@ -224,7 +233,8 @@ TEST_F(Document, StopsAListenerThatLeavesOrBringsAnotherWhileItIsTold)
         int listeners;
         const char* act;
     };
-    for (const Case row : {Case{1, "leaves"}, Case{8, "brings"}, Case{9, "leaves"}, Case{9, "drops"}}) {
+    for (const Case row : {Case{1, "leaves"}, Case{2, "brings"}, Case{2, "drops"}, Case{8, "brings"}, Case{9, "leaves"},
+                           Case{9, "drops"}}) {
         SCOPED_TRACE(std::to_string(row.listeners) + " listeners, the first " + row.act);
         std::vector<Listener> listeners(static_cast<std::size_t>(row.listeners) + 1);
         QORDocumentPrivateData* const data = Make("listened.T")->GetPrivateData();
@@ -247,6 +257,28 @@ TEST_F(Document, StopsAListenerThatLeavesOrBringsAnotherWhileItIsTold)
     }
 }
 
+TEST_F(Document, RefusesAListenerThatIsThereAlreadyOrThatLeavesWithoutBeingThere)
+{
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool) override {}
+    };
+    for (const int present : {0, 1, 2, 3, 9}) {
+        SCOPED_TRACE(std::to_string(present) + " listeners");
+        std::vector<Listener> listeners(static_cast<std::size_t>(present) + 1);
+        QORDocumentPrivateData* const data = Make("listened.T")->GetPrivateData();
+        for (int number = 0; number < present; ++number)
+            data->SetListener(&listeners[number]);
+        if (present > 0) {
+            EXPECT_DEATH(data->SetListener(&listeners[present - 1]), "AssertionFailed:!old");
+        }
+        EXPECT_DEATH(data->RemoveListener(&listeners[present]), "AssertionFailed:old==&Sol");
+        for (int number = 0; number < present; ++number)
+            data->RemoveListener(&listeners[number]);
+        EXPECT_DEATH(data->RemoveListener(&listeners.front()), "AssertionFailed:old==&Sol");
+        data->GetDocument()->remove();
+    }
+}
+
 TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
 {
     // Whichever allocation fails, the listener that came is not in the set, and those that were are told in their
@@ -260,7 +292,7 @@ TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
         int number = 0;
         Lines* heard = nullptr;
     };
-    for (const int present : {0, 8, 16}) {
+    for (const int present : {0, 2, 8, 16}) {
         SCOPED_TRACE(std::to_string(present) + " listeners");
         Lines heard;
         std::vector<Listener> listeners(static_cast<std::size_t>(present) + 1);

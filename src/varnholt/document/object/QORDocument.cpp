@@ -121,7 +121,7 @@ std::uint32_t QORDocument::Release()
 
 bool QORDocument::IsRemoved() const
 {
-    return m_privateData->Has(Flag::Removed);
+    return m_removed;
 }
 
 std::string QORDocument::storageName() const

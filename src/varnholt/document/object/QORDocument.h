@@ -45,7 +45,7 @@ public:
 
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
-    bool IsNull() const override { return !m_privateData || IsRemoved(); }
+    bool IsNull() const override { return m_removed || !m_privateData; }
 
     /// Null once the document is removed.
     QORDocumentPrivateData* GetPrivateData() const { return m_privateData.Get(); }
@@ -54,7 +54,7 @@ public:
 
     // Identity and names
 
-    QORUnicodeString StorageName() const { return m_storageName; }
+    const QORUnicodeString& StorageName() const { return m_storageName; }
     virtual std::string storageName() const;
     /// Renames the document. A null name is ignored.
     virtual void storageName(const char* name);
@@ -210,6 +210,8 @@ private:
     QORUnicodeString m_storageName;
     QORRef<QORDocumentPrivateData> m_privateData;
     std::uint32_t m_sessionTag;
+    /// The private data's Removed, kept beside it, since a removed document is asked IsNull more than anything else.
+    bool m_removed = false;
 };
 
 /// The name of the type that a document's late type extends. Logs a late type that is no kind of document.

@@ -23,6 +23,7 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 VARNHOLT_DEFINE_POOLED(QORDocumentListeners);
@@ -147,16 +148,41 @@ void QORDocumentListeners::CloseEmptyPlaces()
 void QORDocumentPrivateData::SetListener(QORDocEntityListener* listener)
 {
     QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
-    if (!m_listeners)
-        m_listeners = std::make_unique<QORDocumentListeners>();
-    const bool inserted = m_listeners->Insert(listener);
+    const std::span<QORDocEntityListener* const> inPlace(m_firstListeners, m_firstListenerCount);
+    bool inserted = false;
+    if (m_listeners) {
+        inserted = m_listeners->Insert(listener);
+    } else if (std::ranges::find(inPlace, listener) != inPlace.end()) {
+        inserted = false;
+    } else if (m_firstListenerCount < std::size(m_firstListeners)) {
+        m_firstListeners[m_firstListenerCount++] = listener;
+        inserted = true;
+    } else {
+        // The set moves out whole, in its order; a failed allocation leaves it in place.
+        auto listeners = std::make_unique<QORDocumentListeners>();
+        for (QORDocEntityListener* held : inPlace)
+            listeners->Insert(held);
+        inserted = listeners->Insert(listener);
+        m_listeners = std::move(listeners);
+        m_firstListenerCount = 0;
+    }
     QOR_ASSERT_TEXT(inserted, "!old");
 }
 
 void QORDocumentPrivateData::RemoveListener(QORDocEntityListener* listener)
 {
     QOR_ASSERT_TEXT(!Has(Flag::ListenerLock), "!_ListenerLock");
-    const bool removed = m_listeners && m_listeners->Remove(listener);
+    bool removed = false;
+    if (m_listeners) {
+        removed = m_listeners->Remove(listener);
+    } else {
+        QORDocEntityListener** const end = m_firstListeners + m_firstListenerCount;
+        if (QORDocEntityListener** const found = std::find(m_firstListeners, end, listener); found != end) {
+            std::copy(found + 1, end, found);
+            --m_firstListenerCount;
+            removed = true;
+        }
+    }
     QOR_ASSERT_TEXT(removed, "old==&Sol");
 }
 
@@ -197,10 +223,13 @@ void QORDocumentPrivateData::NotifyListeners(bool before)
     const varnholt::ScopeExit restore(
         [this, wasLocked = Has(Flag::ListenerLock)] { Set(Flag::ListenerLock, wasLocked); });
     Set(Flag::ListenerLock);
-    if (!m_listeners)
-        return;
     const QORListernerDispatcher dispatcher(before);
-    m_listeners->VisitInOrder([&](QORDocEntityListener* listener) { dispatcher.Visit(listener); });
+    VisitListeners([&](QORDocEntityListener* listener) { dispatcher.Visit(listener); });
+}
+
+void QORDocumentPrivateData::TellDocumentRemoved(bool removed)
+{
+    m_document->m_removed = removed;
 }
 
 bool QORListernerDispatcher::Visit(QORDocEntityListener* listener) const

@@ -36,9 +36,9 @@ struct QORDocumentUndoLists {
     std::vector<QORIContainer_var> listedContainers;
 };
 
-/// The listeners of a document, in the order they came. A document has mostly one or two: they are searched in order
-/// and take no allocation each. A larger set is indexed, and a listener that leaves it leaves an empty place, until
-/// half of the places are empty.
+/// The listeners of a document, in the order they came, once there are more than a document keeps in place: they are
+/// searched in order and take no allocation each. A larger set is indexed, and a listener that leaves it leaves an
+/// empty place, until half of the places are empty.
 class QORDocumentListeners {
     VARNHOLT_POOLED;
 
@@ -100,6 +100,8 @@ public:
     {
         const auto bit = static_cast<std::uint16_t>(flag);
         m_flags = static_cast<std::uint16_t>(value ? m_flags | bit : m_flags & ~bit);
+        if (flag == Flag::Removed)
+            TellDocumentRemoved(value);
     }
 
     // Identity
@@ -180,6 +182,8 @@ private:
 
     HRESULT RepairUpdateStampStorage();
 
+    /// Whether the document answers LifeCycleObject as QORDocument itself does, through no tie of another class.
+    static bool AnswersLifeCycleItself(const QORDocument& document);
     /// Whether the life cycle has chosen this document for removal. Answers true once.
     bool TakeRemovalMark();
     HRESULT RemoveDocumentSequence();
@@ -189,32 +193,53 @@ private:
     void LeaveSession();
     void DropRootContainer();
 
+    /// The document keeps Removed too, so that asking it IsNull need not come here.
+    void TellDocumentRemoved(bool removed);
+
+    /// The listeners in the order they came, the first ones in place.
+    template <class Visit>
+    void VisitListeners(Visit visit) const
+    {
+        if (m_listeners) {
+            m_listeners->VisitInOrder(visit);
+            return;
+        }
+        for (std::uint8_t i = 0; i < m_firstListenerCount; ++i)
+            visit(m_firstListeners[i]);
+    }
+
     static QORDocument* s_documentToBeRemoved;
     static int s_documentsUnderRemove;
 
-    std::unique_ptr<QORDocumentListeners> m_listeners;  ///< Made with the first listener.
-    std::optional<_SEQUENCE_octet> m_docIdSequence;
-    QORUnicodeString m_identifierKey;
-    QORUnicodeString m_identifier;
-    QORUnicodeString m_displayName;
+    // What the removal of a document, the life cycle that decides it and the links that point at it ask of a
+    // document come first, side by side, so that asking them touches as little memory as can be.
+    std::uint16_t m_flags = static_cast<std::uint16_t>(Flag::UpdateStampStorageActive);
+    /// How many of m_firstListeners are listeners, while m_listeners is not made.
+    std::uint8_t m_firstListenerCount = 0;
+    int m_lockCount = 0;
     QORRef<QORDocument> m_document;
     QORRef<QORStorageProperty> m_storageProperty;
     QORRef<QORITyxPlug> m_rootContainer;
     QORRef<QORDocumentProperty> m_linkTable;
+    QORTyxDocumentSD* m_streamDescriptor = nullptr;
+    /// A document has mostly one or two listeners, which it keeps here.
+    QORDocEntityListener* m_firstListeners[2] = {};
+    std::unique_ptr<QORDocumentListeners> m_listeners;  ///< Made with the listener that has no room in place.
+    int m_editorMeter = 0;
+    int m_windowsMeter = 0;
     QORRef<QORIDocEnvironment> m_environment;
     QORRef<QORILockBytes> m_lockBytes;
     std::unique_ptr<QORHovURLConnection> m_connection;
     std::unique_ptr<QORDocumentUndoLists> m_undoLists;
-    QORTyxDocumentSD* m_streamDescriptor = nullptr;
+    std::optional<_SEQUENCE_octet> m_docIdSequence;
+    QORUnicodeString m_identifierKey;
+    QORUnicodeString m_identifier;
+    QORUnicodeString m_displayName;
     QORTime m_timeStamp;
-    int m_lockCount = 0;
     std::uint32_t m_updateStamp = 0;
     std::uint32_t m_saveCount = 0;
     std::uint32_t m_lastingChangeCount = 0;
     int m_stampDeactivations = 0;
-    int m_editorMeter = 0;
-    int m_windowsMeter = 0;
-    std::uint16_t m_flags = static_cast<std::uint16_t>(Flag::UpdateStampStorageActive);
 };
 
 /// Tells each listener that it visits about one side of an identity change.

@@ -148,8 +148,9 @@ HRESULT QORDocumentPrivateData::RemoveDocument()
     const varnholt::ScopedValue mark(s_documentToBeRemoved, document.Get());
 
     // A document that answers the life cycle through its own tie is asked directly, as the tie would forward it,
-    // rather than through a tie made for this one call.
-    if (document->IsAKindOf("QORSpecClip") || QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(*document)) {
+    // rather than through a tie made for this one call. A clipboard document is one whose late type is a kind of
+    // "QORSpecClip", which the flag keeps.
+    if (Has(Flag::ClipboardDocument) || AnswersLifeCycleItself(*document)) {
         document->remove(kAuthorisedRemoval);
     } else {
         const LifeCycleObject_var life = document;
@@ -157,6 +158,22 @@ HRESULT QORDocumentPrivateData::RemoveDocument()
         life->remove(kAuthorisedRemoval);
     }
     return S_OK;
+}
+
+bool QORDocumentPrivateData::AnswersLifeCycleItself(const QORDocument& document)
+{
+    // The answer is that of the late type. While the session removes all its documents, which are mostly of a few
+    // types, the last one is kept rather than looked up in the dictionary for each, as nothing can register an answer
+    // meanwhile; the session forgets it when such a removal starts.
+    QORSession* session = QORSession::GetPtrSession();
+    if (!session || !session->IsEndingAllDocuments())
+        return QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(document);
+    QORSession::LifeCycleAnswer& kept = session->m_lifeCycleAnswer;
+    if (kept.type != document.GetMetaObject()) {
+        kept.itself = QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(document);
+        kept.type = document.GetMetaObject();
+    }
+    return kept.itself;
 }
 
 bool QORDocumentPrivateData::TakeRemovalMark()

@@ -119,6 +119,11 @@ private:
     bool m_removingAll = false;
     /// Set only while a forced removal of all documents runs.
     bool m_endingAllDocuments = false;
+    /// While it runs: the late type whose documents were last asked whether they answer the life cycle themselves.
+    struct LifeCycleAnswer {
+        const QORMetaClass* type = nullptr;
+        bool itself = false;
+    } m_lifeCycleAnswer;
     QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
     QORListPtrQORDocument m_documents;  // may still hold detached documents: see SessionToDocuments
     QORDocumentsInSession m_documentsInSession;

@@ -126,6 +126,7 @@ void QORSession::RemoveDocuments(const QORListPtrQORDocument& documents)
         QOR_ASSERT_TEXT(SUCCEEDED(added), "SUCCEEDED(RC)");
     }
     QOR_ASSERT_TEXT(documents.Size() == m_documents.Size(), "size == pDocuments->Size()");
+    m_lifeCycleAnswer = {};
     const varnholt::ScopedValue ending(m_endingAllDocuments, true);
     const HRESULT committed = transaction->Commit();
     QOR_ASSERT_TEXT(SUCCEEDED(committed), "SUCCEEDED(RC)");
