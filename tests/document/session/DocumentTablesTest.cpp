@@ -1,4 +1,5 @@
 #include "support/PlainSessionTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/document/identity/QORIDocDescriptor.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -106,6 +107,88 @@ TEST_F(DocumentTable, TakesOutADocumentRenamedWhileInside)
     EXPECT_EQ(table.Locate("/b/p.T"), namesake);
     EXPECT_TRUE(table.Remove(namesake));
     EXPECT_TRUE(table.WithFileNameOf("/c/p.T").empty());
+}
+
+TEST_F(DocumentTable, ListsNamesakesInTheOrderTheyCameAsTheyComeAndGo)
+{
+    struct Case {
+        int namesakes;
+        std::vector<int> leaving;  ///< by number, in this order
+        std::vector<int> comingBack;
+    };
+    const Case cases[] = {
+        {1, {0}, {0}}, {2, {0}, {}}, {2, {1}, {1}}, {2, {0, 1}, {1, 0}}, {3, {1}, {1}}, {3, {2, 0}, {0}},
+    };
+    for (const Case& row : cases) {
+        std::vector<QORDocument*> documents;
+        for (int number = 0; number < row.namesakes; ++number)
+            documents.push_back(Make("/d" + std::to_string(number) + "/p.T"));
+        QORDocumentsInSession table(0);
+        std::vector<QORDocument*> expected;
+        for (QORDocument* document : documents) {
+            ASSERT_TRUE(table.Insert(document));
+            expected.push_back(document);
+        }
+        for (const int number : row.leaving) {
+            EXPECT_TRUE(table.Remove(documents[number]));
+            std::erase(expected, documents[number]);
+        }
+        for (const int number : row.comingBack) {
+            EXPECT_TRUE(table.Insert(documents[number]));
+            expected.push_back(documents[number]);
+        }
+        const std::span<QORDocument* const> found = table.WithFileNameOf("/x/P.t");
+        EXPECT_EQ(std::vector<QORDocument*>(found.begin(), found.end()), expected) << row.namesakes << " namesakes";
+        EXPECT_EQ(table.Size(), static_cast<int>(expected.size()));
+        for (int number = 0; number < row.namesakes; ++number) {
+            const bool inside = std::ranges::find(expected, documents[number]) != expected.end();
+            EXPECT_EQ(table.Contains(documents[number]), inside);
+            EXPECT_EQ(table.Locate("/d" + std::to_string(number) + "/p.T"), inside ? documents[number] : nullptr);
+        }
+        for (QORDocument* document : documents)
+            table.Remove(document);
+        EXPECT_TRUE(table.WithFileNameOf("/x/p.T").empty());
+        for (QORDocument* document : documents)
+            document->remove();
+    }
+}
+
+TEST_F(DocumentTable, IsAsItWasWhenMemoryRunsOutAsADocumentEnters)
+{
+    // Whichever allocation fails, the document that came is neither a member nor found by its name, and it can enter
+    // afterwards; a namesake that was there is still found. Enough namesakes come for the table to grow meanwhile.
+    const std::vector<QORDocument*> present = {Make("/a/p.T"), Make("/b/q.T")};
+    for (int namesakes = 0; namesakes < 20; ++namesakes) {
+        QORDocumentsInSession table(0);
+        for (QORDocument* document : present)
+            ASSERT_TRUE(table.Insert(document));
+        std::vector<QORDocument*> coming;
+        for (int number = 0; number < namesakes; ++number) {
+            coming.push_back(Make("/n" + std::to_string(number) + "/p.T"));
+            ASSERT_TRUE(table.Insert(coming.back()));
+        }
+        QORDocument* const late = Make("/late/p.T");
+        bool inserted = false;
+        for (int failing = 1; !inserted && failing < 30; ++failing) {
+            try {
+                const FailingAllocations noMemory(failing);
+                inserted = table.Insert(late);
+            } catch (const std::bad_alloc&) {
+                EXPECT_FALSE(table.Contains(late)) << "allocation " << failing << " failed";
+                EXPECT_EQ(table.Locate("/late/p.T"), nullptr) << "allocation " << failing << " failed";
+                EXPECT_EQ(table.Size(), namesakes + 2);
+                EXPECT_EQ(table.Locate("/a/p.T"), present.front());
+                EXPECT_EQ(table.WithFileNameOf("/x/p.T").size(), static_cast<std::size_t>(namesakes + 1));
+            }
+        }
+        ASSERT_TRUE(inserted);
+        EXPECT_EQ(table.Locate("/late/p.T"), late);
+        EXPECT_TRUE(table.Remove(late));
+        EXPECT_FALSE(table.Contains(late));
+        late->remove();
+        for (QORDocument* document : coming)
+            document->remove();
+    }
 }
 
 TEST_F(DocumentTable, GivesNewDocumentsFreeNames)

@@ -49,29 +49,59 @@ void QORDocumentsInSession::Resize(int additional)
     const std::size_t needed = m_byFileName.size() + std::max(additional, 0);
     if (needed > m_byFileName.bucket_count())
         m_byFileName.reserve(std::max(needed, 2 * m_byFileName.size()));
-    m_members.reserve(m_members.size() + std::max(additional, 0));
+    m_members.Reserve(m_members.size() + std::max(additional, 0));
+}
+
+void QORDocumentsInSession::Namesakes::Add(QORDocument* document)
+{
+    if (!m_first && m_more.empty()) {
+        m_first = document;
+        return;
+    }
+    if (m_more.empty())
+        m_more = {m_first, document};
+    else
+        m_more.push_back(document);
+    m_first = nullptr;
+}
+
+bool QORDocumentsInSession::Namesakes::Remove(QORDocument* document)
+{
+    if (m_more.empty()) {
+        if (m_first == document)
+            m_first = nullptr;
+        return !m_first;
+    }
+    std::erase(m_more, document);
+    return m_more.empty();
 }
 
 bool QORDocumentsInSession::Insert(QORDocument* document)
 {
-    if (m_members.contains(document))
+    if (Contains(document))
         return false;
+    m_members.Reserve(m_members.size() + 1);  // what can fail comes before the table changes
     const auto namesakes = m_byFileName.try_emplace(QORTyxNameFolder::InternDocument(document).lowerCase).first;
-    namesakes->second.push_back(document);
-    m_members.emplace(document, &namesakes->first);
+    try {
+        namesakes->second.Add(document);
+    } catch (...) {
+        if (namesakes->second.Documents().empty())
+            m_byFileName.erase(namesakes);
+        throw;
+    }
+    m_members.Insert({document, &namesakes->first});
     return true;
 }
 
 bool QORDocumentsInSession::Remove(QORDocument* document)
 {
-    const auto member = m_members.find(document);
-    if (member == m_members.end())
+    auto* const member = m_members.Find(document);
+    if (!member)
         return false;
-    const auto namesakes = m_byFileName.find(*member->second);
-    std::erase(namesakes->second, document);
-    if (namesakes->second.empty())
+    const auto namesakes = m_byFileName.find(*member->value);
+    if (namesakes->second.Remove(document))
         m_byFileName.erase(namesakes);
-    m_members.erase(member);
+    m_members.EraseFound(member);
     return true;
 }
 
@@ -92,7 +122,7 @@ QORDocument* QORDocumentsInSession::Locate(const QORUnicodeString& name, const Q
 std::span<QORDocument* const> QORDocumentsInSession::WithFileNameOf(const QORUnicodeString& name) const
 {
     const auto namesakes = m_byFileName.find(QORTyxNameFolder::Intern(name).lowerCase);
-    return namesakes == m_byFileName.end() ? std::span<QORDocument* const>() : namesakes->second;
+    return namesakes == m_byFileName.end() ? std::span<QORDocument* const>() : namesakes->second.Documents();
 }
 
 QORDocument* QORDocumentsInSession_InternalLocate(const QORDocumentsInSession& documents,

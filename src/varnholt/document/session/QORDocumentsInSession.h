@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/document/object/QORListPtrQORDocument.h"
 #include "varnholt/platform/object/Result.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
@@ -24,7 +25,7 @@ public:
     bool Insert(QORDocument* document);
     bool Remove(QORDocument* document);
     /// Asks nothing of the document, which may be gone.
-    bool Contains(const QORDocument* document) const { return m_members.contains(document); }
+    bool Contains(const QORDocument* document) const { return m_members.Find(document) != nullptr; }
     int Size() const { return static_cast<int>(m_members.size()); }
 
     /// The document that has this name or another spelling of the same path, or null.
@@ -37,10 +38,27 @@ public:
     std::span<QORDocument* const> WithFileNameOf(const QORUnicodeString& name) const;
 
 private:
-    std::unordered_map<QORUnicodeString, std::vector<QORDocument*>> m_byFileName;
+    /// The documents of one file name, in the order they came. Names are mostly distinct: the first is kept in place,
+    /// and a list is made only for the second.
+    class Namesakes {
+    public:
+        std::span<QORDocument* const> Documents() const
+        {
+            return m_more.empty() ? std::span<QORDocument* const>(&m_first, m_first ? 1 : 0) : m_more;
+        }
+        void Add(QORDocument* document);
+        /// True when none is left.
+        bool Remove(QORDocument* document);
+
+    private:
+        QORDocument* m_first = nullptr;  ///< While m_more is empty.
+        std::vector<QORDocument*> m_more;
+    };
+
+    std::unordered_map<QORUnicodeString, Namesakes> m_byFileName;
     /// Each member's key in m_byFileName, which taking it out needs whatever its name has become meanwhile. The key
     /// stays where it is while it files a document.
-    std::unordered_map<const QORDocument*, const QORUnicodeString*> m_members;
+    varnholt::KeyedIndex<const QORUnicodeString> m_members;
 };
 
 using QORHashTabQORDocument = QORDocumentsInSession;
