@@ -49,31 +49,54 @@ QORSymbolicLink& SymbolicLinkOf(QORBaseUnknown* object)
 
 void QORLinkSolverTable::Index::Insert(QORLinkSolver& solver, Key key)
 {
-    const bool isNew = m_keys.emplace(&solver, key).second;
+    const bool isNew = m_keys.InsertNew(Filed{&solver, key});
     QOR_ASSERT_TEXT(isNew, "res==1");
-    m_byKey[key].push_back(&solver);
+    if (!isNew)
+        return;
+    if (m_first.Find(AsPointer(key)))
+        m_later[key].push_back(&solver);
+    else
+        m_first.Insert({AsPointer(key), &solver});
 }
 
 bool QORLinkSolverTable::Index::Remove(QORLinkSolver& solver)
 {
-    const auto filed = m_keys.extract(&solver);
+    Filed* const filed = m_keys.Find(&solver);
     if (!filed)
         return false;
-    const auto group = m_byKey.find(filed.mapped());
-    std::erase(group->second, &solver);
-    if (group->second.empty())
-        m_byKey.erase(group);
+    const Key key = filed->key;
+    m_keys.EraseFound(filed);
+    const auto later = m_later.find(key);
+    auto* const first = m_first.Find(AsPointer(key));
+    if (first->value == &solver) {
+        if (later == m_later.end()) {
+            m_first.EraseFound(first);
+            return true;
+        }
+        // The next to have come takes the first's place.
+        first->value = later->second.front();
+        later->second.erase(later->second.begin());
+    } else {
+        std::erase(later->second, &solver);
+    }
+    if (later->second.empty())
+        m_later.erase(later);
     return true;
 }
 
 template <class Predicate>
 QORLinkSolver* QORLinkSolverTable::Index::Find(Key key, Predicate matches) const
 {
-    const auto group = m_byKey.find(key);
-    if (group == m_byKey.end())
+    const auto* const first = m_first.Find(AsPointer(key));
+    if (!first)
         return nullptr;
-    const auto found = std::ranges::find_if(group->second, matches);
-    return found == group->second.end() ? nullptr : *found;
+    if (matches(first->value))
+        return first->value;
+    const auto later = m_later.find(key);
+    if (later == m_later.end())
+        return nullptr;
+    const auto found = std::ranges::find_if(later->second, matches);
+    return found == later->second.end() ? nullptr : *found;
 }
 
 /// Brackets a public operation: files what must be filed anew, and checks the table before and after.
@@ -120,12 +143,15 @@ bool QORLinkSolverTable::CheckCoherence() const
 void QORLinkSolverTable::RemoveAll()
 {
     const Operation operation(*this);
-    const std::vector<QORLinkSolver_var> solvers = std::exchange(m_solvers, {});
+    std::vector<QORLinkSolver_var> solvers = std::exchange(m_solvers, {});
     ++m_changes;
     m_byName = {};
     m_byObject = {};
-    for (const QORLinkSolver_var& solver : solvers)
+    // Each solver is let go of as soon as it no longer tells the table anything, in the one visit to it.
+    for (QORLinkSolver_var& solver : solvers) {
         solver->RemoveListener(this);
+        solver = nullptr;
+    }
 }
 
 // Filing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
 
 private:
     /// Solvers by key, those of one key in the order of their arrival. It remembers each one's key, since names change.
+    /// Flat tables of entries rather than a node each: a key mostly has one solver, the first of each key is filed in
+    /// the table of keys, and only the later ones of a shared key go to a list of their own.
     class Index {
     public:
         using Key = std::uintptr_t;
@@ -60,8 +63,23 @@ private:
         std::size_t Size() const { return m_keys.size(); }
 
     private:
-        std::unordered_map<Key, std::vector<QORLinkSolver*>> m_byKey;
-        std::unordered_map<const QORLinkSolver*, Key> m_keys;
+        /// A solver's key, found by the solver.
+        struct Filed {
+            const QORLinkSolver* solver;
+            Key key;
+
+            bool operator==(const Filed& other) const { return solver == other.solver; }
+
+            struct KeyOf {
+                const void* operator()(const Filed& filed) const { return filed.solver; }
+            };
+        };
+
+        static const void* AsPointer(Key key) { return reinterpret_cast<const void*>(key); }
+
+        varnholt::KeyedIndex<QORLinkSolver> m_first;
+        std::unordered_map<Key, std::vector<QORLinkSolver*>> m_later;
+        varnholt::PointerIndex<Filed, Filed{nullptr, 0}, Filed::KeyOf> m_keys;
     };
     class Operation;
 
