@@ -63,6 +63,13 @@ public:
     }
 };
 
+/// The environment of a provider that only makes identifiers, to name a file apart from its name in "File".
+class OstelEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(OstelEnvironment, IdentifyingEnvironment);
+};
+QOR_DEFINE_EXTENSION(OstelEnvironment, "OstelDocEnv", QORExtensionKind::Code);
+QOR_ANSWERS(OstelEnvironment, QORIDocEnvironment);
+
 class Solver : public SavedTargetTest {
 protected:
     static QORLinkSolver_var SolverOf(const _SEQUENCE_octet& name, bool synchronous = true)
@@ -442,6 +449,47 @@ TEST_F(Solver, TableOfFullNamesTellsObjectsOfOneRootApart)
     table.UpdateOnReidentify();
     EXPECT_EQ(table.Find(&GetFeature(Open(kPart), "inner")), inner);
     EXPECT_EQ(table.Size(), 2);
+}
+
+// One file named in two environments gives names of one key that are not the same name: each keeps its own solver,
+// found again by its name whichever of them came first or has left the names since.
+TEST_F(Solver, TableTellsApartNamesOfOneKeyAndKeepsFindingThemAsOthersLeave)
+{
+    RestartSession();
+    QORLinkSolverTable table(true, nullptr, true, false);
+    _SEQUENCE_octet hint;
+    ASSERT_EQ(QORLinkPrivateServices::GetDocumentLinkableHint(MakeDocId(m_path, "QORPart", "OstelDocEnv").Get(), hint,
+                                                              {}, {}),
+              S_OK);
+    const _SEQUENCE_octet elsewhere = QORAssembleName_B(m_uuid, m_steps, m_locator, hint);
+    const QORLinkSequenceName here(m_name), there(elsewhere);
+    ASSERT_EQ(here.GetNameKey(QORLinkName::CompareMode::Root), there.GetNameKey(QORLinkName::CompareMode::Root));
+    ASSERT_FALSE(here.IsSameName(there, QORLinkName::CompareMode::Root));
+
+    QORLinkSolver* const first = table.GetRaw(here);
+    QORLinkSolver* const second = table.GetRaw(there);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(table.GetRaw(here), first);
+    EXPECT_EQ(table.GetRaw(there), second);
+
+    // The first to have come is bound, and is filed under its object from then on.
+    const QORBaseUnknown* const inner = &GetFeature(Open(kPart), "inner");
+    ASSERT_EQ(BindInSession(first), S_OK);
+    EXPECT_EQ(table.FindFiled(first->GetPointedObject()), first);
+    EXPECT_EQ(table.GetRaw(there), second);
+    EXPECT_EQ(table.Size(), 2);
+    EXPECT_TRUE(table.CheckCoherence());
+
+    // Unbound, it leaves the objects and comes back among the names, after the other.
+    first->Unbind();
+    EXPECT_NE(first->GetStatus(), Status::Bound);
+    EXPECT_EQ(table.GetRaw(there), second);
+    EXPECT_EQ(table.GetRaw(here), first);
+    EXPECT_EQ(table.Size(), 2);
+    EXPECT_TRUE(table.CheckCoherence());
+    table.RemoveAll();
+    EXPECT_EQ(table.Size(), 0);
+    EXPECT_EQ(table.FindFiled(inner), nullptr);
 }
 
 TEST_F(Solver, APathIsReplacedOnlyByOneOfTheSameType)

@@ -32,17 +32,22 @@ QORDocIdTable::Names& QORDocIdTable::NamedElements()
     return *named;
 }
 
+const void* QORDocIdTable::NameKeyOf(std::string_view identifier)
+{
+    return reinterpret_cast<const void*>(std::hash<std::string_view>()(identifier));
+}
+
 void QORDocIdTable::Name(Element& element)
 {
     element.previousNamed = nullptr;
     element.nextNamed = nullptr;
-    const std::string_view identifier = element.identifier;
-    if (const auto named = NamedElements().find(identifier); named != NamedElements().end()) {
-        element.nextNamed = named->second;
-        named->second->previousNamed = &element;
-        named->second = &element;
+    const void* const key = NameKeyOf(element.identifier);
+    if (auto* const named = NamedElements().Find(key)) {
+        element.nextNamed = named->value;
+        named->value->previousNamed = &element;
+        named->value = &element;
     } else {
-        NamedElements().emplace(identifier, &element);
+        NamedElements().Insert({key, &element});
     }
 }
 
@@ -50,12 +55,12 @@ void QORDocIdTable::Unname(Element& element)
 {
     if (element.previousNamed) {
         element.previousNamed->nextNamed = element.nextNamed;
-    } else if (const auto named = NamedElements().find(std::string_view(element.identifier));
-               named != NamedElements().end()) {
+    } else if (auto* const named = NamedElements().Find(NameKeyOf(element.identifier));
+               named && named->value == &element) {
         if (element.nextNamed)
-            named->second = element.nextNamed;
+            named->value = element.nextNamed;
         else
-            NamedElements().erase(named);
+            NamedElements().EraseFound(named);
     }
     if (element.nextNamed)
         element.nextNamed->previousNamed = element.previousNamed;
@@ -103,7 +108,8 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> 
     entity->m_table = this;
     const Position position = m_elements.insert(m_elements.end(), std::move(element));
     m_byKey.emplace(Key(position->identifier, position->type), position);
-    m_byEntity.emplace(entity.Get(), position);
+    position->position = position;
+    m_byEntity.Insert({entity.Get(), &*position});
     Name(*position);
     return entity;
 }
@@ -116,12 +122,14 @@ void QORDocIdTable::Unfile(Position element)
 
 HRESULT QORDocIdTable::Remove(QORDocumentEntity& entity)
 {
-    const auto filed = m_byEntity.extract(&entity);
+    auto* const filed = m_byEntity.Find(&entity);
     if (!filed)
         return E_FAIL;
-    Unfile(filed.mapped());
-    Unname(*filed.mapped());
-    m_elements.erase(filed.mapped());
+    const Position position = filed->value->position;
+    m_byEntity.EraseFound(filed);
+    Unfile(position);
+    Unname(*position);
+    m_elements.erase(position);
     entity.m_table = nullptr;
     return S_OK;
 }
@@ -133,7 +141,7 @@ void QORDocIdTable::RemoveAll()
         Unname(element);
     }
     m_byKey.clear();
-    m_byEntity.clear();
+    m_byEntity.Clear();
     m_elements.clear();
 }
 
@@ -148,13 +156,13 @@ HRESULT QORDocIdTable::Replace(const QORUnicodeString& oldType, const QORUnicode
 
 HRESULT QORDocIdTable::Refile(QORDocumentEntity& entity)
 {
-    const auto filed = m_byEntity.find(&entity);
-    if (filed == m_byEntity.end())
+    const auto* const filed = m_byEntity.Find(&entity);
+    if (!filed)
         return E_FAIL;
     QORUnicodeString identifier, type;
     entity.GetIdentifier(identifier);
     entity.GetType(type);
-    return Refile(filed->second, std::move(identifier), std::move(type));
+    return Refile(filed->value->position, std::move(identifier), std::move(type));
 }
 
 HRESULT QORDocIdTable::Refile(Position element, QORUnicodeString identifier, QORUnicodeString type)
@@ -219,10 +227,10 @@ void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
 void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier,
                                  const QORUnicodeString& identifier)
 {
-    const auto named = NamedElements().find(std::string_view(formerIdentifier));
+    const auto* const named = NamedElements().Find(NameKeyOf(formerIdentifier));
     // A document without a file yet has a name that no stored link table gave it: one that holds the name means
     // another file.
-    if (named == NamedElements().end() || !renamed.IsSaved() || QORDocumentEntity::IsWritingName(formerIdentifier)
+    if (!named || !renamed.IsSaved() || QORDocumentEntity::IsWritingName(formerIdentifier)
         || QORDocumentEntity::IsWritingName(identifier))
         return;
 
@@ -230,9 +238,10 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
     // catalog is named by its file name alone.
     const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
-    for (const Element* element = named->second; element; element = element->nextNamed) {
+    for (const Element* element = named->value; element; element = element->nextNamed) {
         QORDocumentEntity& entity = *element->entity;
-        if (element->type == type && entity.GetStatus() != QORDocumentEntity::Status::Solved
+        if (element->identifier == formerIdentifier && element->type == type
+            && entity.GetStatus() != QORDocumentEntity::Status::Solved
             && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog)
             unsolved.emplace_back(&entity);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/naming/link_table/QORLinkCounter.h"
 #include "varnholt/platform/collections/QORCommonLists.h"
 #include "varnholt/platform/object/QORRef.h"
@@ -78,6 +79,8 @@ private:
         // The other elements of the session under the same identifier, in any table.
         Element* previousNamed = nullptr;
         Element* nextNamed = nullptr;
+        /// Where it is in the table's list.
+        std::list<Element>::iterator position{};
     };
     using Position = std::list<Element>::iterator;
     /// Identifier and type, as views into an element.
@@ -90,14 +93,11 @@ private:
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
     HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
     void Unfile(Position element);
-    /// Looks a text up without copying it.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
-    using Names = std::unordered_map<std::string, Element*, NameHash, std::equal_to<>>;
-
-    /// The session's index of the elements by identifier: each under an identifier heads a list of them.
+    /// The session's index of the elements by the hash of their identifier: each heads a list of those under it. The
+    /// table holds its entries themselves, so that an element leaves it by one probe and frees nothing; elements of
+    /// identifiers that share a hash share a list, which its walkers tell apart by the identifier.
+    using Names = varnholt::KeyedIndex<Element>;
+    static const void* NameKeyOf(std::string_view identifier);
     static Names& NamedElements();
     static void Name(Element& element);
     static void Unname(Element& element);
@@ -106,5 +106,5 @@ private:
     QORDocumentProperty* m_owner;
     std::list<Element> m_elements;
     std::unordered_map<Key, Position, KeyHash> m_byKey;
-    std::unordered_map<const QORDocumentEntity*, Position> m_byEntity;
+    varnholt::KeyedIndex<Element> m_byEntity;
 };
