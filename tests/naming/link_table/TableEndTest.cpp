@@ -86,6 +86,53 @@ TEST_F(TableEnd, RemovingOneAssemblyTakesItsPartsAndWhatElsePointsAtThem)
     EXPECT_TRUE(shared->GetPointingDocuments().IsEmpty());
 }
 
+/// Notes, as each document is removed, which documents its table still points at and is pointed by.
+class RelationsAtRemoval : public QOREventSubscriber {
+public:
+    RelationsAtRemoval()
+    {
+        const QORIDocLifeEvents_var events = QORSession::GetPtrSession();
+        AddSubscription(
+            events.Get(), events->EvtRemoveDocumentNotification(),
+            [this](auto, auto, QORNotification* notification, auto) {
+                const auto* removal = dynamic_cast<QORDocumentNotification*>(notification);
+                QORDocument* document = removal ? removal->GiveDocument() : nullptr;
+                const QORDocumentProperty* table = document ? document->GetDocumentProperty(false) : nullptr;
+                if (table)
+                    m_lines.push_back(document->storageName() + " points at" + Names(table->GetPointedDocuments())
+                                      + ", pointed by" + Names(table->GetPointingDocuments()));
+            },
+            QORIDocLifeEvents::ClassName());
+    }
+
+    Lines Take() { return std::exchange(m_lines, {}); }
+
+private:
+    static std::string Names(const QORListPtr<QORDocument>& documents)
+    {
+        std::string names;
+        for (const QORDocument* document : documents)
+            names += ' ' + document->storageName();
+        return names;
+    }
+
+    Lines m_lines;
+};
+
+// Whatever the end of the session skips, a document that goes later is no longer pointed at by those gone before.
+TEST_F(TableEnd, AsTheSessionEndsEachDocumentIsPointedByThoseThatAreStillThere)
+{
+    RelationsAtRemoval relations;
+    const auto name = [](const QORDocument* document) { return document->storageName(); };
+    const std::string a1 = name(m_first), a2 = name(m_second), p1 = name(m_parts[0]), p2 = name(m_parts[1]),
+                      p3 = name(m_parts[2]);
+    Require(Delete_Session(kSessionName), "Delete_Session");
+    EXPECT_EQ(relations.Take(),
+              (Lines{a1 + " points at " + p1 + " " + p2 + ", pointed by", p1 + " points at, pointed by",
+                     a2 + " points at " + p2 + " " + p3 + ", pointed by", p2 + " points at, pointed by",
+                     p3 + " points at, pointed by"}));
+}
+
 // A caller may hold a table, its symbols and solvers across the end; each is left detached, as after a removal of
 // its own, and what it still answers says so.
 TEST_F(TableEnd, WhatACallerHoldsAcrossTheEndOfTheSessionIsLeftDetached)

@@ -158,6 +158,20 @@ void QORDocumentProperty::DetachFromDocuments()
             std::erase(table->m_documentsToSave, m_document);
         }
     }
+    if (m_document && !m_isInjectionSource && IsRemovedWithTheSession()) {
+        // Every document leaves with the session, and none for want of a document that points at it: the pointed ones
+        // forget this one in a single walk of the set, which goes as a whole rather than entry by entry.
+        if (const std::unique_ptr<DocumentSet> pointed = std::move(m_pointedDocuments);
+            pointed && !pointed->IsEmpty()) {
+            if (QORSession* session = QORSession::GetPtrSession())
+                session->ForgetPointingDocument(m_document);
+            for (QORDocument* document : *pointed) {
+                if (const QORRef<QORDocumentProperty> table = HeldTableOf(*document))
+                    table->RemovePointingDoc(m_document);
+            }
+        }
+        return;
+    }
     while (!Read(m_pointedDocuments).IsEmpty())
         RemoveDocumentLinkRelation(*m_pointedDocuments->begin(), false);
 }
