@@ -299,6 +299,49 @@ TEST_F(DocumentRemoval, AForcedRemovalKeepsItsOrdersWhereverItsEntitiesAreMade)
     }
 }
 
+// Whichever allocation of a computation fails, what the graph listed so far stays sound: it still lists the requisites
+// of what it computed, those entities outlive it for their holder, and a removal after it takes every document.
+TEST_F(DocumentRemoval, AComputationThatRunsOutOfMemoryLeavesEveryDocumentRemovable)
+{
+    for (const auto operation : {REMOVE_Forced, REMOVE, UNLOAD}) {
+        int rounds = 0;
+        for (bool failed = true; failed; ++rounds) {
+            std::map<char, Document> documents;
+            for (const char name : std::string_view("abcde"))
+                documents[name] = Make(std::string(1, name).c_str());
+            for (const char* link : {"ab", "ba", "bc", "dc", "ec", "ea"})
+                Link(documents[link[0]], documents[link[1]]);
+
+            QORLifeCycleEntityList held;
+            {
+                QORLifeCycleGraph graph(operation);
+                graph.ReserveRoots(2);
+                ASSERT_EQ(graph.AddRoot(documents['c'].Get()), S_OK);
+                ASSERT_EQ(graph.AddRoot(documents['a'].Get()), S_OK);
+                try {
+                    const FailingAllocations noMemory(rounds + 1);
+                    graph.Compute(FULL);
+                    failed = false;
+                } catch (const std::bad_alloc&) {
+                }
+                const std::string trace = TraceOf([&] { graph.Dump("after", true); });
+                EXPECT_THAT(trace, HasSubstr(" >c<\n")) << rounds;
+                graph.ListInProgressEntities(held);
+            }
+            for (const auto& entity : held)
+                EXPECT_THAT(entity->ToUnicodeString().ToStdString(), HasSubstr(" Document[0x")) << rounds;
+            held.RemoveAll();
+
+            const ScopedLifeCycleTransaction transaction(REMOVE_Forced);
+            for (const auto& [name, document] : documents)
+                ASSERT_EQ(transaction->AddRootEntity(document.Get()), S_OK);
+            ASSERT_EQ(transaction->Commit(), S_OK);
+            EXPECT_EQ(DocumentCount(), 0) << static_cast<int>(operation) << " " << rounds;
+        }
+        EXPECT_GT(rounds, 10) << static_cast<int>(operation);
+    }
+}
+
 TEST_F(DocumentRemoval, AFileLegacyBagHoldsADocumentUntilItsLastDelegateLeaves)
 {
     struct Delegate : QORITyxLifeCycleDelegate {
