@@ -88,14 +88,8 @@ void QORLifeCycleNode_Document::AddDocuments(const QORListPtr<QORDocument>* docu
     if (!documents)
         return;
     for (QORDocument* document : *documents) {
-        QOR_ASSERT_TEXT(document, "PointingDoc");
         // A document that has its entity is not asked again: in a large removal it is far away by now.
-        if (QORLifeCycleNode_Document* const known = m_graph.FindDocumentEntity(document)) {
-            if (!exceptModels || !known->IsModel())
-                list.push_back(known);
-            continue;
-        }
-        if (exceptModels && document->IsAKindOf("QORWuddModel"))
+        if (AddKnownDocument(document, exceptModels, list) || (exceptModels && document->IsAKindOf("QORWuddModel")))
             continue;
         QORLifeCycleEntity* const entity = m_graph.GetEntity(document, true);
         QOR_ASSERT_TEXT(entity, "LifeCycleEntity");
@@ -147,16 +141,22 @@ bool QORLifeCycleNode_Document::ListPostrequisitesAlong(QORLifeCycleListRoom& li
 bool QORLifeCycleNode_Document::AddKnownDocuments(const QORListPtr<QORDocument>* documents, bool exceptModels,
                                                   QORLifeCycleListRoom& list)
 {
-    for (int i = 1; documents && i <= documents->Size(); ++i) {
-        QORDocument* const document = (*documents)[i];
-        QOR_ASSERT_TEXT(document, "PointingDoc");
-        QORLifeCycleNode_Document* const known = m_graph.FindDocumentEntity(document);
-        if (!known)
+    if (!documents)
+        return true;
+    for (QORDocument* document : *documents) {
+        if (!AddKnownDocument(document, exceptModels, list))
             return false;
-        if (!exceptModels || !known->IsModel())
-            list.push_back(known);
     }
     return true;
+}
+
+bool QORLifeCycleNode_Document::AddKnownDocument(QORDocument* document, bool exceptModels, QORLifeCycleListRoom& list)
+{
+    QOR_ASSERT_TEXT(document, "PointingDoc");
+    QORLifeCycleNode_Document* const known = m_graph.FindDocumentEntity(document);
+    if (known && (!exceptModels || !known->IsModel()))
+        list.push_back(known);
+    return known != nullptr;
 }
 
 HRESULT QORLifeCycleNode_Document::PrepareRequest()

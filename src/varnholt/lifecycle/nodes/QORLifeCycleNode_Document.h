@@ -45,6 +45,9 @@ protected:
 
 private:
     void AddClipboardIfSource(QORLifeCycleListRoom& list);
+    /// What a document that has its entity adds to either list, so that a list made early is the one made later;
+    /// false, having appended nothing, when it has none yet.
+    bool AddKnownDocument(QORDocument* document, bool exceptModels, QORLifeCycleListRoom& list);
 
     const bool m_isModel;
 };
