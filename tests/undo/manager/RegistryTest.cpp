@@ -5,12 +5,12 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace varnholt::test {
 namespace {
 
-using Registry = UndoTest;
 using Recorder = QORTyxSessionRecorder;
 
 /// Hears the containers that the manager tells of, with the event.
@@ -33,10 +33,15 @@ public:
         return heard;
     }
 
+    /// Called on each container told of, after it is heard.
+    std::function<void(Event, QORBaseUnknown*)> then;
+
 private:
     HRESULT ObserverUpdate(Event event, std::uint32_t, QORBaseUnknown* container) override
     {
         m_heard.emplace_back(event, container);
+        if (then)
+            then(event, container);
         return S_OK;
     }
     HRESULT ObserverUpdate(Event, std::uint32_t, CommandTransactionType) override { return S_OK; }
@@ -47,6 +52,32 @@ private:
 
     std::uint32_t m_first = 0;
     std::vector<std::pair<Event, QORBaseUnknown*>> m_heard;
+};
+
+class Registry : public UndoTest {
+protected:
+    /// After the first transaction: the containers gone have no record, those kept record, nothing is pending, and
+    /// changes on the first and the last kept are undone and redone.
+    void ExpectRecordsOfTheKeptAlone(const std::vector<QORBaseUnknown*>& gone, const std::vector<QORBaseUnknown*>& kept,
+                                     const ContainerListener& listener)
+    {
+        for (QORBaseUnknown* container : gone)
+            EXPECT_EQ(Manager().LocateContainerInUndoRedoEngine(container), nullptr);
+        for (QORBaseUnknown* container : kept) {
+            ASSERT_NE(Manager().LocateContainerInUndoRedoEngine(container), nullptr);
+            EXPECT_EQ(Recorder(container).GetRecordMode(), TyxRecordMode::Record);
+        }
+
+        const std::size_t told = listener.Heard(Event::ContainerInitialized, kept).size();
+        ASSERT_EQ(Add(5, kept.front()), S_OK);
+        ASSERT_EQ(Add(7, kept.back()), S_OK);
+        ASSERT_EQ(Begin(), 2u);
+        EXPECT_EQ(listener.Heard(Event::ContainerInitialized, kept).size(), told) << "nothing is pending";
+        EXPECT_EQ(Undo(2, 1), S_OK);
+        EXPECT_EQ(m_sum, 0);
+        EXPECT_EQ(Redo(1, 2), S_OK);
+        EXPECT_EQ(m_sum, 12);
+    }
 };
 
 /// A container adopted by the document's compound container, and not yet registered.
@@ -87,21 +118,55 @@ TEST_F(Registry, TellsOfNewContainersInTheOrderTheyCameThoughMostWentMeanwhile)
     expected.insert(expected.end(), kept.begin(), kept.end());          // the pending containers
     EXPECT_EQ(listener.Heard(Event::ContainerInitialized, kept), expected);
 
-    for (QORBaseUnknown* container : removed)
-        EXPECT_EQ(Manager().LocateContainerInUndoRedoEngine(container), nullptr);
-    for (QORBaseUnknown* container : kept) {
-        ASSERT_NE(Manager().LocateContainerInUndoRedoEngine(container), nullptr);
-        EXPECT_EQ(Recorder(container).GetRecordMode(), TyxRecordMode::Record);
+    ExpectRecordsOfTheKeptAlone(removed, kept, listener);
+}
+
+// What a listener drops while the pending containers are told of is not told of after, and the others keep their
+// order, though the list of pending containers is packed under the walk.
+TEST_F(Registry, TellsOfThePendingContainersLeftWhenAListenerDropsOthersOnTheWay)
+{
+    constexpr int kContainers = 120;
+    std::vector<QORRef<host::Container>> adopted;
+    std::vector<QORBaseUnknown*> registered;
+    for (int i = 0; i < kContainers; ++i) {
+        adopted.push_back(AdoptContainer(*m_document));
+        adopted.back()->RegisterForUndo();
+        registered.push_back(adopted.back().Get());
     }
 
-    ASSERT_EQ(Add(5, kept.front()), S_OK);
-    ASSERT_EQ(Add(7, kept.back()), S_OK);
-    ASSERT_EQ(Begin(), 2u);
-    EXPECT_EQ(listener.Heard(Event::ContainerInitialized, kept).size(), expected.size()) << "nothing is pending";
-    EXPECT_EQ(Undo(2, 1), S_OK);
-    EXPECT_EQ(m_sum, 0);
-    EXPECT_EQ(Redo(1, 2), S_OK);
-    EXPECT_EQ(m_sum, 12);
+    // The new document's containers are told of first, each once; then come the pending ones. On hearing one of
+    // those, the listener drops the two after it, and the one before it that is already told of.
+    ContainerListener listener;
+    std::vector<QORBaseUnknown*> dropped;
+    int heard = 0;
+    listener.then = [&](Event event, QORBaseUnknown* container) {
+        const auto found = std::ranges::find(registered, container);
+        if (event != Event::ContainerInitialized || found == registered.end() || ++heard <= kContainers)
+            return;
+        const auto place = found - registered.begin();
+        if (place % 4 != 0)
+            return;
+        for (const auto other : {place - 1, place + 1, place + 2}) {
+            if (other >= 0 && other < kContainers) {
+                QORTyxManageUndoRedoOnRemovedObject(nullptr, registered[other]);
+                dropped.push_back(registered[other]);
+            }
+        }
+    };
+    ASSERT_EQ(Begin(), 1u);
+    listener.then = nullptr;
+
+    std::vector<QORBaseUnknown*> expected = registered;  // the tree
+    std::vector<QORBaseUnknown*> kept;
+    for (int i = 0; i < kContainers; ++i) {
+        if (i % 4 == 0 || i % 4 == 3)
+            expected.push_back(registered[i]);  // told of before its drop, if it is dropped
+        if (std::ranges::find(dropped, registered[i]) == dropped.end())
+            kept.push_back(registered[i]);
+    }
+    EXPECT_EQ(listener.Heard(Event::ContainerInitialized, registered), expected);
+    ASSERT_EQ(dropped.size(), registered.size() - kept.size());
+    ExpectRecordsOfTheKeptAlone(dropped, kept, listener);
 }
 
 }  // namespace

@@ -107,9 +107,6 @@ public:
         }
     }
 
-    /// Empties the list before it lets go of the records, so that what they free finds it empty.
-    void Clear() { const RecordList leaving = std::move(*this); }
-
 private:
     /// Drops the empty places at the end, and packs the array once the empty places outnumber the records.
     void Tidy()
@@ -147,9 +144,6 @@ private:
 template <class Record, std::uint32_t Record::*kPlace>
 class RecordTable {
 public:
-    int Size() const { return m_list.Size(); }
-    bool IsEmpty() const { return m_list.IsEmpty(); }
-
     /// Null when the object has no record.
     Record* Locate(const void* key) const
     {
@@ -187,13 +181,6 @@ public:
     void ForEach(Visit visit) const
     {
         m_list.ForEach(visit);
-    }
-
-    /// Empties the table before it lets go of the records, so that what they free finds it empty.
-    void Clear()
-    {
-        const RecordList<Record, kPlace> leaving = std::exchange(m_list, {});
-        m_index.Clear();
     }
 
 private:
