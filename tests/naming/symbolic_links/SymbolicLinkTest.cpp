@@ -1159,31 +1159,41 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     }
 }
 
-// No handler tells an asynchronous binder that its object went to another document: it follows once it is used again.
+// No handler tells an asynchronous binder that its object went to another document: it follows once it is used again,
+// also when the document that the object left is gone by then.
 TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFollowsItWhenUsedAgain)
 {
-    QORDocument* other = &NewDocument();
-    Node* child = Add("s", Add("root"));
-    const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
-    Hearing hearing;
-    binder->AddListener(&hearing);
+    for (const bool formerRemoved : {false, true}) {
+        SCOPED_TRACE(formerRemoved ? "the former document removed" : "the former document kept");
+        QORDocument* former = &NewDocument();
+        QORDocument* other = &NewDocument();
+        Node* child = AddIn(former, "s", AddIn(former, "root"));
+        const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
+        Hearing hearing;
+        binder->AddListener(&hearing);
 
-    MoveInto(other, child);
-    const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
-    EXPECT_TRUE(binder->IsBound());
-    EXPECT_EQ(binder->GetDocument(), other);
-    EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
-    SaveAs(*m_document, "former.QORPart");
-    EXPECT_TRUE(hearing.renames.empty());
-    SaveAs(*other, "other.QORPart");
-    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{binder.Get(), 2}}));
+        MoveInto(other, child);
+        if (formerRemoved) {
+            ASSERT_EQ(QORDocumentServices::Remove(*former), S_OK);
+        }
+        const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+        EXPECT_TRUE(binder->IsBound());
+        EXPECT_EQ(binder->GetDocument(), other);
+        EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
+        if (!formerRemoved) {
+            SaveAs(*former, "former.QORPart");
+            EXPECT_TRUE(hearing.renames.empty());
+        }
+        SaveAs(*other, formerRemoved ? "other2.QORPart" : "other.QORPart");
+        EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{binder.Get(), 2}}));
 
-    // Unbound, it names the object by its document as it is now.
-    QORSymbolicLink::Locate(child)->remove();
-    EXPECT_FALSE(binder->IsBound());
-    EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binder.Get(), 1}}));
-    EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
-    binder->RemoveListener(&hearing);
+        // Unbound, it names the object by its document as it is now.
+        QORSymbolicLink::Locate(child)->remove();
+        EXPECT_FALSE(binder->IsBound());
+        EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binder.Get(), 1}}));
+        EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
+        binder->RemoveListener(&hearing);
+    }
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

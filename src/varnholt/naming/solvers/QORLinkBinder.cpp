@@ -16,6 +16,8 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
+#include <algorithm>
+
 VARNHOLT_DEFINE_POOLED(QORLinkBinder);
 
 using Event = QORLinkSolverEvent;
@@ -262,8 +264,11 @@ void QORLinkBinder::CatchUpWithPointedDocument()
     const QORSymbolicLink* link = GetSymbolicLink();
     QORDocument* const document = link ? link->GetPointedDocument() : nullptr;
     QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
-    QORDocument* const former = entity && !entity->IsInTable() ? entity->GetDocument() : nullptr;
-    if (document && former && former != document)
+    if (!document || !entity || entity->IsInTable())
+        return;
+    // The document that the object left may be gone since: its entity then knows it by its identifier alone.
+    const QORDocument* const former = entity->GetDocument();
+    if (former ? former != document : !std::ranges::equal(entity->GetDocIdSequence(), link->GetDocId()))
         OnPointedDocumentChanged();
 }
 
