@@ -83,6 +83,11 @@ public:
 QOR_DEFINE_EXTENSION(DrawingLifeCycle, "QORDrawing", QORExtensionKind::Data);
 QOR_ANSWERS(DrawingLifeCycle, LifeCycleObject);
 
+/// The same, for sketches, once it is registered.
+class SketchLifeCycle : public DrawingLifeCycle {
+    QOR_CLASS(SketchLifeCycle, DrawingLifeCycle);
+};
+
 using Document = PlainSessionTest;
 using UpdateStamp = PlainSessionTest;
 using RemovedDocument = SessionTest;
@@ -110,6 +115,25 @@ TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
     EXPECT_TRUE(keptToo->IsNull());
     EXPECT_TRUE(lastPart->IsNull());
     EXPECT_EQ(DrawingLifeCycle::modes, (std::vector<int>{0, 1, 1, 1}));
+}
+
+// What answers the life cycle for a type may be registered while the session ends: the documents of that type that go
+// afterwards go through it.
+TEST_F(RemovedDocument, GoesThroughAnAnswerRegisteredWhileTheSessionEnds)
+{
+    NewDocument("QORSketch");
+    NewDocument("QORSketch");
+    QOREventSubscriber listener;
+    const std::vector<int> formerModes = DrawingLifeCycle::modes;
+    bool registered = false;
+    listener.AddCallback(QORSession::GetPtrSession(), QORSessionEventsExt::EvtRemoveDocumentNotification(),
+                         [&](auto...) {
+                             if (!std::exchange(registered, true))
+                                 QORFillDictionary::RegisterExtension<SketchLifeCycle, LifeCycleObject>("QORSketch");
+                         });
+    RestartSession();
+    EXPECT_TRUE(registered);
+    EXPECT_EQ(DrawingLifeCycle::modes.size(), formerModes.size() + 1);
 }
 
 TEST_F(Document, IsKnownToLinksByAKeyThatDependsOnItsEnvironment)

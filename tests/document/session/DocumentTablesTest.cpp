@@ -191,6 +191,38 @@ TEST_F(DocumentTable, IsAsItWasWhenMemoryRunsOutAsADocumentEnters)
     }
 }
 
+TEST_F(DocumentTable, FindsARenamedDocumentByTheNameItHasWhenMemoryRunsOut)
+{
+    // Whichever allocation fails as a document of the session takes another name, it stays a member and is found by
+    // the name it is left with, the former or the new one: a name of its own, a namesake's, another spelling of its
+    // own. Its namesake is found as before.
+    for (const char* const newName : {"/b/q.T", "/b/p.T", "/a/P.T"}) {
+        QORDocument* const namesake = Make("/c/p.T");
+        QORDocument* const renamed = Make("/a/p.T");
+        const QORDocumentsInSession& table = *ListDocuments2();
+        const int size = table.Size();
+        bool done = false;
+        for (int failing = 1; !done && failing < 40; ++failing) {
+            try {
+                const FailingAllocations noMemory(failing);
+                renamed->storageName(newName);
+                done = true;
+            } catch (const std::bad_alloc&) {
+            }
+            EXPECT_TRUE(table.Contains(renamed)) << newName << ", allocation " << failing;
+            EXPECT_EQ(table.Locate(renamed->StorageName()), renamed) << newName << ", allocation " << failing;
+            EXPECT_EQ(table.Locate("/c/p.T"), namesake) << newName << ", allocation " << failing;
+            EXPECT_EQ(table.Size(), size);
+        }
+        EXPECT_TRUE(done);
+        EXPECT_EQ(renamed->StorageName(), newName);
+        EXPECT_EQ(table.WithFileNameOf("/x/p.T").size(), std::string_view(newName).ends_with("q.T") ? 1U : 2U);
+        namesake->remove();
+        renamed->remove();
+        EXPECT_TRUE(table.WithFileNameOf("/x/p.T").empty());
+    }
+}
+
 TEST_F(DocumentTable, GivesNewDocumentsFreeNames)
 {
     Make("T1.T", "Other");

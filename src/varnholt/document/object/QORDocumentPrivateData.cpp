@@ -197,11 +197,12 @@ void QORDocumentPrivateData::SetStorageName(const QORUnicodeString& name)
         varnholt::TraceSession("old StorageName " + oldName + " new StorageName " + name, document, "Stack",
                                "DEPRECATED");
 
-    QORSession* session = QORSession::GetPtrSession();
-    const bool wasInSession = session && session->m_documentsInSession.Remove(document);
-    document->m_storageName = name;
-    if (wasInSession)
-        session->m_documentsInSession.Insert(document);
+    // What can run out of memory comes before the document changes: it keeps its name and its place in the session's
+    // table, or takes both.
+    QORUnicodeString renamed = name;
+    if (QORSession* session = QORSession::GetPtrSession())
+        session->m_documentsInSession.Refile(document, renamed);
+    std::swap(document->m_storageName, renamed);
 
     NotifyIdentityChange();
     QORTyxDebugLink::TraceStorageName(document, oldName, name);

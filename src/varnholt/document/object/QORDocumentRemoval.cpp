@@ -18,6 +18,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
+#include "varnholt/platform/object/Dictionary.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -28,6 +29,7 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+#include <cstdint>
 #include <utility>
 
 QORDocument* QORDocumentPrivateData::s_documentToBeRemoved = nullptr;
@@ -163,15 +165,17 @@ HRESULT QORDocumentPrivateData::RemoveDocument()
 bool QORDocumentPrivateData::AnswersLifeCycleItself(const QORDocument& document)
 {
     // The answer is that of the late type. While the session removes all its documents, which are mostly of a few
-    // types, the last one is kept rather than looked up in the dictionary for each, as nothing can register an answer
-    // meanwhile; the session forgets it when such a removal starts.
+    // types, the last one is kept rather than looked up in the dictionary for each, until the dictionary gains a row;
+    // the session forgets it when such a removal starts.
     QORSession* session = QORSession::GetPtrSession();
     if (!session || !session->IsEndingAllDocuments())
         return QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(document);
     QORSession::LifeCycleAnswer& kept = session->m_lifeCycleAnswer;
-    if (kept.type != document.GetMetaObject()) {
+    const std::uint64_t generation = varnholt::Dictionary::Generation();
+    if (kept.type != document.GetMetaObject() || kept.generation != generation) {
         kept.itself = QORFillDictionary::AnswersAs<QORDocument, LifeCycleObject>(document);
         kept.type = document.GetMetaObject();
+        kept.generation = generation;
     }
     return kept.itself;
 }

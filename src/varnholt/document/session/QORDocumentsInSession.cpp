@@ -76,12 +76,9 @@ bool QORDocumentsInSession::Namesakes::Remove(QORDocument* document)
     return m_more.empty();
 }
 
-bool QORDocumentsInSession::Insert(QORDocument* document)
+const QORUnicodeString& QORDocumentsInSession::FileUnder(const QORUnicodeString& key, QORDocument* document)
 {
-    if (Contains(document))
-        return false;
-    m_members.Reserve(m_members.size() + 1);  // what can fail comes before the table changes
-    const auto namesakes = m_byFileName.try_emplace(QORTyxNameFolder::InternDocument(document).lowerCase).first;
+    const auto namesakes = m_byFileName.try_emplace(key).first;
     try {
         namesakes->second.Add(document);
     } catch (...) {
@@ -89,7 +86,16 @@ bool QORDocumentsInSession::Insert(QORDocument* document)
             m_byFileName.erase(namesakes);
         throw;
     }
-    m_members.Insert({document, &namesakes->first});
+    return namesakes->first;
+}
+
+bool QORDocumentsInSession::Insert(QORDocument* document)
+{
+    if (Contains(document))
+        return false;
+    m_members.Reserve(m_members.size() + 1);  // what can fail comes before the table changes
+    const QORUnicodeString& key = FileUnder(QORTyxNameFolder::InternDocument(document).lowerCase, document);
+    m_members.Insert({document, &key});
     return true;
 }
 
@@ -102,6 +108,27 @@ bool QORDocumentsInSession::Remove(QORDocument* document)
     if (namesakes->second.Remove(document))
         m_byFileName.erase(namesakes);
     m_members.EraseFound(member);
+    return true;
+}
+
+bool QORDocumentsInSession::Refile(QORDocument* document, const QORUnicodeString& newName)
+{
+    auto* const member = m_members.Find(document);
+    if (!member)
+        return false;
+    const QORUnicodeString& newKey = QORTyxNameFolder::Intern(newName).lowerCase;
+    if (*member->value == newKey) {
+        // Leaving its namesakes and coming back at their end takes no memory: the list keeps its room.
+        Namesakes& namesakes = m_byFileName.find(newKey)->second;
+        namesakes.Remove(document);
+        namesakes.Add(document);
+        return true;
+    }
+    const QORUnicodeString& key = FileUnder(newKey, document);
+    const auto former = m_byFileName.find(*member->value);  // looked up after the insertion, which may rehash
+    if (former->second.Remove(document))
+        m_byFileName.erase(former);
+    member->value = &key;
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     /// Both give false when nothing changed.
     bool Insert(QORDocument* document);
     bool Remove(QORDocument* document);
+    /// Files a member under the name that it is about to take, among the namesakes of that name as though it came
+    /// anew. When memory runs out, the table is as it was. False for a document that is no member.
+    bool Refile(QORDocument* document, const QORUnicodeString& newName);
     /// Asks nothing of the document, which may be gone.
     bool Contains(const QORDocument* document) const { return m_members.Find(document) != nullptr; }
     int Size() const { return static_cast<int>(m_members.size()); }
@@ -54,6 +57,10 @@ private:
         QORDocument* m_first = nullptr;  ///< While m_more is empty.
         std::vector<QORDocument*> m_more;
     };
+
+    /// Adds the document to the namesakes of that key and gives the key as the table holds it. When memory runs out,
+    /// the table is as it was.
+    const QORUnicodeString& FileUnder(const QORUnicodeString& key, QORDocument* document);
 
     std::unordered_map<QORUnicodeString, Namesakes> m_byFileName;
     /// Each member's key in m_byFileName, which taking it out needs whatever its name has become meanwhile. The key

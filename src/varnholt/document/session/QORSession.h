@@ -8,6 +8,7 @@
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,9 +120,11 @@ private:
     bool m_removingAll = false;
     /// Set only while a forced removal of all documents runs.
     bool m_endingAllDocuments = false;
-    /// While it runs: the late type whose documents were last asked whether they answer the life cycle themselves.
+    /// While it runs: the late type whose documents were last asked whether they answer the life cycle themselves, and
+    /// the dictionary's generation then, since a library may still register answers meanwhile.
     struct LifeCycleAnswer {
         const QORMetaClass* type = nullptr;
+        std::uint64_t generation = 0;
         bool itself = false;
     } m_lifeCycleAnswer;
     QORQuvSet<QORUnicodeString> m_olderBrokenLinks;
