@@ -1,5 +1,6 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/document/files/SearchOrder.h"
@@ -359,6 +360,33 @@ TEST_F(LinkTable, AnEntityWhoseKeyIsTakenStaysUntilItIsDestroyed)
     nut.Reset();
     EXPECT_EQ(table.FindOrCreate(boltLink), bolt);
     bolt.Reset();
+    EXPECT_TRUE(table.IsEmpty());
+}
+
+// Whichever allocation fails while an entity is made, it is filed nowhere: the table finds it no more than before, and
+// lets go of every entity it did file. Enough entities that the tables of the entities grow on the way.
+TEST_F(LinkTable, AnEntityWhoseFilingRanOutOfMemoryIsInNoIndex)
+{
+    QORDocIdTable table;
+    std::vector<QORRef<QORDocumentEntity>> made;
+    int failures = 0;
+    for (int i = 0; i < 40; ++i) {
+        const _SEQUENCE_octet name = MakeName({.identifier = "/parts/p" + std::to_string(i) + ".QORPart"});
+        const QORLinkSequenceName link(name);
+        for (int failing = 1;; ++failing) {
+            try {
+                const FailingAllocations failure(failing);
+                made.push_back(table.FindOrCreate(link));
+                break;
+            } catch (const std::bad_alloc&) {
+                ++failures;
+                EXPECT_EQ(table.IsEmpty(), made.empty()) << i << " " << failing;
+            }
+        }
+        EXPECT_EQ(table.FindOrCreate(link), made.back()) << i;
+    }
+    EXPECT_GT(failures, 40);
+    made.clear();
     EXPECT_TRUE(table.IsEmpty());
 }
 

@@ -105,12 +105,21 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> 
         return known;
 
     QOR_ASSERT_TEXT(!entity->m_table, "!DIT || !_DITTable");
-    entity->m_table = this;
+    // Whatever the filing asks of memory comes first, so that an entity is filed in every index or, when memory runs
+    // out, in none: one left in some would be handed out again once its holder had let it go.
+    m_byEntity.Reserve(m_byEntity.size() + 1);
+    NamedElements().Reserve(NamedElements().size() + 1);
     const Position position = m_elements.insert(m_elements.end(), std::move(element));
-    m_byKey.emplace(Key(position->identifier, position->type), position);
+    try {
+        m_byKey.emplace(Key(position->identifier, position->type), position);
+    } catch (...) {
+        m_elements.erase(position);
+        throw;
+    }
     position->position = position;
     m_byEntity.Insert({entity.Get(), &*position});
     Name(*position);
+    entity->m_table = this;
     return entity;
 }
 
