@@ -1,5 +1,7 @@
 #include "support/DocIds.h"
+#include "support/LinkNames.h"
 #include "support/SavedTargetTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/locating/QORILocate.h"
@@ -490,6 +492,34 @@ TEST_F(Solver, TableTellsApartNamesOfOneKeyAndKeepsFindingThemAsOthersLeave)
     table.RemoveAll();
     EXPECT_EQ(table.Size(), 0);
     EXPECT_EQ(table.FindFiled(inner), nullptr);
+}
+
+// Whichever allocation fails while a solver is made for a name, the table is as it was: the solver is filed nowhere and
+// the table stays whole. Enough names that the tables of the solvers grow on the way.
+TEST_F(Solver, ASolverWhoseFilingRanOutOfMemoryIsInNoIndex)
+{
+    QORLinkSolverTable table(true, nullptr, true, false);
+    std::vector<QORLinkSolver*> made;
+    int failures = 0;
+    for (int i = 0; i < 40; ++i) {
+        const _SEQUENCE_octet name = MakeName({.uuid = "u" + std::to_string(i)});
+        const QORLinkSequenceName link(name);
+        for (int failing = 1;; ++failing) {
+            try {
+                const FailingAllocations failure(failing);
+                made.push_back(table.GetRaw(link));
+                break;
+            } catch (const std::bad_alloc&) {
+                ++failures;
+                ASSERT_TRUE(table.CheckCoherence()) << i << " " << failing;
+                ASSERT_EQ(table.Size(), i) << i << " " << failing;
+            }
+        }
+        EXPECT_EQ(table.GetRaw(link), made.back()) << i;
+    }
+    EXPECT_GT(failures, 40);
+    table.RemoveAll();
+    EXPECT_EQ(table.Size(), 0);
 }
 
 TEST_F(Solver, APathIsReplacedOnlyByOneOfTheSameType)

@@ -53,10 +53,19 @@ void QORLinkSolverTable::Index::Insert(QORLinkSolver& solver, Key key)
     QOR_ASSERT_TEXT(isNew, "res==1");
     if (!isNew)
         return;
-    if (m_first.Find(AsPointer(key)))
-        m_later[key].push_back(&solver);
-    else
-        m_first.Insert({AsPointer(key), &solver});
+    auto later = m_later.end();
+    try {
+        if (!m_first.Find(AsPointer(key)))
+            m_first.Insert({AsPointer(key), &solver});
+        else
+            (later = m_later.try_emplace(key).first)->second.push_back(&solver);
+    } catch (...) {
+        // Memory ran out: the solver is filed nowhere, and no key is left with an empty list of later ones.
+        if (later != m_later.end() && later->second.empty())
+            m_later.erase(later);
+        m_keys.Erase(&solver);
+        throw;
+    }
 }
 
 bool QORLinkSolverTable::Index::Remove(QORLinkSolver& solver)
@@ -179,9 +188,17 @@ void QORLinkSolverTable::_FlushIfNecessary()
 
 QORLinkSolver* QORLinkSolverTable::InsertNewSolver(const QORLinkSolver_var& solver)
 {
-    File(*solver);
     m_solvers.push_back(solver);
-    solver->AddListener(this);
+    try {
+        File(*solver);
+        solver->AddListener(this);
+    } catch (...) {
+        // Memory ran out: the table is as it was, and holds and files nothing of the solver.
+        if (!m_byName.Remove(*solver))
+            m_byObject.Remove(*solver);
+        m_solvers.pop_back();
+        throw;
+    }
     return solver.Get();
 }
 
