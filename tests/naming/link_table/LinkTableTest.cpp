@@ -369,20 +369,14 @@ TEST_F(LinkTable, AnEntityWhoseFilingRanOutOfMemoryIsInNoIndex)
 {
     QORDocIdTable table;
     std::vector<QORRef<QORDocumentEntity>> made;
+    made.reserve(40);
     int failures = 0;
     for (int i = 0; i < 40; ++i) {
         const _SEQUENCE_octet name = MakeName({.identifier = "/parts/p" + std::to_string(i) + ".QORPart"});
         const QORLinkSequenceName link(name);
-        for (int failing = 1;; ++failing) {
-            try {
-                const FailingAllocations failure(failing);
-                made.push_back(table.FindOrCreate(link));
-                break;
-            } catch (const std::bad_alloc&) {
-                ++failures;
-                EXPECT_EQ(table.IsEmpty(), made.empty()) << i << " " << failing;
-            }
-        }
+        failures += RetriedUntilMemoryLasts(
+            [&] { made.push_back(table.FindOrCreate(link)); },
+            [&](int failing) { EXPECT_EQ(table.IsEmpty(), made.empty()) << i << " " << failing; });
         EXPECT_EQ(table.FindOrCreate(link), made.back()) << i;
     }
     EXPECT_GT(failures, 40);

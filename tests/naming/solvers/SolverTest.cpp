@@ -500,21 +500,16 @@ TEST_F(Solver, ASolverWhoseFilingRanOutOfMemoryIsInNoIndex)
 {
     QORLinkSolverTable table(true, nullptr, true, false);
     std::vector<QORLinkSolver*> made;
+    made.reserve(40);
     int failures = 0;
     for (int i = 0; i < 40; ++i) {
         const _SEQUENCE_octet name = MakeName({.uuid = "u" + std::to_string(i)});
         const QORLinkSequenceName link(name);
-        for (int failing = 1;; ++failing) {
-            try {
-                const FailingAllocations failure(failing);
-                made.push_back(table.GetRaw(link));
-                break;
-            } catch (const std::bad_alloc&) {
-                ++failures;
-                ASSERT_TRUE(table.CheckCoherence()) << i << " " << failing;
-                ASSERT_EQ(table.Size(), i) << i << " " << failing;
-            }
-        }
+        failures += RetriedUntilMemoryLasts([&] { made.push_back(table.GetRaw(link)); },
+                                            [&](int failing) {
+                                                EXPECT_TRUE(table.CheckCoherence()) << i << " " << failing;
+                                                EXPECT_EQ(table.Size(), i) << i << " " << failing;
+                                            });
         EXPECT_EQ(table.GetRaw(link), made.back()) << i;
     }
     EXPECT_GT(failures, 40);

@@ -32,6 +32,22 @@ public:
     FailingAllocations& operator=(const FailingAllocations&) = delete;
 };
 
+/// Runs `attempt` with its allocations failing one after the other, from the first, until it runs out of memory no
+/// more; calls `failed` with the failing allocation after each attempt that did. Gives how many did.
+template <class Attempt, class Failed>
+int RetriedUntilMemoryLasts(Attempt&& attempt, Failed&& failed)
+{
+    for (int failing = 1;; ++failing) {
+        try {
+            const FailingAllocations failure(failing);
+            attempt();
+            return failing - 1;
+        } catch (const std::bad_alloc&) {
+            failed(failing);
+        }
+    }
+}
+
 }  // namespace varnholt::test
 
 void* operator new(std::size_t size)
