@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -30,6 +33,80 @@ std::size_t HashOf(std::string_view relativeName)
     return std::hash<std::string_view>()(relativeName);
 }
 
+/// The hash by which a document's record is filed, and a root by UUID, computed in place, eight octets at a time: finding
+/// a root by name does it once a call. Keys of equal hashes are still compared whole, so it need only spread them.
+std::uint64_t WordAt(const char* octets)
+{
+    std::uint64_t value;
+    std::memcpy(&value, octets, sizeof value);
+    return value;
+}
+
+/// The octets of a key shorter than eight, in one word.
+std::uint64_t ShortKey(std::string_view key)
+{
+    const auto half = [](const char* octets) {
+        std::uint32_t value;
+        std::memcpy(&value, octets, sizeof value);
+        return std::uint64_t{value};
+    };
+    const std::size_t size = key.size();
+    if (size >= 4)
+        return half(key.data()) | half(key.data() + size - 4) << 32;
+    if (size == 0)
+        return 0;
+    const auto octet = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(key[at])}; };
+    return octet(0) | octet(size / 2) << 8 | octet(size - 1) << 16;
+}
+
+constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15;
+
+[[gnu::always_inline]] inline std::size_t HashOfKey(std::string_view name)
+{
+    const std::size_t size = name.size();
+    std::uint64_t hash = size * kFactor;
+    std::uint64_t last = 0;
+    if (size >= 8) {
+        const char* octets = name.data();
+        for (std::size_t left = size; left > 8; left -= 8, octets += 8)
+            hash = std::rotl((hash ^ WordAt(octets)) * kFactor, 29);
+        // The last eight octets, which may overlap the ones before.
+        last = WordAt(name.data() + size - 8);
+    } else {
+        last = ShortKey(name);
+    }
+    hash = (hash ^ last) * kFactor;
+    hash ^= hash >> 32;
+    hash *= kFactor;
+    return static_cast<std::size_t>(hash ^ hash >> 29);
+}
+
+/// A word that tells most keys apart for two loads, from their lengths and their first and last eight octets: keys of
+/// equal tags are still compared whole.
+std::uint64_t TagOf(std::string_view key)
+{
+    const std::size_t size = key.size();
+    if (size < 8)
+        return ShortKey(key) ^ size << 56;
+    return (WordAt(key.data()) ^ std::rotl(WordAt(key.data() + size - 8), 29)) + size;
+}
+
+/// Whether two keys hold the same octets, compared in place a word at a time: the keys compared here have equal hashes
+/// or tags, and are nearly always the same.
+[[gnu::always_inline]] inline bool SameKey(std::string_view key, std::string_view other)
+{
+    const std::size_t size = key.size();
+    if (size != other.size())
+        return false;
+    if (size < 8)
+        return ShortKey(key) == ShortKey(other);
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (WordAt(key.data() + at) != WordAt(other.data() + at))
+            return false;
+    }
+    return WordAt(key.data() + size - 8) == WordAt(other.data() + size - 8);
+}
+
 using ChildrenByHash = SlotsByHash<QORSymbolicLink>;
 
 }  // namespace
@@ -43,8 +120,9 @@ struct QORCoupleForHTOnUUID {
     QORCoupleForHTOnUUID* previous = nullptr;
     QORCoupleForHTOnUUID* next = nullptr;
     ChildrenByHash children;
-    /// The hash of the root's UUID, while the root is found by it.
+    /// The hash and the tag of the root's UUID, while the root is found by it.
     std::size_t uuidHash = 0;
+    std::uint64_t uuidTag = 0;
     bool isFiledByUuid = false;
 
     /// The child filed last under that relative name.
@@ -133,7 +211,9 @@ struct QORCoupleForHTOnDoc {
 
     QORSymbolicLink* FindRoot(_SHAREDSEQUENCE_octet uuid) const
     {
-        const QORCoupleForHTOnUUID* family = FindFiled(AsChars(uuid));
+        const std::string_view key = AsChars(uuid);
+        // Only the table of many roots is probed by hash.
+        const QORCoupleForHTOnUUID* family = FindFiled(key, TagOf(key), m_isIndexed ? HashOfKey(key) : 0);
         return family ? family->root : nullptr;
     }
 
@@ -142,7 +222,9 @@ struct QORCoupleForHTOnDoc {
         QORSymbolicLink& root = *family.root;
         root.SetHk(QORLinkPrivateServices::ComputeHashKeyFromSequence(root.GetUUID(), 0));
         const std::string_view uuid = AsChars(root.GetUUID());
-        if (QORCoupleForHTOnUUID* filed = FindFiled(uuid)) {
+        const std::size_t hash = HashOfKey(uuid);
+        const std::uint64_t tag = TagOf(uuid);
+        if (QORCoupleForHTOnUUID* filed = FindFiled(uuid, tag, hash)) {
             if (!filed->root->IsNull()) {
                 QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Usage,
                                                         "Two SymbolicLinks with the same name in session ", "FALSE",
@@ -151,7 +233,6 @@ struct QORCoupleForHTOnDoc {
             }
             ForgetUuid(*filed);
         }
-        const std::size_t hash = HashOf(uuid);
         if (m_isIndexed) {
             m_byUuid.Insert(hash, family);
         } else if (m_filed == kScanned) {
@@ -166,6 +247,7 @@ struct QORCoupleForHTOnDoc {
             m_isIndexed = true;
         }
         family.uuidHash = hash;
+        family.uuidTag = tag;
         family.isFiledByUuid = true;
         ++m_filed;
     }
@@ -193,16 +275,17 @@ private:
     static constexpr std::size_t kScanned = 4;
     static constexpr std::size_t kInPlace = 3;
 
-    QORCoupleForHTOnUUID* FindFiled(std::string_view uuid) const
+    /// At most one root is filed under a UUID. A few are compared in turn by the tags that they were filed by, and
+    /// only the root of the same tag by its UUID. The hash serves the table of many.
+    QORCoupleForHTOnUUID* FindFiled(std::string_view uuid, std::uint64_t tag, std::size_t hash) const
     {
-        const std::size_t hash = HashOf(uuid);
         const auto matches = [&](const QORCoupleForHTOnUUID& family) {
-            return family.isFiledByUuid && family.uuidHash == hash && AsChars(family.root->GetUUID()) == uuid;
+            return SameKey(AsChars(family.root->GetUUID()), uuid);
         };
         if (m_isIndexed)
             return m_byUuid.FindLast(hash, matches);
         for (QORCoupleForHTOnUUID* family = first; family; family = family->next) {
-            if (matches(*family))
+            if (family->isFiledByUuid && family->uuidTag == tag && matches(*family))
                 return family;
         }
         return nullptr;
@@ -265,7 +348,7 @@ QORCoupleForHTOnDoc& QORSymbolicLinkNameHashTable::MakeCoupleOnDoc(QORSymbolicLi
         return *filed;
     auto document = std::make_unique<QORCoupleForHTOnDoc>(key, root.GetDocumentLinkableId());
     m_documents.Reserve(m_documents.size() + 1);  // so that nothing fails once the record is filed by name
-    m_documentsByName.Insert(HashOf(document->name), *document);
+    m_documentsByName.Insert(HashOfKey(document->name), *document);
     m_documents.Insert({key, document.get()});
     return *document.release();
 }
@@ -345,7 +428,7 @@ void QORSymbolicLinkNameHashTable::RemoveSymbolFamily(QORSymbolicLink& root, std
 
 void QORSymbolicLinkNameHashTable::ForgetName(const QORCoupleForHTOnDoc& document)
 {
-    const bool filed = m_documentsByName.Erase(HashOf(document.name), document);
+    const bool filed = m_documentsByName.Erase(HashOfKey(document.name), document);
     QOR_ASSERT_TEXT(filed, "filed by name");
 }
 
@@ -410,8 +493,8 @@ QORSymbolicLink* QORSymbolicLinkNameHashTable::LocateFromRawId(_SHAREDSEQUENCE_o
     // Of the records of that name, the one filed by it last answers.
     const std::string_view name = document.GetIdentifierKey();
     QORSymbolicLink* found = nullptr;
-    m_documentsByName.FindLast(HashOf(name), [&](const QORCoupleForHTOnDoc& record) {
-        if (std::string_view(record.name) != name)
+    m_documentsByName.FindLast(HashOfKey(name), [&](const QORCoupleForHTOnDoc& record) {
+        if (!SameKey(record.name, name))
             return false;
         QORSymbolicLink* root = record.FindRoot(uuid);
         if (!root || !IsRootOf(*root, document))
@@ -452,7 +535,7 @@ HRESULT QORSymbolicLinkNameHashTable::UpdateOnDoc(QORDocument* document)
         return S_OK;
     ForgetName(*record);
     record->name = std::move(name);
-    m_documentsByName.Insert(HashOf(record->name), *record);
+    m_documentsByName.Insert(HashOfKey(record->name), *record);
     return S_OK;
 }
 
