@@ -676,6 +676,40 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
     expectFiled("all gone");
 }
 
+// UUIDs that differ in one octet only, anywhere, of every length up to a few words: among a few roots of a document
+// and among many, each finds its own root, and a UUID that differs from them all in one octet finds none.
+TEST_F(SymbolicLink, RootsWhoseUuidsDifferInOneOctetAreToldApartAmongFewAndMany)
+{
+    const std::vector<std::string> uuids = {"a", "b", "ab", "abc", "axc", "abcde", "abXde", "abcdefg", "abcdefgh",
+                                            "abcdefgX", "abcdefgh1ijklmnop", "abcdefgh2ijklmnop", "abcdefghijklmnopq",
+                                            std::string(24, 'u'), std::string(12, 'u') + "v" + std::string(11, 'u')};
+    const std::vector<std::string> strangers = {"c", "ac", "abd", "abYde", "abcdefgY", "abcdefgh3ijklmnop",
+                                                std::string(12, 'u') + "w" + std::string(11, 'u'), ""};
+    std::vector<Node*> roots;
+    const auto expectFound = [&](std::string_view step) {
+        SCOPED_TRACE(step);
+        for (Node* root : roots) {
+            ASSERT_NE(QORSymbolicLink::Locate(root), nullptr) << root->identifier;
+            EXPECT_EQ(ByName(root->identifier), QORSymbolicLink::Locate(root)) << root->identifier;
+        }
+        for (const std::string& uuid : strangers)
+            EXPECT_EQ(ByName(uuid), nullptr) << uuid;
+    };
+    // A few at a time, each group in a document of its own, and then all of them in one document.
+    for (std::size_t group = 0; group < uuids.size(); group += 3) {
+        m_document = &NewDocument();
+        roots.clear();
+        for (std::size_t u = group; u < std::min(group + 3, uuids.size()); ++u)
+            ASSERT_NE(QORSymbolicLink::create(roots.emplace_back(Add(uuids[u]))), nullptr) << uuids[u];
+        expectFound("a few, from " + uuids[group]);
+    }
+    m_document = &NewDocument();
+    roots.clear();
+    for (const std::string& uuid : uuids)
+        ASSERT_NE(QORSymbolicLink::create(roots.emplace_back(Add(uuid))), nullptr) << uuid;
+    expectFound("many");
+}
+
 // Whichever allocation fails while a root takes the new UUID of its object, it is still found by name under the UUID
 // it has, with its children, in a document with few roots and in one with many.
 TEST_F(SymbolicLink, ARootThatCouldNotTakeItsNewUuidIsStillFoundByName)
