@@ -680,11 +680,24 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
 // and among many, each finds its own root, and a UUID that differs from them all in one octet finds none.
 TEST_F(SymbolicLink, RootsWhoseUuidsDifferInOneOctetAreToldApartAmongFewAndMany)
 {
-    const std::vector<std::string> uuids = {"a", "b", "ab", "abc", "axc", "abcde", "abXde", "abcdefg", "abcdefgh",
-                                            "abcdefgX", "abcdefgh1ijklmnop", "abcdefgh2ijklmnop", "abcdefghijklmnopq",
-                                            std::string(24, 'u'), std::string(12, 'u') + "v" + std::string(11, 'u')};
-    const std::vector<std::string> strangers = {"c", "ac", "abd", "abYde", "abcdefgY", "abcdefgh3ijklmnop",
-                                                std::string(12, 'u') + "w" + std::string(11, 'u'), ""};
+    const std::vector<std::string> uuids = {"a",
+                                            "b",
+                                            "ab",
+                                            "abc",
+                                            "axc",
+                                            "abcde",
+                                            "abXde",
+                                            "abcdefg",
+                                            "abcdefgh",
+                                            "abcdefgX",
+                                            "abcdefgh1ijklmnop",
+                                            "abcdefgh2ijklmnop",
+                                            "abcdefghijklmnopq",
+                                            std::string(24, 'u'),
+                                            std::string(12, 'u') + "v" + std::string(11, 'u')};
+    const std::vector<std::string> strangers = {
+        "c", "ac", "abd", "abYde", "abcdefgY", "abcdefgh3ijklmnop", std::string(12, 'u') + "w" + std::string(11, 'u'),
+        ""};
     std::vector<Node*> roots;
     const auto expectFound = [&](std::string_view step) {
         SCOPED_TRACE(step);

@@ -59,8 +59,8 @@ std::uint64_t ShortKey(std::string_view key)
 
 constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15;
 
-/// The hash by which a document's record is filed, and a root by UUID, computed in place, eight octets at a time: finding
-/// a root by name does it once a call. Keys of equal hashes are still compared whole, so it need only spread them.
+/// The hash by which a document's record is filed, and a root by UUID, computed in place eight octets at a time. Keys
+/// of equal hashes are still compared whole, so it need only spread them.
 [[gnu::always_inline]] inline std::size_t HashOfKey(std::string_view name)
 {
     const std::size_t size = name.size();
