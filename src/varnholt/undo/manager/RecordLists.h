@@ -36,13 +36,6 @@ public:
         std::swap(m_count, other.m_count);
         return *this;
     }
-    ~RecordList()
-    {
-        for (Record* const record : m_slots) {
-            if (record)
-                record->Release();
-        }
-    }
 
     int Size() const { return static_cast<int>(m_count); }
     bool IsEmpty() const { return m_count == 0; }
@@ -69,7 +62,7 @@ public:
             return false;
         Reserve();
         record.*kPlace = static_cast<std::uint32_t>(m_slots.size());
-        m_slots.push_back(QORAddRefed(&record));
+        m_slots.push_back(QORRef<Record>(&record));
         ++m_count;
         return true;
     }
@@ -79,7 +72,7 @@ public:
     {
         if (!Contains(record))
             return false;
-        const QORRef<Record> taken = QORRef<Record>::Adopt(std::exchange(m_slots[record->*kPlace], nullptr));
+        const QORRef<Record> taken = std::move(m_slots[record->*kPlace]);
         --m_count;
         Tidy();
         return true;  // the record goes last, so that what it frees finds the list sound
@@ -90,7 +83,7 @@ public:
     {
         while (!m_slots[m_first])
             ++m_first;
-        auto first = QORRef<Record>::Adopt(std::exchange(m_slots[m_first], nullptr));
+        QORRef<Record> first = std::move(m_slots[m_first]);
         ++m_first;
         --m_count;
         Tidy();
@@ -102,7 +95,7 @@ public:
     void ForEach(Visit visit) const
     {
         for (std::size_t place = m_first; place < m_slots.size(); ++place) {
-            if (Record* const record = m_slots[place])
+            if (Record* const record = m_slots[place].Get())
                 visit(*record);
         }
     }
@@ -122,9 +115,11 @@ private:
             return;
         std::size_t kept = 0;
         for (std::size_t place = m_first; place < m_slots.size(); ++place) {
-            if (Record* const record = m_slots[place]) {
+            if (Record* const record = m_slots[place].Get()) {
                 record->*kPlace = static_cast<std::uint32_t>(kept);
-                m_slots[kept++] = record;
+                if (kept != place)
+                    m_slots[kept] = std::move(m_slots[place]);
+                ++kept;
             }
         }
         m_slots.resize(kept);
@@ -134,8 +129,8 @@ private:
     /// Empty places that are left alone, so that a short list is not packed at every removal.
     static constexpr std::size_t kSlack = 16;
 
-    std::vector<Record*> m_slots;  ///< each holds a reference, or is an empty place
-    std::size_t m_first = 0;       ///< the places before it are empty
+    std::vector<QORRef<Record>> m_slots;  ///< null in an empty place
+    std::size_t m_first = 0;              ///< the places before it are empty
     std::size_t m_count = 0;
 };
 
