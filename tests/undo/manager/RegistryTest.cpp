@@ -1,16 +1,22 @@
-// The manager's records of containers as many come and go: what observers hear of them, in which order, and what undo
-// and redo do with them after.
+// The manager's records of containers as many come and go, or as memory runs out: what observers hear of them, in
+// which order, and what undo and redo do with them after.
 
 #include "UndoTest.h"
+#include "support/platform/FailingAllocations.h"
+#include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/undo/manager/UndoRedoRecords.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace varnholt::test {
 namespace {
 
+using Facade = QORTyxUndoRedoLifeCycleManager;
 using Recorder = QORTyxSessionRecorder;
 
 /// Hears the containers that the manager tells of, with the event.
@@ -56,6 +62,16 @@ private:
 
 class Registry : public UndoTest {
 protected:
+    /// Documents that the manager has not heard of, with a few containers each.
+    static std::vector<QORDocument*> UnregisteredDocuments(int count)
+    {
+        const ScopedValue off(QORSessionUndoRunning, 0);
+        std::vector<QORDocument*> documents;
+        for (int i = 0; i < count; ++i)
+            documents.push_back(&NewDocument());
+        return documents;
+    }
+
     /// After the first transaction: the containers gone have no record, those kept record, nothing is pending, and
     /// changes on the first and the last kept are undone and redone.
     void ExpectRecordsOfTheKeptAlone(const std::vector<QORBaseUnknown*>& gone, const std::vector<QORBaseUnknown*>& kept,
@@ -79,6 +95,17 @@ protected:
         EXPECT_EQ(m_sum, 12);
     }
 };
+
+/// The document's root container and all below it.
+std::vector<QORBaseUnknown*> ContainersOf(QORDocument& document)
+{
+    QORWTyxContainer root;
+    root.BindToRootContainer(&document);
+    std::vector<QORBaseUnknown*> containers;
+    for (const QORWTyxContainer& container : root.GetSubContainers(QORSubContainers::SelfAndDescendants))
+        containers.push_back(container.GetImpl());
+    return containers;
+}
 
 /// A container adopted by the document's compound container, and not yet registered.
 QORRef<host::Container> AdoptContainer(QORDocument& document)
@@ -167,6 +194,85 @@ TEST_F(Registry, TellsOfThePendingContainersLeftWhenAListenerDropsOthersOnTheWay
     EXPECT_EQ(listener.Heard(Event::ContainerInitialized, registered), expected);
     ASSERT_EQ(dropped.size(), registered.size() - kept.size());
     ExpectRecordsOfTheKeptAlone(dropped, kept, listener);
+}
+
+// A registration that runs out of memory is undone whole, whichever allocation fails: a document is either registered
+// and pending or unknown, so that trying again registers it, and the next transaction makes each document and each
+// container undoable. The batches differ in size, so that the pending lists, emptied at each transaction, do not grow
+// together with the lists of all records.
+TEST_F(Registry, ARegistrationThatRunsOutOfMemoryLeavesNothingBehind)
+{
+    int failures = 0;
+    std::uint32_t transaction = 0;
+    for (const int batch : {5, 20, 40}) {
+        const std::vector<QORDocument*> documents = UnregisteredDocuments(2 * batch);
+        const std::span<QORDocument* const> withContainersAlone(documents.begin(), batch);
+        const std::span<QORDocument* const> alone(documents.begin() + batch, documents.end());
+
+        // Of a document without a record, a container is registered and pending, and the answer is a failure.
+        const auto registerContainers = [&](QORDocument& document, HRESULT expected) {
+            for (QORBaseUnknown* container : ContainersOf(document)) {
+                HRESULT result = S_OK;
+                failures += RetriedUntilMemoryLasts(
+                    [&] { result = Facade::RegisterContainerInUndoRedoEngine(document, *container); },
+                    [&](int failing) {
+                        EXPECT_EQ(Manager().LocateContainerInUndoRedoEngine(container), nullptr)
+                            << "allocation " << failing;
+                    });
+                EXPECT_EQ(result, expected);
+            }
+        };
+        for (QORDocument* document : withContainersAlone)
+            registerContainers(*document, E_FAIL);
+        for (QORDocument* document : alone) {
+            HRESULT result = E_FAIL;
+            failures +=
+                RetriedUntilMemoryLasts([&] { result = Facade::UpdateDocumentContext(*document, TYX_OPENCONTEXTDOC); },
+                                        [&](int failing) {
+                                            EXPECT_EQ(Manager().LocateDocumentInUndoRedoEngine(document), nullptr)
+                                                << "allocation " << failing;
+                                        });
+            EXPECT_EQ(result, S_OK) << "registered by the attempt that succeeded";
+            registerContainers(*document, S_OK);
+        }
+
+        ASSERT_EQ(Begin(), ++transaction);
+        for (QORDocument* document : withContainersAlone) {
+            EXPECT_EQ(Manager().LocateDocumentInUndoRedoEngine(document), nullptr);
+            for (QORBaseUnknown* container : ContainersOf(*document)) {
+                const UndoRedoContainer* const record = Manager().LocateContainerInUndoRedoEngine(container);
+                ASSERT_NE(record, nullptr);
+                EXPECT_TRUE(record->HasAllCFlags(CONT_F_UNDODIRTYM)) << batch << " " << record->GetFlags();
+            }
+        }
+        for (QORDocument* document : alone) {
+            const UndoRedoDocument* const record = Manager().LocateDocumentInUndoRedoEngine(document);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->state, UndoRedoDocument::TYX_DOC_READY) << batch;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// A container registered when its document is ready waits for the next transaction to become undoable. Registered on
+// demand while memory runs out, it leaves no record of the document behind either.
+TEST_F(Registry, ARegistrationOnDemandThatRunsOutOfMemoryLeavesNothingBehind)
+{
+    constexpr int kDocuments = 40;
+    const std::vector<QORDocument*> documents = UnregisteredDocuments(kDocuments);
+    int failures = 0;
+    for (QORDocument* document : documents) {
+        QORBaseUnknown* const container = ContainersOf(*document).back();
+        HRESULT result = E_FAIL;
+        failures += RetriedUntilMemoryLasts([&] { result = Recorder::DisableRecordOnContainer(container); },
+                                            [&](int failing) {
+                                                EXPECT_EQ(Manager().LocateDocumentInUndoRedoEngine(document), nullptr)
+                                                    << "allocation " << failing;
+                                            });
+        EXPECT_EQ(result, S_OK);
+        EXPECT_TRUE(Manager().LocateContainerInUndoRedoEngine(container)->HasCFlag(CONT_F_NORECORD));
+    }
+    ASSERT_GT(failures, 0);
 }
 
 }  // namespace

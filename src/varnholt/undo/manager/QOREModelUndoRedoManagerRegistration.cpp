@@ -2,6 +2,7 @@
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
@@ -93,7 +94,16 @@ UndoRedoContainer& QOREModelUndoRedoManager::RegisterOnDemand(QORBaseUnknown& co
     const QORITyxPlug_var plug(&container);
     QORDocument* const document = plug ? plug->GetDocument() : nullptr;
     QOR_ASSERT_TEXT(document, "pDoc");
-    return RegisterContainer(*document, container, FlagsForContainerOf(RegisterDocument(*document, TYX_DOC_READY)));
+    // A document registered here goes again when memory runs out before its container is registered.
+    const bool known = LocateDocumentInUndoRedoEngine(document);
+    const std::uint32_t flags = FlagsForContainerOf(RegisterDocument(*document, TYX_DOC_READY));
+    varnholt::ScopeExit forget([&] {
+        if (!known)
+            m_documents.Remove(document);
+    });
+    UndoRedoContainer& record = RegisterContainer(*document, container, flags);
+    forget.Dismiss();
+    return record;
 }
 
 std::vector<QORRef<UndoRedoContainer>> QOREModelUndoRedoManager::RecordsOfContainers(QORDocument& document) const
@@ -123,14 +133,25 @@ HRESULT QOREModelUndoRedoManager::UpdateDocumentContext(QORDocument& document, T
     if (const UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document))
         return record->IsInContext() ? S_FALSE : E_FAIL;
 
+    // A document is registered and pending, or, when memory runs out on the way, unknown as before.
     const bool opening = context == TYX_NEWCONTEXTDOC || context == TYX_OPENCONTEXTDOC;
-    m_pendingDocuments.Append(RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING));
+    m_pendingDocuments.Reserve();
+    UndoRedoDocument& record = RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING);
+    m_pendingDocuments.Append(record);
+    bool collected = false;
+    varnholt::ScopeExit forget([&] {
+        if (collected)
+            m_collectedDocuments.erase(&document);
+        m_pendingDocuments.Remove(&record);
+        m_documents.Remove(&document);
+    });
 
     if (m_collectingDocuments)
-        m_collectedDocuments.insert(&document);
+        collected = m_collectedDocuments.insert(&document).second;
     auto* const switchStep = dynamic_cast<QORTyxSpecialStepHandlerForSwitchInEditMode*>(m_stepHandler);
     if (m_switchInEditMode && switchStep)
         switchStep->AddDocument(document);
+    forget.Dismiss();
     return S_OK;
 }
 
@@ -170,7 +191,9 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
 {
     if (const auto refusal = RefusalOfRegistration())
         return *refusal;
+    // Room in the pending list comes first, so that a container that memory allowed to register is pending too.
     const UndoRedoDocument* const documentRecord = LocateDocumentInUndoRedoEngine(&document);
+    m_pendingContainers.Reserve();
     if (!documentRecord) {
         m_pendingContainers.Append(RegisterContainer(document, container, 0));
         return E_FAIL;
