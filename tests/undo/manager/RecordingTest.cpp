@@ -278,6 +278,35 @@ TEST_F(SpecialSteps, DuringASaveOnlyFilteredContainersMayChange)
     EXPECT_EQ(Begin(), kRefused);
 }
 
+// A change denied during a save breaks the log of its session alone: the log of the next session outlives a save that
+// changes only what it filters.
+TEST_F(SpecialSteps, AChangeDeniedDuringASaveLeavesTheLogOfTheNextSessionAlone)
+{
+    setenv("TYX_CHECK_RECORD", "1", 1);
+    const auto saveWhileChanging = [&](bool onlyFiltered) {
+        ASSERT_EQ(Begin(), 1u);
+        QORTyxSessionFilterForSaveTransaction filter(m_container, "preview");
+        QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
+        ASSERT_EQ(step.StartHandling(), S_OK);
+        EXPECT_EQ(filter.StartFiltering(), S_OK);
+        QORBaseUnknown* const changed =
+            onlyFiltered ? m_container : m_document->GetRootContainer("QORIContainer").Get();
+        UndoErrorManager().CheckFilter(changed);
+        Add(1, changed);
+        EXPECT_EQ(filter.StopFiltering(), S_OK);
+    };
+    saveWhileChanging(false);
+    EXPECT_EQ(Begin(), kRefused);
+
+    m_undo.Reset();
+    RestartSession();
+    ASSERT_EQ(GetUndoRedoClient(&m_client, "test", m_undo), S_OK);
+    m_document = &NewDocument();
+    m_container = &AddData(*m_document, "sum", "");
+    saveWhileChanging(true);
+    EXPECT_EQ(Begin(), 2u);
+}
+
 TEST_F(SpecialSteps, ALocalSaveFollowsTheDeniedRecordSwitchesAsTheProcessStarted)
 {
     // Both switches are read as the library loads: set now, they change nothing here, but the death test's child is a

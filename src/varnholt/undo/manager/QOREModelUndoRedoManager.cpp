@@ -36,6 +36,7 @@ HRESULT QOREModelUndoRedoManager::StartSessionUndo()
 
     m_zeroTransaction = QORMakeRef<Transaction>(0, nullptr);
     m_zeroTransaction->GetContext().SetBit(WixCommandTransactionType::Initial);
+    UndoErrorManager().ForgetDeniedChanges();
     SetMode(TYX_UNR_INIT);
     m_observers.SendOpenOrClose(Event::OpenTransaction, 0, m_zeroTransaction->GetContext());
     GetQORWixTransactionStatic() = GetCurrentTransactionForRecorder;

@@ -60,6 +60,8 @@ public:
 
     /// Notes that the object is being modified. With TYX_CHECK_RECORD, during a save only filtered ones may be.
     SessionUndoErrorManager& CheckFilter(const QORBaseUnknown* object);
+    /// Forgets the changes that `CheckFilter` denied, which concern the undo log of their own session alone.
+    void ForgetDeniedChanges() { m_checkPassed = true; }
 
 private:
     SessionUndoErrorManager& ReportStep(SessionUndoWarning number, const char* text, const char* first = nullptr,
