@@ -13,6 +13,7 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -156,7 +157,9 @@ TEST_F(Linkables, AnEntityIsFiledAsARootFromItsBirthToItsDeath)
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, &entity, nullptr), E_NOTIMPL);
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, nullptr, nullptr), E_NOTIMPL);
 
+    // The switch belongs to the process: it goes back to its default, off, for the tests that run after.
     QORPLMIdentificationAccessToolbox::OverrideActivation("PCS_ZYREXLocator_1", true);
+    const ScopeExit off([] { QORPLMIdentificationAccessToolbox::OverrideActivation("PCS_ZYREXLocator_1", false); });
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Deleted, {}, &entity, nullptr), S_FALSE);
     EXPECT_EQ(QORTyxZYREXEntityListening::OnEvent(Created, {}, QORMakeRef<QORObject>().Get(), m_part), E_UNEXPECTED);
     for (int i = 0; i < 2; ++i)

@@ -1262,6 +1262,7 @@ struct OwnAllocation : QORTyxUnknown {
 
 TEST_F(SymbolicLink, AnObjectMadeInALinksRoomNeitherTakesFromNorGivesBackToItsClassAllocation)
 {
+    OwnAllocation::taken = OwnAllocation::givenBack = 0;  // counted from here, however often the program runs it
     QORSymbolicLink* link = QORSymbolicLink::create(Add("root"));
     QORLinkRoom<32> room;
     QORRef<OwnAllocation> made = QORInLinkRoom<OwnAllocation>::Make(*link, room);
