@@ -1,3 +1,4 @@
+#include "support/platform/FailingAllocations.h"
 #include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORILoadModeListener.h"
@@ -180,6 +181,29 @@ TEST(SysSet, AgreesWithAPlainSetThroughAllItsForms)
             ASSERT_TRUE(set.Remove(member));
         EXPECT_EQ(set.Size(), 0);
     }
+}
+
+// Whichever allocation fails while a member joins, in every form of the set and as the set changes form, the set keeps
+// its members and no others, and takes the member when memory is there again.
+TEST(SysSet, AMemberThatRanOutOfMemoryJoinsNothing)
+{
+    std::vector<int> cells(40);
+    QORSysSetB set;
+    int failures = 0;
+    for (int& cell : cells) {
+        const std::vector<int*> before = set.ToVector<int>();
+        failures += varnholt::test::RetriedUntilMemoryLasts([&] { ASSERT_EQ(set.Insert(&cell), 1); },
+                                                            [&](int failing) {
+                                                                ASSERT_EQ(set.ToVector<int>(), before) << failing;
+                                                                ASSERT_EQ(set.Locate(&cell), 0) << failing;
+                                                                for (int* member : before)
+                                                                    ASSERT_EQ(set.Locate(member), 1) << failing;
+                                                            });
+        ASSERT_EQ(set.Locate(&cell), 1);
+    }
+    EXPECT_GT(failures, 8);
+    for (int& cell : cells)
+        ASSERT_EQ(set.Remove(&cell), 1);
 }
 
 TEST(SysSet, AnswersEachChangeAndLookupAsTheInteger1Or0InEveryForm)

@@ -46,7 +46,7 @@ struct QORSysSetB::Several {
         return position ? *position : members.size();
     }
 
-    /// False for a member.
+    /// False for a member. When memory runs out, it throws and the set is as it was.
     bool Insert(void* pointer)
     {
         if (index.empty()) {
@@ -55,6 +55,8 @@ struct QORSysSetB::Several {
             Append(pointer);
             return true;
         }
+        // The room comes first, so that the member is filed in both or in neither.
+        index.Reserve(members.size() + 1);
         members.push_back(pointer);
         if (index.InsertNew(static_cast<std::uint32_t>(members.size() - 1)))
             return true;
@@ -62,8 +64,11 @@ struct QORSysSetB::Several {
         return false;
     }
 
+    /// When memory runs out, it throws and the set is as it was.
     void Append(void* pointer)
     {
+        if (members.size() == kLargestList)
+            index.Reserve(kLargestList + 1);
         members.push_back(pointer);
         if (members.size() <= kLargestList)
             return;
@@ -142,9 +147,13 @@ int QORSysSetB::Insert(void* pointer)
         return 0;
 
     if (m_single) {
-        m_several = std::make_unique<Several>();
-        m_several->Append(std::exchange(m_single, nullptr));
-        m_several->Append(pointer);
+        // The single member moves only once the members have room, so that running out of memory loses none.
+        auto several = std::make_unique<Several>();
+        several->members.reserve(2);
+        several->Append(m_single);
+        several->Append(pointer);
+        m_several = std::move(several);
+        m_single = nullptr;
     } else {
         m_single = pointer;
     }
