@@ -21,22 +21,18 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
+#include <new>
+#include <string>
+
 using namespace varnholt;
 using namespace varnholt::test;
 using Status = QORLinkSolver::Status;
 
 namespace {
 
-/// Listens to a solver for as long as it lives.
-class Events : public QORLinkSolverListener {
+/// Writes down what it hears.
+class Heard : public QORLinkSolverListener {
 public:
-    explicit Events(QORLinkSolver_var solver)
-        : m_solver(std::move(solver))
-    {
-        m_solver->AddListener(this);
-    }
-    virtual ~Events() { m_solver->RemoveListener(this); }
-
     std::string Take() { return std::exchange(m_text, {}); }
 
     ListnerType GetListenerType() const override { return ListnerType::Other; }
@@ -48,8 +44,21 @@ public:
     }
 
 private:
-    QORLinkSolver_var m_solver;
     std::string m_text;
+};
+
+/// Listens to a solver for as long as it lives.
+class Events : public Heard {
+public:
+    explicit Events(QORLinkSolver_var solver)
+        : m_solver(std::move(solver))
+    {
+        m_solver->AddListener(this);
+    }
+    virtual ~Events() { m_solver->RemoveListener(this); }
+
+private:
+    QORLinkSolver_var m_solver;
 };
 
 /// Answers success, and gives nothing.
@@ -325,6 +334,59 @@ TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
     EXPECT_EQ(file, path);
     EXPECT_EQ(heard.Take(), "RenameBefore RenameAfter ");
     EXPECT_EQ(missing->GetStatus(), Status::NotBound);
+}
+
+// Whichever allocation fails while a listener joins a binder, the listener joins and the binder listens to its
+// document, or neither happens and the failure is answered: the listeners that were there hear on, the new one hears
+// nothing, and no binder is left behind in what its document tells. Its binder has a listener already, or is the second
+// binder of that document to have one.
+TEST_F(Solver, AListenerThatRanOutOfMemoryJoinsNothing)
+{
+    const auto binderOfInner = [&] {
+        return QORLinkSolver::CreateBinder(*QORSymbolicLink::create(*m_inner), true, false);
+    };
+    int renames = 0;
+    const auto rename = [&] { SaveAs(*m_part, "r" + std::to_string(++renames) + ".QORPart"); };
+    int failures = 0;
+    for (const bool sameBinder : {true, false}) {
+        SCOPED_TRACE(sameBinder ? "a second listener" : "a second binder");
+        const QORLinkSolver_var listened = binderOfInner();
+        Heard first;
+        ASSERT_EQ(listened->AddListener(&first), S_OK);
+        QORLinkSolver_var joined = sameBinder ? listened : binderOfInner();
+        Heard late;
+        for (int failing = 1;; ++failing) {
+            HRESULT added = S_OK;
+            try {
+                const FailingAllocations failure(failing);
+                added = joined->AddListener(&late);
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "the failure is thrown, allocation " << failing;
+                added = E_OUTOFMEMORY;
+            }
+            if (added == S_OK)
+                break;
+            ++failures;
+            EXPECT_EQ(added, E_OUTOFMEMORY);
+            EXPECT_EQ(static_cast<QORLinkBinder&>(*joined).GetListeners().size(), sameBinder ? 1u : 0u);
+            first.Take();
+            rename();
+            EXPECT_EQ(first.Take(), "RenameBefore RenameAfter ") << failing;
+            EXPECT_EQ(late.Take(), "") << failing;
+        }
+        EXPECT_EQ(late.Take(), "BindNow ");
+        first.Take();
+        rename();
+        EXPECT_EQ(late.Take(), "RenameBefore RenameAfter ");
+        EXPECT_EQ(first.Take(), "RenameBefore RenameAfter ");
+
+        EXPECT_EQ(joined->RemoveListener(&late), S_OK);
+        joined.Reset();
+        rename();
+        EXPECT_EQ(first.Take(), "RenameBefore RenameAfter ");
+        EXPECT_EQ(listened->RemoveListener(&first), S_OK);
+    }
+    EXPECT_GE(failures, 2);
 }
 
 TEST_F(Solver, TheNativeLocatorSeeksInTheDocumentThatTheHintNames)

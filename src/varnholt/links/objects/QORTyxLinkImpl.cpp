@@ -24,6 +24,8 @@
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 
+#include <new>
+
 VARNHOLT_DEFINE_POOLED(QORTyxLinkImpl);
 
 using Retrieval = QORTyxLinkProtectedServices;
@@ -259,7 +261,10 @@ void QORTyxLinkImpl::Subscribe()
         Unregister();
         SetCountedAsBound(false);
     }
-    m_solver->AddListener(this);
+    if (FAILED(m_solver->AddListener(this))) {
+        m_subscribed = false;  // memory ran out: the link does not listen, and so need not leave
+        throw std::bad_alloc();
+    }
 }
 
 void QORTyxLinkImpl::Unsubscribe()

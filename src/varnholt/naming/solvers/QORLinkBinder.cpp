@@ -17,6 +17,7 @@
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
 #include <algorithm>
+#include <new>
 
 VARNHOLT_DEFINE_POOLED(QORLinkBinder);
 
@@ -234,15 +235,16 @@ void QORLinkBinder::DropBinding()
 
 void QORLinkBinder::TakeSolver(QORRef<QORLinkStaticSolver> solver)
 {
+    QORDocumentEntity* const after = solver ? solver->GetDocumentEntity() : nullptr;
     const QORRef<QORDocumentEntity> before = QORLinkBinder::GetDocumentEntity();
+    const bool moves = after != before.Get() && m_listeners.Size() > 0;
+    // The binder listens to the new entity before it lets go of the old one, so that when memory runs out it is left
+    // whole, with its former solver.
+    if (moves && after)
+        after->AddListener(this);
     m_solver = std::move(solver);
-    if (QORDocumentEntity* after = QORLinkBinder::GetDocumentEntity();
-        after != before.Get() && m_listeners.Size() > 0) {
-        if (before)
-            before->RemoveListener(this);
-        if (after)
-            after->AddListener(this);
-    }
+    if (moves && before)
+        before->RemoveListener(this);
 }
 
 void QORLinkBinder::OnPointedDocumentChanged()
@@ -395,9 +397,21 @@ HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
 {
     QOR_ASSERT_TEXT(listener, "IU");
     CatchUpWithPointedDocument();
-    if (QORDocumentEntity* entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr)
-        entity->AddListener(this);
-    m_listeners.Insert(listener);
+    // The listener joins, and the binder listens to its entity, both or neither.
+    QORDocumentEntity* const entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr;
+    try {
+        if (entity)
+            entity->AddListener(this);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    try {
+        m_listeners.Insert(listener);
+    } catch (const std::bad_alloc&) {
+        if (entity)
+            entity->RemoveListener(this);
+        return E_OUTOFMEMORY;
+    }
 
     if (m_status == Status::Bound)
         listener->OnEvent(*this, {Event::When::Now, Event::Kind::Bind});

@@ -112,7 +112,8 @@ public:
     /// What tells a link that its target has changed. E_FAIL when the target has no stamp.
     virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
 
-    /// Listeners are not counted. A new one is told at once when the solver is bound or broken.
+    /// Listeners are not counted. A new one is told at once when the solver is bound or broken. When memory runs out,
+    /// E_OUTOFMEMORY, and the listener is neither taken nor told.
     virtual HRESULT AddListener(QORLinkSolverListener* listener) = 0;
     virtual HRESULT RemoveListener(QORLinkSolverListener* listener) = 0;
 

@@ -9,6 +9,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <algorithm>
+#include <new>
 
 using CompareMode = QORLinkName::CompareMode;
 using Event = QORLinkSolverEvent;
@@ -191,7 +192,8 @@ QORLinkSolver* QORLinkSolverTable::InsertNewSolver(const QORLinkSolver_var& solv
     m_solvers.push_back(solver);
     try {
         File(*solver);
-        solver->AddListener(this);
+        if (FAILED(solver->AddListener(this)))
+            throw std::bad_alloc();
     } catch (...) {
         // Memory ran out: the table is as it was, and holds and files nothing of the solver.
         if (!m_byName.Remove(*solver))
