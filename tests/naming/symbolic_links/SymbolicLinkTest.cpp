@@ -2,7 +2,11 @@
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/naming/link_table/QORDocIdTable.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/names/QORLinkCreationError.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
@@ -1206,9 +1210,10 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     }
 }
 
-// No handler tells an asynchronous binder that its object went to another document: it follows once it is used again,
-// also when the document that the object left is gone by then.
-TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFollowsItWhenUsedAgain)
+// An asynchronous binder follows its object into another document at the move, before it is used again: the former
+// document's renames no longer reach its listeners, also when that document is gone since. It still finds out by
+// itself that its object is gone.
+TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFollowsItAtTheMove)
 {
     for (const bool formerRemoved : {false, true}) {
         SCOPED_TRACE(formerRemoved ? "the former document removed" : "the former document kept");
@@ -1218,19 +1223,20 @@ TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFol
         const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
         Hearing hearing;
         binder->AddListener(&hearing);
+        const QORDocumentEntity* const left = binder->GetDocumentEntity();
 
         MoveInto(other, child);
+        EXPECT_NE(binder->GetDocumentEntity(), left);
         if (formerRemoved) {
             ASSERT_EQ(QORDocumentServices::Remove(*former), S_OK);
-        }
-        const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
-        EXPECT_TRUE(binder->IsBound());
-        EXPECT_EQ(binder->GetDocument(), other);
-        EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
-        if (!formerRemoved) {
+        } else {
             SaveAs(*former, "former.QORPart");
             EXPECT_TRUE(hearing.renames.empty());
         }
+        const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
+        EXPECT_EQ(binder->GetDocumentEntity(), made->GetDocumentEntity());
+        EXPECT_EQ(binder->GetDocument(), other);
+        EXPECT_TRUE(binder->IsBound());
         SaveAs(*other, formerRemoved ? "other2.QORPart" : "other.QORPart");
         EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{binder.Get(), 2}}));
 
@@ -1241,6 +1247,55 @@ TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFol
         EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
         binder->RemoveListener(&hearing);
     }
+}
+
+// The solvers of a document's link table follow an object into another document: each takes the table's entity of that
+// document, which tells it of that document's renames, and no longer hears those of the former one. A root that moves
+// takes with it what the table counts: the table points into the new document in place of the former.
+TEST_F(SymbolicLink, ALinkTablesSolversOfAnObjectRenamedIntoAnotherDocumentTakeTheTablesEntityOfThatDocument)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", false);  // a root is rebuilt as well
+    QORDocument* assembly = &NewDocument();
+    QORDocument* other = &NewDocument();
+    Node* root = Add("root");
+    Node* child = Add("s", root);
+    QORDocumentProperty& table = *assembly->GetDocumentProperty(true);
+    const StoredLink toRoot = PointAtObject(*assembly, *root);
+    ASSERT_EQ(table.AddRefForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
+    const QORLinkSolver_var full =
+        QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false, &table.GetDocIdTable());
+    QORLinkSolver* const rootSolver = table.GetSymbolFromIndex(toRoot.index)->GetSolver();
+    ASSERT_EQ(rootSolver->GetStatus(), QORLinkSolver::Status::Bound);
+    ASSERT_EQ(full->GetDocumentEntity(), rootSolver->GetDocumentEntity());
+    EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{m_document});
+    Hearing hearing;
+    full->AddListener(&hearing);
+    rootSolver->AddListener(&hearing);
+
+    MoveInto(other, child);
+    QORDocumentEntity* const entity = full->GetDocumentEntity();
+    ASSERT_NE(entity, rootSolver->GetDocumentEntity());
+    EXPECT_TRUE(entity->IsInTable());
+    EXPECT_EQ(entity->GetDocument(), other);
+    SaveAs(*m_document, "former.QORPart");
+    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{rootSolver, 2}}));
+    SaveAs(*other, "other.QORPart");
+    EXPECT_EQ(hearing.renames, (std::map<QORLinkSolver*, int>{{rootSolver, 2}, {full.Get(), 2}}));
+
+    // The root follows into the same entity, with the table's count of its session link.
+    root->document = other;
+    ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(root, nullptr), S_OK);
+    EXPECT_EQ(rootSolver->GetDocumentEntity(), entity);
+    EXPECT_EQ(entity->GetCount(QORLinkCountKind::Session), 1);
+    EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{other});
+    hearing.renames.clear();
+    SaveAs(*m_document, "former2.QORPart");
+    EXPECT_TRUE(hearing.renames.empty());
+
+    full->RemoveListener(&hearing);
+    rootSolver->RemoveListener(&hearing);
+    ASSERT_EQ(table.ReleaseForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
+    EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{});
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

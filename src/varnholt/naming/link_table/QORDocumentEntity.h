@@ -51,6 +51,8 @@ public:
     Status GetStatus() const { return m_status; }
     /// Whether a link table's document-identifier table holds it.
     bool IsInTable() const { return m_table != nullptr; }
+    /// The table that holds it, or null.
+    QORDocIdTable* GetTable() const { return m_table; }
     TypeKind GetCatalogStatus();
     /// With a reference for the caller. S_FALSE when the document was sought and not found.
     HRESULT GetPointedDocId(QORIDocId** docId);

@@ -13,6 +13,7 @@
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
@@ -24,6 +25,10 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/virtual_objects/paths/QORTyxVO.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 QOR_DEFINE_CLASS(QORDocumentProperty);
 
@@ -227,6 +232,26 @@ HRESULT QORDocumentProperty::GetLastStorageName(QORUnicodeString& storageName) c
     storageName.Clear();
     QORLinkSequenceName(m_lastName).GetFileFromName_B(storageName);
     return YesOrNo(!storageName.IsNull());
+}
+
+void QORDocumentProperty::MoveCounts(const QORLinkSolver& solver, QORDocumentEntity& from, QORDocumentEntity& to)
+{
+    const std::vector<QORSymbolProperty*> symbols = m_symbolsBySolver.FindAll(&solver);
+    if (symbols.empty())
+        return;
+    // A commit that tells of a session count leaving 0 may let the former entity go with its document.
+    const QORRef<QORDocumentEntity> heldFrom = &from;
+    const QORRef<QORDocumentEntity> heldTo = &to;
+    for (const auto& [entity, sign] : {std::pair{&to, 1}, std::pair{&from, -1}}) {
+        entity->StartTransaction();
+        for (const QORSymbolProperty* symbol : symbols) {
+            for (const QORLinkCountKind kind : {QORLinkCountKind::Persistent, QORLinkCountKind::Session}) {
+                for (const bool save : {false, true})
+                    entity->AddToSum(kind, save, sign * std::int64_t{symbol->GetCounter(kind, save)});
+            }
+        }
+        entity->Commit();
+    }
 }
 
 void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool toSave)

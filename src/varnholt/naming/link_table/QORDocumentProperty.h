@@ -123,6 +123,10 @@ public:
     /// A symbol without name or index, in check-representation mode only.
     QORSymbolProperty* InjectGhostSymbolProperty(const QORTyxRelationMetaData& metaData, bool pointedToSave);
 
+    /// Moves what the symbols of `solver` count from the entity of one pointed document to that of another, once the
+    /// solver's target went there: the new document becomes a pointed one first, then the former may cease to be.
+    void MoveCounts(const QORLinkSolver& solver, QORDocumentEntity& from, QORDocumentEntity& to);
+
     /// Made on first use, as is the solver table.
     QORDocIdTable& GetDocIdTable();
     /// Made on first use: most documents point at nothing.

@@ -3,6 +3,7 @@
 #include "varnholt/platform/object/Result.h"
 
 #include <unordered_map>
+#include <vector>
 
 class QORLinkSolver;
 class QORSymbolProperty;
@@ -13,6 +14,8 @@ class QORSymbolPropertyTable {
 public:
     /// A symbol that is marked to clean is passed over while the switch "ToCleanSymbolUnavailable" is on.
     QORSymbolProperty* Find(const QORLinkSolver* solver, const QORTyxRelationMetaData* metaData) const;
+    /// Every symbol of the solver, of any meta data.
+    std::vector<QORSymbolProperty*> FindAll(const QORLinkSolver* solver) const;
     HRESULT Insert(QORSymbolProperty& symbol);
     HRESULT Remove(QORSymbolProperty& symbol);
     HRESULT RemoveAll();

@@ -5,7 +5,9 @@
 #include "varnholt/base/settings/QORTyxLinkToolbox.h"
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
@@ -16,7 +18,6 @@
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
-#include <algorithm>
 #include <new>
 
 VARNHOLT_DEFINE_POOLED(QORLinkBinder);
@@ -206,7 +207,6 @@ HRESULT QORLinkBinder::GetResultTarget(QORBaseUnknown_var& target, QORITyxFuncti
 
 bool QORLinkBinder::IsBound()
 {
-    CatchUpWithPointedDocument();
     const HRESULT symbol = m_solver ? m_solver->IsSymbolRemoved() : S_OK;
     if (symbol != S_FALSE)
         return symbol == S_OK;
@@ -227,7 +227,6 @@ bool QORLinkBinder::IsBound()
 
 void QORLinkBinder::DropBinding()
 {
-    CatchUpWithPointedDocument();  // so that, unbound, it names the object in the document where it is
     // The entity that bound links share is left for one of this solver's own.
     TakeSolver(QORLinkStaticSolver::CreateNotBound(m_solver.Get(), m_synchronous));
     m_status = Status::NotBound;
@@ -251,27 +250,26 @@ void QORLinkBinder::OnPointedDocumentChanged()
 {
     if (m_status != Status::Bound)
         return;
-    // An entity of no table stands for the document that the link was bound into: the bound link of the document
-    // that it is in now takes its place. That of a link table sums the counts of its symbols, and stays.
-    const QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
-    if (!entity || !entity->IsInTable())
-        TakeSolver(QORLinkStaticSolver::Create(*GetSymbolicLink()));
-}
-
-void QORLinkBinder::CatchUpWithPointedDocument()
-{
-    // Only a live target that another document now holds: an entity of a table stays, as for a synchronous binder.
-    if (m_synchronous || m_status != Status::Bound || m_solver->IsSymbolRemoved() != S_OK)
+    // The entity stands for the document that the link was bound into: the bound link of the document that it is in
+    // now takes its place, of no table or of the same link table as before.
+    QORSymbolicLink& link = *GetSymbolicLink();
+    const QORRef<QORDocumentEntity> former = QORLinkBinder::GetDocumentEntity();
+    QORDocIdTable* const table = former ? former->GetTable() : nullptr;
+    if (!table) {
+        TakeSolver(QORLinkStaticSolver::Create(link));
         return;
-    const QORSymbolicLink* link = GetSymbolicLink();
-    QORDocument* const document = link ? link->GetPointedDocument() : nullptr;
-    QORDocumentEntity* entity = QORLinkBinder::GetDocumentEntity();
-    if (!document || !entity || entity->IsInTable())
+    }
+    QORDocument* const document = link.GetPointedDocument();
+    const QORRef<QORDocumentEntity> next = document ? table->FindOrCreate(link) : nullptr;
+    if (!next || next == former)
         return;
-    // The document that the object left may be gone since: its entity then knows it by its identifier alone.
-    const QORDocument* const former = entity->GetDocument();
-    if (former ? former != document : !std::ranges::equal(entity->GetDocIdSequence(), link->GetDocId()))
-        OnPointedDocumentChanged();
+    if (next->GetDocument() != document)
+        next->Solve(document);
+    // The link table's counts through this solver follow it; the move itself lets no document go.
+    const varnholt::DocumentLock heldFormer(former->GetDocument());
+    TakeSolver(QORLinkStaticSolver::Create(link, table));
+    if (QORDocumentProperty* linkTable = table->GetDocumentProperty())
+        linkTable->MoveCounts(*this, *former, *next);
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()
@@ -313,13 +311,19 @@ const QORLinkBound& QORLinkBinder::BoundLink() const
 
 void QORLinkBinder::SetHandlerRegistration(bool registered)
 {
-    if (!m_synchronous)
-        return;
     QORLinkHandler& handler = BoundLink().GetHandler();
-    if (registered)
-        handler.AddBinder(this);
-    else
-        handler.RemoveBinder(this);
+    if (m_synchronous) {
+        if (registered)
+            handler.AddBinder(this);
+        else
+            handler.RemoveBinder(this);
+    } else {
+        // Only to follow its object into another document at once: it finds out by itself that the object is gone.
+        if (registered)
+            handler.AddFollower(this);
+        else
+            handler.RemoveFollower(this);
+    }
 }
 
 // What is known of the target
@@ -396,7 +400,6 @@ const _SEQUENCE_octet& QORLinkBinder::GetId() const
 HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
 {
     QOR_ASSERT_TEXT(listener, "IU");
-    CatchUpWithPointedDocument();
     // The listener joins, and the binder listens to its entity, both or neither.
     QORDocumentEntity* const entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr;
     try {

@@ -106,9 +106,6 @@ private:
     void OnBindFailed(bool broken);
     void BindTo(QORSymbolicLink& link, bool sameUuid);
     void DropBinding();
-    /// No handler tells an asynchronous binder that its object was named anew in another document: it takes the
-    /// entity of that document when it is next used, unbound or given a listener.
-    void CatchUpWithPointedDocument();
     /// Makes `solver` the static solver, and listens to its entity from now on.
     void TakeSolver(QORRef<QORLinkStaticSolver> solver);
     void SetHandlerRegistration(bool registered);

@@ -4,7 +4,31 @@
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
+#include <cstdint>
+
 VARNHOLT_DEFINE_POOLED(QORLinkHandler);
+
+namespace {
+
+// Binders are aligned on a word: the lowest bit of a member's address tells a follower.
+constexpr std::uintptr_t kFollower = 1;
+
+void* AsFollower(QORLinkSolver* binder)
+{
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(binder) | kFollower);
+}
+
+bool IsFollower(const void* member)
+{
+    return (reinterpret_cast<std::uintptr_t>(member) & kFollower) != 0;
+}
+
+QORLinkSolver* BinderOf(void* member)
+{
+    return reinterpret_cast<QORLinkSolver*>(reinterpret_cast<std::uintptr_t>(member) & ~kFollower);
+}
+
+}  // namespace
 
 QORLinkHandler::QORLinkHandler() = default;
 
@@ -39,20 +63,38 @@ HRESULT QORLinkHandler::RemoveBinder(QORLinkSolver* binder)
     return S_OK;
 }
 
+HRESULT QORLinkHandler::AddFollower(QORLinkSolver* binder)
+{
+    if (m_isInvalidated)
+        return S_FALSE;
+    const bool isNew = m_binders.Insert(AsFollower(binder));
+    QOR_ASSERT_TEXT(isNew, "res==1");
+    return S_OK;
+}
+
+HRESULT QORLinkHandler::RemoveFollower(QORLinkSolver* binder)
+{
+    const bool wasThere = m_binders.Remove(AsFollower(binder));
+    QOR_ASSERT_TEXT(wasThere || m_isInvalidated, "res==1");
+    return wasThere ? S_OK : S_FALSE;
+}
+
 void QORLinkHandler::OnPointedDocumentChanged()
 {
-    // A binder that takes another entity neither comes nor leaves: the set is walked in place.
-    QORSysSetBIterator binders(m_binders);
-    while (void* binder = binders.Next())
-        static_cast<QORLinkSolver*>(binder)->OnPointedDocumentChanged();
+    // Following the link into another document moves the counts of the links of a table, which may let documents go
+    // and binders with them: each binder is taken from a copy, while it is still registered.
+    for (void* member : m_binders.ToVector<void>()) {
+        if (m_binders.Locate(member))
+            QORLinkSolver_var(BinderOf(member))->OnPointedDocumentChanged();
+    }
 }
 
 HRESULT QORLinkHandler::Invalidate()
 {
     m_isInvalidated = true;
-    for (QORLinkSolver* binder : m_binders.ToVector<QORLinkSolver>()) {
-        if (m_binders.Remove(binder))
-            QORLinkSolver_var(binder)->OnSymbolicLinkRemoved();
+    for (void* member : m_binders.ToVector<void>()) {
+        if (m_binders.Remove(member) && !IsFollower(member))
+            QORLinkSolver_var(BinderOf(member))->OnSymbolicLinkRemoved();
     }
     return S_OK;
 }

@@ -9,7 +9,8 @@ class QORLinkSolver;
 class QORSymbolicLink;
 
 /// Where the binders of one symbolic link register, to be told when it is removed. When the link is rebuilt under a
-/// new name, its handler moves to the new one.
+/// new name, its handler moves to the new one. An asynchronous binder registers as a follower: it is told when the link
+/// is rebuilt in another document, and finds out by itself that the link is gone.
 class QORLinkHandler : public QORTyxUnknown {
     VARNHOLT_POOLED;
 
@@ -25,14 +26,20 @@ public:
     /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
     HRESULT AddBinder(QORLinkSolver* binder);
     HRESULT RemoveBinder(QORLinkSolver* binder);
+    /// A follower registers once; once the handler is invalidated, it is no longer taken, and leaves without a word.
+    /// S_FALSE when it was not taken or had left.
+    HRESULT AddFollower(QORLinkSolver* binder);
+    HRESULT RemoveFollower(QORLinkSolver* binder);
 
-    /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them.
+    /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them and the followers.
     HRESULT Invalidate();
-    /// Calls `OnPointedDocumentChanged` of every binder, once the handler holds a link rebuilt in another document.
+    /// Calls `OnPointedDocumentChanged` of every binder and follower, once the handler holds a link rebuilt in another
+    /// document.
     void OnPointedDocumentChanged();
     bool IsInvalidated() const { return m_isInvalidated; }
 
 private:
+    /// The binders, and the followers with their lowest address bit set.
     QORSysSetB m_binders;
     QORRef<QORSymbolicLink> m_link;
     bool m_isInvalidated = false;
