@@ -42,6 +42,8 @@ public:
     /// 1 for a member, else 0.
     int Locate(const void* pointer) const;
     int Size() const { return static_cast<int>(Members().size()); }
+    /// The member of a set that has only one, or null: the set itself, without a copy.
+    void* Single() const { return m_several ? nullptr : m_single; }
 
     /// Appends the members.
     void GetList(QORRawCollPV& list) const;

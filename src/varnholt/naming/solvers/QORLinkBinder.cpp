@@ -311,19 +311,22 @@ const QORLinkBound& QORLinkBinder::BoundLink() const
 
 void QORLinkBinder::SetHandlerRegistration(bool registered)
 {
+    if (!m_synchronous)
+        return SetFollowing(registered);
     QORLinkHandler& handler = BoundLink().GetHandler();
-    if (m_synchronous) {
-        if (registered)
-            handler.AddBinder(this);
-        else
-            handler.RemoveBinder(this);
-    } else {
-        // Only to follow its object into another document at once: it finds out by itself that the object is gone.
-        if (registered)
-            handler.AddFollower(this);
-        else
-            handler.RemoveFollower(this);
-    }
+    if (registered)
+        handler.AddBinder(this);
+    else
+        handler.RemoveBinder(this);
+}
+
+void QORLinkBinder::SetFollowing(bool following)
+{
+    QORLinkHandler& handler = BoundLink().GetHandler();
+    if (following)
+        handler.AddFollower(this);
+    else
+        handler.RemoveFollower(this);
 }
 
 // What is known of the target
@@ -402,16 +405,15 @@ HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
     QOR_ASSERT_TEXT(listener, "IU");
     // The listener joins, and the binder listens to its entity, both or neither.
     QORDocumentEntity* const entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr;
+    bool listens = false;
     try {
-        if (entity)
+        if (entity) {
             entity->AddListener(this);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    try {
+            listens = true;
+        }
         m_listeners.Insert(listener);
     } catch (const std::bad_alloc&) {
-        if (entity)
+        if (listens)
             entity->RemoveListener(this);
         return E_OUTOFMEMORY;
     }

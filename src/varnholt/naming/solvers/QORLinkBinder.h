@@ -109,6 +109,9 @@ private:
     /// Makes `solver` the static solver, and listens to its entity from now on.
     void TakeSolver(QORRef<QORLinkStaticSolver> solver);
     void SetHandlerRegistration(bool registered);
+    /// An asynchronous binder follows its object into another document at once, and finds out by itself that the
+    /// object is gone.
+    [[gnu::noinline]] void SetFollowing(bool following);
 
     QORSysSetB m_listeners;
     QORRef<QORLinkStaticSolver> m_solver;

@@ -92,9 +92,15 @@ void QORLinkHandler::OnPointedDocumentChanged()
 HRESULT QORLinkHandler::Invalidate()
 {
     m_isInvalidated = true;
-    for (void* member : m_binders.ToVector<void>()) {
+    const auto tell = [this](void* member) {
         if (m_binders.Remove(member) && !IsFollower(member))
             QORLinkSolver_var(BinderOf(member))->OnSymbolicLinkRemoved();
-    }
+    };
+    // Most links have one binder or none, which is told without a copy of the set.
+    if (void* only = m_binders.Single())
+        tell(only);
+    else if (m_binders.Size() > 0)
+        for (void* member : m_binders.ToVector<void>())
+            tell(member);
     return S_OK;
 }
