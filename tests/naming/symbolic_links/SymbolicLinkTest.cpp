@@ -1,6 +1,7 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
@@ -22,8 +23,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -646,10 +649,11 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
         EXPECT_EQ(visited, filed);
     };
 
-    for (int r = 0; r < 3; ++r)
+    // A new document has roots of its own already: with two more, a few are filed.
+    for (int r = 0; r < 2; ++r)
         file(roots[r]);
     expectFiled("a few");
-    for (int r = 3; r < 12; ++r)
+    for (int r = 2; r < 12; ++r)
         file(roots[r]);
     expectFiled("many");
     for (int r : {1, 5, 9, 0})
@@ -680,43 +684,44 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
     expectFiled("all gone");
 }
 
-// UUIDs that differ in one octet only, anywhere, of every length up to a few words: among a few roots of a document
-// and among many, each finds its own root, and a UUID that differs from them all in one octet finds none.
+// UUIDs of every length up to a few words, and each of them with any one of its octets changed: among a few roots of a
+// document and among many, each finds its own root and no other UUID finds any, by the document's name and through
+// the document itself. The UUID looked up ends where its block of memory ends, so that reading past it is caught.
 TEST_F(SymbolicLink, RootsWhoseUuidsDifferInOneOctetAreToldApartAmongFewAndMany)
 {
-    const std::vector<std::string> uuids = {"a",
-                                            "b",
-                                            "ab",
-                                            "abc",
-                                            "axc",
-                                            "abcde",
-                                            "abXde",
-                                            "abcdefg",
-                                            "abcdefgh",
-                                            "abcdefgX",
-                                            "abcdefgh1ijklmnop",
-                                            "abcdefgh2ijklmnop",
-                                            "abcdefghijklmnopq",
-                                            std::string(24, 'u'),
-                                            std::string(12, 'u') + "v" + std::string(11, 'u')};
-    const std::vector<std::string> strangers = {
-        "c", "ac", "abd", "abYde", "abcdefgY", "abcdefgh3ijklmnop", std::string(12, 'u') + "w" + std::string(11, 'u'),
-        ""};
+    const std::string octets = "abcdefghijklmnopqrstuvwx";
+    std::vector<std::string> uuids;
+    for (const std::size_t length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 24})
+        uuids.push_back(octets.substr(0, length));
+    std::vector<std::string> strangers = {""};
+    for (const std::string& uuid : uuids) {
+        for (std::size_t at = 0; at < uuid.size(); ++at)
+            strangers.push_back(std::string(uuid).replace(at, 1, "#"));
+    }
+    const auto locate = [&](std::string_view uuid) {
+        const auto block = std::make_unique<std::uint8_t[]>(uuid.size());
+        std::ranges::copy(AsOctets(uuid), block.get());
+        const std::span<const std::uint8_t> key(block.get(), uuid.size());
+        QORSymbolicLink* byName = ByName(AsChars(key));
+        EXPECT_EQ(Table().Locate(key, *m_document->GetPrivateData()), byName) << uuid;
+        return byName;
+    };
     std::vector<Node*> roots;
     const auto expectFound = [&](std::string_view step) {
         SCOPED_TRACE(step);
         for (Node* root : roots) {
             ASSERT_NE(QORSymbolicLink::Locate(root), nullptr) << root->identifier;
-            EXPECT_EQ(ByName(root->identifier), QORSymbolicLink::Locate(root)) << root->identifier;
+            EXPECT_EQ(locate(root->identifier), QORSymbolicLink::Locate(root)) << root->identifier;
         }
         for (const std::string& uuid : strangers)
-            EXPECT_EQ(ByName(uuid), nullptr) << uuid;
+            EXPECT_EQ(locate(uuid), nullptr) << uuid;
     };
-    // A few at a time, each group in a document of its own, and then all of them in one document.
-    for (std::size_t group = 0; group < uuids.size(); group += 3) {
+    // Two at a time, each pair in a document of its own beside the roots that a new document has already, and then
+    // all of them in one document.
+    for (std::size_t group = 0; group < uuids.size(); group += 2) {
         m_document = &NewDocument();
         roots.clear();
-        for (std::size_t u = group; u < std::min(group + 3, uuids.size()); ++u)
+        for (std::size_t u = group; u < std::min(group + 2, uuids.size()); ++u)
             ASSERT_NE(QORSymbolicLink::create(roots.emplace_back(Add(uuids[u]))), nullptr) << uuids[u];
         expectFound("a few, from " + uuids[group]);
     }
@@ -895,6 +900,39 @@ TEST_F(SymbolicLink, OfDocumentsOfOneNameTheOneFiledByItLastAnswers)
     EXPECT_EQ(ByName("root"), theirs);
     QORSymbolicLink::RemoveLinksOnDoc(other);
     EXPECT_EQ(ByName("root"), nullptr);
+}
+
+// Documents whose names differ in one octet, at the start, in the middle or at the end of a name of a few words, or in
+// their lengths, are told apart by name. A name is compared as its identifier gives it: one that differs only in
+// letter case is the same name, and the document filed by it last answers for it.
+TEST_F(SymbolicLink, DocumentsAreToldApartByEveryOctetOfTheirNames)
+{
+    const std::vector<std::string> files = {"a.QORPart",
+                                            "b.QORPart",
+                                            "ab.QORPart",
+                                            "plate-of-steel-1.QORPart",
+                                            "plate-of-steel-2.QORPart",
+                                            "plate-of-steel-12.QORPart",
+                                            "slate-of-steel-1.QORPart"};
+    std::vector<std::pair<std::string, QORSymbolicLink*>> filed;  // the file of each document, and its root
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        QORDocument& document = f == 0 ? *m_document : NewDocument();
+        const std::string path = SaveAs(document, std::to_string(f) + "/" + files[f]);
+        filed.emplace_back(path, QORSymbolicLink::create(AddIn(&document, "native")));
+    }
+    const auto locate = [&](const std::string& path) {
+        QORDocumentId identity(AsOctets("File"), AsOctets("QORPart"), AsOctets(path));
+        return Table().Locate(AsOctets("native"), identity);
+    };
+    for (const auto& [path, root] : filed)
+        EXPECT_EQ(locate(path), root) << path;
+
+    QORDocument& document = NewDocument();
+    const std::string path = SaveAs(document, "upper/PLATE-OF-STEEL-2.QORPART");
+    QORSymbolicLink* const root = QORSymbolicLink::create(AddIn(&document, "native"));
+    EXPECT_EQ(locate(path), root);
+    EXPECT_EQ(locate(filed[4].first), root);
+    EXPECT_EQ(locate(filed[3].first), filed[3].second);
 }
 
 TEST_F(SymbolicLink, ARootIsRenamedInPlaceOrRebuiltAsTheSwitchSays)
