@@ -1,4 +1,5 @@
 #include "support/platform/FailingAllocations.h"
+#include "varnholt/base/support/LinearProbing.h"
 #include "varnholt/base/support/PointerIndex.h"
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORILoadModeListener.h"
@@ -9,14 +10,18 @@
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -304,6 +309,55 @@ TEST(SysSet, StopsAVisitAtTheFirstNoAndIsLockedWhileAnIteratorLives)
             EXPECT_DEATH(set.Insert(&outsider), "while visiting it");
         }
         EXPECT_TRUE(set.Remove(&cells[0]));
+    }
+}
+
+// Entries of a few homes crowd into runs that wrap past the end of the table. Whichever of them is erased, what its
+// hole would cut off from its home moves back, across the end too; the entries of one home are met in the order in
+// which they came, before and after an erasure, and in a larger table that they move to.
+TEST(LinearProbing, AnErasureMovesBackWhatItsHoleCutsOffAndEveryMoveKeepsTheOrderOfEachHome)
+{
+    struct Entry {
+        std::size_t home = 0;
+        int order = 0;  ///< 0 in a free slot
+    };
+    const auto isFree = [](const Entry& entry) { return entry.order == 0; };
+    const auto homeOf = [](std::size_t size) {
+        return [mask = size - 1](const Entry& entry) { return entry.home & mask; };
+    };
+    const std::vector<Entry> entries = {{6, 1}, {6, 2}, {7, 3}, {6, 4}, {0, 5}, {7, 6}, {2, 7}};
+    const auto expectFound = [&](std::span<const Entry> slots, const std::vector<Entry>& kept) {
+        for (std::size_t home = 0; home < 8; ++home) {
+            std::vector<int> met, came;
+            for (std::size_t slot = home; !isFree(slots[slot]); slot = (slot + 1) % slots.size()) {
+                if (slots[slot].home == home)
+                    met.push_back(slots[slot].order);
+            }
+            for (const Entry& entry : kept) {
+                if (entry.home == home)
+                    came.push_back(entry.order);
+            }
+            EXPECT_EQ(met, came) << home;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(std::ranges::count_if(slots, std::not_fn(isFree))), kept.size());
+    };
+    std::vector<Entry> filled(8);
+    for (const Entry& entry : entries)
+        varnholt::probing::Place(std::span(filled), entry.home, entry, isFree);
+    expectFound(filled, entries);
+
+    for (std::size_t erased = 0; erased < entries.size(); ++erased) {
+        SCOPED_TRACE(erased);
+        std::vector<Entry> slots = filled, kept = entries;
+        const auto hole = std::ranges::find(slots, entries[erased].order, &Entry::order);
+        varnholt::probing::Free(std::span(slots), static_cast<std::size_t>(hole - slots.begin()), Entry{}, isFree,
+                                homeOf(slots.size()));
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(erased));
+        expectFound(slots, kept);
+
+        std::vector<Entry> larger(16);
+        varnholt::probing::Move(std::span<const Entry>(slots), std::span(larger), isFree, homeOf(larger.size()));
+        expectFound(larger, kept);
     }
 }
 

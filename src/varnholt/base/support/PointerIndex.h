@@ -1,9 +1,12 @@
 #pragma once
 
+#include "varnholt/base/support/LinearProbing.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace varnholt {
@@ -118,29 +121,20 @@ private:
         return slot;
     }
 
-    /// Empties a slot, and moves back the entries after it that could no longer be found.
-    void Free(std::size_t hole)
+    static bool IsFree(const Entry& entry) { return entry == kFree; }
+    auto HomeOf() const
     {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = (hole + 1) & mask; m_slots[slot] != kFree; slot = (slot + 1) & mask) {
-            const std::size_t home = Home(m_keyOf(m_slots[slot]));
-            if (((slot - home) & mask) >= ((slot - hole) & mask)) {
-                m_slots[hole] = m_slots[slot];
-                hole = slot;
-            }
-        }
-        m_slots[hole] = kFree;
+        return [this](const Entry& entry) { return Home(m_keyOf(entry)); };
     }
+
+    void Free(std::size_t slot) { probing::Free(std::span(m_slots), slot, kFree, IsFree, HomeOf()); }
 
     void Resize(std::size_t size)
     {
         std::vector<Entry> entries(size, kFree);
         entries.swap(m_slots);
         m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(size));
-        for (const Entry& entry : entries) {
-            if (entry != kFree)
-                m_slots[SlotOf(m_keyOf(entry))] = entry;
-        }
+        probing::Move(std::span<const Entry>(entries), std::span(m_slots), IsFree, HomeOf());
     }
 
     std::vector<Entry> m_slots;

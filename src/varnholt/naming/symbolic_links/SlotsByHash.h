@@ -1,5 +1,7 @@
 #pragma once
 
+#include "varnholt/base/support/LinearProbing.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +38,7 @@ public:
                 return false;
             hole = (hole + 1) & Mask();
         }
-        for (std::size_t next = (hole + 1) & Mask(); m_slots[next].member; next = (next + 1) & Mask()) {
-            // An entry whose probe starts after the hole, up to itself, would no longer be found from there.
-            const std::size_t home = m_slots[next].hash & Mask();
-            const bool reachesHole = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
-            if (reachesHole) {
-                m_slots[hole] = m_slots[next];
-                hole = next;
-            }
-        }
-        m_slots[hole] = {};
+        probing::Free(Slots(), hole, Slot{}, IsFree, HomeOf());
         --m_count;
         return true;
     }
@@ -111,6 +104,12 @@ private:
 
     std::size_t Mask() const { return m_size - 1; }
     std::span<const Slot> Slots() const { return {m_slots.get(), m_size}; }
+    std::span<Slot> Slots() { return {m_slots.get(), m_size}; }
+    static bool IsFree(const Slot& slot) { return !slot.member; }
+    auto HomeOf() const
+    {
+        return [mask = Mask()](const Slot& entry) { return entry.hash & mask; };
+    }
 
     bool Holds(const Slot& entry) const
     {
@@ -121,13 +120,7 @@ private:
         return false;
     }
 
-    void Place(const Slot& entry)
-    {
-        std::size_t slot = entry.hash & Mask();
-        while (m_slots[slot].member)
-            slot = (slot + 1) & Mask();
-        m_slots[slot] = entry;
-    }
+    void Place(const Slot& entry) { probing::Place(Slots(), entry.hash & Mask(), entry, IsFree); }
 
     // Apart from the insertion, which then keeps few registers for the probe that nearly every member takes alone.
     [[gnu::noinline]] void Grow()
@@ -137,16 +130,7 @@ private:
         // The larger table is made before anything changes, so that a failure leaves this one as it was.
         const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(size));
         m_size = static_cast<std::uint32_t>(size);
-        if (formerSize == 0)
-            return;
-        // From a free slot on, each run of entries is met in the order of its probes, which the new table keeps.
-        const std::span<const Slot> entries(former.get(), formerSize);
-        const auto free = std::ranges::find(entries, nullptr, &Slot::member);
-        const std::size_t start = static_cast<std::size_t>(free - entries.begin());
-        for (std::size_t i = 1; i <= formerSize; ++i) {
-            if (const Slot& entry = entries[(start + i) % formerSize]; entry.member)
-                Place(entry);
-        }
+        probing::Move(std::span<const Slot>(former.get(), formerSize), Slots(), IsFree, HomeOf());
     }
 
     // An empty table costs no more than these words. Counts of 32 bits are plenty, since 2^31 members would take
