@@ -14,6 +14,7 @@
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <map>
 #include <string>
@@ -230,6 +231,41 @@ TEST_F(SessionEnd, LeavesTheLinksOfTheFeaturesToAContainerOfTheApplicationRemove
     Require(Delete_Session(kSessionName), "Delete_Session");
 
     EXPECT_THAT(found, testing::ElementsAre(" unloaded unloaded"));
+}
+
+// The symbolic links of the objects of a document that went earlier in the end are found no more by their objects,
+// which the caller still holds; those of a document still there are, and a symbolic link made meanwhile is too.
+TEST_F(SessionEnd, FindsBySymbolicLinkOnlyTheObjectsOfTheDocumentsThatAreStillThere)
+{
+    QORDocument& first = NewDocument();
+    QORDocument& second = NewDocument();
+    QORDocument& assembly = NewDocument("QORProduct");
+    const std::vector<QORRef<Feature>> targets = {&AddFeature(first, "a"), &AddFeature(first, "b"),
+                                                  &AddFeature(second, "c"), &AddFeature(second, "d")};
+    Feature& user = AddFeature(assembly, "user");
+    for (const auto& [name, target] : {std::pair{"a", std::size_t{0}}, {"b", 1}, {"c", 2}})
+        Require(user.SetLink(name, targets[target].Get()), "SetLink");
+    const auto found = [&] {
+        std::string line;
+        for (const QORRef<Feature>& target : targets) {
+            const QORSymbolicLink* const link = QORSymbolicLink::Locate(target.Get());
+            line += !link ? " none" : link->GetPointedObject().Get() == target->GetImpl() ? " found" : " other";
+        }
+        return line;
+    };
+    std::vector<std::string> heard;
+    const auto look = [&](const char* when) {
+        heard.push_back(when + found());
+        QORSymbolicLink* const made = QORSymbolicLink::create(targets[3].Get());
+        heard.push_back(std::string("made") + (made ? found() : " nothing"));
+    };
+    AddTripwire(first, [&] { look("first"); });
+    AddTripwire(second, [&] { look("second"); });
+    EXPECT_EQ(found(), " found found found none");
+    Require(Delete_Session(kSessionName), "Delete_Session");
+
+    EXPECT_THAT(heard, testing::ElementsAre("first found found found none", "made found found found found",
+                                            "second none none found found", "made none none found found"));
 }
 
 }  // namespace

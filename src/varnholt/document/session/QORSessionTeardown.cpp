@@ -14,6 +14,7 @@
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/platform/components/QORIxoBag.h"
 #include "varnholt/platform/components/QORProxySpace.h"
 #include "varnholt/platform/errors/Assertions.h"
@@ -119,6 +120,7 @@ void QORSession::RemoveDocuments(const QORListPtrQORDocument& documents)
 {
     QOR_ASSERT(!QORLifeCycleTransaction::Find());
     varnholt::ReserveParking(documents.Size());  // before the removal frees anything
+    QORLinkResolutionSpace::ReserveForTheEnd();
     const varnholt::ScopedLifeCycleTransaction transaction(QORLifeCycleOperation::REMOVE_Forced);
     transaction->ReserveRoots(static_cast<std::size_t>(documents.Size()));
     for (QORDocument* document : documents) {

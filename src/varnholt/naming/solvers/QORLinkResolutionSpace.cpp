@@ -33,6 +33,12 @@ HRESULT QORLinkResolutionSpace::RemoveAll()
     return theSpace ? theSpace->Remove() : S_OK;
 }
 
+void QORLinkResolutionSpace::ReserveForTheEnd()
+{
+    if (theSpace)
+        theSpace->m_symbolicLinks.ReserveForTheEnd();
+}
+
 QORLinkResolutionSpace* QORLinkResolutionSpaceIterator::operator++(int)
 {
     if (m_context == QORLinkResolutionContext::None)

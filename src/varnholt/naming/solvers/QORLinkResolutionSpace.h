@@ -30,6 +30,8 @@ public:
 
     /// Destroys the space, when there is one.
     static HRESULT RemoveAll();
+    /// Makes room, before the session removes all its documents, for what its tables keep of the links that leave.
+    static void ReserveForTheEnd();
     HRESULT Remove();
 
     QORSymbolicLinkTable& GetSymbolicLinkTable() { return m_symbolicLinks; }

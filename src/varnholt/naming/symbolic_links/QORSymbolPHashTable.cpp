@@ -1,20 +1,76 @@
 #include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
 
+#include "varnholt/base/reporting/QORTyxLinkError.h"
+#include "varnholt/document/session/QORSession.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+
+namespace {
+
+bool EndsWithTheSession()
+{
+    const QORSession* const session = QORSession::GetPtrSession();
+    return session && session->IsEndingAllDocuments();
+}
+
+}  // namespace
 
 void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 {
     const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
     QOR_ASSERT_TEXT(pointed, "Pted");
-    const bool isNew = m_links.InsertNew({pointed, &link});
-    QOR_ASSERT_TEXT(isNew, "New==1");
+    while (!m_links.InsertNew({pointed, &link})) {
+        QOR_ASSERT_TEXT(!m_left.empty(), "New==1");
+        TakeOutEach();  // the object may be one made at the address of one whose link left
+    }
 }
 
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
 {
-    auto* const filed = m_links.Find(link.GetPointedObject().Get());
+    const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
+    if (pointed && EndsWithTheSession()) {
+        // Only a filed link can leave, which a run that checks makes sure of.
+        QOR_ASSERT_TEXT(!QORTyxLinkError::CheckEnabled() || Files(pointed, link), "Filed");
+        if (m_left.capacity() == 0)
+            m_left.reserve(m_links.size());
+        m_left.push_back(pointed);
+        if (m_left.size() == m_links.size())
+            RemoveAll();
+        return true;
+    }
+    if (!m_left.empty())
+        TakeOutEach();
+    auto* const filed = m_links.Find(pointed);
     if (!filed || filed->value != &link)
         return false;
     m_links.EraseFound(filed);
     return true;
+}
+
+bool QORSymbolPHashTable::Files(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const
+{
+    const auto* const filed = m_links.Find(pointed);
+    return filed && filed->value == &link;
+}
+
+void QORSymbolPHashTable::RemoveAll()
+{
+    m_links.Clear();
+    m_left = {};
+}
+
+QORSymbolicLink* QORSymbolPHashTable::LocateAfterTakingOut(const QORBaseUnknown* implementation) const
+{
+    TakeOutEach();
+    const auto* const filed = m_links.Find(implementation);
+    return filed ? filed->value : nullptr;
+}
+
+void QORSymbolPHashTable::TakeOutEach() const
+{
+    // No object whose link left was filed again since: what each has is the link that left.
+    for (const QORBaseUnknown* left : m_left) {
+        if (auto* const filed = m_links.Find(left))
+            m_links.EraseFound(filed);
+    }
+    m_left.clear();
 }

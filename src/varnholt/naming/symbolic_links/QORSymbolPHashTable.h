@@ -2,10 +2,17 @@
 
 #include "varnholt/base/support/PointerIndex.h"
 
+#include <vector>
+
 class QORBaseUnknown;
 class QORSymbolicLink;
 
 /// Finds the symbolic link of a pointed object. It holds no references.
+///
+/// While the session removes all its documents, the links that leave are only listed: the table is emptied at once
+/// when the last one leaves, rather than looked into at a random place for each. A lookup that meets a link, a filing
+/// that meets an object, or a removal afterwards first takes the listed links out: an object made since at the address
+/// of one that went finds nothing.
 class QORSymbolPHashTable {
 public:
     /// The object must have no link in the table yet.
@@ -14,14 +21,27 @@ public:
     QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const
     {
         const auto* const filed = m_links.Find(implementation);
-        return filed ? filed->value : nullptr;
+        if (!filed)
+            return nullptr;
+        if (!m_left.empty()) [[unlikely]]
+            return LocateAfterTakingOut(implementation);
+        return filed->value;
     }
-    /// False when the link is not in the table.
+    /// False when the link is not in the table. While the session removes all its documents the link must be in it.
     bool Remove(QORSymbolicLink& link);
-    void RemoveAll() { m_links.Clear(); }
-    int Size() const { return static_cast<int>(m_links.size()); }
+    void RemoveAll();
+    /// Makes room to list every link that leaves while the session removes all its documents, before that removal
+    /// frees anything: memory is then found at once.
+    void ReserveForTheEnd() { m_left.reserve(m_links.size()); }
+    int Size() const { return static_cast<int>(m_links.size() - m_left.size()); }
 
 private:
+    void TakeOutEach() const;
+    QORSymbolicLink* LocateAfterTakingOut(const QORBaseUnknown* implementation) const;
+    bool Files(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const;
+
     /// Each link under its pointed object: the links of a document that is removed are the only ones its removal reads.
-    varnholt::KeyedIndex<QORSymbolicLink> m_links;
+    mutable varnholt::KeyedIndex<QORSymbolicLink> m_links;
+    /// The objects whose links have left but are still filed.
+    mutable std::vector<const QORBaseUnknown*> m_left;
 };

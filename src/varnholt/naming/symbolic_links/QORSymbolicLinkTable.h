@@ -34,6 +34,8 @@ public:
     HRESULT RemoveDocLinks(QORDocument* document, QORLinkFunction function);
     /// Removes every link, as the destructor does. The binders that are told may look for the table.
     void RemoveAll();
+    /// Before the session removes all its documents.
+    void ReserveForTheEnd() { m_byObject.ReserveForTheEnd(); }
 
     /// Files a document under its new identifier. E_FAIL when it has no links.
     HRESULT Update(QORDocument* document);
