@@ -26,6 +26,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <list>
 #include <optional>
 
 namespace varnholt::test {
@@ -382,6 +383,73 @@ TEST_F(LinkTable, AnEntityWhoseFilingRanOutOfMemoryIsInNoIndex)
     EXPECT_GT(failures, 40);
     made.clear();
     EXPECT_TRUE(table.IsEmpty());
+}
+
+// Whichever allocation fails while a document takes another name, an entity that solved it and one that named it
+// without finding it, with the new name free or taken by another entity, are each filed under a name they hold: the
+// new name finds one entity, and still finds it once the first has left.
+TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOneOut)
+{
+    struct Case {
+        bool solved = false;
+        bool taken = false;
+        QORDocIdTable table;
+        QORRef<QORDocumentEntity> entity, holder;
+    };
+    const auto entityOf = [](QORDocIdTable& table, const std::string& identifier) {
+        const _SEQUENCE_octet name = MakeName({.identifier = identifier});
+        return table.FindOrCreate(QORLinkSequenceName(name));
+    };
+    int failures = 0;
+    for (bool failed = true; failed;) {
+        SCOPED_TRACE(failures);
+        QORDocument& bolt = NewDocument();
+        const std::string suffix = std::to_string(failures) + ".QORPart";
+        const std::string path = SaveAs(bolt, "bolt" + suffix), moved = m_folder.Path("moved" + suffix);
+        std::list<Case> cases;
+        for (const bool solved : {false, true}) {
+            for (const bool taken : {false, true}) {
+                Case& test = cases.emplace_back();
+                test.solved = solved;
+                test.taken = taken;
+                test.entity = entityOf(test.table, path);
+                if (solved)
+                    test.entity->Solve(&bolt);
+                if (taken)
+                    test.holder = entityOf(test.table, moved);
+            }
+        }
+
+        try {
+            const FailingAllocations failure(failures + 1);
+            bolt.storageName(moved.c_str());
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        failures += failed;
+        for (Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << "solved " << test.solved << ", taken " << test.taken);
+            if (!test.solved) {  // an entity that names a document it has not found names it whole
+                QORUnicodeString identifier;
+                test.entity->GetIdentifier(identifier);
+                _SHAREDSEQUENCE_octet format, environment, type, named;
+                EXPECT_EQ(QORSplitDocIdSequence(test.entity->GetDocIdSequence(), format, environment, type, named),
+                          S_OK);
+                EXPECT_EQ(AsChars(named), identifier.View());
+            }
+
+            const QORRef<QORDocumentEntity> found = entityOf(test.table, moved);  // the entity itself once it followed
+            if (test.taken) {
+                EXPECT_EQ(found, test.holder);
+            }
+            if (found != test.entity) {
+                test.entity.Reset();
+                EXPECT_EQ(entityOf(test.table, moved), found);
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAnotherName)

@@ -28,6 +28,8 @@ public:
     /// The first is 1.
     explicit FailingAllocations(int failing) { allocations::g_beforeFailure = failing; }
     ~FailingAllocations() { allocations::g_beforeFailure = 0; }
+    /// Whether the given one has come and failed, though the caller may have been told nothing of it.
+    bool HasFailed() const { return allocations::g_beforeFailure == 0; }
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
 };

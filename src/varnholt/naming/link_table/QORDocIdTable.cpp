@@ -178,11 +178,27 @@ HRESULT QORDocIdTable::Refile(Position element, QORUnicodeString identifier, QOR
 {
     if (element->identifier == identifier && element->type == type)
         return S_FALSE;
-    Unfile(element);
+    // Whatever the filing asks of memory comes first, so that the element is filed under its new key or, when memory
+    // runs out, stays filed as it was: one filed under a key that it no longer holds would take another element's
+    // filing with it when it leaves. Its own entry moves to the new key; a displaced one has none, and one is made.
+    NamedElements().Reserve(NamedElements().size() + 1);
+    ByKey::node_type filing;
+    if (!element->isDisplaced) {
+        filing = m_byKey.extract(Key(element->identifier, element->type));
+    } else if (const auto [made, isNew] = m_byKey.emplace(Key(identifier, type), element); isNew) {
+        filing = m_byKey.extract(made);
+    }
+
     Unname(*element);
     element->identifier = std::move(identifier);
     element->type = std::move(type);
-    element->isDisplaced = !m_byKey.emplace(Key(element->identifier, element->type), element).second;
+    // The table held as many entries a moment ago, so that putting one back into it asks for no memory.
+    if (filing) {
+        filing.key() = Key(element->identifier, element->type);
+        element->isDisplaced = !m_byKey.insert(std::move(filing)).inserted;
+    } else {
+        element->isDisplaced = true;
+    }
     Name(*element);
     return S_OK;
 }

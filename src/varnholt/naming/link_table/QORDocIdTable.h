@@ -51,7 +51,8 @@ public:
     /// S_FALSE when the key is the same, E_FAIL when no entity has the old one.
     HRESULT Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
                     const QORUnicodeString& newType, const QORUnicodeString& newIdentifier);
-    /// The same for an entity whose own type or identifier changed.
+    /// The same for an entity whose own type or identifier changed. When memory runs out, it throws and the entity
+    /// stays filed as it was; filing it again later files it under what it holds then.
     HRESULT Refile(QORDocumentEntity& entity);
 
     /// The documents that session links point at.
@@ -89,6 +90,8 @@ private:
         std::size_t operator()(const Key& key) const { return std::hash<std::string_view>()(key.first); }
     };
 
+    using ByKey = std::unordered_map<Key, Position, KeyHash>;
+
     QORDocumentEntity* Find(const Key& key) const;
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
     HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
@@ -105,6 +108,6 @@ private:
 
     QORDocumentProperty* m_owner;
     std::list<Element> m_elements;
-    std::unordered_map<Key, Position, KeyHash> m_byKey;
+    ByKey m_byKey;
     varnholt::KeyedIndex<Element> m_byEntity;
 };

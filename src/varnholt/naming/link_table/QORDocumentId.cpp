@@ -57,13 +57,17 @@ HRESULT QORDocumentId::SetDocId(QORIDocId* docId)
 {
     _SEQUENCE_octet sequence;
     QOR_RETURN_IF_FAILED(QORCreateSequenceFromDocId(sequence, docId));
+    // What can run out of memory comes before the identity changes, which then changes whole.
+    QORUnicodeString identifier = varnholt::IdentifierOf(*docId);
+    QORUnicodeString type = varnholt::TypeOf(*docId);
+    QORRef<QORIDocEnvironment> environment = varnholt::EnvironmentOf(*docId);
 
     if (m_listener)
         m_listener->OnDocIdChange(true);
     m_sequence = std::move(sequence);
-    m_identifier = varnholt::IdentifierOf(*docId);
-    m_type = varnholt::TypeOf(*docId);
-    m_environment = varnholt::EnvironmentOf(*docId);
+    m_identifier = std::move(identifier);
+    m_type = std::move(type);
+    m_environment = std::move(environment);
     m_identifierKey.reset();
     if (m_listener)
         m_listener->OnDocIdChange(false);
