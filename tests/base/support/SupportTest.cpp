@@ -442,9 +442,10 @@ TEST(PointerIndex, KeepsFindingEveryEntryOfKeysAtLargePowerOfTwoStridesInsertedA
             }
             check();
         }
-        // Emptied in the order of the keys, then filled again.
+        // Emptied in the order of the keys, its table shrinking on the way, then filled again.
         for (const std::uintptr_t entry : std::vector<std::uintptr_t>(kept.begin(), kept.end())) {
             EXPECT_TRUE(index.Erase(reinterpret_cast<const void*>(entry)));
+            index.Shrink();
             kept.erase(entry);
             if (kept.size() % 97 == 0)
                 check();

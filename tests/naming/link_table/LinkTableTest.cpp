@@ -452,6 +452,45 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
     EXPECT_GT(failures, 0);
 }
 
+// The entities of many documents give back the memory of the session's index of their identifiers, whether they leave
+// their table one by one or the table goes with them: down to what a few entities of another table need while they
+// stay, and all of it once they have gone too. Each case makes more entities than the one before, which grow the index
+// anew.
+TEST_F(LinkTable, TheEntitiesOfManyDocumentsGiveTheirMemoryBackWhenTheyGo)
+{
+    const auto entityOf = [](QORDocIdTable& table, int part) {
+        const _SEQUENCE_octet name = MakeName({.identifier = "/parts/p" + std::to_string(part) + ".QORPart"});
+        return table.FindOrCreate(QORLinkSequenceName(name));
+    };
+    QORDocIdTable staying;
+    std::vector<QORRef<QORDocumentEntity>> stay;
+    for (int part = 0; part < 8; ++part)
+        stay.push_back(entityOf(staying, part));
+
+    struct Case {
+        int count;
+        bool oneByOne;
+        bool othersStay;
+    };
+    for (const Case& test : {Case{5'000, true, true}, Case{10'000, false, true}, Case{20'000, false, false}}) {
+        SCOPED_TRACE(testing::Message() << test.count << " one by one " << test.oneByOne);
+        if (!test.othersStay)
+            stay.clear();
+        std::vector<QORRef<QORDocumentEntity>> entities;
+        entities.reserve(test.count);
+        const std::ptrdiff_t before = HeldBytes();
+        {
+            QORDocIdTable table;
+            for (int part = 100; part < 100 + test.count; ++part)
+                entities.push_back(entityOf(table, part));
+            if (test.oneByOne)
+                entities.clear();
+        }
+        entities.clear();
+        EXPECT_LT(HeldBytes() - before, 1024);
+    }
+}
+
 TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAnotherName)
 {
     QORDocument& bolt = NewDocument();

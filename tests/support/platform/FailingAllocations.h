@@ -1,8 +1,11 @@
 #pragma once
 
 // Replaces the plain allocation functions of the test program, so that a test can make them fail as they would when
-// memory runs out. Include it in one source of the program only.
+// memory runs out, and count what they hold. Include it in one source of the program only.
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -19,7 +22,29 @@ inline bool NextFails()
     return g_beforeFailure < 0 || (g_beforeFailure > 0 && --g_beforeFailure == 0);
 }
 
+inline std::atomic<std::ptrdiff_t> g_heldBytes = 0;
+
+inline void* Held(void* memory)
+{
+    if (memory)
+        g_heldBytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(memory)), std::memory_order_relaxed);
+    return memory;
+}
+
+inline void Free(void* memory)
+{
+    if (memory)
+        g_heldBytes.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(memory)), std::memory_order_relaxed);
+    std::free(memory);
+}
+
 }  // namespace allocations
+
+/// The bytes that the plain allocations of the program hold now.
+inline std::ptrdiff_t HeldBytes()
+{
+    return allocations::g_heldBytes.load(std::memory_order_relaxed);
+}
 
 /// While one lives, the plain allocations of the thread fail: every one, or only the given one from now on.
 class FailingAllocations {
@@ -57,25 +82,26 @@ void* operator new(std::size_t size)
     void* memory = varnholt::test::allocations::NextFails() ? nullptr : std::malloc(size ? size : 1);
     if (!memory)
         throw std::bad_alloc();
-    return memory;
+    return varnholt::test::allocations::Held(memory);
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return varnholt::test::allocations::NextFails() ? nullptr : std::malloc(size ? size : 1);
+    return varnholt::test::allocations::Held(varnholt::test::allocations::NextFails() ? nullptr
+                                                                                      : std::malloc(size ? size : 1));
 }
 
 void operator delete(void* memory) noexcept
 {
-    std::free(memory);
+    varnholt::test::allocations::Free(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    varnholt::test::allocations::Free(memory);
 }
 
 void operator delete(void* memory, const std::nothrow_t&) noexcept
 {
-    std::free(memory);
+    varnholt::test::allocations::Free(memory);
 }

@@ -37,8 +37,8 @@ void Free(std::span<Slot> slots, std::size_t hole, Slot free, const IsFree& isFr
     slots[hole] = free;
 }
 
-/// Places the entries of a former table in an empty larger one. From a free slot on, each run of entries is met in the
-/// order of its probes, which the new table keeps.
+/// Places the entries of a former table in an empty one of another size. From a free slot on, each run of entries is
+/// met in the order of its probes, which the new table keeps.
 template <class Slot, class IsFree, class HomeOf>
 void Move(std::span<const Slot> former, std::span<Slot> slots, const IsFree& isFree, const HomeOf& homeOf)
 {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -91,9 +92,24 @@ public:
     /// Also gives the memory back.
     void Clear()
     {
-        m_slots = {};
+        m_slots = std::vector<Entry>();  // assigning an empty list would keep the table
         m_count = 0;
         m_shift = 64;
+    }
+
+    /// Gives memory back once the entries fill at most an eighth of the table: they move into one of the size for twice
+    /// their number, and an empty index keeps no table. When memory runs out, the index stays as it was.
+    void Shrink() noexcept
+    {
+        if (m_count == 0) {
+            Clear();
+        } else if (m_slots.size() > kSmallest && 8 * std::size_t{m_count} <= m_slots.size()) {
+            try {
+                Resize(SizeFor(2 * std::size_t{m_count}));
+            } catch (const std::bad_alloc&) {
+                // the larger table serves as well
+            }
+        }
     }
 
 private:

@@ -34,14 +34,14 @@ QORDocIdTable::Names& QORDocIdTable::NamedElements()
 
 const void* QORDocIdTable::NameKeyOf(std::string_view identifier)
 {
-    return reinterpret_cast<const void*>(std::hash<std::string_view>()(identifier));
+    return reinterpret_cast<const void*>(KeyHash::Of(identifier));
 }
 
-void QORDocIdTable::Name(Element& element)
+void QORDocIdTable::Name(Element& element, std::size_t hash)
 {
     element.previousNamed = nullptr;
     element.nextNamed = nullptr;
-    const void* const key = NameKeyOf(element.identifier);
+    const void* const key = element.nameKey = reinterpret_cast<const void*>(hash);
     if (auto* const named = NamedElements().Find(key)) {
         element.nextNamed = named->value;
         named->value->previousNamed = &element;
@@ -55,8 +55,7 @@ void QORDocIdTable::Unname(Element& element)
 {
     if (element.previousNamed) {
         element.previousNamed->nextNamed = element.nextNamed;
-    } else if (auto* const named = NamedElements().Find(NameKeyOf(element.identifier));
-               named && named->value == &element) {
+    } else if (auto* const named = NamedElements().Find(element.nameKey); named && named->value == &element) {
         if (element.nextNamed)
             named->value = element.nextNamed;
         else
@@ -101,8 +100,10 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> 
     Element element{{}, {}, entity.Get()};
     entity->GetIdentifier(element.identifier);
     entity->GetType(element.type);
-    if (QORDocumentEntity* known = Find(Key(element.identifier, element.type)))
-        return known;
+    // The identifier is hashed once, for the lookup and for the session's index.
+    const std::size_t hash = KeyHash::Of(element.identifier);
+    if (const auto known = m_byKey.find(HashedKey{Key(element.identifier, element.type), hash}); known != m_byKey.end())
+        return known->second->entity;
 
     QOR_ASSERT_TEXT(!entity->m_table, "!DIT || !_DITTable");
     // Whatever the filing asks of memory comes first, so that an entity is filed in every index or, when memory runs
@@ -118,7 +119,7 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> 
     }
     position->position = position;
     m_byEntity.Insert({entity.Get(), &*position});
-    Name(*position);
+    Name(*position, hash);
     entity->m_table = this;
     return entity;
 }
@@ -136,8 +137,10 @@ HRESULT QORDocIdTable::Remove(QORDocumentEntity& entity)
         return E_FAIL;
     const Position position = filed->value->position;
     m_byEntity.EraseFound(filed);
+    m_byEntity.Shrink();
     Unfile(position);
     Unname(*position);
+    NamedElements().Shrink();
     m_elements.erase(position);
     entity.m_table = nullptr;
     return S_OK;
@@ -149,6 +152,7 @@ void QORDocIdTable::RemoveAll()
         element.entity->m_table = nullptr;
         Unname(element);
     }
+    NamedElements().Shrink();
     m_byKey.clear();
     m_byEntity.Clear();
     m_elements.clear();
@@ -199,7 +203,7 @@ HRESULT QORDocIdTable::Refile(Position element, QORUnicodeString identifier, QOR
     } else {
         element->isDisplaced = true;
     }
-    Name(*element);
+    Name(*element, KeyHash::Of(element->identifier));
     return S_OK;
 }
 

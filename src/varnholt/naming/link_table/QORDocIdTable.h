@@ -77,6 +77,8 @@ private:
         QORUnicodeString type;
         QORDocumentEntity* entity;
         bool isDisplaced = false;
+        /// Its entry in the session's index, which stands for the hash of its identifier.
+        const void* nameKey = nullptr;
         // The other elements of the session under the same identifier, in any table.
         Element* previousNamed = nullptr;
         Element* nextNamed = nullptr;
@@ -86,11 +88,24 @@ private:
     using Position = std::list<Element>::iterator;
     /// Identifier and type, as views into an element.
     using Key = std::pair<std::string_view, std::string_view>;
+    /// A key with the hash of its identifier, which is looked up by it without hashing it again.
+    struct HashedKey {
+        Key key;
+        std::size_t hash;
+    };
     struct KeyHash {
-        std::size_t operator()(const Key& key) const { return std::hash<std::string_view>()(key.first); }
+        using is_transparent = void;
+        static std::size_t Of(std::string_view identifier) { return std::hash<std::string_view>()(identifier); }
+        std::size_t operator()(const Key& key) const { return Of(key.first); }
+        std::size_t operator()(const HashedKey& key) const { return key.hash; }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const Key& first, const Key& second) const { return first == second; }
+        bool operator()(const HashedKey& first, const Key& second) const { return first.key == second; }
     };
 
-    using ByKey = std::unordered_map<Key, Position, KeyHash>;
+    using ByKey = std::unordered_map<Key, Position, KeyHash, KeyEqual>;
 
     QORDocumentEntity* Find(const Key& key) const;
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
@@ -98,11 +113,13 @@ private:
     void Unfile(Position element);
     /// The session's index of the elements by the hash of their identifier: each heads a list of those under it. The
     /// table holds its entries themselves, so that an element leaves it by one probe and frees nothing; elements of
-    /// identifiers that share a hash share a list, which its walkers tell apart by the identifier.
+    /// identifiers that share a hash share a list, which its walkers tell apart by the identifier. Removals give its
+    /// memory back once it is mostly empty.
     using Names = varnholt::KeyedIndex<Element>;
     static const void* NameKeyOf(std::string_view identifier);
     static Names& NamedElements();
-    static void Name(Element& element);
+    /// `hash` is that of its identifier.
+    static void Name(Element& element, std::size_t hash);
     static void Unname(Element& element);
     std::vector<QORRef<QORIDocId>> ListPointed(QORLinkCountKind kind) const;
 
