@@ -280,7 +280,8 @@ bool QORTyxLinkImpl::Unregister()
         return false;
     if (QORSymbolicLink* target = handler->GetSymbolicLink())
         target->RemoveInverseLink(this);
-    m_solver->ForwardPathOperationB(this);
+    if (std::exchange(m_hasPathTicket, false))
+        m_solver->ForwardPathOperationB(this);
     return true;
 }
 
@@ -331,7 +332,9 @@ void QORTyxLinkImpl::OnTargetBound()
             Unregister();
         target->AddInverseLink(this);
         m_registeredWith = target->GetHandler();
-        m_solver->ForwardPathOperationA(this);
+        // Most names have no path of objects whose last element keeps a ticket of the link: the solver of such a name
+        // is not asked again when the link leaves the target.
+        m_hasPathTicket = m_solver->ForwardPathOperationA(this) != S_FALSE;
     }
     // The source hears first, while the link is still where the retrieve-all finds it; it may remove the link.
     const Watch watch(*this);

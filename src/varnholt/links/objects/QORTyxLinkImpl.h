@@ -190,6 +190,7 @@ private:
     QORTyxRelationInterface* m_relation = nullptr;
     Watch* m_watch = nullptr;
     bool m_subscribed = false;
+    bool m_hasPathTicket = false;  ///< The link is to leave the path of its solver's name with the target.
     bool m_countedAsLink = false;
     bool m_countedAsBound = false;
     bool m_locksSymbol = false;
