@@ -6,6 +6,7 @@
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/undo/manager/UndoRedoRecords.h"
+#include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <algorithm>
@@ -273,6 +274,26 @@ TEST_F(Registry, ARegistrationOnDemandThatRunsOutOfMemoryLeavesNothingBehind)
         EXPECT_TRUE(Manager().LocateContainerInUndoRedoEngine(container)->HasCFlag(CONT_F_NORECORD));
     }
     ASSERT_GT(failures, 0);
+}
+
+// A document that comes during a switch is updated once at the switch's end, however often memory ran out as it came.
+TEST_F(Registry, ADocumentThatComesDuringASwitchWhileMemoryRunsOutIsUpdatedOnceAtTheEnd)
+{
+    QORDocument& document = *UnregisteredDocuments(1).front();
+    const std::vector<QORBaseUnknown*> containers = ContainersOf(document);
+    QORTyxSpecialStepHandlerForSwitchInEditMode step(TYX_R_NONE, TYX_HM_DENYDIRTY, true, TyxSpecialStepType::SwitchMode,
+                                                     "Switch Mode");
+    ASSERT_EQ(step.StartHandling(), S_OK);
+    const int failures =
+        RetriedUntilMemoryLasts([&] { Facade::UpdateDocumentContext(document, TYX_OPENCONTEXTDOC); }, [](int) {});
+    for (QORBaseUnknown* container : containers)
+        ASSERT_EQ(Facade::RegisterContainerInUndoRedoEngine(document, *container), S_OK);
+    ASSERT_EQ(step.StopHandling(), S_OK);
+
+    const ContainerListener listener;
+    step.LaunchUpdateOnContainerAtEnd();
+    EXPECT_EQ(listener.Heard(Event::ContainerInitialized, containers), containers);
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace

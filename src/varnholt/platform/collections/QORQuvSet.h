@@ -88,10 +88,16 @@ protected:
         return slot == m_index.end() ? nullptr : &*slot->second;
     }
 
+    /// An entry that memory does not suffice for is not added.
     Entry& Add(Entry entry)
     {
         const auto added = m_entries.insert(m_entries.end(), std::move(entry));
-        m_index.emplace(Manager::Hash(KeyOf(added)), added);
+        try {
+            m_index.emplace(Manager::Hash(KeyOf(added)), added);
+        } catch (...) {
+            m_entries.erase(added);
+            throw;
+        }
         return *added;
     }
 
