@@ -303,6 +303,18 @@ TEST_F(Document, RefusesAListenerThatIsThereAlreadyOrThatLeavesWithoutBeingThere
     }
 }
 
+// Whichever allocation fails, a document made while memory runs out is in the session or gone: none is left that the
+// session does not know and would not let go of as it ends.
+TEST_F(Document, MadeWhileMemoryRunsOutIsInTheSessionOrGone)
+{
+    const auto inSession = [] { return static_cast<std::size_t>(ListDocuments()->Size()); };
+    const int failures = RetriedUntilMemoryLasts(
+        [] { Make("made.T"); },
+        [&](int failing) { EXPECT_EQ(census.Count(), inSession()) << "allocation " << failing; });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(census.Count(), inSession());
+}
+
 TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
 {
     // Whichever allocation fails, the listener that came is not in the set, and those that were are told in their

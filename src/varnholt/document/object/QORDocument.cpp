@@ -25,6 +25,7 @@
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
 #include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/system/QORQuvMlkTracker.h"
@@ -73,9 +74,9 @@ const char* QORTyxCheckDocumentInheritance(const char* lateType)
 QORDocument::QORDocument(const char* lateType, const char* superType)
     : QORObject(varnholt::ViewOf(lateType), superType)
 {
-    tracker.ReportConstruction(this);
-    m_sessionTag = static_cast<std::uint32_t>(tracker.GetConstructionCount());
     QORTyxMonitor::Add(QORTyxMonitor::DocumentCreated, 1);
+    tracker.ReportConstruction(this);  // last, so that no document is reported whose construction threw
+    m_sessionTag = static_cast<std::uint32_t>(tracker.GetConstructionCount());
 }
 
 QORDocument::~QORDocument()
@@ -85,7 +86,17 @@ QORDocument::~QORDocument()
 
 QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeString& storageName, QORIDocId* id)
 {
-    auto* document = new QORDocument(lateType, QORTyxCheckDocumentInheritance(lateType));
+    // Until the session has it, a document that memory does not suffice for goes again: its private data, which holds
+    // it, goes first, and then the reference it was made with, which is the session's once it has the document.
+    auto made = QORRef<QORDocument>::Adopt(new QORDocument(lateType, QORTyxCheckDocumentInheritance(lateType)));
+    QORDocument* const document = made.Get();
+    varnholt::ScopeExit unmade([&] {
+        const QORSession* const session = QORSession::GetPtrSession();
+        if (session && session->SessionToDocuments2()->Contains(document))
+            static_cast<void>(made.Detach());
+        else
+            document->m_privateData = nullptr;
+    });
     document->m_storageName = storageName;
     document->m_privateData = QORRef<QORDocumentPrivateData>::Adopt(new QORDocumentPrivateData(*document));
     if (id) {
@@ -98,6 +109,8 @@ QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeS
 
     if (QORSession* session = QORSession::GetPtrSession())
         session->Attach_DocumentToSession(document);
+    unmade.Dismiss();
+    static_cast<void>(made.Detach());
     varnholt::TraceLifeCycle(*document, "Document has been created");
     QORTyxDebugLink::TraceStorageNameOnNewDoc(document, document->m_storageName);
     QORTyxUndoRedoLifeCycleManager::UpdateDocumentContext(*document, TYX_CREATECONTEXTDOC);

@@ -15,6 +15,7 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
@@ -131,11 +132,24 @@ void QORSession::Attach_DocumentToSession(QORDocument* document)
 {
     if (!document || IsNull() || !m_documentsInSession.Insert(document))
         return;
+    // A document that memory does not suffice for leaves the session as it was.
+    bool listed = false;
+    bool attached = false;
+    varnholt::ScopeExit detach([&] {
+        if (attached)
+            m_privateData->GetAttachedDocuments().Remove(document);
+        if (listed)
+            m_documents.Items().pop_back();
+        m_documentsInSession.Remove(document);
+    });
     m_documents.Append(document);
-    varnholt::TakeSessionReferences(*document);
+    listed = true;
     if (QORIsOpenStarted() == S_OK)
-        m_privateData->GetAttachedDocuments().Insert(document);
+        attached = m_privateData->GetAttachedDocuments().Insert(document);
     m_privateData->AddDocOfType(*document);
+    detach.Dismiss();
+
+    varnholt::TakeSessionReferences(*document);
     if (IsPurgeAllowed())
         QORSessionPurgeRemovedDocuments(false);
 }
