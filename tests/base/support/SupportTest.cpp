@@ -459,6 +459,65 @@ TEST(PointerIndex, KeepsFindingEveryEntryOfKeysAtLargePowerOfTwoStridesInsertedA
     }
 }
 
+// The table changes size only at its bounds, and entries that come and go in turn at a bound do not make it grow and
+// shrink in turn; when memory runs out for a smaller table, the index keeps its table and every entry in it.
+TEST(PointerIndex, GivesMemoryBackOnlyOnceMostlyEmptyAndKeepsItsTableWhenMemoryRunsOut)
+{
+    struct Address {
+        const void* operator()(std::uintptr_t entry) const { return reinterpret_cast<const void*>(entry); }
+    };
+    const auto key = [](std::uintptr_t i) { return (i + 1) << 4; };
+    varnholt::PointerIndex<std::uintptr_t, 0, Address> index;
+    std::uintptr_t count = 0;
+    // One more entry than there are and back, one fewer and back, twice: the table stays as it is.
+    const auto comeAndGo = [&] {
+        const std::ptrdiff_t held = varnholt::test::HeldBytes();
+        const auto step = [&](bool insert, std::uintptr_t entry) {
+            EXPECT_TRUE(insert ? index.InsertNew(key(entry)) : index.Erase(reinterpret_cast<const void*>(key(entry))));
+            index.Shrink();
+            EXPECT_EQ(varnholt::test::HeldBytes(), held) << count << (insert ? " + " : " - ") << entry;
+        };
+        for (int turn = 0; turn < 2; ++turn) {
+            step(true, count);
+            step(false, count);
+            step(false, count - 1);
+            step(true, count - 1);
+        }
+    };
+    const std::ptrdiff_t empty = varnholt::test::HeldBytes();
+    int grown = 0, shrunk = 0;
+    while (count < 2000) {
+        const std::ptrdiff_t held = varnholt::test::HeldBytes();
+        index.Insert(key(count++));
+        if (varnholt::test::HeldBytes() != held && count > 1) {
+            ++grown;
+            comeAndGo();
+        }
+    }
+    while (count > 0) {
+        --count;
+        const std::ptrdiff_t held = varnholt::test::HeldBytes();
+        {
+            const varnholt::test::FailingAllocations failure;
+            EXPECT_TRUE(index.Erase(reinterpret_cast<const void*>(key(count))));
+            index.Shrink();
+        }
+        if (count == 0)
+            break;
+        ASSERT_EQ(varnholt::test::HeldBytes(), held) << count;
+        index.Shrink();
+        if (varnholt::test::HeldBytes() != held) {
+            ++shrunk;
+            for (std::uintptr_t i = 0; i < count; ++i)
+                ASSERT_NE(index.Find(reinterpret_cast<const void*>(key(i))), nullptr) << i;
+            comeAndGo();
+        }
+    }
+    EXPECT_GE(grown, 6);
+    EXPECT_GE(shrunk, 4);
+    EXPECT_EQ(varnholt::test::HeldBytes(), empty);
+}
+
 namespace pooled {
 
 struct Small {

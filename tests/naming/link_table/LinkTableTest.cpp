@@ -36,6 +36,13 @@ using Mode = QORLinkRefMode;
 using Kind = QORLinkCountKind;
 using Documents = QORListPtr<QORDocument>;
 
+/// The table's entity of the document of that type and identifier, made when the table has none.
+QORRef<QORDocumentEntity> EntityOf(QORDocIdTable& table, std::string_view type, std::string_view identifier)
+{
+    const _SEQUENCE_octet name = MakeName({.type = type, .identifier = identifier});
+    return table.FindOrCreate(QORLinkSequenceName(name));
+}
+
 class LinkTable : public SessionTest {
 protected:
     void SetUp() override
@@ -396,10 +403,6 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
         QORDocIdTable table;
         QORRef<QORDocumentEntity> entity, holder;
     };
-    const auto entityOf = [](QORDocIdTable& table, const std::string& identifier) {
-        const _SEQUENCE_octet name = MakeName({.identifier = identifier});
-        return table.FindOrCreate(QORLinkSequenceName(name));
-    };
     int failures = 0;
     for (bool failed = true; failed;) {
         SCOPED_TRACE(failures);
@@ -412,11 +415,11 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
                 Case& test = cases.emplace_back();
                 test.solved = solved;
                 test.taken = taken;
-                test.entity = entityOf(test.table, path);
+                test.entity = EntityOf(test.table, "QORPart", path);
                 if (solved)
                     test.entity->Solve(&bolt);
                 if (taken)
-                    test.holder = entityOf(test.table, moved);
+                    test.holder = EntityOf(test.table, "QORPart", moved);
             }
         }
 
@@ -439,13 +442,14 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
                 EXPECT_EQ(AsChars(named), identifier.View());
             }
 
-            const QORRef<QORDocumentEntity> found = entityOf(test.table, moved);  // the entity itself once it followed
+            const QORRef<QORDocumentEntity> found =
+                EntityOf(test.table, "QORPart", moved);  // the entity itself once it followed
             if (test.taken) {
                 EXPECT_EQ(found, test.holder);
             }
             if (found != test.entity) {
                 test.entity.Reset();
-                EXPECT_EQ(entityOf(test.table, moved), found);
+                EXPECT_EQ(EntityOf(test.table, "QORPart", moved), found);
             }
         }
     }
@@ -459,8 +463,7 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
 TEST_F(LinkTable, TheEntitiesOfManyDocumentsGiveTheirMemoryBackWhenTheyGo)
 {
     const auto entityOf = [](QORDocIdTable& table, int part) {
-        const _SEQUENCE_octet name = MakeName({.identifier = "/parts/p" + std::to_string(part) + ".QORPart"});
-        return table.FindOrCreate(QORLinkSequenceName(name));
+        return EntityOf(table, "QORPart", "/parts/p" + std::to_string(part) + ".QORPart");
     };
     QORDocIdTable staying;
     std::vector<QORRef<QORDocumentEntity>> stay;
@@ -501,19 +504,15 @@ TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAn
         entity->GetIdentifier(identifier);
         return identifier.ToStdString();
     };
-    const auto entityOf = [](QORDocIdTable& table, std::string_view type, std::string_view identifier) {
-        const _SEQUENCE_octet name = MakeName({.type = type, .identifier = identifier});
-        return table.FindOrCreate(QORLinkSequenceName(name));
-    };
 
     QORDocIdTable first, second, other;
-    const QORRef<QORDocumentEntity> named = entityOf(first, "QORPart", path);
-    const QORRef<QORDocumentEntity> alsoNamed = entityOf(second, "QORPart", path);
-    const QORRef<QORDocumentEntity> namedAsMoved = entityOf(second, "QORPart", moved);
-    const QORRef<QORDocumentEntity> ofAnotherType = entityOf(other, "QORShape", path);
+    const QORRef<QORDocumentEntity> named = EntityOf(first, "QORPart", path);
+    const QORRef<QORDocumentEntity> alsoNamed = EntityOf(second, "QORPart", path);
+    const QORRef<QORDocumentEntity> namedAsMoved = EntityOf(second, "QORPart", moved);
+    const QORRef<QORDocumentEntity> ofAnotherType = EntityOf(other, "QORShape", path);
     {
         QORDocIdTable dropped;
-        const QORRef<QORDocumentEntity> gone = entityOf(dropped, "QORPart", path);
+        const QORRef<QORDocumentEntity> gone = EntityOf(dropped, "QORPart", path);
     }
     // A name worn while the document is written into memory is given back, and followed by nobody.
     bolt.storageName((kInMemoryMark + std::string("1.QORPart")).c_str());
@@ -523,7 +522,7 @@ TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAn
     bolt.storageName(moved.c_str());
     EXPECT_EQ(identifierOf(named), moved);
     EXPECT_EQ(identifierOf(alsoNamed), moved);  // beside the one that had that name already, which is still found
-    EXPECT_EQ(entityOf(second, "QORPart", moved), namedAsMoved);
+    EXPECT_EQ(EntityOf(second, "QORPart", moved), namedAsMoved);
     EXPECT_EQ(identifierOf(ofAnotherType), path);
     bolt.storageName(path.c_str());
     EXPECT_EQ(identifierOf(named), path);
@@ -531,7 +530,7 @@ TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAn
     // Until a document has a file, a name that a table holds means another file.
     QORDocument& fresh = NewDocument();
     const std::string freshName = fresh.StorageName().ToStdString();
-    const QORRef<QORDocumentEntity> namedAsFresh = entityOf(first, "QORPart", freshName);
+    const QORRef<QORDocumentEntity> namedAsFresh = EntityOf(first, "QORPart", freshName);
     fresh.storageName(m_folder.Path("fresh.QORPart").c_str());
     EXPECT_EQ(identifierOf(namedAsFresh), freshName);
 }
