@@ -27,6 +27,7 @@
 #include "varnholt/host/modeler/Feature.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/link_table/QORIDocLinkManager.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
@@ -91,6 +92,7 @@ class SketchLifeCycle : public DrawingLifeCycle {
 using Document = PlainSessionTest;
 using UpdateStamp = PlainSessionTest;
 using RemovedDocument = SessionTest;
+using SavedDocument = SessionTest;
 
 // The life cycle asks a document to go through what answers for it, be it the document or an extension of its type.
 TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
@@ -369,6 +371,73 @@ TEST_F(Document, KeepsItsListenersAsTheyWereWhenMemoryRunsOutAsOneComes)
         EXPECT_EQ(rename(), Lines{});
         data->GetDocument()->remove();
     }
+}
+
+// Whichever allocation fails while a saved document is renamed, it either stays as it was and no listener hears of it,
+// or takes its new name whole, in its identity and in the session too, and every listener hears both notifications.
+// A failure that reaches the caller comes out as std::bad_alloc.
+TEST_F(SavedDocument, RenamedWhileMemoryRunsOutStaysAsItWasOrTakesTheNameWhole)
+{
+    struct Listener : QORDocEntityListener {
+        void OnDocIdChange(bool before) override
+        {
+            const QORUnicodeString& key = data->GetIdentifierKey();
+            heard.push_back({before, key == *oldKey ? 0 : key == *newKey ? 1 : 2});
+        }
+        QORDocumentPrivateData* data = nullptr;
+        const QORUnicodeString* oldKey = nullptr;
+        const QORUnicodeString* newKey = nullptr;
+        std::vector<std::pair<bool, int>> heard;  // before, then which key: 0 the old one, 1 the new one
+    };
+    const auto identityOf = [](QORDocumentPrivateData& data) {
+        QORUnicodeString identifier;
+        data.GetIdentifier(identifier);
+        _SHAREDSEQUENCE_octet format, environment, type, named;
+        EXPECT_EQ(QORSplitDocIdSequence(data.GetDocIdSequence(), format, environment, type, named), S_OK);
+        EXPECT_EQ(varnholt::AsChars(named), identifier.View());
+        return identifier.ToStdString();
+    };
+    int failures = 0;
+    for (bool failed = true; failed; ++failures) {
+        SCOPED_TRACE(failures + 1);
+        QORDocument& document = NewDocument();
+        const std::string suffix = std::to_string(failures) + ".QORPart";
+        const std::string path = SaveAs(document, "gear" + suffix), moved = m_folder.Path("moved" + suffix);
+        QORDocumentPrivateData& data = *document.GetPrivateData();
+        ASSERT_EQ(identityOf(data), path);
+        const QORUnicodeString oldKey = data.GetIdentifierKey(), newKey = QORUnicodeString("moved" + suffix).Lowered();
+        std::vector<Listener> listeners(3);
+        for (Listener& listener : listeners) {
+            listener.data = &data;
+            listener.oldKey = &oldKey;
+            listener.newKey = &newKey;
+            listener.heard.reserve(4);
+            data.SetListener(&listener);
+        }
+
+        bool reported = false;
+        try {
+            const FailingAllocations failure(failures + 1);
+            document.storageName(moved.c_str());
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            failed = reported = true;
+        }
+        const bool renamed = document.storageName() != path;
+        EXPECT_TRUE(renamed || reported) << "a rename that did not happen reports its failure";
+        const std::string name = renamed ? moved : path;
+        EXPECT_EQ(document.storageName(), name);
+        EXPECT_EQ(identityOf(data), name);
+        EXPECT_EQ(data.GetIdentifierKey(), renamed ? newKey : oldKey);
+        EXPECT_EQ(GetDocumentFromStorageName(name), &document);
+        EXPECT_EQ(GetDocumentFromStorageName(renamed ? path : moved), nullptr);
+        using Heard = std::vector<std::pair<bool, int>>;
+        for (Listener& listener : listeners) {
+            EXPECT_EQ(listener.heard, renamed ? (Heard{{true, 0}, {false, 1}}) : Heard{});
+            data.RemoveListener(&listener);
+        }
+    }
+    EXPECT_GT(failures, 3);
 }
 
 TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANewName)

@@ -23,6 +23,8 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -40,7 +42,9 @@ void QORDocumentPrivateData::Init()
 {
     Set(Flag::Catalog, varnholt::IsCatalog(GetDocumentType()));
     Set(Flag::ClipboardDocument, m_document->IsAKindOf("QORSpecClip"));
-    RefreshIdentity(true);
+    Identity identity;
+    MakeIdentity(identity);
+    TakeIdentity(identity);
 }
 
 HRESULT QORDocumentPrivateData::SetDocId(QORIDocId* /*id*/)
@@ -186,46 +190,87 @@ void QORDocumentPrivateData::RemoveListener(QORDocEntityListener* listener)
     QOR_ASSERT_TEXT(removed, "old==&Sol");
 }
 
+namespace {
+
+/// Runs a step of a change that goes on when memory runs out, and keeps the first failure for the caller.
+template <class Step>
+void RunNotingFailure(std::exception_ptr& failure, Step step)
+{
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+}
+
+}  // namespace
+
 void QORDocumentPrivateData::SetStorageName(const QORUnicodeString& name)
 {
     QORDocument* document = m_document.Get();
-    const QORUnicodeString oldName = document->m_storageName;
-    if (Has(Flag::Removed) || name == oldName)
+    if (Has(Flag::Removed) || name == document->m_storageName)
         return;
 
     if (QORFepXmlTraces::IsActive())
-        varnholt::TraceSession("old StorageName " + oldName + " new StorageName " + name, document, "Stack",
-                               "DEPRECATED");
+        varnholt::TraceSession("old StorageName " + document->m_storageName + " new StorageName " + name, document,
+                               "Stack", "DEPRECATED");
 
-    // What can run out of memory comes before the document changes: it keeps its name and its place in the session's
-    // table, or takes both.
-    QORUnicodeString renamed = name;
-    if (QORSession* session = QORSession::GetPtrSession())
-        session->m_documentsInSession.Refile(document, renamed);
-    std::swap(document->m_storageName, renamed);
+    // What can run out of memory comes before any listener hears of the rename: the document keeps its name, its
+    // identity and its place in the session's table, or takes all three.
+    QORUnicodeString former = name;
+    std::swap(document->m_storageName, former);
+    Identity identity;
+    try {
+        MakeIdentity(identity);
+        if (QORSession* session = QORSession::GetPtrSession())
+            session->m_documentsInSession.Refile(document, document->m_storageName);
+    } catch (...) {
+        std::swap(document->m_storageName, former);
+        throw;
+    }
 
-    NotifyIdentityChange();
-    QORTyxDebugLink::TraceStorageName(document, oldName, name);
+    const std::exception_ptr failure = TellIdentityChange(identity);
+    QORTyxDebugLink::TraceStorageName(document, former, name);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void QORDocumentPrivateData::NotifyIdentityChange()
 {
-    const QORUnicodeString formerIdentifier = m_identifier;
-    NotifyListeners(true);
-    RefreshIdentity(false);
-    NotifyListeners(false);
-    // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
-    if (m_identifier != formerIdentifier && !formerIdentifier.IsEmpty())
-        QORDocIdTable::FollowRename(*m_document, formerIdentifier, m_identifier);
+    Identity identity;
+    MakeIdentity(identity);
+    if (const std::exception_ptr failure = TellIdentityChange(identity))
+        std::rethrow_exception(failure);
 }
 
-void QORDocumentPrivateData::NotifyListeners(bool before)
+std::exception_ptr QORDocumentPrivateData::TellIdentityChange(Identity& identity)
+{
+    std::exception_ptr failure;
+    NotifyListeners(true, failure);
+    // After a rename inside the notification, which took a newer identity and told the link tables of it, this one
+    // is stale.
+    const bool taken = identity.found && identity.generation == m_identityGeneration;
+    if (taken)
+        TakeIdentity(identity);
+    RunNotingFailure(failure, [this] { QORSymbolicLink::ResetOnDoc(m_document.Get()); });
+    NotifyListeners(false, failure);
+    // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
+    const QORUnicodeString& formerIdentifier = identity.identifier;
+    if (taken && m_identifier != formerIdentifier && !formerIdentifier.IsEmpty())
+        RunNotingFailure(failure, [&] { QORDocIdTable::FollowRename(*m_document, formerIdentifier, m_identifier); });
+    return failure;
+}
+
+void QORDocumentPrivateData::NotifyListeners(bool before, std::exception_ptr& failure)
 {
     const varnholt::ScopeExit restore(
         [this, wasLocked = Has(Flag::ListenerLock)] { Set(Flag::ListenerLock, wasLocked); });
     Set(Flag::ListenerLock);
     const QORListernerDispatcher dispatcher(before);
-    VisitListeners([&](QORDocEntityListener* listener) { dispatcher.Visit(listener); });
+    // A listener that ran out of memory does not keep the others from hearing it.
+    VisitListeners(
+        [&](QORDocEntityListener* listener) { RunNotingFailure(failure, [&] { dispatcher.Visit(listener); }); });
 }
 
 void QORDocumentPrivateData::TellDocumentRemoved(bool removed)
@@ -240,31 +285,44 @@ bool QORListernerDispatcher::Visit(QORDocEntityListener* listener) const
     return true;
 }
 
-void QORDocumentPrivateData::RefreshIdentity(bool initial)
+void QORDocumentPrivateData::MakeIdentity(Identity& identity)
 {
+    identity.generation = m_identityGeneration;
     // Between the two steps of SetDocId the new environment is asked about the old name, and may give nothing.
     QORIDocId_var id;
     QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
-    if (id)
-        RefreshIdentityTexts(*id);
-    if (!initial)
-        QORSymbolicLink::ResetOnDoc(m_document.Get());
-}
-
-void QORDocumentPrivateData::RefreshIdentityTexts(QORIDocId& id)
-{
-    id.GetIdentifier(m_identifier);
+    if (!id)
+        return;
+    identity.found = true;
+    id->GetIdentifier(identity.identifier);
     if (m_docIdSequence)
-        QORCreateSequenceFromDocId(m_docIdSequence.emplace(), &id);
+        QORCreateSequenceFromDocId(identity.sequence.emplace(), id.Get());
 
     QORIDocEnvironment_var environment;
-    id.GetDocEnvironment(environment.Out());
+    id->GetDocEnvironment(environment.Out());
+    identity.keyed = true;
     if (Has(Flag::Catalog))
-        m_identifierKey = m_document->m_storageName.Lowered();
+        identity.key = m_document->m_storageName.Lowered();
     else if (QORSysDynamicCast<QORFileDocEnv>(environment.Get()))
-        m_identifierKey = QORTyxNameFolder::Intern(m_identifier).lowerCase;
+        identity.key = QORTyxNameFolder::Intern(identity.identifier).lowerCase;
     else if (environment)
-        m_identifierKey = m_identifier;
+        identity.key = identity.identifier;
+    else
+        identity.keyed = false;
+}
+
+void QORDocumentPrivateData::TakeIdentity(Identity& identity) noexcept
+{
+    if (!identity.found)
+        return;
+    ++m_identityGeneration;
+    std::swap(m_identifier, identity.identifier);
+    if (identity.sequence)
+        *m_docIdSequence = std::move(*identity.sequence);
+    else
+        m_docIdSequence.reset();  // made meanwhile, from the former identity: made again when asked for
+    if (identity.keyed)
+        m_identifierKey = std::move(identity.key);
 }
 
 QORStorageProperty* QORDocumentPrivateData::GetStorageProperty(bool createIfNecessary)

@@ -8,6 +8,7 @@
 #include "varnholt/platform/system/QORTime.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -119,9 +120,12 @@ public:
     void RemoveListener(QORDocEntityListener* listener) override;
 
     QORUnicodeString GetDocumentType() const;
-    /// Renames the document, in the session's table too.
+    /// Renames the document, in the session's table too. When memory runs out before any listener is told, the
+    /// document stays as it was; after that, every listener still hears both notifications. Either way std::bad_alloc
+    /// comes out.
     void SetStorageName(const QORUnicodeString& name);
-    /// Refreshes the identity between the two notifications of the listeners.
+    /// Refreshes the identity between the two notifications of the listeners, which all hear both even when memory
+    /// runs out on the way; std::bad_alloc comes out then.
     void NotifyIdentityChange();
 
     // Parts. The getters add no reference.
@@ -175,10 +179,24 @@ private:
     explicit QORDocumentPrivateData(QORDocument& document);
     ~QORDocumentPrivateData() override;
 
+    /// The identity texts of the document's present name and environment, made before the document takes them.
+    struct Identity {
+        bool found = false;  ///< Whether the environment knows the name. Without it the identity stays.
+        bool keyed = false;
+        std::uint8_t generation = 0;
+        QORUnicodeString identifier;  ///< The former one, once taken.
+        QORUnicodeString key;
+        std::optional<_SEQUENCE_octet> sequence;  ///< Made only when the document keeps one.
+    };
+
     void Init();
-    void RefreshIdentity(bool initial);
-    void RefreshIdentityTexts(QORIDocId& id);
-    void NotifyListeners(bool before);
+    /// Into a fresh one.
+    void MakeIdentity(Identity& identity);
+    /// Takes the texts without allocating, and leaves the former identifier in their place.
+    void TakeIdentity(Identity& identity) noexcept;
+    /// Tells every listener before and after the identity changes; gives the first failure instead of throwing it.
+    std::exception_ptr TellIdentityChange(Identity& identity);
+    void NotifyListeners(bool before, std::exception_ptr& failure);
 
     HRESULT RepairUpdateStampStorage();
 
@@ -216,6 +234,8 @@ private:
     std::uint16_t m_flags = static_cast<std::uint16_t>(Flag::UpdateStampStorageActive);
     /// How many of m_firstListeners are listeners, while m_listeners is not made.
     std::uint8_t m_firstListenerCount = 0;
+    /// Counts the identities taken, so that one made before a rename inside a notification is not taken after it.
+    std::uint8_t m_identityGeneration = 0;
     int m_lockCount = 0;
     QORRef<QORDocument> m_document;
     QORRef<QORStorageProperty> m_storageProperty;
