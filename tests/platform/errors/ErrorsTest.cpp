@@ -1,4 +1,6 @@
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
+#include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/MessageCatalog.h"
 #include "varnholt/platform/errors/QORAbendInfo.h"
@@ -38,6 +40,30 @@ TEST(MessageCatalog, GivesTheDefaultForWhatIsMissingOrOutsideItsFolder)
     // The suffix of the compiled form names the same catalog.
     EXPECT_TRUE(QORMsgCatalog::HasMessage("QORFoundation.QORNls", "NullHandle"));
     EXPECT_FALSE(QORMsgCatalog::HasMessage("QORFoundation.QORNls.QORNls", "NullHandle"));
+}
+
+// A catalog whose reading ran out of memory, at whichever allocation, is read again by the next call, which finds its
+// texts. Each attempt reads a catalog of its own, which no attempt before has read.
+TEST(MessageCatalog, ACatalogReadWhileMemoryRanOutIsReadAgain)
+{
+    const TemporaryFolder folder;
+    setenv("QORMsgCatalogPath", folder.Path().c_str(), 1);
+    const QORMessageParameters parameters{"A"};
+    int failures = 0;
+    for (bool failed = true; failed; ++failures) {
+        const std::string catalog = "Gears" + std::to_string(failures);
+        folder.WriteFile(catalog + ".txt", "Gear.Name = Spur gear {1}\n");
+        try {
+            const FailingAllocations failure(failures + 1);
+            QORMsgCatalog::BuildMessage(catalog, "Gear.Name", parameters, "default");
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        EXPECT_EQ(QORMsgCatalog::BuildMessage(catalog, "Gear.Name", parameters, "default").ToStdString(), "Spur gear A")
+            << failures;
+    }
+    EXPECT_GT(failures, 1);
 }
 
 TEST(Error, WithoutCatalogTextStillShowsKeyAndParameters)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 
 namespace varnholt {
 namespace {
@@ -40,11 +40,13 @@ std::string Unescape(std::string_view text)
     return plain;
 }
 
-std::string ReadCatalogFile(std::string_view name)
+/// The text of the catalog file; empty when there is none, nothing when its reading failed. Running out of memory
+/// comes out as std::bad_alloc, or as a failed reading when the file's own buffer ran out.
+std::optional<std::string> ReadCatalogFile(std::string_view name)
 {
     // Declaration files name catalogs: a name must not lead out of the catalog folders.
     if (name.find_first_of(std::string_view("/\\\0", 3)) != name.npos)
-        return {};
+        return std::string();
 
     // Some errors name their catalog with the suffix of its compiled form; it is the same catalog.
     constexpr std::string_view kCompiledSuffix = ".QORNls";
@@ -62,9 +64,13 @@ std::string ReadCatalogFile(std::string_view name)
     if (!file.is_open())
         file.open(ResourceFolder() + "/messages" + fileName);
 
-    std::ostringstream content;
-    content << file.rdbuf();
-    return std::move(content).str();
+    std::string content;
+    char chunk[4096];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+        content.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (file.bad())
+        return std::nullopt;
+    return content;
 }
 
 }  // namespace
@@ -89,8 +95,14 @@ const MessageCatalog& MessageCatalog::Named(std::string_view name)
 
     const std::scoped_lock lock(mutex);
     auto found = catalogs->find(name);
-    if (found == catalogs->end())
-        found = catalogs->emplace(name, Parse(ReadCatalogFile(name))).first;
+    if (found == catalogs->end()) {
+        const std::optional<std::string> content = ReadCatalogFile(name);
+        if (!content) {  // kept unread, so that the next call reads it again
+            static const MessageCatalog unread;
+            return unread;
+        }
+        found = catalogs->emplace(name, Parse(*content)).first;
+    }
     return found->second;
 }
 

@@ -12,7 +12,8 @@ class MessageCatalog {
 public:
     /// Lines that are no entry are skipped; of two entries with one key the later holds.
     static MessageCatalog Parse(std::string_view content);
-    /// The catalog of that name, read once; empty when there is none. Any thread.
+    /// The catalog of that name, read once; empty when there is none, or while its reading fails (then read again by
+    /// the next call). Running out of memory on the way comes out as std::bad_alloc. Any thread.
     static const MessageCatalog& Named(std::string_view name);
 
     /// Null when the key is unknown.
