@@ -1,5 +1,6 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "support/Tripwire.h"
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/session/QORSession.h"
@@ -130,6 +131,14 @@ protected:
         for (int r = 0; r < roots; ++r)
             QORSymbolicLink::create(AddIn(document, "other" + std::to_string(r)));
         return document;
+    }
+
+    /// How many links of that document a visit reaches.
+    static std::size_t LinksOf(QORDocument* document)
+    {
+        std::size_t visited = 0;
+        Table().VisitOnDocLinks(document, [&](QORSymbolicLink&) { ++visited; });
+        return visited;
     }
 
     /// What finds the links of that document by name.
@@ -407,11 +416,7 @@ TEST_F(SymbolicLink, ARemovalWhoseListCouldNotGrowLeavesTheTableWhole)
             }
             for (Node* node : nodes)
                 ASSERT_NE(QORSymbolicLink::create(node), nullptr);
-            const auto count = [&] {
-                std::size_t visited = 0;
-                Table().VisitOnDocLinks(document, [&](QORSymbolicLink&) { ++visited; });
-                return visited;
-            };
+            const auto count = [&] { return LinksOf(document); };
             const std::size_t filed = count();  // the document's own links among them
             const auto remove = [&] {
                 if (removal == Removal::OfDocument)
@@ -446,6 +451,35 @@ TEST_F(SymbolicLink, ARemovalWhoseListCouldNotGrowLeavesTheTableWhole)
         }
     }
     EXPECT_EQ(failures.size(), 3u);
+}
+
+// While the session ends, links that a listener makes may leave too, more of them than the session made room for
+// as the end began. Whichever allocation fails while they are removed with their document, the table stays whole;
+// the removal that memory lets through takes them all out.
+TEST_F(SymbolicLink, LinksMadeAndRemovedWhileTheSessionEndsLeaveTheTableWholeWhenMemoryRunsOut)
+{
+    QORSymbolicLink::create(Add("kept"));
+    QORDocument* later = &NewDocument();
+    std::vector<Node*> nodes = {AddIn(later, "root")};
+    for (int i = 0; i < 12; ++i)
+        nodes.push_back(AddIn(later, "child" + std::to_string(i), nodes.front()));
+    AddTripwire(*m_document, [&] {
+        for (Node* node : nodes)
+            ASSERT_NE(QORSymbolicLink::create(node), nullptr);
+        const auto count = [&] { return LinksOf(later); };
+        const std::size_t filed = count();
+        RetriedUntilMemoryLasts([&] { QORSymbolicLink::RemoveLinksOnDoc(later); },
+                                [&](int failing) {
+                                    for (Node* node : nodes)
+                                        EXPECT_NE(QORSymbolicLink::Locate(node), nullptr) << failing;
+                                    EXPECT_EQ(count(), filed) << failing;
+                                });
+        for (Node* node : nodes)
+            EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr) << node->identifier;
+        EXPECT_EQ(count(), 0u);
+    });
+    RestartSession();
+    m_nodes.clear();
 }
 
 // Whichever allocation fails while a link is made, the link is either filed in every table or in none: the links

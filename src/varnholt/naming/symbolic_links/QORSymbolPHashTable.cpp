@@ -27,11 +27,11 @@ void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
 {
     const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
-    if (pointed && EndsWithTheSession()) {
+    // Listed only in the room made before the end, since a removal may not run out of memory; the links made during
+    // the end may leave beyond that room, and are then taken out at once.
+    if (pointed && m_left.size() < m_left.capacity() && EndsWithTheSession()) {
         // Only a filed link can leave, which a run that checks makes sure of.
         QOR_ASSERT_TEXT(!QORTyxLinkError::CheckEnabled() || Files(pointed, link), "Filed");
-        if (m_left.capacity() == 0)
-            m_left.reserve(m_links.size());
         m_left.push_back(pointed);
         if (m_left.size() == m_links.size())
             RemoveAll();

@@ -30,8 +30,8 @@ public:
     /// False when the link is not in the table. While the session removes all its documents the link must be in it.
     bool Remove(QORSymbolicLink& link);
     void RemoveAll();
-    /// Makes room to list every link that leaves while the session removes all its documents, before that removal
-    /// frees anything: memory is then found at once.
+    /// Makes room to list every link filed so far, before the session removes all its documents and frees anything:
+    /// the list takes no other memory.
     void ReserveForTheEnd() { m_left.reserve(m_links.size()); }
     int Size() const { return static_cast<int>(m_links.size() - m_left.size()); }
 
