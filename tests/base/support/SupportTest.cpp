@@ -11,6 +11,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -314,50 +315,68 @@ TEST(SysSet, StopsAVisitAtTheFirstNoAndIsLockedWhileAnIteratorLives)
 
 // Entries of a few homes crowd into runs that wrap past the end of the table. Whichever of them is erased, what its
 // hole would cut off from its home moves back, across the end too; the entries of one home are met in the order in
-// which they came, before and after an erasure, and in a larger table that they move to.
+// which they came, before and after an erasure, and in a larger table that they move to, where a home splits in two:
+// by the next bit above the mask when the home is the hash's low bits, by the next bit below when it is its top bits.
 TEST(LinearProbing, AnErasureMovesBackWhatItsHoleCutsOffAndEveryMoveKeepsTheOrderOfEachHome)
 {
     struct Entry {
-        std::size_t home = 0;
+        std::uint64_t hash = 0;
         int order = 0;  ///< 0 in a free slot
     };
+    using Home = std::size_t (*)(std::uint64_t hash, std::size_t size);
+    const Home lowBits = [](std::uint64_t hash, std::size_t size) {
+        return static_cast<std::size_t>(hash & (size - 1));
+    };
+    const Home topBits = [](std::uint64_t hash, std::size_t size) {
+        return static_cast<std::size_t>(hash >> (64 - std::countr_zero(size)));
+    };
+    // The home of each entry in 8 slots, and the bit that tells its home in 16.
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> homes = {{6, 0}, {6, 1}, {7, 1}, {6, 1},
+                                                                        {0, 0}, {7, 1}, {2, 0}};
     const auto isFree = [](const Entry& entry) { return entry.order == 0; };
-    const auto homeOf = [](std::size_t size) {
-        return [mask = size - 1](const Entry& entry) { return entry.home & mask; };
-    };
-    const std::vector<Entry> entries = {{6, 1}, {6, 2}, {7, 3}, {6, 4}, {0, 5}, {7, 6}, {2, 7}};
-    const auto expectFound = [&](std::span<const Entry> slots, const std::vector<Entry>& kept) {
-        for (std::size_t home = 0; home < 8; ++home) {
-            std::vector<int> met, came;
-            for (std::size_t slot = home; !isFree(slots[slot]); slot = (slot + 1) % slots.size()) {
-                if (slots[slot].home == home)
-                    met.push_back(slots[slot].order);
+    for (const auto& [home, hashOf] :
+         {std::pair{lowBits, +[](std::uint64_t home, std::uint64_t bit) { return home | bit << 3; }},
+          std::pair{topBits, +[](std::uint64_t home, std::uint64_t bit) { return home << 61 | bit << 60; }}}) {
+        SCOPED_TRACE(home == lowBits ? "low bits" : "top bits");
+        const auto homeOf = [home](std::size_t size) {
+            return [home, size](const Entry& entry) { return home(entry.hash, size); };
+        };
+        std::vector<Entry> entries;
+        for (const auto& [inEight, bit] : homes)
+            entries.push_back({hashOf(inEight, bit), static_cast<int>(entries.size()) + 1});
+        const auto expectFound = [&](std::span<const Entry> slots, const std::vector<Entry>& kept) {
+            for (std::size_t at = 0; at < slots.size(); ++at) {
+                std::vector<int> met, came;
+                for (std::size_t slot = at; !isFree(slots[slot]); slot = (slot + 1) % slots.size()) {
+                    if (homeOf(slots.size())(slots[slot]) == at)
+                        met.push_back(slots[slot].order);
+                }
+                for (const Entry& entry : kept) {
+                    if (homeOf(slots.size())(entry) == at)
+                        came.push_back(entry.order);
+                }
+                EXPECT_EQ(met, came) << at;
             }
-            for (const Entry& entry : kept) {
-                if (entry.home == home)
-                    came.push_back(entry.order);
-            }
-            EXPECT_EQ(met, came) << home;
+            EXPECT_EQ(static_cast<std::size_t>(std::ranges::count_if(slots, std::not_fn(isFree))), kept.size());
+        };
+        std::vector<Entry> filled(8);
+        for (const Entry& entry : entries)
+            varnholt::probing::Place(std::span(filled), homeOf(filled.size())(entry), entry, isFree);
+        expectFound(filled, entries);
+
+        for (std::size_t erased = 0; erased < entries.size(); ++erased) {
+            SCOPED_TRACE(erased);
+            std::vector<Entry> slots = filled, kept = entries;
+            const auto hole = std::ranges::find(slots, entries[erased].order, &Entry::order);
+            varnholt::probing::Free(std::span(slots), static_cast<std::size_t>(hole - slots.begin()), Entry{}, isFree,
+                                    homeOf(slots.size()));
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(erased));
+            expectFound(slots, kept);
+
+            std::vector<Entry> larger(16);
+            varnholt::probing::Move(std::span<const Entry>(slots), std::span(larger), isFree, homeOf(larger.size()));
+            expectFound(larger, kept);
         }
-        EXPECT_EQ(static_cast<std::size_t>(std::ranges::count_if(slots, std::not_fn(isFree))), kept.size());
-    };
-    std::vector<Entry> filled(8);
-    for (const Entry& entry : entries)
-        varnholt::probing::Place(std::span(filled), entry.home, entry, isFree);
-    expectFound(filled, entries);
-
-    for (std::size_t erased = 0; erased < entries.size(); ++erased) {
-        SCOPED_TRACE(erased);
-        std::vector<Entry> slots = filled, kept = entries;
-        const auto hole = std::ranges::find(slots, entries[erased].order, &Entry::order);
-        varnholt::probing::Free(std::span(slots), static_cast<std::size_t>(hole - slots.begin()), Entry{}, isFree,
-                                homeOf(slots.size()));
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(erased));
-        expectFound(slots, kept);
-
-        std::vector<Entry> larger(16);
-        varnholt::probing::Move(std::span<const Entry>(slots), std::span(larger), isFree, homeOf(larger.size()));
-        expectFound(larger, kept);
     }
 }
 
