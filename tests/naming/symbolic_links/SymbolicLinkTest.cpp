@@ -1370,6 +1370,41 @@ TEST_F(SymbolicLink, ALinkTablesSolversOfAnObjectRenamedIntoAnotherDocumentTakeT
     EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{});
 }
 
+// When memory runs out while a root moves into another document, its link table's solver is left either where it was
+// or in the table's entity of the new document, with the table's counts through it in the entity it is in.
+TEST_F(SymbolicLink, ALinkTablesSolverThatRanOutOfMemoryAtTheMoveKeepsTheCountsWhereItIs)
+{
+    QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", false);  // a root is rebuilt as well
+    bool moved = false;
+    for (int failing = 1; !moved; ++failing) {
+        SCOPED_TRACE(failing);
+        QORDocument* assembly = &NewDocument();
+        QORDocument* former = &NewDocument();
+        QORDocument* other = &NewDocument();
+        Node* root = AddIn(former, "root");
+        QORDocumentProperty& table = *assembly->GetDocumentProperty(true);
+        const StoredLink toRoot = PointAtObject(*assembly, *root);
+        ASSERT_EQ(table.AddRefForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
+        QORLinkSolver* const rootSolver = table.GetSymbolFromIndex(toRoot.index)->GetSolver();
+        ASSERT_EQ(rootSolver->GetStatus(), QORLinkSolver::Status::Bound);
+
+        root->document = other;
+        try {
+            const FailingAllocations failure(failing);
+            moved = QORSymbolicLink::UpdateSymbolName(root, nullptr) == S_OK;
+        } catch (const std::bad_alloc&) {
+        }
+        QORDocumentEntity* const entity = rootSolver->GetDocumentEntity();
+        ASSERT_TRUE(entity && entity->IsInTable());
+        EXPECT_EQ(entity->GetCount(QORLinkCountKind::Session), 1);
+        EXPECT_EQ(entity->GetCount(QORLinkCountKind::Persistent), 1);
+        ASSERT_TRUE(entity->GetDocument() == former || entity->GetDocument() == other);
+        EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{entity->GetDocument()});
+        ASSERT_EQ(table.ReleaseForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
+        EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{});
+    }
+}
+
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.
 struct OwnAllocation : QORTyxUnknown {
     static void* operator new(std::size_t size)
