@@ -1374,10 +1374,13 @@ TEST_F(SymbolicLink, ALinkTablesSolversOfAnObjectRenamedIntoAnotherDocumentTakeT
 // or in the table's entity of the new document, with the table's counts through it in the entity it is in.
 TEST_F(SymbolicLink, ALinkTablesSolverThatRanOutOfMemoryAtTheMoveKeepsTheCountsWhereItIs)
 {
-    QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", false);  // a root is rebuilt as well
     bool moved = false;
     for (int failing = 1; !moved; ++failing) {
         SCOPED_TRACE(failing);
+        // Each attempt in a session of its own, whose end must find the link table whole.
+        RestartSession();
+        m_nodes.clear();
+        QORPLMIdentificationAccessToolbox::OverrideActivation("MCXSupport_Step1", false);  // a root is rebuilt as well
         QORDocument* assembly = &NewDocument();
         QORDocument* former = &NewDocument();
         QORDocument* other = &NewDocument();

@@ -401,6 +401,11 @@ void QORDocumentEntity::OCommit()
 
 void QORDocumentEntity::OnSessionValuate()
 {
+    RelateDocument();
+}
+
+void QORDocumentEntity::RelateDocument()
+{
     if (!m_table || IsNeverLoaded())
         return;
     QORDocument* document = GetDocument();

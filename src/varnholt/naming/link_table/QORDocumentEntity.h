@@ -86,6 +86,9 @@ public:
         Store(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, Largest(save))), kind, save);
     }
     void SetPointedToSave() { m_pointedToSave = true; }
+    /// Makes the document a pointed one of the link table, as a commit that brings the session count up from 0 does:
+    /// whole or not at all when memory runs out.
+    void RelateDocument();
     bool MustSavePointed() const;
 
     /// Takes the identifier of a document in session that took another name while this entity, not solved, named it

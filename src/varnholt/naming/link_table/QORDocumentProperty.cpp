@@ -27,6 +27,7 @@
 #include "varnholt/virtual_objects/paths/QORTyxVO.h"
 
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -236,21 +237,40 @@ HRESULT QORDocumentProperty::GetLastStorageName(QORUnicodeString& storageName) c
 
 void QORDocumentProperty::MoveCounts(const QORLinkSolver& solver, QORDocumentEntity& from, QORDocumentEntity& to)
 {
-    const std::vector<QORSymbolProperty*> symbols = m_symbolsBySolver.FindAll(&solver);
-    if (symbols.empty())
+    constexpr QORLinkCountKind kinds[] = {QORLinkCountKind::Persistent, QORLinkCountKind::Session};
+    std::int64_t sums[2][2] = {};
+    bool counts = false;
+    m_symbolsBySolver.ForEach(&solver, [&](const QORSymbolProperty& symbol) {
+        counts = true;
+        for (const QORLinkCountKind kind : kinds) {
+            for (const bool save : {false, true})
+                sums[static_cast<int>(kind)][save] += symbol.GetCounter(kind, save);
+        }
+    });
+    if (!counts)
         return;
+    // What the commits could need memory for comes first, so that once the counts change nothing fails: the new
+    // document's relation, which its commit would make, and the room for the new document to save.
+    m_documentsToSave.reserve(m_documentsToSave.size() + 1);
+    if (to.GetCount(QORLinkCountKind::Session) == 0 && sums[static_cast<int>(QORLinkCountKind::Session)][false] > 0)
+        to.RelateDocument();
     // A commit that tells of a session count leaving 0 may let the former entity go with its document.
     const QORRef<QORDocumentEntity> heldFrom = &from;
     const QORRef<QORDocumentEntity> heldTo = &to;
-    for (const auto& [entity, sign] : {std::pair{&to, 1}, std::pair{&from, -1}}) {
-        entity->StartTransaction();
-        for (const QORSymbolProperty* symbol : symbols) {
-            for (const QORLinkCountKind kind : {QORLinkCountKind::Persistent, QORLinkCountKind::Session}) {
-                for (const bool save : {false, true})
-                    entity->AddToSum(kind, save, sign * std::int64_t{symbol->GetCounter(kind, save)});
-            }
+    const auto add = [&](QORDocumentEntity& entity, int sign) {
+        entity.StartTransaction();
+        for (const QORLinkCountKind kind : kinds) {
+            for (const bool save : {false, true})
+                entity.AddToSum(kind, save, sign * sums[static_cast<int>(kind)][save]);
         }
-        entity->Commit();
+        entity.Commit();
+    };
+    add(to, 1);
+    try {
+        add(from, -1);
+    } catch (const std::bad_alloc&) {
+        // The counts have moved and the former document is no longer a pointed one; only letting go of that document,
+        // or forgetting its identity, was left undone, and it stays as any document that is not pointed at.
     }
 }
 
@@ -262,11 +282,18 @@ void QORDocumentProperty::CreateDocumentLinkRelation(QORDocument* pointed, bool 
         QORDocumentProperty* table = pointed->GetDocumentProperty(!pointed->IsUnderRemove());
         if (!table)
             return;
+        // Both sides of the relation or neither: a side alone would never be undone.
+        const bool pointing = m_document && !m_document->IsNull() && !m_isInjectionSource;
         Made(m_pointedDocuments).Insert(pointed);
-        if (QORSession* session = QORSession::GetPtrSession(); session && m_document)
-            session->NotePointingDocument(m_document);
-        if (m_document && !m_document->IsNull() && !m_isInjectionSource)
-            table->AddPointingDocument(m_document);
+        try {
+            if (QORSession* session = QORSession::GetPtrSession(); session && m_document)
+                session->NotePointingDocument(m_document);
+            if (pointing)
+                table->AddPointingDocument(m_document);
+        } catch (...) {
+            m_pointedDocuments->Remove(pointed);
+            throw;
+        }
     }
     if (toSave)
         AppendDocToSave(pointed);

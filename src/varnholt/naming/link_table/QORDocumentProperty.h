@@ -125,6 +125,7 @@ public:
 
     /// Moves what the symbols of `solver` count from the entity of one pointed document to that of another, once the
     /// solver's target went there: the new document becomes a pointed one first, then the former may cease to be.
+    /// Whole or not at all: when memory runs out, `std::bad_alloc` leaves before any count changed.
     void MoveCounts(const QORLinkSolver& solver, QORDocumentEntity& from, QORDocumentEntity& to);
 
     /// Made on first use, as is the solver table.

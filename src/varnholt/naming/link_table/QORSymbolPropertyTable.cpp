@@ -31,14 +31,6 @@ QORSymbolProperty* QORSymbolPropertyTable::Find(const QORLinkSolver* solver,
     return nullptr;
 }
 
-std::vector<QORSymbolProperty*> QORSymbolPropertyTable::FindAll(const QORLinkSolver* solver) const
-{
-    std::vector<QORSymbolProperty*> symbols;
-    for (auto [entry, last] = m_symbols.equal_range(solver); entry != last; ++entry)
-        symbols.push_back(entry->second);
-    return symbols;
-}
-
 HRESULT QORSymbolPropertyTable::Insert(QORSymbolProperty& symbol)
 {
     m_symbols.emplace(symbol.GetSolver(), &symbol);

@@ -14,8 +14,13 @@ class QORSymbolPropertyTable {
 public:
     /// A symbol that is marked to clean is passed over while the switch "ToCleanSymbolUnavailable" is on.
     QORSymbolProperty* Find(const QORLinkSolver* solver, const QORTyxRelationMetaData* metaData) const;
-    /// Every symbol of the solver, of any meta data.
-    std::vector<QORSymbolProperty*> FindAll(const QORLinkSolver* solver) const;
+    /// Visits every symbol of the solver, of any meta data, in place.
+    template <class Visit>
+    void ForEach(const QORLinkSolver* solver, Visit visit) const
+    {
+        for (auto [entry, last] = m_symbols.equal_range(solver); entry != last; ++entry)
+            visit(*entry->second);
+    }
     HRESULT Insert(QORSymbolProperty& symbol);
     HRESULT Remove(QORSymbolProperty& symbol);
     HRESULT RemoveAll();

@@ -256,20 +256,45 @@ void QORLinkBinder::OnPointedDocumentChanged()
     const QORRef<QORDocumentEntity> former = QORLinkBinder::GetDocumentEntity();
     QORDocIdTable* const table = former ? former->GetTable() : nullptr;
     if (!table) {
-        TakeSolver(QORLinkStaticSolver::Create(link));
+        try {
+            TakeSolver(QORLinkStaticSolver::Create(link));
+        } catch (const std::bad_alloc&) {
+        }
         return;
     }
+    // All that needs memory comes before the binder changes. When memory runs out, the binder stays whole on its former
+    // entity, with its counts: stale, as a binder of a link table was before it followed its object.
     QORDocument* const document = link.GetPointedDocument();
-    const QORRef<QORDocumentEntity> next = document ? table->FindOrCreate(link) : nullptr;
-    if (!next || next == former)
+    const bool listens = m_listeners.Size() > 0;
+    QORRef<QORDocumentEntity> next;
+    QORRef<QORLinkStaticSolver> solver;
+    try {
+        next = document ? table->FindOrCreate(link) : nullptr;
+        if (!next || next == former)
+            return;
+        if (next->GetDocument() != document)
+            next->Solve(document);
+        solver = QORLinkStaticSolver::Create(link, table);
+        if (!solver || solver->GetDocumentEntity() != next.Get())
+            return;
+        if (listens)
+            next->AddListener(this);
+    } catch (const std::bad_alloc&) {
         return;
-    if (next->GetDocument() != document)
-        next->Solve(document);
+    }
     // The link table's counts through this solver follow it; the move itself lets no document go.
     const varnholt::DocumentLock heldFormer(former->GetDocument());
-    TakeSolver(QORLinkStaticSolver::Create(link, table));
-    if (QORDocumentProperty* linkTable = table->GetDocumentProperty())
-        linkTable->MoveCounts(*this, *former, *next);
+    try {
+        if (QORDocumentProperty* linkTable = table->GetDocumentProperty())
+            linkTable->MoveCounts(*this, *former, *next);
+    } catch (const std::bad_alloc&) {
+        if (listens)
+            next->RemoveListener(this);
+        return;
+    }
+    m_solver = std::move(solver);
+    if (listens)
+        former->RemoveListener(this);
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()

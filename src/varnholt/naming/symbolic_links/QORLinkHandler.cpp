@@ -5,6 +5,8 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <cstdint>
+#include <new>
+#include <vector>
 
 VARNHOLT_DEFINE_POOLED(QORLinkHandler);
 
@@ -82,8 +84,15 @@ HRESULT QORLinkHandler::RemoveFollower(QORLinkSolver* binder)
 void QORLinkHandler::OnPointedDocumentChanged()
 {
     // Following the link into another document moves the counts of the links of a table, which may let documents go
-    // and binders with them: each binder is taken from a copy, while it is still registered.
-    for (void* member : m_binders.ToVector<void>()) {
+    // and binders with them: each binder is taken from a copy, while it is still registered. A binder that memory does
+    // not suffice to move stays whole where it was, and so do all of them when the copy cannot be made.
+    std::vector<void*> members;
+    try {
+        members = m_binders.ToVector<void>();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (void* member : members) {
         if (m_binders.Locate(member))
             QORLinkSolver_var(BinderOf(member))->OnPointedDocumentChanged();
     }
