@@ -159,14 +159,15 @@ TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
             const bool locked = data->Has(QORDocumentPrivateData::Flag::ListenerLock);
             heard.push_back((before ? "before " : "after ") + data->GetIdentifierKey().ToStdString()
                             + (locked ? "" : " unlocked"));
-            if (!before && std::exchange(renameAgain, false)) {
-                data->GetDocument()->storageName("newer.T");  // a notification inside this one
+            if (before == renameBefore && std::exchange(renameAgain, false)) {
+                data->GetDocument()->storageName(before ? "inner.T" : "newer.T");  // a notification inside this one
                 if (!data->Has(QORDocumentPrivateData::Flag::ListenerLock))
                     heard.push_back("unlocked by the inner notification");
             }
         }
         QORDocumentPrivateData* data = nullptr;
         bool renameAgain = false;
+        bool renameBefore = false;
         Lines heard;
     } listener;
     QORDocument* document = Make("old.T");
@@ -178,9 +179,19 @@ TEST_F(Document, TellsItsListenersBeforeAndAfterARenaming)
     listener.renameAgain = true;
     document->storageName("next.T");
     EXPECT_FALSE(listener.data->Has(QORDocumentPrivateData::Flag::ListenerLock));
-    listener.data->RemoveListener(&listener);
     EXPECT_EQ(listener.heard,
               (Lines{"before old.t", "after new.t", "before new.t", "after next.t", "before next.t", "after newer.t"}));
+
+    // Renamed inside the first notification, it keeps the inner name: the identity made for the outer one is dropped.
+    listener.heard.clear();
+    listener.renameAgain = listener.renameBefore = true;
+    document->storageName("outer.T");
+    listener.data->RemoveListener(&listener);
+    EXPECT_EQ(document->storageName(), "inner.T");
+    EXPECT_EQ(listener.data->GetIdentifierKey().ToStdString(), "inner.t");
+    EXPECT_EQ(GetDocumentFromStorageName("inner.T"), document);
+    EXPECT_EQ(GetDocumentFromStorageName("outer.T"), nullptr);
+    EXPECT_EQ(listener.heard, (Lines{"before newer.t", "before newer.t", "after inner.t", "after inner.t"}));
 }
 
 TEST_F(Document, TellsItsListenersInTheOrderTheyCameHoweverManyComeAndGo)
