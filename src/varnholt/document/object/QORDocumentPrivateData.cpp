@@ -31,6 +31,28 @@
 VARNHOLT_DEFINE_POOLED(QORDocumentListeners);
 VARNHOLT_DEFINE_POOLED(QORDocumentPrivateData);
 
+namespace {
+
+/// The key under which a document of that identifier is found: false, and the key unchanged, when the identifier has
+/// no environment.
+bool MakeIdentifierKey(QORIDocId& id, const QORUnicodeString& identifier, bool catalog,
+                       const QORUnicodeString& storageName, QORUnicodeString& key)
+{
+    QORIDocEnvironment_var environment;
+    id.GetDocEnvironment(environment.Out());
+    if (catalog)
+        key = storageName.Lowered();
+    else if (QORSysDynamicCast<QORFileDocEnv>(environment.Get()))
+        key = QORTyxNameFolder::Intern(identifier).lowerCase;
+    else if (environment)
+        key = identifier;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 QORDocumentPrivateData::QORDocumentPrivateData(QORDocument& document)
     : m_document(&document)
 {
@@ -42,9 +64,14 @@ void QORDocumentPrivateData::Init()
 {
     Set(Flag::Catalog, varnholt::IsCatalog(GetDocumentType()));
     Set(Flag::ClipboardDocument, m_document->IsAKindOf("QORSpecClip"));
-    Identity identity;
-    MakeIdentity(identity);
-    TakeIdentity(identity);
+    // A new document has no identity to keep: one that memory does not suffice for goes whole, so its texts are made
+    // in place.
+    QORIDocId_var id;
+    QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+    if (!id)
+        return;
+    id->GetIdentifier(m_identifier);
+    MakeIdentifierKey(*id, m_identifier, Has(Flag::Catalog), m_document->m_storageName, m_identifierKey);
 }
 
 HRESULT QORDocumentPrivateData::SetDocId(QORIDocId* /*id*/)
@@ -297,18 +324,8 @@ void QORDocumentPrivateData::MakeIdentity(Identity& identity)
     id->GetIdentifier(identity.identifier);
     if (m_docIdSequence)
         QORCreateSequenceFromDocId(identity.sequence.emplace(), id.Get());
-
-    QORIDocEnvironment_var environment;
-    id->GetDocEnvironment(environment.Out());
-    identity.keyed = true;
-    if (Has(Flag::Catalog))
-        identity.key = m_document->m_storageName.Lowered();
-    else if (QORSysDynamicCast<QORFileDocEnv>(environment.Get()))
-        identity.key = QORTyxNameFolder::Intern(identity.identifier).lowerCase;
-    else if (environment)
-        identity.key = identity.identifier;
-    else
-        identity.keyed = false;
+    identity.keyed =
+        MakeIdentifierKey(*id, identity.identifier, Has(Flag::Catalog), m_document->m_storageName, identity.key);
 }
 
 void QORDocumentPrivateData::TakeIdentity(Identity& identity) noexcept
