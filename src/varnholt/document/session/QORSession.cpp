@@ -15,7 +15,6 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/Registration.h"
-#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
@@ -135,19 +134,20 @@ void QORSession::Attach_DocumentToSession(QORDocument* document)
     // A document that memory does not suffice for leaves the session as it was.
     bool listed = false;
     bool attached = false;
-    varnholt::ScopeExit detach([&] {
+    try {
+        m_documents.Append(document);
+        listed = true;
+        if (QORIsOpenStarted() == S_OK)
+            attached = m_privateData->GetAttachedDocuments().Insert(document);
+        m_privateData->AddDocOfType(*document);
+    } catch (...) {
         if (attached)
             m_privateData->GetAttachedDocuments().Remove(document);
         if (listed)
             m_documents.Items().pop_back();
         m_documentsInSession.Remove(document);
-    });
-    m_documents.Append(document);
-    listed = true;
-    if (QORIsOpenStarted() == S_OK)
-        attached = m_privateData->GetAttachedDocuments().Insert(document);
-    m_privateData->AddDocOfType(*document);
-    detach.Dismiss();
+        throw;
+    }
 
     varnholt::TakeSessionReferences(*document);
     if (IsPurgeAllowed())

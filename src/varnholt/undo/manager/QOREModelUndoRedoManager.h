@@ -146,6 +146,8 @@ private:
     UndoRedoDocument& RegisterDocument(QORDocument& document, UndoRedoDocument::State state);
     UndoRedoContainer& RegisterContainer(QORDocument& document, QORBaseUnknown& container, std::uint32_t flags);
     UndoRedoContainer& RegisterOnDemand(QORBaseUnknown& container);
+    /// The part of `RegisterOnDemand` for a container without a record, apart, so that finding one stays short.
+    UndoRedoContainer& RegisterNewOnDemand(QORBaseUnknown& container);
     std::vector<QORRef<UndoRedoContainer>> RecordsOfContainers(QORDocument& document) const;
     void FlushPendingRegistrations();
     void SettlePendingContainer(UndoRedoContainer& record);

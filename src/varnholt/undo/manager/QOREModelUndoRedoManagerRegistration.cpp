@@ -2,7 +2,6 @@
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/errors/Assertions.h"
-#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxSpecialStepHandler.h"
@@ -90,20 +89,24 @@ UndoRedoContainer& QOREModelUndoRedoManager::RegisterOnDemand(QORBaseUnknown& co
 {
     if (UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(&container))
         return *record;
+    return RegisterNewOnDemand(container);
+}
 
+UndoRedoContainer& QOREModelUndoRedoManager::RegisterNewOnDemand(QORBaseUnknown& container)
+{
     const QORITyxPlug_var plug(&container);
     QORDocument* const document = plug ? plug->GetDocument() : nullptr;
     QOR_ASSERT_TEXT(document, "pDoc");
     // A document registered here goes again when memory runs out before its container is registered.
     const bool known = LocateDocumentInUndoRedoEngine(document);
     const std::uint32_t flags = FlagsForContainerOf(RegisterDocument(*document, TYX_DOC_READY));
-    varnholt::ScopeExit forget([&] {
+    try {
+        return RegisterContainer(*document, container, flags);
+    } catch (...) {
         if (!known)
             m_documents.Remove(document);
-    });
-    UndoRedoContainer& record = RegisterContainer(*document, container, flags);
-    forget.Dismiss();
-    return record;
+        throw;
+    }
 }
 
 std::vector<QORRef<UndoRedoContainer>> QOREModelUndoRedoManager::RecordsOfContainers(QORDocument& document) const
@@ -135,23 +138,22 @@ HRESULT QOREModelUndoRedoManager::UpdateDocumentContext(QORDocument& document, T
 
     // A document is registered and pending, or, when memory runs out on the way, unknown as before.
     const bool opening = context == TYX_NEWCONTEXTDOC || context == TYX_OPENCONTEXTDOC;
-    m_pendingDocuments.Reserve();
     UndoRedoDocument& record = RegisterDocument(document, opening ? TYX_DOC_OPENING : TYX_DOC_PENDING);
-    m_pendingDocuments.Append(record);
     bool collected = false;
-    varnholt::ScopeExit forget([&] {
+    try {
+        m_pendingDocuments.Append(record);
+        if (m_collectingDocuments)
+            collected = m_collectedDocuments.insert(&document).second;
+        auto* const switchStep = dynamic_cast<QORTyxSpecialStepHandlerForSwitchInEditMode*>(m_stepHandler);
+        if (m_switchInEditMode && switchStep)
+            switchStep->AddDocument(document);
+    } catch (...) {
         if (collected)
             m_collectedDocuments.erase(&document);
         m_pendingDocuments.Remove(&record);
         m_documents.Remove(&document);
-    });
-
-    if (m_collectingDocuments)
-        collected = m_collectedDocuments.insert(&document).second;
-    auto* const switchStep = dynamic_cast<QORTyxSpecialStepHandlerForSwitchInEditMode*>(m_stepHandler);
-    if (m_switchInEditMode && switchStep)
-        switchStep->AddDocument(document);
-    forget.Dismiss();
+        throw;
+    }
     return S_OK;
 }
 
@@ -191,10 +193,11 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
 {
     if (const auto refusal = RefusalOfRegistration())
         return *refusal;
-    // Room in the pending list comes first, so that a container that memory allowed to register is pending too.
+    // A container that memory allowed to register is pending too: when there is no room for it in the pending list,
+    // one that had no record goes again, and one that had stays as it was.
     const UndoRedoDocument* const documentRecord = LocateDocumentInUndoRedoEngine(&document);
-    m_pendingContainers.Reserve();
     if (!documentRecord) {
+        m_pendingContainers.Reserve();
         m_pendingContainers.Append(RegisterContainer(document, container, 0));
         return E_FAIL;
     }
@@ -202,9 +205,18 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
     const bool isNew = !LocateContainerInUndoRedoEngine(&container);
     const std::uint32_t flags = FlagsForContainerOf(*documentRecord);
     const QORRef<UndoRedoContainer> record = &RegisterContainer(document, container, CONT_F_DIRTYM);
+    if (isNew || !documentRecord->IsInContext()) {
+        try {
+            m_pendingContainers.Append(*record);
+        } catch (...) {
+            if (isNew) {
+                m_containers.Remove(record->GetContainer());
+                CountRemoval();
+            }
+            throw;
+        }
+    }
     record->AddFlags(flags);
-    if (isNew || !documentRecord->IsInContext())
-        m_pendingContainers.Append(*record);
     if (flags == CONT_F_UNDODIRTYM)
         NotifyContainerEvent(Event::ContainerInitialized, *record);
     return S_OK;
