@@ -42,12 +42,16 @@ void Free(std::span<Slot> slots, std::size_t hole, Slot free, const IsFree& isFr
 template <class Slot, class IsFree, class HomeOf>
 void Move(std::span<const Slot> former, std::span<Slot> slots, const IsFree& isFree, const HomeOf& homeOf)
 {
-    const std::size_t mask = former.size() - 1;
     const std::size_t start = static_cast<std::size_t>(std::ranges::find_if(former, isFree) - former.begin());
-    for (std::size_t i = 1; i <= former.size(); ++i) {
-        if (const Slot& entry = former[(start + i) & mask]; !isFree(entry))
-            Place(slots, homeOf(entry), entry, isFree);
-    }
+    // The slots after the free one, then those before it: two straight walks, with no wrapping at each step.
+    const auto placeEach = [&](std::span<const Slot> run) {
+        for (const Slot& entry : run) {
+            if (!isFree(entry))
+                Place(slots, homeOf(entry), entry, isFree);
+        }
+    };
+    placeEach(former.subspan(start));
+    placeEach(former.first(start));
 }
 
 }  // namespace varnholt::probing

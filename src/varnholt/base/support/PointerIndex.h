@@ -137,20 +137,23 @@ private:
         return slot;
     }
 
-    static bool IsFree(const Entry& entry) { return entry == kFree; }
+    /// An object rather than a function, so that the probing steps call it in line.
+    struct IsFree {
+        bool operator()(const Entry& entry) const { return entry == kFree; }
+    };
     auto HomeOf() const
     {
         return [this](const Entry& entry) { return Home(m_keyOf(entry)); };
     }
 
-    void Free(std::size_t slot) { probing::Free(std::span(m_slots), slot, kFree, IsFree, HomeOf()); }
+    void Free(std::size_t slot) { probing::Free(std::span(m_slots), slot, kFree, IsFree(), HomeOf()); }
 
     void Resize(std::size_t size)
     {
         std::vector<Entry> entries(size, kFree);
         entries.swap(m_slots);
         m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(size));
-        probing::Move(std::span<const Entry>(entries), std::span(m_slots), IsFree, HomeOf());
+        probing::Move(std::span<const Entry>(entries), std::span(m_slots), IsFree(), HomeOf());
     }
 
     std::vector<Entry> m_slots;

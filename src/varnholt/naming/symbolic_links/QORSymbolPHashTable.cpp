@@ -18,10 +18,17 @@ void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 {
     const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
     QOR_ASSERT_TEXT(pointed, "Pted");
-    while (!m_links.InsertNew({pointed, &link})) {
-        QOR_ASSERT_TEXT(!m_left.empty(), "New==1");
-        TakeOutEach();  // the object may be one made at the address of one whose link left
-    }
+    if (!m_links.InsertNew({pointed, &link})) [[unlikely]]
+        InsertAfterTakingOut(link);
+}
+
+void QORSymbolPHashTable::InsertAfterTakingOut(QORSymbolicLink& link)
+{
+    // The object may be one made at the address of one whose link left; no other may be filed already.
+    if (!QOR_CHECK_TEXT(!m_left.empty(), "New==1"))
+        return;
+    TakeOutEach();
+    Insert(link);
 }
 
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)

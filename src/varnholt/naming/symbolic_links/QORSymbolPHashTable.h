@@ -37,6 +37,8 @@ public:
 
 private:
     void TakeOutEach() const;
+    /// Files the link once the listed links are out, apart, so that a filing that meets no listed object stays short.
+    [[gnu::noinline]] void InsertAfterTakingOut(QORSymbolicLink& link);
     QORSymbolicLink* LocateAfterTakingOut(const QORBaseUnknown* implementation) const;
     bool Files(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const;
 

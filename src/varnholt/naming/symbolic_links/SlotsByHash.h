@@ -38,7 +38,7 @@ public:
                 return false;
             hole = (hole + 1) & Mask();
         }
-        probing::Free(Slots(), hole, Slot{}, IsFree, HomeOf());
+        probing::Free(Slots(), hole, Slot{}, IsFree(), HomeOf());
         --m_count;
         return true;
     }
@@ -105,7 +105,10 @@ private:
     std::size_t Mask() const { return m_size - 1; }
     std::span<const Slot> Slots() const { return {m_slots.get(), m_size}; }
     std::span<Slot> Slots() { return {m_slots.get(), m_size}; }
-    static bool IsFree(const Slot& slot) { return !slot.member; }
+    /// An object rather than a function, so that the probing steps call it in line.
+    struct IsFree {
+        bool operator()(const Slot& slot) const { return !slot.member; }
+    };
     auto HomeOf() const
     {
         return [mask = Mask()](const Slot& entry) { return entry.hash & mask; };
@@ -120,7 +123,7 @@ private:
         return false;
     }
 
-    void Place(const Slot& entry) { probing::Place(Slots(), entry.hash & Mask(), entry, IsFree); }
+    void Place(const Slot& entry) { probing::Place(Slots(), entry.hash & Mask(), entry, IsFree()); }
 
     // Apart from the insertion, which then keeps few registers for the probe that nearly every member takes alone.
     [[gnu::noinline]] void Grow()
@@ -130,7 +133,7 @@ private:
         // The larger table is made before anything changes, so that a failure leaves this one as it was.
         const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(size));
         m_size = static_cast<std::uint32_t>(size);
-        probing::Move(std::span<const Slot>(former.get(), formerSize), Slots(), IsFree, HomeOf());
+        probing::Move(std::span<const Slot>(former.get(), formerSize), Slots(), IsFree(), HomeOf());
     }
 
     // An empty table costs no more than these words. Counts of 32 bits are plenty, since 2^31 members would take
