@@ -296,5 +296,55 @@ TEST_F(Registry, ADocumentThatComesDuringASwitchWhileMemoryRunsOutIsUpdatedOnceA
     EXPECT_GT(failures, 0);
 }
 
+// A new transaction that runs out of memory, at whichever allocation, is made whole or not at all. Until one is made,
+// the transaction before stays current with the undone one after it and nothing is recorded; the one made cuts the
+// undone one off, settles every document and container that waited for it and takes the next change.
+TEST_F(Registry, ANewTransactionThatRunsOutOfMemoryIsMadeWholeOrNotAtAll)
+{
+    RunCommands(3);
+    QORDocument& document = *UnregisteredDocuments(1).front();
+    ASSERT_EQ(Facade::UpdateDocumentContext(document, TYX_OPENCONTEXTDOC), S_OK);
+    for (QORBaseUnknown* opened : ContainersOf(document))
+        ASSERT_EQ(Facade::RegisterContainerInUndoRedoEngine(document, *opened), S_OK);
+    const QORRef<host::Container> container = AdoptContainer(*m_document);
+    container->RegisterForUndo();
+    ASSERT_EQ(Undo(3, 3), S_OK);
+
+    const TransactionChain& chain = Manager().GetChain();
+    TransactionChain::Transaction* const current = chain.Current();
+    TransactionChain::Transaction* const undone = chain.Last();
+    const TyxUndoRedoMode mode = Manager().GetMode();
+    std::uint32_t made = kRefused;
+    const int failures =
+        RetriedUntilMemoryLasts([&] { made = Begin(); },
+                                [&](int failing) {
+                                    EXPECT_EQ(chain.Current(), current) << "allocation " << failing;
+                                    EXPECT_EQ(chain.Last(), undone) << "allocation " << failing;
+                                    EXPECT_EQ(current->GetNextTransaction(), undone) << "allocation " << failing;
+                                    EXPECT_TRUE(chain.Branches().empty()) << "allocation " << failing;
+                                    EXPECT_EQ(Manager().GetMode(), mode) << "allocation " << failing;
+                                    EXPECT_EQ(Manager().GetCurrentTransaction(), nullptr) << "allocation " << failing;
+                                });
+    ASSERT_GT(failures, 0);
+    ASSERT_NE(made, kRefused);
+    EXPECT_GT(made, 3u);
+    ASSERT_EQ(chain.Current(), Manager().FindTransaction(made));
+    EXPECT_EQ(chain.Current()->GetPreviousTransaction(), current);
+    EXPECT_EQ(chain.Branches().size(), 1u);
+    EXPECT_EQ(Manager().LocateDocumentInUndoRedoEngine(&document)->state, UndoRedoDocument::TYX_DOC_READY);
+    std::vector<QORBaseUnknown*> settled = ContainersOf(document);
+    settled.push_back(container.Get());
+    for (QORBaseUnknown* waited : settled)
+        EXPECT_TRUE(Manager().LocateContainerInUndoRedoEngine(waited)->HasAllCFlags(CONT_F_UNDODIRTYM));
+
+    ASSERT_EQ(Add(5000), S_OK);
+    EXPECT_EQ(Undo(made, made), S_OK);
+    EXPECT_EQ(m_sum, 11);
+    EXPECT_EQ(Redo(made, made), S_OK);
+    EXPECT_EQ(m_sum, 5011);
+    EXPECT_EQ(Undo(made, 1), S_OK);
+    EXPECT_EQ(m_sum, 0);
+}
+
 }  // namespace
 }  // namespace varnholt::test

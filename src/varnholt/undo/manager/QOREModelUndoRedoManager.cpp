@@ -3,12 +3,15 @@
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/platform/undo/QORTyxUndoRedoController.h"
 #include "varnholt/platform/undo/QORWixSessionRecorder.h"
 #include "varnholt/undo/manager/UndoTraces.h"
 #include "varnholt/undo/services/QORTyxTransactionsStatsMakerAccess.h"
 #include "varnholt/undo/services/SessionUndoErrorManager.h"
+
+#include <new>
 
 QOR_DEFINE_CLASS(QOREModelUndoRedoManager);
 QOR_ANSWERS(QOREModelUndoRedoManager, QORIModelUndoRedoManager);
@@ -110,6 +113,11 @@ std::uint32_t QOREModelUndoRedoManager::NewTransaction(const WixUndoRedoContext&
         QOR_ASSERT_TEXT(!m_chain.Current()->HasFlag(WIXUNDO_T_CRASHED), "0");
 
     const std::uint32_t id = ++m_transactionCount;
+    const QORRef<Transaction> transaction = PrepareTransaction(id, command);
+    varnholt::ScopeExit giveBackRoom([&] {
+        if (transaction)
+            m_chain.GiveBackRoom(*transaction);
+    });
     const bool zeroIsOpen = m_zeroTransaction && !m_zeroTransaction->HasFlag(WIXUNDO_T_CLOSEDTRANSACTION);
     if (Transaction* const open = zeroIsOpen ? m_zeroTransaction.Get() : m_chain.Current()) {
         if (const HRESULT closed = CloseTransactionAndInformObservers(*open); FAILED(closed)) {
@@ -117,38 +125,67 @@ std::uint32_t QOREModelUndoRedoManager::NewTransaction(const WixUndoRedoContext&
             return kNoTransaction;
         }
     }
-    return OpenTransaction(id, command, error) == S_OK ? id : kNoTransaction;
-}
-
-/// S_FALSE when the transaction is open but the broken log kept the observers from hearing of it.
-HRESULT QOREModelUndoRedoManager::OpenTransaction(std::uint32_t id, const WixUndoRedoContext& command,
-                                                  TyxUndoRedoErrorId& error)
-{
-    const QORRef<Transaction> previous = m_chain.Current();
-    if (previous && id <= previous->GetId()) {  // the ids have run out
+    if (!transaction) {  // the ids have run out
         ManageError(TYXUNDO_IRREVERSIBLE_OPERATION, TYX_UNR_RESET);
         error = m_lastError;
         m_observers.PostUpdateOnError(CurrentId());
         UndoErrorManager().RaiseError(TyxSessionUndoErrorKind::Consistency, kOpeningError);
-        return E_FAIL;
+        return kNoTransaction;
     }
+    const HRESULT opened = OpenTransaction(*transaction, command, error);
+    if (SUCCEEDED(opened))
+        giveBackRoom.Dismiss();
+    return opened == S_OK ? id : kNoTransaction;
+}
 
-    // The observers hear the command's name but not yet its bits. The chain is only touched once they have accepted.
-    const HRESULT opened =
-        m_observers.SendOpenOrClose(Event::OpenTransaction, id, WixUndoRedoContext(command.GetCommandName()));
-    if (FAILED(opened))
-        return ManageErrorAfterFailure(opened, id, error);
-
-    const auto transaction = QORMakeRef<Transaction>(id, m_chain.Current());
+/// Everything that a new transaction needs memory for, before anything changes; null when the ids have run out.
+QORRef<QOREModelUndoRedoManager::Transaction>
+QOREModelUndoRedoManager::PrepareTransaction(std::uint32_t id, const WixUndoRedoContext& command)
+{
+    Transaction* const previous = m_chain.Current();
+    if (previous && id <= previous->GetId())
+        return nullptr;
+    const auto transaction = QORMakeRef<Transaction>(id, previous);
     transaction->GetContext().Init(command);
     transaction->SetFlag(WIXUNDO_T_OPENED);
-    SetMode(m_stepHandler ? TYX_UNR_DISABLED_BYINHIBITORS : TYX_UNR_RECORD);
-    if (previous)
-        varnholt::UndoTraces::NewTransaction(*previous, id, command.GetCommandName().ConvertToChar());
+    m_chain.MakeRoomFor(*transaction);
+    return transaction;
+}
 
-    m_chain.Append(*transaction);
-    FlushPendingRegistrations();
+/// S_FALSE when the transaction is open but the broken log kept the observers from hearing of it. A transaction whose
+/// settling of what waited for it runs out of memory is taken out of the log again, as though it had never opened.
+HRESULT QOREModelUndoRedoManager::OpenTransaction(Transaction& transaction, const WixUndoRedoContext& command,
+                                                  TyxUndoRedoErrorId& error)
+{
+    // The observers hear the command's name but not yet its bits. The chain is only touched once they have accepted.
+    const HRESULT opened = m_observers.SendOpenOrClose(Event::OpenTransaction, transaction.GetId(),
+                                                       WixUndoRedoContext(command.GetCommandName()));
+    if (FAILED(opened))
+        return ManageErrorAfterFailure(opened, transaction.GetId(), error);
+
+    const TyxUndoRedoMode formerMode = m_mode;
+    SetMode(m_stepHandler ? TYX_UNR_DISABLED_BYINHIBITORS : TYX_UNR_RECORD);
+    if (Transaction* const previous = m_chain.Current())
+        Trace(*previous, transaction.GetId(), command);
+
+    const bool setAside = m_chain.Append(transaction);
+    try {
+        FlushPendingRegistrations();
+    } catch (...) {
+        m_chain.Withdraw(transaction, setAside);
+        m_mode = formerMode;
+        throw;
+    }
     return opened;
+}
+
+/// A trace that memory cannot be found for is skipped, as a dump whose file cannot be opened is.
+void QOREModelUndoRedoManager::Trace(const Transaction& previous, std::uint32_t id, const WixUndoRedoContext& command)
+{
+    try {
+        varnholt::UndoTraces::NewTransaction(previous, id, command.GetCommandName().ConvertToChar());
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 QOREModelUndoRedoManager::Transaction* QOREModelUndoRedoManager::GetCurrentTransaction() const

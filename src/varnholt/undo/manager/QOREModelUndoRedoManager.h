@@ -115,7 +115,9 @@ private:
 
     std::optional<HRESULT> RefusalAtGate(Pending accepted, TyxUndoRedoErrorId& error);
     HRESULT CloseTransactionAndInformObservers(Transaction& transaction);
-    HRESULT OpenTransaction(std::uint32_t id, const WixUndoRedoContext& command, TyxUndoRedoErrorId& error);
+    QORRef<Transaction> PrepareTransaction(std::uint32_t id, const WixUndoRedoContext& command);
+    HRESULT OpenTransaction(Transaction& transaction, const WixUndoRedoContext& command, TyxUndoRedoErrorId& error);
+    static void Trace(const Transaction& previous, std::uint32_t id, const WixUndoRedoContext& command);
     std::uint32_t CurrentId() const;
     std::uint32_t LastId() const;
 

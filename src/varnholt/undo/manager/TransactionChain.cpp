@@ -58,9 +58,24 @@ bool TransactionChain::FollowsCurrent(const Transaction& transaction) const
            && std::ranges::find(m_branches, &transaction, &Branch::bottom) == m_branches.end();
 }
 
-void TransactionChain::Append(Transaction& transaction)
+void TransactionChain::MakeRoomFor(Transaction& transaction)
 {
-    if (m_last != m_current) {
+    if (m_last != m_current && m_branches.size() == m_branches.capacity())
+        m_branches.reserve(2 * m_branches.size() + 1);
+    m_byId.emplace(transaction.GetId(), &transaction);
+}
+
+void TransactionChain::GiveBackRoom(Transaction& transaction)
+{
+    const auto found = m_byId.find(transaction.GetId());
+    if (found != m_byId.end() && found->second == &transaction)
+        m_byId.erase(found);
+}
+
+bool TransactionChain::Append(Transaction& transaction) noexcept
+{
+    const bool setAside = m_last != m_current;
+    if (setAside) {
         Transaction* bottom = m_last;
         while (bottom->GetPreviousTransaction() != m_current)
             bottom = bottom->GetPreviousTransaction();
@@ -68,8 +83,15 @@ void TransactionChain::Append(Transaction& transaction)
     }
     if (m_current)
         m_current->SetNextTransaction(&transaction);
-    m_byId.emplace(transaction.GetId(), &transaction);
     m_current = m_last = &transaction;
+    return setAside;
+}
+
+void TransactionChain::Withdraw(Transaction& transaction, bool setAside)
+{
+    Remove(transaction);
+    if (setAside)
+        ReconnectSetAsideBranch();
 }
 
 void TransactionChain::Remove(Transaction& transaction)

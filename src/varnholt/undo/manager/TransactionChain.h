@@ -41,8 +41,14 @@ public:
     /// Whether a redo may start with that transaction.
     bool FollowsCurrent(const Transaction& transaction) const;
 
-    /// Sets aside what was undone, and makes the transaction, whose previous is the current one, current and last.
-    void Append(Transaction& transaction);
+    /// Makes room for the transaction, whose previous is the current one, so that `Append` cannot fail. Until it is
+    /// appended or its room given back, only `Find` knows it.
+    void MakeRoomFor(Transaction& transaction);
+    void GiveBackRoom(Transaction& transaction);
+    /// Sets aside what was undone, and makes the transaction current and last; whether it set a branch aside.
+    bool Append(Transaction& transaction) noexcept;
+    /// Takes the transaction that was appended last out of the log again, and reconnects what it set aside.
+    void Withdraw(Transaction& transaction, bool setAside);
 
     /// Takes a transaction of the main chain, or of a branch that was taken, out of the log.
     void Remove(Transaction& transaction);
