@@ -1,6 +1,7 @@
 #include "support/SessionTest.h"
 #include "support/StreamsTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
@@ -214,9 +215,11 @@ TEST(LinkError, RunsTheCoherenceChecksBeforeTheFirstSessionStarts)
 {
     // The answer is a number, and any non-zero flag asks for the facultative checks.
     static_assert(std::is_same_v<decltype(QORTyxLinkError::CheckEnabled(2)), unsigned char>);
-    EXPECT_EQ(QORTyxLinkError::CheckEnabled(2), 1);
-    EXPECT_EQ(QORTyxLinkError::CheckEnabled(1), 1);
-    EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 0);
+    EXPECT_IN_A_FRESH_PROCESS({
+        EXPECT_EQ(QORTyxLinkError::CheckEnabled(2), 1);
+        EXPECT_EQ(QORTyxLinkError::CheckEnabled(1), 1);
+        EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 0);
+    });
 }
 
 TEST(LinkError, RunsTheCoherenceChecksOnlyWhenAskedInTheDevelopmentStage)

@@ -1,3 +1,4 @@
+#include "support/platform/FreshProcess.h"
 #include "varnholt/base/settings/QOREditabilityManager.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
@@ -159,12 +160,15 @@ TEST(Editability, ASwitchHoldsFromTheNextStartUnlessTheSettingIsLocked)
     EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{5});
 }
 
+// The service is found once per process: without the modeler's, the stand-by takes its place for good.
 TEST(SaveBack, IsOffWithoutAComponent)
 {
-    QORTyxGetDwcProperty()->SetActive(true);
-    QORUnicodeString target = "stale";
-    EXPECT_EQ(QORTyxIsQORBack(target), QORSaveBack::Off);
-    EXPECT_EQ(target, "");
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORTyxGetDwcProperty()->SetActive(true);
+        QORUnicodeString target = "stale";
+        EXPECT_EQ(QORTyxIsQORBack(target), QORSaveBack::Off);
+        EXPECT_EQ(target, "");
+    });
 }
 
 TEST(SaveBack, ClassifiesTheTargetRelease)

@@ -1,5 +1,6 @@
 #include "varnholt/clipboard/transfer/Clipboard.h"
 #include "support/SessionTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/clipboard/transfer/FormatSupport.h"
@@ -8,6 +9,7 @@
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/platform/desktop/Desktop.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -294,6 +296,9 @@ TEST_F(Clipboard, ForgetsASourceDocumentThatIsRemoved)
 
 TEST_F(Clipboard, ReportsClipboardDocumentsOfTwoCopies)
 {
+    // The counts of openings are the process's: they start from nothing here, whatever opened the clipboard before.
+    const ScopedValue opened(Num_Copy_Formats, 0);
+    const ScopedValue openedBefore(Num_Copy_Formats_Old, 0);
     LogCapture log;
     QORDocument& source = NewDocument();
     QORDocument& early = NewClipboardDocument("Early", source);
@@ -325,6 +330,8 @@ TEST_F(Clipboard, StopsAtAClipboardDocumentRegisteredTwiceOrMisnamed)
 
 TEST_F(Clipboard, StopsAtClipboardDocumentsOfTwoCopiesWhenAskedToVerify)
 {
+    // The switch is read once per process: the death test runs in a fresh one, where it is set from the start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("ZERK_CCP_VERIF_SOURCE_DOCUMENT", "1", 1);
     QORDocument& source = NewDocument();
     QOROpenClipboard();
@@ -473,17 +480,20 @@ TEST_F(Associations, AreFoundBothWaysThroughAnyInterface)
     EXPECT_EQ(QORBaseUnknown_Locate({a, b, QORIText_var(a), x}, a), 3);
 }
 
+// The rule is read once per process, so it is set in a fresh one.
 TEST_F(Associations, BecomeAmbiguousUnderTheOlderRule)
 {
     setenv("TYX_OLD_CCP_ASSOCIATION", "1", 1);
-    QORBaseUnknown_Associations table;
-    table.AddAssociation(a, x);
-    table.AddAssociation(a, y);
-    EXPECT_FALSE(table.IsAssociatedTo(a));
-    EXPECT_TRUE(table.GetIsAssociatedTo().IsEmpty());
-    EXPECT_EQ(table.WasAssociatedTo(x), a);
-    EXPECT_EQ(table.WasAssociatedTo(y), a);
-    EXPECT_EQ(table.Size(), 1);
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORBaseUnknown_Associations table;
+        table.AddAssociation(a, x);
+        table.AddAssociation(a, y);
+        EXPECT_FALSE(table.IsAssociatedTo(a));
+        EXPECT_TRUE(table.GetIsAssociatedTo().IsEmpty());
+        EXPECT_EQ(table.WasAssociatedTo(x), a);
+        EXPECT_EQ(table.WasAssociatedTo(y), a);
+        EXPECT_EQ(table.Size(), 1);
+    });
 }
 
 TEST_F(Associations, KeepTheirPositionsWhileTheTableGrows)

@@ -1,10 +1,12 @@
 #include "support/DocIds.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
 #include "varnholt/document/identity/QORTyxHovUrlDocId.h"
 #include "varnholt/document/identity/QORUuidTable.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/QORQuvMlkTracker.h"
 
 #include <gmock/gmock.h>
@@ -106,19 +108,21 @@ TEST(DocId, TellsALeakTrackerOfItsLife)
     QORQuvMlkTracker::InstallHooks(&recorder);
     QORAddRefed(MakeDocId("/p").Get())->Release();
     QORQuvMlkTracker::InstallHooks(nullptr);
-    EXPECT_EQ(recorder.text, "new1 add1 release2 release1 delete0 ");
+    // The serial counts the identifiers that the process made before.
+    EXPECT_THAT(recorder.text, testing::MatchesRegex("new[0-9]+ add1 release2 release1 delete0 "));
 }
 
 TEST(Environments, AreCachedWithTheLastAskedForInFront)
 {
+    QORDocEnvManager::DeleteDocEnvManager();  // nothing cached yet
     for (const char* name : {"File", "Vault", "Archive"})
         ASSERT_TRUE(QORDocEnvManager::FindEnvironment(name));
     AvailableEnvironments();
     std::vector<std::string> expected = AvailableEnvironments();
-    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_GE(expected.size(), 3u);  // and the one that another test may have declared
 
-    QORDocEnvManager::FindEnvironment(expected[2]);
-    std::swap(expected[0], expected[2]);
+    QORDocEnvManager::FindEnvironment(expected.back());
+    std::swap(expected.front(), expected.back());
     EXPECT_EQ(AvailableEnvironments(), expected);
 }
 
@@ -137,21 +141,27 @@ TEST(Environments, AnUnknownOrExternalNameGivesNoneAndLeavesNoType)
     EXPECT_EQ(fct_FindMetaObject("Nowhere"), nullptr);
 
     TestEnvironment::MetaObject()->SetExternal(true);
+    const varnholt::ScopeExit internal([] { TestEnvironment::MetaObject()->SetExternal(false); });
     EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Vault"));
 }
 
+// The library that brings it is asked once per process, so each of these asks in a fresh one.
 TEST(Environments, KestrupIsRegisteredOnDemand)
 {
-    QORSetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv", RegisterKestrup);
-    EXPECT_TRUE(QORDocEnvManager::FindEnvironment("Kestrup"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORSetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv", RegisterKestrup);
+        EXPECT_TRUE(QORDocEnvManager::FindEnvironment("Kestrup"));
+    });
 }
 
 TEST(Environments, AMissingKestrupIsLoggedOnce)
 {
-    const LogCapture log;
-    EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
-    EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
-    EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_IN_A_FRESH_PROCESS({
+        const LogCapture log;
+        EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
+        EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
+        EXPECT_EQ(log.Records().size(), 1u);
+    });
 }
 
 TEST(UuidTable, KeepsTheFirstReplacementOfEachUuid)

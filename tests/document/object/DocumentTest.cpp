@@ -3,6 +3,7 @@
 #include "support/PlainSessionTest.h"
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
@@ -97,6 +98,7 @@ using SavedDocument = SessionTest;
 // The life cycle asks a document to go through what answers for it, be it the document or an extension of its type.
 TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
 {
+    DrawingLifeCycle::modes.clear();
     const QORRef<QORDocument> part = &NewDocument("QORPart"), drawing = &NewDocument("QORDrawing");
     // Those that go with the session, of both types in turn, go each through its own.
     const QORRef<QORDocument> kept = &NewDocument("QORDrawing");
@@ -123,19 +125,22 @@ TEST_F(RemovedDocument, GoesThroughWhatAnswersTheLifeCycleForIt)
 // afterwards go through it.
 TEST_F(RemovedDocument, GoesThroughAnAnswerRegisteredWhileTheSessionEnds)
 {
-    NewDocument("QORSketch");
-    NewDocument("QORSketch");
-    QOREventSubscriber listener;
-    const std::vector<int> formerModes = DrawingLifeCycle::modes;
-    bool registered = false;
-    listener.AddCallback(QORSession::GetPtrSession(), QORSessionEventsExt::EvtRemoveDocumentNotification(),
-                         [&](auto...) {
-                             if (!std::exchange(registered, true))
-                                 QORFillDictionary::RegisterExtension<SketchLifeCycle, LifeCycleObject>("QORSketch");
-                         });
-    RestartSession();
-    EXPECT_TRUE(registered);
-    EXPECT_EQ(DrawingLifeCycle::modes.size(), formerModes.size() + 1);
+    // The registration stays for the life of the process, so it is made in a fresh one.
+    EXPECT_IN_A_FRESH_PROCESS({
+        NewDocument("QORSketch");
+        NewDocument("QORSketch");
+        QOREventSubscriber listener;
+        const std::vector<int> formerModes = DrawingLifeCycle::modes;
+        bool registered = false;
+        listener.AddCallback(
+            QORSession::GetPtrSession(), QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) {
+                if (!std::exchange(registered, true))
+                    QORFillDictionary::RegisterExtension<SketchLifeCycle, LifeCycleObject>("QORSketch");
+            });
+        RestartSession();
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(DrawingLifeCycle::modes.size(), formerModes.size() + 1);
+    });
 }
 
 TEST_F(Document, IsKnownToLinksByAKeyThatDependsOnItsEnvironment)
@@ -677,25 +682,33 @@ TEST_F(Untie, LetsGoOfTheLinksOnTheDocumentAndGivesBackItsLock)
     EXPECT_TRUE(target.IsPointedBy(&source));
 }
 
+// The undo engine reads its debugging switches once per process, so the test runs in a fresh one, where the switch is
+// set before the session starts.
 struct DocumentUnderUndoDebugging : PlainSessionTest {
-    DocumentUnderUndoDebugging() { setenv("SessionUndoRunningDebugWarning", "1", 1); }
+    DocumentUnderUndoDebugging()
+    {
+        if (IsTheFreshProcess())
+            setenv("SessionUndoRunningDebugWarning", "1", 1);
+    }
 };
 
 TEST_F(DocumentUnderUndoDebugging, RegistersOthersForUndoOnlyWithoutSessionUndo)
 {
-    QORDocument* document = Make("p");
-    QORDocument* other = Make("q");
-    const LogCapture log;
-    document->AddDocForUndo(other);
-    EXPECT_TRUE(log.Contains("171"));
-    EXPECT_TRUE(document->GetDocsForUndo().empty());
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument* document = Make("p");
+        QORDocument* other = Make("q");
+        const LogCapture log;
+        document->AddDocForUndo(other);
+        EXPECT_TRUE(log.Contains("171"));
+        EXPECT_TRUE(document->GetDocsForUndo().empty());
 
-    QORSessionUndoRunning = 0;
-    for (QORDocument* added : {other, other, document})
-        document->AddDocForUndo(added);
-    EXPECT_EQ(document->GetDocsForUndo().size(), 1u);
-    other->AddDocForUndo(document);
-    QORSessionUndoRunning = 1;
+        QORSessionUndoRunning = 0;
+        for (QORDocument* added : {other, other, document})
+            document->AddDocForUndo(added);
+        EXPECT_EQ(document->GetDocsForUndo().size(), 1u);
+        other->AddDocForUndo(document);
+        QORSessionUndoRunning = 1;
+    });
 }
 
 TEST_F(Document, TracesItsLife)
@@ -777,15 +790,18 @@ TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)
     QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMNoPersistAction, nullptr);
 }
 
+// The older mode is read once per process, so it is set in a fresh one.
 TEST_F(UpdateStamp, CannotBeSwitchedOffInTheOlderMode)
 {
     setenv("GWINPhase1", "", 1);
-    int on = 0;
-    EXPECT_EQ(Stamps::IsOldDocDirtyStatusOn(on), S_OK);
-    EXPECT_EQ(on, 1);
-    QORDocument* document = Make("p");
-    EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
-    EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
+    EXPECT_IN_A_FRESH_PROCESS({
+        int on = 0;
+        EXPECT_EQ(Stamps::IsOldDocDirtyStatusOn(on), S_OK);
+        EXPECT_EQ(on, 1);
+        QORDocument* document = Make("p");
+        EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
+        EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
+    });
 }
 
 }  // namespace

@@ -1,28 +1,85 @@
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/system/Resources.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-/// Every incident that the library raised in a catalog of its own has a text there. Incidents of catalogs that the
-/// library does not ship are the tests' own.
+using Variables = std::map<std::string, std::string, std::less<>>;
+
+Variables CurrentVariables()
+{
+    Variables variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        const std::size_t equals = text.find('=');
+        variables.emplace(text.substr(0, equals), equals == text.npos ? "" : text.substr(equals + 1));
+    }
+    return variables;
+}
+
+/// What tests raised in catalogs of the library that the catalog has no text for.
+std::vector<std::string> g_untold;
+
+/// Each test finds the environment variables, the stage, the style of death tests and the incidents of the process as
+/// the test before it found them, so that it passes or fails alike alone, with the others of its program and in any
+/// order. Every incident that the library raised in a catalog of its own has a text there; incidents of catalogs that
+/// the library does not ship are the tests' own.
+class EachTestAlone final : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_variables = CurrentVariables();
+        m_deathTestStyle = GTEST_FLAG_GET(death_test_style);
+        m_development = QORDevelopmentStage();
+    }
+
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        for (const auto& [name, value] : CurrentVariables()) {
+            if (!m_variables.contains(name))
+                unsetenv(name.c_str());
+        }
+        for (const auto& [name, value] : m_variables)
+            setenv(name.c_str(), value.c_str(), 1);
+        GTEST_FLAG_SET(death_test_style, m_deathTestStyle);
+        varnholt::SetDevelopmentStage(m_development);
+
+        QORRuzIncidentCollectorFactory::SetAvailable(true);
+        const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
+        for (const QORRef<QORError>& error : collector->ListIncidents()) {
+            const std::string catalog = error->GetMsgCatalog() ? error->GetMsgCatalog() : "";
+            const std::string file = varnholt::ResourceFolder() + "/messages/" + catalog + ".txt";
+            if (!catalog.empty() && std::filesystem::exists(file) && !error->HasNLSMessage()) {
+                g_untold.push_back(std::string(test.test_suite_name()) + "." + test.name() + " raised the key "
+                                   + error->GetMsgId() + ", which has no text in the catalog " + catalog);
+            }
+        }
+        collector->Clear();
+    }
+
+private:
+    Variables m_variables;
+    std::string m_deathTestStyle;
+    bool m_development = false;
+};
+
 class RaisedKeysHaveTexts final : public testing::Environment {
 public:
     void TearDown() override
     {
-        const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
-        if (!collector)
-            return;
-        for (const QORRef<QORError>& error : collector->ListIncidents()) {
-            const std::string catalog = error->GetMsgCatalog() ? error->GetMsgCatalog() : "";
-            const std::string file = varnholt::ResourceFolder() + "/messages/" + catalog + ".txt";
-            if (!catalog.empty() && std::filesystem::exists(file) && !error->HasNLSMessage())
-                ADD_FAILURE() << "the key " << error->GetMsgId() << " has no text in the catalog " << catalog;
-        }
+        for (const std::string& untold : g_untold)
+            ADD_FAILURE() << untold;
     }
 };
 
@@ -31,6 +88,7 @@ public:
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new EachTestAlone);
     testing::AddGlobalTestEnvironment(new RaisedKeysHaveTexts);
 
     // No test reads or changes the user's own settings, vault or cache.

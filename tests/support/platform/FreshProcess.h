@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace varnholt::test {
+
+/// Runs the check, then ends the process: well when it held.
+template <class Check>
+[[noreturn]] void CheckAndExit(Check&& check)
+{
+    check();
+    std::fflush(nullptr);
+    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
+/// Whether this is the fresh run of a test, in which a fixture may set what the library reads once before it reads it.
+inline bool IsTheFreshProcess()
+{
+    return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+}  // namespace varnholt::test
+
+// Runs the statements in a fresh run of this program, made for this test alone, so that what the library does once per
+// process (reading a setting, finding a service, a first attempt) happens there for the first time, whatever the tests
+// before did. What the test does before it runs there again; its expectations hold when the fresh run succeeds.
+#define EXPECT_IN_A_FRESH_PROCESS(...)                                                                                 \
+    do {                                                                                                               \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                                                                \
+        EXPECT_EXIT((::varnholt::test::CheckAndExit([&] { __VA_ARGS__; })), ::testing::ExitedWithCode(0), "");         \
+    } while (false)
