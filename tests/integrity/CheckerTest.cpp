@@ -1,4 +1,5 @@
 #include "support/ConstraintTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/integrity/checker/QORTyxIgrComponentData.h"
 #include "varnholt/integrity/checker/QORTyxIgrComponentRelationValidity.h"
 #include "varnholt/integrity/checker/QORTyxIgrContextChecker.h"
@@ -251,13 +252,16 @@ TEST_F(Checker, ThePathMustBeginInAnAllowedContext)
 
 TEST_F(Checker, WithTheConsistencySwitchNestedExplicitContextsAllowNothing)
 {
-    setenv("IgrCheckContextListConsistency", "", 1);
-    Make("Mount", trunk, axle);
-    const QORComponentId inAxle = PathOf({left, hub});
-    Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns([Mount]).V_InstanceOf"}};
-    EXPECT_EQ(Check(inAxle), S_OK);
-    Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns.V_InstanceOf"}};  // the trunk holds the axle
-    EXPECT_EQ(KeyOf(Check(inAxle)), "IgrContextValidatorErr_002");
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("IgrCheckContextListConsistency", "", 1);
+        Make("Mount", trunk, axle);
+        const QORComponentId inAxle = PathOf({left, hub});
+        Declared().contexts = {{Context::Kind::Explicit, "Owner.V_Owner.F_Owns([Mount]).V_InstanceOf"}};
+        EXPECT_EQ(Check(inAxle), S_OK);
+        Declared().contexts = {
+            {Context::Kind::Explicit, "Owner.V_Owner.F_Owns.V_InstanceOf"}};  // the trunk holds the axle
+        EXPECT_EQ(KeyOf(Check(inAxle)), "IgrContextValidatorErr_002");
+    });
 }
 
 TEST_F(Checker, AComponentGivesTheErrorOfItsFirstRefusalAndReportsOnEveryRelation)

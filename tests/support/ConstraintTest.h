@@ -6,6 +6,9 @@
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 #include "varnholt/relations/access/QORTyxDescriptorAdaptorImpl.h"
 
+#include <utility>
+#include <vector>
+
 namespace varnholt::test {
 
 /// A typed product, and a dictionary in which the test declares constraints.
@@ -53,12 +56,32 @@ protected:
     }
 
     /// The semantic relation of that name, which is added if need be.
+    static std::vector<TrelmIDicSemanticRelation*>& Touched()
+    {
+        static std::vector<TrelmIDicSemanticRelation*> touched;
+        return touched;
+    }
+
     static TrelmIDicSemanticRelation& Declared(const char* name = "Target")
     {
         const auto relation = QORMakeRef<TrelmIDicSemanticRelation>();
         relation->name = name;
         GetTrelmIDicMgr()->AddSemanticRelation(relation);
-        return *GetTrelmIDicMgr()->FindSemanticRelation(name);
+        TrelmIDicSemanticRelation& declared = *GetTrelmIDicMgr()->FindSemanticRelation(name);
+        Touched().push_back(&declared);
+        return declared;
+    }
+
+    /// The dictionary is the process's, and keeps what it is given: the constraints that a test declared go with it.
+    void TearDown() override
+    {
+        for (TrelmIDicSemanticRelation* relation : std::exchange(Touched(), {})) {
+            relation->minorSensitive = true;
+            relation->sizeConstraint.reset();
+            relation->patterns.clear();
+            relation->contexts.clear();
+        }
+        RelationTest::TearDown();
     }
 
     /// A "Target" must begin with the path of a "Support" of the same component.

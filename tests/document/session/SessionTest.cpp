@@ -1,5 +1,6 @@
 #include "support/LifeEventLog.h"
 #include "support/PlainSessionTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/document/services/QORDocumentServices.h"
@@ -176,12 +177,15 @@ TEST_F(Session, KeepsOneParkedDocumentInTheDevelopmentStage)
     EXPECT_TRUE(census.Has(newest));
 }
 
+// The switch is read once per process, so it is set in a fresh one.
 TEST_F(Session, KeepsAllParkedDocumentsWhenThePurgeIsSwitchedOff)
 {
     setenv("TYX_NO_QORDOCUMENT_RETENTION", "0", 1);
-    MakeAndRemove(1000);
-    Make("next");
-    EXPECT_EQ(census.Count(), 1001u);
+    EXPECT_IN_A_FRESH_PROCESS({
+        MakeAndRemove(1000);
+        Make("next");
+        EXPECT_EQ(census.Count(), 1001u);
+    });
 }
 
 TEST_F(Session, KnowsWhichOfItsDocumentsPointAtOthers)

@@ -1,6 +1,7 @@
 #include "support/DocIds.h"
 #include "support/LifeEventLog.h"
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/object/QORInit.h"
 #include "varnholt/document/session/QORIDocLifeEvents.h"
@@ -162,6 +163,7 @@ constexpr const char* kDefinitions = "Converter[TextConverter] Session[Authoring
                                      "Converter[OlderConverter] From[PartAsText] Persistency[PartAsXml] "
                                      "Capability[Write]\n";
 
+/// The declared converters are read and registered once per process, so each test declares its own in a fresh one.
 class ConverterManager : public RepositoryTest {
 protected:
     void SetUp() override
@@ -216,164 +218,187 @@ public:
 
 TEST_F(ConverterManager, ADeclaredConverterWritesADocumentAndReadsItBackIntoTheSession)
 {
-    QORDocument& original = NewDocument();
-    TextContainer::Of(original)->text = "width=2.5\ndepth=4\n";
-    ASSERT_EQ(Write(original, "part.txt"), S_OK);
-    EXPECT_EQ(ReadFile(m_folder.Path("part.txt")), "width=2.5\ndepth=4\n");
-    EXPECT_EQ(Calls(), std::vector<std::string>{"3"});
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument& original = NewDocument();
+        TextContainer::Of(original)->text = "width=2.5\ndepth=4\n";
+        ASSERT_EQ(Write(original, "part.txt"), S_OK);
+        EXPECT_EQ(ReadFile(m_folder.Path("part.txt")), "width=2.5\ndepth=4\n");
+        EXPECT_EQ(Calls(), std::vector<std::string>{"3"});
 
-    const int documents = DocumentCount();
-    const ContainerLoads loads;
-    LifeEventLog events;
-    QORDocument* read = nullptr;
-    ASSERT_EQ(Read("part.txt", read), S_OK);
-    EXPECT_THAT(events.Take(), testing::Contains("EndOpen " + read->storageName()));
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(DocumentCount(), documents + 1);
-    EXPECT_EQ(TextContainer::Of(*read)->text, "width=2.5\ndepth=4\n");
-    EXPECT_EQ(read->IsA(), std::string("QORPart"));
-    EXPECT_EQ(read->GetLockSaveState(), 0);
-    EXPECT_GE(loads.m_count, 1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"3", "2"}));  // the newer interface declined to read
+        const int documents = DocumentCount();
+        const ContainerLoads loads;
+        LifeEventLog events;
+        QORDocument* read = nullptr;
+        ASSERT_EQ(Read("part.txt", read), S_OK);
+        EXPECT_THAT(events.Take(), testing::Contains("EndOpen " + read->storageName()));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(DocumentCount(), documents + 1);
+        EXPECT_EQ(TextContainer::Of(*read)->text, "width=2.5\ndepth=4\n");
+        EXPECT_EQ(read->IsA(), std::string("QORPart"));
+        EXPECT_EQ(read->GetLockSaveState(), 0);
+        EXPECT_GE(loads.m_count, 1);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"3", "2"}));  // the newer interface declined to read
+    });
 }
 
 TEST_F(ConverterManager, AConverterThatDeclinesTheNewerInterfaceIsCalledThroughTheOlder)
 {
-    QORDocument& document = NewDocument();
-    TextContainer::Of(document)->text = "width=1\n";
-    m_parameters.Set("OlderOnly", 1);
-    ASSERT_EQ(Write(document, "part.txt"), S_OK);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"3", "2"}));
-    EXPECT_EQ(ReadFile(m_folder.Path("part.txt")), "width=1\n");
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument& document = NewDocument();
+        TextContainer::Of(document)->text = "width=1\n";
+        m_parameters.Set("OlderOnly", 1);
+        ASSERT_EQ(Write(document, "part.txt"), S_OK);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"3", "2"}));
+        EXPECT_EQ(ReadFile(m_folder.Path("part.txt")), "width=1\n");
 
-    // A target without content goes to the older interface at once.
-    Calls().clear();
-    QORHovURLConnection bare;
-    Require(bare.InitWith(QORHovUrl("vault", "nowhere", "part")), "InitWith");
-    m_parameters = {};
-    EXPECT_TRUE(FAILED(m_manager->StreamDocumentToExternalFormat(document, bare, "Authoring", "", "QORPart",
-                                                                 "PartAsText", m_parameters, m_collector)));
-    EXPECT_EQ(Calls(), std::vector<std::string>{"2"});
-    EXPECT_TRUE(FindIncident("ConverterFailsAtStream"));
+        // A target without content goes to the older interface at once.
+        Calls().clear();
+        QORHovURLConnection bare;
+        Require(bare.InitWith(QORHovUrl("vault", "nowhere", "part")), "InitWith");
+        m_parameters = {};
+        EXPECT_TRUE(FAILED(m_manager->StreamDocumentToExternalFormat(document, bare, "Authoring", "", "QORPart",
+                                                                     "PartAsText", m_parameters, m_collector)));
+        EXPECT_EQ(Calls(), std::vector<std::string>{"2"});
+        EXPECT_TRUE(FindIncident("ConverterFailsAtStream"));
+    });
 }
 
 TEST_F(ConverterManager, ADamagedStreamLeavesNoDocument)
 {
-    m_folder.WriteFile("part.txt", "width=1\ncut sho");
-    const int documents = DocumentCount();
-    const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
-    m_parameters.Set("GenerateRepRefFromDocument", 1);
-    QORDocument* read = nullptr;
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("part.txt", "width=1\ncut sho");
+        const int documents = DocumentCount();
+        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
+        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        QORDocument* read = nullptr;
 
-    EXPECT_EQ(Read("part.txt", read, component), E_FAIL);
-    EXPECT_EQ(read, nullptr);
-    EXPECT_EQ(DocumentCount(), documents);
-    EXPECT_TRUE(FindIncident("ConverterFailsAtUnstream"));
-    EXPECT_EQ(QORTyxComponentStreamsAccess(component).GetSDByKey(Key::Authoring()), nullptr);
+        EXPECT_EQ(Read("part.txt", read, component), E_FAIL);
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(DocumentCount(), documents);
+        EXPECT_TRUE(FindIncident("ConverterFailsAtUnstream"));
+        EXPECT_EQ(QORTyxComponentStreamsAccess(component).GetSDByKey(Key::Authoring()), nullptr);
+    });
 }
 
 TEST_F(ConverterManager, AReadDocumentCanBecomeTheAuthoringStreamOfItsComponent)
 {
-    m_folder.WriteFile("part.txt", "width=1\n");
-    const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
-    m_parameters.Set("GenerateRepRefFromDocument", 1);
-    QORDocument* read = nullptr;
-    ASSERT_EQ(Read("part.txt", read, component), S_OK);
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("part.txt", "width=1\n");
+        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
+        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        QORDocument* read = nullptr;
+        ASSERT_EQ(Read("part.txt", read, component), S_OK);
 
-    const QORTyxStreamDescriptorObjectImpl* stream =
-        QORTyxComponentStreamsAccess(component).GetSDByKey(Key::Authoring());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->GetDocument(), read);
-    const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(read, true);
-    ASSERT_TRUE(summary);
-    EXPECT_TRUE(summary->is_property_defined("LastSaveVersion"));
+        const QORTyxStreamDescriptorObjectImpl* stream =
+            QORTyxComponentStreamsAccess(component).GetSDByKey(Key::Authoring());
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->GetDocument(), read);
+        const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(read, true);
+        ASSERT_TRUE(summary);
+        EXPECT_TRUE(summary->is_property_defined("LastSaveVersion"));
+    });
 }
 
 TEST_F(ConverterManager, ASaveLockedDocumentIsNeverHandedToTheConverter)
 {
-    QORDocument& document = NewDocument();
-    document.LockSave();
-    EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
-    EXPECT_TRUE(Calls().empty());
-    EXPECT_TRUE(FindIncident("DocumentCannotBeSaved"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument& document = NewDocument();
+        document.LockSave();
+        EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_TRUE(FindIncident("DocumentCannotBeSaved"));
+    });
 }
 
 TEST_F(ConverterManager, AnErrorThrownByTheConverterReachesTheCollector)
 {
-    QORDocument& document = NewDocument();
-    m_parameters.Set("Throw", 1);
-    EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
-    EXPECT_TRUE(FindIncident("ConverterOutOfPaper"));
-    EXPECT_FALSE(FindIncident("ConverterFailsAtStream"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument& document = NewDocument();
+        m_parameters.Set("Throw", 1);
+        EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
+        EXPECT_TRUE(FindIncident("ConverterOutOfPaper"));
+        EXPECT_FALSE(FindIncident("ConverterFailsAtStream"));
+    });
 }
 
 TEST_F(ConverterManager, AnEmptyCollectorHandleChangesNoResult)
 {
-    QORDocument& document = NewDocument();
-    document.LockSave();
-    m_collector = nullptr;
-    EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
-    EXPECT_FALSE(FindIncident("DocumentCannotBeSaved"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORDocument& document = NewDocument();
+        document.LockSave();
+        m_collector = nullptr;
+        EXPECT_EQ(Write(document, "part.txt"), E_FAIL);
+        EXPECT_FALSE(FindIncident("DocumentCannotBeSaved"));
+    });
 }
 
 TEST_F(ConverterManager, ADeclaredLineConvertsOneExternalFileIntoAnother)
 {
-    m_folder.WriteFile("part.txt", "width=1\ndepth=2\n");
-    EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(*Connect("part.txt"), "PartAsText", *Connect("part.csv"),
-                                                             "PartAsCsv", m_parameters, m_collector),
-              S_OK);
-    EXPECT_EQ(ReadFile(m_folder.Path("part.csv")), "width;1\ndepth;2\n");
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("part.txt", "width=1\ndepth=2\n");
+        EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(
+                      *Connect("part.txt"), "PartAsText", *Connect("part.csv"), "PartAsCsv", m_parameters, m_collector),
+                  S_OK);
+        EXPECT_EQ(ReadFile(m_folder.Path("part.csv")), "width;1\ndepth;2\n");
+    });
 }
 
 TEST_F(ConverterManager, BetweenExternalFormatsOnlyTheNewerInterfaceServes)
 {
-    LogCapture log;
-    m_folder.WriteFile("part.txt", "width=1\n");
-    EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(*Connect("part.txt"), "PartAsText", *Connect("part.xml"),
-                                                             "PartAsXml", m_parameters, m_collector),
-              E_NOINTERFACE);
-    const QORRef<QORError> error = FindIncident("ERR_TYX_1201");
-    ASSERT_TRUE(error);
-    EXPECT_THAT(error->GetNLSMessage().ToStdString(),
-                testing::HasSubstr("converter OlderConverter does not implements QORITyxConverter3 which is mandatory "
-                                   "for conversion of NonZYREX to NonZYREX streams"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        LogCapture log;
+        m_folder.WriteFile("part.txt", "width=1\n");
+        EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(
+                      *Connect("part.txt"), "PartAsText", *Connect("part.xml"), "PartAsXml", m_parameters, m_collector),
+                  E_NOINTERFACE);
+        const QORRef<QORError> error = FindIncident("ERR_TYX_1201");
+        ASSERT_TRUE(error);
+        EXPECT_THAT(
+            error->GetNLSMessage().ToStdString(),
+            testing::HasSubstr("converter OlderConverter does not implements QORITyxConverter3 which is mandatory "
+                               "for conversion of NonZYREX to NonZYREX streams"));
 
-    EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(*Connect("part.txt"), "PartAsText", *Connect("part.pdf"),
-                                                             "PartAsPdf", m_parameters, m_collector),
-              E_FAIL);
-    EXPECT_TRUE(FindIncident("ERR_TYX_1200"));
+        EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(
+                      *Connect("part.txt"), "PartAsText", *Connect("part.pdf"), "PartAsPdf", m_parameters, m_collector),
+                  E_FAIL);
+        EXPECT_TRUE(FindIncident("ERR_TYX_1200"));
+    });
 }
 
 TEST_F(ConverterManager, TheAddressesOfBothSidesAreRequired)
 {
-    m_folder.WriteFile("part.txt", "width=1\n");
-    QORHovURLConnection nowhere;
-    EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(nowhere, "PartAsText", nowhere, "PartAsCsv", m_parameters,
-                                                             m_collector),
-              E_INVALIDARG);
-    EXPECT_TRUE(FindIncident("ERR_TYX_1202"));
-    EXPECT_TRUE(FindIncident("ERR_TYX_1203"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("part.txt", "width=1\n");
+        QORHovURLConnection nowhere;
+        EXPECT_EQ(m_manager->StreamExternalFormatToExtenalFormat(nowhere, "PartAsText", nowhere, "PartAsCsv",
+                                                                 m_parameters, m_collector),
+                  E_INVALIDARG);
+        EXPECT_TRUE(FindIncident("ERR_TYX_1202"));
+        EXPECT_TRUE(FindIncident("ERR_TYX_1203"));
+    });
 }
 
 TEST_F(ConverterManager, TheLocalResultConverterAppendsItsTextWhole)
 {
-    QORITyxConverter2_var converter;
-    Require(QORInstantiateComponent("QORTyxConverterForLocalResult", converter), "QORInstantiateComponent");
-    m_folder.WriteFile("result.txt", "head|");
-    QORDocument& document = NewDocument();
-    const int features = static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size());
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORITyxConverter2_var converter;
+        Require(QORInstantiateComponent("QORTyxConverterForLocalResult", converter), "QORInstantiateComponent");
+        m_folder.WriteFile("result.txt", "head|");
+        QORDocument& document = NewDocument();
+        const int features = static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size());
 
-    m_parameters.Set(sd_keys().Trailer, QORUnicodeString("Größe ✓"));
-    EXPECT_EQ(
-        converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", m_parameters, m_collector),
-        S_OK);
-    EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
-    EXPECT_EQ(static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size()), features);
+        m_parameters.Set(sd_keys().Trailer, QORUnicodeString("Größe ✓"));
+        EXPECT_EQ(converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", m_parameters,
+                                                            m_collector),
+                  S_OK);
+        EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
+        EXPECT_EQ(static_cast<int>(FeatureContainer::Of(document)->GetFeatures().size()), features);
 
-    QORQuvKeyValueBlock none;
-    EXPECT_EQ(converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", none, m_collector),
-              E_FAIL);
-    EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
+        QORQuvKeyValueBlock none;
+        EXPECT_EQ(converter->StreamDocumentToExternalFormat(document, *Connect("result.txt"), "any", none, m_collector),
+                  E_FAIL);
+        EXPECT_EQ(ReadFile(m_folder.Path("result.txt")), "head|Größe ✓");
+    });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
@@ -194,13 +195,15 @@ TEST_F(Downgrade, ANonCompliantCatalogFailsWithAnIncidentForEachItem)
 
 TEST_F(Downgrade, WithoutTheComplianceCheckTheDocumentIsMarkedAsUnchecked)
 {
-    setenv("TYX_ZilTOGub_NO_CHECK_COMPLIANCE", "1", 1);
-    UseStrictBinder();
-    const QORComponentId source = NewRepresentation("source");
-    QORDocument* downgraded = nullptr;
-    ASSERT_EQ(Run(source, downgraded), S_OK);
-    EXPECT_EQ(MarksOf(*downgraded), std::string("NoCheck|") + kRelease + "|asSpec");
-    EXPECT_EQ(CountIncidents("TYX_CATALOG_COMPLIANCE_ERROR"), 2);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_ZilTOGub_NO_CHECK_COMPLIANCE", "1", 1);
+        UseStrictBinder();
+        const QORComponentId source = NewRepresentation("source");
+        QORDocument* downgraded = nullptr;
+        ASSERT_EQ(Run(source, downgraded), S_OK);
+        EXPECT_EQ(MarksOf(*downgraded), std::string("NoCheck|") + kRelease + "|asSpec");
+        EXPECT_EQ(CountIncidents("TYX_CATALOG_COMPLIANCE_ERROR"), 2);
+    });
 }
 
 TEST_F(Downgrade, TheComplianceReportOfSomethingThatCannotBeLoadedIsAFailure)

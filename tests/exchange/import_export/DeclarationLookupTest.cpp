@@ -1,4 +1,5 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/exchange/converters/QORITyxConverter.h"
@@ -161,18 +162,25 @@ TEST_F(DeclarationLookup, TellTheirGenerationFlagsAsOctets)
     }
 }
 
+/// The switch is read once per process, so these tests run in a fresh one, where it is set from the start.
 class DeclarationLookupWithoutCatchUp : public DeclarationLookup {
 protected:
-    DeclarationLookupWithoutCatchUp() { setenv("TYX_NO_EXPORTER_DECLARATION_CATCHUP", "1", 1); }
+    DeclarationLookupWithoutCatchUp()
+    {
+        if (IsTheFreshProcess())
+            setenv("TYX_NO_EXPORTER_DECLARATION_CATCHUP", "1", 1);
+    }
 };
 
 TEST_F(DeclarationLookupWithoutCatchUp, TheRoleMustMatch)
 {
-    Declare(Exporter("LookedUpExporter", m_types.typeName, m_types.dataType, "''")
-            + Exporter("OtherExporter", m_types.typeName, "useless", "r"));
-    EXPECT_EQ(Found("r"), "OtherExporter");
-    EXPECT_EQ(Found(""), "LookedUpExporter");
-    EXPECT_EQ(Found("unknown"), "failure");
+    EXPECT_IN_A_FRESH_PROCESS({
+        Declare(Exporter("LookedUpExporter", m_types.typeName, m_types.dataType, "''")
+                + Exporter("OtherExporter", m_types.typeName, "useless", "r"));
+        EXPECT_EQ(Found("r"), "OtherExporter");
+        EXPECT_EQ(Found(""), "LookedUpExporter");
+        EXPECT_EQ(Found("unknown"), "failure");
+    });
 }
 
 TEST_F(DeclarationLookup, AnExportStatusNeedsAnAlternativeVisualisation)

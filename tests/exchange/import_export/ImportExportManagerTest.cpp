@@ -1,4 +1,5 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "support/platform/Storages.h"
 #include "varnholt/exchange/converters/QORTyxCacheConversionTask.h"
@@ -249,11 +250,13 @@ TEST_F(ImportExport, AnExporterThatLeavesItsTargetAloneFails)
 
 TEST_F(ImportExport, WithoutTheCheckASilentExporterSucceeds)
 {
-    setenv("TYX_NO_CHECK_EXPORTER_RESULT", "", 1);
-    const QORComponentId part = NewRepresentation("part");
-    EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "nil", "Nothing",
-                                                           FileUrl(m_folder.Path("out.nil")), nullptr, ""),
-              S_OK);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_NO_CHECK_EXPORTER_RESULT", "", 1);
+        const QORComponentId part = NewRepresentation("part");
+        EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "nil", "Nothing",
+                                                               FileUrl(m_folder.Path("out.nil")), nullptr, ""),
+                  S_OK);
+    });
 }
 
 TEST_F(ImportExport, TheCacheTaskExportsIntoLockBytesAndLogsWhatItLacks)

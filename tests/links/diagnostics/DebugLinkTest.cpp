@@ -1,5 +1,6 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
 #include "varnholt/base/reporting/QORTyxUnknown.h"
 #include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
@@ -63,6 +64,7 @@ TEST(DebugOptions, TellTheDevelopmentStageWhatWentWrongAndEndWithTheLastHelpLine
     }
 }
 
+/// The options are read once per process, at the first start of a session, so each test starts one in a fresh process.
 class DebugLink : public SessionTest {
 protected:
     void SetUp() override {}
@@ -78,120 +80,145 @@ protected:
 
 TEST_F(DebugLink, OnlyTheChosenDocumentAndIndexAreTraced)
 {
-    m_folder.WriteFile("Index_log.txt", "stale");
-    Start("Index IndexBind Unload Storage Document -Symb 2 -Doc " + m_folder.Path("plan.QORDrawing"));
-    QORDocument &plan = NewDocument("QORDrawing"), &other = NewDocument("QORDrawing");
-    const std::string path = SaveAs(plan, "plan.QORDrawing");
-    Feature& hole = AddFeature(NewDocument(), "hole");
-    for (QORDocument* document : {&plan, &other}) {
-        PointAt(*document, MakeName());
-        Bind(*document, PointAtObject(*document, hole));
-    }
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("Index_log.txt", "stale");
+        Start("Index IndexBind Unload Storage Document -Symb 2 -Doc " + m_folder.Path("plan.QORDrawing"));
+        QORDocument &plan = NewDocument("QORDrawing"), &other = NewDocument("QORDrawing");
+        const std::string path = SaveAs(plan, "plan.QORDrawing");
+        Feature& hole = AddFeature(NewDocument(), "hole");
+        for (QORDocument* document : {&plan, &other}) {
+            PointAt(*document, MakeName());
+            Bind(*document, PointAtObject(*document, hole));
+        }
 
-    EXPECT_THAT(Trace("Index"), testing::StartsWith("-> Creation index : 2 for document " + path));
-    EXPECT_THAT(Trace("Index"), Not(HasSubstr(other.StorageName().ToStdString())));
-    EXPECT_THAT(Trace("Bind"), HasSubstr("-> Bind of index 2"));
-    EXPECT_THAT(Trace("Unload"), HasSubstr("--> AddRefForLink - Index : 2   Counter : 0   Mode : 1   Result : OK"));
-    EXPECT_THAT(Trace("Unload"), Not(HasSubstr("Index : 1")));
+        EXPECT_THAT(Trace("Index"), testing::StartsWith("-> Creation index : 2 for document " + path));
+        EXPECT_THAT(Trace("Index"), Not(HasSubstr(other.StorageName().ToStdString())));
+        EXPECT_THAT(Trace("Bind"), HasSubstr("-> Bind of index 2"));
+        EXPECT_THAT(Trace("Unload"), HasSubstr("--> AddRefForLink - Index : 2   Counter : 0   Mode : 1   Result : OK"));
+        EXPECT_THAT(Trace("Unload"), Not(HasSubstr("Index : 1")));
+    });
 }
 
 TEST_F(DebugLink, AResolutionFailureIsTracedWithItsSolver)
 {
-    Start("Bind");
-    QORDocument& plan = NewDocument("QORDrawing");
-    Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
-    EXPECT_EQ(Trace("Resolution"), "");
-    Bind(plan, PointAt(plan, MakeName()));
-    EXPECT_THAT(Trace("Resolution"),
-                HasSubstr("No Document Found by Locator\n On Link Solver :\nDump of QORLinkSolver"));
-    EXPECT_THAT(Trace("Resolution"), HasSubstr("Doc Identifier : /parts/bolt.QORPart"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        Start("Bind");
+        QORDocument& plan = NewDocument("QORDrawing");
+        Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
+        EXPECT_EQ(Trace("Resolution"), "");
+        Bind(plan, PointAt(plan, MakeName()));
+        EXPECT_THAT(Trace("Resolution"),
+                    HasSubstr("No Document Found by Locator\n On Link Solver :\nDump of QORLinkSolver"));
+        EXPECT_THAT(Trace("Resolution"), HasSubstr("Doc Identifier : /parts/bolt.QORPart"));
+    });
 }
 
 TEST_F(DebugLink, EveryResolutionFailureIsTracedWhenAllAreAskedFor)
 {
-    Start("AllBind");
-    QORDocument& plan = NewDocument("QORDrawing");
-    Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
-    EXPECT_THAT(Trace("Resolution"),
-                testing::StartsWith("========================\n Link resolution error because : "));
-    EXPECT_THAT(Trace("Resolution"), HasSubstr("\n On Link Solver :\nDump of QORLinkSolver"));
+    EXPECT_IN_A_FRESH_PROCESS({
+        Start("AllBind");
+        QORDocument& plan = NewDocument("QORDrawing");
+        Bind(plan, PointAt(plan, MakeName({.locator = "no such locator"})));
+        EXPECT_THAT(Trace("Resolution"),
+                    testing::StartsWith("========================\n Link resolution error because : "));
+        EXPECT_THAT(Trace("Resolution"), HasSubstr("\n On Link Solver :\nDump of QORLinkSolver"));
+    });
 }
 
+// The end of the session stops a fresh process, the only one that reads these options, which its parent never does:
+// the parent only sees how it ends. What fails before the end makes it end otherwise.
 TEST_F(DebugLink, ALinkObjectThatOutlivesItsSessionEndsTheProcess)
 {
-    Start("MLK");
-    // Links made, saved, read back and bound leave nothing behind them.
-    QORDocument& view = NewDocument("QORDrawing");
-    QORDocument& part = NewDocument();
-    AddFeature(view, "view").SetLink("shows", &AddFeature(part, "hole"));
-    SaveAs(part, "part.QORPart");
-    SaveAs(view, "view.QORDrawing");
-    RestartSession();
-    QORBaseUnknown_var target;
-    ASSERT_EQ(GetFeature(Open("view.QORDrawing"), "view").FollowLink("shows", target), S_OK);  // opens the part
-    EXPECT_EQ(QORImplOf(target.Get())->IsA(), std::string("Feature"));
-    target = nullptr;
-    RestartSession();
-
-    const auto leaked = QORMakeRef<QORTyxUnknown>();
-    const std::string line = "1 leaking Objects\\.(.|\n)*Leaking Objects:(.|\n)* Object 1 is a QORTyxUnknown, tag : "
-                             + std::to_string(leaked->GetTag()) + ", McRef : 1";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string tag = "[0-9]+";
+    QORRef<QORTyxUnknown> leaked;
+    if (IsTheFreshProcess()) {
+        Start("MLK");
+        // Links made, saved, read back and bound leave nothing behind them.
+        QORDocument& view = NewDocument("QORDrawing");
+        QORDocument& part = NewDocument();
+        AddFeature(view, "view").SetLink("shows", &AddFeature(part, "hole"));
+        SaveAs(part, "part.QORPart");
+        SaveAs(view, "view.QORDrawing");
+        RestartSession();
+        QORBaseUnknown_var target;
+        EXPECT_EQ(GetFeature(Open("view.QORDrawing"), "view").FollowLink("shows", target), S_OK);  // opens the part
+        EXPECT_EQ(QORImplOf(target.Get())->IsA(), std::string("Feature"));
+        target = nullptr;
+        RestartSession();
+        leaked = QORMakeRef<QORTyxUnknown>();
+        tag = std::to_string(leaked->GetTag());
+    }
     EXPECT_EXIT(
         {
+            if (HasFailure())
+                std::_Exit(1);
             dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to the standard output
             TearDown();
         },
-        testing::ExitedWithCode(33), line);
+        testing::ExitedWithCode(33),
+        "1 leaking Objects\\.(.|\n)*Leaking Objects:(.|\n)* Object 1 is a QORTyxUnknown, tag : " + tag + ", McRef : 1");
 }
 
 TEST_F(DebugLink, AnObjectMadeBeforeTheTrackingBeganIsForgottenWithoutATrace)
 {
-    auto early = QORMakeRef<QORTyxUnknown>();
-    Start("MLK");
-    early = nullptr;
-    const auto leaked = QORMakeRef<QORTyxUnknown>();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string tag = "[0-9]+";
+    QORRef<QORTyxUnknown> leaked;
+    if (IsTheFreshProcess()) {
+        auto early = QORMakeRef<QORTyxUnknown>();
+        Start("MLK");
+        early = nullptr;
+        leaked = QORMakeRef<QORTyxUnknown>();
+        tag = std::to_string(leaked->GetTag());
+    }
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
             TearDown();
         },
-        testing::ExitedWithCode(33),
-        "1 leaking Objects\\.(.|\n)* Object 1 is a QORTyxUnknown, tag : " + std::to_string(leaked->GetTag()));
+        testing::ExitedWithCode(33), "1 leaking Objects\\.(.|\n)* Object 1 is a QORTyxUnknown, tag : " + tag);
 }
 
 TEST_F(DebugLink, ASymbolIsDescribedDownToItsDocument)
 {
-    Start("");
-    QORDocument &plan = NewDocument("QORDrawing"), &part = NewDocument();
-    const std::string path = SaveAs(part, "plate.QORPart");
-    const int index = PointAtObject(plan, AddFeature(part, "hole")).index;
-    const std::string text =
-        QORTyxLinkInfoDumper(*plan.GetDocumentProperty(false)->GetSymbolFromIndex(index)).DumpToChar().ToStdString();
+    EXPECT_IN_A_FRESH_PROCESS({
+        Start("");
+        QORDocument &plan = NewDocument("QORDrawing"), &part = NewDocument();
+        const std::string path = SaveAs(part, "plate.QORPart");
+        const int index = PointAtObject(plan, AddFeature(part, "hole")).index;
+        const std::string text = QORTyxLinkInfoDumper(*plan.GetDocumentProperty(false)->GetSymbolFromIndex(index))
+                                     .DumpToChar()
+                                     .ToStdString();
 
-    EXPECT_THAT(text, testing::StartsWith("Dump of QORSymbolProperty\n Index : 1\n \nCategory : Reference\nRole : "
-                                          "Default\n \nDump of QORLinkSolver"));
-    EXPECT_THAT(
-        text,
-        HasSubstr("State : Bound\n\nPointed QORSymbolic Info :\n\n     Symbolic link type :  QORRootSymbolicLink\n"));
-    EXPECT_THAT(text, HasSubstr("\n          Identifier = >" + path + "<\n"));
+        EXPECT_THAT(text, testing::StartsWith("Dump of QORSymbolProperty\n Index : 1\n \nCategory : Reference\nRole : "
+                                              "Default\n \nDump of QORLinkSolver"));
+        EXPECT_THAT(
+            text,
+            HasSubstr(
+                "State : Bound\n\nPointed QORSymbolic Info :\n\n     Symbolic link type :  QORRootSymbolicLink\n"));
+        EXPECT_THAT(text, HasSubstr("\n          Identifier = >" + path + "<\n"));
+    });
 }
 
 TEST_F(DebugLink, ASolverInAStateWithoutNameShowsTheStateLabelAlone)
 {
-    Start("");
-    /// A solver of a caller's own whose status is none of the four known ones.
-    struct OddSolver final : QORLinkBinder {
-        OddSolver()
-            : QORLinkBinder(nullptr, true, false)
-        {
-        }
-        Status GetStatus() const override { return static_cast<Status>(5); }
-    };
-    const auto solver = QORMakeRef<OddSolver>();
-    QORListValQORUnicodeString lines;
-    QORTyxLinkInfoDumper(*solver).Dump(lines);
-    ASSERT_GE(lines.Size(), 4);
-    EXPECT_EQ(lines[4], "State : ");
+    EXPECT_IN_A_FRESH_PROCESS({
+        Start("");
+        /// A solver of a caller's own whose status is none of the four known ones.
+        struct OddSolver final : QORLinkBinder {
+            OddSolver()
+                : QORLinkBinder(nullptr, true, false)
+            {
+            }
+            Status GetStatus() const override { return static_cast<Status>(5); }
+        };
+        const auto solver = QORMakeRef<OddSolver>();
+        QORListValQORUnicodeString lines;
+        QORTyxLinkInfoDumper(*solver).Dump(lines);
+        ASSERT_GE(lines.Size(), 4);
+        EXPECT_EQ(lines[4], "State : ");
+    });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
 
@@ -71,8 +72,10 @@ TEST_F(DocumentIdentifier, RefusedInputIsAFailure)
 
 TEST_F(DocumentIdentifier, HasNoTailAndIsStillReadWithoutMultipleStreams)
 {
-    setenv("NoPLMMultiRep", "1", 1);
-    EXPECT_EQ(RoundTrip(NewReference("component"), "2", "A").size(), 34u);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("NoPLMMultiRep", "1", 1);
+        EXPECT_EQ(RoundTrip(NewReference("component"), "2", "A").size(), 34u);
+    });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/SwitchTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/loading/stream_reading/QORTyxBackgroundIOs.h"
 #include "varnholt/loading/stream_reading/QORTyxPreReadLockBytes.h"
@@ -133,11 +134,13 @@ TEST_F(PreReading, ReadsEachStreamOnceOnAnotherThread)
 
 TEST_F(PreReading, CanBeSwitchedOff)
 {
-    setenv("TYX_BACKGROUND_IOS", "0", 1);
-    const Components reps = Store(std::vector<const char*>(12, "fea"));
-    const ReadWatch watch;
-    LoadAll(reps);
-    EXPECT_EQ(StreamsReadAhead(watch), 0);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_BACKGROUND_IOS", "0", 1);
+        const Components reps = Store(std::vector<const char*>(12, "fea"));
+        const ReadWatch watch;
+        LoadAll(reps);
+        EXPECT_EQ(StreamsReadAhead(watch), 0);
+    });
 }
 
 TEST_F(PreReading, AStreamThatTheTaskCannotOpenOnlyEndsThePlan)

@@ -1,4 +1,5 @@
 #include "support/RelationalStreamTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/platform/components/QORIPLMRecord.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/relations/formats/QORTyxRelationalRecordFormat.h"
@@ -119,16 +120,18 @@ TEST_F(RelationalStream, AStreamThatCannotBeReadLeavesTheViewAlone)
 
 TEST_F(RelationalStream, RecoveryKeepsWhatTheTypeDeclares)
 {
-    setenv("ComponentRecovery", "1", 1);
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"One", {"", "Default", "Reference"}, false});
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Many", {"", "Import", "Reference"}, true});
-    const QORComponentId part = m_product.CreateReference("Part");
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("ComponentRecovery", "1", 1);
+        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"One", {"", "Default", "Reference"}, false});
+        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Many", {"", "Import", "Reference"}, true});
+        const QORComponentId part = m_product.CreateReference("Part");
 
-    ASSERT_EQ(ImportStored(part, {Stored(1, m_a), Stored(5, m_b), Stored(2, m_a, "Import"), Stored(3, m_b, "Import"),
-                                  Stored(4, m_c, "Input"), Stored(6, m_c, "NoSuchRole")}),
-              S_OK);
-    EXPECT_THAT(Ids(part), ElementsAre(5, 2, 3));
-    EXPECT_EQ(Write(part), E_ACCESSDENIED);
+        ASSERT_EQ(ImportStored(part, {Stored(1, m_a), Stored(5, m_b), Stored(2, m_a, "Import"),
+                                      Stored(3, m_b, "Import"), Stored(4, m_c, "Input"), Stored(6, m_c, "NoSuchRole")}),
+                  S_OK);
+        EXPECT_THAT(Ids(part), ElementsAre(5, 2, 3));
+        EXPECT_EQ(Write(part), E_ACCESSDENIED);
+    });
 }
 
 /// A record that notes what it is told.

@@ -1,4 +1,5 @@
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/components/Diagnostics.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
@@ -59,32 +60,34 @@ TEST_F(LoadingCheck, LoadsEachRepresentationOnceAndLeavesItInItsMode)
 
 TEST_F(LoadingCheck, ListsAndDumpsTheRepresentationsThatFailToLoad)
 {
-    setenv("PESK_GWIN_OUT", m_folder.Path().c_str(), 1);
-    const QORComponentId good = NewHolder("good");
-    QORHovUrl junk;
-    Require(QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("junk.QORPart", "no document"), junk),
-            "FromNativeFilePathToUrl");
-    const QORTyxComponentStreamsAccess unreadable = NewUnreadable("unreadable", junk);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("PESK_GWIN_OUT", m_folder.Path().c_str(), 1);
+        const QORComponentId good = NewHolder("good");
+        QORHovUrl junk;
+        Require(QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("junk.QORPart", "no document"), junk),
+                "FromNativeFilePathToUrl");
+        const QORTyxComponentStreamsAccess unreadable = NewUnreadable("unreadable", junk);
 
-    QORTyxGubINZilDataLoadingChecker checker;
-    ASSERT_EQ(checker.AddComponentToCheck(good.GetObjectInSession()), S_OK);
-    ASSERT_EQ(checker.AddComponentToCheck(unreadable.GetRepRef()), S_OK);
-    EXPECT_EQ(checker.RunCheck(), S_FALSE);
-    EXPECT_EQ(ModeOf(good), "AuthoringFullEdit_Mode");
-    EXPECT_EQ(ModeOf(unreadable.GetComponentId()), "PLM_Mode");
+        QORTyxGubINZilDataLoadingChecker checker;
+        ASSERT_EQ(checker.AddComponentToCheck(good.GetObjectInSession()), S_OK);
+        ASSERT_EQ(checker.AddComponentToCheck(unreadable.GetRepRef()), S_OK);
+        EXPECT_EQ(checker.RunCheck(), S_FALSE);
+        EXPECT_EQ(ModeOf(good), "AuthoringFullEdit_Mode");
+        EXPECT_EQ(ModeOf(unreadable.GetComponentId()), "PLM_Mode");
 
-    std::vector<QORBaseUnknown*> failed;
-    for (const auto& [repRef, error] : checker.GetIterator()) {
-        failed.push_back(repRef.Get());
-        EXPECT_TRUE(error);
-    }
-    EXPECT_THAT(failed, testing::ElementsAre(unreadable.GetRepRef()));
+        std::vector<QORBaseUnknown*> failed;
+        for (const auto& [repRef, error] : checker.GetIterator()) {
+            failed.push_back(repRef.Get());
+            EXPECT_TRUE(error);
+        }
+        EXPECT_THAT(failed, testing::ElementsAre(unreadable.GetRepRef()));
 
-    ASSERT_EQ(checker.Dump("failures.txt"), S_OK);
-    const std::string dump = ReadFile(m_folder.Path("failures.txt"));
-    EXPECT_THAT(dump, testing::HasSubstr(
-                          QORIxoDumpServices::ConvertExternalIDForDump(unreadable.GetComponentId()).ToStdString()));
-    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
+        ASSERT_EQ(checker.Dump("failures.txt"), S_OK);
+        const std::string dump = ReadFile(m_folder.Path("failures.txt"));
+        EXPECT_THAT(dump, testing::HasSubstr(
+                              QORIxoDumpServices::ConvertExternalIDForDump(unreadable.GetComponentId()).ToStdString()));
+        EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
+    });
 }
 
 TEST_F(LoadingCheck, ListsNoRepresentationThatTheSwitchRefuses)

@@ -1,4 +1,5 @@
 #include "support/StreamsTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/clipboard/transfer/QORFormat.h"
 #include "varnholt/document/containers/QORTyxObjectNavigation.h"
@@ -108,37 +109,41 @@ TEST_F(OlderDataAccess, WithoutFullAccessOnlyAVisualisationModeGivesTheOlderDocu
 
 TEST_F(OlderDataAccess, TheFormerLoadSequenceCompletesTheOlderDocumentBeforeTheVisit)
 {
-    setenv("TYX_OLD_GubINZil_LOAD_SEQUENCE", "1", 1);
-    const QORComponentId holder = Holder();
-    TYX_GubINZilFullAccess = 0;
-    SwitchTo(holder, "AuthoringVisu_Mode");
-    Reader reader([] { return E_FAIL; });
-    EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), S_OK);
-    EXPECT_THAT(reader.seen, testing::ElementsAre(6));
-    EXPECT_EQ(ModeOf(holder), "AuthoringVisu_Mode");
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_OLD_GubINZil_LOAD_SEQUENCE", "1", 1);
+        const QORComponentId holder = Holder();
+        TYX_GubINZilFullAccess = 0;
+        SwitchTo(holder, "AuthoringVisu_Mode");
+        Reader reader([] { return E_FAIL; });
+        EXPECT_EQ(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader), S_OK);
+        EXPECT_THAT(reader.seen, testing::ElementsAre(6));
+        EXPECT_EQ(ModeOf(holder), "AuthoringVisu_Mode");
+    });
 }
 
 TEST_F(OlderDataAccess, ACertificationIsGivenOnceAndNotWhileTheDataIsEdited)
 {
-    setenv("QUV_ADMIT_FEA", "1", 1);
-    const QORComponentId holder = Holder();
-    QORTyxGubINZilCertificationChecker checker;
-    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::NoVerdict);
-    ASSERT_EQ(checker.RunCheck(RepRefOf(holder)), S_OK);
-    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::Accepted);
-    EXPECT_EQ(ModeOf(holder), "PLM_Mode");
-    EXPECT_THAT(LoadedKeys(holder), testing::IsEmpty());
-    EXPECT_FALSE(QORTyxGubINZilCertificationChecker::s_CheckInProgress);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("QUV_ADMIT_FEA", "1", 1);
+        const QORComponentId holder = Holder();
+        QORTyxGubINZilCertificationChecker checker;
+        EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::NoVerdict);
+        ASSERT_EQ(checker.RunCheck(RepRefOf(holder)), S_OK);
+        EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(holder)), QORTyxGubINZilCertification::Accepted);
+        EXPECT_EQ(ModeOf(holder), "PLM_Mode");
+        EXPECT_THAT(LoadedKeys(holder), testing::IsEmpty());
+        EXPECT_FALSE(QORTyxGubINZilCertificationChecker::s_CheckInProgress);
 
-    // Once given, the verdict stands without a load.
-    Access(holder).SetGubINZilCertificationStatus(QORTyxGubINZilCertification::Refused);
-    EXPECT_EQ(checker.RunCheck(RepRefOf(holder)), S_FALSE);
+        // Once given, the verdict stands without a load.
+        Access(holder).SetGubINZilCertificationStatus(QORTyxGubINZilCertification::Refused);
+        EXPECT_EQ(checker.RunCheck(RepRefOf(holder)), S_FALSE);
 
-    const QORComponentId edited = Holder("edited", 2);
-    SwitchTo(edited);
-    EXPECT_EQ(checker.RunCheck(RepRefOf(edited)), S_OK);
-    EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(edited)), QORTyxGubINZilCertification::NoVerdict);
-    EXPECT_EQ(checker.RunCheck(RepRefOf(NewRepresentation("part"))), S_FALSE);
+        const QORComponentId edited = Holder("edited", 2);
+        SwitchTo(edited);
+        EXPECT_EQ(checker.RunCheck(RepRefOf(edited)), S_OK);
+        EXPECT_EQ(GetGubInZilCertificationStatus(RepRefOf(edited)), QORTyxGubINZilCertification::NoVerdict);
+        EXPECT_EQ(checker.RunCheck(RepRefOf(NewRepresentation("part"))), S_FALSE);
+    });
 }
 
 TEST_F(OlderDataAccess, AnObjectOfOlderDataMayBeEditedAndCopiedOnlyAsItsOwnerAllows)

@@ -1,5 +1,6 @@
 #include "support/Descriptors.h"
 #include "support/RepositoryTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/exchange/converters/QORITyxConverter.h"
 #include "varnholt/exchange/converters/QORTyxConverterDictionary.h"
@@ -466,9 +467,14 @@ TEST_F(SaveStreams, AFailedSaveOfStreamsWithoutDocumentsEndsForEachOfThem)
     EXPECT_EQ(FeatureOf(ReopenToEdit(part)).GetValue(), 1);
 }
 
+/// The switch is read once per process, so these tests run in a fresh one, where it is set from the start.
 class SaveForeignStreams : public SaveStreams {
 protected:
-    SaveForeignStreams() { setenv("TYX_FULL_DYNAMIC_PERSIST_TYPING", "1", 1); }
+    SaveForeignStreams()
+    {
+        if (IsTheFreshProcess())
+            setenv("TYX_FULL_DYNAMIC_PERSIST_TYPING", "1", 1);
+    }
 
     QORComponentId NewHolder(bool largeFile)
     {
@@ -502,103 +508,113 @@ protected:
 
 TEST_F(SaveForeignStreams, ALargeFileSurvivesALocalSaveAndThenASave)
 {
-    const QORComponentId part = NewHolder(true);
-    SD& scan = StreamOf(part, m_key);
-    ASSERT_TRUE(scan.NeedsLargeFileCopy(SD::LargeFilePurpose::Stream));
-    const auto stream = [&](const QORUuid& transaction) {
-        QORPLMStreamingResult published;
-        return MediatorOf(part).StreamSDs({QORPLMStreamingType::LocalSave, transaction}, published);
-    };
-    ASSERT_EQ(InTransaction(true, stream), S_OK);
-    EXPECT_EQ(MediatorOf(part).OnLocalSaveCompleted(true), S_OK);
+    EXPECT_IN_A_FRESH_PROCESS({
+        const QORComponentId part = NewHolder(true);
+        SD& scan = StreamOf(part, m_key);
+        ASSERT_TRUE(scan.NeedsLargeFileCopy(SD::LargeFilePurpose::Stream));
+        const auto stream = [&](const QORUuid& transaction) {
+            QORPLMStreamingResult published;
+            return MediatorOf(part).StreamSDs({QORPLMStreamingType::LocalSave, transaction}, published);
+        };
+        ASSERT_EQ(InTransaction(true, stream), S_OK);
+        EXPECT_EQ(MediatorOf(part).OnLocalSaveCompleted(true), S_OK);
 
-    EXPECT_EQ(Exported(ReopenToExport(part)), "points");
+        EXPECT_EQ(Exported(ReopenToExport(part)), "points");
+    });
 }
 
 TEST_F(SaveForeignStreams, ALocalStorageKeepsItsKindAndItsExtension)
 {
-    QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
-    QORComponentId part = NewHolder(false);
-    ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).SetAsLocalStorage(m_key), S_OK);
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+        QORComponentId part = NewHolder(false);
+        ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).SetAsLocalStorage(m_key), S_OK);
 
-    part = ReopenToExport(part);
-    SD::ExtendedKind kind{};
-    EXPECT_TRUE(StreamOf(part, m_key).GetExtendedKind(kind));
-    EXPECT_EQ(StreamOf(part, m_key).GetPersistencyType(), "scan");
-    EXPECT_EQ(Exported(part), "points");
+        part = ReopenToExport(part);
+        SD::ExtendedKind kind{};
+        EXPECT_TRUE(StreamOf(part, m_key).GetExtendedKind(kind));
+        EXPECT_EQ(StreamOf(part, m_key).GetPersistencyType(), "scan");
+        EXPECT_EQ(Exported(part), "points");
+    });
 }
 
 TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStream)
 {
-    QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
-    QORComponentId part = NewHolder(false);
-    QORTyxNonZYREXStreamsManager streams(part);
-    const std::string local = m_folder.WriteFile("local.scan", "local points");
-    QORUnicodeString path;
-    EXPECT_EQ(streams.ImportLocalStoragePath(m_key, local), E_INVALIDARG) << "not marked as local storage";
-    ASSERT_EQ(streams.SetAsLocalStorage(m_key), S_OK);
-    EXPECT_EQ(streams.ExportLocalStoragePath(m_key, path), E_INVALIDARG) << "no local storage yet";
-    EXPECT_EQ(streams.ImportLocalStoragePath(m_key, m_folder.Path("absent.scan")), E_FAIL);
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+        QORComponentId part = NewHolder(false);
+        QORTyxNonZYREXStreamsManager streams(part);
+        const std::string local = m_folder.WriteFile("local.scan", "local points");
+        QORUnicodeString path;
+        EXPECT_EQ(streams.ImportLocalStoragePath(m_key, local), E_INVALIDARG) << "not marked as local storage";
+        ASSERT_EQ(streams.SetAsLocalStorage(m_key), S_OK);
+        EXPECT_EQ(streams.ExportLocalStoragePath(m_key, path), E_INVALIDARG) << "no local storage yet";
+        EXPECT_EQ(streams.ImportLocalStoragePath(m_key, m_folder.Path("absent.scan")), E_FAIL);
 
-    ASSERT_EQ(streams.ImportLocalStoragePath(m_key, local), S_OK);
-    ASSERT_EQ(streams.ExportLocalStoragePath(m_key, path), S_OK);
-    EXPECT_EQ(path, local);
-    FD::FileDescriptionBehavior behavior{};
-    static_assert(std::is_same_v<decltype(streams.IsALocalStorage(m_key, behavior)), unsigned char>);
-    EXPECT_EQ(streams.IsALocalStorage(m_key, behavior), 1);
+        ASSERT_EQ(streams.ImportLocalStoragePath(m_key, local), S_OK);
+        ASSERT_EQ(streams.ExportLocalStoragePath(m_key, path), S_OK);
+        EXPECT_EQ(path, local);
+        FD::FileDescriptionBehavior behavior{};
+        static_assert(std::is_same_v<decltype(streams.IsALocalStorage(m_key, behavior)), unsigned char>);
+        EXPECT_EQ(streams.IsALocalStorage(m_key, behavior), 1);
 
-    SaveProduct(part);
-    part = ReopenToExport(part);
-    EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior), 1);
-    // The saved stream points at the file that it keeps in local storage, which is handed out again.
-    QORUnicodeString kept;
-    EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).ExportLocalStoragePath(m_key, kept), S_OK);
-    EXPECT_EQ(kept, local);
-    EXPECT_EQ(Exported(part), "local points");
+        SaveProduct(part);
+        part = ReopenToExport(part);
+        EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).IsALocalStorage(m_key, behavior), 1);
+        // The saved stream points at the file that it keeps in local storage, which is handed out again.
+        QORUnicodeString kept;
+        EXPECT_EQ(QORTyxNonZYREXStreamsManager(part).ExportLocalStoragePath(m_key, kept), S_OK);
+        EXPECT_EQ(kept, local);
+        EXPECT_EQ(Exported(part), "local points");
+    });
 }
 
 TEST_F(SaveForeignStreams, AFileKeepsItsExtensionThroughEverySave)
 {
-    const QORComponentId part = NewHolder(false);
-    SD& scan = StreamOf(part, m_key);
-    for (int round = 0; round < 2; ++round) {
-        scan.MarkSDAsModifiedSinceLastStreamOperation(false);
-        QORPLMStreamingResult published;
-        const auto stream = [&](const QORUuid& transaction) {
-            return MediatorOf(part).StreamSDs({QORPLMStreamingType::Save, transaction}, published);
-        };
-        ASSERT_EQ(InTransaction(true, stream), S_OK);
-        EXPECT_EQ(MediatorOf(part).OnStreamCompleted(true), S_OK);
-        for (const QORPLMStreamDefinition& definition : published.GetStreamed()) {
-            QORUnicodeString persistencyType, lateType;
-            int synchroStamp = 0;
-            definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp);
-            if (lateType == scan.GetLateType()) {
-                EXPECT_EQ(persistencyType, "scan") << round;
+    EXPECT_IN_A_FRESH_PROCESS({
+        const QORComponentId part = NewHolder(false);
+        SD& scan = StreamOf(part, m_key);
+        for (int round = 0; round < 2; ++round) {
+            scan.MarkSDAsModifiedSinceLastStreamOperation(false);
+            QORPLMStreamingResult published;
+            const auto stream = [&](const QORUuid& transaction) {
+                return MediatorOf(part).StreamSDs({QORPLMStreamingType::Save, transaction}, published);
+            };
+            ASSERT_EQ(InTransaction(true, stream), S_OK);
+            EXPECT_EQ(MediatorOf(part).OnStreamCompleted(true), S_OK);
+            for (const QORPLMStreamDefinition& definition : published.GetStreamed()) {
+                QORUnicodeString persistencyType, lateType;
+                int synchroStamp = 0;
+                definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp);
+                if (lateType == scan.GetLateType()) {
+                    EXPECT_EQ(persistencyType, "scan") << round;
+                }
             }
+            EXPECT_EQ(scan.GetPersistencyType(), "scan") << round;
         }
-        EXPECT_EQ(scan.GetPersistencyType(), "scan") << round;
-    }
+    });
 }
 
 TEST_F(SaveForeignStreams, TheRecordRestoresTheWorkingFile)
 {
-    QORComponentId part = NewHolder(false);
-    SaveProduct(part);
-    QORUnicodeString projected;
-    ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).ProjectFile(m_key, nullptr, projected), S_OK);
-    QORBinary record;
-    ASSERT_EQ(MediatorOf(part).SerializeRepRef(record), S_OK);
-    const auto foreign = QORTyxNonZYREXDocumentExt::Get(StreamOf(part, m_key).GetDocument());
-    const QORTyxNonZYREXDocumentExt::State state = foreign->GetState();
-    foreign->SetState({});
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORComponentId part = NewHolder(false);
+        SaveProduct(part);
+        QORUnicodeString projected;
+        ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).ProjectFile(m_key, nullptr, projected), S_OK);
+        QORBinary record;
+        ASSERT_EQ(MediatorOf(part).SerializeRepRef(record), S_OK);
+        const auto foreign = QORTyxNonZYREXDocumentExt::Get(StreamOf(part, m_key).GetDocument());
+        const QORTyxNonZYREXDocumentExt::State state = foreign->GetState();
+        foreign->SetState({});
 
-    QORUnicodeString mode;
-    ASSERT_EQ(MediatorOf(part).UnserializeRepRef(record, mode), S_OK);
-    EXPECT_EQ(MediatorOf(part).ApplyRepRef(true), S_OK);
-    EXPECT_EQ(foreign->GetState().projectedFilePath, projected);
-    EXPECT_EQ(foreign->GetState().referenceTime, state.referenceTime);
-    EXPECT_EQ(foreign->GetState().systemProjection, state.systemProjection);
+        QORUnicodeString mode;
+        ASSERT_EQ(MediatorOf(part).UnserializeRepRef(record, mode), S_OK);
+        EXPECT_EQ(MediatorOf(part).ApplyRepRef(true), S_OK);
+        EXPECT_EQ(foreign->GetState().projectedFilePath, projected);
+        EXPECT_EQ(foreign->GetState().referenceTime, state.referenceTime);
+        EXPECT_EQ(foreign->GetState().systemProjection, state.systemProjection);
+    });
 }
 
 TEST_F(SaveStreams, ARebindingOutlastsTheNextTransaction)
