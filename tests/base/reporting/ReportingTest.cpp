@@ -216,7 +216,7 @@ TEST(LinkError, RunsTheCoherenceChecksBeforeTheFirstSessionStarts)
     // The answer is a number, and any non-zero flag asks for the facultative checks.
     static_assert(std::is_same_v<decltype(QORTyxLinkError::CheckEnabled(2)), unsigned char>);
     EXPECT_IN_A_FRESH_PROCESS({
-        EXPECT_EQ(QORTyxLinkError::CheckEnabled(2), 1);
+        EXPECT_EQ(QORTyxLinkError::CheckEnabled(2), 1) << "before any session";
         EXPECT_EQ(QORTyxLinkError::CheckEnabled(1), 1);
         EXPECT_EQ(QORTyxLinkError::CheckEnabled(0), 0);
     });

@@ -1,3 +1,4 @@
+#include "support/platform/FreshProcess.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
@@ -26,32 +27,34 @@ TEST(Dictionary, ATypeInheritsTheRelationsOfItsAncestors)
 
 TEST(Dictionary, StartsWithWhatTheLibraryNamesAndFindsItsDeclarationsByName)
 {
-    for (const char* role : {"Default", "Input", "Context", "Import", "DFT_ViewDefinition"})
-        EXPECT_TRUE(QORPLMGetRoleEnumValue(role)) << role;
-    EXPECT_FALSE(QORPLMGetRoleEnumValue("Nothing"));
-    EXPECT_EQ(QORPLMGetSemanticsEnumValue("Reference")->text, "Reference");
+    EXPECT_IN_A_FRESH_PROCESS({
+        for (const char* role : {"Default", "Input", "Context", "Import", "DFT_ViewDefinition"})
+            EXPECT_TRUE(QORPLMGetRoleEnumValue(role)) << role;
+        EXPECT_FALSE(QORPLMGetRoleEnumValue("Nothing"));
+        EXPECT_EQ(QORPLMGetSemanticsEnumValue("Reference")->text, "Reference");
 
-    std::vector<QORPLMRelationshipSemantics> categories;
-    QORPLMRelationshipSemantics::ListAvailableRelationshipSemantics(categories);
-    const auto name = [](const char* category) {
-        return testing::Field(&QORPLMRelationshipSemantics::name, QORUnicodeString(category));
-    };
-    EXPECT_THAT(categories, testing::ElementsAre(name("Reference"), name("Reference2"), name("Reference3")));
-    QORPLMRelationshipSemantics semantics;
-    EXPECT_EQ(QORPLMRelationshipSemantics::GetSemanticsByName("Nothing", semantics), E_FAIL);
+        std::vector<QORPLMRelationshipSemantics> categories;
+        QORPLMRelationshipSemantics::ListAvailableRelationshipSemantics(categories);
+        const auto name = [](const char* category) {
+            return testing::Field(&QORPLMRelationshipSemantics::name, QORUnicodeString(category));
+        };
+        EXPECT_THAT(categories, testing::ElementsAre(name("Reference"), name("Reference2"), name("Reference3")));
+        QORPLMRelationshipSemantics semantics;
+        EXPECT_EQ(QORPLMRelationshipSemantics::GetSemanticsByName("Nothing", semantics), E_FAIL);
 
-    const TrelmIDicMgr& dictionary = *GetTrelmIDicMgr();
-    EXPECT_EQ(dictionary.LoadPackage(TrelmIDicMgr::kEnumerationsPackage), S_OK) << "though it is empty";
-    EXPECT_EQ(dictionary.LoadPackage(TrelmIDicMgr::kSemanticRelationsPackage), S_OK);
-    EXPECT_EQ(dictionary.LoadPackage("Nothing"), E_FAIL);
+        const TrelmIDicMgr& dictionary = *GetTrelmIDicMgr();
+        EXPECT_EQ(dictionary.LoadPackage(TrelmIDicMgr::kEnumerationsPackage), S_OK) << "though it is empty";
+        EXPECT_EQ(dictionary.LoadPackage(TrelmIDicMgr::kSemanticRelationsPackage), S_OK);
+        EXPECT_EQ(dictionary.LoadPackage("Nothing"), E_FAIL);
 
-    ASSERT_EQ(GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}}),
-              S_OK);
-    auto* const retrieve = reinterpret_cast<decltype(QORWuddRetrievePathDefs)*>(
-        QORPLMInfraGetFunctionAddress(QORPLMInfraLibrary::ProductStructure, "QORWuddRetrievePathDefs"));
-    ASSERT_TRUE(retrieve) << "nobody registered another";
-    std::vector<QORPLMDeclaredRelation> declared;
-    ASSERT_EQ(retrieve(PLMType_CoreReference, declared), S_OK);
-    EXPECT_THAT(declared,
-                testing::ElementsAre(testing::Field(&QORPLMDeclaredRelation::name, QORQuvKeyString("Origin"))));
+        ASSERT_EQ(GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}}),
+                  S_OK);
+        auto* const retrieve = reinterpret_cast<decltype(QORWuddRetrievePathDefs)*>(
+            QORPLMInfraGetFunctionAddress(QORPLMInfraLibrary::ProductStructure, "QORWuddRetrievePathDefs"));
+        ASSERT_TRUE(retrieve) << "nobody registered another";
+        std::vector<QORPLMDeclaredRelation> declared;
+        ASSERT_EQ(retrieve(PLMType_CoreReference, declared), S_OK);
+        EXPECT_THAT(declared,
+                    testing::ElementsAre(testing::Field(&QORPLMDeclaredRelation::name, QORQuvKeyString("Origin"))));
+    });
 }

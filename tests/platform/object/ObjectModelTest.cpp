@@ -1,4 +1,5 @@
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/QORObject.h"
@@ -141,10 +142,12 @@ TEST(MetaClass, IsTheSameDescriptionForThreadsThatFirstAskAtOnce)
 
 TEST(Query, SeesARowThatArrivesAfterTheFirstQuery)
 {
-    const auto shape = QORMakeRef<Shape>();
-    ASSERT_FALSE(ICounter_var(shape));
-    CircleExtension::MetaObject()->SetExtensionOf("Shape");
-    EXPECT_TRUE(ICounter_var(shape));
+    EXPECT_IN_A_FRESH_PROCESS({
+        const auto shape = QORMakeRef<Shape>();
+        ASSERT_FALSE(ICounter_var(shape));
+        CircleExtension::MetaObject()->SetExtensionOf("Shape");
+        EXPECT_TRUE(ICounter_var(shape));
+    });
 }
 
 TEST(Extension, KeepsOneStateForAllItsInterfacesAndLeadsBack)

@@ -1,4 +1,5 @@
 #include "support/StoredFiles.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/system/Files.h"
@@ -42,12 +43,14 @@ TEST(Delta, APatchRebuildsTheTargetFile)
 
 TEST(Delta, LooksForTheCoderOnceAndOnlyAfterReadingTheFiles)
 {
-    Text delta = "untouched";
-    EXPECT_EQ(QORTyxDeltaUtils::ComputeDelta("/missing", "/missing", delta), varnholt::kFileNotFound);
-    EXPECT_EQ(QORTyxDeltaUtils::ComputeStreamDelta("a", "ab", delta), E_FAIL);
-    QORSetFunction("vcdiff", "GetFunctions", AppendingCoder);
-    EXPECT_EQ(QORTyxDeltaUtils::PatchStream("a", "b", delta), E_FAIL);
-    EXPECT_EQ(delta, "untouched");
+    EXPECT_IN_A_FRESH_PROCESS({
+        Text delta = "untouched";
+        EXPECT_EQ(QORTyxDeltaUtils::ComputeDelta("/missing", "/missing", delta), varnholt::kFileNotFound);
+        EXPECT_EQ(QORTyxDeltaUtils::ComputeStreamDelta("a", "ab", delta), E_FAIL);
+        QORSetFunction("vcdiff", "GetFunctions", AppendingCoder);
+        EXPECT_EQ(QORTyxDeltaUtils::PatchStream("a", "b", delta), E_FAIL);
+        EXPECT_EQ(delta, "untouched");
+    });
 }
 
 TEST(Delta, SavingAFileFailsWhenItsCloseDoes)

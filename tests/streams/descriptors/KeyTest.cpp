@@ -1,4 +1,5 @@
 #include "support/SessionTest.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorDefinition.h"
@@ -63,6 +64,7 @@ TEST_F(Keys, FollowTheRulesOfTheirFormat)
 
 /// With streams on entities, an archive of a custom format names an entity's stream, which the dictionary never
 /// declares.
+/// Which keys have no meaningful name is settled at the first question of the process, which comes in a fresh one.
 class KeysOfEntities : public SessionTest {
 protected:
     void SetUp() override
@@ -74,17 +76,19 @@ protected:
 
 TEST_F(KeysOfEntities, AnArchiveOfACustomFormatNeedsAName)
 {
-    const std::pair<Key, bool> cases[] = {
-        {MakeKey("custom", "Archive", "name"), true}, {MakeKey("custom", "Archive"), false},
-        {MakeKey("1", "Archive", "name"), false},     {MakeKey("5", "Archive", "name"), false},
-        {MakeKey("custom", "", "name"), false},
-    };
-    LogCapture log;
-    for (const auto& [key, valid] : cases) {
-        EXPECT_EQ(key.IsValid(QORTyxKeyCheck::Rules), valid) << key.GetKeyAsString();
-        EXPECT_EQ(key.IsValid(QORTyxKeyCheck::DeclaredSilently), valid) << key.GetKeyAsString();
-    }
-    EXPECT_TRUE(MakeKey("1", "", "name").IsPersistencyNameMeaningLess());
+    EXPECT_IN_A_FRESH_PROCESS({
+        const std::pair<Key, bool> cases[] = {
+            {MakeKey("custom", "Archive", "name"), true}, {MakeKey("custom", "Archive"), false},
+            {MakeKey("1", "Archive", "name"), false},     {MakeKey("5", "Archive", "name"), false},
+            {MakeKey("custom", "", "name"), false},
+        };
+        LogCapture log;
+        for (const auto& [key, valid] : cases) {
+            EXPECT_EQ(key.IsValid(QORTyxKeyCheck::Rules), valid) << key.GetKeyAsString();
+            EXPECT_EQ(key.IsValid(QORTyxKeyCheck::DeclaredSilently), valid) << key.GetKeyAsString();
+        }
+        EXPECT_TRUE(MakeKey("1", "", "name").IsPersistencyNameMeaningLess());
+    });
 }
 
 TEST_F(Keys, MustBeDeclaredWhenAsked)

@@ -1,5 +1,6 @@
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Incidents.h"
+#include "varnholt/platform/identifiers/QORIxoDevStatus.h"
 #include "varnholt/platform/system/Resources.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
@@ -31,10 +32,10 @@ Variables CurrentVariables()
 /// What tests raised in catalogs of the library that the catalog has no text for.
 std::vector<std::string> g_untold;
 
-/// Each test finds the environment variables, the stage, the style of death tests and the incidents of the process as
-/// the test before it found them, so that it passes or fails alike alone, with the others of its program and in any
-/// order. Every incident that the library raised in a catalog of its own has a text there; incidents of catalogs that
-/// the library does not ship are the tests' own.
+/// Each test finds the environment variables, the stage, the flags of behaviour being introduced, the style of death
+/// tests and the incidents of the process as the test before it found them, so that it passes or fails alike alone,
+/// with the others of its program and in any order. Every incident that the library raised in a catalog of its own has
+/// a text there; incidents of catalogs that the library does not ship are the tests' own.
 class EachTestAlone final : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override
@@ -42,6 +43,7 @@ public:
         m_variables = CurrentVariables();
         m_deathTestStyle = GTEST_FLAG_GET(death_test_style);
         m_development = QORDevelopmentStage();
+        m_flags = QORIxoDevStatus::env();
     }
 
     void OnTestEnd(const testing::TestInfo& test) override
@@ -54,6 +56,7 @@ public:
             setenv(name.c_str(), value.c_str(), 1);
         GTEST_FLAG_SET(death_test_style, m_deathTestStyle);
         varnholt::SetDevelopmentStage(m_development);
+        QORIxoDevStatus::env() = m_flags;
 
         QORRuzIncidentCollectorFactory::SetAvailable(true);
         const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
@@ -72,6 +75,7 @@ private:
     Variables m_variables;
     std::string m_deathTestStyle;
     bool m_development = false;
+    QORIxoDevFlags m_flags;
 };
 
 class RaisedKeysHaveTexts final : public testing::Environment {

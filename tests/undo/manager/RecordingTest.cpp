@@ -1,4 +1,5 @@
 #include "UndoTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/platform/components/ProductStructure.h"
 #include "varnholt/platform/object/LateBinding.h"
@@ -398,7 +399,8 @@ protected:
                                                                   Tool().AddRef();
                                                                   return &Tool();
                                                               });
-        setenv("TYX_TransactionStats", "1", 1);
+        if (IsTheFreshProcess())  // the tool is looked for once per process, so these tests run in a fresh one
+            setenv("TYX_TransactionStats", "1", 1);
         UndoTest::SetUp();
     }
 
@@ -411,20 +413,22 @@ protected:
 
 TEST_F(StatisticsTest, TheToolHearsOfTheStepsThatSaveOpenOrSwitchAlone)
 {
-    EXPECT_TRUE(QORTyxTransactionsStatsMakerAccess::AreStatsActivated());
-    Tool().heard.clear();
-    {
-        QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
-        ASSERT_EQ(step.StartHandling(), S_OK);
-        ASSERT_EQ(step.StopHandling(), S_OK);
-    }
-    EXPECT_EQ(Tool().heard, (std::vector<std::string>{"save", "save end"}));
+    EXPECT_IN_A_FRESH_PROCESS({
+        EXPECT_TRUE(QORTyxTransactionsStatsMakerAccess::AreStatsActivated());
+        Tool().heard.clear();
+        {
+            QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save, "save");
+            ASSERT_EQ(step.StartHandling(), S_OK);
+            ASSERT_EQ(step.StopHandling(), S_OK);
+        }
+        EXPECT_EQ(Tool().heard, (std::vector<std::string>{"save", "save end"}));
 
-    Tool().heard.clear();
-    QORTyxSessionApplicativeUndoStepHandler modeler("modeler");
-    ASSERT_EQ(modeler.StartHandling(), S_OK);
-    ASSERT_EQ(modeler.StopHandling(), S_OK);
-    EXPECT_TRUE(Tool().heard.empty());
+        Tool().heard.clear();
+        QORTyxSessionApplicativeUndoStepHandler modeler("modeler");
+        ASSERT_EQ(modeler.StartHandling(), S_OK);
+        ASSERT_EQ(modeler.StopHandling(), S_OK);
+        EXPECT_TRUE(Tool().heard.empty());
+    });
 }
 
 TEST_F(Recording, SessionContextsGoBackToNoneBetweenTwoValues)

@@ -1,4 +1,5 @@
 #include "UndoTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/object/QORTyxDocumentSD.h"
@@ -125,32 +126,31 @@ TEST_F(StreamDocument, TouchingADescriptorOfTheOlderGenerationsLateTypeIsReporte
     }
 }
 
-/// The switch is read once per process, as the first change is recorded: each test runs in a process of its own.
+/// The switch is read once per process, as the first change is recorded: each test runs in a fresh process, where it is
+/// set from the start.
 class StreamDocumentWithNonDirtyingChangesAllowed : public StreamDocument {
 protected:
     void SetUp() override
     {
-        setenv("TYX_GubINZilNonDirtyfyingModificationError", "0", 1);
+        if (IsTheFreshProcess())
+            setenv("TYX_GubINZilNonDirtyfyingModificationError", "0", 1);
         StreamDocument::SetUp();
-    }
-    void TearDown() override
-    {
-        StreamDocument::TearDown();
-        unsetenv("TYX_GubINZilNonDirtyfyingModificationError");
     }
 };
 
 TEST_F(StreamDocumentWithNonDirtyingChangesAllowed, OlderGenerationDataTakesAChangeThatLeavesItClean)
 {
-    QORSetFunction(
-        "QORPLMIntegrationCmd", "DisplayPopUpAndKillOtherCommands",
-        +[](const QORUnicodeString&, const QORUnicodeString&, const QORString&) {});
-    m_descriptor.role = "ZYREXGubINZil";
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORSetFunction(
+            "QORPLMIntegrationCmd", "DisplayPopUpAndKillOtherCommands",
+            +[](const QORUnicodeString&, const QORUnicodeString&, const QORString&) {});
+        m_descriptor.role = "ZYREXGubINZil";
 
-    ASSERT_EQ(Begin(), 1u);
-    EXPECT_EQ(Record(m_container, CallingFactory({}, TYX_MODIFYING)), S_OK);
-    EXPECT_EQ(Add(1), E_FAIL) << "a change that makes the document dirty is still refused";
-    EXPECT_FALSE(m_document->Dirty());
+        ASSERT_EQ(Begin(), 1u);
+        EXPECT_EQ(Record(m_container, CallingFactory({}, TYX_MODIFYING)), S_OK);
+        EXPECT_EQ(Add(1), E_FAIL) << "a change that makes the document dirty is still refused";
+        EXPECT_FALSE(m_document->Dirty());
+    });
 }
 
 }  // namespace

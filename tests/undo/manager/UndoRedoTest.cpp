@@ -1,4 +1,5 @@
 #include "UndoTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -267,23 +268,24 @@ TEST_F(UndoRedo, AFailingObserverBreaksTheLogAndItsReportIsLoggedOnce)
 
 TEST_F(UndoRedo, AReportOfAFailingObserverIsThrownWhenTheRunAsksForIt)
 {
-    // The switch is read once per process, and each test runs in a process of its own.
+    // The switch is read once per process, so it is set in a fresh one.
     setenv("TYXUNRE_FORCECRASH", "1", 1);
-    const ScopeExit unset([] { unsetenv("TYXUNRE_FORCECRASH"); });
-    RunCommands(2);
-    Listener failing;
-    Listener view(TyxObserverType::View);
-    failing.answer = [](Event event) { return event == UndoTransaction ? E_FAIL : S_OK; };
-    try {
-        Undo(2, 2);
-        FAIL();
-    } catch (const QORTyxUndoRedoObserverError& error) {
-        EXPECT_THAT(error.GetNLSParametersArray(),
-                    ElementsAre("144", "UndoTransaction Objects:<#2>;",
-                                "ModelObserver<DrwObserver> failed with code [80004005];", "DrwObserver;",
-                                "DrwObserver;"));
-    }
-    EXPECT_EQ(Begin(), kRefused) << "thrown once, the report leaves the log broken all the same";
+    EXPECT_IN_A_FRESH_PROCESS({
+        RunCommands(2);
+        Listener failing;
+        Listener view(TyxObserverType::View);
+        failing.answer = [](Event event) { return event == UndoTransaction ? E_FAIL : S_OK; };
+        try {
+            Undo(2, 2);
+            FAIL();
+        } catch (const QORTyxUndoRedoObserverError& error) {
+            EXPECT_THAT(error.GetNLSParametersArray(),
+                        ElementsAre("144", "UndoTransaction Objects:<#2>;",
+                                    "ModelObserver<DrwObserver> failed with code [80004005];", "DrwObserver;",
+                                    "DrwObserver;"));
+        }
+        EXPECT_EQ(Begin(), kRefused) << "thrown once, the report leaves the log broken all the same";
+    });
 }
 
 TEST_F(UndoRedo, ObserversThatCancelDuringAnEventAllLeaveAfterIt)
