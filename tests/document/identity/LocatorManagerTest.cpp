@@ -17,6 +17,23 @@ using testing::ElementsAre;
 
 class Locators : public SessionTest {
 protected:
+    // The settings are the process's: each test starts from none, and leaves none behind.
+    void SetUp() override
+    {
+        ForgetSettings();
+        SessionTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SessionTest::TearDown();
+        ForgetSettings();
+    }
+    static void ForgetSettings()
+    {
+        QORSettingRepository::GetRepository(kLinkSettings)->Clear();
+        QORDocLocatorManager::DeleteDocLocatorManager();
+    }
+
     static QORDocLocatorManager& Manager() { return *QORDocLocatorManager::GetDocLocatorManager(); }
 
     static void SetOrder(const char* text)

@@ -63,6 +63,7 @@ protected:
         RepositoryTest::TearDown();
     }
 
+    /// The binder is found once per process and stays registered, so the tests that use this one run in a fresh one.
     static void UseStrictBinder()
     {
         QORFillDictionary::RegisterExtension<StrictBinder, QORITyxZerkBinder>("QORTyxZerkBinder");
@@ -173,24 +174,26 @@ TEST_F(Downgrade, ADocumentOfAnotherTypeIsRefused)
 
 TEST_F(Downgrade, ANonCompliantCatalogFailsWithAnIncidentForEachItem)
 {
-    UseStrictBinder();
-    const QORComponentId source = NewRepresentation("source");
-    const int documents = DocumentCount();
-    QORDocument* downgraded = nullptr;
-    EXPECT_EQ(Run(source, downgraded), E_FAIL);
-    EXPECT_EQ(downgraded, nullptr);
-    EXPECT_EQ(DocumentCount(), documents);
+    EXPECT_IN_A_FRESH_PROCESS({
+        UseStrictBinder();
+        const QORComponentId source = NewRepresentation("source");
+        const int documents = DocumentCount();
+        QORDocument* downgraded = nullptr;
+        EXPECT_EQ(Run(source, downgraded), E_FAIL);
+        EXPECT_EQ(downgraded, nullptr);
+        EXPECT_EQ(DocumentCount(), documents);
 
-    std::vector<std::string> texts;
-    for (const QORRef<QORError>& incident : Incidents()) {
-        if (incident->GetMsgId() == std::string("TYX_CATALOG_COMPLIANCE_ERROR"))
-            texts.push_back(incident->GetNLSParametersArray(QORErrorText::Diagnostic).at(0).ToStdString());
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"thread M3", "material Oak"}));
+        std::vector<std::string> texts;
+        for (const QORRef<QORError>& incident : Incidents()) {
+            if (incident->GetMsgId() == std::string("TYX_CATALOG_COMPLIANCE_ERROR"))
+                texts.push_back(incident->GetNLSParametersArray(QORErrorText::Diagnostic).at(0).ToStdString());
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"thread M3", "material Oak"}));
 
-    QORUnicodeString report;
-    EXPECT_EQ(Services::GetZilToGubCatalogsComplianceReport(source.GetObjectInSession(), report), S_OK);
-    EXPECT_EQ(report, "thread M3, material Oak");
+        QORUnicodeString report;
+        EXPECT_EQ(Services::GetZilToGubCatalogsComplianceReport(source.GetObjectInSession(), report), S_OK);
+        EXPECT_EQ(report, "thread M3, material Oak");
+    });
 }
 
 TEST_F(Downgrade, WithoutTheComplianceCheckTheDocumentIsMarkedAsUnchecked)

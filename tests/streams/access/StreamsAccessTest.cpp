@@ -1,4 +1,5 @@
 #include "support/StreamsTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/platform/collections/QORQuvKeyValueBlock.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
@@ -298,24 +299,27 @@ TEST_F(StreamsAccess, APivotIsMadeOnlyForAnEarlierReleaseOfThisGeneration)
     EXPECT_FALSE(Pivots::isDocumentDowngraded(DocumentOf(NewRepresentation("ordinary"))));
 }
 
+// The stage is asked once per process, so it is chosen in a fresh one.
 TEST_F(StreamsAccess, DevelopmentChecksOnlyReportAModeThatDoesNotSuitTheType)
 {
-    varnholt::SetDevelopmentStage(true);
-    const struct {
-        const char* mode;
-        const char* lateType;
-        bool isReported;
-    } cases[] = {
-        {"AuthoringVisu_Mode", "QORPart", false},        {"AuthoringVisu_Mode", "QORProduct", true},
-        {"VisuRep_Mode", "QORDMURepSpec", false},        {"VisuRep_Mode", "KrevDwDocument", true},
-        {"AuthoringFullEdit_Mode", "QORProduct", false},
-    };
-    for (const auto& [mode, lateType, isReported] : cases) {
-        const LogCapture log;
-        Access::CheckModeAllowedForType(mode, lateType);
-        EXPECT_EQ(log.Contains(std::string(mode) + " is forbidden for " + lateType + " RepRef"), isReported)
-            << mode << " " << lateType;
-    }
+    EXPECT_IN_A_FRESH_PROCESS({
+        varnholt::SetDevelopmentStage(true);
+        const struct {
+            const char* mode;
+            const char* lateType;
+            bool isReported;
+        } cases[] = {
+            {"AuthoringVisu_Mode", "QORPart", false},        {"AuthoringVisu_Mode", "QORProduct", true},
+            {"VisuRep_Mode", "QORDMURepSpec", false},        {"VisuRep_Mode", "KrevDwDocument", true},
+            {"AuthoringFullEdit_Mode", "QORProduct", false},
+        };
+        for (const auto& [mode, lateType, isReported] : cases) {
+            const LogCapture log;
+            Access::CheckModeAllowedForType(mode, lateType);
+            EXPECT_EQ(log.Contains(std::string(mode) + " is forbidden for " + lateType + " RepRef"), isReported)
+                << mode << " " << lateType;
+        }
+    });
 }
 
 TEST_F(StreamsAccess, TheTestApiWorksOnlyOnTheInputDataOfTheHarness)
