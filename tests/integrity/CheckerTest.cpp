@@ -77,21 +77,29 @@ protected:
 
 TEST_F(Checker, TheDeclarationOfThePackageComesBeforeThatOfTheRole)
 {
-    const QORComponentId path = PathOf({front, left});
-    EXPECT_EQ(Check(path), S_OK);
-    Declared("Target").sizeConstraint = "Simple";
-    EXPECT_EQ(Check(path), E_FAIL);
-    Declared("Cars-Target-Reference").sizeConstraint = "Path[1]";
-    EXPECT_EQ(Check(path), S_OK);
+    // A declaration of a package or a type stays in the dictionary and comes before that of the role: it is made in a
+    // fresh process.
+    EXPECT_IN_A_FRESH_PROCESS({
+        const QORComponentId path = PathOf({front, left});
+        EXPECT_EQ(Check(path), S_OK);
+        Declared("Target").sizeConstraint = "Simple";
+        EXPECT_EQ(Check(path), E_FAIL);
+        Declared("Cars-Target-Reference").sizeConstraint = "Path[1]";
+        EXPECT_EQ(Check(path), S_OK);
+    });
 }
 
 TEST_F(Checker, AnEntityObeysEveryDeclarationOfItsTypeWhateverTheRole)
 {
-    const QORComponentId entity = Make(PLMType_CoreEntity);
-    Declared("Joint-Target-Reference").sizeConstraint = "Path[5]";
-    EXPECT_EQ(Check(PathOf({front, left}), entity), S_OK);
-    Declared("PLMCoreEntity-Support-Reference").sizeConstraint = "Simple";
-    EXPECT_EQ(Check(PathOf({front, left}), entity), E_FAIL);
+    // A declaration of a package or a type stays in the dictionary and comes before that of the role: it is made in a
+    // fresh process.
+    EXPECT_IN_A_FRESH_PROCESS({
+        const QORComponentId entity = Make(PLMType_CoreEntity);
+        Declared("Joint-Target-Reference").sizeConstraint = "Path[5]";
+        EXPECT_EQ(Check(PathOf({front, left}), entity), S_OK);
+        Declared("PLMCoreEntity-Support-Reference").sizeConstraint = "Simple";
+        EXPECT_EQ(Check(PathOf({front, left}), entity), E_FAIL);
+    });
 }
 
 TEST_F(Checker, OnePatternThatAppliesMustAcceptThePath)
@@ -165,16 +173,20 @@ TEST_F(Checker, ARefusalIsAnErrorOfItsOwnClassInTheIntegrityCatalog)
 
 TEST_F(Checker, FollowsTriesTheNamedPatternOnTheRelationThatDeclaresIt)
 {
-    Declared("Cars-Support-Reference").patterns = {{.name = "OnMount", .lastAuthorizedType = "[Mount]"}};
-    Declared().patterns = {{.name = "P", .validityCondition = "Owner.Relation(Support,Reference) follows OnMount"}};
-    EXPECT_EQ(Check(hub), E_FAIL);
-    ComponentLink& support = Link(joint, front, {"Support"});
-    EXPECT_EQ(Check(hub), S_OK);
-    support.PointAt(boot);
-    EXPECT_EQ(Check(hub), E_FAIL);
+    // A declaration of a package or a type stays in the dictionary and comes before that of the role: it is made in a
+    // fresh process.
+    EXPECT_IN_A_FRESH_PROCESS({
+        Declared("Cars-Support-Reference").patterns = {{.name = "OnMount", .lastAuthorizedType = "[Mount]"}};
+        Declared().patterns = {{.name = "P", .validityCondition = "Owner.Relation(Support,Reference) follows OnMount"}};
+        EXPECT_EQ(Check(hub), E_FAIL);
+        ComponentLink& support = Link(joint, front, {"Support"});
+        EXPECT_EQ(Check(hub), S_OK);
+        support.PointAt(boot);
+        EXPECT_EQ(Check(hub), E_FAIL);
 
-    Declared().patterns = {{.name = "P", .validityCondition = "ThisRelation follows Unknown"}};
-    EXPECT_EQ(Check(hub), S_OK);
+        Declared().patterns = {{.name = "P", .validityCondition = "ThisRelation follows Unknown"}};
+        EXPECT_EQ(Check(hub), S_OK);
+    });
 }
 
 TEST_F(Checker, PatternsThatFollowEachOtherFail)

@@ -72,9 +72,11 @@ protected:
         return declared;
     }
 
-    /// The dictionary is the process's, and keeps what it is given: the constraints that a test declared go with it.
+    /// The dictionary and the switches are the process's, and keep what they are given: the constraints that a test
+    /// declared go with it, and the integrity units are off again, as by default.
     void TearDown() override
     {
+        QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_IntegrityUnit_CompliantReroute", false);
         for (TrelmIDicSemanticRelation* relation : std::exchange(Touched(), {})) {
             relation->minorSensitive = true;
             relation->sizeConstraint.reset();

@@ -1,4 +1,5 @@
 #include "reroute/requests/RerouteTest.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 using namespace varnholt::test;
 
@@ -163,6 +164,8 @@ TEST_F(Normalization, ALaunchShortensATargetThatBeginsAboveItsContext)
 TEST_F(Normalization, WithoutNormalizationATargetThatBeginsAboveItsContextIsDropped)
 {
     QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_PathNormalization", false);
+    const varnholt::ScopeExit normalizing(
+        [] { QORPLMIdentificationAccessToolbox::OverrideActivation("PLMIntegrity_PathNormalization", true); });
     QORTyxRerouteRequest request;
     request.AddExplicitReroute(&Output(*m_link), PathOf({front, right, hub}));
     ASSERT_EQ(Launch(request), S_OK);
