@@ -1,5 +1,6 @@
 #include "support/DocIds.h"
 #include "support/SavedTargetTest.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -47,17 +48,20 @@ protected:
 
 }  // namespace
 
+// The settings are the process's, so they are written in a fresh one.
 TEST(BindParameters, DefaultsComeFromTheSettingsOnce)
 {
-    QORSettingRepository& settings = *QORSettingRepository::GetRepository("SymbolicLinks");
-    settings.WriteSetting("SOActivity", QORString("SOFirst"));
-    settings.WriteSetting("LoadLinkStatus", 0);
-    EXPECT_EQ(QORBindParameters::Default()->Get(SearchOrderPosition), -1);
-    EXPECT_EQ(QORBindParameters::Default()->Get(SearchOrderOnly), 0);
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORSettingRepository& settings = *QORSettingRepository::GetRepository("SymbolicLinks");
+        settings.WriteSetting("SOActivity", QORString("SOFirst"));
+        settings.WriteSetting("LoadLinkStatus", 0);
+        EXPECT_EQ(QORBindParameters::Default()->Get(SearchOrderPosition), -1);
+        EXPECT_EQ(QORBindParameters::Default()->Get(SearchOrderOnly), 0);
 
-    settings.WriteSetting("LoadLinkStatus", 1);
-    QORBindParameters::ResetDefault();
-    EXPECT_TRUE(QORBindParameters::Default()->IsLoadProhibited());
+        settings.WriteSetting("LoadLinkStatus", 1);
+        QORBindParameters::ResetDefault();
+        EXPECT_TRUE(QORBindParameters::Default()->IsLoadProhibited());
+    });
 }
 
 TEST(BindParameters, TheSharedObjectsCannotBeChangedForOthers)
