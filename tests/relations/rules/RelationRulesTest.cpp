@@ -1,6 +1,7 @@
 #include "support/LinkNames.h"
 #include "support/RelationTest.h"
 #include "support/StoredFiles.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/identity/QORPLMDocEnvToolBox.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
@@ -111,27 +112,33 @@ TEST_F(DictionaryRules, TheTypeAndItsModelerDecideTheLightMode)
     EXPECT_FALSE(EntryOf(QORPLMTypeH("NoSuchType"))) << "an invalid type has no entry";
 }
 
+// The types that it defines and the modelers that it names stay for the life of the process: it runs in a fresh one.
 TEST_F(DictionaryRules, OnlyTheModelersThatAskForItPositionEveryRelation)
 {
-    setenv("TYX_ALWAYS_SET_APPINDEX", "0", 1);
-    QORTyxFlushExternalsDictionaryCache();  // the next cache reads it
-    QORTyxLightModeTypes::Get().positionedModelers = {"Frames"};
-    EXPECT_FALSE(EntryOf(PLMType_CoreReference)->relationsPositioned);
-    EXPECT_TRUE(EntryOf(Define("Frame", PLMType_CoreConnection, "Frames"))->relationsPositioned);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_ALWAYS_SET_APPINDEX", "0", 1);
+        QORTyxFlushExternalsDictionaryCache();  // the next cache reads it
+        QORTyxLightModeTypes::Get().positionedModelers = {"Frames"};
+        EXPECT_FALSE(EntryOf(PLMType_CoreReference)->relationsPositioned);
+        EXPECT_TRUE(EntryOf(Define("Frame", PLMType_CoreConnection, "Frames"))->relationsPositioned);
+    });
 }
 
+// The types that it defines and the modelers that it names stay for the life of the process: it runs in a fresh one.
 TEST_F(DictionaryRules, AdaptiveConnectionsKeepTheirRelationsApartAndPositioned)
 {
-    setenv("TYX_ADAPTATIVE_CONNECTIONS_AND_PORTS", "1", 1);
-    QORTyxFlushExternalsDictionaryCache();
-    const QORRef<const Entry> cable = EntryOf(Define("Cable", PLMType_CoreConnection));
-    EXPECT_FALSE(cable->lightModeMandatory);
-    EXPECT_TRUE(cable->relationsPositioned);
-    EXPECT_FALSE(cable->rules->AreRelationsShareable());
-    EXPECT_TRUE(cable->lightModeForOpen && cable->lightModeForSave);
+    EXPECT_IN_A_FRESH_PROCESS({
+        setenv("TYX_ADAPTATIVE_CONNECTIONS_AND_PORTS", "1", 1);
+        QORTyxFlushExternalsDictionaryCache();
+        const QORRef<const Entry> cable = EntryOf(Define("Cable", PLMType_CoreConnection));
+        EXPECT_FALSE(cable->lightModeMandatory);
+        EXPECT_TRUE(cable->relationsPositioned);
+        EXPECT_FALSE(cable->rules->AreRelationsShareable());
+        EXPECT_TRUE(cable->lightModeForOpen && cable->lightModeForSave);
 
-    ASSERT_EQ(DefinePLMType({.name = "Bus", .parent = PLMType_CoreConnection, .structuredConnection = true}), S_OK);
-    EXPECT_TRUE(EntryOf("Bus")->rules->AreRelationsShareable()) << "a structured connection keeps the default";
+        ASSERT_EQ(DefinePLMType({.name = "Bus", .parent = PLMType_CoreConnection, .structuredConnection = true}), S_OK);
+        EXPECT_TRUE(EntryOf("Bus")->rules->AreRelationsShareable()) << "a structured connection keeps the default";
+    });
 }
 
 TEST_F(DictionaryRules, AManagerKeepsItsEntryAcrossAFlushOfTheCache)
