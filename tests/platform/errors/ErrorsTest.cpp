@@ -5,10 +5,13 @@
 #include "varnholt/platform/errors/MessageCatalog.h"
 #include "varnholt/platform/errors/QORAbendInfo.h"
 #include "varnholt/platform/errors/QORXHContext.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace varnholt;
@@ -47,6 +50,10 @@ TEST(MessageCatalog, GivesTheDefaultForWhatIsMissingOrOutsideItsFolder)
 TEST(MessageCatalog, ACatalogReadWhileMemoryRanOutIsReadAgain)
 {
     const TemporaryFolder folder;
+    const char* const former = std::getenv("QORMsgCatalogPath");
+    const varnholt::ScopeExit restore([former = std::string(former ? former : ""), unset = !former] {
+        unset ? unsetenv("QORMsgCatalogPath") : setenv("QORMsgCatalogPath", former.c_str(), 1);
+    });
     setenv("QORMsgCatalogPath", folder.Path().c_str(), 1);
     const QORMessageParameters parameters{"A"};
     int failures = 0;
