@@ -512,6 +512,15 @@ TEST_F(OpenAndSave, SavingAllWritesEachDocumentOfACycleOnce)
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(features[i]->SetLink("next", features[(i + 1) % 3]), S_OK);
 
+    // The monitor counts the saves of the whole process.
+    const auto savedSoFar = [] {
+        unsigned position = QORTyxMonitor::DocumentSaved;
+        QORTyxMonitor::Counter saved;
+        QORTyxMonitor::NextValue(position, saved, 0);
+        return saved.count;
+    };
+    const auto savedBefore = savedSoFar();
+
     // The others are written first, with the name that the first has until then.
     const std::string name = documents[0]->StorageName().ToStdString();
     int writes = 0;
@@ -523,10 +532,7 @@ TEST_F(OpenAndSave, SavingAllWritesEachDocumentOfACycleOnce)
     EXPECT_EQ(writes, 3);
     for (QORDocument* document : documents)
         EXPECT_TRUE(document->StorageName().StartsWith(m_folder.Path()) && IsRegularFile(document->StorageName()));
-    unsigned position = QORTyxMonitor::DocumentSaved;
-    QORTyxMonitor::Counter saved;
-    QORTyxMonitor::NextValue(position, saved, 0);
-    EXPECT_EQ(saved.count, 3U);
+    EXPECT_EQ(savedSoFar() - savedBefore, 3U);
 
     RestartSession();
     Feature* feature = &GetFeature(Open(name), "F");
