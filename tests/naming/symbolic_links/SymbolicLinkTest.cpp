@@ -2,13 +2,17 @@
 #include "support/SessionTest.h"
 #include "support/Tripwire.h"
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/Reports.h"
+#include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkCreationError.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
@@ -94,6 +98,16 @@ struct Node : QORLinkableObjectAdapter {
     /// Run once, the next time the object tells its identifier.
     std::function<void()> whileNamed;
 };
+
+/// The identifier of a document as its environment gives it, which nothing keeps.
+_SEQUENCE_octet NameInItsEnvironment(QORDocument& document)
+{
+    QORRef<QORIDocId> id;
+    _SEQUENCE_octet name;
+    if (SUCCEEDED(QORTYXPrivateServices::GetDocIdFromDoc(document, id.Out())))
+        QORCreateSequenceFromDocId(name, id.Get());
+    return name;
+}
 
 class SymbolicLink : public SessionTest {
 protected:
@@ -1403,8 +1417,13 @@ TEST_F(SymbolicLink, ALinkTablesSolverThatRanOutOfMemoryAtTheMoveKeepsTheCountsW
         EXPECT_EQ(entity->GetCount(QORLinkCountKind::Persistent), 1);
         ASSERT_TRUE(entity->GetDocument() == former || entity->GetDocument() == other);
         EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{entity->GetDocument()});
+        // The document that the table no longer holds leaves the session; the entity keeps its name.
+        const _SEQUENCE_octet name = NameInItsEnvironment(*entity->GetDocument());
+        const LogCapture log;
         ASSERT_EQ(table.ReleaseForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
         EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{});
+        EXPECT_EQ(entity->GetDocIdSequence(), name);
+        EXPECT_FALSE(log.Contains("!_IsNull")) << log.Text();
     }
 }
 

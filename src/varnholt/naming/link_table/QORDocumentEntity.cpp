@@ -416,6 +416,9 @@ void QORDocumentEntity::RelateDocument()
 void QORDocumentEntity::OnSessionRelease()
 {
     if (QORDocument* document = m_table && !IsNeverLoaded() ? GetDocument() : nullptr) {
+        // Letting go of the relation may remove the document, which then names itself no more: the name that the
+        // entity keeps is taken while the document is still in session.
+        GetDocIdSequence();
         GetLinkTable().RemoveDocumentLinkRelation(document, MustSavePointed());
         Unsolve(true);
     }
