@@ -17,6 +17,7 @@
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkSolverListener.h"
@@ -1411,6 +1412,9 @@ TEST_F(SymbolicLink, ALinkTablesSolverThatRanOutOfMemoryAtTheMoveKeepsTheCountsW
             moved = QORSymbolicLink::UpdateSymbolName(root, nullptr) == S_OK;
         } catch (const std::bad_alloc&) {
         }
+        // The root has its former link or its new one, and the solver is bound to it.
+        EXPECT_EQ(rootSolver->GetSymbolicLink(), QORSymbolicLink::Locate(root));
+        EXPECT_EQ(rootSolver->GetStatus(), QORLinkSolver::Status::Bound);
         QORDocumentEntity* const entity = rootSolver->GetDocumentEntity();
         ASSERT_TRUE(entity && entity->IsInTable());
         EXPECT_EQ(entity->GetCount(QORLinkCountKind::Session), 1);
@@ -1425,6 +1429,55 @@ TEST_F(SymbolicLink, ALinkTablesSolverThatRanOutOfMemoryAtTheMoveKeepsTheCountsW
         EXPECT_EQ(entity->GetDocIdSequence(), name);
         EXPECT_FALSE(log.Contains("!_IsNull")) << log.Text();
     }
+}
+
+// Whichever allocation fails while an object is named anew, the rename is done whole or not at all: the object keeps
+// its former link, or takes the new one, and that link has all that pointed at the object, a link object and a binder,
+// which follow it.
+TEST_F(SymbolicLink, AnObjectNamedAnewWhenMemoryRunsOutKeepsItsFormerLinkOrTakesTheNewOneWhole)
+{
+    int failures = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        QORDocument &part = NewDocument(), &drawing = NewDocument();
+        Feature& hole = AddFeature(part, "hole");
+        Feature& view = AddFeature(drawing, "view");
+        ASSERT_EQ(view.SetLink("shows", &hole), S_OK);
+        const QORRef<QORSymbolicLink> former = QORSymbolicLink::Locate(&hole);
+        const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*former, true, false);
+        Hearing hearing;
+        binder->AddListener(&hearing);
+
+        HRESULT result = E_FAIL;
+        try {
+            const FailingAllocations failure(failing);
+            result = QORSymbolicLink::UpdateSymbolName(&hole, nullptr);
+        } catch (const std::bad_alloc&) {
+            ++failures;
+        }
+        QORSymbolicLink* const link = QORSymbolicLink::Locate(&hole);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link == former.Get(), result != S_OK);
+        QORListValQORBaseUnknown_var pointing;
+        EXPECT_EQ(link->GetInverseLinks(pointing, {nullptr, QORTyxFilterOnInverseLink::LinkType::All, false}), S_OK);
+        EXPECT_EQ(pointing.Items(), std::vector<QORBaseUnknown_var>{&view});
+        EXPECT_EQ(binder->GetSymbolicLink(), link);
+        EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::Bound);
+        EXPECT_EQ(link->GetHandler()->GetSymbolicLink(), link);
+        EXPECT_TRUE(hearing.unloads.empty());
+        EXPECT_EQ(Follow(view, "shows"), &hole);
+
+        // Named anew once memory suffices, the object takes what pointed at it along.
+        if (result != S_OK) {
+            ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), S_OK);
+            EXPECT_EQ(binder->GetSymbolicLink(), QORSymbolicLink::Locate(&hole));
+            EXPECT_EQ(Follow(view, "shows"), &hole);
+        }
+        binder->RemoveListener(&hearing);
+        if (result == S_OK)
+            break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

@@ -115,26 +115,36 @@ QORSymbolicLink* QORSymbolicLink::LocateImplementation(QORLinkResolutionSpace& s
 QORSymbolicLink* QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed,
                                         QORLinkResolutionSpace* space)
 {
+    QORRef<QORSymbolicLink> link = Make(linkable, pointed, space);
+    if (!link || FAILED(File(*link, *pointed, space)))
+        return nullptr;
+    return link.Detach();
+}
+
+QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
+                                              QORLinkResolutionSpace* space)
+{
     QOR_ASSERT_TEXT(pointed, "LookingFor");
-    QORRef<QORSymbolicLink> link;
     if (const QORBaseUnknown_var context = linkable.GetNamingContext(QORILinkableObject::ClassName())) {
         QORSymbolicLink* father = create(context.Get(), space);
         if (!father)
             return nullptr;
-        link = QORMakeRef<QORChildSymbolicLink>(pointed, *father, &linkable);
-    } else {
-        link = MakeRoot(linkable, pointed);
+        return QORMakeRef<QORChildSymbolicLink>(pointed, *father, &linkable);
     }
+    return MakeRoot(linkable, pointed);
+}
 
-    const HRESULT filed = (space ? space->GetSymbolicLinkTable() : TableOf(link.Get())).Insert(*link);
+HRESULT QORSymbolicLink::File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space)
+{
+    const HRESULT filed = (space ? space->GetSymbolicLinkTable() : TableOf(&link)).Insert(link);
     QOR_LINK_DEV_REQUIRE(SUCCEEDED(filed), Internal, "SUCCEEDED(rc)",
-                         "QORSymbolicLinkTable::Insert should be succefull !!", *link);
+                         "QORSymbolicLinkTable::Insert should be succefull !!", link);
     if (FAILED(filed))
-        return nullptr;
-    QOR_LINK_DEV_REQUIRE(pointed->IsNull() || link->GetLD().IsValid(), Usage,
+        return filed;
+    QOR_LINK_DEV_REQUIRE(pointed.IsNull() || link.GetLD().IsValid(), Usage,
                          "LookingFor->IsNull() || result->GetLD().IsValid()",
-                         "This QORILinkableObjectImplementation should return a valid locator", *link);
-    return link.Detach();
+                         "This QORILinkableObjectImplementation should return a valid locator", link);
+    return filed;
 }
 
 QORSymbolicLink* QORSymbolicLink::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)
@@ -285,27 +295,77 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     if (former == former->GetRootFather() && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::MCXSupport_Step1))
         return table.UpdateOnUUID(*former, InternalUpdateUUID);
 
+    // The new link is made before the former one leaves, and is filed in its place: filing it can then run out of
+    // memory only where a table must grow. Until it is filed, what points at the object stays with the former link.
+    const QORILinkableObject_var linkable = object;
+    QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
+                     "QORSymbolicLink::create should be called with a linkable object!!",
+                     QORTyxLinkInfoDumper(*object));
+    QORRef<QORSymbolicLink> made = Make(*linkable, object, &space);
+    if (!made)  // the table took no link of a naming context just now
+        return E_FAIL;
+
     QORSysSetB inverseLinks;
     inverseLinks.Swap(former->m_inverseLinks);
     const auto pointingVOs = former->m_pointingVOs;
     const QORRef<QORLinkHandler> handler = former->m_handler;
     const QORDocument* formerDocument = former->GetPointedDocument();
-    // Inside a visit the table takes nothing out, and the object keeps its former name and what points at it.
-    if (const HRESULT removed = former->PrivateRemove(InternalLigthRemove); FAILED(removed)) {
+    // Inside a visit the table takes nothing out, and the object keeps its former name and what points at it; so does
+    // a removal that runs out of memory, which changes nothing.
+    HRESULT removed = E_FAIL;
+    try {
+        removed = former->PrivateRemove(InternalLigthRemove);
+    } catch (...) {
+        former->m_inverseLinks.Swap(inverseLinks);
+        throw;
+    }
+    if (FAILED(removed)) {
         former->m_inverseLinks.Swap(inverseLinks);
         return removed;
     }
 
-    QORSymbolicLink* link = create(object, &space);
-    QOR_LINK_REQUIRE(link, Internal, "result",
+    HRESULT filed = E_FAIL;
+    try {
+        filed = File(*made, *object, &space);
+    } catch (const std::bad_alloc&) {
+        // A child goes back where it was, with what pointed at it: the room that it left in the table is still free,
+        // unless the new name filed other links on the way. A root, whose family has left with it, or a child that
+        // finds no room goes as a removed link does, and its binders are told.
+        bool isBack = false;
+        if (former->IsChild()) {
+            former->AddRef();  // the table's
+            try {
+                isBack = table.Insert(*former) == S_OK;
+            } catch (const std::bad_alloc&) {
+            }
+            if (!isBack)
+                former->Release();
+        }
+        if (isBack) {
+            former->m_inverseLinks.Swap(inverseLinks);
+            former->m_pointingVOs = pointingVOs;
+            former->m_handler = handler;
+        } else if (handler) {
+            handler->Invalidate();
+        }
+        throw;
+    }
+    QOR_LINK_REQUIRE(SUCCEEDED(filed), Internal, "result",
                      " QORSymbolicLink::UpdateSymbolName a new symbol should have been created", *object);
+    QORSymbolicLink* const link = made.Detach();  // the table's now
     link->m_inverseLinks.Swap(inverseLinks);
     link->m_pointingVOs = pointingVOs;
     link->m_handler = handler;
     if (!handler)
         return S_OK;
     handler->SetSymbolicLink(link);
-    if (link->GetPointedDocument() != formerDocument)
+    if (link->GetPointedDocument() == formerDocument)
+        return S_OK;
+    // The object is named anew whatever follows: a binder that memory does not suffice to move into the new document
+    // stays whole where it was.
+    try {
         handler->OnPointedDocumentChanged();
+    } catch (const std::bad_alloc&) {
+    }
     return S_OK;
 }

@@ -160,6 +160,12 @@ protected:
 
 private:
     static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
+    /// The link of the object, with those of its naming contexts, which are filed; the link itself is not. Null when
+    /// the table takes no new link just now.
+    static QORRef<QORSymbolicLink> Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
+                                        QORLinkResolutionSpace* space);
+    /// Gives the link to the table, which takes over the caller's reference when it answers success.
+    static HRESULT File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space);
     static QORSymbolicLink* LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation);
     static void Retire(QORSymbolicLink* link, bool tellBinders);
     QORLinkHandler* MakeHandler();
