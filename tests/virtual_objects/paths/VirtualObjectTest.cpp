@@ -1,5 +1,6 @@
 #include "support/SessionTest.h"
 #include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
@@ -10,7 +11,9 @@
 #include "varnholt/naming/path_objects/POIdentifier.h"
 #include "varnholt/naming/path_objects/QORTPO.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/object/QORIAlias.h"
@@ -293,6 +296,53 @@ TEST_F(VirtualObject, RecordsTheDocumentsOfItsPathAndLetsGoOfThemWhenUnloaded)
     EXPECT_THAT(pointed, testing::IsEmpty());
     target = nullptr;
     EXPECT_TRUE(FAILED(pointing.GetLink("vo")->GetLoadedTarget(target))) << "the link is untied";
+}
+
+/// A result that ends a path, and hears of the link objects that reach a target through the path.
+class PathEnd final : public QORLinkBinder {
+public:
+    using QORLinkBinder::QORLinkBinder;
+    bool IsULR() const override { return true; }
+    HRESULT StorePointingTicket(QORTyxLinkInterface* link) override
+    {
+        stored.push_back(link);
+        return S_OK;
+    }
+    HRESULT RemovePointingTicket(QORTyxLinkInterface* link) override
+    {
+        removed.push_back(link);
+        return S_OK;
+    }
+
+    std::vector<QORTyxLinkInterface*> stored;
+    std::vector<QORTyxLinkInterface*> removed;
+};
+
+// A link object whose target is reached through a path that ends with a result hands itself to that result when it is
+// bound, and again when it lets go of the target: the result is asked at registration, and only then at unregistration.
+TEST_F(VirtualObject, ALinkThroughAPathThatEndsWithAResultIsHandedToItWhenBoundAndWhenItLetsGo)
+{
+    // The result is filed as the solver of the path's last object before the path is named.
+    const auto end = QORMakeRef<PathEnd>(QORLinkStaticSolver::Create(*QORSymbolicLink::create(m_path[2])), true, false);
+    const _SEQUENCE_octet key = QORTPO::OfSession().GetSequence(*end);
+    const QORBaseUnknown_var object = Make(m_path);
+    QORLinkSolver* last = nullptr;
+    ASSERT_EQ(QORPrivateServicesForVO::GetLastQORLinkNameFromRN(RelativeName(IdentifierOf(object)), last), S_OK);
+    ASSERT_EQ(last, end.Get());
+    ASSERT_EQ(&QORTPO::OfSession().GetCouple(key), end.Get());
+
+    Feature& pointing = AddFeature(NewDocument(), "pointing");
+    ASSERT_EQ(pointing.SetLink("vo", object.Get()), S_OK);
+    QORBaseUnknown* target = nullptr;
+    ASSERT_EQ(pointing.GetLink("vo")->GetLoadedTarget(target), S_OK);
+    target->Release();
+    QORTyxLinkInterface* const link = &pointing.GetLink("vo")->GetLinkInterface();
+    EXPECT_EQ(end->stored, std::vector{link});
+    EXPECT_TRUE(end->removed.empty());
+
+    ASSERT_EQ(QORHandle<QORTyxVO>(object)->Unload(), S_OK);
+    EXPECT_EQ(end->stored, std::vector{link});
+    EXPECT_EQ(end->removed, std::vector{link});
 }
 
 TEST_F(VirtualObject, TellsNothingOfInstancesWhenItsPathHasNone)
