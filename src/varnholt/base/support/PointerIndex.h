@@ -36,6 +36,16 @@ public:
     }
     const Entry* Find(const void* key) const { return const_cast<PointerIndex&>(*this).Find(key); }
 
+    /// Visits each entry in place: the visitor may not change the index.
+    template <class Visitor>
+    void ForEach(const Visitor& visitor) const
+    {
+        for (const Entry& entry : m_slots) {
+            if (entry != kFree)
+                visitor(entry);
+        }
+    }
+
     /// Inserts the entry unless one with the same pointer is there already; false then, and the index is unchanged.
     bool InsertNew(Entry entry)
     {

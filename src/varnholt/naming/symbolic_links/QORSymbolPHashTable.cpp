@@ -65,6 +65,14 @@ void QORSymbolPHashTable::RemoveAll()
     m_left = {};
 }
 
+void QORSymbolPHashTable::ListAll(std::vector<QORSymbolicLink*>& links) const
+{
+    if (!m_left.empty())
+        TakeOutEach();
+    links.reserve(links.size() + m_links.size());
+    m_links.ForEach([&](const auto& entry) { links.push_back(entry.value); });
+}
+
 QORSymbolicLink* QORSymbolPHashTable::LocateAfterTakingOut(const QORBaseUnknown* implementation) const
 {
     TakeOutEach();

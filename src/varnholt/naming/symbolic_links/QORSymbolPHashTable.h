@@ -30,6 +30,8 @@ public:
     /// False when the link is not in the table. While the session removes all its documents the link must be in it.
     bool Remove(QORSymbolicLink& link);
     void RemoveAll();
+    /// Appends every link of the table to the list.
+    void ListAll(std::vector<QORSymbolicLink*>& links) const;
     /// Makes room to list every link filed so far, before the session removes all its documents and frees anything:
     /// the list takes no other memory.
     void ReserveForTheEnd() { m_left.reserve(m_links.size()); }

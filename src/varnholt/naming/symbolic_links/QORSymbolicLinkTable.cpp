@@ -94,8 +94,13 @@ QORSymbolicLinkTable::~QORSymbolicLinkTable()
 
 void QORSymbolicLinkTable::RemoveAll()
 {
-    const auto removal = [&](std::vector<QORSymbolicLink*>& taken) { m_byName.RemoveAll(taken); };
-    // The listeners that hear of a removal may make links again.
+    // The listeners that hear of a removal may make links again. Links that the table holds by object and not by name,
+    // which only a fault could leave, go once none is left by name: each round takes out at least one link.
+    const auto removal = [&](std::vector<QORSymbolicLink*>& taken) {
+        m_byName.RemoveAll(taken);
+        if (taken.empty())
+            m_byObject.ListAll(taken);
+    };
     while (m_byObject.Size() > 0 && SUCCEEDED(TakeOut(Kind::T_Remove, QORSymbolicLink::InternalRemove, removal))) {}
 }
 
