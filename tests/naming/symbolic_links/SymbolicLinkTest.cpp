@@ -664,6 +664,14 @@ TEST_F(SymbolicLink, ASecondLiveRootOfOneNameIsReportedAndHarmsNothing)
     EXPECT_EQ(Table().VisitOnDocLinks(m_document, [](QORSymbolicLink&) {}), S_FALSE);
 }
 
+// An object has one link: filing a link by an object that has one already is a broken contract, which stops the
+// process rather than leave the tables telling two stories.
+TEST_F(SymbolicLink, ALinkFiledAgainByItsObjectStopsTheProcess)
+{
+    QORSymbolicLink* const link = QORSymbolicLink::create(Add("root"));
+    EXPECT_DEATH(Table().Insert(*link), "AssertionFailed:New==1");
+}
+
 // A document's roots are found by their UUIDs however many it has: as roots come, go, give way and come back, each
 // live one is found by name, a twin is refused, the document's links are visited root by root in the order in which
 // the roots came, and the document's removal takes them all.

@@ -24,9 +24,9 @@ void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 
 void QORSymbolPHashTable::InsertAfterTakingOut(QORSymbolicLink& link)
 {
-    // The object may be one made at the address of one whose link left; no other may be filed already.
-    if (!QOR_CHECK_TEXT(!m_left.empty(), "New==1"))
-        return;
+    // The object may be one made at the address of one whose link left; no other may be filed already. Once the
+    // listed links are out, a second meeting stops the process.
+    QOR_ASSERT_TEXT(!m_left.empty(), "New==1");
     TakeOutEach();
     Insert(link);
 }
