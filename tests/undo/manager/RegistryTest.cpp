@@ -276,6 +276,29 @@ TEST_F(Registry, ARegistrationOnDemandThatRunsOutOfMemoryLeavesNothingBehind)
     ASSERT_GT(failures, 0);
 }
 
+// A container that has a record, registered again once its document is ready, waits in the pending list for the next
+// transaction. When there is no room for it there, its record stays as it was: a container in its initialisation step
+// gets no dirty management from a registration that failed, and does from the one that memory lets through.
+TEST_F(Registry, AContainerRegisteredAgainWhileMemoryRunsOutKeepsItsRecordAsItWas)
+{
+    int failures = 0;
+    for (QORDocument* document : UnregisteredDocuments(20)) {
+        for (QORBaseUnknown* container : ContainersOf(*document)) {
+            ASSERT_EQ(Recorder::StartModelerInitStep(container), S_OK);
+            const UndoRedoContainer& record = *Manager().LocateContainerInUndoRedoEngine(container);
+            const std::uint32_t before = record.GetFlags();
+            ASSERT_FALSE(record.HasCFlag(CONT_F_DIRTYM));
+            HRESULT result = E_FAIL;
+            failures += RetriedUntilMemoryLasts(
+                [&] { result = Facade::RegisterContainerInUndoRedoEngine(*document, *container); },
+                [&](int failing) { EXPECT_EQ(record.GetFlags(), before) << "allocation " << failing; });
+            EXPECT_EQ(result, S_OK);
+            EXPECT_EQ(record.GetFlags(), before | CONT_F_DIRTYM);
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // A document that comes during a switch is updated once at the switch's end, however often memory ran out as it came.
 TEST_F(Registry, ADocumentThatComesDuringASwitchWhileMemoryRunsOutIsUpdatedOnceAtTheEnd)
 {
