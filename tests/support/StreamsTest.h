@@ -2,7 +2,9 @@
 
 #include "support/RepositoryTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/base/settings/QORTyxVariables.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
 
@@ -11,6 +13,10 @@ namespace varnholt::test {
 /// A repository test that can also describe streams by hand. Those have no content, so they cannot be loaded.
 class StreamsTest : public RepositoryTest {
 protected:
+    // A test may force the access to older-generation data through its exported integer: the process's, it comes back
+    // after the test.
+    const ScopedValue<int> m_olderDataAccess{TYX_GubINZilFullAccess, TYX_GubINZilFullAccess};
+
     using Access = QORTyxComponentStreamsAccess;
     using Key = QORTyxLoadableDataUniqueKey;
     using SD = QORTyxStreamDescriptorObjectImpl;
