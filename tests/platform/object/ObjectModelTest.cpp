@@ -75,6 +75,11 @@ class Ellipse : public Shape {
     QOR_CLASS(Ellipse, Shape);
 };
 
+/// Described only by the test of the room that parts are given.
+class Square : public Shape {
+    QOR_CLASS(Square, Shape);
+};
+
 class CircleFactory : public QORBaseUnknown {
     QOR_CLASS(CircleFactory, QORBaseUnknown);
 
@@ -236,6 +241,11 @@ private:
     int m_number = ++made;
 };
 
+/// Makes a Numbered part in the place given, or else on the heap.
+const QORPartMaker kMakeNumbered{sizeof(Numbered), alignof(Numbered), [](void* place) -> QORBaseUnknown* {
+                                     return place ? ::new (place) Numbered : new Numbered;
+                                 }};
+
 // Whichever allocation fails as a part comes, the part made for it goes, and the object keeps the others, in place or
 // in an array, in the order they came; the one made once memory is back takes its place.
 TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
@@ -243,7 +253,6 @@ TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
     const std::array<const QORMetaClass*, 7> keys = {
         QORBaseUnknown::MetaObject(), Shape::MetaObject(),    Circle::MetaObject(), CircleExtension::MetaObject(),
         CircleFactory::MetaObject(),  ICounter::MetaObject(), ILabel::MetaObject()};
-    const auto make = []() -> QORBaseUnknown* { return new Numbered; };
     auto object = QORMakeRef<QORBaseUnknown>();
     std::string told;
     std::string gone;
@@ -252,13 +261,13 @@ TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
         for (int failing = 1; !part; ++failing) {
             try {
                 const varnholt::test::FailingAllocations noMemory(failing);
-                part = ToCreateBOA(*object, keys[kept], make);
+                part = ToCreateBOA(*object, keys[kept], kMakeNumbered);
             } catch (const std::bad_alloc&) {
                 EXPECT_EQ(Numbered::alive, static_cast<int>(kept)) << "allocation " << failing << " failed";
                 EXPECT_EQ(QORFindBOA(*object, keys[kept]), nullptr);
             }
         }
-        EXPECT_EQ(ToCreateBOA(*object, keys[kept], make), part);
+        EXPECT_EQ(ToCreateBOA(*object, keys[kept], kMakeNumbered), part);
         told += std::to_string(Numbered::made) + ' ';
         gone.insert(0, '~' + std::to_string(Numbered::made) + ' ');
     }
@@ -272,6 +281,40 @@ TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
     object.Reset();
     EXPECT_EQ(Numbered::heard, gone);
     EXPECT_EQ(Numbered::alive, 0);
+}
+
+// Once an object of a class has had its parts, the next one has room for as many beside their list: it makes them with
+// one allocation in all, as the queries do theirs, and they go as those made apart do, newest first.
+TEST(Extension, OfTheNextObjectOfAClassAreMadeWithOneAllocation)
+{
+    const std::array<const QORMetaClass*, 3> keys = {Shape::MetaObject(), Circle::MetaObject(), ILabel::MetaObject()};
+    const auto fill = [&](QORBaseUnknown& object) {
+        for (const QORMetaClass* key : keys)
+            ToCreateBOA(object, key, kMakeNumbered);
+    };
+    const auto ask = [](const QORRef<Circle>& circle) {
+        ICounter_var(circle)->Add(1);
+        EXPECT_TRUE(QORICreateInstance_var(circle));
+    };
+    fill(*QORMakeRef<Square>());
+    ask(QORMakeRef<Circle>());
+
+    auto square = QORMakeRef<Square>();
+    const auto circle = QORMakeRef<Circle>();
+    {
+        // The blocks of the parts of the square, of the circle, and of its extension and its factory, which have ties.
+        const varnholt::test::FailingAllocations noMemory(5);
+        EXPECT_NO_THROW(fill(*square));
+        EXPECT_NO_THROW(ask(circle));
+    }
+    const std::string last = std::to_string(Numbered::made);
+    EXPECT_EQ(Numbered::alive, 3);
+    Numbered::heard.clear();
+    square.Reset();
+    EXPECT_EQ(Numbered::heard,
+              '~' + last + " ~" + std::to_string(Numbered::made - 1) + " ~" + std::to_string(Numbered::made - 2) + ' ');
+    EXPECT_EQ(Numbered::alive, 0);
+    EXPECT_EQ(ILabel_var(circle)->Label(), "circle 1");
 }
 
 TEST(Tie, KeepsItsObjectAliveAndNoLonger)

@@ -45,7 +45,7 @@ struct QORBaseUnknown::Attachments {
             if (!m_capacity && m_count < kInPlace) {
                 m_inPlace[m_count] = part;
             } else if (!m_capacity || m_count == m_capacity) {
-                const std::uint32_t capacity = 2 * (m_capacity ? m_capacity : kInPlace);
+                const auto capacity = static_cast<std::uint16_t>(2 * (m_capacity ? m_capacity : kInPlace));
                 auto* const array = new Part[capacity];
                 std::copy(begin(), end(), array);
                 if (m_capacity)
@@ -59,20 +59,76 @@ struct QORBaseUnknown::Attachments {
             ++m_count;
         }
 
+        /// Kept beside the list, where it leaves room for them: the octets that follow the block for parts to be made
+        /// in, and those that the parts made so far take, in that room or apart.
+        std::uint16_t room = 0;
+        std::uint16_t taken = 0;
+
     private:
-        static constexpr std::uint32_t kInPlace = 3;
+        static constexpr std::uint16_t kInPlace = 3;
 
         union {
             Part m_inPlace[kInPlace]{};  ///< While there is no array.
             Part* m_array;
         };
-        std::uint32_t m_count = 0;
-        std::uint32_t m_capacity = 0;  ///< 0 while the parts are in place.
+        std::uint16_t m_count = 0;
+        std::uint16_t m_capacity = 0;  ///< 0 while the parts are in place.
     };
+
+    /// The octets that follow the block, where parts are made while they fit.
+    struct Room {
+        std::size_t octets;
+    };
+
+    static void* operator new(std::size_t size, Room room) { return ::operator new(RoundUp(size) + room.octets); }
+    static void operator delete(void* block, Room) { ::operator delete(block); }
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    explicit Attachments(Room room) { parts.room = static_cast<std::uint16_t>(room.octets); }
+
+    /// A place in the room for the next part, or null when it does not fit.
+    void* Place(const QORPartMaker& maker)
+    {
+        if (maker.alignment > kAlignment || parts.taken + RoundUp(maker.size) > parts.room)
+            return nullptr;
+        return RoomStart() + parts.taken;
+    }
+
+    /// Counts the part just made, wherever it is, and teaches `owner` how much room its objects' parts take.
+    void Keep(const QORPartMaker& maker, const QORMetaClass* owner)
+    {
+        parts.taken = static_cast<std::uint16_t>(std::min<std::size_t>(parts.taken + RoundUp(maker.size), UINT16_MAX));
+        if (owner)
+            owner->NotePartsRoom(parts.taken);
+    }
+
+    /// Destroys a part, which this block's room may hold.
+    void Destroy(QORBaseUnknown* part)
+    {
+        const auto* const address = reinterpret_cast<const std::byte*>(part);
+        if (address >= RoomStart() && address < RoomStart() + parts.room)
+            part->~QORBaseUnknown();
+        else
+            delete part;
+    }
 
     Parts parts;
     std::shared_ptr<void> lifetime;  ///< What weak references watch.
+
+private:
+    /// That of the parts made in the room; others are made apart.
+    static constexpr std::size_t kAlignment = alignof(void*);
+    static constexpr std::size_t RoundUp(std::size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
+
+    std::byte* RoomStart() { return reinterpret_cast<std::byte*>(this) + RoundUp(sizeof(Attachments)); }
 };
+
+namespace {
+
+/// The most room that a component's parts are given with their list: enough for a dozen ties.
+constexpr std::size_t kMostPartsRoom = 512;
+
+}  // namespace
 
 QORBaseUnknown::QORBaseUnknown() = default;
 
@@ -86,15 +142,16 @@ QORBaseUnknown::~QORBaseUnknown()
     m_attachments->lifetime.reset();
     // Newest first: a later extension may use an earlier one.
     while (!m_attachments->parts.empty()) {
-        const std::unique_ptr<QORBaseUnknown> part(m_attachments->parts.back().object);
+        QORBaseUnknown* const part = m_attachments->parts.back().object;
         m_attachments->parts.pop_back();
+        m_attachments->Destroy(part);
     }
 }
 
 QORBaseUnknown::Attachments& QORBaseUnknown::GetAttachments()
 {
     if (!m_attachments)
-        m_attachments = std::make_unique<Attachments>();
+        m_attachments.reset(new (Attachments::Room{0}) Attachments(Attachments::Room{0}));
     return *m_attachments;
 }
 
@@ -240,18 +297,30 @@ const IID& QORBaseUnknown::ClassId()
     return IID_IUnknown;
 }
 
-QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QORBaseUnknown* (*construct)())
+QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, const QORPartMaker& maker)
 {
-    auto& parts = object.GetAttachments().parts;
-    for (const auto& part : parts) {
-        if (part.key == key)
-            return part.object;
+    if (QORBaseUnknown* const made = QORFindBOA(object, key))
+        return made;
+    using Attachments = QORBaseUnknown::Attachments;
+    const QORMetaClass* const owner = object.GetMetaObject();
+    if (!object.m_attachments) {
+        // The block that lists the parts has room for as many as the latest object of this kind had.
+        const Attachments::Room room{owner ? std::min(owner->GetPartsRoom(), kMostPartsRoom) : 0};
+        object.m_attachments.reset(new (room) Attachments(room));
     }
-    // Should there be no room to keep it, the part goes again.
-    std::unique_ptr<QORBaseUnknown> made(construct());
-    parts.push_back({key, made.get()});
+    Attachments& attachments = *object.m_attachments;
+    void* const place = attachments.Place(maker);
+    QORBaseUnknown* const made = maker.make(place);
+    try {
+        attachments.parts.push_back({key, made});
+    } catch (...) {
+        // No room to keep it: the part goes again.
+        attachments.Destroy(made);
+        throw;
+    }
+    attachments.Keep(maker, owner);
     made->SetImpl(&object);
-    return made.release();
+    return made;
 }
 
 QORBaseUnknown* QORFindBOA(const QORBaseUnknown& object, const QORMetaClass* key)

@@ -5,6 +5,7 @@
 #include "varnholt/platform/object/Result.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -73,7 +74,7 @@ public:
 
 private:
     friend class QORBaseUnknown_WR;
-    friend QORBaseUnknown* ToCreateBOA(QORBaseUnknown&, const QORMetaClass*, QORBaseUnknown* (*)());
+    friend QORBaseUnknown* ToCreateBOA(QORBaseUnknown&, const QORMetaClass*, const struct QORPartMaker&);
     friend QORBaseUnknown* QORFindBOA(const QORBaseUnknown&, const QORMetaClass*);
 
     struct Attachments;
@@ -84,8 +85,15 @@ private:
     std::atomic<std::uint32_t> m_count = 1;
 };
 
-/// The extension or tie that `object` keeps under `key`; `construct` makes it the first time. Adds no reference.
-QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, QORBaseUnknown* (*construct)());
+/// How an extension or a tie is made: in the place given, which has its size and alignment, or else on the heap.
+struct QORPartMaker {
+    std::size_t size;
+    std::size_t alignment;
+    QORBaseUnknown* (*make)(void* place);
+};
+
+/// The extension or tie that `object` keeps under `key`; `maker` makes it the first time. Adds no reference.
+QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, const QORPartMaker& maker);
 /// The extension or tie that the component `object` keeps under `key` if one was made, else null: for asking what an
 /// extension holds without making it. Adds no reference.
 QORBaseUnknown* QORFindBOA(const QORBaseUnknown& object, const QORMetaClass* key);

@@ -25,6 +25,11 @@ bool QORMetaClass::Answers(const IID& interfaceId) const
     return Dictionary::Find(*this, Dictionary::CompiledClassOf(*this), interfaceId) != nullptr;
 }
 
+void QORMetaClass::NotePartsRoom(std::size_t room) const
+{
+    m_partsRoom.store(static_cast<std::uint32_t>(room), std::memory_order_relaxed);
+}
+
 void QORMetaClass::SetExtensionOf(std::string_view lateType)
 {
     Dictionary::Instance().Extend(*this, lateType);

@@ -3,6 +3,8 @@
 #include "varnholt/platform/object/Guid.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,12 @@ public:
     bool IsExternal() const { return m_external; }
     void SetExternal(bool external) { m_external = external; }
 
+    /// The room, in octets, that the extensions and ties of the latest object of this class or late type to make one
+    /// took: the next object's are given that much in the block that holds their list, so that they need no block of
+    /// their own.
+    std::size_t GetPartsRoom() const { return m_partsRoom.load(std::memory_order_relaxed); }
+    void NotePartsRoom(std::size_t room) const;
+
     /// The classes that were registered for an interface, in that order. An extension stands for its late types.
     static std::vector<std::string> ListOfSupportedClass(std::string_view interfaceName);
     static std::vector<std::string> ListOfSupportingClasses(const IID& interfaceId);
@@ -77,6 +85,7 @@ private:
     std::vector<const QORMetaClass*> m_extendedTypes;
     std::vector<const QORMetaClass*> m_implementers;
     mutable std::atomic<const varnholt::QueryTable*> m_tables = nullptr;
+    mutable std::atomic<std::uint32_t> m_partsRoom = 0;
 };
 
 /// Makes the description of a C++ class. QOR_CLASS and QOR_INTERFACE call it, once for each class.

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/object/QORBaseUnknown.h"
 
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -75,19 +76,28 @@ private:
     static void AddExtension(QORMetaClass& extension, std::string_view lateType, QORExtensionKind kind,
                              QORAnswerFunction answerItself);
 
+    template <class Part>
+    static QORBaseUnknown* MakePart(void* place)
+    {
+        return place ? ::new (place) Part : new Part;
+    }
+
+    template <class Part>
+    static constexpr QORPartMaker kPartMaker{sizeof(Part), alignof(Part), MakePart<Part>};
+
     template <class Class, class Interface>
     static QORBaseUnknown* Answer(QORBaseUnknown& object)
     {
         QORBaseUnknown* answering = &object;
         if constexpr (requires { new Class; }) {
             if (Class::MetaObject()->IsExtension())
-                answering = ToCreateBOA(object, Class::MetaObject(), Construct<Class>);
+                answering = ToCreateBOA(object, Class::MetaObject(), kPartMaker<Class>);
         }
         if constexpr (std::is_base_of_v<Interface, Class>) {
             return answering;
         } else {
             using Tie = typename decltype(TieOf(std::type_identity<Interface>()))::template For<Class>;
-            return ToCreateBOA(*answering, Interface::MetaObject(), Construct<Tie>);
+            return ToCreateBOA(*answering, Interface::MetaObject(), kPartMaker<Tie>);
         }
     }
 };
