@@ -9,8 +9,11 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <latch>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +81,11 @@ class Ellipse : public Shape {
 /// Described only by the test of the room that parts are given.
 class Square : public Shape {
     QOR_CLASS(Square, Shape);
+};
+
+/// Described only by the test of the alignment of parts.
+class Hexagon : public Shape {
+    QOR_CLASS(Hexagon, Shape);
 };
 
 class CircleFactory : public QORBaseUnknown {
@@ -315,6 +323,56 @@ TEST(Extension, OfTheNextObjectOfAClassAreMadeWithOneAllocation)
               '~' + last + " ~" + std::to_string(Numbered::made - 1) + " ~" + std::to_string(Numbered::made - 2) + ' ');
     EXPECT_EQ(Numbered::alive, 0);
     EXPECT_EQ(ILabel_var(circle)->Label(), "circle 1");
+}
+
+/// A part that needs more alignment than the room beside a part list gives.
+class Overaligned : public QORBaseUnknown {
+public:
+    alignas(64) std::byte bytes[8]{};
+};
+
+// Whether or not its class has learned to give its parts room, an object makes each part at an address that suits it.
+TEST(Extension, IsMadeAlignedAsItsTypeNeeds)
+{
+    const QORPartMaker makeOveraligned{sizeof(Overaligned), alignof(Overaligned), [](void* place) -> QORBaseUnknown* {
+                                           return place ? ::new (place) Overaligned : new Overaligned;
+                                       }};
+    const std::array<const QORPartMaker*, 4> makers = {&kMakeNumbered, &makeOveraligned, &kMakeNumbered,
+                                                       &makeOveraligned};
+    const std::array<const QORMetaClass*, 4> keys = {Shape::MetaObject(), Circle::MetaObject(), ILabel::MetaObject(),
+                                                     ICounter::MetaObject()};
+    for (int round = 0; round < 2; ++round) {
+        auto object = QORMakeRef<Hexagon>();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto* const part = dynamic_cast<const void*>(ToCreateBOA(*object, keys[i], *makers[i]));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % makers[i]->alignment, 0U)
+                << "part " << i << " of round " << round;
+        }
+    }
+}
+
+// An object keeps as many parts as its list can count, and refuses the next one, which goes again, without harm to
+// those it has.
+TEST(Extension, BeyondTheMostThatAnObjectCountsIsRefused)
+{
+    // Only told apart by their addresses.
+    std::vector<char> keys(UINT16_MAX + 1);
+    const auto key = [&](std::size_t index) { return reinterpret_cast<const QORMetaClass*>(&keys[index]); };
+    auto object = QORMakeRef<QORBaseUnknown>();
+    const int before = Numbered::alive;
+    std::size_t kept = 0;
+    try {
+        for (; kept < keys.size(); ++kept)
+            ToCreateBOA(*object, key(kept), kMakeNumbered);
+    } catch (const std::length_error&) {
+    }
+    EXPECT_EQ(kept, std::size_t{UINT16_MAX});
+    EXPECT_EQ(Numbered::alive - before, UINT16_MAX);
+    EXPECT_EQ(QORFindBOA(*object, key(UINT16_MAX)), nullptr);
+    EXPECT_NE(QORFindBOA(*object, key(0)), nullptr);
+    EXPECT_NE(QORFindBOA(*object, key(UINT16_MAX - 1)), nullptr);
+    object.Reset();
+    EXPECT_EQ(Numbered::alive, before);
 }
 
 TEST(Tie, KeepsItsObjectAliveAndNoLonger)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -45,7 +46,11 @@ struct QORBaseUnknown::Attachments {
             if (!m_capacity && m_count < kInPlace) {
                 m_inPlace[m_count] = part;
             } else if (!m_capacity || m_count == m_capacity) {
-                const auto capacity = static_cast<std::uint16_t>(2 * (m_capacity ? m_capacity : kInPlace));
+                // The count is of 16 bits: the last array holds as many as it can count, and no more are kept.
+                if (m_count == UINT16_MAX)
+                    throw std::length_error("an object has as many extensions and ties as it can keep");
+                const auto capacity = static_cast<std::uint16_t>(
+                    std::min<std::uint32_t>(2U * (m_capacity ? m_capacity : kInPlace), UINT16_MAX));
                 auto* const array = new Part[capacity];
                 std::copy(begin(), end(), array);
                 if (m_capacity)
