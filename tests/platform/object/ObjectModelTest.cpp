@@ -83,6 +83,12 @@ class Square : public Shape {
     QOR_CLASS(Square, Shape);
 };
 
+/// Described only by the test of parts that cannot be kept.
+class Pentagon : public Shape {
+    QOR_CLASS(Pentagon, Shape);
+};
+QOR_DEFINE_CLASS(Pentagon);
+
 /// Described only by the test of the alignment of parts.
 class Hexagon : public Shape {
     QOR_CLASS(Hexagon, Shape);
@@ -134,21 +140,29 @@ TEST(Query, TellsIdentifiersApartByEachOfTheirParts)
     EXPECT_TRUE(ILabel_var(circle));
 }
 
+// Each thread also has a tie made for its object, from which the class learns the room that the next object's parts
+// are given.
 TEST(MetaClass, IsTheSameDescriptionForThreadsThatFirstAskAtOnce)
 {
     ASSERT_EQ(QueryMetaObject("Ellipse"), nullptr);
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::vector<const QORMetaClass*> seen(kThreads);
+    std::vector<std::string> labels(kThreads);
     std::vector<std::jthread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            seen[i] = QORMakeRef<Ellipse>()->GetCompiledClass();
+            for (int round = 0; round < 2; ++round) {
+                const auto ellipse = QORMakeRef<Ellipse>();
+                seen[i] = ellipse->GetCompiledClass();
+                labels[i] += ILabel_var(ellipse)->Label();
+            }
         });
     }
     threads.clear();
     EXPECT_THAT(seen, testing::Each(QueryMetaObject("Ellipse")));
+    EXPECT_THAT(labels, testing::Each(std::string("shapeshape")));
     EXPECT_EQ(Ellipse::MetaObject()->GetParent(), Shape::MetaObject());
     EXPECT_TRUE(ILabel_var(QORMakeRef<Ellipse>()));
 }
@@ -255,40 +269,44 @@ const QORPartMaker kMakeNumbered{sizeof(Numbered), alignof(Numbered), [](void* p
                                  }};
 
 // Whichever allocation fails as a part comes, the part made for it goes, and the object keeps the others, in place or
-// in an array, in the order they came; the one made once memory is back takes its place.
+// in an array, in the order they came; the one made once memory is back takes its place. The first object of its class
+// makes each part apart; the next makes them in the room beside their list, and needs memory only for that block and
+// for the list's arrays.
 TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
 {
     const std::array<const QORMetaClass*, 7> keys = {
         QORBaseUnknown::MetaObject(), Shape::MetaObject(),    Circle::MetaObject(), CircleExtension::MetaObject(),
         CircleFactory::MetaObject(),  ICounter::MetaObject(), ILabel::MetaObject()};
-    auto object = QORMakeRef<QORBaseUnknown>();
-    std::string told;
-    std::string gone;
-    for (std::size_t kept = 0; kept < keys.size(); ++kept) {
-        QORBaseUnknown* part = nullptr;
-        for (int failing = 1; !part; ++failing) {
-            try {
-                const varnholt::test::FailingAllocations noMemory(failing);
-                part = ToCreateBOA(*object, keys[kept], kMakeNumbered);
-            } catch (const std::bad_alloc&) {
+    // Allocations that each part needs: apart, then in the room.
+    const std::array<std::array<int, keys.size()>, 2> needed = {{{2, 1, 1, 2, 1, 1, 2}, {1, 0, 0, 1, 0, 0, 1}}};
+    for (std::size_t round = 0; round < needed.size(); ++round) {
+        auto object = QORMakeRef<Pentagon>();
+        std::string told;
+        std::string gone;
+        for (std::size_t kept = 0; kept < keys.size(); ++kept) {
+            QORBaseUnknown* part = nullptr;
+            const auto make = [&] { part = ToCreateBOA(*object, keys[kept], kMakeNumbered); };
+            const auto failed = [&](int failing) {
                 EXPECT_EQ(Numbered::alive, static_cast<int>(kept)) << "allocation " << failing << " failed";
                 EXPECT_EQ(QORFindBOA(*object, keys[kept]), nullptr);
-            }
+            };
+            const int allocations = varnholt::test::RetriedUntilMemoryLasts(make, failed);
+            EXPECT_EQ(allocations, needed[round][kept]) << "part " << kept << " of round " << round;
+            EXPECT_EQ(ToCreateBOA(*object, keys[kept], kMakeNumbered), part);
+            told += std::to_string(Numbered::made) + ' ';
+            gone.insert(0, '~' + std::to_string(Numbered::made) + ' ');
         }
-        EXPECT_EQ(ToCreateBOA(*object, keys[kept], kMakeNumbered), part);
-        told += std::to_string(Numbered::made) + ' ';
-        gone.insert(0, '~' + std::to_string(Numbered::made) + ' ');
-    }
-    for (const QORMetaClass* key : keys)
-        EXPECT_NE(QORFindBOA(*object, key), nullptr);
+        for (const QORMetaClass* key : keys)
+            EXPECT_NE(QORFindBOA(*object, key), nullptr);
 
-    Numbered::heard.clear();
-    object->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
-    EXPECT_EQ(Numbered::heard, told);
-    Numbered::heard.clear();
-    object.Reset();
-    EXPECT_EQ(Numbered::heard, gone);
-    EXPECT_EQ(Numbered::alive, 0);
+        Numbered::heard.clear();
+        object->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
+        EXPECT_EQ(Numbered::heard, told);
+        Numbered::heard.clear();
+        object.Reset();
+        EXPECT_EQ(Numbered::heard, gone);
+        EXPECT_EQ(Numbered::alive, 0);
+    }
 }
 
 // Once an object of a class has had its parts, the next one has room for as many beside their list: it makes them with

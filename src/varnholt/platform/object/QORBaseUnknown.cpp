@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -30,7 +31,7 @@ struct QORBaseUnknown::Attachments {
         ~Parts()
         {
             if (m_capacity)
-                delete[] m_array;
+                std::allocator<Part>().deallocate(m_array, m_capacity);
         }
 
         bool empty() const { return m_count == 0; }
@@ -51,10 +52,10 @@ struct QORBaseUnknown::Attachments {
                     throw std::length_error("an object has as many extensions and ties as it can keep");
                 const auto capacity = static_cast<std::uint16_t>(
                     std::min<std::uint32_t>(2U * (m_capacity ? m_capacity : kInPlace), UINT16_MAX));
-                auto* const array = new Part[capacity];
-                std::copy(begin(), end(), array);
+                Part* const array = std::allocator<Part>().allocate(capacity);
+                std::uninitialized_copy(begin(), end(), array);
                 if (m_capacity)
-                    delete[] m_array;
+                    std::allocator<Part>().deallocate(m_array, m_capacity);
                 m_array = array;
                 m_capacity = capacity;
                 m_array[m_count] = part;
