@@ -83,6 +83,11 @@ class Square : public Shape {
     QOR_CLASS(Square, Shape);
 };
 
+/// Described only by the test of a description that memory runs out for.
+class Heptagon : public Shape {
+    QOR_CLASS(Heptagon, Shape);
+};
+
 /// Described only by the test of parts that cannot be kept.
 class Pentagon : public Shape {
     QOR_CLASS(Pentagon, Shape);
@@ -165,6 +170,17 @@ TEST(MetaClass, IsTheSameDescriptionForThreadsThatFirstAskAtOnce)
     EXPECT_THAT(labels, testing::Each(std::string("shapeshape")));
     EXPECT_EQ(Ellipse::MetaObject()->GetParent(), Shape::MetaObject());
     EXPECT_TRUE(ILabel_var(QORMakeRef<Ellipse>()));
+}
+
+// Whichever allocation fails while a class is first described, nothing of it is lost or left half made: once memory is
+// back, the class has its one description, found by its name and by its identifier.
+TEST(MetaClass, ThatMemoryRanOutForIsFoundByNameAndIdentifierOnceMade)
+{
+    const QORMetaClass* meta = nullptr;
+    EXPECT_GT(varnholt::test::RetriedUntilMemoryLasts([&] { meta = Heptagon::MetaObject(); }, [](int) {}), 0);
+    EXPECT_EQ(QueryMetaObject("Heptagon"), meta);
+    EXPECT_EQ(QueryMetaObject(Heptagon::ClassId()), meta);
+    EXPECT_EQ(Heptagon::MetaObject(), meta);
 }
 
 TEST(Query, SeesARowThatArrivesAfterTheFirstQuery)

@@ -100,7 +100,8 @@ const QueryTable& Dictionary::BuildTable(const QORMetaClass& type, const QORMeta
     const QueryTable* others = type.m_tables;
     if (others && others->generation != generation)
         others = nullptr;
-    QueryTable& table = *m_tables.emplace_back(new QueryTable{generation, &compiled, others});
+    std::unique_ptr<QueryTable> made(new QueryTable{generation, &compiled, others});
+    QueryTable& table = *m_tables.emplace_back(std::move(made));
     table.slots.resize(std::bit_ceil(2 * answers.size()));
     for (const QueryTable::Slot& answer : answers | std::views::reverse)
         table.slots[table.Position(answer.id)] = answer;
@@ -123,16 +124,22 @@ void Dictionary::FreeSupersededTables()
 
 QORMetaClass& Dictionary::NewEntry(std::string_view name)
 {
-    return *m_entries.emplace_back(new QORMetaClass(name));
+    QORMetaClass& entry = *m_entries.emplace_back(std::unique_ptr<QORMetaClass>(new QORMetaClass(name)));
+    try {
+        m_byName.emplace(entry.m_name, &entry);
+    } catch (...) {
+        // Without its name the entry could not be found again.
+        m_entries.pop_back();
+        throw;
+    }
+    return entry;
 }
 
 QORMetaClass& Dictionary::Entry(std::string_view name)
 {
     if (const auto found = m_byName.find(name); found != m_byName.end())
         return *found->second;
-    QORMetaClass& entry = NewEntry(name);
-    m_byName.emplace(entry.m_name, &entry);
-    return entry;
+    return NewEntry(name);
 }
 
 QORMetaClass* Dictionary::DefineClass(std::string_view name, const IID& id, QORClassKind kind, const QORMetaClass* base)
@@ -142,11 +149,12 @@ QORMetaClass* Dictionary::DefineClass(std::string_view name, const IID& id, QORC
     QORMetaClass& meta = Entry(name);
     if (meta.m_compiled)
         return &meta;
+    // Found by its identifier before it counts as described, so that it is described again should memory run out.
+    m_byId.emplace(id, &meta);
     meta.m_id = id;
     meta.m_kind = kind;
     meta.m_parent = base;
     meta.m_defined = meta.m_compiled = true;
-    m_byId.emplace(id, &meta);
     ++generation;
     return &meta;
 }
