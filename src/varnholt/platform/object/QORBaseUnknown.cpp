@@ -44,24 +44,12 @@ struct QORBaseUnknown::Attachments {
 
         void push_back(const Part& part)
         {
-            if (!m_capacity && m_count < kInPlace) {
+            if (!m_capacity && m_count < kInPlace)
                 m_inPlace[m_count] = part;
-            } else if (!m_capacity || m_count == m_capacity) {
-                // The count is of 16 bits: the last array holds as many as it can count, and no more are kept.
-                if (m_count == UINT16_MAX)
-                    throw std::length_error("an object has as many extensions and ties as it can keep");
-                const auto capacity = static_cast<std::uint16_t>(
-                    std::min<std::uint32_t>(2U * (m_capacity ? m_capacity : kInPlace), UINT16_MAX));
-                Part* const array = std::allocator<Part>().allocate(capacity);
-                std::uninitialized_copy(begin(), end(), array);
-                if (m_capacity)
-                    std::allocator<Part>().deallocate(m_array, m_capacity);
-                m_array = array;
-                m_capacity = capacity;
+            else if (m_count < m_capacity)
                 m_array[m_count] = part;
-            } else {
-                m_array[m_count] = part;
-            }
+            else
+                Grow(part);
             ++m_count;
         }
 
@@ -73,8 +61,25 @@ struct QORBaseUnknown::Attachments {
     private:
         static constexpr std::uint16_t kInPlace = 3;
 
+        /// Moves the parts to a larger array, with `part` after them.
+        [[gnu::noinline]] void Grow(const Part& part)
+        {
+            // The count is of 16 bits: the last array holds as many as it can count, and no more are kept.
+            if (m_count == UINT16_MAX)
+                throw std::length_error("an object has as many extensions and ties as it can keep");
+            const auto capacity = static_cast<std::uint16_t>(
+                std::min<std::uint32_t>(2U * (m_capacity ? m_capacity : kInPlace), UINT16_MAX));
+            Part* const array = std::allocator<Part>().allocate(capacity);
+            std::uninitialized_copy(begin(), end(), array);
+            if (m_capacity)
+                std::allocator<Part>().deallocate(m_array, m_capacity);
+            m_array = array;
+            m_capacity = capacity;
+            m_array[m_count] = part;
+        }
+
         union {
-            Part m_inPlace[kInPlace]{};  ///< While there is no array.
+            Part m_inPlace[kInPlace];  ///< While there is no array.
             Part* m_array;
         };
         std::uint16_t m_count = 0;
