@@ -1,4 +1,5 @@
 #include "support/DocIds.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
@@ -10,6 +11,8 @@
 #include "varnholt/platform/system/QORQuvMlkTracker.h"
 
 #include <gmock/gmock.h>
+
+#include <new>
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -39,6 +42,27 @@ std::vector<std::string> AvailableEnvironments()
     for (const QORBaseUnknown_var& environment : *owned)
         names.emplace_back(LateTypeOf(*environment));
     return names;
+}
+
+/// Runs `attempt` with its allocations failing one after the other, from the first, until none fails, and expects each
+/// attempt to end in std::bad_alloc or to answer true. Gives how many allocations failed.
+template <class Attempt>
+int FailingEachAllocationInTurn(Attempt attempt)
+{
+    for (int failing = 1;; ++failing) {
+        bool sound = false;
+        bool failed = true;
+        try {
+            const FailingAllocations failure(failing);
+            sound = attempt();
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            sound = true;
+        }
+        EXPECT_TRUE(sound) << "allocation " << failing;  // told once allocations succeed again
+        if (!failed)
+            return failing - 1;
+    }
 }
 
 }  // namespace
@@ -161,6 +185,39 @@ TEST(Environments, AMissingKestrupIsLoggedOnce)
         EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
         EXPECT_FALSE(QORDocEnvManager::FindEnvironment("Kestrup"));
         EXPECT_EQ(log.Records().size(), 1u);
+    });
+}
+
+// Running out of memory while an environment makes an identifier, or is itself made or registered first, comes out as
+// std::bad_alloc, never as an environment that is missing or an identifier that was not made, then or afterwards.
+TEST(Environments, ReportRunningOutOfMemoryAsSuchWhileTheyMakeAnIdentifier)
+{
+    // Kestrup is registered, and the environments made, once per process: in a fresh one, where they are first.
+    EXPECT_IN_A_FRESH_PROCESS({
+        QORSetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv", RegisterKestrup);
+        const struct {
+            const char *environment, *identifier, *type, *made;
+        } cases[] = {
+            {"File", "/x/p.QORPart", "", "/x/p.QORPart"},
+            {"File", "/x/duv.feat", "feat", "duv.feat"},
+            {"Vault", "v1", "T", "v1"},
+            {"Kestrup", "/x/k.T", "T", "/x/k.T"},
+        };
+        for (const auto& [environment, identifier, type, made] : cases) {
+            SCOPED_TRACE(environment + std::string(" ") + identifier);
+            const auto recover = [&] {
+                QORRef<QORIDocId> docId;
+                const HRESULT result = QORTyxDocIdFinder::RecoverDocId(environment, identifier, type, &docId.Out());
+                return result == S_OK && docId && IdentifierOf(*docId) == made;
+            };
+            EXPECT_GT(FailingEachAllocationInTurn(recover), 0);
+            EXPECT_TRUE(recover());
+        }
+
+        // The list of all environments is made whole once memory suffices.
+        const int failures = RetriedUntilMemoryLasts(AvailableEnvironments, [](int) {});
+        EXPECT_GT(failures, 0);
+        EXPECT_THAT(AvailableEnvironments(), testing::IsSupersetOf({"File", "Vault", "Archive", "Kestrup"}));
     });
 }
 

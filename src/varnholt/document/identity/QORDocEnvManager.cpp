@@ -11,6 +11,7 @@
 #include "varnholt/platform/system/Environment.h"
 
 #include <algorithm>
+#include <memory>
 
 QOR_LATE_TYPE("QORDocEnvironment", "QORObject");
 
@@ -60,15 +61,17 @@ Environment MakeEnvironment(std::string_view name)
     return QORIDocEnvironment_var(QORMakeRef<EnvironmentObject>(name)).Get();
 }
 
-/// The library that brings this environment registers it only when asked, and is asked once.
+/// The library that brings this environment registers it only when asked, and is asked once. An attempt that ran out
+/// of memory on the way does not count: the next request tries again rather than take the environment for missing.
 Environment RegisterAndMakeKestrup()
 {
     static bool attempted = false;
-    if (std::exchange(attempted, true))
+    if (attempted)
         return nullptr;
 
     if (auto* registration = QORGetFunction<void()>("QORKestrupDocEnv", "QORTyxDynamicallyRegisterKestrupDocEnv"))
         registration();
+    attempted = true;
     Environment environment = MakeEnvironment("Kestrup");
     if (!environment)
         QORSysLogAbend("QORTyxDynamicallyRegisterKestrupDocEnv failed");
@@ -116,15 +119,20 @@ QORIDocEnvironment* QORDocEnvManager::GetEnvironment(const QORUnicodeString& nam
 
 HRESULT QORDocEnvManager::GetAvailableEnvironments(QORListValQORBaseUnknown_var*& environments)
 {
+    // Running out of memory on the way leaves the environments to be made, and hands out no list.
     Cache& cache = TheCache();
-    if (!std::exchange(cache.allMade, true)) {
+    if (!cache.allMade) {
         for (const std::string& name : DeclaredNames())
             FindEnvironment(name);
+        cache.allMade = true;
     }
 
-    environments = cache.environments.empty() ? nullptr : new QORListValQORBaseUnknown_var;
+    std::unique_ptr<QORListValQORBaseUnknown_var> list;
+    if (!cache.environments.empty())
+        list = std::make_unique<QORListValQORBaseUnknown_var>();
     for (const Environment& environment : cache.environments)
-        environments->Append(HandOut(environment.Get()));
+        list->Append(HandOut(environment.Get()));
+    environments = list.release();
     return S_OK;
 }
 
