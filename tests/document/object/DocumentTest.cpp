@@ -471,6 +471,52 @@ TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANe
     EXPECT_EQ(document->StorageName(), "vault:p");
 }
 
+// Whichever allocation fails as a document takes another environment, it either keeps its environment with the identity
+// that this one gives, and the failure comes out as std::bad_alloc, or it takes the new one with the new identity.
+TEST_F(Document, TakesAnotherEnvironmentWithTheIdentityThatItGivesOrKeepsBoth)
+{
+    const QORRef<QORIDocEnvironment> vault = QORMakeRef<VaultEnvironment>().Get();
+    const auto identityOf = [](QORDocument& document) {
+        QORIDocId_var id;
+        document.GetDocId(id.Out());
+        QORUnicodeString identifier;
+        id->GetIdentifier(identifier);
+        _SEQUENCE_octet sequence;
+        QORCreateSequenceFromDocId(sequence, id.Get());
+        return std::pair(identifier, std::string(varnholt::AsChars(sequence)));
+    };
+    int failures = 0;
+    for (bool failed = true; failed; ++failures) {
+        SCOPED_TRACE(failures + 1);
+        const std::string name = "vault:P" + std::to_string(failures);
+        QORDocument& document = *Make(name);
+        QORDocumentPrivateData& data = *document.GetPrivateData();
+        data.GetDocIdSequence();  // kept from now on, so that it must follow the environment
+
+        bool reported = false;
+        HRESULT result = E_UNEXPECTED;
+        try {
+            const FailingAllocations failure(failures + 1);
+            result = document.SetDocEnvironment(vault.Get());
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            failed = reported = true;
+        }
+        QORIDocEnvironment_var environment;
+        document.GetDocEnvironment(environment.Out());
+        const bool moved = QORComCmp(environment.Get(), vault.Get());
+        EXPECT_TRUE(moved || reported) << "an environment that was not taken reports its failure";
+        EXPECT_TRUE(reported || result == S_OK);
+        const auto [identifier, sequence] = identityOf(document);
+        QORUnicodeString held;
+        data.GetIdentifier(held);
+        EXPECT_EQ(held, identifier);
+        EXPECT_EQ(varnholt::AsChars(data.GetDocIdSequence()), sequence);
+        EXPECT_EQ(data.GetIdentifierKey(), moved ? QORUnicodeString(name) : QORUnicodeString(name).Lowered());
+    }
+    EXPECT_GT(failures, 3);
+}
+
 TEST_F(Document, IsReadOnlyWhenItsFileCannotBeWritten)
 {
     const TemporaryFolder folder;

@@ -33,6 +33,9 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+#include <exception>
+#include <utility>
+
 using Flag = QORDocumentPrivateData::Flag;
 
 QOR_DEFINE_CLASS(QORDocument);
@@ -217,11 +220,22 @@ HRESULT QORDocument::SetDocEnvironment(QORIDocEnvironment* environment)
     if (summary && summary->is_property_defined("PDM_Document_Save_On_File_With_PDM_Containers"))
         return E_FAIL;
 
+    // What can run out of memory comes before any listener hears of the change: the document keeps its environment
+    // and its identity, or takes both.
     const QORUnicodeString oldName = NameOf(held.Get());
-    held = environment;
-    if (environment)
-        QORTyxDebugLink::TraceDocEnv(this, oldName, NameOf(environment));
-    m_privateData->NotifyIdentityChange();
+    QORRef<QORIDocEnvironment> former = environment;
+    std::swap(held, former);
+    QORDocumentPrivateData::Identity identity;
+    try {
+        m_privateData->MakeIdentity(identity);
+        if (environment)
+            QORTyxDebugLink::TraceDocEnv(this, oldName, NameOf(environment));
+    } catch (...) {
+        std::swap(held, former);
+        throw;
+    }
+    if (const std::exception_ptr failure = m_privateData->TellIdentityChange(identity))
+        std::rethrow_exception(failure);
     return environment ? S_OK : summaryLookup;
 }
 

@@ -71,7 +71,9 @@ public:
 
     /// The environment "File" unless another was set.
     HRESULT GetDocEnvironment(QORIDocEnvironment** environment);
-    /// E_FAIL for a document that was saved to a file with the containers of a data-management system.
+    /// E_FAIL for a document that was saved to a file with the containers of a data-management system. When memory runs
+    /// out before any listener is told, the document keeps its environment and its identity; after that, every
+    /// listener still hears both notifications. Either way std::bad_alloc comes out.
     HRESULT SetDocEnvironment(QORIDocEnvironment* environment);
     /// A new identifier at each call.
     HRESULT GetDocId(QORIDocId** id);
