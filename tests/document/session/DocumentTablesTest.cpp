@@ -6,6 +6,7 @@
 #include "varnholt/document/object/QORIDocAlias.h"
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/GubTyxSession.h"
+#include "varnholt/document/session/ParkedDocuments.h"
 #include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSysSetOfQORDocument.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
@@ -13,6 +14,7 @@
 #include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <cstdlib>
 
@@ -38,6 +40,7 @@ QORIDocId_var IdOf(QORDocument* document)
 
 using DocumentTable = PlainSessionTest;
 using DocumentSet = PlainSessionTest;
+using ParkedDocuments = PlainSessionTest;
 using OlderSession = PlainSessionTest;
 
 TEST_F(DocumentTable, TellsNamesakesApartByFolderAndCase)
@@ -251,6 +254,31 @@ TEST_F(DocumentTable, ForgetsTheLeastUsedNamesButNotInsideAnOpenBracket)
 
     EXPECT_EQ(QORTyxNameFolder::Intern("/d/New.T").lowerCase, "new.t");
     EXPECT_EQ(QORTyxNameFolder::Size(), 128u + 1);
+}
+
+// Whichever allocation fails as a document enters the session and the documents that left it are purged, none of them
+// is lost: each is released then or stays parked, to be released with the others.
+TEST_F(ParkedDocuments, AreNoneLostWhenMemoryRunsOutAsTheyArePurged)
+{
+    varnholt::SetDevelopmentStage(true);  // purges all but the newest as soon as two are parked
+    bool purged = false;
+    int failing = 1;
+    for (; !purged; ++failing) {
+        std::vector<QORDocument*> leaving;
+        for (int i = 0; i < 3; ++i)
+            leaving.push_back(Make("/gone/" + std::to_string(failing) + "-" + std::to_string(i) + ".T"));
+        for (QORDocument* document : leaving)
+            document->remove();
+        try {
+            const FailingAllocations noMemory(failing);
+            Make("/in/" + std::to_string(failing) + ".T");
+            purged = !noMemory.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        QORSessionPurgeRemovedDocuments(true);
+        EXPECT_EQ(census.Count(), static_cast<std::size_t>(ListDocuments()->Size())) << "allocation " << failing;
+    }
+    EXPECT_GT(failing, 2);
 }
 
 TEST_F(DocumentSet, KeepsItsMembersThroughEveryForm)

@@ -6,6 +6,7 @@
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -46,8 +47,10 @@ public:
             AddBlocks(blocks - m_blocks.size());
     }
 
-    QORDocument* operator[](std::size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+    QORDocument*& operator[](std::size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
     std::size_t size() const { return m_count; }
+    /// Keeps the first `count` and the room of the others.
+    void Shorten(std::size_t count) { m_count = std::min(count, m_count); }
 
 private:
     static constexpr std::size_t kBlock = 128;
@@ -89,6 +92,18 @@ void QORSessionReleaseRemovedDocument(QORDocument& document)
     }
 }
 
+/// Makes the first `count` of the list the parked documents again, before those parked meanwhile, in its room. With
+/// none, the room goes with the list.
+void ParkAgain(ParkedList& staying, std::size_t count)
+{
+    if (count == 0)
+        return;
+    staying.Shorten(count);
+    const ParkedList meanwhile = std::exchange(Parked(), std::move(staying));
+    for (std::size_t i = 0; i < meanwhile.size(); ++i)
+        Parked().push_back(meanwhile[i]);
+}
+
 }  // namespace
 
 void varnholt::TakeSessionReferences(QORDocument& document)
@@ -118,11 +133,25 @@ void QORSessionPurgeRemovedDocuments(bool all)
         return;
 
     ListDocuments();  // drops the parked documents from the session's list while they can still be looked at
-    const ParkedList candidates = std::exchange(Parked(), {});
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + retention.kept < candidates.size() && candidates[i] != QORSession::GetCurrentDoc())
-            QORSessionReleaseRemovedDocument(*candidates[i]);
-        else
-            Parked().push_back(candidates[i]);
+    // Those that stay move to the front of the list, in place, and ask nothing of the allocator; a release that runs
+    // out of memory leaves its document and every one after it parked.
+    ParkedList candidates = std::exchange(Parked(), {});
+    const std::size_t count = candidates.size();
+    std::size_t staying = 0;
+    std::size_t next = 0;
+    try {
+        for (; next < count; ++next) {
+            QORDocument* const document = candidates[next];
+            if (next + retention.kept < count && document != QORSession::GetCurrentDoc())
+                QORSessionReleaseRemovedDocument(*document);
+            else
+                candidates[staying++] = document;
+        }
+    } catch (...) {
+        for (; next < count; ++next)
+            candidates[staying++] = candidates[next];
+        ParkAgain(candidates, staying);
+        throw;
     }
+    ParkAgain(candidates, staying);
 }
