@@ -281,6 +281,30 @@ TEST_F(ParkedDocuments, AreNoneLostWhenMemoryRunsOutAsTheyArePurged)
     EXPECT_GT(failing, 2);
 }
 
+// Whichever allocation fails as a document is removed, it stays in the session or it is parked, and goes with the
+// others.
+TEST_F(ParkedDocuments, AreNoneLostWhenMemoryRunsOutAsOneIsRemoved)
+{
+    Make("/first/a.T")->remove();  // what a removal makes once for all
+    QORSessionPurgeRemovedDocuments(true);
+    int failing = 1;
+    for (bool removed = false; !removed; ++failing) {
+        const std::string name = "/gone/" + std::to_string(failing) + ".T";
+        QORDocument* const document = Make(name);
+        try {
+            const FailingAllocations noMemory(failing);
+            document->remove();
+            removed = !noMemory.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        if (!document->IsNull() && GetDocumentFromStorageName(name) == document)
+            document->remove();
+        QORSessionPurgeRemovedDocuments(true);
+        EXPECT_EQ(census.Count(), 0u) << "allocation " << failing;
+    }
+    EXPECT_GT(failing, 2);
+}
+
 TEST_F(DocumentSet, KeepsItsMembersThroughEveryForm)
 {
     std::vector<QORDocument*> documents;

@@ -2,6 +2,7 @@
 
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
@@ -92,11 +93,12 @@ void QORSessionReleaseRemovedDocument(QORDocument& document)
     }
 }
 
-/// Makes the first `count` of the list the parked documents again, before those parked meanwhile, in its room. With
-/// none, the room goes with the list.
+/// Makes the first `count` of the list the parked documents again, before those parked meanwhile, in its room, which
+/// the documents of the session count on. With none to park and none in the session, the room goes with the list.
 void ParkAgain(ParkedList& staying, std::size_t count)
 {
-    if (count == 0)
+    const QORDocumentsInSession* const inSession = ListDocuments2();
+    if (count == 0 && (!inSession || inSession->Size() == 0))
         return;
     staying.Shorten(count);
     const ParkedList meanwhile = std::exchange(Parked(), std::move(staying));

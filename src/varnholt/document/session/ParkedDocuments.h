@@ -10,6 +10,7 @@ class QORDocument;
 namespace varnholt {
 
 void TakeSessionReferences(QORDocument& document);
+/// Asks nothing of the allocator while the room that the session made as the document came is there.
 void ParkDocument(QORDocument& document);
 /// Makes room for that many more parked documents at once, so that parking them later asks the allocator for nothing.
 void ReserveParking(std::size_t count);

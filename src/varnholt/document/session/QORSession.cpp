@@ -129,7 +129,12 @@ QORTyxSessionContext* QORSession::GetContext() const
 
 void QORSession::Attach_DocumentToSession(QORDocument* document)
 {
-    if (!document || IsNull() || !m_documentsInSession.Insert(document))
+    if (!document || IsNull())
+        return;
+    // Each document of the session has room in the parked list, so that leaving the session asks nothing of the
+    // allocator.
+    varnholt::ReserveParking(static_cast<std::size_t>(m_documentsInSession.Size()) + 1);
+    if (!m_documentsInSession.Insert(document))
         return;
     // A document that memory does not suffice for leaves the session as it was.
     bool listed = false;
