@@ -14,6 +14,7 @@
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/CatalogWhiteList.h"
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
@@ -692,6 +693,46 @@ TEST_F(LinkTable, ASolvedEntityKeepsItsDocumentWhenOfferedAnother)
     ASSERT_EQ(part.GetDocId(&partId.Out()), S_OK);
     EXPECT_EQ(m_table->GetDocIdTable().Find(partId.Get()), entity);
     EXPECT_EQ(m_table->GetPointedDocuments(), Documents{&part});
+}
+
+/// The identifier of a document in the form that link names hold, as its environment gives it.
+_SEQUENCE_octet NameOf(QORDocument& document)
+{
+    QORRef<QORIDocId> id;
+    _SEQUENCE_octet name;
+    if (SUCCEEDED(document.GetDocId(&id.Out())))
+        QORCreateSequenceFromDocId(name, id.Get());
+    return name;
+}
+
+// An entity that meets its document dead goes back to the name that the document had, which it took while the
+// document was in session: a removed document is asked nothing. An entity that memory did not suffice for leaves the
+// document's name whole.
+TEST_F(LinkTable, AnEntityWhoseDocumentWasRemovedKeepsItsName)
+{
+    QORDocument* part = nullptr;
+    QORRef<QORDocumentEntity> entity;
+    int failing = 1;
+    for (; !entity; ++failing) {
+        SCOPED_TRACE(failing);
+        part = &NewDocument();
+        try {
+            const FailingAllocations failure(failing);
+            entity = QORMakeRef<QORDocumentEntity>(*part);
+        } catch (const std::bad_alloc&) {
+            EXPECT_EQ(part->GetPrivateData()->GetDocIdSequence(), NameOf(*part));
+        }
+    }
+    EXPECT_GT(failing, 2);
+    ASSERT_EQ(entity->GetDocument(), part);
+    const _SEQUENCE_octet name = NameOf(*part);
+
+    const LogCapture log;
+    ASSERT_EQ(QORDocumentServices::Remove(*part), S_OK);
+    EXPECT_EQ(entity->GetDocument(), nullptr);
+    EXPECT_EQ(entity->GetStatus(), QORDocumentEntity::Status::NotSought);
+    EXPECT_EQ(entity->GetDocIdSequence(), name);
+    EXPECT_FALSE(log.Contains("!_IsNull")) << log.Text();
 }
 
 TEST(LinkCounter, TellsOnlyOfWhatATransactionChanged)

@@ -85,9 +85,11 @@ const _SEQUENCE_octet& QORDocumentPrivateData::GetDocIdSequence()
         QOR_CHECK_TEXT(!Has(Flag::Removed), "!_IsNull");
         QORIDocId_var id;
         QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
-        m_docIdSequence.emplace();
+        // Kept only once made whole: one that memory did not suffice for is made again when next asked for.
+        _SEQUENCE_octet sequence;
         if (QOR_CHECK_TEXT(id, "SUCCEEDED(hr) && DocId"))
-            QORCreateSequenceFromDocId(*m_docIdSequence, id.Get());
+            QORCreateSequenceFromDocId(sequence, id.Get());
+        m_docIdSequence = std::move(sequence);
     }
     return *m_docIdSequence;
 }

@@ -127,6 +127,10 @@ QORDocumentEntity::~QORDocumentEntity()
 void QORDocumentEntity::SetIdentity(QORRef<QORDocumentIdInterfaces> identity, Status status)
 {
     QOR_ASSERT_TEXT(identity, "_DocIId()");
+    // A document that leaves the session names itself no more: the name by which the entity goes back to an identifier
+    // is taken while the document is in it, before anything changes.
+    if (status == Status::Solved)
+        identity->GetDocIdSequence();
     if (m_identity)
         m_identity->RemoveListener(this);
     m_identity = std::move(identity);
@@ -416,9 +420,6 @@ void QORDocumentEntity::RelateDocument()
 void QORDocumentEntity::OnSessionRelease()
 {
     if (QORDocument* document = m_table && !IsNeverLoaded() ? GetDocument() : nullptr) {
-        // Letting go of the relation may remove the document, which then names itself no more: the name that the
-        // entity keeps is taken while the document is still in session.
-        GetDocIdSequence();
         GetLinkTable().RemoveDocumentLinkRelation(document, MustSavePointed());
         Unsolve(true);
     }
