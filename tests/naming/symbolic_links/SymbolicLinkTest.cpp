@@ -1488,6 +1488,38 @@ TEST_F(SymbolicLink, AnObjectNamedAnewWhenMemoryRunsOutKeepsItsFormerLinkOrTakes
     EXPECT_GT(failures, 0);
 }
 
+// A child named anew into a family whose table of children cannot grow goes back where it was, with its binder, which
+// hears nothing, and is named anew once memory suffices.
+TEST_F(SymbolicLink, AChildNamedAnewIntoAFamilyThatCannotGrowStaysWhereItWas)
+{
+    Node* first = Add("first");
+    Node* child = Add("s", first);
+    Node* second = Add("second");
+    for (int i = 0; i < 4; ++i)
+        QORSymbolicLink::create(Add("c" + std::to_string(i), second));
+    const QORRef<QORSymbolicLink> former = QORSymbolicLink::create(child);
+    const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*former, true, false);
+    Hearing hearing;
+    binder->AddListener(&hearing);
+
+    child->father = second;
+    g_failNextArray = true;  // the child takes the table of the second family past half full
+    EXPECT_THROW(QORSymbolicLink::UpdateSymbolName(child, nullptr), std::bad_alloc);
+    g_failNextArray = false;
+    EXPECT_EQ(QORSymbolicLink::Locate(child), former.Get());
+    EXPECT_EQ(former->GetRootFather(), QORSymbolicLink::Locate(first));
+    EXPECT_EQ(binder->GetSymbolicLink(), former.Get());
+    EXPECT_EQ(binder->GetStatus(), QORLinkSolver::Status::Bound);
+    EXPECT_TRUE(hearing.unloads.empty());
+
+    ASSERT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
+    QORSymbolicLink* const link = QORSymbolicLink::Locate(child);
+    EXPECT_EQ(link->GetRootFather(), QORSymbolicLink::Locate(second));
+    EXPECT_EQ(binder->GetSymbolicLink(), link);
+    EXPECT_TRUE(hearing.unloads.empty());
+    binder->RemoveListener(&hearing);
+}
+
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.
 struct OwnAllocation : QORTyxUnknown {
     static void* operator new(std::size_t size)
