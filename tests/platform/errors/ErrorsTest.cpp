@@ -1,4 +1,5 @@
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Assertions.h"
@@ -176,6 +177,22 @@ TEST(LogDeathTest, AFailedAssertionPrintsItselfAndTheAbendBlocks)
     } block;
     const LogCapture log;
     EXPECT_DEATH(QOR_ASSERT(log.Contains("x")), "AssertionFailed:log.Contains.*ErrorsTest.cpp:[0-9]+.*last seen");
+}
+
+// A test run in a fresh process fails there as it would here, and the parent is told why.
+TEST(FreshProcess, TellsWhyTheTestFailedThere)
+{
+    EXPECT_EXIT(CheckAndExit([] { EXPECT_EQ(Keys{"Fresh"}, Keys{}) << "in the fresh run"; }),
+                testing::ExitedWithCode(1), "ErrorsTest.cpp:[0-9]+: .*Fresh.*in the fresh run");
+}
+
+TEST(FreshProcess, FailsOnAKeyRaisedThereWithoutAText)
+{
+    EXPECT_EXIT(CheckAndExit([] {
+                    QORRuzIncidentCollectorFactory::GetIncidentCollector()->AddIncident("NoSuchKey", "QORFoundation",
+                                                                                        QORErrorType::Error);
+                }),
+                testing::ExitedWithCode(1), "raised the key NoSuchKey, which has no text in the catalog QORFoundation");
 }
 
 }  // namespace

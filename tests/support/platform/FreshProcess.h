@@ -6,11 +6,24 @@
 
 namespace varnholt::test {
 
-/// Runs the check, then ends the process: well when it held.
+/// Fails the running test once for each key that it raised in a catalog of the library that has no text for it, and
+/// forgets the incidents raised so far.
+void ExpectTheRaisedKeysHaveTexts();
+
+/// Runs the check, then ends the process: well when it held. Its failures are written to the standard error, the only
+/// output of this run that the parent shows.
 template <class Check>
 [[noreturn]] void CheckAndExit(Check&& check)
 {
     check();
+    ExpectTheRaisedKeysHaveTexts();
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (part.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
+                         part.message());
+    }
     std::fflush(nullptr);
     std::_Exit(testing::Test::HasFailure() ? 1 : 0);
 }

@@ -1,3 +1,4 @@
+#include "support/platform/FreshProcess.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
@@ -29,6 +30,24 @@ Variables CurrentVariables()
     return variables;
 }
 
+/// The keys that the test raised in catalogs of the library that have no text for them; forgets the incidents.
+std::vector<std::string> UntoldKeys(const testing::TestInfo& test)
+{
+    std::vector<std::string> untold;
+    QORRuzIncidentCollectorFactory::SetAvailable(true);
+    const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
+    for (const QORRef<QORError>& error : collector->ListIncidents()) {
+        const std::string catalog = error->GetMsgCatalog() ? error->GetMsgCatalog() : "";
+        const std::string file = varnholt::ResourceFolder() + "/messages/" + catalog + ".txt";
+        if (!catalog.empty() && std::filesystem::exists(file) && !error->HasNLSMessage()) {
+            untold.push_back(std::string(test.test_suite_name()) + "." + test.name() + " raised the key "
+                             + error->GetMsgId() + ", which has no text in the catalog " + catalog);
+        }
+    }
+    collector->Clear();
+    return untold;
+}
+
 /// What tests raised in catalogs of the library that the catalog has no text for.
 std::vector<std::string> g_untold;
 
@@ -58,17 +77,8 @@ public:
         varnholt::SetDevelopmentStage(m_development);
         QORIxoDevStatus::env() = m_flags;
 
-        QORRuzIncidentCollectorFactory::SetAvailable(true);
-        const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
-        for (const QORRef<QORError>& error : collector->ListIncidents()) {
-            const std::string catalog = error->GetMsgCatalog() ? error->GetMsgCatalog() : "";
-            const std::string file = varnholt::ResourceFolder() + "/messages/" + catalog + ".txt";
-            if (!catalog.empty() && std::filesystem::exists(file) && !error->HasNLSMessage()) {
-                g_untold.push_back(std::string(test.test_suite_name()) + "." + test.name() + " raised the key "
-                                   + error->GetMsgId() + ", which has no text in the catalog " + catalog);
-            }
-        }
-        collector->Clear();
+        for (std::string& untold : UntoldKeys(test))
+            g_untold.push_back(std::move(untold));
     }
 
 private:
@@ -88,6 +98,12 @@ public:
 };
 
 }  // namespace
+
+void varnholt::test::ExpectTheRaisedKeysHaveTexts()
+{
+    for (const std::string& untold : UntoldKeys(*testing::UnitTest::GetInstance()->current_test_info()))
+        ADD_FAILURE() << untold;
+}
 
 int main(int argc, char** argv)
 {
