@@ -122,6 +122,39 @@ TEST_F(Callbacks, OfAnObjectAreFlushedWithThoseOfItsExtensions)
     EXPECT_EQ(heard, "ol");
 }
 
+class Chime : public QORCallbackManager {
+    QOR_CLASS(Chime, QORCallbackManager);
+};
+
+class QuietChime : public Chime {};
+
+TEST(DefaultManagers, OfAManagerIsItselfAndOfAnyOtherObjectItsOwn)
+{
+    QORCallbackManager plain;
+    Chime chime;
+    QuietChime quiet;
+    Bell fronted;
+    fronted.SetImpl(&chime);
+    const struct {
+        QORBaseUnknown* object;
+        QORCallbackManager* manager;
+    } managers[] = {{&plain, &plain}, {&chime, &chime}, {&quiet, &quiet}, {&fronted, &chime}};
+    for (const auto& [object, manager] : managers) {
+        EXPECT_EQ(QORFindDefaultCallbackManager(object), manager);
+        EXPECT_EQ(QORGetDefaultCallbackManager(object), manager);
+    }
+
+    Bell bell;
+    EXPECT_EQ(QORFindDefaultCallbackManager(&bell), nullptr);
+    QORCallbackManager* const made = QORGetDefaultCallbackManager(&bell);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, static_cast<QORBaseUnknown*>(&bell));
+    EXPECT_EQ(QORGetDefaultCallbackManager(&bell), made);
+    EXPECT_EQ(QORFindDefaultCallbackManager(&bell), made);
+    EXPECT_EQ(QORFindDefaultCallbackManager(nullptr), nullptr);
+    EXPECT_EQ(QORGetDefaultCallbackManager(nullptr), nullptr);
+}
+
 TEST(NumberedEvents, AreCountedAndHandedToListeners)
 {
     struct Listener : QORQuvEventListener {

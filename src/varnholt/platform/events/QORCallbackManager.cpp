@@ -36,13 +36,18 @@ QORCallbackManager* DefaultManager(QORBaseUnknown* object, bool create)
 {
     if (!object)
         return nullptr;
-    if (auto* manager = dynamic_cast<QORCallbackManager*>(object->GetImpl()))
-        return manager;
+    // A class's description follows its C++ bases, so only an object whose class is described as a manager can be
+    // one: asking the description spares the cast, which compares type names across libraries, for every other.
+    QORBaseUnknown* const implementation = object->GetImpl();
+    if (implementation->GetCompiledClass()->IsAKindOf(QORCallbackManager::MetaObject())) {
+        if (auto* manager = dynamic_cast<QORCallbackManager*>(implementation))
+            return manager;
+    }
 
     if (!create) {
         // The keeper is made with the first manager: an object that has none has no keeper to ask.
         auto* const keeper = static_cast<QORDefaultCallbackManagerExt*>(
-            QORFindBOA(*object->GetImpl(), QORDefaultCallbackManagerExt::MetaObject()));
+            QORFindBOA(*implementation, QORDefaultCallbackManagerExt::MetaObject()));
         return keeper ? keeper->Manager().Get() : nullptr;
     }
     const QORHandle<QORIDefaultCallbackManager> keeper(object);
