@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <latch>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +96,11 @@ QOR_DEFINE_CLASS(Pentagon);
 /// Described only by the test of the alignment of parts.
 class Hexagon : public Shape {
     QOR_CLASS(Hexagon, Shape);
+};
+
+/// Described only by the test of the most parts that an object keeps.
+class Annulus : public Circle {
+    QOR_CLASS(Annulus, Circle);
 };
 
 class CircleFactory : public QORBaseUnknown {
@@ -385,22 +389,27 @@ TEST(Extension, IsMadeAlignedAsItsTypeNeeds)
     }
 }
 
-// An object keeps as many parts as its list can count, and refuses the next one, which goes again, without harm to
-// those it has.
+// An object keeps as many parts as its list can count, and answers the next one with null, making nothing for it and
+// doing no harm to those it has: a query that an extension or its tie would answer finds no interface.
 TEST(Extension, BeyondTheMostThatAnObjectCountsIsRefused)
 {
     // Only told apart by their addresses.
     std::vector<char> keys(UINT16_MAX + 1);
     const auto key = [&](std::size_t index) { return reinterpret_cast<const QORMetaClass*>(&keys[index]); };
-    auto object = QORMakeRef<QORBaseUnknown>();
+    auto object = QORMakeRef<Annulus>();
     const int before = Numbered::alive;
     std::size_t kept = 0;
-    try {
-        for (; kept < keys.size(); ++kept)
-            ToCreateBOA(*object, key(kept), kMakeNumbered);
-    } catch (const std::length_error&) {
-    }
+    while (kept < keys.size() && ToCreateBOA(*object, key(kept), kMakeNumbered))
+        ++kept;
     EXPECT_EQ(kept, std::size_t{UINT16_MAX});
+    const int made = Numbered::made;
+    EXPECT_EQ(ToCreateBOA(*object, key(UINT16_MAX), kMakeNumbered), nullptr);
+    EXPECT_EQ(Numbered::made, made);
+    for (const IID& answeredByAPart : {ILabel::ClassId(), ICounter::ClassId()}) {
+        void* answer = &answer;
+        EXPECT_EQ(object->QueryInterface(answeredByAPart, &answer), E_NOINTERFACE);
+        EXPECT_EQ(answer, nullptr);
+    }
     EXPECT_EQ(Numbered::alive - before, UINT16_MAX);
     EXPECT_EQ(QORFindBOA(*object, key(UINT16_MAX)), nullptr);
     EXPECT_NE(QORFindBOA(*object, key(0)), nullptr);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -33,6 +32,9 @@ struct QORBaseUnknown::Attachments {
             if (m_capacity)
                 std::allocator<Part>().deallocate(m_array, m_capacity);
         }
+
+        /// As many as the count can hold.
+        static constexpr std::size_t kMostParts = UINT16_MAX;
 
         bool empty() const { return m_count == 0; }
         std::size_t size() const { return m_count; }
@@ -61,12 +63,10 @@ struct QORBaseUnknown::Attachments {
     private:
         static constexpr std::uint16_t kInPlace = 3;
 
-        /// Moves the parts to a larger array, with `part` after them.
+        /// Moves the parts to a larger array, with `part` after them. The count is of 16 bits: the last array holds
+        /// as many as it can count, and the caller keeps no more.
         [[gnu::noinline]] void Grow(const Part& part)
         {
-            // The count is of 16 bits: the last array holds as many as it can count, and no more are kept.
-            if (m_count == UINT16_MAX)
-                throw std::length_error("an object has as many extensions and ties as it can keep");
             const auto capacity = static_cast<std::uint16_t>(
                 std::min<std::uint32_t>(2U * (m_capacity ? m_capacity : kInPlace), UINT16_MAX));
             Part* const array = std::allocator<Part>().allocate(capacity);
@@ -320,6 +320,8 @@ QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, con
         object.m_attachments.reset(new (room) Attachments(room));
     }
     Attachments& attachments = *object.m_attachments;
+    if (attachments.parts.size() == Attachments::Parts::kMostParts)
+        return nullptr;
     void* const place = attachments.Place(maker);
     QORBaseUnknown* const made = maker.make(place);
     try {

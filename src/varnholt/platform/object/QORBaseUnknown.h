@@ -93,7 +93,7 @@ struct QORPartMaker {
 };
 
 /// The extension or tie that `object` keeps under `key`; `maker` makes it the first time. Adds no reference. An object
-/// keeps at most 65,535: for one more, the part made goes again and std::length_error is thrown.
+/// keeps at most 65,535: for one more, nothing is made and the answer is null.
 QORBaseUnknown* ToCreateBOA(QORBaseUnknown& object, const QORMetaClass* key, const QORPartMaker& maker);
 /// The extension or tie that the component `object` keeps under `key` if one was made, else null: for asking what an
 /// extension holds without making it. Adds no reference.

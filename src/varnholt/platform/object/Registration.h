@@ -97,7 +97,7 @@ private:
             return answering;
         } else {
             using Tie = typename decltype(TieOf(std::type_identity<Interface>()))::template For<Class>;
-            return ToCreateBOA(*answering, Interface::MetaObject(), kPartMaker<Tie>);
+            return answering ? ToCreateBOA(*answering, Interface::MetaObject(), kPartMaker<Tie>) : nullptr;
         }
     }
 };
