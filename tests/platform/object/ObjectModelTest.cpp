@@ -300,6 +300,13 @@ TEST(Extension, ThatCannotBeKeptGoesAndLeavesTheOthersInOrder)
     // Allocations that each part needs: apart, then in the room.
     const std::array<std::array<int, keys.size()>, 2> needed = {{{2, 1, 1, 2, 1, 1, 2}, {1, 0, 0, 1, 0, 0, 1}}};
     for (std::size_t round = 0; round < needed.size(); ++round) {
+        if (round > 0) {
+            // Teaches the class the room of these parts alone, so that a part that failed and took room would leave
+            // too little for the last.
+            const auto taught = QORMakeRef<Pentagon>();
+            for (const QORMetaClass* key : keys)
+                ToCreateBOA(*taught, key, kMakeNumbered);
+        }
         auto object = QORMakeRef<Pentagon>();
         std::string told;
         std::string gone;
