@@ -1,5 +1,6 @@
 #include "support/PlainSessionTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "support/platform/FreshProcess.h"
 #include "varnholt/document/identity/QORIDocDescriptor.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -303,6 +304,41 @@ TEST_F(ParkedDocuments, AreNoneLostWhenMemoryRunsOutAsOneIsRemoved)
         EXPECT_EQ(census.Count(), 0u) << "allocation " << failing;
     }
     EXPECT_GT(failing, 2);
+}
+
+// What the first removal of a process makes once for all runs out of memory too, so each allocation fails in a fresh
+// process. A removal that fails removed the document or left it whole, and the session still ends with the others.
+TEST_F(ParkedDocuments, LeaveTheSessionWholeWhenMemoryRunsOutAsTheFirstIsRemoved)
+{
+    constexpr int kAllocations = 48;  // more than a first removal makes
+    for (int failing = 1; failing <= kAllocations; ++failing) {
+        EXPECT_IN_A_FRESH_PROCESS({
+            QORDocument* const kept = Make("/kept/k.T");
+            QORDocument* const document = Make("/gone/g.T");
+            bool failed = false;
+            try {
+                const FailingAllocations noMemory(failing);
+                document->remove();
+                failed = noMemory.HasFailed();
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            EXPECT_TRUE(failed || failing > 1) << "allocation " << failing;
+            EXPECT_FALSE(failed && failing == kAllocations);
+            if (!document->IsNull()) {
+                EXPECT_FALSE(document->IsUnderRemove()) << "allocation " << failing;
+                EXPECT_EQ(GetDocumentFromStorageName("/gone/g.T"), document) << "allocation " << failing;
+                EXPECT_EQ(QORDocument::GetNumDocUnderRemove(), 0) << "allocation " << failing;
+                if (!document->IsUnderRemove())
+                    document->remove();
+                EXPECT_TRUE(document->IsNull()) << "allocation " << failing;
+            }
+            EXPECT_EQ(GetDocumentFromStorageName("/kept/k.T"), kept) << "allocation " << failing;
+            EXPECT_FALSE(kept->IsUnderRemove()) << "allocation " << failing;
+            QORSession::Delete_Session(kName);
+            EXPECT_EQ(census.Count(), 0u) << "allocation " << failing;
+        });
+    }
 }
 
 TEST_F(DocumentSet, KeepsItsMembersThroughEveryForm)

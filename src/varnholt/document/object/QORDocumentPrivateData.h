@@ -205,6 +205,7 @@ private:
     /// Whether the life cycle has chosen this document for removal. Answers true once.
     bool TakeRemovalMark();
     HRESULT RemoveDocumentSequence();
+    void PrepareRemoval() const;
     void AnnounceRemoval();
     void RemoveContainers();
     void DropParts();

@@ -1,6 +1,7 @@
 // How a document is kept in the session, and how it leaves: locks, the entry into removal, the removal sequence.
 
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
+#include "varnholt/clipboard/transfer/Clipboard.h"
 #include "varnholt/clipboard/transfer/ClipboardDocuments.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
@@ -8,6 +9,7 @@
 #include "varnholt/document/object/DocumentTraces.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/document/session/GubTyxSession.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/exchange/foreign/QORITyxNonZYREXDocument.h"
@@ -15,6 +17,7 @@
 #include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
 #include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/events/QORCallbackManager.h"
@@ -193,6 +196,7 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
     const QORRef<QORDocumentPrivateData> self = this;
     QORDocument& document = *m_document;
     QOR_ASSERT_TEXT(!document.IsNull() && !document.IsUnderRemove(), "!(_Doc.IsNull()) && !(_Doc.IsUnderRemove())");
+    PrepareRemoval();
 
     QORTyxMonitor::Add(QORTyxMonitor::DocumentClosed, 1);
     if (const QORITyxNonZYREXDocument_var foreign = &document) {
@@ -221,6 +225,16 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
     QORTyxFlushCallBacks(&document);
     QORTyxManageUndoRedoOnRemovedObject(&document, nullptr);
     return S_OK;
+}
+
+// The steps after UnderRemove cannot be taken back. What they make on their first use in a process is made here,
+// before anything changes, so that a removal that runs out of memory there leaves the document whole in the session.
+void QORDocumentPrivateData::PrepareRemoval() const
+{
+    (void)QORSessionEventsExt::EvtRemoveDocumentNotification();
+    (void)QORLinkResolutionSpace::GetLinkResolutionSpace(m_document.Get());
+    (void)QORClipIsDocSource(m_document.Get());
+    (void)GubTyxSession::GetSession();
 }
 
 void QORDocumentPrivateData::AnnounceRemoval()
