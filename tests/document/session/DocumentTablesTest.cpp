@@ -265,9 +265,11 @@ TEST_F(ParkedDocuments, AreNoneLostWhenMemoryRunsOutAsTheyArePurged)
     bool purged = false;
     int failing = 1;
     for (; !purged; ++failing) {
+        // Names too long to be kept in place, so that releasing their documents asks the allocator for the name.
         std::vector<QORDocument*> leaving;
         for (int i = 0; i < 3; ++i)
-            leaving.push_back(Make("/gone/" + std::to_string(failing) + "-" + std::to_string(i) + ".T"));
+            leaving.push_back(
+                Make("/documents/that/are/gone/" + std::to_string(failing) + "-" + std::to_string(i) + ".T"));
         for (QORDocument* document : leaving)
             document->remove();
         try {
