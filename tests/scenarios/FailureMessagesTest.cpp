@@ -1,9 +1,8 @@
 // Each way in which an open or a save of a path fails leaves a sentence for the user that names the path.
 
+#include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
-#include "varnholt/base/reporting/QORIReporter.h"
-#include "varnholt/document/session/QORSession.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -108,16 +107,6 @@ const Failure kFailures[] = {
      [](const TemporaryFolder& f) { return f.Path("a.QORPart"); },
      [](const std::string& path) { fs::permissions(path, fs::perms::owner_read); }},
 };
-
-/// The sentences of the session's reporter.
-std::vector<std::string> Reported()
-{
-    std::vector<std::string> sentences;
-    const QORIReporter_var reporter = QORSession::GetPtrSession();
-    for (const QORIReporterInfo_var& info : *reporter->ListReportedInfos())
-        sentences.push_back(info->GiveInfo()->GetNLSMessage().ToStdString());
-    return sentences;
-}
 
 /// Drops, from what the process may do, the capabilities by which the administrator reads and writes any file.
 bool GiveUpPassingOverPermissions()
