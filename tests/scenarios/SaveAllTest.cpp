@@ -1,6 +1,7 @@
-// A document saved with all that it points at, when a file on the way cannot be written: the save stops and names the
-// path, each document that says it is saved holds in its file what the session holds, and once the way is clear the
-// same session saves all of it and a new session finds every link.
+// A document saved with all that it points at, when a file on the way cannot be written or a new document's name
+// leads to a file that is there already: the save stops and names the path, each document that says it is saved holds
+// in its file what the session holds, no file of other work is replaced, and once the way is clear the same session
+// saves all of it and a new session finds every link.
 
 #include "support/Reported.h"
 #include "support/SessionTest.h"
@@ -98,6 +99,59 @@ TEST_F(SaveAll, StopsAtAFileThatCannotBeWrittenAndLeavesEachSavedDocumentInItsFi
         for (int i = 0; i < 2; ++i) {
             const Feature* target = Follow(reopened, kFeatures[i]);
             EXPECT_TRUE(target && target->GetValue() == 2) << kFiles[i];
+        }
+    }
+}
+
+/// Where the name of a new document that the saved one points at leads, in the folder of the save.
+enum class Taken { ByAFileOfEarlierWork, ByTheSavedDocument };
+
+TEST_F(SaveAll, GivesANewDocumentNoFileThatIsThereAlready)
+{
+    for (const Taken taken : {Taken::ByAFileOfEarlierWork, Taken::ByTheSavedDocument}) {
+        SCOPED_TRACE(taken == Taken::ByAFileOfEarlierWork ? "a file of earlier work" : "the saved document");
+        RestartSession();
+        fs::remove_all(m_folder.Path("set"));
+        QORDocument& assembly = NewDocument();
+        Feature& joint = AddFeature(assembly, "joint", 1);
+        QORDocument& part = NewDocument();
+        Require(joint.SetLink("bolt", &AddFeature(part, "bolt", 3)), "SetLink");
+        const std::string newName = part.StorageName().ToStdString();
+        const std::string takenPath = m_folder.Path("set/" + newName);
+        std::string target = m_folder.Path("set/assembly.QORPart");
+        if (taken == Taken::ByAFileOfEarlierWork) {
+            QORDocument& earlier = NewDocument();
+            AddFeature(earlier, "earlier", 42);
+            SaveAs(earlier, "set/" + newName);
+            Require(QORDocumentServices::Remove(earlier), "Remove");
+        } else {
+            m_folder.MakeFolder("set");
+            target = takenPath;
+        }
+
+        ClearIncidents();
+        EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, target, "", true)));
+        EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(takenPath)));
+        EXPECT_EQ(part.StorageName().ToStdString(), newName) << "the new document stays new";
+        EXPECT_FALSE(part.IsSaved());
+        EXPECT_FALSE(assembly.IsSaved());
+        if (taken == Taken::ByAFileOfEarlierWork) {
+            EXPECT_FALSE(fs::exists(target));
+            InAnotherProcess([&] { EXPECT_EQ(StoredValue("set/" + newName, "earlier"), 42); });
+        } else {
+            EXPECT_FALSE(fs::exists(takenPath));
+        }
+
+        // The user gives the part a file of its own, and saves all again.
+        const std::string partPath = SaveAs(part, "set/bolt.QORPart");
+        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, target, "", true), S_OK);
+        RestartSession();
+        Feature* bolt = Follow(GetFeature(Open(fs::relative(target, m_folder.Path()).string()), "joint"), "bolt");
+        ASSERT_NE(bolt, nullptr);
+        EXPECT_EQ(bolt->GetValue(), 3);
+        EXPECT_EQ(bolt->GetDocument()->StorageName().ToStdString(), partPath);
+        if (taken == Taken::ByAFileOfEarlierWork) {
+            EXPECT_EQ(StoredValue("set/" + newName, "earlier"), 42);
         }
     }
 }

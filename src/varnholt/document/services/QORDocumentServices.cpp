@@ -149,8 +149,6 @@ QORUnicodeString Anchored(const QORUnicodeString& path)
                                                                                      : varnholt::RealPathOrSame(path);
 }
 
-constexpr varnholt::SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
-
 /// Two documents with one file would each overwrite what the other saved. A document that was never saved holds no
 /// file, though its name may lead to one that another took meanwhile; each document of that name is asked, since the
 /// first may be this one.
@@ -162,7 +160,7 @@ bool IsHeldByAnother(const QORDocument& document, const QORUnicodeString& path)
     };
     if (!documents || std::ranges::none_of(documents->WithFileNameOf(path), holds))
         return false;
-    varnholt::RecordSaveLoadError(kHeldByAnotherDocument, {path});
+    varnholt::RecordSaveLoadError(varnholt::kHeldByAnotherDocument, {path});
     return true;
 }
 

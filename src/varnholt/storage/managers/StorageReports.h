@@ -20,6 +20,8 @@ struct SaveLoadMessage {
 };
 
 inline constexpr SaveLoadMessage kMediumFull{70, "ERR_TYX_0070"};
+/// A file that another document in session saves into, or is about to.
+inline constexpr SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
 
 /// Makes the error the session's save/load error, when there is a session.
 void RecordSaveLoadError(const SaveLoadMessage& message, QORMessageParameters parameters, HRESULT code = E_FAIL);

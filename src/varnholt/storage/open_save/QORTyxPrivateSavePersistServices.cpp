@@ -8,7 +8,9 @@
 #include "varnholt/document/object/QORIPersistent.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/components/QORComponentId.h"
@@ -25,10 +27,15 @@
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace varnholt;
 using Flag = QORDocumentPrivateData::Flag;
@@ -36,11 +43,36 @@ using Flag = QORDocumentPrivateData::Flag;
 namespace {
 
 constexpr SaveLoadMessage kNotWritable{1, "ERR_0005"};
+constexpr SaveLoadMessage kNameTaken{21, "ERR_TYX_0021"};
 
 HRESULT RefuseToWrite(const QORUnicodeString& path)
 {
     RecordSaveLoadError(kNotWritable, {path});
     return E_FAIL;
+}
+
+/// A new document that a save of all gives a name in the target's folder, and that name.
+using NewName = std::pair<QORDocument*, QORUnicodeString>;
+
+/// That name is not the user's choice: it is refused when another document has it, in the session or among those named
+/// before it, or when a file has it, which a write would replace. A folder of that name, which no write replaces, is
+/// left for the write to report.
+HRESULT CheckNewName(const NewName& name, std::span<const NewName> earlier)
+{
+    const auto& [document, path] = name;
+    const QORDocumentsInSession* documents = ListDocuments2();
+    const auto isAnother = [&](const QORDocument* other) { return other != document && other->IsNamed(path); };
+    if (std::ranges::any_of(earlier, [&](const NewName& other) { return other.second == path; })
+        || (documents && std::ranges::any_of(documents->WithFileNameOf(path), isAnother))) {
+        RecordSaveLoadError(kHeldByAnotherDocument, {path});
+        return E_FAIL;
+    }
+    struct stat status;
+    if (::lstat(path.ToStdString().c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        RecordSaveLoadError(kNameTaken, {path});
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
@@ -136,11 +168,17 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     const std::vector<QORRef<QORDocument>> reachable = ListReachableDocuments(*document);
     // Every new one takes its name in the target's folder before any is written, so that each file names the others
     // as they will be found. A target without folder lies in the current one, where the bare name leads already.
+    // A file or a document that has the name already stays whole, and nothing is written.
+    std::vector<NewName> named;
     for (const QORRef<QORDocument>& pointed : reachable) {
         if (const QORUnicodeString name = pointed->StorageName();
             pointed != document && DirectoryOf(name).IsEmpty() && !folder.IsEmpty())
-            pointed->storageName(JoinPath(folder, name).ConvertToChar());
+            named.emplace_back(pointed.Get(), JoinPath(folder, name));
     }
+    for (std::size_t i = 0; i < named.size(); ++i)
+        QOR_RETURN_IF_FAILED(CheckNewName(named[i], std::span(named).first(i)));
+    for (const auto& [pointed, target] : named)
+        pointed->storageName(target.ConvertToChar());
     for (const QORRef<QORDocument>& pointed : reachable) {
         if (pointed != document && !IsTypingCatalog(*pointed))
             QOR_RETURN_IF_FAILED(QORDocumentServices::Save(*pointed, false));
