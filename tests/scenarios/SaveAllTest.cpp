@@ -1,7 +1,7 @@
-// A document saved with all that it points at, when a file on the way cannot be written or a new document's name
-// leads to a file that is there already: the save stops and names the path, each document that says it is saved holds
-// in its file what the session holds, no file of other work is replaced, and once the way is clear the same session
-// saves all of it and a new session finds every link.
+// A document saved with all that it points at, when a file on the way cannot be written or a new document's name is
+// taken already, by a file, a link or a document: the save stops and names the path, each document that says it is
+// saved holds in its file what the session holds, no file of other work is replaced, and once the way is clear the
+// same session saves all of it and a new session finds every link.
 
 #include "support/Reported.h"
 #include "support/SessionTest.h"
@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace varnholt::test {
@@ -103,44 +104,77 @@ TEST_F(SaveAll, StopsAtAFileThatCannotBeWrittenAndLeavesEachSavedDocumentInItsFi
     }
 }
 
-/// Where the name of a new document that the saved one points at leads, in the folder of the save.
-enum class Taken { ByAFileOfEarlierWork, ByTheSavedDocument };
+/// What has the name that a new document pointed at by the saved one would take in the folder of the save.
+enum class Taken { AFileOfEarlierWork, ALinkToEarlierWork, ALinkToNothing, TheSavedDocument };
 
-TEST_F(SaveAll, GivesANewDocumentNoFileThatIsThereAlready)
+TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
 {
-    for (const Taken taken : {Taken::ByAFileOfEarlierWork, Taken::ByTheSavedDocument}) {
-        SCOPED_TRACE(taken == Taken::ByAFileOfEarlierWork ? "a file of earlier work" : "the saved document");
+    const std::pair<Taken, const char*> kCases[] = {{Taken::AFileOfEarlierWork, "a file of earlier work"},
+                                                    {Taken::ALinkToEarlierWork, "a link to a file of earlier work"},
+                                                    {Taken::ALinkToNothing, "a link that leads nowhere yet"},
+                                                    {Taken::TheSavedDocument, "the saved document"}};
+    for (const auto& [taken, description] : kCases) {
+        SCOPED_TRACE(description);
         RestartSession();
         fs::remove_all(m_folder.Path("set"));
+        fs::remove_all(m_folder.Path("elsewhere"));
         QORDocument& assembly = NewDocument();
         Feature& joint = AddFeature(assembly, "joint", 1);
         QORDocument& part = NewDocument();
         Require(joint.SetLink("bolt", &AddFeature(part, "bolt", 3)), "SetLink");
         const std::string newName = part.StorageName().ToStdString();
+        const std::string formerName = assembly.StorageName().ToStdString();
         const std::string takenPath = m_folder.Path("set/" + newName);
         std::string target = m_folder.Path("set/assembly.QORPart");
-        if (taken == Taken::ByAFileOfEarlierWork) {
-            QORDocument& earlier = NewDocument();
-            AddFeature(earlier, "earlier", 42);
-            SaveAs(earlier, "set/" + newName);
-            Require(QORDocumentServices::Remove(earlier), "Remove");
-        } else {
-            m_folder.MakeFolder("set");
+        std::string earlier;  // the file of earlier work, inside the test's folder
+        std::string leadsTo;  // where the link leads
+        const auto saveEarlierWork = [&](const std::string& file) {
+            QORDocument& document = NewDocument();
+            AddFeature(document, "earlier", 42);
+            SaveAs(document, file);
+            Require(QORDocumentServices::Remove(document), "Remove");
+            earlier = file;
+        };
+        switch (taken) {
+        case Taken::AFileOfEarlierWork:
+            saveEarlierWork("set/" + newName);
+            break;
+        case Taken::ALinkToEarlierWork:
+            saveEarlierWork("elsewhere/earlier.QORPart");
+            leadsTo = m_folder.Path(earlier);
+            break;
+        case Taken::ALinkToNothing:
+            leadsTo = m_folder.MakeFolder("elsewhere") + "/none.QORPart";
+            break;
+        case Taken::TheSavedDocument:
             target = takenPath;
+            break;
         }
+        m_folder.MakeFolder("set");
+        if (!leadsTo.empty())
+            fs::create_symlink(leadsTo, takenPath);
+        // What has the name stays as it was, whatever a save of all does.
+        const auto expectUntouched = [&] {
+            if (!leadsTo.empty()) {
+                EXPECT_TRUE(fs::is_symlink(takenPath) && fs::read_symlink(takenPath) == leadsTo);
+            }
+            if (taken == Taken::ALinkToNothing) {
+                EXPECT_FALSE(fs::exists(leadsTo));
+            }
+            if (!earlier.empty()) {
+                InAnotherProcess([&] { EXPECT_EQ(StoredValue(earlier, "earlier"), 42); });
+            }
+        };
 
         ClearIncidents();
         EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, target, "", true)));
         EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(takenPath)));
         EXPECT_EQ(part.StorageName().ToStdString(), newName) << "the new document stays new";
+        EXPECT_EQ(assembly.StorageName().ToStdString(), formerName);
         EXPECT_FALSE(part.IsSaved());
         EXPECT_FALSE(assembly.IsSaved());
-        if (taken == Taken::ByAFileOfEarlierWork) {
-            EXPECT_FALSE(fs::exists(target));
-            InAnotherProcess([&] { EXPECT_EQ(StoredValue("set/" + newName, "earlier"), 42); });
-        } else {
-            EXPECT_FALSE(fs::exists(takenPath));
-        }
+        EXPECT_FALSE(fs::exists(target));
+        expectUntouched();
 
         // The user gives the part a file of its own, and saves all again.
         const std::string partPath = SaveAs(part, "set/bolt.QORPart");
@@ -150,9 +184,7 @@ TEST_F(SaveAll, GivesANewDocumentNoFileThatIsThereAlready)
         ASSERT_NE(bolt, nullptr);
         EXPECT_EQ(bolt->GetValue(), 3);
         EXPECT_EQ(bolt->GetDocument()->StorageName().ToStdString(), partPath);
-        if (taken == Taken::ByAFileOfEarlierWork) {
-            EXPECT_EQ(StoredValue("set/" + newName, "earlier"), 42);
-        }
+        expectUntouched();
     }
 }
 

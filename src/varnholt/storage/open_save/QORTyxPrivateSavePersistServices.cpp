@@ -55,8 +55,8 @@ HRESULT RefuseToWrite(const QORUnicodeString& path)
 using NewName = std::pair<QORDocument*, QORUnicodeString>;
 
 /// That name is not the user's choice: it is refused when another document has it, in the session or among those named
-/// before it, or when a file has it, which a write would replace. A folder of that name, which no write replaces, is
-/// left for the write to report.
+/// before it, or when a file or a link has it, wherever the link leads, which a write would replace. A folder of that
+/// name, which no write replaces, is left for the write to report.
 HRESULT CheckNewName(const NewName& name, std::span<const NewName> earlier)
 {
     const auto& [document, path] = name;
