@@ -30,9 +30,13 @@ endif()
 # Classes register themselves when their library is loaded, so a library is needed even if no symbol of it is named.
 add_link_options(LINKER:--no-as-needed)
 
-find_program(VARNHOLT_MOLD mold)
-if(VARNHOLT_MOLD)
-    add_link_options(-fuse-ld=mold)
+# lld, not mold: mold 1.10 gives thread-local variables without initial values (.tbss) an address just below the first
+# section that is read-only after relocation and starts that segment there, outside every loaded segment. Where that
+# section begins a page, the page below is not mapped, the loader cannot protect it and the program does not start, so
+# any change in the size of a program could stop it.
+find_program(VARNHOLT_LLD ld.lld)
+if(VARNHOLT_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 # Paths are made relative to the source folder, so that several checkouts share one cache. The cache keeps its check of
