@@ -41,7 +41,8 @@ FeatureContainer& NewFeatures(const char* type)
     return *FeatureContainer::Of(*document);
 }
 
-/// The seconds of making the links alone, once the parts are made.
+/// The seconds of making the links alone, from a feature of the assembly to each feature of the parts, once the
+/// features are made.
 double LinkSeconds(std::size_t parts)
 {
     return Median([&] {
@@ -52,12 +53,14 @@ double LinkSeconds(std::size_t parts)
             for (std::size_t i = 0; i < kFeaturesPerPart; ++i)
                 targets.push_back(features.AddFeature("face"));
         }
-        FeatureContainer& users = NewFeatures("QORProduct");
+        FeatureContainer& assembly = NewFeatures("QORProduct");
+        std::vector<Feature*> users;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            users.push_back(assembly.AddFeature("user"));
+        const QORUnicodeString attribute = "target";
         const double seconds = SecondsOnce([&] {
-            for (Feature* target : targets) {
-                Feature* const user = users.AddFeature("user");
-                Require(user && user->SetLink("target", target) == S_OK, "SetLink");
-            }
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                Require(users[i]->SetLink(attribute, targets[i]) == S_OK, "SetLink");
         });
         EndSession();
         return seconds;
@@ -100,7 +103,8 @@ double FindSeconds(std::size_t count)
 
 }  // namespace
 
-QOR_FIGURE(host_link_units, 6)
+/// Three thousand instructions a link, as `profiled_steps link` counts them.
+QOR_FIGURE(host_link_units, 1.8)
 {
     return Units(Links(kFewParts) / static_cast<double>(kFewParts * kFeaturesPerPart));
 }

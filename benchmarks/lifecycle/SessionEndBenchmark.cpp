@@ -54,7 +54,8 @@ double EndSeconds(std::size_t parts, std::size_t featuresPerPart)
 
 }  // namespace
 
-QOR_FIGURE(session_end_link_units, 3)
+/// A thousand instructions a link, as `profiled_steps end` counts them.
+QOR_FIGURE(session_end_link_units, 1)
 {
     constexpr std::size_t kParts = 100, kFeatures = 100;
     return Units(Median([] { return EndSeconds(kParts, kFeatures); }) / (kParts * kFeatures));

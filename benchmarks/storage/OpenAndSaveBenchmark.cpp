@@ -7,6 +7,8 @@
 #include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
 
 using namespace varnholt::bench;
@@ -107,6 +109,26 @@ QOR_FIGURE(peak_memory_over_content, 2.3)
 QOR_FIGURE(save_4_KiB_over_plain_io, 2)
 {
     return SaveSeconds(1, kSmallSize) / PlainWriteSeconds(kSmallSize);
+}
+
+/// Against what the save of its octets cannot do without: the file synced before it replaces the former one, and then
+/// its folder synced. The two alternate, round by round, so that both meet the disk in the same moods.
+QOR_FIGURE(save_4_KiB_over_synced_replace, 1.15)
+{
+    constexpr std::size_t kRounds = 21;
+    const Session session;
+    QORDocument& document = NewDocument(1, kSmallSize);
+    Save(document);
+    const std::string octets(std::filesystem::file_size(Path()), 'x');
+    PlainSyncedReplace(octets);
+    std::array<double, kRounds> saves{}, replaces{};
+    for (std::size_t round = 0; round < kRounds; ++round) {
+        saves[round] = SecondsOnce([&] { Save(document); });
+        replaces[round] = SecondsOnce([&] { PlainSyncedReplace(octets); });
+    }
+    std::ranges::sort(saves);
+    std::ranges::sort(replaces);
+    return saves[kRounds / 2] / replaces[kRounds / 2];
 }
 
 QOR_FIGURE(save_and_open_growth_with_containers, 15)

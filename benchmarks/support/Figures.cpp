@@ -39,28 +39,17 @@ std::string PlainFile()
     return ScratchFolder() + "/plain";
 }
 
-void WritePlainFile(const std::string& content)
+void WritePlainFile(const std::string& content, const std::string& path)
 {
-    const int file = open(PlainFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
     Require(write(file, content.data(), content.size()) == std::ssize(content) && fsync(file) == 0, "plain write");
     close(file);
 }
 
-/// Prints "figure measured goal ok|miss".
-class FigureReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double measured = run.counters.at("measured");
-            const double goal = run.counters.at("goal");
-            std::printf("%s %.4g %g %s\n", run.run_name.function_name.c_str(), measured, goal,
-                        measured <= goal ? "ok" : "miss");
-            std::fflush(stdout);
-        }
-    }
-};
+void WritePlainFile(const std::string& content)
+{
+    WritePlainFile(content, PlainFile());
+}
 
 }  // namespace
 
@@ -114,6 +103,22 @@ double PlainReadSeconds(std::size_t size)
     });
 }
 
+void PlainSyncedReplace(const std::string& content)
+{
+    const std::string replacement = PlainFile() + ".new";
+    WritePlainFile(content, replacement);
+    Require(rename(replacement.c_str(), PlainFile().c_str()) == 0, "plain rename");
+    const int folder = open(ScratchFolder().c_str(), O_RDONLY | O_DIRECTORY);
+    Require(fsync(folder) == 0, "plain folder sync");
+    close(folder);
+}
+
+double PlainSyncedReplaceSeconds(std::size_t size)
+{
+    const std::string content(size, 'x');
+    return Seconds([&] { PlainSyncedReplace(content); });
+}
+
 std::size_t HeapBytes()
 {
     const struct mallinfo2 heap = mallinfo2();
@@ -139,6 +144,18 @@ const std::string& ScratchFolder()
     return folder;
 }
 
+void KeepSettingsInScratchFolder()
+{
+    const std::string& scratch = ScratchFolder();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        setenv(variable, scratch.c_str(), 1);
+}
+
+void RemoveScratchFolder()
+{
+    std::filesystem::remove_all(ScratchFolder());
+}
+
 void Require(bool condition, const char* what)
 {
     if (condition)
@@ -159,15 +176,3 @@ bool RegisterFigure(const char* name, double goal, double (*measure)())
 }
 
 }  // namespace varnholt::bench
-
-int main(int argc, char** argv)
-{
-    const std::string& scratch = varnholt::bench::ScratchFolder();
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        setenv(variable, scratch.c_str(), 1);
-
-    benchmark::Initialize(&argc, argv);
-    varnholt::bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::filesystem::remove_all(scratch);
-}

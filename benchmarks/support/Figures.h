@@ -30,14 +30,23 @@ double Units(double seconds);
 double PlainWriteSeconds(std::size_t size);
 double PlainReadSeconds(std::size_t size);
 
+/// The time of writing that many bytes into a new file, syncing it, renaming it over another and syncing their folder:
+/// the least that a save which keeps the former file until the new one is whole must pay.
+double PlainSyncedReplaceSeconds(std::size_t size);
+/// Does it once, for those content.
+void PlainSyncedReplace(const std::string& content);
+
 /// The bytes that the process has allocated and not freed.
 std::size_t HeapBytes();
 
 /// The memory that the process occupies. Unlike HeapBytes it leaves out what is reserved and never touched.
 std::size_t ResidentBytes();
 
-/// A folder for the benchmark's files, deleted when the program ends.
+/// A folder for the benchmark's files, which RemoveScratchFolder deletes when the program ends.
 const std::string& ScratchFolder();
+/// Makes the library find its settings, data and cache in the scratch folder, which starts empty.
+void KeepSettingsInScratchFolder();
+void RemoveScratchFolder();
 
 /// Stops the program when the measured work went wrong: the time of a failure means nothing.
 void Require(bool condition, const char* what);
