@@ -1,5 +1,7 @@
 #include "varnholt/host/modeler/History.h"
+#include "support/Reported.h"
 #include "support/SessionTest.h"
+#include "support/platform/Reports.h"
 
 namespace varnholt::test {
 namespace {
@@ -74,6 +76,35 @@ TEST_F(History, MarksADocumentModifiedByEachChangeUndoneOrRedoneAndCleanAgainAtI
             data = &AddData(*part, "data", "a");
         }
     }
+}
+
+TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)
+{
+    host::History history;
+    Feature& feature = AddFeature(NewDocument(), "feature", 1);
+    for (const double value : {2.0, 3.0}) {
+        ASSERT_EQ(history.Begin("change"), S_OK);
+        ASSERT_EQ(feature.SetValue(value), S_OK);
+    }
+    ASSERT_EQ(history.Undo(), S_OK);
+
+    RestartSession();
+    Feature& next = AddFeature(NewDocument(), "feature", 1);
+    for (const auto& [name, step] : {std::pair{"undo", &host::History::Undo}, {"redo", &host::History::Redo}}) {
+        SCOPED_TRACE(name);
+        ClearIncidents();
+        EXPECT_EQ((history.*step)(), E_ACCESSDENIED);
+        EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr("has ended")));
+    }
+    ClearIncidents();
+    EXPECT_EQ(history.Begin("change"), E_ACCESSDENIED);
+    EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr("has ended")));
+
+    host::History own;
+    ASSERT_EQ(own.Begin("change"), S_OK);
+    ASSERT_EQ(next.SetValue(2), S_OK);
+    EXPECT_EQ(own.Undo(), S_OK);
+    EXPECT_EQ(next.GetValue(), 1);
 }
 
 }  // namespace

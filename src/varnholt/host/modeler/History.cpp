@@ -1,62 +1,102 @@
 #include "varnholt/host/modeler/History.h"
 
+#include "varnholt/platform/errors/Incidents.h"
+#include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/undo/WixUndoRedoContext.h"
 
 namespace varnholt::host {
+namespace {
+
+constexpr const char* kCatalog = "QORHistory";
+
+void Tell(const QORRef<QORError>& error)
+{
+    if (const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector())
+        collector->AddError(error);
+}
+
+}  // namespace
 
 History::History()
 {
     GetUndoRedoClient(&m_client, "History", m_manager);
 }
 
+HRESULT History::RefusalOfEndedSession() const
+{
+    if (m_manager && m_manager->GetMode() != TYX_UNR_END)
+        return S_OK;
+    Tell(QORMakeRef<QORError>("SessionEnded", kCatalog));
+    return E_ACCESSDENIED;
+}
+
+HRESULT History::Refuse(HRESULT failure, const char* key, const Command& command, TyxUndoRedoErrorId error) const
+{
+    const auto refusal = QORMakeRef<QORError>(key, kCatalog);
+    refusal->SetNLSParameters({command.name});
+    Tell(refusal);
+    if (const QORRef<QORError> cause = m_manager->GetUndoRedoError(error))
+        Tell(cause);
+    return failure;
+}
+
 HRESULT History::Begin(const QORUnicodeString& commandName)
 {
-    if (!m_manager)
-        return E_ACCESSDENIED;
+    QOR_RETURN_IF_FAILED(RefusalOfEndedSession());
     TyxUndoRedoErrorId error{};
     std::uint32_t transaction = m_manager->NewTransaction(WixUndoRedoContext(commandName), error);
     if (transaction == QORIModelUndoRedoManager::kNoTransaction && error == TYXUNDO_IRREVERSIBLE_OPERATION
-        && !m_transactions.empty()) {
+        && !m_commands.empty()) {
         Forget();
         transaction = m_manager->NewTransaction(WixUndoRedoContext(commandName), error);
     }
     if (transaction == QORIModelUndoRedoManager::kNoTransaction)
-        return E_FAIL;
+        return Refuse(E_FAIL, "CannotBegin", {transaction, commandName}, error);
 
-    if (m_done < m_transactions.size())
-        m_manager->DeleteTransactions(m_transactions[m_done], m_transactions.back(), error);
-    m_transactions.resize(m_done++);
-    m_transactions.push_back(transaction);
+    if (m_done < m_commands.size()) {
+        m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error);
+        m_commands.resize(m_done);
+    }
+    m_commands.push_back({transaction, commandName});
+    ++m_done;
     return S_OK;
 }
 
 void History::Forget()
 {
     TyxUndoRedoErrorId error{};
-    if (m_done < m_transactions.size())
-        m_manager->DeleteTransactions(m_transactions[m_done], m_transactions.back(), error);
+    if (m_done < m_commands.size())
+        m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error);
     if (m_done > 0)
-        m_manager->DeleteTransactions(m_transactions.front(), m_transactions[m_done - 1], error);
-    m_transactions.clear();
+        m_manager->DeleteTransactions(m_commands.front().transaction, m_commands[m_done - 1].transaction, error);
+    m_commands.clear();
     m_done = 0;
 }
 
 HRESULT History::Undo()
 {
+    QOR_RETURN_IF_FAILED(RefusalOfEndedSession());
     if (m_done == 0)
         return S_FALSE;
+    const Command& command = m_commands[m_done - 1];
     TyxUndoRedoErrorId error{};
-    QOR_RETURN_IF_FAILED(m_manager->UndoTransactions(m_transactions[m_done - 1], m_transactions[m_done - 1], error));
+    const HRESULT result = m_manager->UndoTransactions(command.transaction, command.transaction, error);
+    if (result != S_OK)
+        return Refuse(FAILED(result) ? result : E_FAIL, "CannotUndo", command, error);
     --m_done;
     return S_OK;
 }
 
 HRESULT History::Redo()
 {
-    if (m_done == m_transactions.size())
+    QOR_RETURN_IF_FAILED(RefusalOfEndedSession());
+    if (m_done == m_commands.size())
         return S_FALSE;
+    const Command& command = m_commands[m_done];
     TyxUndoRedoErrorId error{};
-    QOR_RETURN_IF_FAILED(m_manager->RedoTransactions(m_transactions[m_done], m_transactions[m_done], error));
+    const HRESULT result = m_manager->RedoTransactions(command.transaction, command.transaction, error);
+    if (result != S_OK)
+        return Refuse(FAILED(result) ? result : E_FAIL, "CannotRedo", command, error);
     ++m_done;
     return S_OK;
 }

@@ -8,6 +8,8 @@
 namespace varnholt::host {
 
 /// An application's stack of commands over the session's undo manager. It serves one session.
+///
+/// Each failure leaves a sentence in the session's reporter that says why.
 class History {
 public:
     History();
@@ -19,17 +21,27 @@ public:
 
     /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
     /// Begin. Once the commands can no longer be played back, both fail until the next Begin. A document or
-    /// container removed after an undo or a redo is no command's change, and harms neither.
+    /// container removed after an undo or a redo is no command's change, and harms neither: the commands go on
+    /// without what they did to it. Once the session has ended, all three answer E_ACCESSDENIED.
     HRESULT Undo();
     HRESULT Redo();
 
 private:
+    struct Command {
+        std::uint32_t transaction;
+        QORUnicodeString name;
+    };
+
     /// Deletes every command, as the manager demands once its log can no longer be played back.
     void Forget();
+    /// E_ACCESSDENIED, told, when the session that the history served has ended.
+    HRESULT RefusalOfEndedSession() const;
+    /// Tells why the command could not be played back, and gives the failure.
+    HRESULT Refuse(HRESULT failure, const char* key, const Command& command, TyxUndoRedoErrorId error) const;
 
     QOREventSubscriber m_client;
     QORIModelUndoRedoManager_var m_manager;
-    std::vector<std::uint32_t> m_transactions;
+    std::vector<Command> m_commands;
     std::size_t m_done = 0;
 };
 
