@@ -16,6 +16,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
+#include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/system/QORQuvMlkTracker.h"
 
 QOR_ANSWERS(QORSymbolicLink, QORISymbolicLink);
@@ -296,7 +297,7 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
         return table.UpdateOnUUID(*former, InternalUpdateUUID);
 
     // The new link is made before the former one leaves, and is filed in its place: filing it can then run out of
-    // memory only where a table must grow. Until it is filed, what points at the object stays with the former link.
+    // memory only where a table must grow.
     const QORILinkableObject_var linkable = object;
     QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
                      "QORSymbolicLink::create should be called with a linkable object!!",
@@ -305,53 +306,48 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     if (!made)  // the table took no link of a naming context just now
         return E_FAIL;
 
+    // What points at the object stays with the former link until the new one is filed, and goes back to it when the
+    // work stops half way: inside a visit the table takes nothing out, and a removal that runs out of memory changes
+    // nothing. Once the former link is out of the table, a child goes back where it was, with what pointed at it: the
+    // room that it left is still free, unless the new name filed other links on the way. A root, whose family has left
+    // with it, or a child that finds no room goes as a removed link does, and its binders are told.
     QORSysSetB inverseLinks;
     inverseLinks.Swap(former->m_inverseLinks);
     const auto pointingVOs = former->m_pointingVOs;
     const QORRef<QORLinkHandler> handler = former->m_handler;
     const QORDocument* formerDocument = former->GetPointedDocument();
-    // Inside a visit the table takes nothing out, and the object keeps its former name and what points at it; so does
-    // a removal that runs out of memory, which changes nothing.
-    HRESULT removed = E_FAIL;
-    try {
-        removed = former->PrivateRemove(InternalLigthRemove);
-    } catch (...) {
-        former->m_inverseLinks.Swap(inverseLinks);
-        throw;
-    }
-    if (FAILED(removed)) {
-        former->m_inverseLinks.Swap(inverseLinks);
-        return removed;
-    }
-
-    HRESULT filed = E_FAIL;
-    try {
-        filed = File(*made, *object, &space);
-    } catch (const std::bad_alloc&) {
-        // A child goes back where it was, with what pointed at it: the room that it left in the table is still free,
-        // unless the new name filed other links on the way. A root, whose family has left with it, or a child that
-        // finds no room goes as a removed link does, and its binders are told.
-        bool isBack = false;
-        if (former->IsChild()) {
-            former->AddRef();  // the table's
-            try {
-                isBack = table.Insert(*former) == S_OK;
-            } catch (const std::bad_alloc&) {
-            }
-            if (!isBack)
-                former->Release();
+    const auto isFiledAgain = [&]() noexcept {
+        if (!former->IsChild())
+            return false;
+        QORRef<QORSymbolicLink> tables(former.Get());
+        try {
+            if (table.Insert(*former) != S_OK)
+                return false;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        if (isBack) {
+        static_cast<void>(tables.Detach());  // the table holds it now
+        return true;
+    };
+    bool isOut = false;
+    varnholt::ScopeExit giveBack([&] {
+        if (!isOut) {
+            former->m_inverseLinks.Swap(inverseLinks);
+        } else if (isFiledAgain()) {
             former->m_inverseLinks.Swap(inverseLinks);
             former->m_pointingVOs = pointingVOs;
             former->m_handler = handler;
         } else if (handler) {
             handler->Invalidate();
         }
-        throw;
-    }
+    });
+
+    QOR_RETURN_IF_FAILED(former->PrivateRemove(InternalLigthRemove));
+    isOut = true;
+    const HRESULT filed = File(*made, *object, &space);
     QOR_LINK_REQUIRE(SUCCEEDED(filed), Internal, "result",
                      " QORSymbolicLink::UpdateSymbolName a new symbol should have been created", *object);
+    giveBack.Dismiss();
     QORSymbolicLink* const link = made.Detach();  // the table's now
     link->m_inverseLinks.Swap(inverseLinks);
     link->m_pointingVOs = pointingVOs;
