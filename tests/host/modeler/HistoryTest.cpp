@@ -78,6 +78,60 @@ TEST_F(History, MarksADocumentModifiedByEachChangeUndoneOrRedoneAndCleanAgainAtI
     }
 }
 
+/// However a document comes into the session, before the command or within it, the command's changes to it are undone
+/// and redone with the command.
+TEST_F(History, UndoesWhatACommandChangedInADocumentThatCameIntoTheSessionWithinIt)
+{
+    enum class Entry { Open, Follow, New };
+    {
+        QORDocument& target = NewDocument();
+        AddFeature(target, "feature", 1);
+        SaveAs(target, "target.QORPart");
+        QORDocument& pointing = NewDocument();
+        ASSERT_EQ(AddFeature(pointing, "pointing").SetLink("a", &GetFeature(target, "feature")), S_OK);
+        SaveAs(pointing, "pointing.QORPart");
+    }
+    for (const Entry entry : {Entry::Open, Entry::Follow, Entry::New}) {
+        for (const bool withinTheCommand : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "entry " << static_cast<int>(entry) << (withinTheCommand ? " within" : " before"));
+            RestartSession();
+            host::History history;
+            const auto enter = [&]() -> Feature& {
+                switch (entry) {
+                case Entry::Open:
+                    return GetFeature(Open("target.QORPart"), "feature");
+                case Entry::Follow:
+                    return *Follow(GetFeature(Open("pointing.QORPart"), "pointing"), "a");
+                case Entry::New:
+                    break;
+                }
+                return AddFeature(NewDocument(), "feature", 1);
+            };
+            Feature* feature = withinTheCommand ? nullptr : &enter();
+            ASSERT_EQ(history.Begin("change"), S_OK);
+            if (withinTheCommand)
+                feature = &enter();
+            ASSERT_EQ(feature->SetValue(2), S_OK);
+            ASSERT_EQ(history.Begin("change again"), S_OK);
+            ASSERT_EQ(feature->SetValue(3), S_OK);
+
+            EXPECT_EQ(history.Undo(), S_OK);
+            EXPECT_EQ(feature->GetValue(), 2);
+            EXPECT_EQ(history.Undo(), S_OK);
+            if (entry == Entry::New && withinTheCommand) {
+                EXPECT_TRUE(feature->IsNull()) << "the command made the feature";
+            } else {
+                EXPECT_EQ(feature->GetValue(), 1);
+            }
+            EXPECT_EQ(history.Redo(), S_OK);
+            EXPECT_EQ(feature->GetValue(), 2);
+            EXPECT_EQ(history.Redo(), S_OK);
+            EXPECT_EQ(feature->GetValue(), 3);
+        }
+    }
+}
+
 TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)
 {
     host::History history;

@@ -36,21 +36,30 @@ QORBaseUnknown* AddBareContainer(QORDocument& document)
     return container.Get();
 }
 
-TEST_F(Recording, ANewDocumentOnlyBecomesUndoableWithTheNextTransaction)
+TEST_F(Recording, ANewDocumentBecomesUndoableInTheCommandThatMadeItAndBeforeAnyCommandWithTheFirst)
 {
-    ASSERT_EQ(Begin(), 1u);
+    // Before any command its changes only mark it modified: there is nothing to undo them with.
+    QORDocument& early = NewDocument();
+    QORBaseUnknown* const earlyContainer = AddBareContainer(early);
+    early.SetDirty(false);
+    EXPECT_EQ(Recorder(earlyContainer).GetRecordMode(), TyxRecordMode::DirtyOnlyInInit);
+    EXPECT_EQ(Add(1, earlyContainer), S_OK);
+    EXPECT_TRUE(early.Dirty());
+    {
+        Listener listener;
+        ASSERT_EQ(Begin(), 1u);
+        EXPECT_THAT(listener.Take(), testing::Contains(Heard{Event::ContainerInitialized, {}}));
+        EXPECT_EQ(Recorder(earlyContainer).GetRecordMode(), TyxRecordMode::Record);
+    }
+
+    // Within a command, what the command changes in it once it is made is undone with the rest of the command.
+    Listener listener;
     QORDocument& document = NewDocument();
     QORBaseUnknown* const container = AddBareContainer(document);
-    document.SetDirty(false);
-    EXPECT_EQ(Recorder(container).GetRecordMode(), TyxRecordMode::DirtyOnly);
-    EXPECT_EQ(Add(1, container), S_OK);
-    EXPECT_TRUE(document.Dirty());
-    EXPECT_TRUE(m_undo->IsTransactionEmpty(1));
-
-    Listener listener;
-    ASSERT_EQ(Begin(), 2u);
     EXPECT_THAT(listener.Take(), testing::Contains(Heard{Event::ContainerInitialized, {}}));
     EXPECT_EQ(Recorder(container).GetRecordMode(), TyxRecordMode::Record);
+    EXPECT_EQ(Add(1, container), S_OK);
+    EXPECT_FALSE(m_undo->IsTransactionEmpty(1));
 }
 
 TEST_F(Recording, FollowsTheStateOfTheContainer)

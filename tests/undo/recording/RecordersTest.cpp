@@ -51,15 +51,17 @@ TEST_F(Recorders, WhatAFactorySaysDecidesTheAnswerAndWhetherUndoCleansTheDocumen
 TEST_F(Recorders, TakeTheirModeFromTheManagersModeTheRunningStepAndWhatTheContainerManages)
 {
     ASSERT_EQ(Begin(), 1u);
-    // A container registered in a document that came during the command, before its modeler set it up.
+    // A container under dirty management alone, as that of a document that came before any command is until the
+    // first one.
     const auto dirtyOnly = QORMakeRef<host::Container>("Bare");
     QORHandle<host::Container>(NewDocument().GetRootContainer("QORIContainer"))->Adopt(dirtyOnly);
     dirtyOnly->RegisterForUndo();
+    Manager().LocateContainerInUndoRedoEngine(dirtyOnly.Get())->ClearFlags(CONT_F_UNDOM);
     const auto modeOf = [](QORBaseUnknown* container) {
         return static_cast<int>(QORTyxSessionRecorder(container).GetRecordMode());
     };
     ASSERT_EQ(modeOf(m_container), static_cast<int>(TyxRecordMode::Record));
-    ASSERT_EQ(modeOf(dirtyOnly.Get()), static_cast<int>(TyxRecordMode::DirtyOnly)) << "until the next transaction";
+    ASSERT_EQ(modeOf(dirtyOnly.Get()), static_cast<int>(TyxRecordMode::DirtyOnly));
 
     // The record modes by handling mode of the running step: none, dirty marking denied, undo denied, both denied.
     struct Case {

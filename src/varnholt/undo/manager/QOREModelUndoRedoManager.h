@@ -145,6 +145,10 @@ private:
 
     std::optional<HRESULT> RefusalOfRegistration() const;
     bool AcceptsRemovals() const;
+    /// Whether changes go into the transaction of a command, not the zero one.
+    bool RecordsIntoCommand() const;
+    /// Gives the document and its registered containers undo and dirty management, as the next transaction would.
+    void MakeReady(UndoRedoDocument& record);
     UndoRedoDocument& RegisterDocument(QORDocument& document, UndoRedoDocument::State state);
     UndoRedoContainer& RegisterContainer(QORDocument& document, QORBaseUnknown& container, std::uint32_t flags);
     UndoRedoContainer& RegisterOnDemand(QORBaseUnknown& container);

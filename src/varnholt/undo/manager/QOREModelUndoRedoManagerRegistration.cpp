@@ -169,7 +169,32 @@ HRESULT QOREModelUndoRedoManager::EndDocumentContext(QORDocument& document, bool
 
     const bool addUndoOnContainer = varnholt::IsDefined<"TYXAddUndoOnContainer">();
     record->state = succeeded ? TYX_DOC_READY : TYX_DOC_FAILED;
+    // A command that opened the document is undone with what it changed in it afterwards, as it is with what it
+    // changed elsewhere: its changes are recorded from now on, not only from the next command.
+    if (succeeded && RecordsIntoCommand()) {
+        MakeReady(*record);
+        return S_OK;
+    }
     return UpdateAllContainerAtEnd(&document, succeeded, addUndoOnContainer ? CONT_F_UNDODIRTYM : CONT_F_DIRTYM);
+}
+
+bool QOREModelUndoRedoManager::RecordsIntoCommand() const
+{
+    const Transaction* const transaction = GetCurrentTransaction();
+    return transaction && transaction != m_zeroTransaction.Get();
+}
+
+void QOREModelUndoRedoManager::MakeReady(UndoRedoDocument& record)
+{
+    const QORRef<UndoRedoDocument> keep = &record;
+    m_pendingDocuments.Remove(&record);
+    record.state = TYX_DOC_READY;
+    record.containersUpdated = true;
+    UpdateAllContainerAtEnd(record.GetDocument(), true, CONT_F_UNDODIRTYM);
+    for (const auto& container : RecordsOfContainers(*record.GetDocument())) {
+        m_pendingContainers.Remove(container.Get());
+        NotifyContainerEvent(Event::ContainerInitialized, *container);
+    }
 }
 
 HRESULT QOREModelUndoRedoManager::UpdateAllContainerAtEnd(QORDocument* document, bool succeeded, std::uint32_t flags)
