@@ -1,4 +1,5 @@
 #include "varnholt/base/diagnostics/QORTYXAbendInfo.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <array>
 #include <cstdio>
@@ -74,7 +75,7 @@ std::string QORTYXAbendInfo::Dump() const
 
 QORTYXAbendInfo& GetQORTYXAbendInfo()
 {
-    static auto* const block = new QORTYXAbendInfo;
+    static auto* const block = varnholt::NeverFreed<QORTYXAbendInfo>();
     return *block;
 }
 

@@ -1,5 +1,6 @@
 #include "varnholt/base/extensions/QORFactoryToken.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/QORQuvConcatenationWalker.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ using Registry = std::unordered_map<QORString, QORListPtrQORFactoryToken>;
 
 Registry& Tokens()
 {
-    static auto* const registry = new Registry;
+    static auto* const registry = varnholt::NeverFreed<Registry>();
     return *registry;
 }
 

@@ -1,5 +1,6 @@
 #include "varnholt/base/settings/QORTyxConstants.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORMetaClass.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/platform/system/Switches.h"
@@ -7,7 +8,7 @@
 const QORTyxConstants& tyx_cst()
 {
     // Never destroyed: a session may end in an exit handler.
-    static const auto* const constants = new QORTyxConstants;
+    static const auto* const constants = varnholt::NeverFreed<QORTyxConstants>();
     return *constants;
 }
 

@@ -1,8 +1,9 @@
 #include "varnholt/base/settings/QORTyxKey.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 const QORTyxKey& QORTyxKey::Instance()
 {
-    static const auto* const keys = new QORTyxKey;
+    static const auto* const keys = varnholt::NeverFreed<QORTyxKey>();
     return *keys;
 }
 

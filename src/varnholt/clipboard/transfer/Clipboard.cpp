@@ -5,6 +5,7 @@
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/desktop/Desktop.h"
 #include "varnholt/platform/events/QORNotification.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 using varnholt::Desktop;
@@ -112,7 +113,7 @@ struct Engines {
 
 Engines& GetEngines()
 {
-    static auto* const engines = new Engines;  // a session may be deleted while the process exits
+    static auto* const engines = varnholt::NeverFreed<Engines>();  // a session may be deleted while the process exits
     return *engines;
 }
 

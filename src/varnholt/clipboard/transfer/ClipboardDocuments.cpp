@@ -8,6 +8,7 @@
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/system/Switches.h"
 #include "varnholt/platform/text/QORQuvRegex.h"
@@ -26,7 +27,7 @@ struct Origin {
 
 QORQuvOMap<const QORDocument*, Origin>& Origins()
 {
-    static auto* const origins = new QORQuvOMap<const QORDocument*, Origin>;
+    static auto* const origins = varnholt::NeverFreed<QORQuvOMap<const QORDocument*, Origin>>();
     return *origins;
 }
 

@@ -1,6 +1,7 @@
 #include "varnholt/clipboard/transfer/QORFormat.h"
 
 #include "varnholt/clipboard/transfer/QORSystemFormat.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Switches.h"
 
 #include <ranges>
@@ -17,7 +18,7 @@ struct Registry {
 
 Registry& GetRegistry()
 {
-    static auto* const registry = new Registry;
+    static auto* const registry = varnholt::NeverFreed<Registry>();
     return *registry;
 }
 

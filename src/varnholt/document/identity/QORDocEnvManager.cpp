@@ -6,6 +6,7 @@
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/Environment.h"
@@ -43,7 +44,8 @@ struct Cache {
 
 Cache& TheCache()
 {
-    static auto* cache = new Cache;  // emptied with the session, not in the order of static destructors
+    static auto* cache =
+        varnholt::NeverFreed<Cache>();  // emptied with the session, not in the order of static destructors
     return *cache;
 }
 

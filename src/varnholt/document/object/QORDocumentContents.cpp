@@ -8,6 +8,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 using Flag = QORDocumentPrivateData::Flag;
@@ -142,7 +143,8 @@ bool QORDocument::IsPointingAt(QORDocument* document)
 
 const QORListPtrQORDocument* QORDocument::IsPointedBy(int /*unused*/)
 {
-    static auto* const pointing = new QORListPtrQORDocument;  // a session may be deleted while the process exits
+    static auto* const pointing =
+        varnholt::NeverFreed<QORListPtrQORDocument>();  // a session may be deleted while the process exits
     const QORDocumentProperty* linkTable = GetDocumentProperty(false);
     if (!linkTable)
         return nullptr;
@@ -152,7 +154,7 @@ const QORListPtrQORDocument* QORDocument::IsPointedBy(int /*unused*/)
 
 const QORListPtrQORDocument* QORDocument::IsPointingAt()
 {
-    static auto* const pointed = new QORListPtrQORDocument;
+    static auto* const pointed = varnholt::NeverFreed<QORListPtrQORDocument>();
     const QORDocumentProperty* linkTable = GetDocumentProperty(false);
     return linkTable ? &(*pointed = linkTable->GetPointedDocuments()) : nullptr;
 }

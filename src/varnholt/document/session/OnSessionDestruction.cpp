@@ -2,6 +2,7 @@
 
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <utility>
@@ -27,7 +28,8 @@ struct QORTyxOnSessionDestructionEntry {
 
 std::vector<QORTyxOnSessionDestructionEntry>& Entries()
 {
-    static auto* const entries = new std::vector<QORTyxOnSessionDestructionEntry>;  // used while the process exits
+    static auto* const entries =
+        varnholt::NeverFreed<std::vector<QORTyxOnSessionDestructionEntry>>();  // used while the process exits
     return *entries;
 }
 

@@ -5,6 +5,7 @@
 #include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ private:
 
 ParkedList& Parked()
 {
-    static auto* const parked = new ParkedList;  // a session may be deleted while the process exits
+    static auto* const parked = varnholt::NeverFreed<ParkedList>();  // a session may be deleted while the process exits
     return *parked;
 }
 

@@ -6,6 +6,7 @@
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Paths.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ struct Folder {
 
 Folder& TheFolder()
 {
-    static auto* const folder = new Folder;  // a session may be deleted while the process exits
+    static auto* const folder = varnholt::NeverFreed<Folder>();  // a session may be deleted while the process exits
     return *folder;
 }
 

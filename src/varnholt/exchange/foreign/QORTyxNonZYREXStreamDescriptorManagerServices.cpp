@@ -5,6 +5,7 @@
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/exchange/import_export/DeclarationLine.h"
 #include "varnholt/platform/components/QORPLMSDProperties.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/QORQuvConcatenationWalker.h"
@@ -112,7 +113,8 @@ QORRef<QORError> MakeError(const char* key)
 /// type may have another parent or none. Only the session's table fills it, on the caller's thread.
 std::vector<QORUnicodeString>& TypesMadeByDeclarations()
 {
-    static auto* const types = new std::vector<QORUnicodeString>;  // the registry's types outlive static objects
+    static auto* const types =
+        varnholt::NeverFreed<std::vector<QORUnicodeString>>();  // the registry's types outlive static objects
     return *types;
 }
 

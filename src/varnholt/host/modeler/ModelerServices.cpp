@@ -10,6 +10,7 @@
 #include "varnholt/naming/services/QORTyxLinkSessionListenerProvider.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/system/QORQuvConcatenationWalker.h"
@@ -137,7 +138,7 @@ void RegisterModelerServices()
     QORSetFunction("QORDravelZYREX", "QORPlonGetElementByUuidInDocument", GetElementByUuid);
     QORSetFunction("QORSpekhold", "QORZerkFindInRTV", FindInInstallation);
 
-    static auto* const listener = new QuietLinkListener;
+    static auto* const listener = varnholt::NeverFreed<QuietLinkListener>();
     QORTyxLinkSessionListenerProvider::Add(listener);
 }
 

@@ -9,6 +9,7 @@
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/system/Paths.h"
 
@@ -114,7 +115,7 @@ QORUnicodeString QORTYXLinkTracking::GetItemName(TrackingItem item, bool asPath)
 
 const char* QORTYXLinkTracking::GetOutPutDir(TrackingItem item) const
 {
-    static auto* const paths = new QORUnicodeString[kItemCount];  // never destroyed: traces go on while statics are
+    static auto* const paths = varnholt::NeverFreed<QORUnicodeString[]>(kItemCount);  // traces go on while statics are
     QORUnicodeString& path = paths[GetToogle(item)];
     if (path.IsNull())
         path = varnholt::JoinPath(m_folder.IsNull() ? QORGetTempDirectory() : m_folder,

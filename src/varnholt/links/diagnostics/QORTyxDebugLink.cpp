@@ -16,6 +16,7 @@
 #include "varnholt/naming/solvers/QORLinkSolverListener.h"
 #include "varnholt/naming/solvers/ResolutionErrors.h"
 #include "varnholt/platform/errors/QORStackTrace.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ struct Debugging final : QORTyxUnknown::Observer {
 
 Debugging& State()
 {
-    static auto* const state = new Debugging;  // never destroyed: it observes objects that are statics themselves
+    static auto* const state = varnholt::NeverFreed<Debugging>();  // it observes objects that are statics themselves
     return *state;
 }
 

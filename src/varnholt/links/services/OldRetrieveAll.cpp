@@ -7,6 +7,7 @@
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
@@ -256,7 +257,7 @@ struct Registers {
 // Never destroyed: links that outlive main still leave it.
 Registers& TheRegisters()
 {
-    static auto* registers = new Registers;
+    static auto* registers = varnholt::NeverFreed<Registers>();
     return *registers;
 }
 

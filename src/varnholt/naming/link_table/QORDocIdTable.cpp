@@ -6,6 +6,7 @@
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -28,7 +29,7 @@ QORDocIdTable::~QORDocIdTable()
 
 QORDocIdTable::Names& QORDocIdTable::NamedElements()
 {
-    static auto* const named = new Names;
+    static auto* const named = varnholt::NeverFreed<Names>();
     return *named;
 }
 

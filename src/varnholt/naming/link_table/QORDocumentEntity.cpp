@@ -20,6 +20,7 @@
 #include "varnholt/naming/locating/CatalogWhiteList.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 
@@ -57,7 +58,7 @@ const QORCatalogWhiteList& WhiteList()
 /// The entities that the links of no table share, by document. Each leaves when it dies.
 std::unordered_map<const QORDocument*, QORDocumentEntity*>& SharedEntities()
 {
-    static auto* const entities = new std::unordered_map<const QORDocument*, QORDocumentEntity*>;
+    static auto* const entities = varnholt::NeverFreed<std::unordered_map<const QORDocument*, QORDocumentEntity*>>();
     return *entities;
 }
 

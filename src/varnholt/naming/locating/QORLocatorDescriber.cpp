@@ -5,6 +5,7 @@
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/Instantiation.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <unordered_map>
 
@@ -29,7 +30,7 @@ struct Describers {
 
 Describers& TheDescribers()
 {
-    static auto* describers = new Describers;  // names may outlive static destructors
+    static auto* describers = varnholt::NeverFreed<Describers>();  // names may outlive static destructors
     return *describers;
 }
 

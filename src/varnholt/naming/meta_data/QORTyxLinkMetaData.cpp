@@ -1,6 +1,7 @@
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 
 #include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <memory>
 #include <unordered_map>
@@ -25,7 +26,7 @@ struct Instances {
 // Never destroyed: symbols that outlive main still point at their meta data.
 Instances& TheInstances()
 {
-    static auto* instances = new Instances;
+    static auto* instances = varnholt::NeverFreed<Instances>();
     return *instances;
 }
 

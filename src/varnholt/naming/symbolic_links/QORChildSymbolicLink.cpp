@@ -4,6 +4,7 @@
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +42,7 @@ private:
     /// Never destroyed, so that a child made while the process ends still finds it.
     static _SEQUENCE_octet& Spare()
     {
-        static auto* const spare = new _SEQUENCE_octet;
+        static auto* const spare = varnholt::NeverFreed<_SEQUENCE_octet>();
         return *spare;
     }
     static constinit inline std::atomic_flag s_isSpareTaken;

@@ -1,5 +1,6 @@
 #include "varnholt/platform/cache/QORRuzSessionRecordServices.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 
 #include <utility>
@@ -15,7 +16,7 @@ struct SessionRecord {
 
 SessionRecord& Record()
 {
-    static auto* const record = new SessionRecord;  // never freed: a session may end during exit
+    static auto* const record = varnholt::NeverFreed<SessionRecord>();  // a session may end during exit
     return *record;
 }
 

@@ -1,6 +1,7 @@
 #include "varnholt/platform/cache/QORRuzTarvIOTransactionsManager.h"
 
 #include "varnholt/platform/cache/StreamCache.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/platform/vault/VaultFiles.h"
@@ -132,7 +133,8 @@ QORRuzTarvIOTransactionsManager::~QORRuzTarvIOTransactionsManager() = default;
 
 QORRuzTarvIOTransactionsManager& QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager()
 {
-    static auto* const manager = new QORRuzTarvIOTransactionsManager;  // never freed: a session may end during exit
+    static auto* const manager =
+        varnholt::NeverFreed<QORRuzTarvIOTransactionsManager>();  // a session may end during exit
     return *manager;
 }
 

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/cache/QORRuzBepUrlUsageCtx.h"
 #include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <memory>
 #include <unordered_map>
@@ -35,6 +36,7 @@ public:
 
 private:
     class Context;
+    friend QORRuzTarvIOTransactionsManager* varnholt::NeverFreed<QORRuzTarvIOTransactionsManager>();
 
     QORRuzTarvIOTransactionsManager();
     ~QORRuzTarvIOTransactionsManager();

@@ -1,5 +1,6 @@
 #include "varnholt/platform/cache/StreamCache.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/system/Files.h"
@@ -48,7 +49,7 @@ HRESULT CacheEntry::Connect(std::unique_ptr<QORHovURLConnection>& connection) co
 
 StreamCache& StreamCache::Instance()
 {
-    static auto* const instance = new StreamCache;  // never freed: a session may end during exit
+    static auto* const instance = varnholt::NeverFreed<StreamCache>();  // a session may end during exit
     return *instance;
 }
 

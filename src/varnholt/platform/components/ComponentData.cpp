@@ -5,6 +5,7 @@
 #include "varnholt/platform/components/QORIxoRelationalMediator.h"
 #include "varnholt/platform/components/QORIxoStreamDescriptorsMediator.h"
 #include "varnholt/platform/components/SpaceData.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 #include <random>
@@ -14,7 +15,7 @@ namespace {
 
 std::unordered_map<const QORBaseUnknown*, ComponentData*>& ComponentsByObject()
 {
-    static auto* const components = new std::unordered_map<const QORBaseUnknown*, ComponentData*>;
+    static auto* const components = varnholt::NeverFreed<std::unordered_map<const QORBaseUnknown*, ComponentData*>>();
     return *components;
 }
 

@@ -4,6 +4,7 @@
 #include "varnholt/platform/components/QORIComponent.h"
 #include "varnholt/platform/components/QORIxoRelation.h"
 #include "varnholt/platform/components/SpaceData.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ private:
 
     static std::unordered_map<EntityPath, PathCell*, PathHash>& Table()
     {
-        static auto* const table = new std::unordered_map<EntityPath, PathCell*, PathHash>;
+        static auto* const table = varnholt::NeverFreed<std::unordered_map<EntityPath, PathCell*, PathHash>>();
         return *table;
     }
 

@@ -3,6 +3,7 @@
 #include "varnholt/platform/collections/QORQuvSet.h"
 #include "varnholt/platform/components/ComponentData.h"
 #include "varnholt/platform/components/QORIZogLinkServicesProvider.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 
@@ -10,7 +11,8 @@ namespace {
 
 QORQuvSet<QORIxoBag*>& AllBags()
 {
-    static auto* const bags = new QORQuvSet<QORIxoBag*>;  // a static bag leaves it when the process ends
+    static auto* const bags =
+        varnholt::NeverFreed<QORQuvSet<QORIxoBag*>>();  // a static bag leaves it when the process ends
     return *bags;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 /// Outermost first.
 std::vector<std::unique_ptr<QORProxyTransaction>>& Running()
 {
-    static auto* const running = new std::vector<std::unique_ptr<QORProxyTransaction>>;
+    static auto* const running = varnholt::NeverFreed<std::vector<std::unique_ptr<QORProxyTransaction>>>();
     return *running;
 }
 

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 namespace varnholt {
 
@@ -13,7 +14,8 @@ void UserActionLog::Add(QORRef<QORUFOUserActionInformation> action)
 
 std::vector<QORProxySpace>& SpaceData::All()
 {
-    static auto* const spaces = new std::vector<QORProxySpace>;  // they end with the session, not with the process
+    static auto* const spaces =
+        varnholt::NeverFreed<std::vector<QORProxySpace>>();  // they end with the session, not with the process
     return *spaces;
 }
 

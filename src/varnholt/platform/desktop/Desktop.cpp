@@ -1,6 +1,7 @@
 #include "varnholt/platform/desktop/Desktop.h"
 
 #include "varnholt/platform/desktop/OleObjects.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <ranges>
 
@@ -24,7 +25,7 @@ void Desktop::Install(Desktop* desktop)
 InProcessDesktop& InProcessDesktop::Get()
 {
     // Never destroyed: a session may be deleted while the process exits.
-    static auto* const desktop = new InProcessDesktop;
+    static auto* const desktop = varnholt::NeverFreed<InProcessDesktop>();
     return *desktop;
 }
 

@@ -1,6 +1,7 @@
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
 
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 
@@ -142,7 +143,8 @@ HRESULT TrelmIDicMgr::DeclareRelation(const QORPLMTypeH& type, const QORPLMDecla
 
 TrelmIDicMgr* GetTrelmIDicMgr()
 {
-    static TrelmIDicMgr* const dictionary = new TrelmIDicMgr;  // still read while static objects are destroyed
+    static TrelmIDicMgr* const dictionary =
+        varnholt::NeverFreed<TrelmIDicMgr>();  // still read while static objects are destroyed
     return dictionary;
 }
 

@@ -1,5 +1,6 @@
 #include "varnholt/platform/errors/Incidents.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/Registration.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ class QORRuzIncidentCollector;
 /// The living collectors of private use, with their tags. Never destroyed, like the statics that may hold one.
 std::unordered_map<QORRuzIncidentCollector*, const void*>& TaggedCollectors()
 {
-    static auto* collectors = new std::unordered_map<QORRuzIncidentCollector*, const void*>;
+    static auto* collectors = varnholt::NeverFreed<std::unordered_map<QORRuzIncidentCollector*, const void*>>();
     return *collectors;
 }
 
@@ -126,7 +127,7 @@ private:
 
 QORRuzIncidentCollector& ProcessCollector()
 {
-    static auto* collector = new QORRuzIncidentCollector;
+    static auto* collector = varnholt::NeverFreed<QORRuzIncidentCollector>();
     return *collector;
 }
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <cstdio>
 #include <mutex>
@@ -16,7 +17,7 @@ struct Listeners {
 // Never destroyed: static destructors still log.
 Listeners& TheListeners()
 {
-    static auto* listeners = new Listeners;
+    static auto* listeners = varnholt::NeverFreed<Listeners>();
     return *listeners;
 }
 

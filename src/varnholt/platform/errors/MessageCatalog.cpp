@@ -1,5 +1,6 @@
 #include "varnholt/platform/errors/MessageCatalog.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Resources.h"
 
 #include <charconv>
@@ -91,7 +92,8 @@ MessageCatalog MessageCatalog::Parse(std::string_view content)
 const MessageCatalog& MessageCatalog::Named(std::string_view name)
 {
     static std::mutex mutex;
-    static auto* catalogs = new std::map<std::string, MessageCatalog, std::less<>>;  // outlives static destructors
+    static auto* catalogs =
+        varnholt::NeverFreed<std::map<std::string, MessageCatalog, std::less<>>>();  // outlives static destructors
 
     const std::scoped_lock lock(mutex);
     auto found = catalogs->find(name);

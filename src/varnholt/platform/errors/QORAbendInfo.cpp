@@ -1,4 +1,5 @@
 #include "varnholt/platform/errors/QORAbendInfo.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <map>
 #include <vector>
@@ -13,7 +14,7 @@ struct Blocks {
 // Never destroyed: blocks are statics themselves.
 Blocks& TheBlocks()
 {
-    static auto* blocks = new Blocks;
+    static auto* blocks = varnholt::NeverFreed<Blocks>();
     return *blocks;
 }
 

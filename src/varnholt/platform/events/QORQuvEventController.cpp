@@ -1,6 +1,7 @@
 #include "varnholt/platform/events/QORQuvEventController.h"
 
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <utility>
 
@@ -55,7 +56,8 @@ QORQuvEventContext QORQuvEventSource::Emit(unsigned id)
 
 QORQuvEventController& QORQuvEventController::get()
 {
-    static auto* const controller = new QORQuvEventController;  // events may be emitted while the process exits
+    static auto* const controller =
+        varnholt::NeverFreed<QORQuvEventController>();  // events may be emitted while the process exits
     return *controller;
 }
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/events/SubscriptionTable.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <utility>
 
@@ -7,7 +8,7 @@ namespace varnholt {
 SubscriptionTable& SubscriptionTable::Instance()
 {
     // Never destroyed: static subscribers and managers unsubscribe while the process exits.
-    static auto* const table = new SubscriptionTable;
+    static auto* const table = varnholt::NeverFreed<SubscriptionTable>();
     return *table;
 }
 

@@ -1,6 +1,7 @@
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ struct Switches {
 
 Switches& TheSwitches()
 {
-    static Switches* const switches = new Switches;  // still read while static objects are destroyed
+    static Switches* const switches =
+        varnholt::NeverFreed<Switches>();  // still read while static objects are destroyed
     return *switches;
 }
 

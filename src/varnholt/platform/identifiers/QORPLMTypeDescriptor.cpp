@@ -1,6 +1,7 @@
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
 
 #include "varnholt/platform/identifiers/QORPLMID.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <unordered_map>
 
@@ -34,7 +35,7 @@ class TypeTree {
 public:
     static TypeTree& Get()
     {
-        static TypeTree* const tree = new TypeTree;  // components outlive the static objects
+        static TypeTree* const tree = varnholt::NeverFreed<TypeTree>();  // components outlive the static objects
         return *tree;
     }
 
@@ -66,6 +67,8 @@ public:
     }
 
 private:
+    friend TypeTree* varnholt::NeverFreed<TypeTree>();
+
     TypeTree()
     {
         for (const CoreType& core : kCoreTypes) {

@@ -1,5 +1,6 @@
 #include "varnholt/platform/object/Dictionary.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORBaseUnknown.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ Dictionary::~Dictionary() = default;
 Dictionary& Dictionary::Instance()
 {
     // Never destroyed: objects are still queried while statics are torn down.
-    static Dictionary* const instance = new Dictionary;
+    static Dictionary* const instance = varnholt::NeverFreed<Dictionary>();
     return *instance;
 }
 

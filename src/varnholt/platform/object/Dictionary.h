@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORMetaClass.h"
 
 #include <atomic>
@@ -55,6 +56,8 @@ public:
     void FreeSupersededTables();
 
 private:
+    friend Dictionary* NeverFreed<Dictionary>();
+
     Dictionary();
     ~Dictionary();
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <map>
 #include <string>
@@ -10,7 +11,7 @@ using FunctionName = std::pair<std::string, std::string>;
 
 std::map<FunctionName, void*>& Functions()
 {
-    static auto* const functions = new std::map<FunctionName, void*>;
+    static auto* const functions = varnholt::NeverFreed<std::map<FunctionName, void*>>();
     return *functions;
 }
 

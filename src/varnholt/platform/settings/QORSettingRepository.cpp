@@ -1,6 +1,7 @@
 #include "varnholt/platform/settings/QORSettingRepository.h"
 
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/Files.h"
 #include "varnholt/platform/system/Paths.h"
@@ -23,7 +24,7 @@ struct Store {
 
 Store& TheStore()
 {
-    static auto* store = new Store;  // settings are still read while the libraries unload
+    static auto* store = varnholt::NeverFreed<Store>();  // settings are still read while the libraries unload
     return *store;
 }
 

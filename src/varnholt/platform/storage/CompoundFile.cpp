@@ -1,5 +1,6 @@
 #include "varnholt/platform/storage/CompoundFile.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/CompoundFileReader.h"
 #include "varnholt/platform/storage/CompoundFileWriter.h"
 #include "varnholt/platform/storage/PosixFile.h"
@@ -17,7 +18,7 @@ class OpenFiles {
 public:
     static OpenFiles& Instance()
     {
-        static auto* const instance = new OpenFiles;  // never freed: a storage may be closed during exit
+        static auto* const instance = varnholt::NeverFreed<OpenFiles>();  // a storage may be closed during exit
         return *instance;
     }
 

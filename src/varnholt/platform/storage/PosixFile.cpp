@@ -1,6 +1,7 @@
 #include "varnholt/platform/storage/PosixFile.h"
 
 #include "varnholt/platform/collections/QORUuid.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 
@@ -168,7 +169,7 @@ public:
 
     static ReplacementSweeps& Instance()
     {
-        static auto* const instance = new ReplacementSweeps;  // never freed: a save may run while statics go
+        static auto* const instance = varnholt::NeverFreed<ReplacementSweeps>();  // a save may run while statics go
         return *instance;
     }
 

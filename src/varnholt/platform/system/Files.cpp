@@ -1,5 +1,6 @@
 #include "varnholt/platform/system/Files.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/Paths.h"
@@ -78,7 +79,8 @@ HRESULT ReplaceFile(const QORUnicodeString& path, const std::function<HRESULT(co
 
 std::unordered_map<QORFileNumber, File>& OpenFiles()
 {
-    static auto* files = new std::unordered_map<QORFileNumber, File>;  // traces are still written during unloading
+    static auto* files =
+        varnholt::NeverFreed<std::unordered_map<QORFileNumber, File>>();  // traces are still written during unloading
     return *files;
 }
 

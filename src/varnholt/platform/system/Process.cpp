@@ -1,4 +1,5 @@
 #include "varnholt/platform/system/Process.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@ bool unloadStarted = false;
 
 Handlers& ExitHandlers()
 {
-    static auto* handlers = new Handlers;  // outlives every static destructor
+    static auto* handlers = varnholt::NeverFreed<Handlers>();  // outlives every static destructor
     return *handlers;
 }
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/system/Resources.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -20,7 +21,7 @@ std::string FindResourceFolder()
 
 const std::string& ResourceFolder()
 {
-    static const std::string* const folder = new std::string(FindResourceFolder());
+    static const std::string* const folder = varnholt::NeverFreed<std::string>(FindResourceFolder());
     return *folder;
 }
 

@@ -1,5 +1,6 @@
 #include "varnholt/platform/system/SoftwareLevel.h"
 
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 
 namespace {
@@ -12,7 +13,7 @@ bool& DevelopmentStage()
 
 QORLevelInfo& RunningLevel()
 {
-    static auto* level = new QORLevelInfo{6, 420, 0, "01-01-2026.00.00", 0};
+    static auto* level = varnholt::NeverFreed<QORLevelInfo>(6, 420, 0, "01-01-2026.00.00", 0);
     return *level;
 }
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/text/QORQuvKeyString.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,7 +12,7 @@ const std::string* QORQuvKeyString::Intern(std::string_view text)
         std::mutex mutex;
         std::unordered_set<std::string, varnholt::TextHash, std::equal_to<>> texts;
     };
-    static Table& table = *new Table;  // never destroyed: static destructors still read their keys
+    static Table& table = *varnholt::NeverFreed<Table>();  // static destructors still read their keys
 
     const std::lock_guard lock(table.mutex);
     const auto known = table.texts.find(text);

@@ -1,6 +1,7 @@
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/system/Environment.h"
@@ -32,7 +33,7 @@ struct Channel {
 
 Channel& TheChannel()
 {
-    static auto* const channel = new Channel;  // stopped by an exit handler
+    static auto* const channel = varnholt::NeverFreed<Channel>();  // stopped by an exit handler
     return *channel;
 }
 

@@ -1,4 +1,5 @@
 #include "varnholt/platform/trace/QORTrace.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,6 @@ void QORTrace::Print(std::string_view text) const
 
 QORTrace* traopen(const char* name, const char* output, int bufferSize, const char* description)
 {
-    static auto* const traces = new std::map<std::string, QORTrace>;
+    static auto* const traces = varnholt::NeverFreed<std::map<std::string, QORTrace>>();
     return &traces->try_emplace(name, name, description, output, bufferSize).first->second;
 }

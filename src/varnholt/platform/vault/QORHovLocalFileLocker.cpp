@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/collections/QORUuid.h"
 #include "varnholt/platform/errors/QORError.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/vault/VaultFiles.h"
@@ -21,7 +22,8 @@ struct Lock {
 /// By the absolute path of the file, so that two addresses of one file meet.
 std::unordered_map<QORUnicodeString, Lock>& Locks()
 {
-    static auto* const locks = new std::unordered_map<QORUnicodeString, Lock>;  // a session may end during exit
+    static auto* const locks =
+        varnholt::NeverFreed<std::unordered_map<QORUnicodeString, Lock>>();  // a session may end during exit
     return *locks;
 }
 

@@ -1,6 +1,7 @@
 #include "varnholt/platform/vault/VaultFiles.h"
 
 #include "varnholt/platform/collections/QORSequence.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/PosixFile.h"
 #include "varnholt/platform/system/Environment.h"
@@ -32,7 +33,7 @@ class PrivateRoot {
 public:
     static PrivateRoot& Instance()
     {
-        static auto* const instance = new PrivateRoot;  // never freed: documents may be released during exit
+        static auto* const instance = varnholt::NeverFreed<PrivateRoot>();  // documents may be released during exit
         return *instance;
     }
 
@@ -85,7 +86,7 @@ private:
 struct FilesInUse {
     static FilesInUse& Instance()
     {
-        static auto* const instance = new FilesInUse;
+        static auto* const instance = varnholt::NeverFreed<FilesInUse>();
         return *instance;
     }
 

@@ -4,6 +4,7 @@
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/identifiers/QORPLMInfra.h"
 #include "varnholt/platform/identifiers/QORPLMTypeDescriptor.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/relations/rules/QORTyxRelationRuleSet.h"
 
@@ -19,7 +20,8 @@ constexpr QORTyxRelationAdaptativeRuleSet kAdaptiveRules;
 
 QORRef<QORTyxExternalsDictionaryCache>& TheCache()
 {
-    static auto* const cache = new QORRef<QORTyxExternalsDictionaryCache>;  // the session may end after the statics
+    static auto* const cache =
+        varnholt::NeverFreed<QORRef<QORTyxExternalsDictionaryCache>>();  // the session may end after the statics
     return *cache;
 }
 

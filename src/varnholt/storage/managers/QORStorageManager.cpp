@@ -2,6 +2,7 @@
 
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/platform/object/NeverFreed.h"
 
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
@@ -38,7 +39,7 @@ constexpr SaveLoadMessage kDamagedFile{1, "ERR_TYX_0054", QORErrorType::Warning}
 std::vector<QORStorageManager*>& Registry()
 {
     // Never destroyed: a session may end while statics are torn down.
-    static auto* const registry = new std::vector<QORStorageManager*>;
+    static auto* const registry = varnholt::NeverFreed<std::vector<QORStorageManager*>>();
     return *registry;
 }
 
@@ -80,7 +81,7 @@ struct KnownNames {
 /// loaded one at a time, each by a manager of its own, and none of them has to read the file's tree of storages again.
 std::unordered_map<QORUnicodeString, KnownNames>& KnownContainerStorageNames()
 {
-    static auto* const known = new std::unordered_map<QORUnicodeString, KnownNames>;
+    static auto* const known = varnholt::NeverFreed<std::unordered_map<QORUnicodeString, KnownNames>>();
     return *known;
 }
 

@@ -4,6 +4,7 @@
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
@@ -19,7 +20,7 @@ namespace {
 std::unordered_map<QORUnicodeString, QORTyxStorageManager*>& Registry()
 {
     // Never destroyed: a session may end while statics are torn down.
-    static auto* const registry = new std::unordered_map<QORUnicodeString, QORTyxStorageManager*>;
+    static auto* const registry = varnholt::NeverFreed<std::unordered_map<QORUnicodeString, QORTyxStorageManager*>>();
     return *registry;
 }
 

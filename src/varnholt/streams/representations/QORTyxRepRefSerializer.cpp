@@ -6,6 +6,7 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/platform/identifiers/QORPLMID_STREAM.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorSerializer.h"
@@ -18,7 +19,7 @@ constexpr std::uint16_t kVersion = 2;
 /// Never destroyed: a mediator may die after the statics.
 QORQuvSet<QORTyxStreamDescriptorsMediator*>& PendingRepRefs()
 {
-    static auto& pending = *new QORQuvSet<QORTyxStreamDescriptorsMediator*>;
+    static auto& pending = *varnholt::NeverFreed<QORQuvSet<QORTyxStreamDescriptorsMediator*>>();
     return pending;
 }
 

@@ -3,6 +3,7 @@
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORITyxPlug.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxSessionUndoInternalServices.h"
@@ -45,7 +46,8 @@ std::vector<std::string_view> ListFilteredTypes()
 
 bool IsObservedDocumentType(const QORDocument& document)
 {
-    static const std::vector<std::string_view>& filtered = *new auto(ListFilteredTypes());  // also serves during exit
+    static const std::vector<std::string_view>& filtered =
+        *varnholt::NeverFreed<std::vector<std::string_view>>(ListFilteredTypes());
     return std::ranges::none_of(filtered, [&](std::string_view name) { return document.IsAKindOf(name); });
 }
 

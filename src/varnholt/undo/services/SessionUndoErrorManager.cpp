@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LateBinding.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/platform/system/Switches.h"
@@ -60,7 +61,7 @@ std::uint32_t BitOf(TyxSpecialStepType type)
 SessionUndoErrorManager& UndoErrorManager()
 {
     // Never destroyed: a session may be deleted by an exit handler.
-    static SessionUndoErrorManager& manager = *new SessionUndoErrorManager;
+    static SessionUndoErrorManager& manager = *varnholt::NeverFreed<SessionUndoErrorManager>();
     return manager;
 }
 
