@@ -26,6 +26,26 @@
 using varnholt::AsChars;
 using varnholt::SlotsByHash;
 
+// How this table is tuned. It files by the project's own tables: SlotsByHash what is found by a hash, KeyedIndex the
+// records by document. Four choices of this file were each measured against the plain choice in its place, counted by
+// callgrind over the benchmark symbolic_link_growth (links made in documents of 100 objects, found by object and by
+// name, and taken out document by document: 660,000 links in all) and over `profiled_steps link 100` and
+// `profiled_steps end 100 100` (10,000 links made through the host; the end of that session):
+// - HashOfKey hashes the names of documents and the UUIDs of roots eight octets at a time, in place: against
+//   std::hash, 6 instructions less for each link of the benchmark (0.15 % of its program); nothing that counts in making
+//   links or ending the session.
+// - SameKey compares such keys a word at a time, in place: against operator==, 3 instructions less a link of the
+//   benchmark (0.08 %).
+// - TagOf tells the few roots of a document apart before their UUIDs are read: 3 instructions less a link of the
+//   benchmark (0.06 %).
+// - The first three families of a document lie in its record, so that a document whose links have a root or three
+//   takes one block here rather than two to four: about 700 instructions less for each document of the benchmark
+//   (0.17 %), 600 less for each document whose session ends (0.3 % of that end) and 140 less for each document that a
+//   link points into first (0.02 % of making links).
+// A record is filed by address in two indexes, and a family beyond three in its record's list and, past four roots, in
+// the record's index of UUIDs. The table owns both, and frees each with `delete` where it leaves the last of these, so
+// that filing one costs no owner of its own.
+
 namespace {
 
 std::size_t HashOf(std::string_view relativeName)
