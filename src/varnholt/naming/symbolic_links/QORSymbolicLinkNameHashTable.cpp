@@ -32,8 +32,8 @@ using varnholt::SlotsByHash;
 // name, and taken out document by document: 660,000 links in all) and over `profiled_steps link 100` and
 // `profiled_steps end 100 100` (10,000 links made through the host; the end of that session):
 // - HashOfKey hashes the names of documents and the UUIDs of roots eight octets at a time, in place: against
-//   std::hash, 6 instructions less for each link of the benchmark (0.15 % of its program); nothing that counts in making
-//   links or ending the session.
+//   std::hash, 6 instructions less for each link of the benchmark (0.15 % of its program); nothing that counts in
+//   making links or ending the session.
 // - SameKey compares such keys a word at a time, in place: against operator==, 3 instructions less a link of the
 //   benchmark (0.08 %).
 // - TagOf tells the few roots of a document apart before their UUIDs are read: 3 instructions less a link of the
