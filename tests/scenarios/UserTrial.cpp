@@ -1,0 +1,1025 @@
+#include "UserTrial.h"
+
+#include "support/Reported.h"
+#include "support/SessionTest.h"
+#include "support/platform/Reports.h"
+#include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Modeler.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace varnholt::test::trial {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSessionName = "trial";
+constexpr const char* kAttributes[] = {"a0", "a1", "a2"};
+constexpr const char* kWhere[] = {"save as a new name", "save as in another folder", "save onto a closed file",
+                                  "save onto its own file"};
+
+/// A difference between the library and the model.
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what);
+}
+
+void Expect(bool holds, const std::string& what)
+{
+    if (!holds)
+        Fail(what);
+}
+
+std::string Hex(HRESULT result)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << static_cast<std::uint32_t>(result);
+    return text.str();
+}
+
+std::string Folder(const std::string& file)
+{
+    const std::string folder = fs::path(file).parent_path().string();
+    return folder.empty() ? folder : folder + "/";
+}
+
+/// The documents in session but those of the clipboard.
+std::set<QORDocument*> DocumentsInSession()
+{
+    std::set<QORDocument*> documents;
+    for (QORDocument* document : *ListDocuments()) {
+        if (document->GetType() != "QORSpecClip")
+            documents.insert(document);
+    }
+    return documents;
+}
+
+Feature* FeatureOf(QORDocument& document, const std::string& name)
+{
+    FeatureContainer* features = FeatureContainer::Of(document);
+    return features ? features->FindFeature(name.c_str()) : nullptr;
+}
+
+int g_sequences = 0;
+long g_steps = 0;
+std::map<std::string, long> g_done;  // the steps that reached the library, by operation
+
+void Did(const char* operation)
+{
+    ++g_done[operation];
+}
+
+}  // namespace
+
+Session::Session(std::set<StillWrong> held)
+    : m_held(std::move(held))
+{
+    ++g_sequences;
+    Start();
+}
+
+std::string Session::Counts()
+{
+    std::string counts = std::to_string(g_sequences) + " sequences, " + std::to_string(g_steps) + " steps;";
+    for (const auto& [operation, count] : g_done)
+        counts += " " + operation + " " + std::to_string(count);
+    return counts;
+}
+
+Session::~Session()
+{
+    if (!m_running)
+        return;
+    m_history.reset();
+    Delete_Session(kSessionName);
+}
+
+void Session::Start()
+{
+    host::StartModeler();
+    QORSession* session = nullptr;
+    Require(Create_Session(kSessionName, session), "Create_Session");
+    m_history.emplace();
+    m_running = true;
+}
+
+void Session::End()
+{
+    m_running = false;
+    Require(Delete_Session(kSessionName), "Delete_Session");
+    if (!IsStillWrong(StillWrong::HistoryAfterTheSessionEnded)) {
+        Expect(FAILED(m_history->Undo()), "an undo after the end of the session answered success");
+        Expect(FAILED(m_history->Redo()), "a redo after the end of the session answered success");
+    }
+    m_history.reset();
+    m_live.clear();
+    m_commands = {};
+}
+
+Live* Session::Find(int key)
+{
+    const auto found = m_live.find(key);
+    return found == m_live.end() ? nullptr : &found->second;
+}
+
+void Session::Held(QORDocument* document)
+{
+    // As an application shows every document of the model, so an editor holds each of them: a document that
+    // nothing holds goes once the last link that keeps it goes.
+    document->IncreaseEditorMeter(1);
+}
+
+int Session::Pick(int document, int except) const
+{
+    std::vector<int> keys;
+    for (const auto& [key, live] : m_live) {
+        if (key != except)
+            keys.push_back(key);
+    }
+    return keys.empty() ? 0 : keys[static_cast<std::size_t>(document) % keys.size()];
+}
+
+std::string Session::PickFeature(const Live& live, int choice) const
+{
+    if (live.features.empty())
+        return {};
+    return std::next(live.features.begin(), choice % static_cast<int>(live.features.size()))->first;
+}
+
+std::string Session::Relative(const std::string& path) const
+{
+    return fs::path(path).lexically_relative(m_folder.Path()).generic_string();
+}
+
+StoredFeatures Session::Stored(const Live& live) const
+{
+    StoredFeatures stored;
+    for (const auto& [name, feature] : live.features) {
+        StoredFeature& written = stored[name];
+        written.value = feature.value;
+        for (const auto& [attribute, target] : feature.links) {
+            const auto document = m_live.find(target.document);
+            written.links[attribute] =
+                document == m_live.end()
+                    ? StoredTarget{target.file, target.identity, target.feature}
+                    : StoredTarget{document->second.file, document->second.identity, target.feature};
+        }
+    }
+    return stored;
+}
+
+bool Session::NamesADocumentWithoutAFile(const Live& live) const
+{
+    for (const auto& [name, feature] : Stored(live)) {
+        if (std::ranges::any_of(feature.links, [](const auto& link) { return link.second.file.empty(); }))
+            return true;
+    }
+    return false;
+}
+
+bool Session::IsUpToDate(const Live& live) const
+{
+    const auto file = m_files.find(live.file);
+    return !live.file.empty() && file != m_files.end() && file->second.features == Stored(live);
+}
+
+void Session::Written(int key)
+{
+    Live& live = m_live.at(key);
+    m_files[live.file] = {live.type, live.identity, Stored(live)};
+    Arrived(key);
+}
+
+void Session::Arrived(int key)
+{
+    // The links that led to the document's file, or to the document before it had one, while it was not in session
+    // now lead to it.
+    const Live& live = m_live.at(key);
+    for (auto& [other, held] : m_live) {
+        for (auto& [name, feature] : held.features) {
+            for (auto& [attribute, target] : feature.links) {
+                if (target.document == Target::kNotInSession && target.identity == live.identity
+                    && (target.file.empty() || target.file == live.file))
+                    target.document = key;
+            }
+        }
+    }
+}
+
+void Session::Load(int key, QORDocument* document, const std::string& file)
+{
+    Held(document);
+    Live& live = m_live[key];
+    const File& stored = m_files.at(file);
+    live = {document, stored.type, file, stored.identity, {}};
+    for (const auto& [name, read] : stored.features) {
+        FeatureState& feature = live.features[name];
+        feature.value = read.value;
+        for (const auto& [attribute, target] : read.links) {
+            int reached = Target::kNotInSession;
+            for (const auto& [other, held] : m_live) {
+                if (held.identity == target.identity && (target.file.empty() || held.file == target.file))
+                    reached = other;
+            }
+            feature.links[attribute] = {reached, target.file, target.identity, target.feature};
+        }
+    }
+    Arrived(key);
+}
+
+void Session::Before()
+{
+    const QORIReporter_var reporter = QORSession::GetPtrSession();
+    if (reporter)
+        reporter->Clear();
+    ClearIncidents();
+}
+
+void Session::After(HRESULT result, const std::string& call)
+{
+    if (FAILED(result))
+        Expect(!Reported().empty(), call + " failed with " + Hex(result) + " and left the reporter empty");
+}
+
+void Session::Record(Change change)
+{
+    if (m_commands.begun)
+        m_commands.commands[m_commands.done - 1].push_back(std::move(change));
+}
+
+void Session::Revert(const Change& change, bool forward)
+{
+    Live* live = Find(change.document);
+    if (!live)
+        return;
+    switch (change.kind) {
+    case Change::Kind::Value:
+        live->features.at(change.feature).value = forward ? change.after : change.before;
+        break;
+    case Change::Kind::Link: {
+        const std::optional<Target>& target = forward ? change.linkAfter : change.linkBefore;
+        auto& links = live->features.at(change.feature).links;
+        if (target)
+            links[change.attribute] = *target;
+        else
+            links.erase(change.attribute);
+        break;
+    }
+    case Change::Kind::NewFeature:
+        if (forward)
+            live->features[change.feature].value = change.after;
+        else
+            live->features.erase(change.feature);
+        break;
+    }
+}
+
+void Session::NewDocument(const std::string& type, double value)
+{
+    const int key = m_nextKey++;
+    QORDocument* document = nullptr;
+    Did("newdocument");
+    Before();
+    const HRESULT result = QORDocumentServices::New(type.c_str(), document);
+    After(result, "New");
+    Require(result, "New");
+    Held(document);
+    m_live[key] = {document, type, {}, m_nextIdentity++, {}};
+    AddFeature(static_cast<int>(std::distance(m_live.begin(), m_live.find(key))), value);
+}
+
+void Session::AddFeature(int document, double value)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    if (!live)
+        return;
+    const std::string name = NewFeatureName();
+    Did("add");
+    FeatureContainer* features = FeatureContainer::Of(*live->document);
+    Expect(features != nullptr, "the document has no features");
+    const Feature* added = features->AddFeature(name.c_str(), value);
+    if (m_commands.refusing) {
+        Expect(added == nullptr, "a feature was added after an undo or a redo, before the next Begin");
+        return;
+    }
+    Expect(added != nullptr, "AddFeature refused");
+    live->features[name].value = value;
+    Record({key, name, Change::Kind::NewFeature, {}, 0, value});
+}
+
+void Session::SetValue(int document, int featureChoice, double value)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    const std::string name = live ? PickFeature(*live, featureChoice) : "";
+    if (name.empty())
+        return;
+    Did("value");
+    Feature* feature = FeatureOf(*live->document, name);
+    Expect(feature != nullptr, name + " is missing");
+    const HRESULT result = feature->SetValue(value);
+    if (m_commands.refusing) {
+        Expect(FAILED(result), "a value was changed after an undo or a redo, before the next Begin");
+        return;
+    }
+    Require(result, "SetValue");
+    FeatureState& state = live->features.at(name);
+    Record({key, name, Change::Kind::Value, {}, state.value, value});
+    state.value = value;
+}
+
+void Session::SetLink(int document, int featureChoice, const std::string& attribute, int targetDocument,
+                      int targetChoice)
+{
+    const int key = Pick(document);
+    const int targetKey = Pick(targetDocument, key);
+    Live* live = Find(key);
+    Live* target = Find(targetKey);
+    if (!live || !target)
+        return;
+    const std::string name = PickFeature(*live, featureChoice);
+    const std::string targetName = PickFeature(*target, targetChoice);
+    if (name.empty() || targetName.empty())
+        return;
+    Did("link");
+    Feature* feature = FeatureOf(*live->document, name);
+    Expect(feature != nullptr, name + " is missing");
+    const HRESULT result = feature->SetLink(attribute.c_str(), FeatureOf(*target->document, targetName));
+    if (m_commands.refusing) {
+        Expect(FAILED(result), "a link was changed after an undo or a redo, before the next Begin");
+        return;
+    }
+    Require(result, "SetLink");
+    auto& links = live->features.at(name).links;
+    Change change{key, name, Change::Kind::Link, attribute};
+    if (const auto former = links.find(attribute); former != links.end())
+        change.linkBefore = former->second;
+    change.linkAfter = Target{targetKey, {}, target->identity, targetName};
+    links[attribute] = *change.linkAfter;
+    Record(std::move(change));
+}
+
+void Session::Follow(int document, int featureChoice, int linkChoice)
+{
+    Live* live = Find(Pick(document));
+    if (!live)
+        return;
+    std::vector<std::string> linking;
+    for (const auto& [name, feature] : live->features) {
+        if (!feature.links.empty())
+            linking.push_back(name);
+    }
+    if (linking.empty())
+        return;
+    const std::string name = linking[static_cast<std::size_t>(featureChoice) % linking.size()];
+    const auto& links = live->features.at(name).links;
+    const auto& [attribute, target] = *std::next(links.begin(), linkChoice % static_cast<int>(links.size()));
+    const Target reachedTarget = target;
+    const std::string step = "following " + attribute + " of " + name;
+    Feature* feature = FeatureOf(*live->document, name);
+    Expect(feature != nullptr, name + " is missing");
+
+    const std::set<QORDocument*> before = DocumentsInSession();
+    Did("follow");
+    Before();
+    QORBaseUnknown_var object;
+    const HRESULT result = feature->FollowLink(attribute.c_str(), object);
+    Feature* reached = QORSysDynamicCast<Feature>(object.Get());
+    if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
+        After(result, step);
+    std::set<QORDocument*> opened = DocumentsInSession();
+    std::erase_if(opened, [&](QORDocument* document) { return before.contains(document); });
+
+    if (const Live* inSession = Find(reachedTarget.document)) {
+        Expect(opened.empty(), step + " opened a document, though its target is in session");
+        const bool exists = inSession->features.contains(reachedTarget.feature);
+        Expect(reached == (exists ? FeatureOf(*inSession->document, reachedTarget.feature) : nullptr),
+               step + " reached another feature than " + reachedTarget.feature);
+        return;
+    }
+    // A link to a document that had no file when it was saved may find a file of that document since.
+    const auto named = m_files.find(reachedTarget.file);
+    const bool leads = named != m_files.end() && named->second.identity == reachedTarget.identity;
+    if (opened.empty()) {
+        Expect(!leads, step + " opened nothing, though " + reachedTarget.file + " holds its target");
+        Expect(reached == nullptr, step + " reached a feature, where its target has no file");
+        return;
+    }
+    Expect(opened.size() == 1, step + " opened " + std::to_string(opened.size()) + " documents, in place of one");
+    const std::string file = Relative((*opened.begin())->StorageName().ToStdString());
+    const auto found = m_files.find(file);
+    Expect(found != m_files.end() && found->second.identity == reachedTarget.identity
+               && (reachedTarget.file.empty() || file == reachedTarget.file),
+           step + " opened " + file + ", which is no file of its target");
+    const int key = m_nextKey++;
+    Load(key, *opened.begin(), file);
+    m_live.at(key).followedInto = true;
+    const auto stored = found->second.features.find(reachedTarget.feature);
+    Expect((reached != nullptr) == (stored != found->second.features.end()),
+           step + (reached ? " reached a feature that its file lacks" : " reached nothing"));
+    if (reached)
+        Expect(reached->GetValue() == stored->second.value, step + " reached another value than its file holds");
+    if (IsStillWrong(StillWrong::UndoAfterAnOpenInTheCommand) && m_commands.begun)
+        Begin();
+}
+
+void Session::Begin()
+{
+    Did("begin");
+    Before();
+    const HRESULT result = m_history->Begin("step");
+    After(result, "Begin");
+    Require(result, "Begin");
+    HistoryModel& model = m_commands;
+    if (model.unplayable) {
+        model.commands.clear();
+        model.done = 0;
+    }
+    model.commands.resize(model.done);
+    model.commands.emplace_back();
+    ++model.done;
+    model.begun = true;
+    model.refusing = false;
+    model.unplayable = false;
+}
+
+void Session::Undo()
+{
+    HistoryModel& model = m_commands;
+    Did("undo");
+    Before();
+    const HRESULT result = m_history->Undo();
+    if (!IsStillWrong(StillWrong::SilentFailureOfTheHistory))
+        After(result, "Undo");
+    if (model.unplayable) {
+        Expect(result != S_OK, "an undo answered S_OK after a command removed a document");
+        return;
+    }
+    if (model.done == 0) {
+        Expect(result == S_FALSE, "an undo with no command left answered " + Hex(result));
+        return;
+    }
+    Expect(result == S_OK, "an undo answered " + Hex(result));
+    const std::vector<Change>& command = model.commands[model.done - 1];
+    for (auto change = command.rbegin(); change != command.rend(); ++change)
+        Revert(*change, false);
+    --model.done;
+    model.refusing = true;
+}
+
+void Session::Redo()
+{
+    HistoryModel& model = m_commands;
+    Did("redo");
+    Before();
+    const HRESULT result = m_history->Redo();
+    if (!IsStillWrong(StillWrong::SilentFailureOfTheHistory))
+        After(result, "Redo");
+    if (model.unplayable) {
+        Expect(result != S_OK, "a redo answered S_OK after a command removed a document");
+        return;
+    }
+    if (model.done == model.commands.size()) {
+        Expect(result == S_FALSE, "a redo with no command left answered " + Hex(result));
+        return;
+    }
+    Expect(result == S_OK, "a redo answered " + Hex(result));
+    for (const Change& change : model.commands[model.done])
+        Revert(change, true);
+    ++model.done;
+    model.refusing = true;
+}
+
+void Session::Save(int document)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    if (!live || live->file.empty()
+        || (IsStillWrong(StillWrong::LinkToANewDocument) && NamesADocumentWithoutAFile(*live)))
+        return;
+    const bool upToDate = IsUpToDate(*live);
+    Did("save");
+    Before();
+    const HRESULT result = QORDocumentServices::Save(*live->document);
+    After(result, "Save");
+    Require(result, "Save");
+    Expect(result == S_OK || upToDate, "a save answered S_FALSE, though its file holds other than the document");
+    Written(key);
+}
+
+void Session::SaveAs(int document, Where where, int fileChoice)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    if (!live || (IsStillWrong(StillWrong::LinkToANewDocument) && NamesADocumentWithoutAFile(*live)))
+        return;
+    const std::string extension = "." + live->type;
+    const std::string name = "d" + std::to_string(key) + "-" + std::to_string(m_nextFile++) + extension;
+    std::string file;
+    switch (where) {
+    case Where::NewName:
+        file = Folder(live->file) + name;
+        break;
+    case Where::OtherFolder:
+        file = std::string(1, static_cast<char>('a' + fileChoice % 3)) + "/" + name;
+        break;
+    case Where::ClosedDocumentsFile: {
+        std::vector<std::string> closed;
+        for (const auto& [path, stored] : m_files) {
+            if (stored.type == live->type
+                && std::ranges::none_of(m_live, [&](const auto& held) { return held.second.file == path; }))
+                closed.push_back(path);
+        }
+        if (closed.empty())
+            return;
+        file = closed[static_cast<std::size_t>(fileChoice) % closed.size()];
+        break;
+    }
+    case Where::OwnFile:
+        file = live->file;
+        if (file.empty())
+            return;
+        break;
+    }
+    Did(kWhere[static_cast<int>(where)]);
+    const std::string path = m_folder.Path(file);
+    fs::create_directories(fs::path(path).parent_path());
+    Before();
+    const HRESULT result = QORDocumentServices::SaveAs(*live->document, path.c_str());
+    After(result, "SaveAs");
+    Expect(result == S_OK, "SaveAs onto " + file + " answered " + Hex(result));
+    live->file = file;
+    Written(key);
+}
+
+std::set<int> Session::PointedBy(int key) const
+{
+    std::set<int> pointed;
+    for (const auto& [name, feature] : m_live.at(key).features) {
+        for (const auto& [attribute, target] : feature.links) {
+            const auto reached = m_live.find(target.document);
+            if (target.document != key && reached != m_live.end() && reached->second.features.contains(target.feature))
+                pointed.insert(target.document);
+        }
+    }
+    return pointed;
+}
+
+std::set<int> Session::Reached(int key) const
+{
+    std::set<int> reached;
+    std::vector<int> next{key};
+    while (!next.empty()) {
+        const int at = next.back();
+        next.pop_back();
+        for (const int pointed : PointedBy(at)) {
+            if (pointed != key && reached.insert(pointed).second)
+                next.push_back(pointed);
+        }
+    }
+    return reached;
+}
+
+std::set<int> Session::PointingClosure(int key) const
+{
+    std::set<int> closure{key};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [pointing, live] : m_live) {
+            if (std::ranges::any_of(PointedBy(pointing), [&](int pointed) { return closure.contains(pointed); }))
+                grown |= closure.insert(pointing).second;
+        }
+    }
+    return closure;
+}
+
+void Session::SaveAll(int document)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    if (!live || live->file.empty())
+        return;
+    const std::set<int> reached = Reached(key);
+    if (IsStillWrong(StillWrong::SaveAllOfAChangedDocumentNotFollowedInto)
+        && std::ranges::any_of(
+            reached, [&](int other) { return !m_live.at(other).followedInto && !IsUpToDate(m_live.at(other)); }))
+        return;
+    bool upToDate = IsUpToDate(*live);
+    for (const int other : reached)
+        upToDate &= IsUpToDate(m_live.at(other));
+    Did("saveall");
+    Before();
+    const HRESULT result = QORDocumentServices::Save(*live->document, true);
+    After(result, "Save of all");
+    Require(result, "Save of all");
+    Expect(result == S_OK || upToDate, "a save of all answered S_FALSE, though a file holds other than its document");
+    // The new documents take their names before any is written, so that each file names the others by them.
+    for (const int other : reached) {
+        Live& saved = m_live.at(other);
+        if (saved.file.empty()) {
+            saved.file = Relative(saved.document->StorageName().ToStdString());
+            Expect(Folder(saved.file) == Folder(live->file),
+                   "a save of all named a new document " + saved.file + " outside the folder of " + live->file);
+            Expect(!m_files.contains(saved.file), "a save of all gave a new document the name of " + saved.file);
+        }
+    }
+    for (const int other : reached)
+        Written(other);
+    Written(key);
+}
+
+void Session::Remove(int document)
+{
+    const int key = Pick(document);
+    Live* live = Find(key);
+    if (!live)
+        return;
+    if (m_commands.refusing && IsStillWrong(StillWrong::RemovalAfterAnUndo))
+        return;
+    const std::set<int> removed = PointingClosure(key);
+    for (const int closing : removed)
+        m_live.at(closing).document->IncreaseEditorMeter(-1);
+    // A document that the undo log still needs, since a link to it was replaced, is locked and stays, and so does
+    // all that would go with it.
+    const bool locked =
+        std::ranges::any_of(removed, [&](int document) { return m_live.at(document).document->IsLocked() > 0; });
+    Did("remove");
+    Before();
+    const HRESULT result = QORDocumentServices::Remove(*live->document);
+    if (!IsStillWrong(StillWrong::SilentRefusalOfARemoval))
+        After(result, "Remove");
+    if (locked) {
+        Expect(result == E_FAIL, "the removal of a locked document answered " + Hex(result));
+        for (const int staying : removed)
+            m_live.at(staying).document->IncreaseEditorMeter(1);
+        return;
+    }
+    Require(result, "Remove");
+    for (const int gone : removed) {
+        const std::string file = m_live.at(gone).file;
+        m_live.erase(gone);
+        for (auto& [other, held] : m_live) {
+            for (auto& [name, feature] : held.features) {
+                for (auto& [attribute, target] : feature.links) {
+                    if (target.document == gone)
+                        target = {Target::kNotInSession, file, target.identity, target.feature};
+                }
+            }
+        }
+    }
+    if (m_commands.begun && !m_commands.refusing)
+        m_commands.unplayable = true;
+}
+
+void Session::NewSession()
+{
+    Did("session");
+    End();
+    Start();
+}
+
+void Session::OpenAlone(int fileChoice)
+{
+    std::vector<std::string> closed;
+    for (const auto& [path, stored] : m_files) {
+        if (std::ranges::none_of(m_live, [&](const auto& held) { return held.second.file == path; }))
+            closed.push_back(path);
+    }
+    if (closed.empty())
+        return;
+    const std::string file = closed[static_cast<std::size_t>(fileChoice) % closed.size()];
+    const std::set<QORDocument*> before = DocumentsInSession();
+    QORDocument* document = nullptr;
+    Did("openalone");
+    Before();
+    const HRESULT result = QORDocumentServices::Open(m_folder.Path(file).c_str(), document);
+    After(result, "Open of " + file);
+    Expect(result == S_OK, "Open of " + file + " answered " + Hex(result));
+    std::set<QORDocument*> opened = DocumentsInSession();
+    std::erase_if(opened, [&](QORDocument* other) { return before.contains(other); });
+    Expect(opened == std::set<QORDocument*>{document}, "Open of " + file + " opened other documents too");
+    const int key = m_nextKey++;
+    Load(key, document, file);
+    if (IsStillWrong(StillWrong::UndoAfterAnOpenInTheCommand) && m_commands.begun)
+        Begin();
+}
+
+void Session::Check(const std::string& step)
+{
+    ++g_steps;
+    std::set<QORDocument*> expected;
+    for (const auto& [key, live] : m_live)
+        expected.insert(live.document);
+    Expect(DocumentsInSession() == expected, step + ": the documents in session are others than the model's");
+
+    for (const auto& [key, live] : m_live) {
+        const std::string where = " of document " + std::to_string(key);
+        FeatureContainer* features = FeatureContainer::Of(*live.document);
+        Expect(features != nullptr, step + ": no features" + where);
+        Expect(features->GetFeatures().size() == live.features.size(),
+               step + ": " + std::to_string(features->GetFeatures().size()) + " features" + where + " in place of "
+                   + std::to_string(live.features.size()));
+        for (const auto& [name, state] : live.features) {
+            const Feature* feature = features->FindFeature(name.c_str());
+            Expect(feature != nullptr, step + ": " + name + where + " is missing");
+            Expect(feature->GetValue() == state.value, step + ": " + name + where + " holds "
+                                                           + std::to_string(feature->GetValue()) + " in place of "
+                                                           + std::to_string(state.value));
+            for (const char* attribute : kAttributes) {
+                const auto link = state.links.find(attribute);
+                if (link == state.links.end()) {
+                    Expect(feature->GetLink(attribute) == nullptr,
+                           step + ": " + name + where + " has a link " + attribute);
+                    continue;
+                }
+                const Target& target = link->second;
+                const Live* reached = Find(target.document);
+                if (!reached)
+                    continue;  // following would open it
+                const bool exists = reached->features.contains(target.feature);
+                QORBaseUnknown_var object;
+                feature->FollowLink(attribute, object);
+                const Feature* found = QORSysDynamicCast<Feature>(object.Get());
+                Expect(found == (exists ? FeatureOf(*reached->document, target.feature) : nullptr),
+                       step + ": " + attribute + " of " + name + where + " reaches "
+                           + (found ? found->GetOwner().GetDocument()->StorageName().ToStdString() : "nothing")
+                           + " for " + target.feature);
+            }
+        }
+    }
+    CheckFiles(step);
+}
+
+void Session::CheckFiles(const std::string& step) const
+{
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.Path())) {
+        if (!entry.is_directory())
+            files.insert(Relative(entry.path().string()));
+    }
+    std::set<std::string> expected;
+    for (const auto& [file, stored] : m_files)
+        expected.insert(file);
+    for (const std::string& file : files)
+        Expect(expected.contains(file), step + ": a file that no save wrote: " + file);
+    for (const std::string& file : expected)
+        Expect(files.contains(file), step + ": a saved file is missing: " + file);
+}
+
+void Session::CheckStoredFile(const std::string& file)
+{
+    QORDocument* document = nullptr;
+    const std::string path = m_folder.Path(file);
+    Before();
+    const HRESULT result = QORDocumentServices::Open(path.c_str(), document);
+    After(result, "Open of " + file);
+    Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
+    const StoredFeatures& stored = m_files.at(file).features;
+    FeatureContainer* features = FeatureContainer::Of(*document);
+    Expect(features != nullptr, file + " has no features");
+    Expect(features->GetFeatures().size() == stored.size(), file + " holds another number of features");
+    for (const auto& [name, feature] : stored) {
+        const Feature* read = features->FindFeature(name.c_str());
+        Expect(read != nullptr, file + " lacks " + name);
+        Expect(read->GetValue() == feature.value, file + ": " + name + " holds another value");
+        for (const auto& [attribute, target] : feature.links) {
+            const std::string step = file + ": " + attribute + " of " + name;
+            Before();
+            QORBaseUnknown_var object;
+            const HRESULT followed = read->FollowLink(attribute.c_str(), object);
+            if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
+                After(followed, step);
+            const Feature* reached = QORSysDynamicCast<Feature>(object.Get());
+            const auto named = m_files.find(target.file);
+            const bool leads = named != m_files.end() && named->second.identity == target.identity
+                               && named->second.features.contains(target.feature);
+            // A link to a document that had no file when it was saved may find a file of that document since.
+            Expect(reached != nullptr || !leads, step + " leads nowhere");
+            Expect(reached == nullptr || leads || target.file.empty(), step + " leads somewhere");
+            if (!reached)
+                continue;
+            const std::string reachedFile = Relative(reached->GetOwner().GetDocument()->StorageName().ToStdString());
+            const auto found = m_files.find(reachedFile);
+            Expect(found != m_files.end() && found->second.identity == target.identity
+                       && (target.file.empty() || reachedFile == target.file),
+                   step + " leads to " + reachedFile + ", which is no file of its target");
+            const auto value = found->second.features.find(target.feature);
+            Expect(value != found->second.features.end() && reached->GetValue() == value->second.value,
+                   step + " leads to another value than " + reachedFile + " holds");
+        }
+    }
+}
+
+void Session::Finish()
+{
+    // Each file in a session of its own, where nothing but what it leads to is open.
+    for (const auto& [file, stored] : m_files) {
+        End();
+        Start();
+        CheckStoredFile(file);
+    }
+    End();
+    CheckFiles("after the last session");
+}
+
+void Replay(const Steps& steps, std::set<StillWrong> shown)
+{
+    Outline outline;
+    Session session(std::move(shown));
+    for (const StepPtr& step : steps) {
+        step->checkPreconditions(outline);
+        step->run(outline, session);
+        step->apply(outline);
+    }
+    session.Finish();
+}
+
+namespace {
+
+int Choice()
+{
+    return *rc::gen::inRange(0, 16);
+}
+
+int Value()
+{
+    return *rc::gen::inRange(0, 1000);
+}
+
+std::string Text(const Step& step)
+{
+    std::ostringstream text;
+    step.show(text);
+    return text.str();
+}
+
+/// Runs the operation of a step, then holds the library against the model.
+template <class Operation>
+void Checked(const Step& step, Session& session, Operation operation)
+{
+    operation();
+    session.Check(Text(step));
+}
+
+}  // namespace
+
+OnADocument::OnADocument(const Outline&)
+    : document(Choice())
+{
+}
+
+NewDocument::NewDocument(const Outline&)
+    : type(*rc::gen::element<std::string>("QORPart", "QORProduct"))
+    , value(Value())
+{
+}
+
+void NewDocument::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.NewDocument(type, value); });
+}
+
+AddFeature::AddFeature(const Outline& outline)
+    : OnADocument(outline)
+    , value(Value())
+{
+}
+
+void AddFeature::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.AddFeature(document, value); });
+}
+
+SetValue::SetValue(const Outline& outline)
+    : OnADocument(outline)
+    , feature(Choice())
+    , value(Value())
+{
+}
+
+void SetValue::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.SetValue(document, feature, value); });
+}
+
+SetLink::SetLink(const Outline& outline)
+    : OnADocument(outline)
+    , feature(Choice())
+    , attribute(*rc::gen::inRange(0, static_cast<int>(std::size(kAttributes))))
+    , target(Choice())
+    , targetFeature(Choice())
+{
+}
+
+void SetLink::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.SetLink(document, feature, kAttributes[attribute], target, targetFeature); });
+}
+
+Follow::Follow(const Outline& outline)
+    : OnADocument(outline)
+    , feature(Choice())
+    , link(Choice())
+{
+}
+
+void Follow::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Follow(document, feature, link); });
+}
+
+void Begin::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Begin(); });
+}
+
+void Undo::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Undo(); });
+}
+
+void Redo::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Redo(); });
+}
+
+void Save::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Save(document); });
+}
+
+SaveAs::SaveAs(const Outline& outline)
+    : OnADocument(outline)
+    , where(*rc::gen::element(Session::Where::NewName, Session::Where::OtherFolder, Session::Where::ClosedDocumentsFile,
+                              Session::Where::OwnFile))
+    , file(Choice())
+{
+}
+
+void SaveAs::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.SaveAs(document, where, file); });
+}
+
+void SaveAll::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.SaveAll(document); });
+}
+
+void Remove::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Remove(document); });
+}
+
+void NewSession::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.NewSession(); });
+}
+
+OpenAlone::OpenAlone(const Outline&)
+    : file(Choice())
+{
+}
+
+void OpenAlone::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.OpenAlone(file); });
+}
+
+namespace {
+
+template <class S>
+std::pair<std::uint32_t, rc::Gen<StepPtr>> Weighted(std::uint32_t weight, const Outline& outline)
+{
+    return {weight, rc::state::gen::execOneOfWithArgs<S>()(outline)};
+}
+
+}  // namespace
+
+rc::Gen<StepPtr> NextStep(const Outline& outline)
+{
+    return rc::gen::weightedOneOf<StepPtr>({
+        Weighted<NewDocument>(7, outline),
+        Weighted<AddFeature>(5, outline),
+        Weighted<SetValue>(12, outline),
+        Weighted<SetLink>(12, outline),
+        Weighted<Follow>(6, outline),
+        Weighted<Begin>(10, outline),
+        Weighted<Undo>(7, outline),
+        Weighted<Redo>(4, outline),
+        Weighted<Save>(6, outline),
+        Weighted<SaveAs>(7, outline),
+        Weighted<SaveAll>(4, outline),
+        Weighted<Remove>(3, outline),
+        Weighted<NewSession>(2, outline),
+        Weighted<OpenAlone>(5, outline),
+    });
+}
+
+}  // namespace varnholt::test::trial

@@ -1,0 +1,422 @@
+#pragma once
+
+// A trial of whole workflows: RapidCheck generates sequences of the operations that an application calls through the
+// host and the document services, the library runs them, and after each step a small model of what the user should
+// see is held against what the library shows. A failing sequence is shrunk and printed as the steps of a replay.
+
+#include "support/platform/TemporaryFolder.h"
+#include "varnholt/host/modeler/History.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class QORDocument;
+
+namespace varnholt::test::trial {
+
+/// The behaviours of the library that are known to be wrong still. While one is listed here, the trial stays clear of
+/// the sequences that show it; each entry goes once its mend lands.
+enum class StillWrong {
+    /// A change in a command that opened a document is not undone.
+    UndoAfterAnOpenInTheCommand,
+    /// A document removed after an undo spoils the redo.
+    RemovalAfterAnUndo,
+    /// Undo and redo answer S_OK once their session has ended.
+    HistoryAfterTheSessionEnded,
+    /// A save of all skips a changed document that the saved one points at, unless a link of the saved one was
+    /// followed into it.
+    SaveAllOfAChangedDocumentNotFollowedInto,
+    /// An undo or a redo that fails, since a command removed a document, leaves the reporter empty.
+    SilentFailureOfTheHistory,
+    /// A removal refused for a locked document leaves the reporter empty.
+    SilentRefusalOfARemoval,
+    /// A link that cannot be followed, since its target has no file, leaves the reporter empty.
+    SilentFailureOfAFollow,
+    /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
+    /// document that points at one without a file only with all that it points at.
+    LinkToANewDocument,
+};
+inline constexpr StillWrong kStillWrong[] = {
+    StillWrong::UndoAfterAnOpenInTheCommand, StillWrong::RemovalAfterAnUndo,
+    StillWrong::HistoryAfterTheSessionEnded, StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
+    StillWrong::SilentFailureOfTheHistory,   StillWrong::SilentFailureOfAFollow,
+    StillWrong::SilentRefusalOfARemoval,     StillWrong::LinkToANewDocument,
+};
+constexpr bool IsListed(StillWrong behaviour)
+{
+    for (const StillWrong listed : kStillWrong) {
+        if (listed == behaviour)
+            return true;
+    }
+    return false;
+}
+
+/// A feature of a document: by its key in session, or, while the document is not in session, by the file that holds
+/// it (empty for a document that was never saved) and the document's identity, which its files keep.
+struct Target {
+    static constexpr int kNotInSession = -1;
+    int document = kNotInSession;
+    std::string file;
+    int identity = 0;
+    std::string feature;
+    bool operator==(const Target&) const = default;
+};
+
+/// Where a stored link leads: the file of the target when its document was saved (empty when it had none), and the
+/// target document's identity.
+struct StoredTarget {
+    std::string file;
+    int identity = 0;
+    std::string feature;
+    bool operator==(const StoredTarget&) const = default;
+};
+
+struct FeatureState {
+    double value = 0;
+    std::map<std::string, Target> links;  // by attribute
+};
+struct StoredFeature {
+    double value = 0;
+    std::map<std::string, StoredTarget> links;
+    bool operator==(const StoredFeature&) const = default;
+};
+using StoredFeatures = std::map<std::string, StoredFeature>;
+
+/// A document in session as the user sees it.
+struct Live {
+    QORDocument* document = nullptr;
+    std::string type;
+    std::string file;  // relative to the trial's folder; empty while the document is new
+    int identity = 0;
+    std::map<std::string, FeatureState> features;
+    bool followedInto = false;  // opened by following a link
+};
+
+/// A file in the trial's folder as its last save wrote it.
+struct File {
+    std::string type;
+    int identity = 0;
+    StoredFeatures features;
+};
+
+/// One change that an undo takes back: a value, a link (an attribute) or a new feature.
+struct Change {
+    int document = 0;
+    std::string feature;
+    enum class Kind { Value, Link, NewFeature } kind = Kind::Value;
+    std::string attribute;
+    double before = 0, after = 0;
+    std::optional<Target> linkBefore, linkAfter;
+};
+
+/// The commands of the application's history as the user sees them.
+struct HistoryModel {
+    std::vector<std::vector<Change>> commands;
+    std::size_t done = 0;
+    bool begun = false;       // a command takes the changes
+    bool refusing = false;    // after an undo or a redo, until the next Begin
+    bool unplayable = false;  // a command removed a document: undo and redo fail until the next Begin
+};
+
+/// What RapidCheck knows of a sequence as it draws and shrinks it: how many documents it made. A step names a document
+/// by its place among those in session, so that it stays meaningful when the shrinking drops the steps before it; what
+/// the user should see is kept with the session, since some answers (a locked document's refusal to go, the name that
+/// a save gives a new document) are the library's to give.
+struct Outline {
+    int documents = 0;
+};
+
+class Session;
+using Step = rc::state::Command<Outline, Session>;
+using StepPtr = std::shared_ptr<const Step>;
+using Steps = rc::state::Commands<Step>;
+
+/// The library's session, a folder for its files and the model of what the user should see.
+class Session {
+public:
+    /// The session stays clear of the behaviours in kStillWrong but those it is asked to hold.
+    explicit Session(std::set<StillWrong> held = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Ends the session, then opens every file alone in a new one and follows each of its links; ends that too.
+    void Finish();
+
+    // The operations, each one step of the user. A document, a feature or a link is chosen by its place, counted
+    // round, among those in session; a step that finds none does nothing.
+    void NewDocument(const std::string& type, double value);
+    void AddFeature(int document, double value);
+    void SetValue(int document, int feature, double value);
+    void SetLink(int document, int feature, const std::string& attribute, int target, int targetFeature);
+    void Follow(int document, int feature, int link);
+    void Begin();
+    void Undo();
+    void Redo();
+    void Save(int document);
+    enum class Where { NewName, OtherFolder, ClosedDocumentsFile, OwnFile };
+    void SaveAs(int document, Where where, int file);
+    void SaveAll(int document);
+    void Remove(int document);
+    void NewSession();
+    void OpenAlone(int file);
+
+    /// The library shows what the model says; throws what differs.
+    void Check(const std::string& step);
+
+    /// How many sequences and steps ran in the process.
+    static std::string Counts();
+
+private:
+    void Start();
+    void End();
+    bool IsStillWrong(StillWrong behaviour) const { return IsListed(behaviour) && !m_held.contains(behaviour); }
+    static void Held(QORDocument* document);
+    Live* Find(int key);
+    /// The key of the document at that place, counted round among those in session (and not `except`); 0 for none.
+    int Pick(int document, int except = 0) const;
+    std::string NewFeatureName() { return "f" + std::to_string(m_nextFeature++); }
+    /// The name of one of the document's features, chosen by `choice`; empty when it has none.
+    std::string PickFeature(const Live& live, int choice) const;
+    StoredFeatures Stored(const Live& live) const;
+    bool IsUpToDate(const Live& live) const;
+    bool NamesADocumentWithoutAFile(const Live& live) const;
+    std::string Relative(const std::string& path) const;
+    void Load(int key, QORDocument* document, const std::string& file);
+    void Record(Change change);
+    void Revert(const Change& change, bool forward);
+    std::set<int> PointedBy(int key) const;
+    std::set<int> Reached(int key) const;
+    std::set<int> PointingClosure(int key) const;
+    /// The document's file now holds what it does.
+    void Written(int key);
+    /// The links that wait for the document, which came into session or took a file, lead to it.
+    void Arrived(int key);
+    /// Clears the reporter before a call; After checks that a failure left a sentence there.
+    void Before();
+    void After(HRESULT result, const std::string& call);
+    void CheckFiles(const std::string& step) const;
+    void CheckStoredFile(const std::string& file);
+
+    std::set<StillWrong> m_held;
+    TemporaryFolder m_folder;
+    std::optional<host::History> m_history;
+    std::map<int, Live> m_live;
+    std::map<std::string, File> m_files;
+    HistoryModel m_commands;
+    int m_nextKey = 1, m_nextFeature = 1, m_nextFile = 1, m_nextIdentity = 1;
+    bool m_running = false;
+};
+
+/// How a step prints: as the line of a replay that makes it.
+class StepText {
+public:
+    StepText(std::ostream& stream, const char* name)
+        : m_stream(stream)
+    {
+        m_stream << "Do<" << name << ">(";
+    }
+    ~StepText() { m_stream << "),"; }
+    StepText(const StepText&) = delete;
+    StepText& operator=(const StepText&) = delete;
+
+    template <class T>
+    StepText& operator<<(const T& argument)
+    {
+        m_stream << (m_first ? "" : ", ");
+        m_first = false;
+        if constexpr (std::is_convertible_v<T, std::string>)
+            m_stream << '"' << argument << '"';
+        else if constexpr (std::is_same_v<T, Session::Where>)
+            m_stream << "Session::Where::" << kWhereNames[static_cast<int>(argument)];
+        else
+            m_stream << argument;
+        return *this;
+    }
+
+private:
+    static constexpr const char* kWhereNames[] = {"NewName", "OtherFolder", "ClosedDocumentsFile", "OwnFile"};
+    std::ostream& m_stream;
+    bool m_first = true;
+};
+
+/// A step on a document of the session, which a sequence has once it made one.
+struct OnADocument : Step {
+    explicit OnADocument(int document)
+        : document(document)
+    {
+    }
+    explicit OnADocument(const Outline& outline);
+    void checkPreconditions(const Outline& outline) const override { RC_PRE(outline.documents > 0); }
+    int document;
+};
+
+/// A new document with a first feature.
+struct NewDocument final : Step {
+    NewDocument(std::string type, int value)
+        : type(std::move(type))
+        , value(value)
+    {
+    }
+    explicit NewDocument(const Outline& outline);
+    void apply(Outline& outline) const override { ++outline.documents; }
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "NewDocument") << type << value; }
+    std::string type;
+    int value;
+};
+
+struct AddFeature final : OnADocument {
+    AddFeature(int document, int value)
+        : OnADocument(document)
+        , value(value)
+    {
+    }
+    explicit AddFeature(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "AddFeature") << document << value; }
+    int value;
+};
+
+struct SetValue final : OnADocument {
+    SetValue(int document, int feature, int value)
+        : OnADocument(document)
+        , feature(feature)
+        , value(value)
+    {
+    }
+    explicit SetValue(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "SetValue") << document << feature << value; }
+    int feature, value;
+};
+
+/// Points an attribute of a feature at a feature of another document.
+struct SetLink final : OnADocument {
+    SetLink(int document, int feature, int attribute, int target, int targetFeature)
+        : OnADocument(document)
+        , feature(feature)
+        , attribute(attribute)
+        , target(target)
+        , targetFeature(targetFeature)
+    {
+    }
+    explicit SetLink(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override
+    {
+        StepText(os, "SetLink") << document << feature << attribute << target << targetFeature;
+    }
+    int feature, attribute, target, targetFeature;
+};
+
+/// Follows a link of a feature that has one, which opens the target's file when its document is not in session.
+struct Follow final : OnADocument {
+    Follow(int document, int feature, int link)
+        : OnADocument(document)
+        , feature(feature)
+        , link(link)
+    {
+    }
+    explicit Follow(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Follow") << document << feature << link; }
+    int feature, link;
+};
+
+struct Begin final : Step {
+    Begin() = default;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Begin"); }
+};
+
+struct Undo final : Step {
+    Undo() = default;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Undo"); }
+};
+
+struct Redo final : Step {
+    Redo() = default;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Redo"); }
+};
+
+/// A save of a document that has a file.
+struct Save final : OnADocument {
+    using OnADocument::OnADocument;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Save") << document; }
+};
+
+/// A save under a name; `file` chooses the folder, or the closed document's file.
+struct SaveAs final : OnADocument {
+    SaveAs(int document, Session::Where where, int file)
+        : OnADocument(document)
+        , where(where)
+        , file(file)
+    {
+    }
+    explicit SaveAs(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "SaveAs") << document << where << file; }
+    Session::Where where;
+    int file;
+};
+
+/// A save of a document that has a file, with all that it points at.
+struct SaveAll final : OnADocument {
+    using OnADocument::OnADocument;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "SaveAll") << document; }
+};
+
+struct Remove final : OnADocument {
+    using OnADocument::OnADocument;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Remove") << document; }
+};
+
+/// Ends the session and starts another.
+struct NewSession final : Step {
+    NewSession() = default;
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "NewSession"); }
+};
+
+/// Opens a file that no document in session holds.
+struct OpenAlone final : Step {
+    explicit OpenAlone(int file)
+        : file(file)
+    {
+    }
+    explicit OpenAlone(const Outline& outline);
+    void apply(Outline& outline) const override { ++outline.documents; }
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "OpenAlone") << file; }
+    int file;
+};
+
+/// Makes a step, as a replay lists it.
+template <class S, class... Arguments>
+StepPtr Do(Arguments&&... arguments)
+{
+    return std::make_shared<const S>(std::forward<Arguments>(arguments)...);
+}
+
+/// Runs the steps as the trial does, checking after each, and ends with the check of every file. A replay of a fault
+/// that is still wrong names it, so as to hold that behaviour, and is disabled.
+void Replay(const Steps& steps, std::set<StillWrong> shown = {});
+
+/// A generator of the next step for the names so far.
+rc::Gen<StepPtr> NextStep(const Outline& outline);
+
+}  // namespace varnholt::test::trial

@@ -1,0 +1,128 @@
+// Random sequences of a user's work agree, after every step, with a model of what the user should see; and the
+// shortest sequences of faults that such runs found, replayed.
+
+#include "UserTrial.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+
+namespace varnholt::test::trial {
+namespace {
+
+/// A number from the environment, or the fallback.
+std::uint64_t Setting(const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start.
+TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
+{
+    rc::detail::TestParams params;
+    params.seed = Setting("TRIAL_SEED", 20261230);
+    params.maxSuccess = static_cast<int>(Setting("TRIAL_SEQUENCES", 300));
+    params.maxSize = static_cast<int>(Setting("TRIAL_STEPS", 150));
+    const rc::detail::TestMetadata metadata{"UserTrial", "random sequences of a user's work"};
+    const rc::detail::TestResult result = rc::detail::checkTestable(
+        [] {
+            Session session;
+            rc::state::check(Outline{}, session, &NextStep);
+            session.Finish();
+        },
+        metadata, params);
+    std::ostringstream text;
+    rc::detail::printResultMessage(result, text);
+    std::cerr << text.str() << '\n' << Session::Counts() << '\n';
+    EXPECT_TRUE(result.is<rc::detail::SuccessResult>()) << text.str();
+}
+
+// The shortest sequences of faults that the trial found. One that is still wrong is disabled until its mend lands,
+// together with its entry in kStillWrong.
+
+// The history cannot play back a command that removed a document, and says so.
+TEST(UserTrialReplay, DISABLED_AFailedUndoSaysWhy)
+{
+    Replay(
+        {
+            Do<Begin>(),
+            Do<NewDocument>("QORPart", 0),
+            Do<Remove>(0),
+            Do<Undo>(),
+        },
+        {StillWrong::SilentFailureOfTheHistory});
+}
+
+// A link to a document that was never saved leads nowhere after a reopen, and says why.
+TEST(UserTrialReplay, DISABLED_AFollowThatFailsSaysWhy)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::OwnFile, 0),
+        },
+        {StillWrong::SilentFailureOfAFollow, StillWrong::LinkToANewDocument});
+}
+
+// A document that the undo log still needs may not go, and the refusal says why.
+TEST(UserTrialReplay, DISABLED_ARefusedRemovalSaysWhy)
+{
+    Replay(
+        {
+            Do<Begin>(),
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORPart", 0),
+            Do<SetLink>(0, 0, 2, 0, 0),
+            Do<SetLink>(0, 0, 2, 0, 0),
+            Do<Remove>(1),
+        },
+        {StillWrong::SilentRefusalOfARemoval});
+}
+
+// A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing
+// document that is opened alone.
+TEST(UserTrialReplay, DISABLED_ALinkSavedBeforeItsTargetHadAFileFindsIt)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<Remove>(0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<SetLink>(3, 0, 0, 0, 0),
+            Do<SaveAs>(7, Session::Where::ClosedDocumentsFile, 0),
+            Do<SaveAs>(7, Session::Where::NewName, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<OpenAlone>(0),
+        },
+        {StillWrong::LinkToANewDocument});
+}
+
+// A save of all writes a changed document that the saved one points at, though it came into the session new and the
+// saved one was opened alone.
+TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<NewSession>(),
+            Do<NewDocument>("QORPart", 0),
+            Do<OpenAlone>(0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<AddFeature>(0, 0),
+            Do<SetLink>(7, 0, 0, 0, 0),
+            Do<Save>(3),
+            Do<SaveAll>(1),
+        },
+        {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto});
+}
+
+}  // namespace
+}  // namespace varnholt::test::trial
