@@ -42,4 +42,9 @@ public:
     static void RegisterLinkSolveError(const QORLinkSolver& binder, HRESULT code);
     /// A null event stands for the creation of the solver's entry.
     static void TraceTPOIdCouple(const QORLinkSolver& solver, const QORLinkSolverEvent* event);
+
+private:
+    /// The entry of TraceUnload, apart, since every reference that a link takes or gives back asks for it, and the
+    /// trace is nearly always off.
+    [[gnu::cold]] static void WriteUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result);
 };

@@ -203,7 +203,13 @@ void QORTyxDebugLink::TraceBind(QORSymbolProperty* symbol, bool bound)
 
 void QORTyxDebugLink::TraceUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result)
 {
-    if (!Tracking().IsTrackingUnloadAllowed() || !symbol || !symbol->GetDocProp())
+    if (Tracking().IsTrackingUnloadAllowed())
+        WriteUnload(symbol, change, mode, result);
+}
+
+void QORTyxDebugLink::WriteUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result)
+{
+    if (!symbol || !symbol->GetDocProp())
         return;
     QORDocument* document = symbol->GetDocProp()->GetDocument();
     if (!document || !IsUnloadTraced(*symbol, *document))

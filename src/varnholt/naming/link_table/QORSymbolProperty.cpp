@@ -256,21 +256,28 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
 
     const bool isCounted = CountLinks(persistent, session, save, delta, entity);
 
-    // A commit that tells of a session count leaving 0 or coming back to it may remove documents, and with them this
-    // symbol's table and the entity.
-    QORRef<QORSymbolProperty> self;
-    QORRef<QORDocumentEntity> heldEntity;
     if (TellsOnCommit() || (entity && entity->TellsOnCommit())) {
-        self = this;
-        heldEntity = entity;
+        CommitHeld(entity);
+    } else {
+        Commit();
+        if (entity)
+            entity->Commit();
     }
-    Commit();
-    if (entity)
-        entity->Commit();
     const HRESULT result = isCounted ? S_OK : save ? S_FALSE : E_FAIL;
     if (!m_isRemoved)
         QORTyxDebugLink::TraceUnload(this, delta, static_cast<int>(mode), result);
     return result;
+}
+
+void QORSymbolProperty::CommitHeld(QORDocumentEntity* entity)
+{
+    // A commit that tells of a session count leaving 0 or coming back to it may remove documents, and with them this
+    // symbol's table and the entity.
+    const QORRef<QORSymbolProperty> self = this;
+    const QORRef<QORDocumentEntity> heldEntity = entity;
+    Commit();
+    if (entity)
+        entity->Commit();
 }
 
 HRESULT QORSymbolProperty::GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const

@@ -112,6 +112,9 @@ private:
     void CheckStreamRole();
     /// `entity` is that of the pointed document, whose sums follow the counts.
     bool CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
+    /// Commits this symbol's transaction and the entity's while holding both. Apart from the commit that needs no
+    /// holding, which nearly every reference of a link makes.
+    [[gnu::noinline]] void CommitHeld(QORDocumentEntity* entity);
     bool IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity);
     QORTyxVO* GetVO() const;
     QORTyxVO& RequireVO() const;
