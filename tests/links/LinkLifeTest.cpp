@@ -4,6 +4,7 @@
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORLinkTableServices.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
@@ -201,6 +202,42 @@ TEST_F(LinkLifeTest, IsCountedOnceOnItsSymbolInEveryState)
     EXPECT_THAT(again.TakeNotices(), ElementsAre("unavailable", "unset"));
     EXPECT_EQ(CountsOf(symbol), std::pair(1, 1));
     EXPECT_THAT(PointingAt(m_first), IsEmpty());
+}
+
+// A reference given to a symbol or taken from it counts on the symbol and, by the same amount, on the entity of the
+// pointed document, or is refused with nothing changed where a count would fall below 0.
+TEST_F(LinkLifeTest, ASymbolsReferencesCountOnItAndOnItsDocumentsEntityOrAreRefusedWhole)
+{
+    QORSymbolProperty& symbol = *Point(NewSource(), m_first).link->GetLinkInterface().GetSymbol();
+    const QORDocumentEntity& entity = *symbol.GetSolver()->GetDocumentEntity();
+    const auto counts = [&] {
+        return std::array<int, 6>{
+            symbol.GetCount(QORLinkCountKind::Persistent),     symbol.GetCount(QORLinkCountKind::Session),
+            symbol.GetSaveCount(QORLinkCountKind::Persistent), symbol.GetSaveCount(QORLinkCountKind::Session),
+            entity.GetCount(QORLinkCountKind::Persistent),     entity.GetCount(QORLinkCountKind::Session)};
+    };
+    ASSERT_EQ(counts(), (std::array{1, 1, 1, 1, 1, 1}));
+
+    struct Case {
+        QORLinkRefMode mode;
+        bool save;
+        int delta;
+        HRESULT answer;
+        std::array<int, 6> counts;
+    };
+    const Case cases[] = {
+        {QORLinkRefMode::Both, false, 1, S_OK, {2, 2, 1, 1, 2, 2}},
+        {QORLinkRefMode::Persistent, true, 1, S_OK, {3, 2, 2, 1, 3, 2}},
+        {QORLinkRefMode::Session, false, -3, E_FAIL, {3, 2, 2, 1, 3, 2}},
+        {QORLinkRefMode::Persistent, true, -3, S_FALSE, {3, 2, 2, 1, 3, 2}},
+        {QORLinkRefMode::Persistent, true, -1, S_OK, {2, 2, 1, 1, 2, 2}},
+        {QORLinkRefMode::Both, false, -1, S_OK, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(static_cast<int>(step.mode) * 100 + step.delta);
+        EXPECT_EQ(symbol.SetRefForLink(step.mode, step.save, step.delta), step.answer);
+        EXPECT_EQ(counts(), step.counts);
+    }
 }
 
 // Links made one after the other find the symbol of their target's document and meta data, also when those change
