@@ -115,7 +115,7 @@ QOR_FIGURE(save_4_KiB_over_plain_io, 2)
 /// its folder synced. The two alternate, round by round, so that both meet the disk in the same moods.
 QOR_FIGURE(save_4_KiB_over_synced_replace, 1.15)
 {
-    constexpr std::size_t kRounds = 21;
+    constexpr std::size_t kRounds = 51;
     const Session session;
     QORDocument& document = NewDocument(1, kSmallSize);
     Save(document);
