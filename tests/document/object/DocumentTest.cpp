@@ -706,6 +706,34 @@ TEST_F(Document, IsUnloadedUnlessLockedOrInsideATransaction)
     EXPECT_EQ(unload->Unload(), S_FALSE);
 }
 
+TEST_F(Document, KeepsItsLockWhereverTheLockIsMoved)
+{
+    QORDocument* first = Make("p");
+    QORDocument* second = Make("p");
+    std::vector<varnholt::DocumentLock> locks;
+    for (int i = 0; i < 20; ++i)  // the vector moves its locks as it grows
+        locks.emplace_back(i % 2 ? second : first);
+    EXPECT_EQ(first->IsLocked(), 10);
+    EXPECT_EQ(second->IsLocked(), 10);
+
+    varnholt::DocumentLock kept = std::move(locks.front());
+    EXPECT_EQ(locks.front().GetDocument(), nullptr);
+    EXPECT_EQ(kept.GetDocument(), first);
+    locks.front() = std::move(locks.back());  // the moved-from lock holds nothing, so nothing is dropped here
+    EXPECT_EQ(second->IsLocked(), 10);
+    kept = std::move(locks[1]);  // drops the lock on the first document, takes one on the second
+    EXPECT_EQ(first->IsLocked(), 9);
+    varnholt::DocumentLock& same = kept;
+    kept = std::move(same);
+    EXPECT_EQ(kept.GetDocument(), second);
+
+    locks.clear();
+    EXPECT_EQ(first->IsLocked(), 0);
+    EXPECT_EQ(second->IsLocked(), 1);
+    EXPECT_EQ(QORIUnload_var(second)->Unload(), E_FAIL);  // the one lock left still keeps it
+    EXPECT_EQ(QORIUnload_var(first)->Unload(), S_OK);
+}
+
 using Untie = SessionTest;
 
 TEST_F(Untie, LetsGoOfTheLinksOnTheDocumentAndGivesBackItsLock)

@@ -221,7 +221,8 @@ const char* QORTyxCheckDocumentInheritance(const char* lateType);
 
 namespace varnholt {
 
-/// Holds a lock on a document, which may be null, and drops it without asking for a removal.
+/// Holds a lock on a document, which may be null, and drops it without asking for a removal. It moves, so that locks
+/// can be kept in a container: the lock goes with it, and the lock that it leaves holds no document.
 class DocumentLock {
 public:
     explicit DocumentLock(QORDocument* document)
@@ -230,15 +231,28 @@ public:
         if (m_document)
             m_document->AddRefForLock();
     }
-    ~DocumentLock()
+    ~DocumentLock() { Drop(); }
+    DocumentLock(DocumentLock&& other) noexcept = default;
+    /// Drops the lock that it held, then takes over the other's.
+    DocumentLock& operator=(DocumentLock&& other) noexcept
     {
-        if (m_document)
-            m_document->ReleaseForLock(false);
+        if (this != &other) {
+            Drop();
+            m_document = std::move(other.m_document);
+        }
+        return *this;
     }
-    DocumentLock(const DocumentLock&) = delete;
-    DocumentLock& operator=(const DocumentLock&) = delete;
+
+    /// Null once moved from.
+    QORDocument* GetDocument() const { return m_document.Get(); }
 
 private:
+    void Drop()
+    {
+        if (const QORRef<QORDocument> document = std::move(m_document))
+            document->ReleaseForLock(false);
+    }
+
     QORRef<QORDocument> m_document;
 };
 
