@@ -72,6 +72,8 @@ public:
     class ExchangeMemento : public QORTyxUndoRedoMemento {
     public:
         using QORTyxUndoRedoMemento::QORTyxUndoRedoMemento;
+        using QORTyxUndoRedoMemento::Redo;  // the engine's forms, which call the session's forms below
+        using QORTyxUndoRedoMemento::Undo;
 
         virtual void Exchange() = 0;
         HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;

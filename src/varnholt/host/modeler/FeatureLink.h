@@ -60,6 +60,17 @@ public:
     bool NeedsContextualLinkPreparation() const override { return false; }
     bool IsOwnerLocalCopy() const override { return false; }
 
+    // The forms of these that take the link call the forms below, which are all that a feature needs.
+    using QORTyxLinkSource::Break;
+    using QORTyxLinkSource::OnBind;
+    using QORTyxLinkSource::OnLinkUnavailable;
+    using QORTyxLinkSource::OnReroute;
+    using QORTyxLinkSource::OnUnload;
+    using QORTyxLinkSource::OnUnset;
+    using QORTyxLinkSource::PerformReroute;
+    using QORTyxLinkSource::PerformUnset;
+    using QORTyxLinkSource::Synchronize;
+
     void OnLinkAttached(QORTyxLink& link) override;
     void OnLinkUnavailable() override { m_link = nullptr; }
     void OnReroute(QORTyxLink& newLink) override { OnLinkAttached(newLink); }

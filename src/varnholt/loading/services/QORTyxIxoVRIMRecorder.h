@@ -15,6 +15,8 @@ public:
     explicit QORQuVUndoRedoMemento(QORVrimUndoRedoOperation* operation);
     ~QORQuVUndoRedoMemento() override;
 
+    using QORTyxUndoRedoMemento::Redo;  // the engine's forms, which call the session's forms below
+    using QORTyxUndoRedoMemento::Undo;
     /// Both answer S_OK, whatever the operation does.
     HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
     HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
