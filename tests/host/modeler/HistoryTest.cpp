@@ -3,6 +3,11 @@
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
 
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace varnholt::test {
 namespace {
 
@@ -128,6 +133,200 @@ TEST_F(History, UndoesWhatACommandChangedInADocumentThatCameIntoTheSessionWithin
             EXPECT_EQ(feature->GetValue(), 2);
             EXPECT_EQ(history.Redo(), S_OK);
             EXPECT_EQ(feature->GetValue(), 3);
+        }
+    }
+}
+
+/// Three commands over three documents; after some were undone or redone one document leaves the session. The others
+/// then go back and forth through every command as they would have without the removal.
+TEST_F(History, GoesOnWithoutWhatTheCommandsDidToADocumentRemovedAfterAnUndoOrARedo)
+{
+    // The value of each document's feature that each command sets; 0 leaves it.
+    constexpr int kCommands[3][3] = {{1, 1, 0}, {0, 2, 2}, {3, 0, 3}};
+    const auto expected = [&](int done, int document) {
+        int value = 0;
+        for (int command = 0; command < done; ++command)
+            value = kCommands[command][document] != 0 ? kCommands[command][document] : value;
+        return value;
+    };
+    for (int removed = 0; removed < 3; ++removed) {
+        for (int undone = 0; undone <= 3; ++undone) {
+            SCOPED_TRACE(testing::Message() << "document " << removed << " removed with " << undone << " undone");
+            RestartSession();
+            host::History history;
+            std::vector<QORDocument*> documents;
+            std::vector<Feature*> features;
+            for (int document = 0; document < 3; ++document) {
+                documents.push_back(&NewDocument());
+                features.push_back(&AddFeature(*documents.back(), "feature", 0));
+            }
+            for (const auto& command : kCommands) {
+                ASSERT_EQ(history.Begin("change"), S_OK);
+                for (int document = 0; document < 3; ++document) {
+                    if (command[document] != 0) {
+                        ASSERT_EQ(features[document]->SetValue(command[document]), S_OK);
+                    }
+                }
+            }
+            for (int step = 0; step < undone; ++step)
+                ASSERT_EQ(history.Undo(), S_OK);
+            if (undone == 0) {
+                ASSERT_EQ(history.Undo(), S_OK);
+                ASSERT_EQ(history.Redo(), S_OK);
+            }
+            ClearIncidents();
+            ASSERT_EQ(QORDocumentServices::Remove(*documents[removed]), S_OK);
+
+            const auto check = [&](int done) {
+                for (int document = 0; document < 3; ++document) {
+                    if (document != removed) {
+                        EXPECT_EQ(features[document]->GetValue(), expected(done, document)) << "document " << document;
+                    }
+                }
+            };
+            int done = 3 - undone;
+            for (; done > 0; --done)
+                ASSERT_EQ(history.Undo(), S_OK) << done;
+            EXPECT_EQ(history.Undo(), S_FALSE);
+            check(0);
+            for (; done < 3; ++done)
+                ASSERT_EQ(history.Redo(), S_OK) << done;
+            EXPECT_EQ(history.Redo(), S_FALSE);
+            check(3);
+            ASSERT_EQ(history.Undo(), S_OK);
+            check(2);
+            EXPECT_THAT(Reported(), testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(History, GoesOnWithoutWhatTheCommandsDidToAContainerRemovedAfterAnUndoOrARedo)
+{
+    for (const bool afterARedo : {false, true}) {
+        SCOPED_TRACE(afterARedo ? "after a redo" : "after an undo");
+        RestartSession();
+        host::History history;
+        QORDocument& document = NewDocument();
+        Feature& feature = AddFeature(document, "feature", 0);
+        DataContainer& data = AddData(document, "data", "a");
+        for (const auto& [value, bytes] : {std::pair{1, "b"}, {2, "c"}}) {
+            ASSERT_EQ(history.Begin("change"), S_OK);
+            ASSERT_EQ(feature.SetValue(value), S_OK);
+            ASSERT_EQ(data.SetData(QORBinary(AsOctets(bytes))), S_OK);
+        }
+        ASSERT_EQ(history.Undo(), S_OK);
+        if (afterARedo) {
+            ASSERT_EQ(history.Redo(), S_OK);
+        }
+        data.remove();
+
+        EXPECT_EQ(history.Undo(), S_OK);
+        if (afterARedo) {
+            EXPECT_EQ(history.Undo(), S_OK);
+        }
+        EXPECT_EQ(feature.GetValue(), 0);
+        EXPECT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(feature.GetValue(), 2);
+        EXPECT_THAT(Reported(), testing::IsEmpty());
+    }
+}
+
+/// Random runs of changes, undos, redos and removals over a few documents, against a model of the values that the user
+/// sees.
+/// A removal within a command forgets every command at the next Begin; one after an undo or a redo only takes the
+/// removed document out of the commands.
+TEST_F(History, AgreesWithAModelOverRandomRunsOfChangesUndosRedosAndRemovals)
+{
+    struct Change {
+        int document;
+        double before;
+        double after;
+    };
+    using Command = std::vector<Change>;
+    std::mt19937 random(20261230u);
+    const auto pick = [&](std::size_t count) { return static_cast<int>(random() % count); };
+    for (int run = 0; run < 200; ++run) {
+        RestartSession();
+        host::History history;
+        std::map<int, Feature*> features;  // by key, those in session
+        std::map<int, double> values;
+        std::vector<Command> commands;
+        std::size_t done = 0;
+        bool inCommand = false;  // since the last Begin, no undo or redo
+        bool broken = false;     // a removal within a command: nothing plays back until the next Begin
+        int nextKey = 0;
+        std::string steps;
+        const auto addDocument = [&] {
+            features[nextKey] = &AddFeature(NewDocument(), "feature", 0);
+            values[nextKey++] = 0;
+        };
+        for (int count = 2 + pick(3); count > 0; --count)
+            addDocument();
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE(testing::Message() << "run " << run << ":" << steps);
+            const int kind = pick(9);
+            if (kind < 4 && !features.empty()) {  // a command that changes one or two documents
+                ASSERT_EQ(history.Begin("change"), S_OK);
+                if (broken) {
+                    commands.clear();
+                    done = 0;
+                }
+                commands.resize(done);
+                commands.emplace_back();
+                broken = false;
+                inCommand = true;
+                for (int count = 1 + pick(2); count > 0; --count) {
+                    auto& [key, feature] = *std::next(features.begin(), pick(features.size()));
+                    const double value = 1 + pick(100);
+                    commands.back().push_back({key, values[key], value});
+                    values[key] = value;
+                    ASSERT_EQ(feature->SetValue(value), S_OK);
+                    steps += " set" + std::to_string(key);
+                }
+                ++done;
+            } else if (kind < 6) {
+                steps += " undo";
+                const HRESULT result = history.Undo();
+                if (broken && done > 0) {
+                    EXPECT_TRUE(FAILED(result));
+                    EXPECT_THAT(Reported(), testing::Not(testing::IsEmpty()));
+                    continue;
+                }
+                ASSERT_EQ(result, done == 0 ? S_FALSE : S_OK);
+                if (done == 0)
+                    continue;
+                --done;
+                for (auto change = commands[done].rbegin(); change != commands[done].rend(); ++change)
+                    values[change->document] = change->before;
+                inCommand = false;
+            } else if (kind < 8) {
+                steps += " redo";
+                const HRESULT result = history.Redo();
+                if (broken && done < commands.size()) {
+                    EXPECT_TRUE(FAILED(result));
+                    continue;
+                }
+                ASSERT_EQ(result, done == commands.size() ? S_FALSE : S_OK);
+                if (done == commands.size())
+                    continue;
+                for (const Change& change : commands[done])
+                    values[change.document] = change.after;
+                ++done;
+                inCommand = false;
+            } else if (!features.empty()) {
+                auto removed = std::next(features.begin(), pick(features.size()));
+                steps += " remove" + std::to_string(removed->first);
+                ASSERT_EQ(QORDocumentServices::Remove(*removed->second->GetDocument()), S_OK);
+                const int key = removed->first;
+                features.erase(removed);
+                values.erase(key);
+                broken |= inCommand;
+                for (Command& command : commands)
+                    std::erase_if(command, [key](const Change& change) { return change.document == key; });
+            }
+            for (const auto& [key, feature] : features)
+                ASSERT_EQ(feature->GetValue(), values[key]) << "document " << key;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -159,6 +160,11 @@ private:
     void SettlePendingContainer(UndoRedoContainer& record);
     void MarkRemoved(UndoRedoContainer& record);
     void MarkRemoved(UndoRedoDocument& record);
+    /// Whether a removal may take the removed container's mementos out of the log now: not while the log is played
+    /// back or reshaped, nor once it has ended.
+    bool MayForgetRemoved() const;
+    /// Takes the mementos of these containers out of every transaction, so that the others play back without them.
+    void ForgetChangesOf(std::span<const QORRef<UndoRedoContainer>> records);
     HRESULT NotifyContainerEvent(Event event, const UndoRedoContainer& record);
 
     HRESULT ClaimTransactionForStep(std::uint8_t mask);
@@ -189,6 +195,8 @@ private:
     TyxHandlingMode m_handling = TYX_HM_DENYNONE;
     TyxUndoRedoMode m_modeBeforeSteps = TYX_UNR_NOTSTARTED;
     bool m_switchInEditMode = false;
+    /// While mementos are played back: the mode is PLAY from then until the next transaction.
+    bool m_replaying = false;
     bool m_collectingDocuments = false;
     std::unordered_set<const QORDocument*> m_collectedDocuments;
 };

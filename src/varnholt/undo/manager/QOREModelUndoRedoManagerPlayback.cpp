@@ -103,6 +103,7 @@ HRESULT QOREModelUndoRedoManager::Play(const Playback& playback, const Run& run,
 
     // A memento or an observer that throws leaves the log half played, just as one that fails does.
     varnholt::ScopeExit breakLog([this] { BreakLog(); });
+    const varnholt::ScopedValue replaying(m_replaying, true);
     for (auto transaction = run.begin(); transaction != run.end() && SUCCEEDED(result); ++transaction)
         result = (**transaction.*playback.play)(context, error);
     if (SUCCEEDED(result))

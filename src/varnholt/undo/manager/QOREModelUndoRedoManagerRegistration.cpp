@@ -332,9 +332,39 @@ void QOREModelUndoRedoManager::MarkRemoved(UndoRedoDocument& record)
     }
 }
 
+bool QOREModelUndoRedoManager::MayForgetRemoved() const
+{
+    switch (m_mode) {
+    case TYX_UNR_CONCATENATE:
+    case TYX_UNR_DELETE:
+    case TYX_UNR_PURGE:
+    case TYX_UNR_SELECTIVEPURGE:
+    case TYX_UNR_END:
+        return false;
+    default:
+        return !m_replaying;
+    }
+}
+
+void QOREModelUndoRedoManager::ForgetChangesOf(std::span<const QORRef<UndoRedoContainer>> records)
+{
+    for (const QORRef<UndoRedoContainer>& record : records) {
+        if (QORBaseUnknown* const container = record->GetContainer())
+            PurgeContainer(*container);
+    }
+}
+
 HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container)
 {
     UndoRedoContainer* const record = LocateContainerInUndoRedoEngine(&container);
+    // What the commands did to a container that leaves is taken out of them, whether the removal is a command's,
+    // which forgets them all, or comes after an undo or a redo, when the commands go on without it.
+    if (record && !record->HasCFlag(CONT_F_DELETED) && MayForgetRemoved()) {
+        const QORRef<UndoRedoContainer> kept = record;
+        ForgetChangesOf({&kept, 1});
+        if (m_mode == TYX_UNR_PLAY)
+            MarkRemoved(*record);
+    }
     if (!AcceptsRemovals()) {
         if (m_mode == TYX_UNR_PLAY && m_pendingContainers.Contains(record))
             MarkRemoved(*record);
@@ -358,6 +388,13 @@ HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval(QORDo
     if (m_mode == TYX_UNR_END)
         return S_OK;
     UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document);
+    if (record && record->state != TYX_DOC_REMOVED && MayForgetRemoved()) {
+        ForgetChangesOf(RecordsOfContainers(document));
+        if (m_mode == TYX_UNR_PLAY) {
+            MarkRemoved(*record);
+            return S_OK;
+        }
+    }
     if (!record || !(AcceptsRemovals() || (m_mode == TYX_UNR_PLAY && m_pendingDocuments.Contains(record))))
         return S_FALSE;
 
