@@ -2,6 +2,7 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
 #include <map>
 #include <random>
@@ -328,6 +329,48 @@ TEST_F(History, AgreesWithAModelOverRandomRunsOfChangesUndosRedosAndRemovals)
             for (const auto& [key, feature] : features)
                 ASSERT_EQ(feature->GetValue(), values[key]) << "document " << key;
         }
+    }
+}
+
+/// A link whose target's file was overwritten by another document opens that file and finds nothing in it: the
+/// document that the follow opened leaves again, within the command, and the commands stay undoable.
+TEST_F(History, KeepsTheCommandsWhenAFollowWithinOneOpensAFileAndFindsNothing)
+{
+    {
+        QORDocument& target = NewDocument();
+        AddFeature(target, "target", 1);
+        SaveAs(target, "target.QORPart");
+        QORDocument& pointing = NewDocument();
+        ASSERT_EQ(AddFeature(pointing, "pointing").SetLink("a", &GetFeature(target, "target")), S_OK);
+        SaveAs(pointing, "pointing.QORPart");
+    }
+    RestartSession();
+    SaveAs(NewDocument(), "target.QORPart");  // another document takes the target's file
+
+    for (const bool openedWithin : {false, true}) {
+        SCOPED_TRACE(openedWithin ? "pointing document opened within a command" : "opened before the commands");
+        RestartSession();
+        host::History history;
+        QORDocument* pointing = openedWithin ? nullptr : &Open("pointing.QORPart");
+        Feature& other = AddFeature(NewDocument(), "other", 1);
+        ASSERT_EQ(history.Begin("change"), S_OK);
+        ASSERT_EQ(other.SetValue(2), S_OK);
+        ASSERT_EQ(history.Begin("open"), S_OK);
+        if (openedWithin)
+            pointing = &Open("pointing.QORPart");
+        ASSERT_EQ(history.Begin("follow"), S_OK);
+        ASSERT_EQ(other.SetValue(3), S_OK);
+        QORBaseUnknown_var target;
+        ASSERT_EQ(GetFeature(*pointing, "pointing").FollowLink("a", target), HR_LINKSOLVE_NoSuchUuid);
+        ASSERT_EQ(DocumentCount(), 2) << "the follow takes back what it opened";
+
+        for (const double before : {2.0, 2.0, 1.0}) {
+            ASSERT_EQ(history.Undo(), S_OK);
+            EXPECT_EQ(other.GetValue(), before);
+        }
+        for (int step = 0; step < 3; ++step)
+            ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(other.GetValue(), 3);
     }
 }
 

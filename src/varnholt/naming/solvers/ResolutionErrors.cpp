@@ -4,6 +4,7 @@
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
 #include "varnholt/naming/services/QORTyxLinkStatusServices.h"
+#include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 namespace {
 
@@ -77,8 +78,10 @@ Item QORTYXLinkPrivateResolutionError::GetBrokenItem(HRESULT code)
 
 HRESULT QORTYXLinkPrivateResolutionError::GetLocatorResult(HRESULT code, LoadDocStatus status, QORDocument* document)
 {
-    if (FAILED(code) && status == LoadDocStatus::DocLoaded && document)
+    if (FAILED(code) && status == LoadDocStatus::DocLoaded && document) {
+        QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutTakenBackDocument(*document);
         document->remove();
+    }
 
     const bool contradictsStatus = code == HR_LINKSOLVE_ObjectNotLoaded && status != LoadDocStatus::DocNotLoaded;
     return code == E_FAIL || contradictsStatus ? ComputeZYREXNamingContextError(status) : code;

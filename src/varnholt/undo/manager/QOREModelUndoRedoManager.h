@@ -70,6 +70,8 @@ public:
     /// Removing what is undoable while a transaction is open makes the log irreversible.
     HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container);
     HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+    /// S_FALSE when the document has no record.
+    HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
 
     HRESULT DisableRecordOnContainer(QORBaseUnknown& container);
     HRESULT StartModelerInitStep(QORBaseUnknown& container);

@@ -71,7 +71,11 @@ UndoRedoContainer* QOREModelUndoRedoManager::LocateContainerInUndoRedoEngine(con
 
 UndoRedoDocument& QOREModelUndoRedoManager::RegisterDocument(QORDocument& document, UndoRedoDocument::State state)
 {
-    return m_documents.FindOrAdd(&document, [&] { return QORMakeRef<UndoRedoDocument>(document, state); });
+    return m_documents.FindOrAdd(&document, [&] {
+        auto record = QORMakeRef<UndoRedoDocument>(document, state);
+        record->cameWithin = RecordsIntoCommand() ? CurrentId() : 0;
+        return record;
+    });
 }
 
 UndoRedoContainer& QOREModelUndoRedoManager::RegisterContainer(QORDocument& document, QORBaseUnknown& container,
@@ -401,10 +405,23 @@ HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval(QORDo
     MarkRemoved(*record);
     const bool stepsCount = !varnholt::IsDefined<"notFixUnloadDocBug">();
     if (m_mode == TYX_UNR_RECORD || (m_mode == TYX_UNR_DISABLED_BYINHIBITORS && stepsCount)) {
+        // A document that never became ready, or that the operation which opened it within the command takes back,
+        // is where it was before the command: undoing the command needs nothing of it.
         const bool cameDuringStep = m_collectedDocuments.erase(&document) != 0;
-        if (m_chain.Current() && !cameDuringStep && IsObservedDocumentType(document))
+        const bool takenBack = record->takenBack && record->cameWithin != 0 && record->cameWithin == CurrentId();
+        const bool neverReady = record->state == TYX_DOC_FAILED || record->IsInContext();
+        if (m_chain.Current() && !cameDuringStep && !takenBack && !neverReady && IsObservedDocumentType(document))
             ManageError(TYXUNDO_IRREVERSIBLE_OPERATION);
     }
+    return S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document)
+{
+    UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document);
+    if (!record)
+        return S_FALSE;
+    record->takenBack = true;
     return S_OK;
 }
 

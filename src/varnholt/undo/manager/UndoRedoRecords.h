@@ -44,6 +44,10 @@ public:
     State state;
     /// A transaction has been opened since the document came: containers are undoable from their registration on.
     bool containersUpdated = false;
+    /// The transaction of the command within which the document came into the session; 0 when it came outside one.
+    std::uint32_t cameWithin = 0;
+    /// The operation that opened it for itself takes it back.
+    bool takenBack = false;
     /// Its places in the manager's lists of registered and of pending documents.
     std::uint32_t placeInRegistered = varnholt::kNoPlace;
     std::uint32_t placeInPending = varnholt::kNoPlace;

@@ -58,6 +58,11 @@ HRESULT QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutDocumentRemoval
     return IfRunning(&QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval, document);
 }
 
+HRESULT QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document)
+{
+    return IfRunning(&QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutTakenBackDocument, document);
+}
+
 HRESULT QORTyxUndoRedoLifeCycleManager::DisableDirtyManagement(const char*)
 {
     return Services::GetSessionUndoObject().StartSpecialStep(kDirtyManagementStep, ++g_stepCount);

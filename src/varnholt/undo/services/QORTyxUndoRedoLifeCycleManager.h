@@ -20,6 +20,9 @@ public:
     static HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
     static HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORDocument* document, QORBaseUnknown& container);
     static HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+    /// Before an operation removes a document that it opened for itself and found of no use, as a link that is not
+    /// in the file that it opened: when the document came within the command, its removal harms no command.
+    static HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
 
     // These make a session when there is none.
 
