@@ -12,6 +12,7 @@
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
+#include "varnholt/naming/linkables/QORExtensionAdapter.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkCreationError.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
@@ -23,9 +24,11 @@
 #include "varnholt/naming/solvers/QORLinkSolverListener.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 #include "varnholt/naming/symbolic_links/QORLinkRoom.h"
+#include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/identifiers/QORPLMIdentificationAccessToolbox.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/Registration.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -176,6 +179,39 @@ protected:
     QORDocument* m_document = nullptr;
     std::vector<QORRef<Node>> m_nodes;
 };
+
+/// Another interface of a container, made beside it.
+class Beside : public QORExtensionAdapter {
+    QOR_CLASS(Beside, QORExtensionAdapter);
+};
+QOR_DEFINE_EXTENSION(Beside, "QORContainer", QORExtensionKind::Data);
+
+// The table by pointed object files each link once, as a new element, and finds it from whichever interface of its
+// object a caller holds.
+TEST_F(SymbolicLink, TheTableByObjectFindsALinkFromAnyInterfaceOfItsObject)
+{
+    DataContainer& container = AddData(*m_document, "Geometry", "x");
+    const QORHandle<Beside> beside(&container);
+    ASSERT_NE(static_cast<QORBaseUnknown*>(beside.Get()), static_cast<QORBaseUnknown*>(&container));
+    Node* const node = Add("root");
+    QORSymbolicLink* const ofContainer = QORSymbolicLink::create(&container);
+    QORSymbolicLink* const ofNode = QORSymbolicLink::create(node);
+    ASSERT_TRUE(ofContainer && ofNode);
+
+    QORSymbolPHashTable table(700);
+    EXPECT_EQ(table.Insert(*ofContainer), 1);
+    EXPECT_EQ(table.Insert(*ofNode), 1);
+    EXPECT_EQ(table.Size(), 2);
+    EXPECT_EQ(table.Locate(beside.Get()), ofContainer);
+    EXPECT_EQ(table.Locate(&container), ofContainer);
+    EXPECT_EQ(table.Locate(node), ofNode);
+    EXPECT_EQ(table.Locate(nullptr), nullptr);
+
+    EXPECT_TRUE(table.Remove(*ofContainer));
+    EXPECT_FALSE(table.Remove(*ofContainer));
+    EXPECT_EQ(table.Locate(beside.Get()), nullptr);
+    EXPECT_EQ(table.Size(), 1);
+}
 
 TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
 {

@@ -14,12 +14,24 @@ bool EndsWithTheSession()
 
 }  // namespace
 
-void QORSymbolPHashTable::Insert(QORSymbolicLink& link)
+QORSymbolPHashTable::QORSymbolPHashTable(int buckets)
+{
+    if (buckets > 0)
+        m_links.Reserve(static_cast<std::size_t>(buckets));
+}
+
+int QORSymbolPHashTable::Insert(QORSymbolicLink& link)
 {
     const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
     QOR_ASSERT_TEXT(pointed, "Pted");
     if (!m_links.InsertNew({pointed, &link})) [[unlikely]]
         InsertAfterTakingOut(link);
+    return 1;
+}
+
+QORSymbolicLink* QORSymbolPHashTable::Locate(const QORBaseUnknown* object) const
+{
+    return object ? LocateImplementation(QORImplOf(object)) : nullptr;
 }
 
 void QORSymbolPHashTable::InsertAfterTakingOut(QORSymbolicLink& link)

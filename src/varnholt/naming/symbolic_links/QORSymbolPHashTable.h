@@ -15,8 +15,13 @@ class QORSymbolicLink;
 /// of one that went finds nothing.
 class QORSymbolPHashTable {
 public:
-    /// The object must have no link in the table yet.
-    void Insert(QORSymbolicLink& link);
+    /// `buckets` is only a starting size: the table grows with its links.
+    explicit QORSymbolPHashTable(int buckets = 0);
+
+    /// The object must have no link in the table yet. 1: the link is filed as a new element.
+    int Insert(QORSymbolicLink& link);
+    /// The link of the object behind that interface pointer; null for null or when it has none.
+    QORSymbolicLink* Locate(const QORBaseUnknown* object) const;
     /// By the object's implementation (`GetImpl`), which is what the link points at whichever interface was given.
     QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation) const
     {

@@ -63,7 +63,7 @@ private:
     bool CheckCoherence() const;
 
     QORSymbolicLinkNameHashTable m_byName;
-    QORSymbolPHashTable m_byObject;
+    QORSymbolPHashTable m_byObject{700};
     Kind m_transaction = Kind::T_None;
     /// Room for the links of the next removal; no more than that of a few documents' links is kept.
     static constexpr std::size_t kSpareRoom = 256;
