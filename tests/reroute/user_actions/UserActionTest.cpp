@@ -427,7 +427,12 @@ TEST_F(UserAction, APrefixIsWhatTheDeeperPathHasBeforeAllOfTheOtherAndACutTakesI
         {{bay, front, left, lid}, {left, lid}, S_OK, {bay, front}},
         {{left, lid}, {bay, front, left, lid}, S_OK, {bay, front}},
         {{front, left}, {front, left}, E_INVALIDARG, {}},
-        {{bay, front, left, lid}, {left, lid, boot}, E_INVALIDARG, {}},
+        // The deeper path may end before the other does.
+        {{bay, front, left, lid}, {left, lid, boot}, S_OK, {bay, front}},
+        {{bay, front, left}, {left, lid}, S_OK, {bay, front}},
+        {{left, lid}, {bay, front, left}, S_OK, {bay, front}},
+        {{bay, front, left}, {front, lid}, E_INVALIDARG, {}},
+        {{bay, front}, {lid}, E_INVALIDARG, {}},
         {{bay, front, left, lid}, {front, left}, E_INVALIDARG, {}},
         {{bay, front, left}, {lid, left}, E_INVALIDARG, {}},
         {{front, left}, {}, E_INVALIDARG, {}},

@@ -39,9 +39,10 @@ HRESULT QORUFOSupport::ComputePrefix(const QORComponentId& first, const QORCompo
     if (shorter.empty() || longer.size() == shorter.size())
         return E_INVALIDARG;
 
-    // The deeper path must end with all of the other one, element for element.
+    // From the first place of the other's first element, the deeper path goes on as the other does for as long as it
+    // lasts: it may stop before the other ends, but not go beyond it or differ from it.
     const auto tail = std::ranges::find(longer, shorter.front());
-    if (tail == longer.end() || !std::equal(tail, longer.end(), shorter.begin(), shorter.end()))
+    if (tail == longer.end() || std::mismatch(tail, longer.end(), shorter.begin(), shorter.end()).first != longer.end())
         return E_INVALIDARG;
     return QORComponentId::GetComplexId_({longer.begin(), tail}, prefix);
 }
