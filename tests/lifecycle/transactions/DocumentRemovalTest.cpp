@@ -464,6 +464,22 @@ TEST_F(DocumentRemoval, AGraphHasOneClipboardEntityAndTellsOfModificationsOnlyWh
     EXPECT_TRUE(modified) << "a refusal leaves the answer of the caller alone";
 }
 
+// The clipboard stands for no object of its own: the clipboard entities of two graphs are one and the same entity.
+TEST_F(DocumentRemoval, AnyTwoClipboardEntitiesAreEqual)
+{
+    const Document first = Make("first");
+    const Document second = Make("second");
+    QORLifeCycleGraph one(REMOVE);
+    QORLifeCycleGraph other(REMOVE);
+    ASSERT_EQ(one.AddRoot(first.Get()), S_OK);
+    QORLifeCycleEntity* const clipboard = one.GetClipboardEntity(QORLifeCycleEntity::Type::Clipboard, first.Get());
+    QORLifeCycleEntity* const another = other.GetClipboardEntity(QORLifeCycleEntity::Type::Clipboard, second.Get());
+    ASSERT_TRUE(clipboard && another);
+    EXPECT_EQ(clipboard->Cmp(*another), 0);
+    EXPECT_EQ(another->Cmp(*clipboard), 0);
+    EXPECT_NE(clipboard->Cmp(*one.GetEntity(first.Get(), false)), 0);
+}
+
 TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
 {
     constexpr int kDepth = 100'000;

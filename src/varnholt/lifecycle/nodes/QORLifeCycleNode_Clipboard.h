@@ -14,7 +14,10 @@ public:
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
-    const void* GetObjectPtr() const override { return this; }
+    /// The clipboard stands for no object: it hashes by its own address, and any two are equal.
+    unsigned GetHashKey() const override { return HashOfObject(this); }
+    bool IsEqual(const QORLifeCycleEntity&) const override { return true; }
+    const void* GetObjectPtr() const override { return nullptr; }
     void ListPrerequisites(Request, QORLifeCycleListRoom&) override {}
     void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
     HRESULT DoRemove() override;
