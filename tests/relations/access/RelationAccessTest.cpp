@@ -9,6 +9,8 @@
 #include "varnholt/relations/access/QORTyxRelationsFilter.h"
 #include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
 
+#include <cstdint>
+
 namespace varnholt::test {
 namespace {
 
@@ -173,11 +175,19 @@ TEST_F(RelationAccess, ALightSnapshotTakenAsAKeyCanBeMadeTheKeyOfAnotherRelation
     const QORRef<QORTyxRelationSnapshot> toB = QORMakeRef<QORTyxRelationSnapshot>(Of(*descriptor, *m_toB));
     const QORRef<QORTyxRelationSnapshot> key = QORTyxRelationSnapshot::CreateDummyForLocate(*m_plain->Relation());
     ASSERT_TRUE(*key == *plain);
+    // A key hashes as every snapshot of its relation does: by the relation's address.
+    const auto hashOf = [](const QORTyxRelationInterface* relation) {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(relation)) >> 2;
+    };
+    EXPECT_EQ(key->Hash(), hashOf(m_plain->Relation()));
+    EXPECT_EQ(key->Hash(), plain->Hash());
 
     EXPECT_EQ(&key->RelationI(*m_toB->Relation()), key.Get());
     EXPECT_EQ(key->GetRelationI(), m_toB->Relation());
     EXPECT_TRUE(*key == *toB);
     EXPECT_FALSE(*key == *plain);
+    EXPECT_EQ(key->Hash(), hashOf(m_toB->Relation()));
+    EXPECT_EQ(key->Hash(), toB->Hash());
 }
 
 TEST_F(RelationAccess, AnOutputRelationWhoseRelationIsGoneDeniesAccess)

@@ -5,6 +5,7 @@
 #include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
 #include "varnholt/relations/access/QORTyxOutputRelation.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -114,6 +115,9 @@ public:
 
     /// Whether both are of one relation.
     bool operator==(const QORTyxRelationSnapshot& other) const { return m_key == other.m_key; }
+    /// Of the relation's address, as for every snapshot of that relation, a light one among them: the low 32 bits,
+    /// shifted right by 2.
+    unsigned Hash() const { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_key)) >> 2; }
 
     // For the library.
     const char* GetNameClass() const override { return "QORTyxRelationSnapshotImpl"; }
