@@ -34,6 +34,10 @@ TEST_F(LinkContainer, KeepsLinksAndBlobs)
     EXPECT_EQ(writer->StreamData("second", std::span(octets).last(1)), S_OK);
     EXPECT_EQ(writer->StreamData("empty", {}), S_FALSE);
     EXPECT_EQ(writer->StreamData("", octets), E_INVALIDARG);
+    // A length without octets is refused, and writes nothing that the reader would find.
+    EXPECT_EQ(
+        writer->StreamData("nowhere", std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(nullptr), 3)),
+        E_UNEXPECTED);
     ASSERT_EQ(writer->StreamLinksTable(links, true), S_OK);
     ASSERT_EQ(writer->Commit(), S_OK);
     EXPECT_EQ(writer->Commit(), E_FAIL);
@@ -50,6 +54,7 @@ TEST_F(LinkContainer, KeepsLinksAndBlobs)
     EXPECT_EQ(AsChars(blob), "\1\2\3");
     EXPECT_EQ(m_reader->UnstreamData("second", blob), S_OK);
     EXPECT_EQ(m_reader->UnstreamData("empty", blob), S_FALSE);
+    EXPECT_EQ(m_reader->UnstreamData("nowhere", blob), S_FALSE);
     EXPECT_EQ(AsChars(blob), "\3");
 
     ASSERT_TRUE(SUCCEEDED(ImportStored(m_c, Export(m_a))));

@@ -88,7 +88,7 @@ HRESULT QORTyxCompositeStreamer::StreamData(const QORUnicodeString& name, std::s
         return E_INVALIDARG;
     if (blob.empty())
         return S_FALSE;
-    if (!m_storage)
+    if (!blob.data() || !m_storage)
         return E_UNEXPECTED;
 
     varnholt::VirtualStream stream;
