@@ -129,6 +129,29 @@ TEST_F(LinkServices, ARetrieveAllAppliesWhatChangesMeanwhileAtItsEnd)
     EXPECT_EQ(Protected::RegisterForOldRetrieveAll(nullptr), E_FAIL);
 }
 
+// Where a symbol has import links, they answer for a removal: an ordinary link still leaves, but the answer is that it
+// was not among them. Without import links, the ordinary ones answer.
+TEST_F(LinkServices, ARemovalAnswersForTheImportLinksOfItsSymbolWhenThereAreAny)
+{
+    const auto sources = ReopenWithLinksToNewTargets<3>();
+    GetFeature(Open("part.QORPart"), "first");
+    const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+    ASSERT_EQ(link(0)->GetSymbol(), link(1)->GetSymbol());
+    ASSERT_EQ(link(0)->GetSymbol(), link(2)->GetSymbol());
+    ASSERT_EQ(Protected::RegisterForOldRetrieveAll(*link(0), true), S_OK);
+
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(1)), S_FALSE);
+    for (RecordingSource* source : sources)
+        source->TakeNotices();
+    EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+    EXPECT_THAT(sources[1]->TakeNotices(), Not(Contains("bind"))) << "it left all the same";
+    EXPECT_THAT(sources[2]->TakeNotices(), Contains("bind"));
+
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(0)), S_OK);
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(2)), S_OK);
+    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(2)), S_FALSE);
+}
+
 // Links of one symbol, made in order; a case removes some, registers some of those again, and tells what binds.
 struct RetrieveAllCase {
     std::vector<int> removed;

@@ -159,6 +159,7 @@ public:
         return true;
     }
     bool IsEmpty() const { return m_index.empty(); }
+    bool Has(const QORSymbolProperty* symbol) const { return Locate(symbol) != nullptr; }
 
     bool Remove(QORSymbolProperty* symbol, QORTyxLinkInterface* link)
     {
@@ -296,9 +297,11 @@ HRESULT Services::RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolPr
     if (!IsEnabled() || !link)
         return E_INVALIDARG;
     Registers& registers = TheRegisters();
+    // The import links of the symbol answer for it when there are any; the ordinary ones only when there are none.
+    const bool importsAnswer = registers.imports.Has(symbol);
     const bool wasOrdinary = registers.ordinary.Remove(symbol, link);
     const bool wasImport = registers.imports.Remove(symbol, link);
-    return registers.Note(wasOrdinary || wasImport, YesOrNo(wasOrdinary || wasImport));
+    return registers.Note(wasOrdinary || wasImport, YesOrNo(importsAnswer ? wasImport : wasOrdinary));
 }
 
 HRESULT Services::RemoveForOldRetrieveAll(QORSymbolProperty* symbol)

@@ -24,6 +24,7 @@ public:
     static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
     /// S_FALSE also when the link was not registered.
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
+    /// S_OK when the link left the symbol's import links, or, when the symbol has none, its ordinary ones.
     static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
     static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
     /// What a dying link does: as RemoveForOldRetrieveAll, without an answer.
