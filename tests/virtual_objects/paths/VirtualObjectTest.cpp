@@ -362,6 +362,17 @@ TEST_F(VirtualObject, TellsNothingOfInstancesWhenItsPathHasNone)
     EXPECT_EQ(object->GetRoot(root), E_FAIL) << "its first object lies in no component";
 }
 
+TEST_F(VirtualObject, HasNoTargetOnceItsPathEndsInNothing)
+{
+    const QORHandle<QORITyxVirtualObject> object = Make(m_path);
+    QORBaseUnknown*& last = QORSysDynamicCast<PathObject>(object.Get())->path.back();
+    last = nullptr;
+    QORBaseUnknown* target = nullptr;
+    EXPECT_EQ(object->GetTarget(target), S_FALSE);
+    EXPECT_EQ(target, nullptr);
+    last = m_path[2];
+}
+
 TEST_F(VirtualObject, JoinsTheAliasesOfItsPathWithMarksForThoseWithout)
 {
     QORListValQORBaseUnknown_var path;

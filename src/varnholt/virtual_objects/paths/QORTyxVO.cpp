@@ -255,8 +255,8 @@ HRESULT QORTyxVO::GetTarget(QORBaseUnknown*& target)
     QOR_RETURN_IF_FAILED(QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path));
     QOR_ASSERT_TEXT(!path.IsEmpty(), "Size");
     QORBaseUnknown_var& last = path[path.Size()];
-    QOR_ASSERT_TEXT(last, "opTarget");
-    if (Toolbox::IsRelationType(Toolbox::GetObjectType(*last)))
+    // A path that ends in nothing has no target, as one that ends at an instance has none.
+    if (!last || Toolbox::IsRelationType(Toolbox::GetObjectType(*last)))
         return S_FALSE;
     target = last.Detach();
     return S_OK;
