@@ -143,6 +143,38 @@ TEST_F(ImportedDocument, RefusesAKeyOrTypeThatDoesNotFitAndASecondDocumentForOne
     EXPECT_EQ(ModeOf(imported), "AuthoringFullEdit_Mode");
 }
 
+// The keys take these types, but no stream descriptor can be made for them: the refusal leaves the rep-ref as it was,
+// free to take a document that fits.
+TEST_F(ImportedDocument, ATypeForWhichNoStreamCanBeMadeLeavesTheRepresentationAsItWas)
+{
+    struct Case {
+        Key key;
+        const char* type;
+    };
+    const Case cases[] = {
+        {Key::Authoring(), "txt"},
+        {Key::Authoring(), "xls"},
+        {Key::Authoring(), "xlsx"},
+        {Key::Authoring(), "xlsm"},
+        {Key::AuthoringZYREXGubINZil(), "vmz"},
+        {Key::AuthoringZYREXGubINZil(), "model"},
+        {Key::AuthoringZYREXGubINZil(), "QORMaterial"},
+        {Key::AuthoringZYREXGubINZil(), "QORSwl"},
+        {Key::AuthoringZYREXGub(), "QORSwl"},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.key.GetKeyAsString().ToStdString() + " " + refused.type);
+        const QORComponentId representation = Keep(Product().CreateRepresentation("refused"));
+        EXPECT_EQ(Services::InitRepRefWithGubDocument(representation, refused.key, NewDocument(refused.type)), E_FAIL);
+        EXPECT_FALSE(Access(representation).IsUsable());
+
+        QORDocument& part = OlderDocument("QORPart");
+        ASSERT_EQ(Services::InitRepRefWithGubDocument(representation, Key::Authoring(), part), S_OK);
+        EXPECT_EQ(ModeOf(representation), "AuthoringFullEdit_Mode");
+        EXPECT_EQ(DocumentAt(representation, Key::Authoring()), &part);
+    }
+}
+
 TEST_F(ImportedDocument, TheMainStreamReadsAnotherFileOnceItsEditsAreSaved)
 {
     const QORComponentId part = NewRepresentation("part", 3);

@@ -25,6 +25,7 @@
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
+#include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/older_generation/AuthoringFromUrl.h"
 
@@ -247,11 +248,20 @@ HRESULT Services::InitRepRefWithGubDocument(const QORComponentId& component, con
 
     HRESULT hr = access.CreateMediator();
     QOR_ASSERT(SUCCEEDED(hr));
+    // Whether a stream descriptor can be made for the key and the type is for the dictionary's declarations and the
+    // component to say: a refusal takes back the mediator made here, and its mode with it, so that the rep-ref is as it
+    // was and may be given another document.
+    varnholt::ScopeExit takeBack([&] {
+        const QORTyxStreamDescriptorsMediator* const mediator = access.FindMediator();
+        if (mediator && mediator->GetSDs().empty())
+            delete mediator;
+    });
     hr = access.SetCurrentLoadingMode(tyx_cst().PLM_Mode);
     QOR_CHECK(SUCCEEDED(hr));
     LoadGlobally(document);
     if (FAILED(AttachDocumentToSD(access, key, document.GetType(), document)))
         return E_FAIL;
+    takeBack.Dismiss();
     return access.SetCurrentLoadingMode(FirstModeOf(key));
 }
 
