@@ -65,7 +65,59 @@ int FailingEachAllocationInTurn(Attempt attempt)
     }
 }
 
+/// An identifier that has lost its environment.
+class WithoutEnvironment : public QORIDocId {
+    QOR_CLASS(WithoutEnvironment, QORIDocId);
+
+public:
+    HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override
+    {
+        *environment = nullptr;
+        return E_FAIL;
+    }
+    HRESULT GetIdentifier(QORUnicodeString& identifier) override
+    {
+        identifier = "/x";
+        return S_OK;
+    }
+    HRESULT GetType(QORUnicodeString& type) override
+    {
+        type = "T";
+        return S_OK;
+    }
+};
+
 }  // namespace
+
+// A missing environment is told twice in the log, and orders first; the comparison goes on.
+TEST(DocId, WithoutEnvironmentIsToldTwiceAndOrdersFirst)
+{
+    const QORRef<QORIDocId> lost = QORMakeRef<WithoutEnvironment>();
+    const QORRef<QORIDocId> other = QORMakeRef<WithoutEnvironment>();
+    const QORRef<QORIDocId> file = MakeDocId("/x.T");
+    const auto reports = [](const LogCapture& log) {
+        const std::string text = log.Text();
+        int count = 0;
+        for (std::size_t at = text.find("ExpressionCheck:pDocEnv1 != NULL && pDocEnv2 != NULL");
+             at != std::string::npos; at = text.find("ExpressionCheck:pDocEnv1 != NULL && pDocEnv2 != NULL", at + 1))
+            ++count;
+        return count;
+    };
+    const struct {
+        QORIDocId* first;
+        QORIDocId* second;
+        int order;
+    } cases[] = {{lost.Get(), file.Get(), -1}, {file.Get(), lost.Get(), 1}, {lost.Get(), other.Get(), 0}};
+    for (const auto& [first, second, order] : cases) {
+        const LogCapture log;
+        EXPECT_EQ(QORDocIdServices::Compare(*first, *second), order);
+        EXPECT_EQ(reports(log), 2);
+    }
+    const LogCapture log;
+    EXPECT_EQ(QORDocIdServices::Compare(*lost, *lost), 0);
+    EXPECT_EQ(QORDocIdServices::Compare(*file, *MakeDocId("/x.T")), 0);
+    EXPECT_EQ(reports(log), 0) << "an identifier is itself, and two with environments need no report";
+}
 
 TEST(DocId, ComparesByTheRulesOfItsEnvironmentAndHashesAlike)
 {

@@ -36,7 +36,11 @@ int CompareIdentifiers(QORIDocId& first, QORIDocId& second)
     if (NamesPaths(a) && NamesPaths(b) && (IsOfKind(a, "Kestrup") || IsOfKind(b, "Kestrup")))
         return RealPathOf(first).EqualsIgnoringCase(RealPathOf(second)) ? 0 : 1;
 
-    QOR_CHECK_TEXT(a && b, "pDocEnv1 != NULL && pDocEnv2 != NULL");
+    if (!a || !b) {
+        // Told twice in the log, once for each side of the comparison, which readers of the log count on.
+        QOR_CHECK_TEXT(a && b, "pDocEnv1 != NULL && pDocEnv2 != NULL");
+        QOR_CHECK_TEXT(a && b, "pDocEnv1 != NULL && pDocEnv2 != NULL");
+    }
     if (!QORComCmp(a.Get(), b.Get()))
         return a ? 1 : -1;
 
