@@ -30,7 +30,7 @@ HRESULT Tools::GetComponentFromObject(QORBaseUnknown* object, QORIPLMComponent*&
 {
     if (!object)
         return E_INVALIDARG;
-    QOR_ASSERT(!component);
+    QOR_ASSERT(!component);  // an empty output: the caller's contract
     const QORITyxComponentObject_var inComponent(object);
     if (!inComponent)
         return E_NOTIMPL;

@@ -17,7 +17,7 @@ namespace {
 
 QORTyxRelationInterface& RelationOf(const QORTyxOutputRelation& relation)
 {
-    QOR_ASSERT(relation.GetRelationI());
+    QOR_ASSERT(relation.GetRelationI());  // a relation that still exists: the caller's contract
     return *relation.GetRelationI();
 }
 

@@ -17,6 +17,6 @@ HRESULT Services::GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot,
 void Services::ReportPLMIntegrityInformation(Specification* specification, Status status, unsigned unit,
                                              QORError* error, const QORComponentId& normalizedTarget)
 {
-    QOR_ASSERT_TEXT(specification, "pImpl");
+    QOR_ASSERT_TEXT(specification, "pImpl");  // the caller's contract
     specification->ReportPLMIntegrityInformation({status, unit, error, normalizedTarget});
 }

@@ -47,6 +47,7 @@ QORTyxOccurrenceStatus QORTyxStatusCompilationServices::CompileRemoteStatus(QORT
 
 int QORTyxStatusCompilationServices::CompileRemoteStatus(const int& remoteStatus, const int& remoteStatusOfContext)
 {
+    // Statuses within the table: the caller's contract.
     QOR_ASSERT(remoteStatus >= 0 && remoteStatus <= 5 && remoteStatusOfContext >= 0 && remoteStatusOfContext <= 5);
     return static_cast<int>(CompileRemoteStatus(static_cast<QORTyxOccurrenceStatus>(remoteStatus),
                                                 static_cast<QORTyxOccurrenceStatus>(remoteStatusOfContext)));

@@ -113,6 +113,7 @@ CData_ComplexName::CData_ComplexName(const QORLinkName& name, std::vector<CData_
     , m_additionalInfos(name.GetAdd())
     , m_entries(std::move(entries))
 {
+    // The caller's contract.
     QOR_ASSERT_TEXT(name.IsVOLocator(), "iLinkName.GetLocatorType() == QORLocatorDescriber::VOLocator");
     QORRnParser parser(name.GetRn());
     _SHAREDSEQUENCE_octet firstStep;

@@ -68,8 +68,8 @@ struct CData_Symbol::Target {
 void CData_Symbol::InitFromSymbol(const QORSymbolProperty& symbol, const QORLinkNameCData& nameData,
                                   std::uint32_t relationId)
 {
-    QOR_ASSERT_TEXT(nameData, "!!iLinkNameCData");
-    QOR_ASSERT_TEXT(!symbol.IsNull(), "!iSymbol.IsNull()");
+    QOR_ASSERT_TEXT(nameData, "!!iLinkNameCData");           // the caller's contract
+    QOR_ASSERT_TEXT(!symbol.IsNull(), "!iSymbol.IsNull()");  // the caller's contract
     m_linkVersion = static_cast<std::uint16_t>(QORSymbolProperty::GetLastVersion());
     m_index = static_cast<std::uint32_t>(symbol.GetIndex());
     m_pointedToSave = symbol.GetPointedToSave();

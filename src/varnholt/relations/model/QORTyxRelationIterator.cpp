@@ -16,7 +16,7 @@ std::vector<QORTyxRelationInterface*> QORTyxRelationAccess::GetRelations(const Q
 {
     std::vector<QORTyxRelationInterface*> relations;
     if (component) {
-        QOR_ASSERT_TEXT(component.GetSimple(), "entity");
+        QOR_ASSERT_TEXT(component.GetSimple(), "entity");  // a component, not a path: the caller's contract
         QORTyxRelationFilteringVisitor visitor(filter, relations);
         const HRESULT RC = component.GetSimple()->VisitRelations(kind, visitor, filter);
         QOR_ASSERT(SUCCEEDED(RC));

@@ -75,7 +75,7 @@ HRESULT QORTyxRelationalCheckSum::BuildFromFormat(const QORPLMID& owner, QORTyxR
 {
     if (m_progress != Progress::NotBuilt)
         return E_UNEXPECTED;
-    QOR_ASSERT_TEXT(owner, "!!iPLMID");
+    QOR_ASSERT_TEXT(owner, "!!iPLMID");  // the caller's contract
     m_progress = Progress::Built;
     m_owner = owner;
 

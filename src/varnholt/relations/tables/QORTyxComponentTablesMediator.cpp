@@ -45,7 +45,7 @@ QORTyxComponentTablesMediator::~QORTyxComponentTablesMediator()
 
 QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORComponentId& component, bool create)
 {
-    QOR_ASSERT_TEXT(component, "!!iCID");
+    QOR_ASSERT_TEXT(component, "!!iCID");  // the caller's contract
     if (QORIxoRelationalMediator* const found = Search(component))
         return static_cast<QORTyxComponentTablesMediator*>(found);
     return create && component.IsValidForUsage() ? new QORTyxComponentTablesMediator(component) : nullptr;

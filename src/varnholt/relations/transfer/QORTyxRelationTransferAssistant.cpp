@@ -116,7 +116,7 @@ HRESULT Assistant::Complete()
 Reader::QORTyxRelationTransferRecordReadHelper(const Assistant& assistant)
     : m_assistant(assistant)
 {
-    QOR_ASSERT(!!assistant);
+    QOR_ASSERT(!!assistant);  // a completed assistant: the caller's contract
     m_state = assistant.m_body->hasViolations ? State::Refused : State::Readable;
 }
 
