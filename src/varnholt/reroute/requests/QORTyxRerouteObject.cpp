@@ -13,7 +13,7 @@ QORTyxRerouteMemento::QORTyxRerouteMemento(Kind kind, QORTyxLinkProperties* link
     , m_context(std::move(context))
     , m_checkResolution(checkResolution)
 {
-    QOR_ASSERT_TEXT(link, "_pLink");
+    QOR_ASSERT_TEXT(link, "_pLink");  // the caller's contract
 }
 
 QORTyxRerouteMemento::Status QORTyxRerouteMemento::Simulate(QORITyxLinkAccessListener* listener)

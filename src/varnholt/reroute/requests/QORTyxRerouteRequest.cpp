@@ -32,14 +32,14 @@ bool AcceptsContext(const Letter::ContextTargets::value_type& entry)
 
 void Letter::AddAssistedReroute(QORTyxOutputRelation* relation)
 {
-    QOR_ASSERT_TEXT(relation, "ipRelation");
+    QOR_ASSERT_TEXT(relation, "ipRelation");  // the caller's contract
     m_descriptors.Insert(relation->GetDescriptor());
     m_assistedRelations.Insert(relation);
 }
 
 void Letter::AddAssistedReroute(QORTyxRelationContext* context)
 {
-    QOR_ASSERT_TEXT(context, "ipContext");
+    QOR_ASSERT_TEXT(context, "ipContext");  // the caller's contract
     m_descriptors.Insert(context->GetDescriptor());
     m_assistedContexts.Insert(context);
 }
@@ -47,7 +47,7 @@ void Letter::AddAssistedReroute(QORTyxRelationContext* context)
 void Letter::AddExplicitReroute(QORTyxOutputRelation* relation, const QORComponentId& target,
                                 unsigned char bundleTarget)
 {
-    QOR_ASSERT_TEXT(relation, "ipRelation");
+    QOR_ASSERT_TEXT(relation, "ipRelation");  // the caller's contract
     m_descriptors.Insert(relation->GetDescriptor());
     m_relationTargets.Insert(relation, {target, bundleTarget});
 }
@@ -55,7 +55,7 @@ void Letter::AddExplicitReroute(QORTyxOutputRelation* relation, const QORCompone
 void Letter::AddExplicitReroute(QORTyxRelationContext* context, const QORComponentId& target,
                                 unsigned char minimalContext)
 {
-    QOR_ASSERT_TEXT(context, "ipContext");
+    QOR_ASSERT_TEXT(context, "ipContext");  // the caller's contract
     m_descriptors.Insert(context->GetDescriptor());
     m_contextTargets.Insert(context, {target, minimalContext});
 }

@@ -241,6 +241,7 @@ HRESULT QORUFOIterator::QueryLogForSubstituteInContext(Item& item)
     QORTyxOutputRelation* const relation = item.GetRelation();
     if (!relation)
         return GiveUp(item, "a context cannot follow a substitution in a usage context");
+    // A substitution in a usage context tells its details: the log's contract.
     QOR_ASSERT(item.GetUserAction().GetInformationForSubstituteInUsageContext());
 
     const QORComponentId pointed = item.GetPointedComponent();

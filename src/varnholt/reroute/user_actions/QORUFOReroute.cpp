@@ -154,7 +154,7 @@ bool QORUFOReroute::CreateRerouteItems(const QORComponentId& impacted, Action& a
 
 void QORUFOReroute::CreateRerouteItemsForReplace(const QORComponentId& impacted, Action& action, Units& units)
 {
-    QOR_ASSERT(action.GetSubKind() != Action::SubKind::None);
+    QOR_ASSERT(action.GetSubKind() != Action::SubKind::None);  // a replacement says what it did: the log's contract
     if (action.GetSubKind() == Action::SubKind::Removed)
         CreateRerouteItemsForMove(impacted, action, units);
     else

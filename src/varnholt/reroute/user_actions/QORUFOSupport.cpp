@@ -26,7 +26,7 @@ Object* RenewWith(Object* object, varnholt::HeldDescriptors& held, Finder find)
 
 HRESULT QORUFOSupport::ApplyPrefix(QORComponentId& result, const QORComponentId& path, const QORComponentId& prefix)
 {
-    QOR_ASSERT(path && prefix);
+    QOR_ASSERT(path && prefix);  // the caller's contract
     return QORComponentId::GetComplexId_({prefix, path}, result);
 }
 
@@ -49,7 +49,7 @@ HRESULT QORUFOSupport::ComputePrefix(const QORComponentId& first, const QORCompo
 
 HRESULT QORUFOSupport::CutPrefix(const QORComponentId& path, const QORComponentId& prefix, QORComponentId& result)
 {
-    QOR_ASSERT(path);
+    QOR_ASSERT(path);  // the caller's contract
     const Path elements = path.GetElementaryPath();
     const Path cut = prefix.GetElementaryPath();
     if (cut.size() >= elements.size() || !std::equal(cut.begin(), cut.end(), elements.begin()))
