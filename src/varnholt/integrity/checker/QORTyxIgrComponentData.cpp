@@ -37,7 +37,7 @@ HRESULT QORTyxIgrComponentData::GetPatternConstraint(const QORString& name,
                                                      const TrelmIDicSRPatternConstraint*& pattern,
                                                      const TrelmIDicSemanticRelation*& holder)
 {
-    QOR_ASSERT(_RelationDic && !pattern);
+    QOR_ASSERT(_RelationDic && !pattern);  // an empty output: the caller's contract
     holder = nullptr;
     pattern = _RelationDic->FindPattern(name);
     if (pattern)
