@@ -81,7 +81,7 @@ QORUnicodeString FormatNameOf(const QORDocument& clipboardDocument)
 
 void QORTyxSetSourceDocument(QORDocument* clipboardDocument, QORDocument* source)
 {
-    QOR_ASSERT_TEXT(clipboardDocument, "Clip");
+    QOR_ASSERT_TEXT(clipboardDocument, "Clip");  // the application's contract
     const bool isNew = Origins().Insert(clipboardDocument, {source, Num_Copy_Formats});
     QOR_ASSERT_TEXT(isNew, "!Doc");
     CheckConsistency();
