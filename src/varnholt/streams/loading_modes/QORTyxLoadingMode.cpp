@@ -29,6 +29,7 @@ QORTyxLoadingMode* QORTyxLoadingMode::GetPLMMode()
 
 void QORTyxLoadingMode::AddAllowedNextMode(QORTyxLoadingMode* mode)
 {
+    // Both are the declarer's contract.
     QOR_ASSERT_TEXT(mode && !m_forbidden.contains(mode),
                     "iDestinationMode && !_ForbiddenNextModes.Locate( iDestinationMode )");
     QOR_ASSERT_TEXT(mode != this || m_enteringAction->IsPickMode(),
@@ -39,6 +40,7 @@ void QORTyxLoadingMode::AddAllowedNextMode(QORTyxLoadingMode* mode)
 void QORTyxLoadingMode::AddForbiddenNextMode(QORTyxLoadingMode* mode)
 {
     QOR_ASSERT_TEXT(m_reachesAnyOtherMode, "_TransitionsToAnyOtherModeAllowed_IfNotForbidden");
+    // The declarer's contract.
     QOR_ASSERT_TEXT(mode && mode != this && !m_allowed.contains(mode),
                     "iDestinationMode && iDestinationMode!=this && _NextModesAllowed.Locate(iDestinationMode)==0");
     m_forbidden.insert(mode);

@@ -78,6 +78,7 @@ HRESULT Dictionary::DeclareSDDefinition(bool isAbstract, const QORUnicodeString&
                                         const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
                                         QORTyxSupportedLoadingType loading, QORRef<Definition>& definition)
 {
+    // The declarer's contract.
     QOR_ASSERT_TEXT(!isAbstract || (lateType.IsEmpty() && loading == QORPartialLoad),
                     "iType.IsNull() && iSupportedLoadingType == QORPartialLoad");
     definition = QORMakeRef<Definition>(Qualifiers({format, role}, lateType), isAbstract, loading);

@@ -118,7 +118,7 @@ HRESULT IsFormatAuthorizedForCopyFromStream(QORFormat* format, QORBaseUnknown* o
 HRESULT QORTyxAccessGubINZilData(QORBaseUnknown* repRef, const QORUnicodeString& iLoadMode,
                                  QORTyxGubINZilDataVisitor* visitor)
 {
-    QOR_ASSERT(iLoadMode == tyx_cst().AuthoringFullEdit_Mode);
+    QOR_ASSERT(iLoadMode == tyx_cst().AuthoringFullEdit_Mode);  // the caller's contract
     const Access access(repRef);
     const QORRef<Access::SD> sd = access.GetSDByKey(QORTyxLoadableDataUniqueKey::AuthoringZYREXGubINZil());
     if (!repRef || !visitor || !sd)

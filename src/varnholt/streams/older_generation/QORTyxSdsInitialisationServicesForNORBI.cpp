@@ -234,7 +234,7 @@ HRESULT Services::InitRepRefWithPhase1Document(QORBaseUnknown& repRef, const QOR
 {
     if (!iDocument || iDocument->IsNull())
         return E_INVALIDARG;
-    QOR_ASSERT(iAuthoringType == iDocument->GetType());
+    QOR_ASSERT(iAuthoringType == iDocument->GetType());  // the caller's contract
     return InitRepRefWithGubDocument(Access(&repRef).GetComponentId(), Key::Authoring(), *iDocument);
 }
 

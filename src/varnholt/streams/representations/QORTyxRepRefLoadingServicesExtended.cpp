@@ -78,7 +78,7 @@ HRESULT Services::AddExtendedSDToRepRefForPendrel(QORBaseUnknown* repRef, const 
 
 HRESULT Services::GetExtendedContent(QORBaseUnknown* repRef, const Key& key, QORITyxNonZYREXStreamDescriptor*& content)
 {
-    QOR_ASSERT_TEXT(repRef, "iRepRef != NULL");
+    QOR_ASSERT_TEXT(repRef, "iRepRef != NULL");  // the caller's contract
     content = nullptr;
     QOR_RETURN_IF_FAILED(SwitchARepRef(*repRef, tyx_cst().AuthoringFullExtended_Mode));
     const Access::SD* const sd = Access(repRef).GetSDByKey(key);

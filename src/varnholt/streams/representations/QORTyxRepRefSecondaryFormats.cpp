@@ -401,7 +401,7 @@ HRESULT Formats::GenerateSecondarySD(Access& access, const Key& key, const QORUn
     const bool derived = flags & Request::DerivedFromMainType;
     const bool declared = flags & Request::Declaration;
     if (derived)
-        QOR_ASSERT(iExtension.GetLengthInChar() == 0);
+        QOR_ASSERT(iExtension.GetLengthInChar() == 0);  // the caller's contract
 
     QORRef<SD> sd = access.GetSDByKey(key);
     if (!sd) {

@@ -271,7 +271,7 @@ HRESULT SD::SetLocalStorage(const QORHovUrl& url, int stamp)
 
 HRESULT SD::ResetToUrl(const QORHovUrl& iUrl)
 {
-    QOR_ASSERT(iUrl.IsSet());
+    QOR_ASSERT(iUrl.IsSet());  // the caller's contract
     m_stamps = {};
     m_indexUrl = iUrl;
     SetPendingUrl(iUrl, GetPersistencyType());
