@@ -73,7 +73,7 @@ const QORPLMID& Infos::GetPLMID()
 HRESULT Computation::AddRule(const QORZogLoadingModeRule& iLoadingRule)
 {
     const QORTyxInternalLoadingModeRule* const body = QORTyxInternalLoadingModeRule::Of(iLoadingRule);
-    QOR_ASSERT_TEXT(body, "iLoadingRule.rule");
+    QOR_ASSERT_TEXT(body, "iLoadingRule.rule");  // the caller's contract
     const HRESULT result = body->RegisterInComputation(*this);
     if (SUCCEEDED(result) && body->modes.size() > 1)
         m_hasAlternatives = true;
@@ -93,7 +93,7 @@ HRESULT Computation::AddRuleSet(const QORTyxLoadingModeRuleSet& rules)
 HRESULT Computation::FillObjectInfos(Infos& ioInfos)
 {
     if (QORTyxAreDevelopmentChecksActive())
-        QOR_ASSERT(!!ioInfos.GetPLMID());
+        QOR_ASSERT(!!ioInfos.GetPLMID());  // the caller's contract
 
     QORTyxStreamDescriptorObjectImpl* descriptor = ioInfos.access.GetGlobalMasterSD();
     if (descriptor && descriptor->GetRole() == tyx_cst().ZYREXGub)

@@ -135,6 +135,7 @@ QORTyxLoadingModeByTypeRule::QORTyxLoadingModeByTypeRule(const QORUnicodeString&
                                                          const QORUnicodeString& iTargetLoadingMode)
     : QORTyxLoadingModeRule(QORMakeRef<QORTyxInternalLoadingModeByTypeRule>(lateType, iTargetLoadingMode))
 {
+    // The caller's contract.
     QOR_ASSERT_TEXT(iTargetLoadingMode != tyx_cst().Migration_Mode, "iTargetLoadingMode!=tyx_cst().Migration_Mode");
 }
 
@@ -155,6 +156,7 @@ QORTyxLoadingModeRuleByCompletionLevel::QORTyxLoadingModeRuleByCompletionLevel(Q
     : QORTyxLoadingModeRule(QORMakeRef<QORTyxInternalLoadingModeRuleByCompletionLevel>(iCompletionLevel, iLoadingMode))
 {
     QOR_ASSERT(QORPLMCompletionLevel_Null != iCompletionLevel);
+    // Both are the caller's contract.
     QOR_ASSERT(QORPLMCompletionLevel_Full != iCompletionLevel);
     QOR_ASSERT_TEXT(QORTyxSLDictionary::Get().FindLoadingMode(iLoadingMode),
                     "QORTyxSLDictionary::Get().GetLoadingModeDefinition(iLoadingMode)");

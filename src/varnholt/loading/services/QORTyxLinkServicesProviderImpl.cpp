@@ -99,7 +99,7 @@ public:
 
     HRESULT RemoveAssociatedSymbol(QORBaseUnknown* iObjectOutOfSession) override
     {
-        QOR_ASSERT_TEXT(iObjectOutOfSession, "iObjectOutOfSession != NULL");
+        QOR_ASSERT_TEXT(iObjectOutOfSession, "iObjectOutOfSession != NULL");  // the caller's contract
         return QORSymbolicLink::RemoveAssociatedSymbol(iObjectOutOfSession);
     }
 

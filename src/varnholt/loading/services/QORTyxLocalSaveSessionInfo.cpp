@@ -32,7 +32,7 @@ QORRef<QORTyxLocalSaveSessionInfo> processInfo;
 HRESULT QORTyxLocalSaveSessionInfoServices::RetrieveTyxLocalSaveSessionInfo(const QORUnicodeString& iLocalSaveDirectory,
                                                                             QORTyxLocalSaveSessionInfo*& info)
 {
-    QOR_ASSERT(iLocalSaveDirectory.IsNull());
+    QOR_ASSERT(iLocalSaveDirectory.IsNull());  // an empty output: the caller's contract
     if (!processInfo)
         processInfo = QORMakeRef<QORTyxLocalSaveSessionInfoImpl>();
     info = QORAddRefed(processInfo.Get());

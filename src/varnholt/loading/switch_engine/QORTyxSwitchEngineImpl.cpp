@@ -180,7 +180,7 @@ void Engine::DeleteOperations()
 HRESULT Engine::RunValidation(QORTyxSwitchWizard* iSwitchWizard, QORListPtrQORZogSwitchOperation& refused)
 {
     const bool hasMultipleAlternativeModes = m_computation.HasAlternatives();
-    QOR_ASSERT(!iSwitchWizard || !hasMultipleAlternativeModes);
+    QOR_ASSERT(!iSwitchWizard || !hasMultipleAlternativeModes);  // the caller's contract
     QOR_ASSERT(!_SwitchIsAlreadyRunning);
     DeleteOperations();
 

@@ -198,8 +198,8 @@ HRESULT QORTyxTechnologicalDocWrapper::CreateSet(const QORUnicodeString& role, c
                                                  const QORUnicodeString& containerIdentifier,
                                                  QORITyxTechnologicalSet*& oSet)
 {
-    QOR_ASSERT_TEXT(!oSet, "oSet == NULL");
-    QOR_ASSERT(iContainerType != QORTyxNullString);
+    QOR_ASSERT_TEXT(!oSet, "oSet == NULL");          // an empty output: the caller's contract
+    QOR_ASSERT(iContainerType != QORTyxNullString);  // the caller's contract
 
     const std::optional<std::int16_t> counter = ReadCounter();
     const QORUnicodeString setId = role.IsEmpty() ? NewSetId() : role;
@@ -252,8 +252,8 @@ HRESULT QORTyxTechnologicalDocWrapper::DeclareSet(const QORUnicodeString& setId)
 HRESULT QORTyxTechnologicalDocWrapper::GetSet(const QORUnicodeString& iSetId,
                                               QORITyxTechnologicalSet*& opTechnologicalSet) const
 {
-    QOR_ASSERT(iSetId != QORTyxNullSetId);
-    QOR_ASSERT_TEXT(!opTechnologicalSet, "opTechnologicalSet == NULL");
+    QOR_ASSERT(iSetId != QORTyxNullSetId);                               // the caller's contract
+    QOR_ASSERT_TEXT(!opTechnologicalSet, "opTechnologicalSet == NULL");  // an empty output: the caller's contract
     if (ExistsSetId(iSetId) != S_OK)
         return E_FAIL;
     opTechnologicalSet = new QORTyxTechnologicalSetExt(Document(), iSetId);

@@ -46,7 +46,7 @@ Generates WhatIsGeneratedFor(std::string_view containerType)
 
 HRESULT Services::IsATechnologicalRepDoc(QORDocument* ipDoc)
 {
-    QOR_ASSERT(ipDoc);
+    QOR_ASSERT(ipDoc);  // the caller's contract
     QORIProperty_var cluster;
     return YesOrNo(ipDoc->IsAKindOf(tyx_cst().QORData)
                    && FAILED(QORTyxPropertyServices::GetPropertySet(
@@ -55,7 +55,7 @@ HRESULT Services::IsATechnologicalRepDoc(QORDocument* ipDoc)
 
 HRESULT Services::CreateSetofContainerForTechnoRep(QORDocument* iTechnoRepDoc, const QORUnicodeString& name)
 {
-    QOR_ASSERT(iTechnoRepDoc);
+    QOR_ASSERT(iTechnoRepDoc);  // the caller's contract
     QORTyxTechnologicalDocWrapper wrapper(iTechnoRepDoc);
     if (!wrapper.IsValid())
         return S_OK;

@@ -49,7 +49,7 @@ HRESULT QORTyxTechnologicalSetExt::QueryComponent(const IID& interfaceId, void**
 
 HRESULT QORTyxTechnologicalSetExt::GetComponent(QORIComponent*& opComponent)
 {
-    QOR_ASSERT_TEXT(!opComponent, "opComponent==NULL");
+    QOR_ASSERT_TEXT(!opComponent, "opComponent==NULL");  // an empty output: the caller's contract
     QORBaseUnknown_var repRef;
     QORTyxRepRefSessionService().GetRepRefForDocument(*m_TechnologicalDoc, repRef.Out());
 

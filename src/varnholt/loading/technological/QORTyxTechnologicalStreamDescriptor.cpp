@@ -17,7 +17,7 @@ QORTyxTechnologicalDocWrapper WrapperOf(const QORBaseUnknown* extension)
 
 QORDocument* DocumentOf(QORIContainer* ipContainer)
 {
-    QOR_ASSERT_TEXT(ipContainer, "ipContainer != NULL");
+    QOR_ASSERT_TEXT(ipContainer, "ipContainer != NULL");  // the caller's contract
     // The compound container need not be linkable.
     if (const QORWTyxContainer plugged(ipContainer); plugged.IsCompound())
         return plugged.GetDocument();
