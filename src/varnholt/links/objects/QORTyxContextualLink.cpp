@@ -275,6 +275,7 @@ QORTyxLink::GenericLinkStatus QORTyxContextualLink::SimulateSetContextAndInput(c
 
 HRESULT QORTyxContextualLink::SetNewState(const QORGenericLinkMemento* memento)
 {
+    // The caller's contract.
     QOR_ASSERT_TEXT(memento && memento->GetType() == QORGenericLinkMemento::Type::Contextual,
                     "ipMemento && ipMemento->GetType() == QORTyxGenericLinkInterface::Contextual");
     if (memento->GetStatus() != GenericLinkStatus::Usable)

@@ -194,7 +194,7 @@ QORTyxLink::GenericLinkStatus QORTyxLinkInterface::SimulateSetTarget(const QORCo
                                                                      QORRef<QORGenericLinkMemento>& memento,
                                                                      bool checkTarget)
 {
-    QOR_ASSERT_TEXT(!memento, "!opMemento");
+    QOR_ASSERT_TEXT(!memento, "!opMemento");  // an empty output: the caller's contract
     const bool typesDiffer = QORLinkPrivateServices::CheckTypeIntegrity(GetPointedComponentId(), target) > 0;
     GenericLinkStatus status = typesDiffer ? GenericLinkStatus::TypeMismatch : GenericLinkStatus::Usable;
 
@@ -219,17 +219,18 @@ QORTyxLink::GenericLinkStatus QORTyxLinkInterface::SimulateSetContextAndInput(co
 
 void QORTyxLinkInterface::NewState(QORRef<QORGenericLinkMemento>& memento)
 {
-    QOR_ASSERT_TEXT(!memento, "!opState");
+    QOR_ASSERT_TEXT(!memento, "!opState");  // an empty output: the caller's contract
     memento = QORMakeRef<QORGenericLinkMemento>(QORComponentId(), QORComponentId(), GenericLinkStatus::TargetNotFound);
 }
 
 HRESULT QORTyxLinkInterface::SetNewState(const QORGenericLinkMemento* ipMemento)
 {
-    QOR_ASSERT(ipMemento);
+    QOR_ASSERT(ipMemento);  // the caller's contract
     QORTyxLinkSource& source = LoadedSource(*this, "Trying to reroute a link that has a not loaded source");
     if (ipMemento->GetStatus() == GenericLinkStatus::TargetNotFound)
         return source.PerformUnset(*this);
 
+    // The caller's contract.
     QOR_ASSERT_TEXT(ipMemento->GetType() == QORGenericLinkMemento::Type::Single,
                     "ipMemento->GetType() == QORGenericLinkMemento::Single");
     return RerouteToComponent(ipMemento->GetTarget());

@@ -29,7 +29,7 @@ void VisitSession(QORTyxLinkFilteringVisitor& visitor)
 
 void QORTyxLinkFilteringVisitor::Visit(QORTyxLinkInterface* link)
 {
-    QOR_ASSERT_TEXT(link, "LinkInterface");
+    QOR_ASSERT_TEXT(link, "LinkInterface");  // the caller's contract
     const State state = link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid ? State::Valid : State::Garbaged;
     if (static_cast<unsigned>(m_state) & static_cast<unsigned>(state))
         m_links.push_back(link);

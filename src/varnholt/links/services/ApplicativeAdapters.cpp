@@ -49,6 +49,7 @@ HRESULT QORTyxRepRefScopeBaseEntityAdapter::GetRepresentation(QORComponentId& re
     const HRESULT result = QORComponentId::Get(GetImpl(), representation);
     if (FAILED(result) || !representation)
         return FAILED(result) ? result : E_FAIL;
+    // A representation reference behind the adapter: the application's contract.
     QOR_ASSERT_TEXT(QORTyxLinkToolbox::GetObjectType(representation) == QORTyxLinkToolbox::Entity_RepReference,
                     "QORTyxLinkToolbox::GetObjectType (ComId) == QORTyxLinkToolbox::Entity_RepReference");
     return result;

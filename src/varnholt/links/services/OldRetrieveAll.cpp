@@ -273,7 +273,7 @@ HRESULT Services::RegisterForOldRetrieveAll(QORTyxLinkInterface* pLinkImpl)
 {
     if (!IsEnabled() || !pLinkImpl)
         return IsEnabled() ? E_FAIL : E_INVALIDARG;
-    QOR_ASSERT(pLinkImpl->NeedsOldRetrieveAll());
+    QOR_ASSERT(pLinkImpl->NeedsOldRetrieveAll());  // the caller's contract
     return RegisterForOldRetrieveAll(*pLinkImpl, pLinkImpl->GetPointingLinkType() == QORTyxLinkSource::kImportLink);
 }
 
@@ -288,7 +288,7 @@ HRESULT Services::RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isIm
 
 HRESULT Services::RemoveForOldRetrieveAll(QORTyxLinkInterface* pLinkImpl)
 {
-    QOR_ASSERT(pLinkImpl);
+    QOR_ASSERT(pLinkImpl);  // the caller's contract
     return RemoveForOldRetrieveAll(pLinkImpl, pLinkImpl->GetSymbol());
 }
 

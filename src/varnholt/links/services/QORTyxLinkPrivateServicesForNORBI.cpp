@@ -85,7 +85,7 @@ HRESULT Services::GetNewName(const _SEQUENCE_octet& name, const QORPLMID& id, _S
 HRESULT Services::GetNewName(const _SEQUENCE_octet& name, const _SEQUENCE_octet* iUUID, const QORPLMID& id,
                              _SEQUENCE_octet& newName)
 {
-    QOR_ASSERT(iUUID);
+    QOR_ASSERT(iUUID);  // the caller's contract
     const QORLinkSequenceName former(name);
     std::unique_ptr<QORLinkName> moved;
     QOR_RETURN_IF_FAILED(Move(former, id, moved));

@@ -89,7 +89,7 @@ HRESULT Services::GetComponentIdFromLinkName(const QORLinkName& name, QORProxySp
 
 HRESULT Services::IsARepresentationReference(const QORComponentId& component, bool& isOne)
 {
-    QOR_ASSERT_TEXT(component, "!!iComp");
+    QOR_ASSERT_TEXT(component, "!!iComp");  // the caller's contract
     isOne = QORTyxLinkToolbox::GetObjectType(component) == QORTyxLinkToolbox::Entity_RepReference;
     return S_OK;
 }
@@ -108,7 +108,7 @@ HRESULT Services::IsInMainSD(QORILinkableObject* object, bool& isInMain)
 
 HRESULT Services::GetAuthoringDocumentFromRepRef(const QORComponentId& representation, QORDocument*& document)
 {
-    QOR_ASSERT_TEXT(representation, "!!iRepRef");
+    QOR_ASSERT_TEXT(representation, "!!iRepRef");  // the caller's contract
     document = nullptr;
     QORITyxRepRefLoadingStatus_var status;
     QOR_RETURN_IF_FAILED(representation.QueryObjectInSession(status));
@@ -122,7 +122,7 @@ HRESULT Services::GetAuthoringDocumentFromRepRef(const QORComponentId& represent
 
 bool Services::IsGloballyLoaded(QORBaseUnknown* ipRepRef)
 {
-    QOR_ASSERT(ipRepRef);
+    QOR_ASSERT(ipRepRef);  // the caller's contract
     const QORITyxRepRefLoadingModeAccess_var spMode = ipRepRef;
     QOR_ASSERT(!!spMode);
     QORUnicodeString mode;
@@ -139,7 +139,7 @@ bool Services::IsGloballyLoaded(QORBaseUnknown* ipRepRef)
 
 HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
 {
-    QOR_ASSERT(ipRepRef);
+    QOR_ASSERT(ipRepRef);  // the caller's contract
     QORRef<QORIZogSwitchEngine> piSwitchEngine;
     QORTyxSwitchSessionService().CreateSwitchEngine(piSwitchEngine.Out());
     QOR_ASSERT(piSwitchEngine);

@@ -93,7 +93,7 @@ HRESULT QORTyxUniversalLinkDelayedInit::GetSplittedVODescriptors(PLMITyxVirtualO
 HRESULT QORTyxUniversalLinkDelayedInit::GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* attrAccess,
                                                            QORISpecAttrKey* attrKey)
 {
-    QOR_ASSERT(attrAccess && attrKey);
+    QOR_ASSERT(attrAccess && attrKey);  // the caller's contract
     const auto* const result = QORSysDynamicCast<QORTyxULRForPLO>(Descriptor::Of(m_descriptor)->GetStoredTarget());
     return result ? result->GetUnfoldResultTarget(QORBindParameters::GetInSessionBindParameters(), target) : E_FAIL;
 }
@@ -110,7 +110,7 @@ HRESULT QORTyxUniversalLinkWithULR::Resolve(void** answer, const IID& interfaceI
 HRESULT QORTyxUniversalLinkWithULR::GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
                                                        QORISpecAttrKey* key)
 {
-    QOR_ASSERT_TEXT(access && key, "AttrAccess && AttrKey");
+    QOR_ASSERT_TEXT(access && key, "AttrAccess && AttrKey");  // the caller's contract
     QORLinkSolver::ULRTargetType type = QORLinkSolver::ULRTargetType::None;
     return m_result ? m_result->GetResultTarget(target, nullptr, nullptr, type) : E_FAIL;
 }

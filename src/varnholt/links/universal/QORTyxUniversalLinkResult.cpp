@@ -20,7 +20,7 @@ QORTyxULRForPLO::~QORTyxULRForPLO() = default;
 QORTyxULRForPLO::QORTyxULRForPLO(QORBaseUnknown* object, QORITyxFunction* function)
     : m_object(object)
 {
-    QOR_ASSERT_TEXT(!function, "! Function");
+    QOR_ASSERT_TEXT(!function, "! Function");  // an empty output: the caller's contract
 }
 
 QORTyxULRForPLO::QORTyxULRForPLO(QORLinkSolver&)
@@ -188,7 +188,7 @@ std::uint32_t QORTyxULRForPLO::GetULRHashCode() const
 
 bool QORTyxULRForPLO::IsEqual(const QORBaseUnknown* other) const
 {
-    QOR_ASSERT_TEXT(other, "ULR");
+    QOR_ASSERT_TEXT(other, "ULR");  // the caller's contract
     const auto* const result = QORSysDynamicCast<QORTyxULRForPLO>(other);
     return result && m_solver == result->m_solver && QORComCmp(m_object.Get(), result->m_object.Get());
 }

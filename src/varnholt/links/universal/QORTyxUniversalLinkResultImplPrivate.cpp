@@ -17,7 +17,7 @@ Holder::QORTyxUniversalLinkResultImplPrivate(QORLinkStaticSolver* solver, bool s
 HRESULT Holder::GetResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
                                 QORLinkSolver::ULRTargetType& type, QORError** error) const
 {
-    QOR_ASSERT_TEXT(parameters, "iParam");
+    QOR_ASSERT_TEXT(parameters, "iParam");  // the caller's contract
     return m_solver ? m_solver->GetResultTarget(target, nullptr, nullptr, parameters, type, error) : E_FAIL;
 }
 
