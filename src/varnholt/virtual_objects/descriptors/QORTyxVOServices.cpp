@@ -203,7 +203,7 @@ QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(QORBaseUnkno
 HRESULT QORTyxVOServices::GetVOSnapshotFromVODesc(const PLMITyxVirtualObjectDescriptor_var& descriptor,
                                                   QORILinkableObject*& snapshot)
 {
-    QOR_ASSERT_TEXT(descriptor, "ispVOD != NULL_var");
+    QOR_ASSERT_TEXT(descriptor, "ispVOD != NULL_var");  // the caller's contract
     return Descriptor::Of(descriptor)->GetLinkableSnapshot(snapshot, true);
 }
 

@@ -95,7 +95,7 @@ QOR_ANSWERS(QORPLMLinkable, QORIPLMLinkable);
 
 DescribedVirtualObject::DescribedVirtualObject(PLMITyxVirtualObjectDescriptor* iVODescriptor)
 {
-    QOR_ASSERT(iVODescriptor);
+    QOR_ASSERT(iVODescriptor);  // the caller's contract
     m_descriptor = QORMakeRef<Descriptor>(*Descriptor::Of(iVODescriptor));
 }
 

@@ -9,7 +9,7 @@
 void QORLinkableServicesForVO::GetIdentifier(QORBaseUnknown* object, QORIVOFactory* factory,
                                              _SEQUENCE_octet& identifier, bool& hasUuid)
 {
-    QOR_ASSERT_TEXT(factory && object, "NULL != iFactory && NULL != iVO");
+    QOR_ASSERT_TEXT(factory && object, "NULL != iFactory && NULL != iVO");  // the modeler's contract
     QORListPtrQORBaseUnknown path;
     QORTyxVOUpdateFlavour flavour;
     const HRESULT listed = factory->GetListForVO(object, path, flavour);
@@ -40,13 +40,13 @@ _SEQUENCE_octet QORLinkableServicesForVO::GetLastModificationId(QORBaseUnknown*,
 
 QORBaseUnknown_var QORLinkableServicesForVO::GetNamingContext(QORIVOFactory* factory, const char* interfaceName)
 {
-    QOR_ASSERT_TEXT(factory, "NULL != iFactory");
+    QOR_ASSERT_TEXT(factory, "NULL != iFactory");  // the modeler's contract
     return QORBaseUnknown_var::Adopt(QORTyxVOF::FindOrCreateVOF()->QueryInterface(interfaceName));
 }
 
 QORBaseUnknown_var QORLinkableServicesForVO::GetVOInLinkCache(QORBaseUnknown* object, QORIVOFactory* factory)
 {
-    QOR_ASSERT_TEXT(object && factory, "iVO && iFactory");
+    QOR_ASSERT_TEXT(object && factory, "iVO && iFactory");  // the modeler's contract
     _SEQUENCE_octet identifier;
     bool hasUuid = false;
     GetIdentifier(object, factory, identifier, hasUuid);

@@ -180,7 +180,7 @@ std::uint16_t QORTyxVO::ReleaseForLock()
 void QORTyxVO::AddPointingDoc(QORDocument* document)
 {
     QOR_ASSERT_TEXT(m_initialized, "_Init");
-    QOR_ASSERT_TEXT(document, "PingD");
+    QOR_ASSERT_TEXT(document, "PingD");  // the modeler's contract
     QOR_ASSERT_TEXT(!m_removed, "!_Removed");
     m_pointingDocuments.Insert(document);
 }
@@ -188,14 +188,14 @@ void QORTyxVO::AddPointingDoc(QORDocument* document)
 void QORTyxVO::RemovePointingDoc(QORDocument* document)
 {
     QOR_ASSERT_TEXT(m_initialized, "_Init");
-    QOR_ASSERT_TEXT(document, "PingD");
+    QOR_ASSERT_TEXT(document, "PingD");  // the modeler's contract
     m_pointingDocuments.Remove(document);
 }
 
 void QORTyxVO::RemovePointedDoc(QORDocument* document)
 {
     QOR_ASSERT_TEXT(m_initialized, "_Init");
-    QOR_ASSERT_TEXT(document, "PedD");
+    QOR_ASSERT_TEXT(document, "PedD");  // the modeler's contract
     m_pointedDocuments.Remove(document);
 }
 

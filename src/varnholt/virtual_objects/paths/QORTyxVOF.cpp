@@ -106,7 +106,7 @@ _SEQUENCE_octet QORTyxVOF::GetLocatorType()
 HRESULT QORTyxVOF::GetObject_B(_SHAREDSEQUENCE_octet identifier, QORIBindParameters* params, const char* interfaceName,
                                QORBaseUnknown** object)
 {
-    QOR_ASSERT(params);
+    QOR_ASSERT(params);  // the caller's contract
     *object = nullptr;
     QORTyxPODecoder decoder(identifier);
     const QORTyxVOUpdateFlavour flavour = decoder.GetUpdateFlavour();
