@@ -35,7 +35,7 @@ QORETyxSessionBehaviorsProvider* QORETyxSessionBehaviorsProvider::GetSingleton()
 HRESULT QORETyxSessionBehaviorsProvider::GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation,
                                                            Mode mode)
 {
-    QOR_ASSERT_TEXT(!implementation, "!oImpl");
+    QOR_ASSERT_TEXT(!implementation, "!oImpl");  // an empty output: the caller's contract
     if (const auto found = std::ranges::find(m_behaviours, interfaceId, &Behaviour::first);
         found != m_behaviours.end()) {
         implementation = QORAddRefed(found->second.Get());

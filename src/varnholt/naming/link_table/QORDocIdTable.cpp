@@ -75,7 +75,7 @@ QORDocumentEntity* QORDocIdTable::Find(const Key& key) const
 
 QORDocumentEntity* QORDocIdTable::Find(QORIDocId* docId) const
 {
-    QOR_ASSERT_TEXT(docId, "iDocId");
+    QOR_ASSERT_TEXT(docId, "iDocId");  // the caller's contract
     return Find(Key(varnholt::IdentifierOf(*docId), varnholt::TypeOf(*docId)));
 }
 

@@ -319,7 +319,7 @@ bool QORDocumentProperty::ForgetPointedDocument(QORDocument* pointed)
 
 void QORDocumentProperty::AddPointingDocument(QORDocument* pointing)
 {
-    QOR_ASSERT_TEXT(pointing, "PointingDoc");
+    QOR_ASSERT_TEXT(pointing, "PointingDoc");  // the caller's contract
     Made(m_pointingDocuments).Insert(pointing);
 }
 
@@ -352,7 +352,7 @@ HRESULT QORDocumentProperty::PointedAlreadyAdded(int index)
 
 void QORDocumentProperty::AppendDocToSave(QORDocument* pointed)
 {
-    QOR_ASSERT_TEXT(pointed, "Doc");
+    QOR_ASSERT_TEXT(pointed, "Doc");  // the caller's contract
     m_documentsToSave.push_back(pointed);
 }
 

@@ -19,8 +19,8 @@ auto FindEntry(auto& symbols, QORSymbolProperty& symbol)
 QORSymbolProperty* QORSymbolPropertyTable::Find(const QORLinkSolver* solver,
                                                 const QORTyxRelationMetaData* metaData) const
 {
-    QOR_ASSERT_TEXT(solver, "Solver");
-    QOR_ASSERT_TEXT(metaData, "MD");
+    QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract
+    QOR_ASSERT_TEXT(metaData, "MD");    // the caller's contract
     for (auto [entry, last] = m_symbols.equal_range(solver); entry != last; ++entry) {
         QORSymbolProperty* symbol = entry->second;
         const bool isUnavailable =

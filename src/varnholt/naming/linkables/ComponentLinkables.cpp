@@ -26,7 +26,7 @@ HRESULT QORPLMPrivateToolBox::GetPLMIDFromSequence(_SHAREDSEQUENCE_octet sequenc
 void QORLinkableServicesForCInstance::GetIdentifier(QORBaseUnknown* instance, _SEQUENCE_octet& identifier,
                                                     bool& hasUuid)
 {
-    QOR_ASSERT_TEXT(instance, "NULL != iCI");
+    QOR_ASSERT_TEXT(instance, "NULL != iCI");  // the caller's contract
     QORComponentId component;
     HRESULT rc = QORComponentId::Get(instance, component);
     if (SUCCEEDED(rc))

@@ -22,7 +22,7 @@ public:
     HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
                         QORBaseUnknown** object) override
     {
-        QOR_ASSERT_TEXT(parameters, "params");
+        QOR_ASSERT_TEXT(parameters, "params");  // the caller's contract
         *object = nullptr;
         const QORIPersistStorage_var storage = GetImpl();
         if (storage->IsLoaded() == S_OK)

@@ -29,7 +29,7 @@ void QORLinkableObjectImplementation::RegisterContainer(QORIContainer* container
 
 void QORLinkableObjectImplementation::RegisterRegisterObject(QORILinkableObject* object)
 {
-    QOR_ASSERT_TEXT(object, "plo");
+    QOR_ASSERT_TEXT(object, "plo");  // the caller's contract
     const QORSymbolicLink* link = QORSymbolicLink::create(*object);
     QOR_ASSERT_TEXT(link, "res");
 }

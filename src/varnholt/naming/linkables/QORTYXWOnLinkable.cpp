@@ -55,7 +55,7 @@ QORTYXWOnLinkable::QORTYXWOnLinkable(const _SEQUENCE_octet& octets)
 QORTYXWOnLinkable::QORTYXWOnLinkable(QORILinkableObject* linkable)
     : m_linkable(linkable)
 {
-    QOR_ASSERT_TEXT(linkable, "Linkable");
+    QOR_ASSERT_TEXT(linkable, "Linkable");  // the caller's contract
     QORDocument* doc = nullptr;
     const HRESULT hr = QORTyxInfraServices::RetrieveDocumentFromLinkable(linkable, doc);
     QOR_ASSERT(SUCCEEDED(hr));

@@ -39,7 +39,7 @@ HRESULT QORLinkPrivateServices::BindFromStaticBinder(const QORRef<QORLinkStaticS
                                                      const char* interfaceName, QORIBindParameters* parameters,
                                                      QORBaseUnknown** object)
 {
-    QOR_ASSERT_TEXT(solver, "Solver");
+    QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract
     QORSymbolicLink* link = nullptr;
     bool isBroken = false;
     const HRESULT result = solver->Bind(parameters, link, isBroken);
@@ -66,7 +66,7 @@ HRESULT QORLinkPrivateServices::GetObjectFromDumpedRn(QORINamingContext* context
     const QORIBindParameters_var effective =
         parameters ? QORIBindParameters_var(parameters) : QORBindParameters::Default();
     QOR_ASSERT_TEXT(effective, "params");
-    QOR_ASSERT_TEXT(context, "cur_naming");
+    QOR_ASSERT_TEXT(context, "cur_naming");  // the caller's contract
 
     for (QORINamingContext_var current = context; current; parser++) {
         _SHAREDSEQUENCE_octet step;

@@ -74,7 +74,7 @@ HRESULT QORLinkPrivateServices::GetLastPathElement(QORTyxLinkInterface& link, co
 
 QORTyxContextualLink* QORLinkPrivateServices::GetContextualLink(QORTyxLinkInterface* link)
 {
-    QOR_ASSERT_TEXT(link, "pFirstLinkImpl");
+    QOR_ASSERT_TEXT(link, "pFirstLinkImpl");  // the caller's contract
     QORTyxContextualLink* contextual = link->GetContextualLink();
     QOR_ASSERT_TEXT(contextual, "pContextualLink");
     return contextual;

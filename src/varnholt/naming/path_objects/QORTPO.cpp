@@ -48,7 +48,7 @@ void QORTPO::CheckCoherence() const
 
 const _SEQUENCE_octet& QORTPO::Register(QORLinkSolver* solver)
 {
-    QOR_ASSERT_TEXT(solver, "Solver");
+    QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract
     if (!solver->HasId()) {
         if (solver->IsVOLocator())
             QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Usage, "Can not create a VO of VO!!",

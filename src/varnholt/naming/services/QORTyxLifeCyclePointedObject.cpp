@@ -7,13 +7,13 @@ QORTyxLifeCyclePointedObject::QORTyxLifeCyclePointedObject(QORDocument* document
     : m_object(document)
     , m_document(document)
 {
-    QOR_ASSERT_TEXT(document, "_pDoc");
+    QOR_ASSERT_TEXT(document, "_pDoc");  // the caller's contract
 }
 
 QORTyxLifeCyclePointedObject::QORTyxLifeCyclePointedObject(QORBaseUnknown* virtualObject)
     : m_object(virtualObject)
 {
-    QOR_ASSERT_TEXT(virtualObject, "_pVO");
+    QOR_ASSERT_TEXT(virtualObject, "_pVO");  // the caller's contract
 }
 
 QORTyxLifeCyclePointedObject::~QORTyxLifeCyclePointedObject()

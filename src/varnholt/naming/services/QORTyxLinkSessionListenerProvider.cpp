@@ -24,7 +24,7 @@ HRESULT QORTyxLinkSessionListenerProvider::Add(QORITyxLinkSessionListener* liste
 
 HRESULT QORTyxLinkSessionListenerProvider::Set(QORITyxLinkSessionListener* listener)
 {
-    QOR_ASSERT_TEXT(listener, "ipiLinkSessionListerner");
+    QOR_ASSERT_TEXT(listener, "ipiLinkSessionListerner");  // the caller's contract
     return Add(listener);
 }
 

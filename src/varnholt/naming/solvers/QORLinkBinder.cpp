@@ -427,7 +427,7 @@ const _SEQUENCE_octet& QORLinkBinder::GetId() const
 
 HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
 {
-    QOR_ASSERT_TEXT(listener, "IU");
+    QOR_ASSERT_TEXT(listener, "IU");  // the caller's contract
     // The listener joins, and the binder listens to its entity, both or neither.
     QORDocumentEntity* const entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr;
     bool listens = false;

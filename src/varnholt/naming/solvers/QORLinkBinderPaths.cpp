@@ -90,7 +90,7 @@ HRESULT QORLinkBinder::CreateUniversalLinkResult(QORTyxUniversalLinkResult*& res
 
 QORTyxVOUpdateFlavour QORLinkPrivateServices::GetUpdateFlavourFromLinkName(QORLinkSolver* solver)
 {
-    QOR_ASSERT_TEXT(solver, "ipLinkSolver");
+    QOR_ASSERT_TEXT(solver, "ipLinkSolver");  // the caller's contract
     const _SHAREDSEQUENCE_octet identifier = solver->GetRn().empty() ? _SHAREDSEQUENCE_octet() : FirstStepOf(*solver);
     return QORTyxPODecoder::IsWellFormed(identifier) ? QORTyxPODecoder(identifier).GetUpdateFlavour()
                                                      : QORTyxVOUpdateFlavour();

@@ -176,7 +176,7 @@ QORLinkSolver_var QORLinkSolver::CreateFromRecordWithLocator(_SHAREDSEQUENCE_oct
 HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,
                                               QORITyxProxySpecifications* specifications, QORLinkSolver_var& solver)
 {
-    QOR_ASSERT_TEXT(!solver, "!oULR");
+    QOR_ASSERT_TEXT(!solver, "!oULR");  // an empty output: the caller's contract
     if (!function) {
         const QORILinkableObject_var target = object;
         return target ? CreateForLinkable(*target, specifications, solver) : E_INVALIDARG;
@@ -202,7 +202,7 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
 HRESULT QORLinkSolver::CreateForLinkable(QORILinkableObject& target, QORITyxProxySpecifications* specifications,
                                          QORLinkSolver_var& solver)
 {
-    QOR_ASSERT_TEXT(!solver, "!oULR");
+    QOR_ASSERT_TEXT(!solver, "!oULR");  // an empty output: the caller's contract
     QORLinkStaticSolver_var bound = BoundOver(target);
     if (specifications)
         solver = QORMakeRef<Result>(bound.Get(), true, false, nullptr, specifications);

@@ -263,7 +263,7 @@ QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& fullName, QORLinkSolv
 /// When nothing is found, `link` is the symbolic link that a new solver would be bound to.
 QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*& link)
 {
-    QOR_ASSERT_TEXT(object, "iCBU");
+    QOR_ASSERT_TEXT(object, "iCBU");  // the caller's contract
     object = object->GetImpl();
     if (m_mode == CompareMode::Root) {
         if (!link)
@@ -332,7 +332,7 @@ QORLinkSolver* QORLinkSolverTable::Get(QORBaseUnknown* object, QORSymbolicLink& 
 
 QORLinkSolver* QORLinkSolverTable::Get(QORLinkSolver* solver)
 {
-    QOR_ASSERT_TEXT(solver, "Solver");
+    QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract
     return solver->IsBound() && !solver->IsULR() ? Get(solver->GetPointedObject()) : Get(*solver);
 }
 
@@ -347,7 +347,7 @@ QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName)
 
 QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkSolver_var& solver)
 {
-    QOR_ASSERT_TEXT(solver, "Solver");
+    QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract
     const Operation operation(*this);
     QORLinkSolver* found = solver->IsBound() && !solver->IsULR() ? Find(solver->GetPointedObject()) : Find(*solver);
     return found ? found : InsertNewSolver(solver);

@@ -71,13 +71,13 @@ QORLinkStaticSolver_var QORLinkStaticSolver::Create(const QORLinkName& name, boo
 
 QORLinkStaticSolver_var QORLinkStaticSolver::CreateBound(QORLinkStaticSolver* unsolved, QORSymbolicLink& link)
 {
-    QOR_ASSERT_TEXT(unsolved, "UnSolved");
+    QOR_ASSERT_TEXT(unsolved, "UnSolved");  // the caller's contract
     return QORLinkBound::Make(link, unsolved->GetDocumentEntity());
 }
 
 QORLinkStaticSolver_var QORLinkStaticSolver::CreateNotBound(QORLinkStaticSolver* solved, bool synchronous)
 {
-    QOR_ASSERT_TEXT(solved, "Solved");
+    QOR_ASSERT_TEXT(solved, "Solved");  // the caller's contract
     QORDocumentEntity* entity = solved->GetDocumentEntity();
     if (!entity)
         return GiveRnSolverIN(*solved, QORMakeRef<QORLinkHintRootBinder>(*solved), synchronous);

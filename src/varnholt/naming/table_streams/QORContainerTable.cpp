@@ -34,7 +34,7 @@ void ReportLostContainer(const char* expected)
 
 unsigned QORContainerTable::GetContainerId(QORIContainer* container)
 {
-    QOR_ASSERT_TEXT(container, "CO");
+    QOR_ASSERT_TEXT(container, "CO");  // the caller's contract
     if (std::exchange(m_mode, Mode::Session) == Mode::Marshall)
         FinaliseUnMarshalling();
 
