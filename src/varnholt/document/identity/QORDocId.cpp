@@ -93,7 +93,7 @@ QORDocIdPointingDoc::QORDocIdPointingDoc(const QORUnicodeString& name, QORIDocId
     : m_name(name)
     , m_docId(docId)
 {
-    QOR_ASSERT_TEXT(docId, "ipiDocId");
+    QOR_ASSERT_TEXT(docId, "ipiDocId");  // the caller's contract
 }
 
 HRESULT QORDocIdPointingDoc::GetDocEnvironment(QORIDocEnvironment** environment)

@@ -83,6 +83,7 @@ unsigned QORDocIdServices::HTComputeHashKey(void* docId)
 {
     if (!docId)
         return 0;
+    // The caller's contract.
     QOR_ASSERT_TEXT(IsDocId(docId),
                     "((QORBaseUnknown *)ipDocId1)->GetMetaObject()->IsAKindOf(QORIDocId::MetaObject())");
     return ComputeHashKey(*static_cast<QORIDocId*>(docId));
@@ -92,6 +93,7 @@ int QORDocIdServices::SimpHTCompare(void* first, void* second)
 {
     if (!first || !second)
         return first == second;
+    // The caller's contract.
     QOR_ASSERT_TEXT(IsDocId(first) && IsDocId(second),
                     "((QORBaseUnknown *)ipDocId1)->GetMetaObject()->IsAKindOf(QORIDocId::MetaObject()) && "
                     "((QORBaseUnknown *)ipDocId2)->GetMetaObject()->IsAKindOf(QORIDocId::MetaObject())");
