@@ -18,7 +18,7 @@ QORComponentId FindKnown(const QORProxySpace& space, const QORPLMID& identifier)
 {
     QORComponentId found;
     space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All);
-    QOR_ASSERT(found);
+    QOR_ASSERT(found);  // each action is on a component of the space: the caller's contract
     return found;
 }
 
@@ -79,6 +79,7 @@ HRESULT QORUFOReroute::RerouteAfter(const QORProxySpace& space, std::span<const 
 {
     Units units;
     for (const QORRef<Action>& action : actions) {
+        QOR_ASSERT(action);  // the caller's contract
         const QORComponentId impacted = FindKnown(space, action->GetImpactedComponent());
         Emit(ImpactOn, impacted, QORUFODumpCategory(action->GetCategory()));
         if (!CreateRerouteItems(impacted, *action, units)) {
