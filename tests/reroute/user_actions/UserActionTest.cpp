@@ -416,7 +416,7 @@ TEST_P(CommonOccurrence, IsCutOnlyWhileTheStepIsOn)
 INSTANTIATE_TEST_SUITE_P(Switch, CommonOccurrence, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Off" : "On"; });
 
-TEST_F(UserAction, APrefixIsWhatTheDeeperPathHasBeforeAllOfTheOtherAndACutTakesItOff)
+TEST_F(UserAction, APrefixIsWhatTheDeeperPathHasBeforeItFollowsTheOtherAndACutTakesItOff)
 {
     const struct {
         std::vector<QORComponentId> a;
@@ -433,6 +433,7 @@ TEST_F(UserAction, APrefixIsWhatTheDeeperPathHasBeforeAllOfTheOtherAndACutTakesI
         {{left, lid}, {bay, front, left}, S_OK, {bay, front}},
         {{bay, front, left}, {front, lid}, E_INVALIDARG, {}},
         {{bay, front}, {lid}, E_INVALIDARG, {}},
+        // But it may not go on beyond the other, nor differ from it.
         {{bay, front, left, lid}, {front, left}, E_INVALIDARG, {}},
         {{bay, front, left}, {lid, left}, E_INVALIDARG, {}},
         {{front, left}, {}, E_INVALIDARG, {}},
