@@ -1,6 +1,7 @@
 #include "support/RelationTest.h"
 #include "varnholt/platform/components/Diagnostics.h"
 #include "varnholt/platform/components/QORPLMAttributeAccess.h"
+#include "varnholt/relations/model/QORTyxRelationIterator.h"
 #include "varnholt/relations/model/QORTyxRelationProperties.h"
 #include "varnholt/relations/rules/QORTyxRelationRuleManager.h"
 
@@ -70,6 +71,27 @@ TEST_F(RelationModel, AnIteratorIsReadOnceAndCountsWithoutMoving)
     EXPECT_EQ(relations->Next(), nullptr);
     EXPECT_FALSE(QORTyxRelationAccess::GetRelationIterator(m_c)) << "no relation gives no iterator";
     EXPECT_FALSE(QORTyxRelationAccess::GetRelationIterator(QORComponentId()));
+}
+
+// A caller may gather relations with its own visit: the visitor keeps those that match and always goes on.
+TEST_F(RelationModel, AFilteringVisitorKeepsWhatMatchesAndNeverStopsAVisit)
+{
+    Link(m_a, m_b);
+    Link(m_a, m_c);
+    const std::vector<QORTyxRelationInterface*> all = QORTyxRelationAccess::GetRelations(m_a);
+    ASSERT_EQ(all.size(), 2u);
+
+    const Filter nothing{.role = QORUnicodeString("no such role")};
+    std::vector<QORTyxRelationInterface*> gathered;
+    QORTyxRelationFilteringVisitor rejecting(&nothing, gathered);
+    for (QORTyxRelationInterface* relation : all)
+        EXPECT_TRUE(rejecting.Visit(*relation));
+    EXPECT_TRUE(gathered.empty());
+
+    QORTyxRelationFilteringVisitor valid(nullptr, gathered);
+    for (QORTyxRelationInterface* relation : all)
+        EXPECT_TRUE(valid.Visit(*relation));
+    EXPECT_EQ(gathered, all);
 }
 
 TEST_F(RelationModel, ADumpShowsTheStatusThePropertiesTheStampsAndTheTarget)
