@@ -8,6 +8,7 @@
 #include "varnholt/host/modeler/Modeler.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -76,6 +77,18 @@ void Did(const char* operation)
 
 }  // namespace
 
+std::set<StillWrong> HeldByTheEnvironment()
+{
+    std::set<StillWrong> held;
+    const char* text = std::getenv("TRIAL_HOLD");
+    const std::string names = text ? "," + std::string(text) + "," : "";
+    for (const auto& [behaviour, name] : kBehaviourNames) {
+        if (names == ",all," || names.find("," + std::string(name) + ",") != std::string::npos)
+            held.insert(behaviour);
+    }
+    return held;
+}
+
 Session::Session(std::set<StillWrong> held)
     : m_held(std::move(held))
 {
@@ -112,10 +125,8 @@ void Session::End()
 {
     m_running = false;
     Require(Delete_Session(kSessionName), "Delete_Session");
-    if (!IsStillWrong(StillWrong::HistoryAfterTheSessionEnded)) {
-        Expect(FAILED(m_history->Undo()), "an undo after the end of the session answered success");
-        Expect(FAILED(m_history->Redo()), "a redo after the end of the session answered success");
-    }
+    Expect(FAILED(m_history->Undo()), "an undo after the end of the session answered success");
+    Expect(FAILED(m_history->Redo()), "a redo after the end of the session answered success");
     m_history.reset();
     m_live.clear();
     m_commands = {};
@@ -425,8 +436,6 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
            step + (reached ? " reached a feature that its file lacks" : " reached nothing"));
     if (reached)
         Expect(reached->GetValue() == stored->second.value, step + " reached another value than its file holds");
-    if (IsStillWrong(StillWrong::UndoAfterAnOpenInTheCommand) && m_commands.begun)
-        Begin();
 }
 
 void Session::Begin()
@@ -455,8 +464,7 @@ void Session::Undo()
     Did("undo");
     Before();
     const HRESULT result = m_history->Undo();
-    if (!IsStillWrong(StillWrong::SilentFailureOfTheHistory))
-        After(result, "Undo");
+    After(result, "Undo");
     if (model.unplayable) {
         Expect(result != S_OK, "an undo answered S_OK after a command removed a document");
         return;
@@ -479,8 +487,7 @@ void Session::Redo()
     Did("redo");
     Before();
     const HRESULT result = m_history->Redo();
-    if (!IsStillWrong(StillWrong::SilentFailureOfTheHistory))
-        After(result, "Redo");
+    After(result, "Redo");
     if (model.unplayable) {
         Expect(result != S_OK, "a redo answered S_OK after a command removed a document");
         return;
@@ -706,8 +713,6 @@ void Session::OpenAlone(int fileChoice)
     Expect(opened == std::set<QORDocument*>{document}, "Open of " + file + " opened other documents too");
     const int key = m_nextKey++;
     Load(key, document, file);
-    if (IsStillWrong(StillWrong::UndoAfterAnOpenInTheCommand) && m_commands.begun)
-        Begin();
 }
 
 void Session::Check(const std::string& step)

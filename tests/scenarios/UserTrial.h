@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QORDocument;
@@ -25,17 +26,11 @@ namespace varnholt::test::trial {
 /// The behaviours of the library that are known to be wrong still. While one is listed here, the trial stays clear of
 /// the sequences that show it; each entry goes once its mend lands.
 enum class StillWrong {
-    /// A change in a command that opened a document is not undone.
-    UndoAfterAnOpenInTheCommand,
     /// A document removed after an undo spoils the redo.
     RemovalAfterAnUndo,
-    /// Undo and redo answer S_OK once their session has ended.
-    HistoryAfterTheSessionEnded,
     /// A save of all skips a changed document that the saved one points at, unless a link of the saved one was
     /// followed into it.
     SaveAllOfAChangedDocumentNotFollowedInto,
-    /// An undo or a redo that fails, since a command removed a document, leaves the reporter empty.
-    SilentFailureOfTheHistory,
     /// A removal refused for a locked document leaves the reporter empty.
     SilentRefusalOfARemoval,
     /// A link that cannot be followed, since its target has no file, leaves the reporter empty.
@@ -45,11 +40,22 @@ enum class StillWrong {
     LinkToANewDocument,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::UndoAfterAnOpenInTheCommand, StillWrong::RemovalAfterAnUndo,
-    StillWrong::HistoryAfterTheSessionEnded, StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
-    StillWrong::SilentFailureOfTheHistory,   StillWrong::SilentFailureOfAFollow,
-    StillWrong::SilentRefusalOfARemoval,     StillWrong::LinkToANewDocument,
+    StillWrong::RemovalAfterAnUndo,     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
+    StillWrong::SilentFailureOfAFollow, StillWrong::SilentRefusalOfARemoval,
+    StillWrong::LinkToANewDocument,
 };
+/// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
+/// listed behaviours all the same: to see whether an entry can go.
+inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
+    {StillWrong::RemovalAfterAnUndo, "RemovalAfterAnUndo"},
+    {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto, "SaveAllOfAChangedDocumentNotFollowedInto"},
+    {StillWrong::SilentRefusalOfARemoval, "SilentRefusalOfARemoval"},
+    {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
+    {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
+};
+/// Those that TRIAL_HOLD names.
+std::set<StillWrong> HeldByTheEnvironment();
+
 constexpr bool IsListed(StillWrong behaviour)
 {
     for (const StillWrong listed : kStillWrong) {

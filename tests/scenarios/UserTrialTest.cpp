@@ -28,7 +28,7 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
     const rc::detail::TestMetadata metadata{"UserTrial", "random sequences of a user's work"};
     const rc::detail::TestResult result = rc::detail::checkTestable(
         [] {
-            Session session;
+            Session session(HeldByTheEnvironment());
             rc::state::check(Outline{}, session, &NextStep);
             session.Finish();
         },
@@ -43,16 +43,14 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
 // together with its entry in kStillWrong.
 
 // The history cannot play back a command that removed a document, and says so.
-TEST(UserTrialReplay, DISABLED_AFailedUndoSaysWhy)
+TEST(UserTrialReplay, AFailedUndoSaysWhy)
 {
-    Replay(
-        {
-            Do<Begin>(),
-            Do<NewDocument>("QORPart", 0),
-            Do<Remove>(0),
-            Do<Undo>(),
-        },
-        {StillWrong::SilentFailureOfTheHistory});
+    Replay({
+        Do<Begin>(),
+        Do<NewDocument>("QORPart", 0),
+        Do<Remove>(0),
+        Do<Undo>(),
+    });
 }
 
 // A link to a document that was never saved leads nowhere after a reopen, and says why.
