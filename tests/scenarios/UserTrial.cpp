@@ -66,6 +66,30 @@ Feature* FeatureOf(QORDocument& document, const std::string& name)
     return features ? features->FindFeature(name.c_str()) : nullptr;
 }
 
+/// What the document's features hold other than the stored ones; empty when nothing.
+std::string Differences(QORDocument& document, const StoredFeatures& stored)
+{
+    const FeatureContainer* features = FeatureContainer::Of(document);
+    if (!features)
+        return "it has no features";
+    if (features->GetFeatures().size() != stored.size())
+        return std::to_string(features->GetFeatures().size()) + " features in place of "
+               + std::to_string(stored.size());
+    for (const auto& [name, feature] : stored) {
+        const Feature* read = features->FindFeature(name.c_str());
+        if (!read)
+            return name + " is missing";
+        if (read->GetValue() != feature.value)
+            return name + " holds " + std::to_string(read->GetValue()) + " in place of "
+                   + std::to_string(feature.value);
+        for (const char* attribute : kAttributes) {
+            if ((read->GetLink(attribute) != nullptr) != feature.links.contains(attribute))
+                return name + (feature.links.contains(attribute) ? " lacks " : " has ") + "a link " + attribute;
+        }
+    }
+    return {};
+}
+
 int g_sequences = 0;
 long g_steps = 0;
 std::map<std::string, long> g_done;  // the steps that reached the library, by operation
@@ -392,6 +416,10 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const auto& links = live->features.at(name).links;
     const auto& [attribute, target] = *std::next(links.begin(), linkChoice % static_cast<int>(links.size()));
     const Target reachedTarget = target;
+    const auto targetFile = m_files.find(target.file);
+    const bool damaged = targetFile != m_files.end() && targetFile->second.damaged && !Find(target.document);
+    if (damaged && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+        return;
     const std::string step = "following " + attribute + " of " + name;
     Feature* feature = FeatureOf(*live->document, name);
     Expect(feature != nullptr, name + " is missing");
@@ -418,7 +446,7 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const auto named = m_files.find(reachedTarget.file);
     const bool leads = named != m_files.end() && named->second.identity == reachedTarget.identity;
     if (opened.empty()) {
-        Expect(!leads, step + " opened nothing, though " + reachedTarget.file + " holds its target");
+        Expect(!leads || damaged, step + " opened nothing, though " + reachedTarget.file + " holds its target");
         Expect(reached == nullptr, step + " reached a feature, where its target has no file");
         return;
     }
@@ -700,6 +728,9 @@ void Session::OpenAlone(int fileChoice)
     }
     if (closed.empty())
         return;
+    std::erase_if(closed, [&](const std::string& path) { return m_files.at(path).damaged; });
+    if (closed.empty())
+        return;
     const std::string file = closed[static_cast<std::size_t>(fileChoice) % closed.size()];
     const std::set<QORDocument*> before = DocumentsInSession();
     QORDocument* document = nullptr;
@@ -713,6 +744,119 @@ void Session::OpenAlone(int fileChoice)
     Expect(opened == std::set<QORDocument*>{document}, "Open of " + file + " opened other documents too");
     const int key = m_nextKey++;
     Load(key, document, file);
+}
+
+namespace {
+
+/// The path of `file` once `from` is moved to `to`; `file` itself when it is not inside.
+std::string Moved(const std::string& file, const std::string& from, const std::string& to)
+{
+    return file.starts_with(from + "/") ? to + file.substr(from.size()) : file;
+}
+
+}  // namespace
+
+void Session::MoveFolder(int folder, int into)
+{
+    std::set<std::string> tops;
+    for (const auto& [file, stored] : m_files) {
+        if (const auto slash = file.find('/'); slash != std::string::npos)
+            tops.insert(file.substr(0, slash));
+    }
+    if (tops.empty())
+        return;
+    const std::string from = *std::next(tops.begin(), folder % static_cast<int>(tops.size()));
+    tops.erase(from);
+    const int place = into % static_cast<int>(tops.size() + 1);
+    const std::string name = from.substr(0, 1) + std::to_string(m_nextFile++);
+    const std::string to = place == 0 ? name : *std::next(tops.begin(), place - 1) + "/" + name;
+    Did("move a folder");
+    End();
+    fs::rename(m_folder.Path(from), m_folder.Path(to));
+    // Links between documents that moved together find each other at the same relative place; those from outside
+    // into the folder lead nowhere, and those from inside to the rest find it where it was.
+    std::map<std::string, File> files;
+    for (auto& [file, stored] : m_files) {
+        const bool inside = Moved(file, from, to) != file;
+        if (inside) {
+            for (auto& [name, feature] : stored.features) {
+                for (auto& [attribute, target] : feature.links)
+                    target.file = target.file.empty() ? target.file : Moved(target.file, from, to);
+            }
+        }
+        files[Moved(file, from, to)] = std::move(stored);
+    }
+    m_files = std::move(files);
+    Start();
+}
+
+void Session::Damage(int fileChoice, int offset)
+{
+    std::vector<std::string> closed;
+    for (const auto& [path, stored] : m_files) {
+        if (std::ranges::none_of(m_live, [&](const auto& held) { return held.second.file == path; }))
+            closed.push_back(path);
+    }
+    if (closed.empty())
+        return;
+    const std::string file = closed[static_cast<std::size_t>(fileChoice) % closed.size()];
+    const std::string path = m_folder.Path(file);
+    std::string bytes = ReadFile(path);
+    constexpr std::size_t kHeader = 512;
+    if (bytes.size() <= kHeader)
+        return;
+    Did("damage");
+    bytes[kHeader + static_cast<std::size_t>(offset) % (bytes.size() - kHeader)] ^= 0x5A;
+    m_folder.WriteFile(file, bytes);
+    m_files.at(file).damaged = true;
+
+    const std::set<QORDocument*> before = DocumentsInSession();
+    QORDocument* document = nullptr;
+    Before();
+    const HRESULT result = QORDocumentServices::Open(path.c_str(), document);
+    After(result, "Open of the damaged " + file);
+    if (FAILED(result)) {
+        Expect(DocumentsInSession() == before, "a failed open of the damaged " + file + " left a document in session");
+        return;
+    }
+    // What opens holds all that the file held, or tells what it could not read: the container is then refused.
+    const std::string step = "the damaged " + file;
+    if (!FeatureContainer::Of(*document)) {
+        Expect(!Reported().empty() || IsStillWrong(StillWrong::SilentRefusalOfADamagedContainer),
+               step + " opened with a container that could not be read, and no word");
+        Require(QORDocumentServices::Remove(*document), "Remove");
+        return;
+    }
+    std::string differs = Differences(*document, m_files.at(file).features);
+    if (differs.empty())
+        differs = LinksAstray(*document, file);
+    if (!differs.empty() && IsStillWrong(StillWrong::DamageReadsAsOtherData)) {
+        Require(QORDocumentServices::Remove(*document), "Remove");
+        return;
+    }
+    Expect(differs.empty(), step + " opened with no word, but " + differs);
+    Load(m_nextKey++, document, file);
+}
+
+std::string Session::LinksAstray(QORDocument& document, const std::string& file) const
+{
+    for (const auto& [name, feature] : m_files.at(file).features) {
+        for (const auto& [attribute, target] : feature.links) {
+            const auto reached = std::ranges::find_if(m_live, [&](const auto& held) {
+                return held.second.identity == target.identity
+                       && (target.file.empty() || held.second.file == target.file);
+            });
+            if (reached == m_live.end())
+                continue;  // following would open it
+            QORBaseUnknown_var object;
+            FeatureOf(document, name)->FollowLink(attribute.c_str(), object);
+            const bool exists = reached->second.features.contains(target.feature);
+            if (QORSysDynamicCast<Feature>(object.Get())
+                != (exists ? FeatureOf(*reached->second.document, target.feature) : nullptr))
+                return attribute + " of " + name + " leads elsewhere than to " + target.feature;
+        }
+    }
+    return {};
 }
 
 void Session::Check(const std::string& step)
@@ -784,16 +928,23 @@ void Session::CheckStoredFile(const std::string& file)
     Before();
     const HRESULT result = QORDocumentServices::Open(path.c_str(), document);
     After(result, "Open of " + file);
+    const bool damaged = m_files.at(file).damaged;
+    if (damaged && (FAILED(result) || !FeatureContainer::Of(*document)))
+        return;  // it said what it could not read
     Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
     const StoredFeatures& stored = m_files.at(file).features;
+    const std::string differs = Differences(*document, stored);
+    if (damaged && !differs.empty() && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+        return;
+    Expect(differs.empty(), file + " reads back other than it was saved: " + differs);
     FeatureContainer* features = FeatureContainer::Of(*document);
-    Expect(features != nullptr, file + " has no features");
-    Expect(features->GetFeatures().size() == stored.size(), file + " holds another number of features");
     for (const auto& [name, feature] : stored) {
         const Feature* read = features->FindFeature(name.c_str());
-        Expect(read != nullptr, file + " lacks " + name);
-        Expect(read->GetValue() == feature.value, file + ": " + name + " holds another value");
         for (const auto& [attribute, target] : feature.links) {
+            const auto named = m_files.find(target.file);
+            const bool intoDamage = named != m_files.end() && named->second.damaged;
+            if (intoDamage && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+                continue;
             const std::string step = file + ": " + attribute + " of " + name;
             Before();
             QORBaseUnknown_var object;
@@ -801,11 +952,10 @@ void Session::CheckStoredFile(const std::string& file)
             if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
                 After(followed, step);
             const Feature* reached = QORSysDynamicCast<Feature>(object.Get());
-            const auto named = m_files.find(target.file);
             const bool leads = named != m_files.end() && named->second.identity == target.identity
                                && named->second.features.contains(target.feature);
             // A link to a document that had no file when it was saved may find a file of that document since.
-            Expect(reached != nullptr || !leads, step + " leads nowhere");
+            Expect(reached != nullptr || !leads || intoDamage, step + " leads nowhere");
             Expect(reached == nullptr || leads || target.file.empty(), step + " leads somewhere");
             if (!reached)
                 continue;
@@ -997,6 +1147,28 @@ void OpenAlone::run(const Outline&, Session& session) const
     Checked(*this, session, [&] { session.OpenAlone(file); });
 }
 
+MoveFolder::MoveFolder(const Outline&)
+    : folder(Choice())
+    , into(Choice())
+{
+}
+
+void MoveFolder::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.MoveFolder(folder, into); });
+}
+
+Damage::Damage(const Outline&)
+    : file(Choice())
+    , offset(*rc::gen::inRange(0, 1 << 20))
+{
+}
+
+void Damage::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.Damage(file, offset); });
+}
+
 namespace {
 
 template <class S>
@@ -1024,6 +1196,8 @@ rc::Gen<StepPtr> NextStep(const Outline& outline)
         Weighted<Remove>(3, outline),
         Weighted<NewSession>(2, outline),
         Weighted<OpenAlone>(5, outline),
+        Weighted<MoveFolder>(1, outline),
+        Weighted<Damage>(1, outline),
     });
 }
 

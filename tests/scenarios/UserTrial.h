@@ -38,11 +38,19 @@ enum class StillWrong {
     /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
     /// document that points at one without a file only with all that it points at.
     LinkToANewDocument,
+    /// A damaged file can open with a container read empty, or a value changed, or a link led astray, and no word.
+    DamageReadsAsOtherData,
+    /// A damaged file can open with a container that is refused, and no word.
+    SilentRefusalOfADamagedContainer,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::RemovalAfterAnUndo,     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
-    StillWrong::SilentFailureOfAFollow, StillWrong::SilentRefusalOfARemoval,
+    StillWrong::RemovalAfterAnUndo,
+    StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
+    StillWrong::SilentFailureOfAFollow,
+    StillWrong::SilentRefusalOfARemoval,
     StillWrong::LinkToANewDocument,
+    StillWrong::DamageReadsAsOtherData,
+    StillWrong::SilentRefusalOfADamagedContainer,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -52,6 +60,8 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SilentRefusalOfARemoval, "SilentRefusalOfARemoval"},
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
+    {StillWrong::DamageReadsAsOtherData, "DamageReadsAsOtherData"},
+    {StillWrong::SilentRefusalOfADamagedContainer, "SilentRefusalOfADamagedContainer"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();
@@ -111,6 +121,7 @@ struct File {
     std::string type;
     int identity = 0;
     StoredFeatures features;
+    bool damaged = false;  // since its last save
 };
 
 /// One change that an undo takes back: a value, a link (an attribute) or a new feature.
@@ -174,6 +185,11 @@ public:
     void Remove(int document);
     void NewSession();
     void OpenAlone(int file);
+    /// Ends the session, moves a folder of the trial's files, with all in it, into another folder or to a new name
+    /// beside it, and starts a new session.
+    void MoveFolder(int folder, int into);
+    /// Changes one octet past the header of a file that no document in session holds, then opens it alone.
+    void Damage(int file, int offset);
 
     /// The library shows what the model says; throws what differs.
     void Check(const std::string& step);
@@ -195,6 +211,8 @@ private:
     StoredFeatures Stored(const Live& live) const;
     bool IsUpToDate(const Live& live) const;
     bool NamesADocumentWithoutAFile(const Live& live) const;
+    /// How the links of a document opened from the file lead other than the model says, for targets in session.
+    std::string LinksAstray(QORDocument& document, const std::string& file) const;
     std::string Relative(const std::string& path) const;
     void Load(int key, QORDocument* document, const std::string& file);
     void Record(Change change);
@@ -396,6 +414,31 @@ struct NewSession final : Step {
     NewSession() = default;
     void run(const Outline&, Session& session) const override;
     void show(std::ostream& os) const override { StepText(os, "NewSession"); }
+};
+
+struct MoveFolder final : Step {
+    MoveFolder(int folder, int into)
+        : folder(folder)
+        , into(into)
+    {
+    }
+    explicit MoveFolder(const Outline& outline);
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "MoveFolder") << folder << into; }
+    int folder, into;
+};
+
+struct Damage final : Step {
+    Damage(int file, int offset)
+        : file(file)
+        , offset(offset)
+    {
+    }
+    explicit Damage(const Outline& outline);
+    void apply(Outline& outline) const override { ++outline.documents; }
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "Damage") << file << offset; }
+    int file, offset;
 };
 
 /// Opens a file that no document in session holds.

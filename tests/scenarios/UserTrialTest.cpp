@@ -122,5 +122,18 @@ TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt
         {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto});
 }
 
+// A damaged file whose container cannot be read opens with the container refused, and says which.
+TEST(UserTrialReplay, DISABLED_ARefusedContainerOfADamagedFileSaysWhy)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<Damage>(0, 746624),
+        },
+        {StillWrong::SilentRefusalOfADamagedContainer});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
