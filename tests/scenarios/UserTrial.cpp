@@ -675,8 +675,6 @@ void Session::Remove(int document)
     Live* live = Find(key);
     if (!live)
         return;
-    if (m_commands.refusing && IsStillWrong(StillWrong::RemovalAfterAnUndo))
-        return;
     const std::set<int> removed = PointingClosure(key);
     for (const int closing : removed)
         m_live.at(closing).document->IncreaseEditorMeter(-1);

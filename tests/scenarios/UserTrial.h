@@ -26,8 +26,6 @@ namespace varnholt::test::trial {
 /// The behaviours of the library that are known to be wrong still. While one is listed here, the trial stays clear of
 /// the sequences that show it; each entry goes once its mend lands.
 enum class StillWrong {
-    /// A document removed after an undo spoils the redo.
-    RemovalAfterAnUndo,
     /// A save of all skips a changed document that the saved one points at, unless a link of the saved one was
     /// followed into it.
     SaveAllOfAChangedDocumentNotFollowedInto,
@@ -44,7 +42,6 @@ enum class StillWrong {
     SilentRefusalOfADamagedContainer,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::RemovalAfterAnUndo,
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
     StillWrong::SilentFailureOfAFollow,
     StillWrong::SilentRefusalOfARemoval,
@@ -55,7 +52,6 @@ inline constexpr StillWrong kStillWrong[] = {
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
 inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
-    {StillWrong::RemovalAfterAnUndo, "RemovalAfterAnUndo"},
     {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto, "SaveAllOfAChangedDocumentNotFollowedInto"},
     {StillWrong::SilentRefusalOfARemoval, "SilentRefusalOfARemoval"},
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},

@@ -53,6 +53,19 @@ TEST(UserTrialReplay, AFailedUndoSaysWhy)
     });
 }
 
+// A document that a redone command changed leaves the session; the commands undo the rest.
+TEST(UserTrialReplay, ARemovalAfterARedoLeavesTheOtherCommands)
+{
+    Replay({
+        Do<Begin>(),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Undo>(),
+        Do<Redo>(),
+        Do<Remove>(0),
+        Do<Undo>(),
+    });
+}
+
 // A link to a document that was never saved leads nowhere after a reopen, and says why.
 TEST(UserTrialReplay, DISABLED_AFollowThatFailsSaysWhy)
 {
