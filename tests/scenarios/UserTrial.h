@@ -44,7 +44,6 @@ enum class StillWrong {
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
     StillWrong::SilentFailureOfAFollow,
-    StillWrong::SilentRefusalOfARemoval,
     StillWrong::LinkToANewDocument,
     StillWrong::DamageReadsAsOtherData,
     StillWrong::SilentRefusalOfADamagedContainer,

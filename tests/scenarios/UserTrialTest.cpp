@@ -81,18 +81,16 @@ TEST(UserTrialReplay, DISABLED_AFollowThatFailsSaysWhy)
 }
 
 // A document that the undo log still needs may not go, and the refusal says why.
-TEST(UserTrialReplay, DISABLED_ARefusedRemovalSaysWhy)
+TEST(UserTrialReplay, ARefusedRemovalSaysWhy)
 {
-    Replay(
-        {
-            Do<Begin>(),
-            Do<NewDocument>("QORProduct", 0),
-            Do<NewDocument>("QORPart", 0),
-            Do<SetLink>(0, 0, 2, 0, 0),
-            Do<SetLink>(0, 0, 2, 0, 0),
-            Do<Remove>(1),
-        },
-        {StillWrong::SilentRefusalOfARemoval});
+    Replay({
+        Do<Begin>(),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 2, 0, 0),
+        Do<SetLink>(0, 0, 2, 0, 0),
+        Do<Remove>(1),
+    });
 }
 
 // A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing

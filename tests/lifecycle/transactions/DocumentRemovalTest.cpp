@@ -1,4 +1,5 @@
 #include "LifeCycleTest.h"
+#include "support/Reported.h"
 #include "support/Tripwire.h"
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
@@ -78,6 +79,21 @@ TEST_F(DocumentRemoval, TakesWhatItPointsAtUnlessSomethingElseHoldsThat)
     EXPECT_EQ(QORDocumentServices::Remove(*c), S_OK);
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_EQ(m_log.Text(), "");
+}
+
+TEST_F(DocumentRemoval, ThatIsRefusedSaysWhichDocumentStays)
+{
+    const Document pointed = Make("pointed"), pointing = Make("pointing");
+    Link(pointing, pointed);
+    for (const Document& locked : {pointed, pointing}) {
+        ClearIncidents();
+        locked->AddRefForLock();
+        EXPECT_EQ(QORDocumentServices::Remove(*pointed), E_FAIL);
+        EXPECT_EQ(DocumentCount(), 2);
+        EXPECT_THAT(Reported(), ElementsAre(AllOf(HasSubstr("\"pointed\""), HasSubstr("stays in the session"))));
+        locked->ReleaseForLock(false);
+    }
+    m_log.Clear();
 }
 
 TEST_F(DocumentRemoval, AGraphWhoseRootsShareAPointedDocumentRemovesItOnce)

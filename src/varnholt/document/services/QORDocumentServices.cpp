@@ -407,7 +407,11 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
         QOROpenClipboard();
         QORCloseClipboard();
     }
-    return document.IsNull() ? S_OK : E_FAIL;
+    if (document.IsNull())
+        return S_OK;
+    QORTyxErrorContext().LogTyxError("ERR_TYX_DocumentStays", varnholt::kSaveLoadCatalog, QORErrorType::Error,
+                                     {.message = {document.StorageName()}});
+    return E_FAIL;
 }
 
 HRESULT QORDocumentServices::GetDocumentInSession(const QORUnicodeString& storageName, QORDocument*& document)
