@@ -374,6 +374,28 @@ TEST_F(History, KeepsTheCommandsWhenAFollowWithinOneOpensAFileAndFindsNothing)
     }
 }
 
+/// A link whose target an undo brought back points at the target's document again, whether or not it was followed
+/// since: the document goes with it, and stays while the pointing one is locked.
+TEST_F(History, DISABLED_KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBack)
+{
+    host::History history;
+    QORDocument& product = NewDocument("QORProduct");
+    Feature& target = AddFeature(product, "target", 1);
+    QORDocument& part = NewDocument("QORPart");
+    ASSERT_EQ(AddFeature(part, "source").SetLink("a", &target), S_OK);
+    product.IncreaseEditorMeter(1);  // shown while the command runs, so that it stays when the link loses its target
+    ASSERT_EQ(history.Begin("delete"), S_OK);
+    ASSERT_EQ(target.Delete(), S_OK);
+    ASSERT_EQ(history.Undo(), S_OK);
+    product.IncreaseEditorMeter(-1);
+
+    part.AddRefForLock();
+    EXPECT_EQ(QORDocumentServices::Remove(product), E_FAIL);
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(Follow(GetFeature(part, "source"), "a"), &target);
+    part.ReleaseForLock(false);
+}
+
 TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)
 {
     host::History history;
