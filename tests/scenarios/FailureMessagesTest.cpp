@@ -3,6 +3,7 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/host/modeler/Failure.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +177,9 @@ protected:
                 EXPECT_TRUE(FAILED(result)) << std::hex << result;
                 const std::string named = path.empty() ? "\"\"" : path;
                 EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(named)));
+                if (!path.empty()) {  // the one sentence that an application shows
+                    EXPECT_THAT(host::TakeFailure().Shown(path).ToStdString(), testing::HasSubstr(named));
+                }
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
             }
