@@ -425,5 +425,38 @@ TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)
     EXPECT_EQ(next.GetValue(), 1);
 }
 
+TEST_F(History, KeepsAndSavesAChangeBeforeTheFirstCommandAndRefusesEachChangeAfterAnUndoUntilTheNextCommand)
+{
+    QORDocument* part = &NewDocument();
+    Feature* diameter = &AddFeature(*part, "diameter", 8);
+    SaveAs(*part, "part.QORPart");
+    host::History history;
+    ASSERT_EQ(diameter->SetValue(9), S_OK);  // before any command
+    EXPECT_TRUE(part->Dirty());
+    EXPECT_EQ(history.Undo(), S_FALSE) << "no command holds it";
+    EXPECT_EQ(diameter->GetValue(), 9);
+    ASSERT_EQ(QORDocumentServices::Save(*part), S_OK);
+    RestartSession();
+    part = &Open("part.QORPart");
+    diameter = &GetFeature(*part, "diameter");
+    EXPECT_EQ(diameter->GetValue(), 9) << "the save wrote it";
+
+    host::History next;
+    ASSERT_EQ(next.Begin("widen"), S_OK);
+    ASSERT_EQ(diameter->SetValue(10), S_OK);
+    ASSERT_EQ(next.Undo(), S_OK);
+    ClearIncidents();
+    EXPECT_EQ(diameter->SetValue(11), E_ACCESSDENIED);
+    EXPECT_EQ(diameter->SetLink("self", diameter), E_ACCESSDENIED);
+    EXPECT_EQ(FeatureContainer::Of(*part)->AddFeature("length"), nullptr);
+    EXPECT_EQ(diameter->GetValue(), 9);
+    EXPECT_TRUE(Reported().empty()) << "the refusal has no sentence";
+    ASSERT_EQ(next.Redo(), S_OK);
+    EXPECT_EQ(diameter->SetValue(11), E_ACCESSDENIED) << "nor after a redo";
+    ASSERT_EQ(next.Begin("lengthen"), S_OK);
+    EXPECT_EQ(diameter->SetValue(11), S_OK);
+    EXPECT_NE(FeatureContainer::Of(*part)->AddFeature("length"), nullptr);
+}
+
 }  // namespace
 }  // namespace varnholt::test
