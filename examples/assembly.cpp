@@ -1,50 +1,56 @@
-// An assembly that points into two other documents: changed, undone, saved, moved and opened again.
+// A small tool on the host's calls alone, as docs/host.md gives them: two parts and an assembly that points at both are
+// made, changed, undone and saved; the user's mistakes are told in the library's own sentences; the folder is moved,
+// and in another session the assembly is opened alone and its links are followed.
 
-#include "varnholt/base/reporting/QORIReporter.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
-#include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Failure.h"
+#include "varnholt/host/modeler/Feature.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/host/modeler/Modeler.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace varnholt::host;
 
 namespace {
 
-/// What the session reports of its errors, in the words of the library's message catalogs.
-QORUnicodeString ReportedErrors()
-{
-    QORUnicodeString errors;
-    if (const QORIReporter_var reporter = QORSession::GetPtrSession()) {
-        for (const QORIReporterInfo_var& error : *reporter->ListReportedInfos())
-            error->FillInfo(errors);
-        reporter->Clear();
-    }
-    return errors;
-}
-
-/// Stops with the session's errors when a step has failed.
-void Check(HRESULT result, const char* step)
+/// Stops the tool when a step that should not fail has failed, with the sentence that the user is shown.
+void Check(HRESULT result, const std::string& step, const std::string& path = {})
 {
     if (SUCCEEDED(result))
         return;
-    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n" << ReportedErrors() << std::endl;
+    std::cerr << "Could not " << step << ": " << TakeFailure().Shown(path) << " (0x" << std::hex << result << ")\n";
     std::exit(EXIT_FAILURE);
 }
 
-/// A new document that holds one feature.
-Feature& NewDocumentWith(const char* type, const char* name, double value)
+/// The one sentence that a user is shown of a failed open or save of `path`: the one that names the path and says why.
+void Tell(const char* what, const std::string& path)
+{
+    const Failure failure = TakeFailure();
+    std::cout << what << ": " << failure.Shown(path) << '\n';
+    if (failure.Has("ERR_TYX_1004"))  // a key, which is the same in every language, tells what to offer
+        std::cout << "  (the tool offers to look for the file elsewhere)\n";
+    if (failure.Has("ERR_TYX_0054"))
+        std::cout << "  (the tool offers to open the last copy instead)\n";
+}
+
+/// A new document with one feature, which the document's lock keeps in session.
+Feature& NewDocumentWith(const char* type, const char* name, double value, std::vector<varnholt::DocumentLock>& locks)
 {
     QORDocument* document = nullptr;
     Check(QORDocumentServices::New(type, document), "make a document");
-    Feature* feature = FeatureContainer::Of(*document)->AddFeature(name, value);
+    locks.emplace_back(document);
+    FeatureContainer* const features = FeatureContainer::Of(*document);
+    Feature* const feature = features ? features->AddFeature(name, value) : nullptr;
     Check(feature ? S_OK : E_FAIL, "add a feature");
     std::cout << "Made " << document->StorageName() << " with " << name << " = " << value << '\n';
     return *feature;
@@ -59,19 +65,16 @@ double ValueBehind(const Feature& feature, const char* attribute)
     return reached->GetValue();
 }
 
-void Save(Feature& feature, const fs::path& path)
-{
-    Check(QORDocumentServices::SaveAs(*feature.GetDocument(), path.string()), "save");
-    std::cout << "Saved " << path.filename().string() << '\n';
-}
-
 void Design(const fs::path& folder)
 {
-    Feature& diameter = NewDocumentWith("QORPart", "diameter", 8);
-    Feature& thickness = NewDocumentWith("QORPart", "thickness", 3);
-    Feature& joint = NewDocumentWith("QORProduct", "joint", 1);
-    Check(joint.SetLink("bolt", &diameter), "link to the bolt");
-    Check(joint.SetLink("plate", &thickness), "link to the plate");
+    // Locked, the documents that the user works on stay in session: without the locks, removing a part would also
+    // remove the assembly that points at it, saved or not, and a document would leave with the last link bound to it.
+    std::vector<varnholt::DocumentLock> locks;
+    Feature& diameter = NewDocumentWith("QORPart", "diameter", 8, locks);
+    Feature& thickness = NewDocumentWith("QORPart", "thickness", 3, locks);
+    Feature& joint = NewDocumentWith("QORProduct", "joint", 1, locks);
+    Check(joint.SetLink("bolt", &diameter), "link the joint to the bolt");
+    Check(joint.SetLink("plate", &thickness), "link the joint to the plate");
     std::cout << "Linked the joint to both parts\n";
 
     History history;
@@ -80,35 +83,67 @@ void Design(const fs::path& folder)
     std::cout << "Changed: the joint sees a bolt of " << ValueBehind(joint, "bolt") << '\n';
     Check(history.Undo(), "undo");
     std::cout << "Undone:  the joint sees a bolt of " << ValueBehind(joint, "bolt") << '\n';
+    if (diameter.SetValue(12) == E_ACCESSDENIED)  // the refusal has no sentence: the tool says what to do
+        std::cout << "Refused: after an undo, nothing changes until the next command begins\n";
     Check(history.Redo(), "redo");
     std::cout << "Redone:  the joint sees a bolt of " << ValueBehind(joint, "bolt") << '\n';
 
-    Save(diameter, folder / "bolt.QORPart");
-    Save(thickness, folder / "plate.QORPart");
-    Save(joint, folder / "assembly.QORProduct");
+    const std::string nowhere = (folder.parent_path() / "nowhere" / "bolt.QORPart").string();
+    if (FAILED(QORDocumentServices::SaveAs(*diameter.GetDocument(), nowhere)))
+        Tell("Not saved", nowhere);
+    for (const auto& [feature, name] : {std::pair(&diameter, "bolt.QORPart"), std::pair(&thickness, "plate.QORPart"),
+                                        std::pair(&joint, "assembly.QORProduct")}) {
+        const std::string path = (folder / name).string();
+        Check(QORDocumentServices::SaveAs(*feature->GetDocument(), path), "save", path);
+        std::cout << "Saved " << name << '\n';
+    }
+
+    if (QORDocumentServices::Remove(*diameter.GetDocument()) == E_FAIL)
+        std::cout << "Kept the bolt, which is locked, and the assembly that points at it\n";
+}
+
+/// What the user may give the tool to open by mistake.
+void OpenWrongFiles(const fs::path& folder)
+{
+    const std::string text = (folder / "notes.QORPart").string();
+    std::ofstream(text) << "A text file, not a document.\n";
+    const std::string empty = (folder / "empty.QORPart").string();
+    std::ofstream{empty}.close();
+    const std::string damaged = (folder / "damaged.QORPart").string();
+    fs::copy_file(folder / "bolt.QORPart", damaged);
+    fs::resize_file(damaged, fs::file_size(damaged) / 2);
+
+    for (const auto& [what, path] :
+         {std::pair("Missing", (folder / "missing.QORPart").string()), std::pair("A text file", text),
+          std::pair("Empty", empty), std::pair("Damaged", damaged)}) {
+        QORDocument* document = nullptr;
+        if (FAILED(QORDocumentServices::Open(path, document)))
+            Tell(what, path);
+    }
 }
 
 void Review(const fs::path& folder)
 {
+    const std::string former = (folder.parent_path() / "drafts" / "bolt.QORPart").string();
     QORDocument* missing = nullptr;
-    if (FAILED(QORDocumentServices::Open((folder.parent_path() / "drafts" / "bolt.QORPart").string(), missing)))
-        std::cout << "The old path is gone: " << ReportedErrors();
+    if (FAILED(QORDocumentServices::Open(former, missing)))
+        Tell("The old path is gone", former);
+    OpenWrongFiles(folder);
 
+    const std::string path = (folder / "assembly.QORProduct").string();
     QORDocument* assembly = nullptr;
-    Check(QORDocumentServices::Open((folder / "assembly.QORProduct").string(), assembly), "open the assembly");
+    Check(QORDocumentServices::Open(path, assembly), "open the assembly", path);
+    const varnholt::DocumentLock inUse(assembly);
     std::cout << "Opened the assembly alone: " << ListDocuments()->Size() << " document in session\n";
 
-    const FeatureContainer* features = FeatureContainer::Of(*assembly);
-    const Feature* joint = features ? features->FindFeature("joint") : nullptr;
+    const FeatureContainer* const features = FeatureContainer::Of(*assembly);
+    const Feature* const joint = features ? features->FindFeature("joint") : nullptr;
     Check(joint ? S_OK : E_FAIL, "find the joint");
     for (const char* attribute : {"bolt", "plate"}) {
         const double value = ValueBehind(*joint, attribute);
         std::cout << "Followed the link to the " << attribute << " and read " << value << ": "
                   << ListDocuments()->Size() << " documents in session\n";
     }
-
-    Check(QORDocumentServices::Remove(*assembly), "remove the assembly");
-    std::cout << "Removed the assembly: " << ListDocuments()->Size() << " documents in session\n";
 }
 
 void InSession(void (*work)(const fs::path&), const fs::path& folder)

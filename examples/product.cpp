@@ -2,9 +2,9 @@
 
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/host/modeler/Failure.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/repository/Repository.h"
-#include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 
 #include <cstdlib>
@@ -18,14 +18,12 @@ using namespace varnholt::host;
 
 namespace {
 
-/// Stops with the recorded errors when a step has failed.
+/// Stops with the sentence of a failure when a step has failed.
 void Check(HRESULT result, const char* step)
 {
     if (SUCCEEDED(result))
         return;
-    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n";
-    for (const QORRef<QORError>& error : QORRuzIncidentCollectorFactory::GetIncidentCollector()->ListIncidents())
-        std::cerr << error->GetNLSMessage() << '\n';
+    std::cerr << "Could not " << step << ": " << TakeFailure().Shown() << " (0x" << std::hex << result << ")\n";
     std::exit(EXIT_FAILURE);
 }
 
@@ -33,7 +31,9 @@ FeatureContainer& FeaturesOf(const QORComponentId& representation)
 {
     QORDocument* const document = Repository::GetAuthoringDocument(representation);
     Check(document ? S_OK : E_FAIL, "find the document of a representation");
-    return *FeatureContainer::Of(*document);
+    FeatureContainer* const features = FeatureContainer::Of(*document);
+    Check(features ? S_OK : E_FAIL, "read the features of a representation");
+    return *features;
 }
 
 /// Gives a reference a representation that holds one feature.
@@ -43,7 +43,9 @@ Feature& Represent(const QORComponentId& reference, const char* name, double val
     const QORComponentId representation = product.CreateRepresentation(name);
     product.CreateInstance(reference, representation, "representation");
     Check(Repository::CreateAuthoringStream(representation, "QORPart"), "make a document");
-    return *FeaturesOf(representation).AddFeature(name, value);
+    Feature* const feature = FeaturesOf(representation).AddFeature(name, value);
+    Check(feature ? S_OK : E_FAIL, "add a feature");
+    return *feature;
 }
 
 /// What the instance of that name in `owner` instantiates.
@@ -92,7 +94,8 @@ void Widen(const Repository& repository, const QORPLMID& identifier, QORPLMBag& 
     const QORComponentId shape = Inside(Inside(joint, "left"), "representation");
     Switch(shape, "AuthoringVisu_Mode");
     Switch(shape, "AuthoringFullEdit_Mode");
-    Check(FeaturesOf(shape).FindFeature("diameter")->SetValue(10), "change the diameter");
+    Feature* const diameter = FeaturesOf(shape).FindFeature("diameter");
+    Check(diameter ? diameter->SetValue(10) : E_FAIL, "change the diameter");
     Check(repository.Save(joint), "save");
     std::cout << "Saved a diameter of 10\n";
 }
@@ -101,10 +104,14 @@ void Review(const Repository& repository, const QORPLMID& identifier, QORPLMBag&
 {
     QORComponentId joint;
     Check(repository.Open(identifier, bag, joint, Repository::LoadingMode::EditMode), "open");
-    Feature& hole = *FeaturesOf(Inside(joint, "representation")).FindFeature("hole");
-    QORBaseUnknown_var diameter;
-    Check(hole.FollowLink("bolt", diameter), "follow the link");
-    std::cout << "Opened everything: the hole sees a bolt of " << QORHandle<Feature>(diameter)->GetValue() << " and is "
+    Feature* const found = FeaturesOf(Inside(joint, "representation")).FindFeature("hole");
+    Check(found ? S_OK : E_FAIL, "find the hole");
+    Feature& hole = *found;
+    QORBaseUnknown_var target;
+    Check(hole.FollowLink("bolt", target), "follow the link");
+    const QORHandle<Feature> diameter(target);
+    Check(diameter ? S_OK : E_NOINTERFACE, "read the feature behind the link");
+    std::cout << "Opened everything: the hole sees a bolt of " << diameter->GetValue() << " and is "
               << (hole.IsUpToDate() ? "up to date\n" : "out of date\n");
 }
 

@@ -7,6 +7,7 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/DataContainer.h"
+#include "varnholt/host/modeler/Failure.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/links/objects/QORTyxLink.h"
@@ -29,11 +30,12 @@ using namespace varnholt::host;
 
 namespace {
 
+/// Stops with the sentence of a failure when a step has failed.
 void Check(HRESULT result, const char* step)
 {
     if (SUCCEEDED(result))
         return;
-    std::cerr << "Could not " << step << " (0x" << std::hex << result << ")\n";
+    std::cerr << "Could not " << step << ": " << TakeFailure().Shown() << " (0x" << std::hex << result << ")\n";
     std::exit(EXIT_FAILURE);
 }
 
