@@ -98,8 +98,8 @@ void Design(const fs::path& folder)
         std::cout << "Saved " << name << '\n';
     }
 
-    if (QORDocumentServices::Remove(*diameter.GetDocument()) == E_FAIL)
-        std::cout << "Kept the bolt, which is locked, and the assembly that points at it\n";
+    if (FAILED(QORDocumentServices::Remove(*diameter.GetDocument())))
+        std::cout << "Not removed: " << TakeFailure().Shown() << '\n';
 }
 
 /// What the user may give the tool to open by mistake.
