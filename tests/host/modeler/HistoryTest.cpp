@@ -376,24 +376,35 @@ TEST_F(History, KeepsTheCommandsWhenAFollowWithinOneOpensAFileAndFindsNothing)
 
 /// A link whose target an undo brought back points at the target's document again, whether or not it was followed
 /// since: the document goes with it, and stays while the pointing one is locked.
-TEST_F(History, DISABLED_KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBack)
+TEST_F(History, KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBack)
 {
-    host::History history;
-    QORDocument& product = NewDocument("QORProduct");
-    Feature& target = AddFeature(product, "target", 1);
-    QORDocument& part = NewDocument("QORPart");
-    ASSERT_EQ(AddFeature(part, "source").SetLink("a", &target), S_OK);
-    product.IncreaseEditorMeter(1);  // shown while the command runs, so that it stays when the link loses its target
-    ASSERT_EQ(history.Begin("delete"), S_OK);
-    ASSERT_EQ(target.Delete(), S_OK);
-    ASSERT_EQ(history.Undo(), S_OK);
-    product.IncreaseEditorMeter(-1);
+    for (const bool redoneAndUndoneAgain : {false, true}) {
+        SCOPED_TRACE(redoneAndUndoneAgain ? "undone, redone and undone" : "undone");
+        RestartSession();
+        host::History history;
+        QORDocument& product = NewDocument("QORProduct");
+        Feature& target = AddFeature(product, "target", 1);
+        QORDocument& part = NewDocument("QORPart");
+        ASSERT_EQ(AddFeature(part, "source").SetLink("a", &target), S_OK);
+        product.IncreaseEditorMeter(
+            1);  // shown while the command runs, so that it stays when the link loses its target
+        ASSERT_EQ(history.Begin("delete"), S_OK);
+        ASSERT_EQ(target.Delete(), S_OK);
+        ASSERT_EQ(history.Undo(), S_OK);
+        if (redoneAndUndoneAgain) {
+            ASSERT_EQ(history.Redo(), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+        product.IncreaseEditorMeter(-1);
 
-    part.AddRefForLock();
-    EXPECT_EQ(QORDocumentServices::Remove(product), E_FAIL);
-    EXPECT_EQ(DocumentCount(), 2);
-    EXPECT_EQ(Follow(GetFeature(part, "source"), "a"), &target);
-    part.ReleaseForLock(false);
+        part.AddRefForLock();
+        EXPECT_EQ(QORDocumentServices::Remove(product), E_FAIL);
+        EXPECT_EQ(DocumentCount(), 2);
+        EXPECT_EQ(Follow(GetFeature(part, "source"), "a"), &target);
+        part.ReleaseForLock(false);
+        EXPECT_EQ(QORDocumentServices::Remove(product), S_OK);
+        EXPECT_EQ(DocumentCount(), 0) << "the pointing document goes with it";
+    }
 }
 
 TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)

@@ -6,10 +6,14 @@
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Identifiers.h"
 #include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/services/QORITyxLinkSynchroStamp.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/collections/QORQuvAny.h"
 #include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
 #include <bit>
@@ -219,6 +223,7 @@ void Feature::SetAlive(bool alive)
         // Outside a command the container is the last owner but for the links, and the links that lose their target
         // here may take the document along, and with it that owner: the feature goes as the last thing here.
         AddRef();
+        KeepBoundLinks();
         RemoveSymbolicLink(*this);
     }
     m_alive = alive;
@@ -228,10 +233,47 @@ void Feature::SetAlive(bool alive)
         alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
     if (alive) {
         m_owner->SetMember(*this, true);
+        BindKeptLinks();
         return;
     }
     m_owner->SetMember(*this, false);
     Release();
+}
+
+void Feature::KeepBoundLinks()
+{
+    m_boundAtDeath.clear();
+    QORSymbolicLink* const symbol = QORSymbolicLink::Locate(this);
+    if (!symbol)
+        return;
+    symbol->VisitInverLinks(
+        [&](QORTyxLinkInterface& link) {
+            const auto* const source = dynamic_cast<const FeatureLink*>(link.GetSource());
+            if (source && source->GetPointingDocument() != GetDocument())
+                m_boundAtDeath.emplace_back(QORSysDynamicCast<Feature>(source->GetPointingObject().Get()),
+                                            source->Attribute());
+        },
+        false);
+}
+
+void Feature::BindKeptLinks()
+{
+    if (m_boundAtDeath.empty())
+        return;
+    // A link that points elsewhere by now opens no document for it; a feature that died since, or whose document
+    // left, binds nothing.
+    const bool loadingWasAllowed = QORBindParameters::GetDefaultParams(QORParameterKind::LoadProhibited) != 1;
+    if (loadingWasAllowed)
+        QORBindParameters::ProhibitLoad();
+    const ScopeExit restore([&] {
+        if (loadingWasAllowed)
+            QORBindParameters::ResetDefault();
+    });
+    for (const auto& [pointing, attribute] : std::exchange(m_boundAtDeath, {})) {
+        QORBaseUnknown_var target;
+        if (pointing && !pointing->IsNull() && pointing->GetDocument() && !pointing->GetDocument()->IsNull())
+            pointing->FollowLink(attribute, target);
+    }
 }
 
 HRESULT Feature::Update()

@@ -134,6 +134,10 @@ private:
     [[gnu::noinline]] std::uint32_t UnloadLinks();
     HRESULT ToggleLife();
     void SetAlive(bool alive);
+    /// Keeps the features of other documents whose links are bound to this one, which is dying, and binds them again
+    /// when it comes back: their documents then point at this one's again, as they did before.
+    void KeepBoundLinks();
+    void BindKeptLinks();
 
     void Write(QORStreamDefinition& stream) const;
     void Read(QORStreamDefinition& stream);
@@ -150,6 +154,8 @@ private:
     double m_value = 0;
     int m_stamp = 0;
     FeatureLinks m_links;
+    /// While the feature is dead: the features and attributes of other documents whose links were bound to it.
+    std::vector<std::pair<QORRef<Feature>, QORUnicodeString>> m_boundAtDeath;
     /// The neighbours of the same name in the container, while the feature is in it.
     Feature* m_olderOfName = nullptr;
     Feature* m_newerOfName = nullptr;
