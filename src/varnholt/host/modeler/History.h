@@ -14,9 +14,11 @@ class History {
 public:
     History();
 
-    /// What is changed from now on is undone together. Commands that were undone can no longer be redone. Commands
-    /// that can no longer be played back are forgotten: after one removed a document or container, which nothing can
-    /// undo, or after an undo or a redo failed.
+    /// What is changed from now on is undone together, also in documents that come into the session meanwhile, which
+    /// stay. Commands that were undone can no longer be redone. Commands that can no longer be played back are
+    /// forgotten: after one removed a document or container, which nothing can undo, or after an undo or a redo
+    /// failed. A document whose opening failed, or that a link which could not be followed opened and took back, is
+    /// no such removal.
     HRESULT Begin(const QORUnicodeString& commandName);
 
     /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
