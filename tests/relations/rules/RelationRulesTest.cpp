@@ -104,6 +104,7 @@ TEST_F(DictionaryRules, TheTypeAndItsModelerDecideTheLightMode)
         EXPECT_EQ(entry->linksThroughVirtualObjects, row.throughVirtualObjects) << row.type.GetName();
         EXPECT_EQ(entry->relationsPositioned, row.mandatory) << row.type.GetName();
         EXPECT_EQ(entry->rules->AreRelationsShareable(), !row.mandatory) << row.type.GetName();
+        EXPECT_EQ(entry->rules->IsForLightModeMandatoryTypes(), row.mandatory) << row.type.GetName();
         EXPECT_EQ(entry->lightModeForSave, row.mandatory) << row.type.GetName();
     }
 
@@ -134,6 +135,7 @@ TEST_F(DictionaryRules, AdaptiveConnectionsKeepTheirRelationsApartAndPositioned)
         EXPECT_FALSE(cable->lightModeMandatory);
         EXPECT_TRUE(cable->relationsPositioned);
         EXPECT_FALSE(cable->rules->AreRelationsShareable());
+        EXPECT_FALSE(cable->rules->IsForLightModeMandatoryTypes());
         EXPECT_TRUE(cable->lightModeForOpen && cable->lightModeForSave);
 
         ASSERT_EQ(DefinePLMType({.name = "Bus", .parent = PLMType_CoreConnection, .structuredConnection = true}), S_OK);

@@ -14,6 +14,9 @@ public:
     /// `unambiguous`: the type declares no two relations with the same role and category.
     virtual bool IsLightModeComplientForOpen(bool unambiguous) const = 0;
     virtual bool IsLightModeComplientForSave(bool unambiguous) const = 0;
+    /// True only for the rules of the types for which light mode is mandatory. Nothing in the library asks it; it is
+    /// there for the frameworks built on it.
+    virtual bool IsForLightModeMandatoryTypes() const = 0;
     virtual bool IsStreamingMandatory(const QORComponentId& component, const Entry& entry) const = 0;
     /// `relation` is null for a link that stays inside its component.
     virtual bool IsCreatedLinkConsistent(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation,
@@ -31,6 +34,7 @@ class QORTyxRelationDefaultRuleSet final : public QORTyxRelationRuleSet {
 public:
     bool IsLightModeComplientForOpen(bool unambiguous) const override { return unambiguous; }
     bool IsLightModeComplientForSave(bool) const override { return false; }
+    bool IsForLightModeMandatoryTypes() const override { return false; }
     bool IsStreamingMandatory(const QORComponentId&, const Entry&) const override { return true; }
     bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*,
                                  const Entry&) const override
@@ -46,6 +50,7 @@ class QORTyxRelationPDMRuleSet final : public QORTyxRelationRuleSet {
 public:
     bool IsLightModeComplientForOpen(bool unambiguous) const override { return unambiguous; }
     bool IsLightModeComplientForSave(bool unambiguous) const override { return unambiguous; }
+    bool IsForLightModeMandatoryTypes() const override { return true; }
     bool IsStreamingMandatory(const QORComponentId& component, const Entry& entry) const override;
     /// Logs "TYXILLSR" with the reason for a refusal.
     bool IsCreatedLinkConsistent(const QORTyxLinkInterface& link, const QORTyxRelationInterface* relation,
@@ -62,6 +67,7 @@ public:
     {
         return IsLightModeComplientForOpen(unambiguous);
     }
+    bool IsForLightModeMandatoryTypes() const override { return false; }
     bool IsStreamingMandatory(const QORComponentId& component, const Entry& entry) const override;
     bool IsCreatedLinkConsistent(const QORTyxLinkInterface&, const QORTyxRelationInterface*,
                                  const Entry&) const override
