@@ -175,6 +175,24 @@ TEST_F(ImportedDocument, ATypeForWhichNoStreamCanBeMadeLeavesTheRepresentationAs
     }
 }
 
+// A document that was saved for another stream is refused once the stream for it is made: the refusal takes the
+// stream back too, and the rep-ref may take a document that fits.
+TEST_F(ImportedDocument, ADocumentOfAnotherStreamLeavesTheRepresentationAsItWas)
+{
+    const QORComponentId representation = Keep(Product().CreateRepresentation("refused"));
+    QORDocument& other = OlderDocument("QORPart");
+    QORTyxPropertyServices::RetrieveQORSummaryInformation(&other, false)
+        ->define_property("CreationChecker", CORBAAny(QORUnicodeString("QORShape,12")));
+    EXPECT_EQ(Services::InitRepRefWithGubDocument(representation, Key::Authoring(), other), E_FAIL);
+    EXPECT_FALSE(Access(representation).IsUsable());
+    EXPECT_FALSE(Access(representation).GetSDByKey(Key::Authoring()));
+
+    QORDocument& part = OlderDocument("QORPart");
+    ASSERT_EQ(Services::InitRepRefWithGubDocument(representation, Key::Authoring(), part), S_OK);
+    EXPECT_EQ(ModeOf(representation), "AuthoringFullEdit_Mode");
+    EXPECT_EQ(DocumentAt(representation, Key::Authoring()), &part);
+}
+
 TEST_F(ImportedDocument, TheMainStreamReadsAnotherFileOnceItsEditsAreSaved)
 {
     const QORComponentId part = NewRepresentation("part", 3);

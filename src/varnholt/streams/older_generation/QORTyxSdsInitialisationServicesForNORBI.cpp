@@ -249,11 +249,18 @@ HRESULT Services::InitRepRefWithGubDocument(const QORComponentId& component, con
     HRESULT hr = access.CreateMediator();
     QOR_ASSERT(SUCCEEDED(hr));
     // Whether a stream descriptor can be made for the key and the type is for the dictionary's declarations and the
-    // component to say: a refusal takes back the mediator made here, and its mode with it, so that the rep-ref is as it
-    // was and may be given another document.
+    // component to say, and whether it takes the document for the document's checker: a refusal takes back the
+    // descriptor made here while it holds no document, and the mediator made here with its mode, so that the rep-ref
+    // is as it was and may be given another document.
     varnholt::ScopeExit takeBack([&] {
-        const QORTyxStreamDescriptorsMediator* const mediator = access.FindMediator();
-        if (mediator && mediator->GetSDs().empty())
+        QORTyxStreamDescriptorsMediator* const mediator = access.FindMediator();
+        if (!mediator)
+            return;
+        if (const QORRef<SD> made = access.GetSDByKey(key); made && !made->GetDocument()) {
+            std::erase(mediator->GetSDs(), made);
+            mediator->ElectGlobalMaster();
+        }
+        if (mediator->GetSDs().empty())
             delete mediator;
     });
     hr = access.SetCurrentLoadingMode(tyx_cst().PLM_Mode);
