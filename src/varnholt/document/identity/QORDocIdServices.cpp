@@ -37,7 +37,7 @@ int CompareIdentifiers(QORIDocId& first, QORIDocId& second)
         return RealPathOf(first).EqualsIgnoringCase(RealPathOf(second)) ? 0 : 1;
 
     if (!a || !b) {
-        // Told twice in the log, once for each side of the comparison, which readers of the log count on.
+        // The same check is told twice in the log, which readers of the log count on.
         QOR_CHECK_TEXT(a && b, "pDocEnv1 != NULL && pDocEnv2 != NULL");
         QOR_CHECK_TEXT(a && b, "pDocEnv1 != NULL && pDocEnv2 != NULL");
     }
