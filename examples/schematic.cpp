@@ -143,6 +143,16 @@ public:
     bool NeedsContextualLinkPreparation() const override { return false; }
     bool IsOwnerLocalCopy() const override { return false; }
 
+    // The forms of these that take the link call the forms below, which are all that a wire needs.
+    using QORTyxLinkSource::Break;
+    using QORTyxLinkSource::OnBind;
+    using QORTyxLinkSource::OnLinkUnavailable;
+    using QORTyxLinkSource::OnReroute;
+    using QORTyxLinkSource::OnUnload;
+    using QORTyxLinkSource::OnUnset;
+    using QORTyxLinkSource::PerformReroute;
+    using QORTyxLinkSource::Synchronize;
+
     void OnLinkAttached(QORTyxLink& link) override
     {
         m_link = &link;
