@@ -1,6 +1,8 @@
 #include "support/StreamsTest.h"
 #include "varnholt/base/settings/QORTyxVariables.h"
+#include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/platform/collections/CORBAAny.h"
+#include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
@@ -176,16 +178,19 @@ TEST_F(ImportedDocument, ATypeForWhichNoStreamCanBeMadeLeavesTheRepresentationAs
 }
 
 // A document that was saved for another stream is refused once the stream for it is made: the refusal takes the
-// stream back too, and the rep-ref may take a document that fits.
+// stream back too, the document keeps its file, and the rep-ref may take a document that fits.
 TEST_F(ImportedDocument, ADocumentOfAnotherStreamLeavesTheRepresentationAsItWas)
 {
     const QORComponentId representation = Keep(Product().CreateRepresentation("refused"));
     QORDocument& other = OlderDocument("QORPart");
+    SaveAs(other, "other.QORPart");
     QORTyxPropertyServices::RetrieveQORSummaryInformation(&other, false)
         ->define_property("CreationChecker", CORBAAny(QORUnicodeString("QORShape,12")));
+    ASSERT_TRUE(QORTyxWDoc(other).GetURLConnection());
     EXPECT_EQ(Services::InitRepRefWithGubDocument(representation, Key::Authoring(), other), E_FAIL);
     EXPECT_FALSE(Access(representation).IsUsable());
     EXPECT_FALSE(Access(representation).GetSDByKey(Key::Authoring()));
+    EXPECT_TRUE(QORTyxWDoc(other).GetURLConnection()) << "the document keeps its file";
 
     QORDocument& part = OlderDocument("QORPart");
     ASSERT_EQ(Services::InitRepRefWithGubDocument(representation, Key::Authoring(), part), S_OK);

@@ -141,7 +141,13 @@ HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicod
 {
     if (!access.IsUsable())
         return E_FAIL;
+    const bool hadConnection = QORTyxWDoc(document).GetURLConnection() != nullptr;
     const std::unique_ptr<QORHovURLConnection> connection = TakeConnection(document, how.source);
+    // Until the descriptor takes the document, a refusal gives the document back the connection to its file.
+    varnholt::ScopeExit giveBack([&] {
+        if (hadConnection && connection)
+            QORTyxWDoc(document).PlugURLConnection(*connection);
+    });
     QORRef<SD> sd = access.GetSDByKey(key);
     const bool retype = sd && how.migrate;
     if (retype && sd->GetDocument())
@@ -156,6 +162,7 @@ HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicod
                                                             lateType, id.Out()))
         || FAILED(sd->AttachDocument(&document, SD::AttachMode::Reloaded, how.source)))
         return E_FAIL;
+    giveBack.Dismiss();
     const HRESULT renamed = document.SetDocId(id.Get());
     document.SetSaveFlag(false);
     sd->MarkSDAsModifiedSinceLastStreamOperation(
