@@ -99,6 +99,24 @@ void ReportMissingTarget(const QORTyxLinkSource& source)
     QORTyxErrorContext().LogTyxError("ERR_LINK_NoTarget", "QORTyxLinkErrors", QORErrorType::Error, {.message = {name}});
 }
 
+QORUnicodeString DisplayNameOf(const QORTyxLinkSource& source)
+{
+    QORUnicodeString name;
+    if (FAILED(source.GetDisplayName(name)))
+        name = source.GetAttributeName();
+    return name;
+}
+
+/// A damaged file that gives two sources one link number: the first keeps the link, and the user is told that the
+/// second one lost it.
+void ReportSharedNumber(const QORTyxLinkSource& holder, const QORTyxLinkSource& source)
+{
+    const QORDocument* const document = source.GetPointingDocument();
+    QORTyxErrorContext().LogTyxError("ERR_LINK_SharedNumber", "QORTyxLinkErrors", QORErrorType::Error,
+                                     {.message = {document ? document->StorageName() : QORUnicodeString(),
+                                                  DisplayNameOf(holder), DisplayNameOf(source)}});
+}
+
 bool KeepsStampThroughReroute(const QORTyxLinkInterface& link)
 {
     return !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::ForceUnsynchroAfterReroute) && link.GetLinkTable()
@@ -177,10 +195,14 @@ HRESULT QORTyxLink::GetLink(unsigned id, QORTyxLinkSource& source)
     if (!factory)
         return E_FAIL;
     QORTyxLinkInterface* const link = factory->Get(id);
-    // In a damaged file two sources may name one link, for instance when a lost link was replaced under the next id,
-    // which another source names: for the second source, the link is lost too.
+    // Until its source is read, a link that the file holds has a stand-in, which is no source. A source that holds it
+    // already was read from the same file under the same number: two sources that kept one link would both let it go.
+    // For the second source the link is lost, as when a lost link was replaced under the next id, which another
+    // source names.
     const QORTyxLinkSource* const holder = link ? link->GetSource() : nullptr;
-    if (!link || (holder && !holder->IsEquivalentTo(source)))
+    if (holder && holder != &source)
+        ReportSharedNumber(*holder, source);
+    if (!link || (holder && holder != &source))
         return ReplaceLostLink(source);
 
     link->SetPointingBehavior(source, true, true);
