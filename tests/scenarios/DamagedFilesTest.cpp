@@ -2,16 +2,25 @@
 // with an error: the library reads, follows and saves what opens, and leaves nothing behind.
 
 #include "support/SessionTest.h"
+#include "support/StoredBytes.h"
 #include "support/platform/Reports.h"
+#include "support/platform/Storages.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 #include <unistd.h>
 
@@ -246,6 +255,434 @@ TEST_P(DamagedFiles, EachOpensOrIsRefusedAndNoneLeavesADocument)
     m_followed = 0;
     OpenAndUse();
     EXPECT_EQ(m_followed, static_cast<int>(m_links.size()));
+}
+
+}  // namespace
+}  // namespace varnholt::test
+
+namespace varnholt::test {
+namespace {
+
+/// The elements of a compound file below a storage, each by its path ("A/" for a storage, "A/B" for a stream), with the
+/// bytes of the streams. An element that cannot be read is there with no bytes, so that a damaged file reads too.
+using Elements = std::map<std::string, std::optional<std::string>>;
+
+void ReadElements(QORStorage& storage, const std::string& prefix, Elements& elements)
+{
+    STATSTG status;
+    for (bool first = true; storage.EnumElements(&status, first) == S_OK; first = false) {
+        const std::string name = status.TakeName().ToStdString();
+        if (status.type == STGTY_STORAGE) {
+            QORStoragePtr child;
+            elements[prefix + name + "/"];
+            if (SUCCEEDED(storage.OpenStorage(name, STGM_READ, child)))
+                ReadElements(*child, prefix + name + "/", elements);
+            continue;
+        }
+        QORStreamPtr stream;
+        std::vector<std::uint8_t> bytes;
+        auto& element = elements[prefix + name];
+        if (SUCCEEDED(storage.OpenStream(name, STGM_READ, stream)) && SUCCEEDED(stream->ReadToEnd(bytes)))
+            element = std::string(AsChars(bytes));
+    }
+}
+
+/// Those of the document's storage; nothing when the file cannot be opened as a compound file.
+std::optional<Elements> DocumentElements(const std::string& path)
+{
+    QORStoragePtr root;
+    QORStoragePtr document;
+    if (FAILED(QORStorage::OpenRootStg(QORUnicodeString(path), STGM_READ, root))
+        || FAILED(root->OpenStorage("ZYREX1", STGM_READ, document)))
+        return std::nullopt;
+    Elements elements;
+    ReadElements(*document, {}, elements);
+    return elements;
+}
+
+/// What a container reads: its features' names and values, or a plain container's bytes.
+using Reading = std::vector<std::pair<std::string, double>>;
+
+/// What a document reads, container by container: by the name of the container's storage, its user identifier and
+/// what it reads; a container that cannot be loaded is left out.
+using DocumentReading = std::map<std::string, std::pair<std::string, Reading>>;
+
+DocumentReading ReadEveryContainer(QORDocument& document)
+{
+    DocumentReading reading;
+    for (const QORWTyxContainer& container : QORWTyxContainer::GetApplicativeContainers(&document)) {
+        if (FAILED(container.Load()))
+            continue;
+        auto* data = QORSysDynamicCast<DataContainer>(container.GetImpl());
+        if (!data)
+            continue;
+        Reading read;
+        if (const auto* features = QORSysDynamicCast<FeatureContainer>(data)) {
+            for (Feature* feature : features->GetFeatures())
+                read.emplace_back(feature->GetAlias().ToStdString(), feature->GetValue());
+        } else {
+            read.emplace_back(std::string(AsChars(data->GetData())), 0);
+        }
+        reading[QORStorageManager::GetContainerUUIDInString(data).ToStdString()] = {data->GetUserId().ToStdString(),
+                                                                                    std::move(read)};
+    }
+    return reading;
+}
+
+/// The figures of a run of damaged copies.
+struct Counts {
+    int copies = 0;
+    int opened = 0;
+    int refused = 0;
+    int told = 0;
+    int savesRefused = 0;
+    int lost = 0;
+    /// Opened with no word, and read otherwise than the intact file.
+    int unnoticed = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& counts)
+{
+    return out << counts.copies << " copies: " << counts.opened << " opened, " << counts.refused << " refused, "
+               << counts.told << " told, " << counts.savesRefused << " saves refused, " << counts.lost << " lost, "
+               << counts.unnoticed << " read otherwise with no word";
+}
+
+/// How many octets of a file each damaged copy steps over; DAMAGED_COPIES_STEP sets it, 1 for every octet.
+std::size_t Step(std::size_t step)
+{
+    const char* set = std::getenv("DAMAGED_COPIES_STEP");
+    return set ? std::max<std::size_t>(1, std::strtoul(set, nullptr, 10)) : step;
+}
+
+/// A model saved in files, whose main file is damaged in many copies: each opens or is refused, and a copy that
+/// opens is changed, saved and opened again, after which every container that read before the save reads the same,
+/// the change aside, every container that did not read is still in the file as it was, and every link that led to
+/// its target still does.
+class DamageNeverBecomesLoss : public SessionTest {
+protected:
+    static constexpr const char* kSketch = "Sketch";
+    static constexpr const char* kAdded = "added";
+    static constexpr const char* kNotes = "notes";
+    static constexpr const char* kChanged = "changed";
+
+    /// A part with one feature.
+    void MakePart()
+    {
+        QORDocument& part = NewDocument();
+        AddFeature(part, "joint", 1);
+        m_path = SaveAs(part, "part.QORPart");
+        Finish();
+    }
+
+    /// An assembly of parts, with features in two containers whose links point at the parts and at each other,
+    /// many of them by one attribute name, and a container of bytes.
+    void MakeAssembly(int parts)
+    {
+        QORDocument& product = NewDocument("QORProduct");
+        FeatureContainer& sketch = *FeatureContainer::Of(product, kSketch);
+        Feature& line = *sketch.AddFeature("line", 5);
+        AddData(product, kNotes, std::string(300, 'n'));
+        for (int i = 0; i < parts; ++i) {
+            QORDocument& part = NewDocument();
+            Feature& target = AddFeature(part, "target", 100 + i);
+            Feature& source = AddFeature(product, ("f" + std::to_string(i)).c_str(), i);
+            Link(source, "to", target);
+            Link(source, "sketch", line);
+            if (i % 3 == 0)
+                Link(line, ("p" + std::to_string(i)).c_str(), target);
+            SaveAs(part, "part" + std::to_string(i) + ".QORPart");
+        }
+        m_path = SaveAs(product, "product.QORProduct");
+        Finish();
+    }
+
+    void Link(Feature& source, const char* attribute, Feature& target)
+    {
+        Require(source.SetLink(attribute, &target), "SetLink");
+        m_links.push_back({source.GetAlias().ToStdString(), attribute, target.GetValue()});
+    }
+
+    void Finish()
+    {
+        RestartSession();
+        m_good = ReadAll(m_path);
+        QORDocument& document = Open(std::filesystem::path(m_path).filename().string());
+        m_goodReading = ReadEveryContainer(document);
+        m_goodFollowed = FollowEveryLink(document);
+        RestartSession();
+    }
+
+    /// Each octet of `step`, past the file's header, changed in a copy of its own.
+    void DamageEachOctet(std::size_t step)
+    {
+        constexpr std::size_t kHeader = 512;
+        for (std::size_t at = kHeader; at < m_good.size(); at += Step(step)) {
+            std::string bytes = m_good;
+            bytes[at] ^= 0x5A;
+            Try(bytes, "octet " + std::to_string(at));
+        }
+    }
+
+    /// Each stored link id set, in a copy of its own, to that of the next link in the same stream, and to that of
+    /// the link after it.
+    void GiveLinksTheIdsOfOthers()
+    {
+        const StorageTree good = LoadTree(m_path);
+        for (const auto& [name, bytes] : good) {
+            const std::vector<std::size_t> ids = StoredLinkIds(bytes);
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                for (const std::size_t other : {(i + 1) % ids.size(), (i + 2) % ids.size()}) {
+                    if (other == i)
+                        continue;
+                    StorageTree tree = good;
+                    tree[name].replace(ids[i], 4, bytes.substr(ids[other], 4));
+                    Require(SaveTree(m_path, tree), "SaveTree");
+                    Try(ReadAll(m_path), name + " id " + std::to_string(i) + " of " + std::to_string(other));
+                }
+            }
+        }
+    }
+
+    /// Where the link ids lie in a container's stream: after each attribute name that a link of the model has.
+    std::vector<std::size_t> StoredLinkIds(const std::string& bytes) const
+    {
+        std::set<std::size_t> ids;
+        for (const StoredLink& link : m_links) {
+            const std::string attribute = stored::Counted(link.attribute);
+            for (std::size_t at = bytes.find(attribute); at != std::string::npos; at = bytes.find(attribute, at + 1))
+                ids.insert(at + attribute.size());
+        }
+        return {ids.begin(), ids.end()};
+    }
+
+    /// Opens, changes, saves and opens again one damaged copy of the main file.
+    void Try(const std::string& bytes, const std::string& copy)
+    {
+        SCOPED_TRACE(copy);
+        ++m_counts.copies;
+        WriteAll(m_path, bytes);
+        const std::optional<Elements> stored = DocumentElements(m_path);
+        ClearIncidents();
+        QORDocument* document = nullptr;
+        if (FAILED(QORDocumentServices::Open(m_path, document))) {
+            ++m_counts.refused;
+            RestartSession();
+            ASSERT_EQ(DocumentCount(), 0);
+            WriteAll(m_path, m_good);
+            return;
+        }
+        ++m_counts.opened;
+        const DocumentReading before = ReadEveryContainer(*document);
+        const std::map<std::string, double> followedBefore = FollowEveryLink(*document);
+        const bool told = !Incidents().empty();
+        m_counts.told += told;
+        m_counts.unnoticed += !told && (before != m_goodReading || followedBefore != m_goodFollowed);
+
+        const std::set<std::string> changed = Change(*document);
+        ClearIncidents();
+        const HRESULT saved = QORDocumentServices::Save(*document);
+        if (FAILED(saved)) {
+            ++m_counts.savesRefused;
+            EXPECT_FALSE(Incidents().empty()) << "a save was refused with no word";
+            EXPECT_EQ(ReadAll(m_path), bytes) << "a refused save changed the file";
+        }
+        RestartSession();
+        ASSERT_EQ(DocumentCount(), 0);
+        if (SUCCEEDED(saved))
+            CheckNothingLost(before, followedBefore, stored, changed);
+        RestartSession();
+        WriteAll(m_path, m_good);
+    }
+
+    /// Adds a feature to the main container, and gives the container of bytes other bytes, where each can be done;
+    /// gives the user identifiers of the containers that changed.
+    static std::set<std::string> Change(QORDocument& document)
+    {
+        std::set<std::string> changed;
+        if (FeatureContainer* features = FeatureContainer::Of(document); features && features->AddFeature(kAdded, 9))
+            changed.insert(FeatureContainer::kType);
+        if (DataContainer* notes = DataContainer::Open(document, kNotes);
+            notes && SUCCEEDED(notes->SetData(QORBinary(AsOctets(std::string_view(kChanged))))))
+            changed.insert(kNotes);
+        return changed;
+    }
+
+    /// The target's value of each link of the model that leads to a feature.
+    std::map<std::string, double> FollowEveryLink(QORDocument& document) const
+    {
+        std::map<std::string, double> followed;
+        for (const StoredLink& link : m_links) {
+            const Feature* source = FindFeature(document, link.feature.c_str());
+            if (const Feature* target = source ? Follow(*source, link.attribute.c_str()) : nullptr)
+                followed[link.feature + "." + link.attribute] = target->GetValue();
+        }
+        return followed;
+    }
+
+    static const Feature* FindFeature(QORDocument& document, const char* name)
+    {
+        for (const char* userId : {FeatureContainer::kType, kSketch}) {
+            if (const auto* features = QORSysDynamicCast<FeatureContainer>(DataContainer::Open(document, userId))) {
+                if (const Feature* feature = features->FindFeature(name))
+                    return feature;
+            }
+        }
+        return nullptr;
+    }
+
+    void CheckNothingLost(const DocumentReading& before, const std::map<std::string, double>& followedBefore,
+                          const std::optional<Elements>& stored, const std::set<std::string>& changed)
+    {
+        QORDocument* document = nullptr;
+        ASSERT_EQ(QORDocumentServices::Open(m_path, document), S_OK) << "the saved copy does not open";
+        const DocumentReading after = ReadEveryContainer(*document);
+        bool lost = false;
+        for (const auto& [storage, container] : before) {
+            Reading expected = container.second;
+            if (changed.contains(container.first) && container.first == FeatureContainer::kType)
+                expected.emplace_back(kAdded, 9);
+            else if (changed.contains(container.first))
+                expected = {{kChanged, 0}};
+            const auto found = after.find(storage);
+            if (found == after.end() || found->second.second != expected) {
+                ADD_FAILURE() << "the container " << container.first
+                              << " read otherwise after the save: " << testing::PrintToString(container.second)
+                              << " then " << (found == after.end() ? "nothing" : testing::PrintToString(found->second));
+                lost = true;
+            }
+        }
+        // What did not read is still in the file as it was. A container may have been read from a storage whose
+        // name is damaged: its stream still names it.
+        const std::optional<Elements> saved = DocumentElements(m_path);
+        const Elements elements = stored.value_or(Elements());
+        // A container may also have been read from a storage whose name is damaged, or under a uuid that its
+        // damaged description gives: its stream names it, or else a storage in the file is left for it.
+        const auto isStorageOf = [&](const std::string& storage, const std::string& container) {
+            return storage == container || elements.contains(storage + "/Cont_" + container);
+        };
+        std::size_t readElsewhere = std::ranges::count_if(before, [&](const auto& container) {
+            return std::ranges::none_of(elements, [&](const auto& element) {
+                return isStorageOf(element.first.substr(0, element.first.find('/')), container.first);
+            });
+        });
+        std::set<std::string> takenForThem;
+        const auto wasRead = [&](const std::string& storage) {
+            if (std::ranges::any_of(before,
+                                    [&](const auto& container) { return isStorageOf(storage, container.first); })
+                || takenForThem.contains(storage))
+                return true;
+            return readElsewhere > 0 && (--readElsewhere, takenForThem.insert(storage), true);
+        };
+        for (const auto& [path, bytes] : elements) {
+            const std::string storage = path.substr(0, path.find('/'));
+            if (path.find('/') == std::string::npos || wasRead(storage))
+                continue;
+            if (!saved || !saved->contains(path) || saved->at(path) != bytes) {
+                ADD_FAILURE() << "the element " << path << " that did not read is gone or changed";
+                lost = true;
+            }
+        }
+        const std::map<std::string, double> followedAfter = FollowEveryLink(*document);
+        for (const auto& [link, value] : followedBefore) {
+            if (!followedAfter.contains(link) || followedAfter.at(link) != value) {
+                ADD_FAILURE() << "the link " << link << " no longer leads to its target";
+                lost = true;
+            }
+        }
+        m_counts.lost += lost;
+    }
+
+    struct StoredLink {
+        std::string feature;
+        std::string attribute;
+        double target;
+    };
+
+    std::string m_path;
+    std::string m_good;
+    std::vector<StoredLink> m_links;
+    DocumentReading m_goodReading;
+    std::map<std::string, double> m_goodFollowed;
+    Counts m_counts;
+};
+
+TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLostBySave)
+{
+    QORDocument& part = NewDocument();
+    AddFeature(part, "joint", 1);
+    AddData(part, kNotes, "n");
+    const std::string path = SaveAs(part, "part.QORPart");
+    RestartSession();
+    const StorageTree good = LoadTree(path);
+    std::string data;  // the stream of the container of features
+    for (const auto& [name, bytes] : good) {
+        if (name.find("/Cont_") != std::string::npos && bytes.find(stored::Counted("joint")) != std::string::npos)
+            data = name;
+    }
+    const std::string storage = data.substr(0, data.rfind('/') + 1);
+    const std::pair<const char*, std::function<void(StorageTree&)>> damages[] = {
+        {"its description", [&](StorageTree& tree) { tree[storage + "\3QORStorageProperty"] = "?"; }},
+        {"its user identifier", [&](StorageTree& tree) { tree[storage + "\3QORPropertySets"] = "?"; }},
+        {"its data", [&](StorageTree& tree) { tree[data] = "?"; }},
+        {"more data than it reads", [&](StorageTree& tree) { tree[data] += "?"; }},
+    };
+    for (const auto& [damage, spoil] : damages) {
+        SCOPED_TRACE(damage);
+        StorageTree tree = good;
+        spoil(tree);
+        Require(SaveTree(path, tree), "SaveTree");
+        ClearIncidents();
+        QORDocument& document = Open("part.QORPart");
+        EXPECT_EQ(FeatureContainer::Of(document), nullptr);
+        EXPECT_FALSE(Incidents().empty());
+        Require(DataContainer::Open(document, kNotes)->SetData(QORBinary(AsOctets(std::string_view("m")))), "SetData");
+        ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
+        RestartSession();
+
+        // The file keeps the container as it was; mended, it reads again beside the change.
+        StorageTree saved = LoadTree(path);
+        for (const auto& [name, bytes] : tree) {
+            if (name.starts_with(storage)) {
+                EXPECT_EQ(saved[name], bytes) << name;
+            }
+        }
+        for (const auto& [name, bytes] : good) {
+            if (name.starts_with(storage))
+                saved[name] = bytes;
+        }
+        Require(SaveTree(path, saved), "SaveTree");
+        QORDocument& mended = Open("part.QORPart");
+        EXPECT_EQ(GetFeature(mended, "joint").GetValue(), 1);
+        EXPECT_EQ(GetData(mended, kNotes), "m");
+        RestartSession();
+    }
+}
+
+TEST_F(DamageNeverBecomesLoss, APartDamagedInAnyOctetLosesNothingWhenSaved)
+{
+    MakePart();
+    DamageEachOctet(7);
+    std::cerr << "part: " << m_counts << "\n";
+    EXPECT_EQ(m_counts.lost, 0) << m_counts;
+}
+
+TEST_F(DamageNeverBecomesLoss, AnAssemblyDamagedInAnyOctetLosesNothingWhenSaved)
+{
+    MakeAssembly(6);
+    DamageEachOctet(23);
+    std::cerr << "assembly: " << m_counts << "\n";
+    EXPECT_EQ(m_counts.lost, 0) << m_counts;
+}
+
+TEST_F(DamageNeverBecomesLoss, ALinkThatTakesTheIdOfAnotherIsToldLostAndTheSessionEndsCleanly)
+{
+    MakeAssembly(12);
+    GiveLinksTheIdsOfOthers();
+    std::cerr << "shared ids: " << m_counts << "\n";
+    EXPECT_GT(m_counts.copies, 40);
+    EXPECT_EQ(m_counts.told, m_counts.opened) << m_counts;
+    EXPECT_EQ(m_counts.lost, 0) << m_counts;
 }
 
 }  // namespace

@@ -89,10 +89,17 @@ public:
     /// The storages of the members that were removed, which a save must not carry over from the old file.
     const std::vector<QORUnicodeString>& GetRemovedStorages() const { return m_removedStorages; }
 
+    /// The file that the document was read from holds a container that could not be read or told by its user
+    /// identifier. A save carries its storage over as it is, and no new container may take a user identifier that
+    /// it might have.
+    void HoldUnreadable() { m_holdsUnreadable = true; }
+    bool HoldsUnreadable() const { return m_holdsUnreadable; }
+
 private:
     void OnChildRemoved(Container& child) override;
 
     std::vector<QORUnicodeString> m_removedStorages;
+    bool m_holdsUnreadable = false;
 };
 
 /// The root or applicative container of a document that has this uuid, or null. Nothing is loaded.

@@ -1,5 +1,6 @@
 #include "varnholt/host/modeler/DataContainer.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/SlotPool.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr std::uint16_t kStreamVersion = 2;
 constexpr const char* kPropertySet = "HostContainer";
 constexpr const char* kUserIdProperty = "UserId";
+constexpr const char* kSaveLoadCatalog = "QORDVSaveLoadError";
 
 std::unordered_map<const QORMetaClass*, DataContainer::Maker>& Makers()
 {
@@ -179,6 +181,20 @@ HRESULT DataContainer::GetClassID(IID& classId)
 
 HRESULT DataContainer::LoadProperties(QORStorage* storage)
 {
+    const HRESULT result = ReadProperties(storage);
+    if (FAILED(result)) {
+        // Nobody can ask for it, and what its storage holds stays as it is until a save carries it over.
+        m_unidentified = true;
+        SetUserId({});
+        QORDocument* const document = GetDocument();
+        if (const QORHandle<CompoundContainer> compound = document ? document->GetCompoundContainer() : nullptr)
+            compound->HoldUnreadable();
+    }
+    return result;
+}
+
+HRESULT DataContainer::ReadProperties(QORStorage* storage)
+{
     const auto property = QORMakeRef<QORStorageProperty>();
     QORIProperty_var set;
     QOR_RETURN_IF_FAILED(property->Load(storage));
@@ -212,14 +228,26 @@ HRESULT DataContainer::Load(QORStorage* storage)
         return S_FALSE;
     if (m_state == QORContainerLoadState::Denied)
         return E_ACCESSDENIED;
+    if (m_unidentified)
+        return E_FAIL;
 
     const HRESULT result = ReadFrom(storage);
+    if (FAILED(result) && m_state != QORContainerLoadState::Failed)
+        ReportUnreadable();
     m_state = SUCCEEDED(result) ? QORContainerLoadState::Loaded : QORContainerLoadState::Failed;
     QOR_RETURN_IF_FAILED(result);
 
     if (!QORTyxRegisterDeferredContainerInit(this))
         Init(false);
     return S_OK;
+}
+
+void DataContainer::ReportUnreadable()
+{
+    const QORDocument* const document = GetDocument();
+    QORTyxErrorContext().LogTyxError(
+        "ERR_TYX_0013", kSaveLoadCatalog, QORErrorType::Error,
+        {.message = {GetUserId(), document ? document->StorageName() : QORUnicodeString()}});
 }
 
 HRESULT DataContainer::ReadFrom(QORStorage* storage)
@@ -235,7 +263,12 @@ HRESULT DataContainer::ReadFrom(QORStorage* storage)
     QORStreamDefinition stream(bytes.get(), area->length());
     stream.ReadHeader();
     const std::uint16_t version = stream.GetStreamVersion();
-    return version >= 1 && version <= kStreamVersion ? Read(stream) : E_FAIL;
+    if (version < 1 || version > kStreamVersion)
+        return E_FAIL;
+    QOR_RETURN_IF_FAILED(Read(stream));
+    // Bytes that the container did not read are not its own: its stream is damaged, or holds a kind of container
+    // that this program does not know, and a save would write back only the part that was read.
+    return stream.GetBytesLeft() == 0 ? S_OK : E_FAIL;
 }
 
 HRESULT DataContainer::Save(QORStorage* storage, bool /*sameAsLoad*/)
@@ -253,7 +286,11 @@ HRESULT DataContainer::Save(QORStorage* storage, bool /*sameAsLoad*/)
 
 HRESULT DataContainer::Read(QORStreamDefinition& stream)
 {
-    return stream.ReadBinary(m_data).GetResult();
+    if (stream.ReadBinary(m_data).GetBytesLeft() != 0)
+        stream.FailRead();
+    if (stream.Failed())
+        m_data = {};
+    return stream.GetResult();
 }
 
 HRESULT DataContainer::Write(QORStreamDefinition& stream)

@@ -128,7 +128,7 @@ public:
     HRESULT HandsOffStorage() { return S_OK; }
 
 protected:
-    /// A Read that fails must leave the container empty.
+    /// A Read that fails must leave the container empty. A Read that leaves bytes of the stream unread fails too.
     virtual HRESULT Read(QORStreamDefinition& stream);
     virtual HRESULT Write(QORStreamDefinition& stream);
 
@@ -138,9 +138,14 @@ private:
     bool IsUndoable(QORDocument& document);
 
     HRESULT ReadFrom(QORStorage* storage);
+    /// Tells the user once that the container's data could not be read.
+    void ReportUnreadable();
+    HRESULT ReadProperties(QORStorage* storage);
     HRESULT SaveProperties(QORStorage& storage);
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
+    /// Its user identifier could not be read: it stays in the file, unloaded.
+    bool m_unidentified = false;
     enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
     /// The container's record in the undo engine, for the recorder of each change.
     QORTyxKeptContainerRecord m_record;

@@ -104,8 +104,14 @@ void FeaturesByNumber::ReleaseAll(BeforeRelease beforeRelease)
 
 FeatureContainer* FeatureContainer::Of(QORDocument& document, const QORUnicodeString& userId)
 {
-    DataContainer* container = Open(document, userId);
-    return dynamic_cast<FeatureContainer*>(container ? container : Create(document, kType, userId));
+    if (DataContainer* container = Open(document, userId))
+        return dynamic_cast<FeatureContainer*>(container);
+    // A container that the file holds and that could not be read may be the one asked for: a new one would take its
+    // place, and the next save would write it over the one that the user has.
+    const QORHandle<CompoundContainer> compound(document.GetCompoundContainer());
+    if (compound && compound->HoldsUnreadable())
+        return nullptr;
+    return dynamic_cast<FeatureContainer*>(Create(document, kType, userId));
 }
 
 Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value, Feature* parent)
@@ -294,6 +300,8 @@ HRESULT FeatureContainer::Read(QORStreamDefinition& stream)
     const bool withGenerations = stream.GetStreamVersion() >= kGenerationsVersion;
     for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left)
         ReadFeature(stream, withGenerations);
+    if (stream.GetBytesLeft() != 0)
+        stream.FailRead();
     if (stream.Failed())
         DropFeatures();
     return stream.GetResult();

@@ -43,7 +43,9 @@ public:
 
     using DataContainer::DataContainer;
 
-    /// The document's container of that user identifier, loaded; it is created when there is none. Null on failure.
+    /// The document's container of that user identifier, loaded; it is created when there is none. Null on failure,
+    /// and in place of a new container while the document's file holds one that could not be read, which may be the
+    /// one asked for.
     static FeatureContainer* Of(QORDocument& document, const QORUnicodeString& userId = kType);
 
     /// Null when the change is refused. The container owns the feature while it lives.

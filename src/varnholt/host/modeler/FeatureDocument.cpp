@@ -42,6 +42,14 @@ void PlantTree(QORDocument& document, const QORUuid& rootUuid, QORRef<CompoundCo
         QORTyxSessionRecorder::EndModelerInitStep(root.Get());
 }
 
+/// What a storage whose description could not be read, or was damaged, says it is not.
+bool IsKnownStorageType(QORStorageType type)
+{
+    constexpr QORStorageType kKnown[] = {QORStorageType::File, QORStorageType::Document, QORStorageType::Container,
+                                         QORStorageType::SubDocument};
+    return std::ranges::find(kKnown, type) != std::end(kKnown);
+}
+
 /// Rebuilds the tree from the description of the file. The containers' data stays in the file.
 HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
 {
@@ -51,6 +59,8 @@ HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
     auto compound = QORMakeRef<CompoundContainer>();
     for (const QORRef<QORStorageData>& storage : documentStorage.GetSubStorages()) {
         const QORStorageProperty& property = *storage->GetStoragePropertyImpl();
+        if (!IsKnownStorageType(property.GetStorageType()))
+            compound->HoldUnreadable();
         if (property.GetStorageType() != QORStorageType::Container)
             continue;
         const QORRef<DataContainer> container = DataContainer::Make(property.GetObjectType());
@@ -83,11 +93,14 @@ HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
                      : QORStorage::OpenRootStg(document.StorageName(), STGM_READ, root);
 }
 
-/// Carries the containers that are not loaded over from the file that the document was read from.
+/// Carries the containers that are not loaded, and the storages that could not be read, over from the file that the
+/// document was read from.
 HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager)
 {
     const auto isLoaded = [](const QORWTyxContainer& container) { return container.IsLoaded() == S_OK; };
-    if (std::ranges::all_of(QORWTyxContainer::GetApplicativeContainers(&document), isLoaded))
+    const QORHandle<CompoundContainer> compound(document.GetCompoundContainer());
+    if (!(compound && compound->HoldsUnreadable())
+        && std::ranges::all_of(QORWTyxContainer::GetApplicativeContainers(&document), isLoaded))
         return S_OK;
 
     QORStoragePtr formerRoot;
@@ -100,8 +113,7 @@ HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager
         return E_FAIL;
     QOR_RETURN_IF_FAILED(QORStorageManager::TyxDirectStreamCopyOfUnmodifiedStorage(&document, source.get(), target));
 
-    for (const QORUnicodeString& name :
-         QORHandle<CompoundContainer>(document.GetCompoundContainer())->GetRemovedStorages())
+    for (const QORUnicodeString& name : compound->GetRemovedStorages())
         target->DestroyElement(name);  // it may never have been saved
     return S_OK;
 }

@@ -170,6 +170,8 @@ private:
     HRESULT UpdateDocProperties(QORDocument* document);
     HRESULT UpdateAppliContProperties();
     void ReportRepeatedContainers() const;
+    /// Tells that the description of the container's storage, which gives its user identifier, could not be read.
+    void ReportUnreadableDescription(const QORBaseUnknown_var& container) const;
     HRESULT InternalLoadAllContainers(QORDocument* document, bool featureOnly);
     HRESULT LoadApplicativeContainer(const QORWTyxContainer& container);
 

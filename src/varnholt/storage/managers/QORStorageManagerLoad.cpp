@@ -15,6 +15,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/QORTyxStorageManager.h"
@@ -174,10 +175,22 @@ HRESULT QORStorageManager::UpdateAppliContProperties()
             continue;
         }
         const ScopeExit close([&] { CloseAStorage(storage); });
-        if (const QORIContPersistStorage_var persistent = container)
-            KeepFailure(result, persistent->LoadProperties(storage));
+        const QORIContPersistStorage_var persistent = container;
+        if (persistent && FAILED(persistent->LoadProperties(storage))) {
+            result = E_FAIL;
+            ReportUnreadableDescription(container);
+        }
     }
     return result;
+}
+
+void QORStorageManager::ReportUnreadableDescription(const QORBaseUnknown_var& container) const
+{
+    // The path that the manager reads may be that of the file's bytes in memory, which means nothing to a user.
+    const QORUnicodeString file = m_document ? m_document->StorageName() : m_path;
+    const QORUnicodeString path = file + kStoragePathSeparator + kDocumentStorageName + kStoragePathSeparator
+                                  + GetContainerUUIDInString(container);
+    QORTyxErrorContext().LogTyxError("ERR_TYX_0009", kSaveLoadCatalog, QORErrorType::Critical, {.message = {path}});
 }
 
 void QORStorageManager::ReportRepeatedContainers() const
