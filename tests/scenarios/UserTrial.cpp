@@ -402,9 +402,15 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
 
 void Session::Follow(int document, int featureChoice, int linkChoice)
 {
-    Live* live = Find(Pick(document));
-    if (!live)
+    // Among the documents that have links, since the others have nothing to follow.
+    std::vector<int> pointing;
+    for (const auto& [key, held] : m_live) {
+        if (std::ranges::any_of(held.features, [](const auto& feature) { return !feature.second.links.empty(); }))
+            pointing.push_back(key);
+    }
+    if (pointing.empty())
         return;
+    Live* live = Find(pointing[static_cast<std::size_t>(document) % pointing.size()]);
     std::vector<std::string> linking;
     for (const auto& [name, feature] : live->features) {
         if (!feature.links.empty())
@@ -706,6 +712,13 @@ void Session::Remove(int document)
             }
         }
     }
+    RemovedInTheCommand();
+}
+
+void Session::RemovedInTheCommand()
+{
+    // Nothing can undo a removal: the commands so far can no longer be played back. One after an undo or a redo is
+    // no command's change.
     if (m_commands.begun && !m_commands.refusing)
         m_commands.unplayable = true;
 }
@@ -823,6 +836,7 @@ void Session::Damage(int fileChoice, int offset)
         Expect(!Reported().empty() || IsStillWrong(StillWrong::SilentRefusalOfADamagedContainer),
                step + " opened with a container that could not be read, and no word");
         Require(QORDocumentServices::Remove(*document), "Remove");
+        RemovedInTheCommand();
         return;
     }
     std::string differs = Differences(*document, m_files.at(file).features);
@@ -830,9 +844,10 @@ void Session::Damage(int fileChoice, int offset)
         differs = LinksAstray(*document, file);
     if (!differs.empty() && IsStillWrong(StillWrong::DamageReadsAsOtherData)) {
         Require(QORDocumentServices::Remove(*document), "Remove");
+        RemovedInTheCommand();
         return;
     }
-    Expect(differs.empty(), step + " opened with no word, but " + differs);
+    Expect(differs.empty(), step + " opened, but " + differs);
     Load(m_nextKey++, document, file);
 }
 

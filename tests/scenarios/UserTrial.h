@@ -211,6 +211,7 @@ private:
     std::string Relative(const std::string& path) const;
     void Load(int key, QORDocument* document, const std::string& file);
     void Record(Change change);
+    void RemovedInTheCommand();
     void Revert(const Change& change, bool forward);
     std::set<int> PointedBy(int key) const;
     std::set<int> Reached(int key) const;
@@ -337,7 +338,7 @@ struct SetLink final : OnADocument {
     int feature, attribute, target, targetFeature;
 };
 
-/// Follows a link of a feature that has one, which opens the target's file when its document is not in session.
+/// Follows a link of a document that has links, which opens the target's file when its document is not in session.
 struct Follow final : OnADocument {
     Follow(int document, int feature, int link)
         : OnADocument(document)

@@ -146,5 +146,19 @@ TEST(UserTrialReplay, DISABLED_ARefusedContainerOfADamagedFileSaysWhy)
         {StillWrong::SilentRefusalOfADamagedContainer});
 }
 
+// A damaged file opens with all that it held, or refuses what it could not read, never with an empty container in its
+// place.
+TEST(UserTrialReplay, DISABLED_ADamagedFileOpensWholeOrRefusesWhatItCouldNotRead)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<Remove>(0),
+            Do<Damage>(0, 551812),
+        },
+        {StillWrong::DamageReadsAsOtherData});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
