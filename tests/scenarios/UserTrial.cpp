@@ -6,13 +6,16 @@
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace varnholt::test::trial {
 namespace {
@@ -22,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSessionName = "trial";
 constexpr const char* kAttributes[] = {"a0", "a1", "a2"};
 constexpr const char* kWhere[] = {"save as a new name", "save as in another folder", "save onto a closed file",
-                                  "save onto its own file"};
+                                  "save onto its own file", "save as a new name with all"};
 
 /// A difference between the library and the model.
 [[noreturn]] void Fail(const std::string& what)
@@ -549,6 +552,12 @@ void Session::Save(int document)
     Before();
     const HRESULT result = QORDocumentServices::Save(*live->document);
     After(result, "Save");
+    if (live->readOnly) {
+        Did("save of a read-only document");
+        Expect(upToDate ? SUCCEEDED(result) : FAILED(result),
+               "a save of a read-only document answered " + Hex(result));
+        return;
+    }
     Require(result, "Save");
     Expect(result == S_OK || upToDate, "a save answered S_FALSE, though its file holds other than the document");
     Written(key);
@@ -562,8 +571,15 @@ void Session::SaveAs(int document, Where where, int fileChoice)
         return;
     const std::string extension = "." + live->type;
     const std::string name = "d" + std::to_string(key) + "-" + std::to_string(m_nextFile++) + extension;
+    if (where == Where::NewNameWithAll) {
+        SaveAllOf(key, Folder(live->file) + name);
+        return;
+    }
+    if (live->readOnly)
+        return;
     std::string file;
     switch (where) {
+    case Where::NewNameWithAll:
     case Where::NewName:
         file = Folder(live->file) + name;
         break;
@@ -642,37 +658,62 @@ std::set<int> Session::PointingClosure(int key) const
 
 void Session::SaveAll(int document)
 {
-    const int key = Pick(document);
+    SaveAllOf(Pick(document), {});
+}
+
+void Session::SaveAllOf(int key, const std::string& newFile)
+{
     Live* live = Find(key);
-    if (!live || live->file.empty())
+    if (!live || (newFile.empty() && live->file.empty()) || (!newFile.empty() && live->readOnly))
         return;
     const std::set<int> reached = Reached(key);
     if (IsStillWrong(StillWrong::SaveAllOfAChangedDocumentNotFollowedInto)
         && std::ranges::any_of(
             reached, [&](int other) { return !m_live.at(other).followedInto && !IsUpToDate(m_live.at(other)); }))
         return;
-    bool upToDate = IsUpToDate(*live);
-    for (const int other : reached)
-        upToDate &= IsUpToDate(m_live.at(other));
-    Did("saveall");
+    std::set<int> saved = reached;
+    saved.insert(key);
+    // A changed document that may not be written stops the save before anything is written.
+    const bool refused = std::ranges::any_of(saved, [&](int other) {
+        const Live& each = m_live.at(other);
+        return each.readOnly && !IsUpToDate(each);
+    });
+    if (refused && IsStillWrong(StillWrong::SaveAllPastAChangedReadOnlyDocument))
+        return;
+    const bool upToDate =
+        newFile.empty() && std::ranges::all_of(saved, [&](int other) { return IsUpToDate(m_live.at(other)); });
+    const std::string call = newFile.empty() ? "Save of all" : "SaveAs of all onto " + newFile;
+    Did(newFile.empty() ? "saveall" : "save as a new name with all");
     Before();
-    const HRESULT result = QORDocumentServices::Save(*live->document, true);
-    After(result, "Save of all");
-    Require(result, "Save of all");
-    Expect(result == S_OK || upToDate, "a save of all answered S_FALSE, though a file holds other than its document");
+    const HRESULT result = newFile.empty()
+                               ? QORDocumentServices::Save(*live->document, true)
+                               : QORDocumentServices::SaveAs(*live->document, m_folder.Path(newFile).c_str(), {}, true);
+    After(result, call);
+    if (refused) {
+        Did("refused save of all");
+        Expect(FAILED(result), call + " answered success past a changed read-only document");
+        Expect(Relative(live->document->StorageName().ToStdString()) == live->file || live->file.empty(),
+               call + " was refused, but the document took the new name");
+        return;
+    }
+    Require(result, call);
+    Expect(result == S_OK || upToDate, call + " answered S_FALSE, though a file holds other than its document");
+    if (!newFile.empty())
+        live->file = newFile;
     // The new documents take their names before any is written, so that each file names the others by them.
     for (const int other : reached) {
-        Live& saved = m_live.at(other);
-        if (saved.file.empty()) {
-            saved.file = Relative(saved.document->StorageName().ToStdString());
-            Expect(Folder(saved.file) == Folder(live->file),
-                   "a save of all named a new document " + saved.file + " outside the folder of " + live->file);
-            Expect(!m_files.contains(saved.file), "a save of all gave a new document the name of " + saved.file);
+        Live& named = m_live.at(other);
+        if (named.file.empty()) {
+            named.file = Relative(named.document->StorageName().ToStdString());
+            Expect(Folder(named.file) == Folder(live->file),
+                   call + " named a new document " + named.file + " outside the folder of " + live->file);
+            Expect(!m_files.contains(named.file), call + " gave a new document the name of " + named.file);
         }
     }
-    for (const int other : reached)
-        Written(other);
-    Written(key);
+    for (const int other : saved) {
+        if (!m_live.at(other).readOnly)
+            Written(other);
+    }
 }
 
 void Session::Remove(int document)
@@ -730,7 +771,7 @@ void Session::NewSession()
     Start();
 }
 
-void Session::OpenAlone(int fileChoice)
+void Session::OpenAlone(int fileChoice, bool readOnly)
 {
     std::vector<std::string> closed;
     for (const auto& [path, stored] : m_files) {
@@ -747,7 +788,7 @@ void Session::OpenAlone(int fileChoice)
     QORDocument* document = nullptr;
     Did("openalone");
     Before();
-    const HRESULT result = QORDocumentServices::Open(m_folder.Path(file).c_str(), document);
+    const HRESULT result = QORDocumentServices::Open(m_folder.Path(file).c_str(), document, readOnly);
     After(result, "Open of " + file);
     Expect(result == S_OK, "Open of " + file + " answered " + Hex(result));
     std::set<QORDocument*> opened = DocumentsInSession();
@@ -755,6 +796,7 @@ void Session::OpenAlone(int fileChoice)
     Expect(opened == std::set<QORDocument*>{document}, "Open of " + file + " opened other documents too");
     const int key = m_nextKey++;
     Load(key, document, file);
+    m_live.at(key).readOnly = readOnly;
 }
 
 namespace {
@@ -1027,12 +1069,30 @@ std::string Text(const Step& step)
     return text.str();
 }
 
+/// The step that runs, for the alarm to print: a step that hangs ends the process, naming it.
+char g_running[512];
+std::size_t g_runningSize = 0;
+constexpr unsigned kLongestStep = 120;  // seconds, under the sanitizers on a busy machine
+
+void Hung(int)
+{
+    constexpr char kText[] = "\nthis step of the trial hangs: ";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, kText, sizeof(kText) - 1)
+                                          + write(STDERR_FILENO, g_running, g_runningSize) + write(STDERR_FILENO, "\n", 1);
+    _exit(EXIT_FAILURE);
+}
+
 /// Runs the operation of a step, then holds the library against the model.
 template <class Operation>
 void Checked(const Step& step, Session& session, Operation operation)
 {
+    const std::string text = Text(step);
+    g_runningSize = text.copy(g_running, sizeof(g_running));
+    std::signal(SIGALRM, Hung);
+    alarm(kLongestStep);
+    const ScopeExit disarm([] { alarm(0); });
     operation();
-    session.Check(Text(step));
+    session.Check(text);
 }
 
 }  // namespace
@@ -1125,7 +1185,7 @@ void Save::run(const Outline&, Session& session) const
 SaveAs::SaveAs(const Outline& outline)
     : OnADocument(outline)
     , where(*rc::gen::element(Session::Where::NewName, Session::Where::OtherFolder, Session::Where::ClosedDocumentsFile,
-                              Session::Where::OwnFile))
+                              Session::Where::OwnFile, Session::Where::NewNameWithAll))
     , file(Choice())
 {
 }
@@ -1157,7 +1217,17 @@ OpenAlone::OpenAlone(const Outline&)
 
 void OpenAlone::run(const Outline&, Session& session) const
 {
-    Checked(*this, session, [&] { session.OpenAlone(file); });
+    Checked(*this, session, [&] { session.OpenAlone(file, false); });
+}
+
+OpenReadOnly::OpenReadOnly(const Outline&)
+    : file(Choice())
+{
+}
+
+void OpenReadOnly::run(const Outline&, Session& session) const
+{
+    Checked(*this, session, [&] { session.OpenAlone(file, true); });
 }
 
 MoveFolder::MoveFolder(const Outline&)
@@ -1209,6 +1279,7 @@ rc::Gen<StepPtr> NextStep(const Outline& outline)
         Weighted<Remove>(3, outline),
         Weighted<NewSession>(2, outline),
         Weighted<OpenAlone>(5, outline),
+        Weighted<OpenReadOnly>(2, outline),
         Weighted<MoveFolder>(1, outline),
         Weighted<Damage>(1, outline),
     });

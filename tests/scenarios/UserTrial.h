@@ -40,6 +40,9 @@ enum class StillWrong {
     DamageReadsAsOtherData,
     /// A damaged file can open with a container that is refused, and no word.
     SilentRefusalOfADamagedContainer,
+    /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
+    /// and leaves that document unsaved.
+    SaveAllPastAChangedReadOnlyDocument,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
@@ -57,6 +60,7 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
     {StillWrong::DamageReadsAsOtherData, "DamageReadsAsOtherData"},
     {StillWrong::SilentRefusalOfADamagedContainer, "SilentRefusalOfADamagedContainer"},
+    {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();
@@ -109,6 +113,7 @@ struct Live {
     int identity = 0;
     std::map<std::string, FeatureState> features;
     bool followedInto = false;  // opened by following a link
+    bool readOnly = false;
 };
 
 /// A file in the trial's folder as its last save wrote it.
@@ -174,12 +179,13 @@ public:
     void Undo();
     void Redo();
     void Save(int document);
-    enum class Where { NewName, OtherFolder, ClosedDocumentsFile, OwnFile };
+    /// NewNameWithAll saves, under a new name, the document with all that it points at.
+    enum class Where { NewName, OtherFolder, ClosedDocumentsFile, OwnFile, NewNameWithAll };
     void SaveAs(int document, Where where, int file);
     void SaveAll(int document);
     void Remove(int document);
     void NewSession();
-    void OpenAlone(int file);
+    void OpenAlone(int file, bool readOnly);
     /// Ends the session, moves a folder of the trial's files, with all in it, into another folder or to a new name
     /// beside it, and starts a new session.
     void MoveFolder(int folder, int into);
@@ -211,6 +217,8 @@ private:
     std::string Relative(const std::string& path) const;
     void Load(int key, QORDocument* document, const std::string& file);
     void Record(Change change);
+    /// A save with all that the document points at, under its own name or a new one.
+    void SaveAllOf(int key, const std::string& newFile);
     void RemovedInTheCommand();
     void Revert(const Change& change, bool forward);
     std::set<int> PointedBy(int key) const;
@@ -263,7 +271,8 @@ public:
     }
 
 private:
-    static constexpr const char* kWhereNames[] = {"NewName", "OtherFolder", "ClosedDocumentsFile", "OwnFile"};
+    static constexpr const char* kWhereNames[] = {"NewName", "OtherFolder", "ClosedDocumentsFile", "OwnFile",
+                                                  "NewNameWithAll"};
     std::ostream& m_stream;
     bool m_first = true;
 };
@@ -435,6 +444,16 @@ struct Damage final : Step {
     void run(const Outline&, Session& session) const override;
     void show(std::ostream& os) const override { StepText(os, "Damage") << file << offset; }
     int file, offset;
+};
+
+/// Opens a file that no document in session holds, as a document that may not be written.
+struct OpenReadOnly final : Step {
+    explicit OpenReadOnly(int file) : file(file) {}
+    explicit OpenReadOnly(const Outline& outline);
+    void apply(Outline& outline) const override { ++outline.documents; }
+    void run(const Outline&, Session& session) const override;
+    void show(std::ostream& os) const override { StepText(os, "OpenReadOnly") << file; }
+    int file;
 };
 
 /// Opens a file that no document in session holds.
