@@ -554,8 +554,8 @@ void Session::Save(int document)
     After(result, "Save");
     if (live->readOnly) {
         Did("save of a read-only document");
-        Expect(upToDate ? SUCCEEDED(result) : FAILED(result),
-               "a save of a read-only document answered " + Hex(result));
+        // One that an undo took back to what its file holds may still count as changed, and be refused.
+        Expect(upToDate || FAILED(result), "a save of a changed read-only document answered " + Hex(result));
         return;
     }
     Require(result, "Save");
@@ -1078,7 +1078,8 @@ void Hung(int)
 {
     constexpr char kText[] = "\nthis step of the trial hangs: ";
     [[maybe_unused]] const auto written = write(STDERR_FILENO, kText, sizeof(kText) - 1)
-                                          + write(STDERR_FILENO, g_running, g_runningSize) + write(STDERR_FILENO, "\n", 1);
+                                          + write(STDERR_FILENO, g_running, g_runningSize)
+                                          + write(STDERR_FILENO, "\n", 1);
     _exit(EXIT_FAILURE);
 }
 

@@ -448,7 +448,10 @@ struct Damage final : Step {
 
 /// Opens a file that no document in session holds, as a document that may not be written.
 struct OpenReadOnly final : Step {
-    explicit OpenReadOnly(int file) : file(file) {}
+    explicit OpenReadOnly(int file)
+        : file(file)
+    {
+    }
     explicit OpenReadOnly(const Outline& outline);
     void apply(Outline& outline) const override { ++outline.documents; }
     void run(const Outline&, Session& session) const override;

@@ -25,6 +25,8 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
     params.seed = Setting("TRIAL_SEED", 20261230);
     params.maxSuccess = static_cast<int>(Setting("TRIAL_SEQUENCES", 300));
     params.maxSize = static_cast<int>(Setting("TRIAL_STEPS", 150));
+    std::cerr << "trial: seed " << params.seed << ", " << params.maxSuccess << " sequences of up to " << params.maxSize
+              << " steps\n";
     const rc::detail::TestMetadata metadata{"UserTrial", "random sequences of a user's work"};
     const rc::detail::TestResult result = rc::detail::checkTestable(
         [] {
