@@ -680,6 +680,9 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     });
     if (refused && IsStillWrong(StillWrong::SaveAllPastAChangedReadOnlyDocument))
         return;
+    if (!newFile.empty() && IsStillWrong(StillWrong::SaveAsWithAllOfMutualLinks)
+        && std::ranges::any_of(reached, [&](int other) { return PointedBy(other).contains(key); }))
+        return;
     const bool upToDate =
         newFile.empty() && std::ranges::all_of(saved, [&](int other) { return IsUpToDate(m_live.at(other)); });
     const std::string call = newFile.empty() ? "Save of all" : "SaveAs of all onto " + newFile;
@@ -870,6 +873,8 @@ void Session::Damage(int fileChoice, int offset)
     After(result, "Open of the damaged " + file);
     if (FAILED(result)) {
         Expect(DocumentsInSession() == before, "a failed open of the damaged " + file + " left a document in session");
+        if (IsStillWrong(StillWrong::UndoAfterAFailedOpenInTheCommand))
+            RemovedInTheCommand();
         return;
     }
     // What opens holds all that the file held, or tells what it could not read: the container is then refused.

@@ -43,6 +43,11 @@ enum class StillWrong {
     /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
     /// and leaves that document unsaved.
     SaveAllPastAChangedReadOnlyDocument,
+    /// A save with all under a new name leaves a pointed document that points back at the saved one naming the
+    /// former file.
+    SaveAsWithAllOfMutualLinks,
+    /// An open that fails inside a command, since its file is damaged, makes the next undo fail.
+    UndoAfterAFailedOpenInTheCommand,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
@@ -61,6 +66,8 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::DamageReadsAsOtherData, "DamageReadsAsOtherData"},
     {StillWrong::SilentRefusalOfADamagedContainer, "SilentRefusalOfADamagedContainer"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
+    {StillWrong::SaveAsWithAllOfMutualLinks, "SaveAsWithAllOfMutualLinks"},
+    {StillWrong::UndoAfterAFailedOpenInTheCommand, "UndoAfterAFailedOpenInTheCommand"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();

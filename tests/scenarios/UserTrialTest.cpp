@@ -162,5 +162,42 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileOpensWholeOrRefusesWhatItCouldNotRead
         {StillWrong::DamageReadsAsOtherData});
 }
 
+// A document with all that it points at saved under a new name: a pointed document that points back at it names it by
+// the new name.
+TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeavesNoPointedDocumentNamingTheFormerFile)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<OpenAlone>(0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SetLink>(3, 0, 0, 0, 0),
+            Do<Save>(0),
+            Do<SaveAs>(7, Session::Where::NewNameWithAll, 0),
+        },
+        {StillWrong::SaveAsWithAllOfMutualLinks});
+}
+
+// An open that fails in a command, since the file is damaged, leaves the commands undoable.
+TEST(UserTrialReplay, DISABLED_AFailedOpenInACommandLeavesItUndoable)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<Begin>(),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<Undo>(),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<Begin>(),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<Damage>(0, 267393),
+            Do<Undo>(),
+        },
+        {StillWrong::UndoAfterAFailedOpenInTheCommand});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
