@@ -735,8 +735,7 @@ void Session::Remove(int document)
     Did("remove");
     Before();
     const HRESULT result = QORDocumentServices::Remove(*live->document);
-    if (!IsStillWrong(StillWrong::SilentRefusalOfARemoval))
-        After(result, "Remove");
+    After(result, "Remove");
     if (locked) {
         Expect(result == E_FAIL, "the removal of a locked document answered " + Hex(result));
         for (const int staying : removed)
@@ -1003,7 +1002,7 @@ void Session::CheckStoredFile(const std::string& file)
         for (const auto& [attribute, target] : feature.links) {
             const auto named = m_files.find(target.file);
             const bool intoDamage = named != m_files.end() && named->second.damaged;
-            if (intoDamage && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+            if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageReadsAsOtherData))
                 continue;
             const std::string step = file + ": " + attribute + " of " + name;
             Before();

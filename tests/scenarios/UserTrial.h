@@ -29,8 +29,6 @@ enum class StillWrong {
     /// A save of all skips a changed document that the saved one points at, unless a link of the saved one was
     /// followed into it.
     SaveAllOfAChangedDocumentNotFollowedInto,
-    /// A removal refused for a locked document leaves the reporter empty.
-    SilentRefusalOfARemoval,
     /// A link that cannot be followed, since its target has no file, leaves the reporter empty.
     SilentFailureOfAFollow,
     /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
@@ -60,7 +58,6 @@ inline constexpr StillWrong kStillWrong[] = {
 /// listed behaviours all the same: to see whether an entry can go.
 inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto, "SaveAllOfAChangedDocumentNotFollowedInto"},
-    {StillWrong::SilentRefusalOfARemoval, "SilentRefusalOfARemoval"},
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
     {StillWrong::DamageReadsAsOtherData, "DamageReadsAsOtherData"},

@@ -199,5 +199,25 @@ TEST(UserTrialReplay, DISABLED_AFailedOpenInACommandLeavesItUndoable)
         {StillWrong::UndoAfterAFailedOpenInTheCommand});
 }
 
+// A damaged file that opens with all its features keeps their links too, or says what it could not read.
+TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 0),
+            Do<AddFeature>(0, 0),
+            Do<AddFeature>(0, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<OpenReadOnly>(0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SetLink>(0, 1, 0, 0, 0),
+            Do<SaveAll>(0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<Damage>(0, 909327),
+        },
+        {StillWrong::DamageReadsAsOtherData});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
