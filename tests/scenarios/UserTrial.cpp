@@ -888,7 +888,9 @@ void Session::Damage(int fileChoice, int offset)
     std::string differs = Differences(*document, m_files.at(file).features);
     if (differs.empty())
         differs = LinksAstray(*document, file);
-    if (!differs.empty() && IsStillWrong(StillWrong::DamageReadsAsOtherData)) {
+    // While damage may still read as other data, a link that cannot be checked here (its target is not in
+    // session) may be astray: the document goes, so that nothing of it is saved again.
+    if (IsStillWrong(StillWrong::DamageReadsAsOtherData)) {
         Require(QORDocumentServices::Remove(*document), "Remove");
         RemovedInTheCommand();
         return;

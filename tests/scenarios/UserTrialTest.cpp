@@ -199,7 +199,8 @@ TEST(UserTrialReplay, DISABLED_AFailedOpenInACommandLeavesItUndoable)
         {StillWrong::UndoAfterAFailedOpenInTheCommand});
 }
 
-// A damaged file that opens with all its features keeps their links too, or says what it could not read.
+// A damaged file that opens with all its features keeps their links too, or says what it could not read; a save
+// never writes a link lost to damage as if the user had made it so.
 TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
 {
     Replay(
@@ -215,6 +216,22 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
             Do<SaveAll>(0),
             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
             Do<Damage>(0, 909327),
+        },
+        {StillWrong::DamageReadsAsOtherData});
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 0),
+            Do<AddFeature>(0, 0),
+            Do<AddFeature>(0, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<OpenReadOnly>(0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SetLink>(0, 1, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<NewSession>(),
+            Do<Damage>(0, 909327),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
         },
         {StillWrong::DamageReadsAsOtherData});
 }
