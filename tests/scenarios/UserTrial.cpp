@@ -427,7 +427,7 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const Target reachedTarget = target;
     const auto targetFile = m_files.find(target.file);
     const bool damaged = targetFile != m_files.end() && targetFile->second.damaged && !Find(target.document);
-    if (damaged && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+    if (damaged && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
         return;
     const std::string step = "following " + attribute + " of " + name;
     Feature* feature = FeatureOf(*live->document, name);
@@ -879,23 +879,22 @@ void Session::Damage(int fileChoice, int offset)
     // What opens holds all that the file held, or tells what it could not read: the container is then refused.
     const std::string step = "the damaged " + file;
     if (!FeatureContainer::Of(*document)) {
-        Expect(!Reported().empty() || IsStillWrong(StillWrong::SilentRefusalOfADamagedContainer),
-               step + " opened with a container that could not be read, and no word");
+        Expect(!Reported().empty(), step + " opened with a container that could not be read, and no word");
         Require(QORDocumentServices::Remove(*document), "Remove");
         RemovedInTheCommand();
         return;
     }
-    std::string differs = Differences(*document, m_files.at(file).features);
-    if (differs.empty())
-        differs = LinksAstray(*document, file);
-    // While damage may still read as other data, a link that cannot be checked here (its target is not in
-    // session) may be astray: the document goes, so that nothing of it is saved again.
-    if (IsStillWrong(StillWrong::DamageReadsAsOtherData)) {
-        Require(QORDocumentServices::Remove(*document), "Remove");
-        RemovedInTheCommand();
-        return;
-    }
+    const std::string differs = Differences(*document, m_files.at(file).features);
     Expect(differs.empty(), step + " opened, but " + differs);
+    // While damage may still lead a link astray, one that cannot be checked here (its target is not in session)
+    // may be: the document goes, so that nothing of it is saved again.
+    if (IsStillWrong(StillWrong::DamageLeadsALinkAstray)) {
+        Require(QORDocumentServices::Remove(*document), "Remove");
+        RemovedInTheCommand();
+        return;
+    }
+    const std::string astray = LinksAstray(*document, file);
+    Expect(astray.empty(), step + " opened, but " + astray);
     Load(m_nextKey++, document, file);
 }
 
@@ -995,8 +994,6 @@ void Session::CheckStoredFile(const std::string& file)
     Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
     const StoredFeatures& stored = m_files.at(file).features;
     const std::string differs = Differences(*document, stored);
-    if (damaged && !differs.empty() && IsStillWrong(StillWrong::DamageReadsAsOtherData))
-        return;
     Expect(differs.empty(), file + " reads back other than it was saved: " + differs);
     FeatureContainer* features = FeatureContainer::Of(*document);
     for (const auto& [name, feature] : stored) {
@@ -1004,7 +1001,7 @@ void Session::CheckStoredFile(const std::string& file)
         for (const auto& [attribute, target] : feature.links) {
             const auto named = m_files.find(target.file);
             const bool intoDamage = named != m_files.end() && named->second.damaged;
-            if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageReadsAsOtherData))
+            if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
                 continue;
             const std::string step = file + ": " + attribute + " of " + name;
             Before();

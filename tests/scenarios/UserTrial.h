@@ -34,10 +34,8 @@ enum class StillWrong {
     /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
     /// document that points at one without a file only with all that it points at.
     LinkToANewDocument,
-    /// A damaged file can open with a container read empty, or a value changed, or a link led astray, and no word.
-    DamageReadsAsOtherData,
-    /// A damaged file can open with a container that is refused, and no word.
-    SilentRefusalOfADamagedContainer,
+    /// A damaged file can open with all its features and a link led astray, and no word.
+    DamageLeadsALinkAstray,
     /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
     /// and leaves that document unsaved.
     SaveAllPastAChangedReadOnlyDocument,
@@ -51,8 +49,7 @@ inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
     StillWrong::SilentFailureOfAFollow,
     StillWrong::LinkToANewDocument,
-    StillWrong::DamageReadsAsOtherData,
-    StillWrong::SilentRefusalOfADamagedContainer,
+    StillWrong::DamageLeadsALinkAstray,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -60,8 +57,7 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto, "SaveAllOfAChangedDocumentNotFollowedInto"},
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
-    {StillWrong::DamageReadsAsOtherData, "DamageReadsAsOtherData"},
-    {StillWrong::SilentRefusalOfADamagedContainer, "SilentRefusalOfADamagedContainer"},
+    {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
     {StillWrong::SaveAsWithAllOfMutualLinks, "SaveAsWithAllOfMutualLinks"},
     {StillWrong::UndoAfterAFailedOpenInTheCommand, "UndoAfterAFailedOpenInTheCommand"},

@@ -136,30 +136,26 @@ TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt
 }
 
 // A damaged file whose container cannot be read opens with the container refused, and says which.
-TEST(UserTrialReplay, DISABLED_ARefusedContainerOfADamagedFileSaysWhy)
+TEST(UserTrialReplay, ARefusedContainerOfADamagedFileSaysWhy)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<Damage>(0, 746624),
-        },
-        {StillWrong::SilentRefusalOfADamagedContainer});
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Damage>(0, 746624),
+    });
 }
 
 // A damaged file opens with all that it held, or refuses what it could not read, never with an empty container in its
 // place.
-TEST(UserTrialReplay, DISABLED_ADamagedFileOpensWholeOrRefusesWhatItCouldNotRead)
+TEST(UserTrialReplay, ADamagedFileOpensWholeOrRefusesWhatItCouldNotRead)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 0),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<Remove>(0),
-            Do<Damage>(0, 551812),
-        },
-        {StillWrong::DamageReadsAsOtherData});
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<Remove>(0),
+        Do<Damage>(0, 551812),
+    });
 }
 
 // A document with all that it points at saved under a new name: a pointed document that points back at it names it by
@@ -217,7 +213,7 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
             Do<Damage>(0, 909327),
         },
-        {StillWrong::DamageReadsAsOtherData});
+        {StillWrong::DamageLeadsALinkAstray});
     Replay(
         {
             Do<NewDocument>("QORProduct", 0),
@@ -233,7 +229,7 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
             Do<Damage>(0, 909327),
             Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
         },
-        {StillWrong::DamageReadsAsOtherData});
+        {StillWrong::DamageLeadsALinkAstray});
 }
 
 }  // namespace
