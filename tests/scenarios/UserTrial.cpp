@@ -229,7 +229,8 @@ bool Session::IsUpToDate(const Live& live) const
 void Session::Written(int key)
 {
     Live& live = m_live.at(key);
-    m_files[live.file] = {live.type, live.identity, Stored(live)};
+    const StoredFeatures stored = Stored(live);
+    m_files[live.file] = {live.type, live.identity, stored, false, live.file, stored};
     Arrived(key);
 }
 
@@ -828,18 +829,34 @@ void Session::MoveFolder(int folder, int into)
     Did("move a folder");
     End();
     fs::rename(m_folder.Path(from), m_folder.Path(to));
-    // Links between documents that moved together find each other at the same relative place; those from outside
-    // into the folder lead nowhere, and those from inside to the rest find it where it was.
     std::map<std::string, File> files;
-    for (auto& [file, stored] : m_files) {
-        const bool inside = Moved(file, from, to) != file;
-        if (inside) {
-            for (auto& [name, feature] : stored.features) {
-                for (auto& [attribute, target] : feature.links)
-                    target.file = target.file.empty() ? target.file : Moved(target.file, from, to);
+    for (auto& [file, stored] : m_files)
+        files[Moved(file, from, to)] = std::move(stored);
+    // A link leads to the first file that is there of: the path it holds, the same name beside the pointing file, and
+    // the way from where the pointing file was saved, taken from where it is now. So links between documents that
+    // moved together since their save find each other, those from outside into the folder lead nowhere, and those
+    // from inside to the rest find it where it was; but a link whose file moved without its target since the save
+    // holds a way that no longer fits, and once the target moves too, it leads nowhere.
+    for (auto& [file, stored] : files) {
+        const fs::path savedIn = fs::path(stored.savedAt).parent_path();
+        for (auto& [name, feature] : stored.features) {
+            for (auto& [attribute, target] : feature.links) {
+                const std::string held = stored.written.at(name).links.at(attribute).file;
+                if (held.empty())
+                    continue;
+                const std::string beside = Folder(file) + fs::path(held).filename().string();
+                const std::string away = (fs::path(file).parent_path() / fs::path(held).lexically_relative(savedIn))
+                                             .lexically_normal()
+                                             .generic_string();
+                target.file = held;
+                for (const std::string& candidate : {held, beside, away}) {
+                    if (files.contains(candidate)) {
+                        target.file = candidate;
+                        break;
+                    }
+                }
             }
         }
-        files[Moved(file, from, to)] = std::move(stored);
     }
     m_files = std::move(files);
     Start();

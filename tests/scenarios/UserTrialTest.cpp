@@ -135,6 +135,45 @@ TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt
         {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto});
 }
 
+// A part is saved into one folder and a part that points at it into another, and folders move between sessions. The
+// pointing file holds the path of its target and, through its own path, the way to it as its last save saw it: a move
+// of both together keeps the way, one of the pointing file alone bends it (the held path still leads), and once the
+// target moves too, after a bend, the link leads nowhere; a save after the bend writes the way anew.
+TEST(UserTrialReplay, LinksBetweenFoldersThatMoveLeadWhereTheirPathOrTheirWayFinds)
+{
+    const auto parts = [](int folder) {
+        return Steps{
+            Do<NewDocument>("QORPart", 0),
+            Do<NewDocument>("QORPart", 0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SaveAs>(7, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, folder),
+        };
+    };
+    const auto then = [](Steps steps, std::initializer_list<StepPtr> more) {
+        steps.insert(steps.end(), more);
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        // a/d2 and b/d1, which points at it; b moves into a, then a with both.
+        {"the pointing folder into the target's", then(parts(1), {Do<MoveFolder>(1, 1)})},
+        {"then both", then(parts(1), {Do<MoveFolder>(3, 15), Do<MoveFolder>(0, 0)})},
+        {"then both twice", then(parts(1), {Do<MoveFolder>(1, 1), Do<MoveFolder>(0, 0), Do<MoveFolder>(0, 0)})},
+        {"a save between", then(parts(1), {Do<MoveFolder>(1, 1), Do<OpenAlone>(0), Do<AddFeature>(0, 1), Do<Save>(0),
+                                           Do<MoveFolder>(0, 0)})},
+        // a moves into b: the target alone, then the pointing folder with it.
+        {"the target's folder into the pointing one", then(parts(1), {Do<MoveFolder>(0, 1)})},
+        {"then both, the target first", then(parts(1), {Do<MoveFolder>(0, 1), Do<MoveFolder>(0, 0)})},
+        // Both in a, which moves.
+        {"one folder", then(parts(0), {Do<MoveFolder>(0, 0)})},
+        {"one folder twice", then(parts(0), {Do<MoveFolder>(0, 0), Do<MoveFolder>(0, 0)})},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps));
+    }
+}
+
 // A damaged file whose container cannot be read opens with the container refused, and says which.
 TEST(UserTrialReplay, ARefusedContainerOfADamagedFileSaysWhy)
 {
