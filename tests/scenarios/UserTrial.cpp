@@ -226,11 +226,28 @@ bool Session::IsUpToDate(const Live& live) const
     return !live.file.empty() && file != m_files.end() && file->second.features == Stored(live);
 }
 
-void Session::Written(int key)
+Session::WriteTimes Session::Times() const
+{
+    WriteTimes times;
+    for (const auto& [file, stored] : m_files) {
+        std::error_code missing;
+        times[file] = fs::last_write_time(m_folder.Path(file), missing);
+    }
+    return times;
+}
+
+void Session::Written(int key, const WriteTimes* before)
 {
     Live& live = m_live.at(key);
     const StoredFeatures stored = Stored(live);
-    m_files[live.file] = {live.type, live.identity, stored, false, live.file, stored};
+    File& file = m_files[live.file];
+    std::error_code missing;
+    const bool kept = before && before->contains(live.file)
+                      && before->at(live.file) == fs::last_write_time(m_folder.Path(live.file), missing);
+    if (kept)
+        file = {live.type, live.identity, stored, false, file.savedAt, file.written};
+    else
+        file = {live.type, live.identity, stored, false, live.file, stored};
     Arrived(key);
 }
 
@@ -549,6 +566,7 @@ void Session::Save(int document)
         || (IsStillWrong(StillWrong::LinkToANewDocument) && NamesADocumentWithoutAFile(*live)))
         return;
     const bool upToDate = IsUpToDate(*live);
+    const WriteTimes times = Times();
     Did("save");
     Before();
     const HRESULT result = QORDocumentServices::Save(*live->document);
@@ -561,7 +579,7 @@ void Session::Save(int document)
     }
     Require(result, "Save");
     Expect(result == S_OK || upToDate, "a save answered S_FALSE, though its file holds other than the document");
-    Written(key);
+    Written(key, &times);
 }
 
 void Session::SaveAs(int document, Where where, int fileChoice)
@@ -687,6 +705,7 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     const bool upToDate =
         newFile.empty() && std::ranges::all_of(saved, [&](int other) { return IsUpToDate(m_live.at(other)); });
     const std::string call = newFile.empty() ? "Save of all" : "SaveAs of all onto " + newFile;
+    const WriteTimes times = Times();
     Did(newFile.empty() ? "saveall" : "save as a new name with all");
     Before();
     const HRESULT result = newFile.empty()
@@ -716,7 +735,7 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     }
     for (const int other : saved) {
         if (!m_live.at(other).readOnly)
-            Written(other);
+            Written(other, &times);
     }
 }
 
@@ -841,7 +860,9 @@ void Session::MoveFolder(int folder, int into)
         const fs::path savedIn = fs::path(stored.savedAt).parent_path();
         for (auto& [name, feature] : stored.features) {
             for (auto& [attribute, target] : feature.links) {
-                const std::string held = stored.written.at(name).links.at(attribute).file;
+                const auto written = stored.written.find(name);
+                const auto link = written == stored.written.end() ? nullptr : &written->second.links;
+                const std::string held = link && link->contains(attribute) ? link->at(attribute).file : target.file;
                 if (held.empty())
                     continue;
                 const std::string beside = Folder(file) + fs::path(held).filename().string();

@@ -7,6 +7,7 @@
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/host/modeler/History.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -228,8 +229,12 @@ private:
     std::set<int> PointedBy(int key) const;
     std::set<int> Reached(int key) const;
     std::set<int> PointingClosure(int key) const;
-    /// The document's file now holds what it does.
-    void Written(int key);
+    /// When each file was last written.
+    using WriteTimes = std::map<std::string, std::filesystem::file_time_type>;
+    WriteTimes Times() const;
+    /// The document's file now holds what it does. A save may leave the file of a document that has not changed as it
+    /// was (the times before the save tell): it then keeps where it was saved and the links as they were written.
+    void Written(int key, const WriteTimes* before = nullptr);
     /// The links that wait for the document, which came into session or took a file, lead to it.
     void Arrived(int key);
     /// Clears the reporter before a call; After checks that a failure left a sentence there.

@@ -138,7 +138,8 @@ TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt
 // A part is saved into one folder and a part that points at it into another, and folders move between sessions. The
 // pointing file holds the path of its target and, through its own path, the way to it as its last save saw it: a move
 // of both together keeps the way, one of the pointing file alone bends it (the held path still leads), and once the
-// target moves too, after a bend, the link leads nowhere; a save after the bend writes the way anew.
+// target moves too, after a bend, the link leads nowhere; a save after the bend writes the way anew, but one of
+// the unchanged document may leave the file as it was.
 TEST(UserTrialReplay, LinksBetweenFoldersThatMoveLeadWhereTheirPathOrTheirWayFinds)
 {
     const auto parts = [](int folder) {
@@ -161,6 +162,8 @@ TEST(UserTrialReplay, LinksBetweenFoldersThatMoveLeadWhereTheirPathOrTheirWayFin
         {"then both twice", then(parts(1), {Do<MoveFolder>(1, 1), Do<MoveFolder>(0, 0), Do<MoveFolder>(0, 0)})},
         {"a save between", then(parts(1), {Do<MoveFolder>(1, 1), Do<OpenAlone>(0), Do<AddFeature>(0, 1), Do<Save>(0),
                                            Do<MoveFolder>(0, 0)})},
+        {"a save of the unchanged file between",
+         then(parts(1), {Do<MoveFolder>(1, 1), Do<OpenAlone>(0), Do<Save>(0), Do<MoveFolder>(0, 0)})},
         // a moves into b: the target alone, then the pointing folder with it.
         {"the target's folder into the pointing one", then(parts(1), {Do<MoveFolder>(0, 1)})},
         {"then both, the target first", then(parts(1), {Do<MoveFolder>(0, 1), Do<MoveFolder>(0, 0)})},
