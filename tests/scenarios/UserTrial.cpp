@@ -902,6 +902,8 @@ void Session::Damage(int fileChoice, int offset)
     bytes[kHeader + static_cast<std::size_t>(offset) % (bytes.size() - kHeader)] ^= 0x5A;
     m_folder.WriteFile(file, bytes);
     m_files.at(file).damaged = true;
+    if (IsStillWrong(StillWrong::UndoAfterAFailedOpenInTheCommand) && m_commands.begun)
+        return;  // opened later, outside a command
 
     const std::set<QORDocument*> before = DocumentsInSession();
     QORDocument* document = nullptr;
@@ -910,8 +912,6 @@ void Session::Damage(int fileChoice, int offset)
     After(result, "Open of the damaged " + file);
     if (FAILED(result)) {
         Expect(DocumentsInSession() == before, "a failed open of the damaged " + file + " left a document in session");
-        if (IsStillWrong(StillWrong::UndoAfterAFailedOpenInTheCommand))
-            RemovedInTheCommand();
         return;
     }
     // What opens holds all that the file held, or tells what it could not read: the container is then refused.
