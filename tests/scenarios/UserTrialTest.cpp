@@ -274,5 +274,16 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
         {StillWrong::DamageLeadsALinkAstray});
 }
 
+// A damaged file in a folder that moved opens with all its features or refuses the container, never with an empty one.
+TEST(UserTrialReplay, DISABLED_ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<MoveFolder>(0, 0),
+        Do<Damage>(0, 551724),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
