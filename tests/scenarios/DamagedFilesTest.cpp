@@ -623,6 +623,12 @@ TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLos
     const std::string storage = data.substr(0, data.rfind('/') + 1);
     const std::pair<const char*, std::function<void(StorageTree&)>> damages[] = {
         {"its description", [&](StorageTree& tree) { tree[storage + "\3QORStorageProperty"] = "?"; }},
+        {"the kind of storage in its description",
+         [&](StorageTree& tree) {
+             std::string& description = tree[storage + "\3QORStorageProperty"];
+             const std::string type = "QORStorageProperty" + stored::U32(12);  // the storage type follows
+             description[description.find(type) + type.size()] ^= 0x5A;
+         }},
         {"its user identifier", [&](StorageTree& tree) { tree[storage + "\3QORPropertySets"] = "?"; }},
         {"its data", [&](StorageTree& tree) { tree[data] = "?"; }},
         {"more data than it reads", [&](StorageTree& tree) { tree[data] += "?"; }},

@@ -1,5 +1,6 @@
 // The host's document types: how a document gets its containers, and how it is written and read.
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
@@ -42,12 +43,18 @@ void PlantTree(QORDocument& document, const QORUuid& rootUuid, QORRef<CompoundCo
         QORTyxSessionRecorder::EndModelerInitStep(root.Get());
 }
 
-/// What a storage whose description could not be read, or was damaged, says it is not.
-bool IsKnownStorageType(QORStorageType type)
+/// What a storage inside a document's storage may be. One whose description could not be read, or was damaged, says
+/// something else: a file or a document lie only above.
+bool MayLieInADocument(QORStorageType type)
 {
-    constexpr QORStorageType kKnown[] = {QORStorageType::File, QORStorageType::Document, QORStorageType::Container,
-                                         QORStorageType::SubDocument};
-    return std::ranges::find(kKnown, type) != std::end(kKnown);
+    return type == QORStorageType::Container || type == QORStorageType::SubDocument;
+}
+
+void ReportDamagedDescription(const QORDocument& document, const QORUnicodeString& storage)
+{
+    const QORUnicodeString path =
+        document.StorageName() + kStoragePathSeparator + kDocumentStorageName + kStoragePathSeparator + storage;
+    QORTyxErrorContext().LogTyxError("ERR_TYX_0009", "QORDVSaveLoadError", QORErrorType::Critical, {.message = {path}});
 }
 
 /// Rebuilds the tree from the description of the file. The containers' data stays in the file.
@@ -59,8 +66,11 @@ HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
     auto compound = QORMakeRef<CompoundContainer>();
     for (const QORRef<QORStorageData>& storage : documentStorage.GetSubStorages()) {
         const QORStorageProperty& property = *storage->GetStoragePropertyImpl();
-        if (!IsKnownStorageType(property.GetStorageType()))
+        if (!MayLieInADocument(property.GetStorageType())) {
             compound->HoldUnreadable();
+            if (property.GetStorageType() != QORStorageType::Unset)  // else the description was told unreadable
+                ReportDamagedDescription(document, storage->GetName());
+        }
         if (property.GetStorageType() != QORStorageType::Container)
             continue;
         const QORRef<DataContainer> container = DataContainer::Make(property.GetObjectType());
