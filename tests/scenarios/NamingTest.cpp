@@ -1,6 +1,7 @@
 // A name stored in one document finds its object in another, after a save, a move, a rename or an unload.
 
 #include "support/LinkNames.h"
+#include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
 #include "varnholt/document/files/SearchOrder.h"
@@ -287,6 +288,91 @@ TEST_F(Naming, NothingIsOpenedDuringAReroute)
     EXPECT_EQ(DocumentCount(), 1);
     QORLinkPrivateServices::OnRerouteTransaction(false);
     EXPECT_EQ(BoundAlias(), "hole");
+}
+
+/// The working directory holds the files that an earlier session saved under the names that new documents take.
+class NewDocumentNames : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        std::filesystem::current_path(m_folder.Path());
+    }
+    void TearDown() override
+    {
+        SessionTest::TearDown();
+        std::filesystem::current_path(m_home);
+    }
+
+    /// An earlier session: a part saved under the name that it took, with the feature "hole", and a drawing that
+    /// points at the hole, saved likewise. Gives the drawing's file.
+    std::string SaveEarlierWork()
+    {
+        QORDocument& part = NewDocument();
+        Feature& hole = AddFeature(part, "hole", 42);
+        m_partName = part.StorageName().ToStdString();
+        Require(QORDocumentServices::Save(part), "Save");
+        m_partPath = part.StorageName().ToStdString();
+        QORDocument& drawing = NewDocument("QORDrawing");
+        Require(AddFeature(drawing, "view").SetLink("hole", &hole), "SetLink");
+        Require(QORDocumentServices::Save(drawing), "Save");
+        const std::string drawingPath = drawing.StorageName().ToStdString();
+        RestartSession();
+        return drawingPath;
+    }
+
+    /// The part of earlier work reads as it was saved, and the drawing's link leads to it.
+    void ExpectEarlierWorkWhole(const std::string& drawingPath) const
+    {
+        QORDocument* part = nullptr;
+        EXPECT_EQ(QORDocumentServices::Open(m_partPath, part), S_OK);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->StorageName(), m_partPath);
+        EXPECT_EQ(GetFeature(*part, "hole").GetValue(), 42);
+        QORDocument* drawing = nullptr;
+        Require(QORDocumentServices::Open(drawingPath, drawing), "Open");
+        const Feature* hole = Follow(GetFeature(*drawing, "view"), "hole");
+        EXPECT_EQ(hole, &GetFeature(*part, "hole"));
+    }
+
+    const std::filesystem::path m_home = std::filesystem::current_path();
+    std::string m_partName, m_partPath;
+};
+
+TEST_F(NewDocumentNames, ClashWithNoFileWhereTheDocumentWouldBeSaved)
+{
+    const std::string drawingPath = SaveEarlierWork();
+
+    QORDocument& made = NewDocument();
+    AddFeature(made, "new", 1);
+    EXPECT_NE(made.StorageName().ToStdString(), m_partName);
+    EXPECT_FALSE(std::filesystem::exists(made.StorageName().ToStdString())) << made.StorageName().ToStdString();
+    ExpectEarlierWorkWhole(drawingPath);
+    const std::string madeName = made.StorageName().ToStdString();
+    ASSERT_EQ(QORDocumentServices::Save(made), S_OK);
+    RestartSession();
+    EXPECT_EQ(GetFeature(Open(madeName), "new").GetValue(), 1);
+    ExpectEarlierWorkWhole(drawingPath);
+}
+
+TEST_F(NewDocumentNames, AFileThatHasTheNameOnlyLaterIsNeitherHiddenNorReplaced)
+{
+    const std::string drawingPath = SaveEarlierWork();
+    // The new document takes its name elsewhere, and the user comes back to the folder of the earlier work.
+    std::filesystem::current_path(m_folder.MakeFolder("fresh"));
+    QORDocument& made = NewDocument();
+    AddFeature(made, "new", 1);
+    ASSERT_EQ(made.StorageName().ToStdString(), m_partName);
+    std::filesystem::current_path(m_folder.Path());
+
+    ExpectEarlierWorkWhole(drawingPath);
+    ClearIncidents();
+    EXPECT_TRUE(FAILED(QORDocumentServices::Save(made)));
+    EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(m_partPath)));
+    EXPECT_FALSE(made.IsSaved());
+    EXPECT_EQ(made.StorageName().ToStdString(), m_partName);
+    RestartSession();
+    ExpectEarlierWorkWhole(drawingPath);
 }
 
 class NamingUnderChecks : public SessionTest {

@@ -153,8 +153,13 @@ void QORDocument::storageName(const char* name)
 
 bool QORDocument::IsNamed(const QORUnicodeString& name) const
 {
-    return m_storageName == name
-           || (m_privateData && varnholt::RealPathOrSame(m_storageName) == varnholt::RealPathOrSame(name));
+    if (m_storageName == name)
+        return true;
+    // A new document's bare name is the session's alone until it is saved: a file that a path leads to, whatever its
+    // name, holds another document's work.
+    if (!m_privateData || (!IsSaved() && varnholt::DirectoryOf(m_storageName).IsEmpty()))
+        return false;
+    return varnholt::RealPathOrSame(m_storageName) == varnholt::RealPathOrSame(name);
 }
 
 bool QORDocument::IsEmbedded() const

@@ -58,7 +58,8 @@ public:
     virtual std::string storageName() const;
     /// Renames the document. A null name is ignored.
     virtual void storageName(const char* name);
-    /// Whether the name is the storage name, or another spelling of the same path.
+    /// Whether the name is the storage name, or another spelling of the same path. A new document's name without a
+    /// folder names no file until the document is saved: only that very name is its.
     bool IsNamed(const QORUnicodeString& name) const;
     /// Whether the document is stored inside another one.
     bool IsEmbedded() const;

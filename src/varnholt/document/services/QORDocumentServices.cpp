@@ -45,6 +45,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 /// Reading a file is no modification: no document becomes dirty while one of these lives.
@@ -313,10 +315,26 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     return GetFileExtensionName(path).IsEmpty() ? path + '.' + format : path;
 }
 
+/// A new document's name is not the user's choice: its first save replaces no file that it did not write. A folder of
+/// that name, which no write replaces, is left for the write to report.
+HRESULT CheckFirstSave(QORDocument& document)
+{
+    const QORUnicodeString target = Anchored(TargetOf(document.StorageName(), document.GetType()));
+    if (IsHeldByAnother(document, target))
+        return E_FAIL;
+    struct stat status;
+    if (::lstat(target.ToStdString().c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return S_OK;
+    varnholt::RecordSaveLoadError(varnholt::kNewDocumentWouldReplace, {target});
+    return E_FAIL;
+}
+
 HRESULT SaveInPlace(QORDocument& document, bool saveAll)
 {
     if (document.GetLockSaveState())
         return E_FAIL;
+    if (!document.IsSaved())
+        QOR_RETURN_IF_FAILED(CheckFirstSave(document));
     if (document.IsSaved()) {
         const QORIPersistent_var persistent = &document;
         if (!persistent)

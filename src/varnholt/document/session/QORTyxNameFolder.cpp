@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 /// Up to this many names the folder never trims itself.
@@ -57,6 +59,14 @@ QORUnicodeString QORTyxGetDocSuffix(const QORUnicodeString& type)
     const char* lateType = type.ConvertToChar();
     const QORIDocAlias_var alias = QORMakeRef<QORObject>(lateType, QORTyxCheckDocumentInheritance(lateType));
     return alias ? alias->GiveDocSuffix() : type;
+}
+
+/// A new document's first save writes its bare name in the working directory: a file there, a link or a folder, holds
+/// other work that the save would replace or that a path to it would mistake for the new document.
+bool IsTaken(const QORUnicodeString& name)
+{
+    struct stat status;
+    return GetDocumentFromStorageName(name) || ::lstat(name.ToStdString().c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -127,7 +137,7 @@ HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeStrin
 
     do {
         name = base + std::to_string(++number) + '.' + realType;
-    } while (GetDocumentFromStorageName(name));
+    } while (IsTaken(name));
 
     if (suffix)
         *suffix = realType;

@@ -22,6 +22,8 @@ struct SaveLoadMessage {
 inline constexpr SaveLoadMessage kMediumFull{70, "ERR_TYX_0070"};
 /// A file that another document in session saves into, or is about to.
 inline constexpr SaveLoadMessage kHeldByAnotherDocument{20, "ERR_TYX_0020"};
+/// A file that the first save of a new document, under the name that the document was given, would replace.
+inline constexpr SaveLoadMessage kNewDocumentWouldReplace{22, "ERR_TYX_0022"};
 
 /// Makes the error the session's save/load error, when there is a session.
 void RecordSaveLoadError(const SaveLoadMessage& message, QORMessageParameters parameters, HRESULT code = E_FAIL);
