@@ -178,5 +178,65 @@ TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
     EXPECT_EQ(DocumentCount(), round.count);
 }
 
+/// How the new document that a document opened from its file points at takes a name, and how that document is saved.
+struct NamingOfTheTarget {
+    const char* description;
+    bool targetSavedAs;  // into a folder of its own, else by a save under the name it has, into the working directory
+    enum class Then { Save, SaveAsOntoItsOwnFile, SaveAll } then;
+};
+
+using ALinkToANewDocument = SessionTest;
+
+TEST_F(ALinkToANewDocument, NamesItAsItIsFoundOnceItIsSavedWhenThePointingDocumentWasOpenedFromItsFile)
+{
+    using Then = NamingOfTheTarget::Then;
+    constexpr NamingOfTheTarget kCases[] = {
+        {"the target saved into a folder, the pointing document saved", true, Then::Save},
+        {"the target saved into a folder, the pointing document saved onto its own file", true,
+         Then::SaveAsOntoItsOwnFile},
+        {"the target saved where it is, the pointing document saved", false, Then::Save},
+        {"the target saved where it is, the pointing document saved onto its own file", false,
+         Then::SaveAsOntoItsOwnFile},
+        {"the target saved by a save of all of the pointing document", false, Then::SaveAll},
+    };
+    const std::filesystem::path home = std::filesystem::current_path();
+    const ScopeExit goHome([&] { std::filesystem::current_path(home); });
+    for (const NamingOfTheTarget& naming : kCases) {
+        SCOPED_TRACE(naming.description);
+        RestartSession();
+        std::filesystem::remove_all(m_folder.Path("set"));
+        std::filesystem::current_path(m_folder.MakeFolder("set/work"));
+        QORDocument& target = NewDocument();
+        Feature& pointed = AddFeature(target, "pointed", 5);
+        QORDocument& made = NewDocument();
+        Require(AddFeature(made, "pointing", 1).SetLink("next", &pointed), "SetLink");
+        const std::string path = SaveAs(made, "set/pointing.QORPart");
+        // The user saves the pointing document elsewhere and opens its first file, while the target is still new.
+        SaveAs(made, "set/elsewhere.QORPart");
+        QORDocument& pointing = Open("set/pointing.QORPart");
+
+        if (naming.then != Then::SaveAll) {
+            if (naming.targetSavedAs)
+                SaveAs(target, "set/target.QORPart");
+            else
+                Require(QORDocumentServices::Save(target), "Save");
+            EXPECT_TRUE(pointing.Dirty());
+        }
+        const HRESULT result = naming.then == Then::Save      ? QORDocumentServices::Save(pointing)
+                               : naming.then == Then::SaveAll ? QORDocumentServices::Save(pointing, true)
+                                                              : QORDocumentServices::SaveAs(pointing, path);
+        EXPECT_EQ(result, S_OK);
+        EXPECT_FALSE(pointing.Dirty());
+        EXPECT_FALSE(target.Dirty());
+        const std::string targetPath = target.StorageName().ToStdString();
+
+        RestartSession();
+        Feature* followed = Follow(GetFeature(Open("set/pointing.QORPart"), "pointing"), "next");
+        ASSERT_NE(followed, nullptr);
+        EXPECT_EQ(followed->GetValue(), 5);
+        EXPECT_EQ(followed->GetDocument()->StorageName(), targetPath);
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

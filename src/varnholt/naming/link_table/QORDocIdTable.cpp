@@ -258,21 +258,20 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
                                  const QORUnicodeString& identifier)
 {
     const auto* const named = NamedElements().Find(NameKeyOf(formerIdentifier));
-    // A document without a file yet has a name that no stored link table gave it: one that holds the name means
-    // another file.
-    if (!named || !renamed.IsSaved() || QORDocumentEntity::IsWritingName(formerIdentifier)
-        || QORDocumentEntity::IsWritingName(identifier))
+    if (!named || QORDocumentEntity::IsWritingName(formerIdentifier) || QORDocumentEntity::IsWritingName(identifier))
         return;
 
     // A copy, since each entity is filed anew; the solved ones heard of the change from the document itself, and a
-    // catalog is named by its file name alone.
+    // catalog is named by its file name alone. A new document's name in a table means that document only when the
+    // table's file was saved with a link into it: another session's new document may have had the same name.
     const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
     for (const Element* element = named->value; element; element = element->nextNamed) {
         QORDocumentEntity& entity = *element->entity;
         if (element->identifier == formerIdentifier && element->type == type
             && entity.GetStatus() != QORDocumentEntity::Status::Solved
-            && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog)
+            && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog
+            && (renamed.IsSaved() || entity.NamesARootOf(renamed)))
             unsolved.emplace_back(&entity);
     }
     QORRef<QORIDocId> docId;

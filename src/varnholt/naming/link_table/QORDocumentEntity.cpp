@@ -18,8 +18,10 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/CatalogWhiteList.h"
+#include "varnholt/naming/names/QORNameServices.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
 #include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
@@ -246,6 +248,23 @@ QORSymbolicLink* QORDocumentEntity::LocateSymbolicLink(_SHAREDSEQUENCE_octet uui
     const QORDocumentProperty* table = FindLinkTable();
     const QORDocument* pointing = table ? table->GetDocument() : nullptr;
     return QORLinkResolutionSpace::GetLinkResolutionSpace(pointing)->GetSymbolicLinkTable().Locate(uuid, *m_identity);
+}
+
+bool QORDocumentEntity::NamesARootOf(QORDocument& document) const
+{
+    const QORDocumentProperty* table = FindLinkTable();
+    QORDocumentPrivateData* identity = document.GetPrivateData();
+    if (!table || !identity)
+        return false;
+    QORSymbolicLinkTable& links =
+        QORLinkResolutionSpace::GetLinkResolutionSpace(table->GetDocument())->GetSymbolicLinkTable();
+    for (QORSymbolProperty* symbol : table->GetSymbols()) {
+        _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
+        if (symbol && symbol->GiveDocumentEntity() == this
+            && QORSplitName_B(symbol->GetName_B(), uuid, steps, locator, hint) && links.Locate(uuid, *identity))
+            return true;
+    }
+    return false;
 }
 
 HRESULT QORDocumentEntity::Locate(bool force, QORIDocId* pointing)

@@ -95,6 +95,9 @@ public:
     /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,
     /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
+    /// Whether a link of the link table names through this entity a root that `document` has in session: a table
+    /// that names a new document by its name means that document only when a link into it was saved.
+    bool NamesARootOf(QORDocument& document) const;
     /// Whether a document wears that identifier only while it is written into memory.
     static bool IsWritingName(const QORUnicodeString& identifier);
 
