@@ -188,5 +188,134 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
     }
 }
 
+/// How a pointed document comes into the session that saves all.
+enum class Comes { ByTheLink, OpenedBefore, OpenedAfter };
+
+/// A chain: the assembly points at a middle part, which points at the end part, each feature with the value 1. A new
+/// session changes one of the parts, which may have a read-only file, and saves all from the assembly: a change is
+/// written, or the save is refused, says which file, and writes nothing.
+TEST_F(SaveAll, SavesEveryChangedDocumentThatItPointsAtHoweverItCameIntoTheSession)
+{
+    const std::pair<Comes, const char*> kWays[] = {{Comes::ByTheLink, "by following the link"},
+                                                   {Comes::OpenedBefore, "opened before the assembly"},
+                                                   {Comes::OpenedAfter, "opened after the assembly"}};
+    const char* const kFiles[] = {"assembly.QORProduct", "middle.QORPart", "end.QORPart"};
+    const char* const kFeatures[] = {"joint", "middle", "end"};
+    for (const auto& [comes, description] : kWays) {
+        for (const int changed : {1, 2}) {
+            for (const bool readOnly : {false, true}) {
+                SCOPED_TRACE(std::string(description) + ", the changed one: " + kFiles[changed]
+                             + (readOnly ? ", read-only" : ""));
+                RestartSession();
+                std::vector<QORDocument*> made;
+                std::vector<Feature*> features;
+                for (int i = 0; i < 3; ++i) {
+                    fs::remove(m_folder.Path(kFiles[i]));
+                    made.push_back(&NewDocument(i == 0 ? "QORProduct" : "QORPart"));
+                    features.push_back(&AddFeature(*made.back(), kFeatures[i], 1));
+                }
+                for (int i = 0; i < 2; ++i)
+                    Require(features[i]->SetLink("next", features[i + 1]), "SetLink");
+                for (int i = 2; i >= 0; --i)
+                    SaveAs(*made[i], kFiles[i]);
+                const std::string changedPath = m_folder.Path(kFiles[changed]);
+                if (readOnly)
+                    fs::permissions(changedPath,
+                                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                RestartSession();
+
+                // The assembly and the middle part come in alone; the changed part as the case says.
+                QORDocument* changedDocument = nullptr;
+                if (comes == Comes::OpenedBefore)
+                    changedDocument = &Open(kFiles[changed]);
+                QORDocument& assembly = Open(kFiles[0]);
+                QORDocument& middle = changed == 2 ? Open(kFiles[1]) : assembly;
+                if (comes == Comes::OpenedAfter)
+                    changedDocument = &Open(kFiles[changed]);
+                if (comes == Comes::ByTheLink) {
+                    QORBaseUnknown_var target;
+                    Require(
+                        GetFeature(changed == 1 ? assembly : middle, kFeatures[changed - 1]).FollowLink("next", target),
+                        "FollowLink");
+                    changedDocument = QORSysDynamicCast<Feature>(target.Get())->GetDocument();
+                }
+                Require(GetFeature(*changedDocument, kFeatures[changed]).SetValue(2), "SetValue");
+
+                ClearIncidents();
+                const HRESULT result = QORDocumentServices::Save(assembly, true);
+                if (readOnly) {
+                    EXPECT_TRUE(FAILED(result));
+                    EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(changedPath)));
+                    EXPECT_TRUE(changedDocument->Dirty());
+                } else {
+                    EXPECT_TRUE(SUCCEEDED(result));
+                    EXPECT_FALSE(changedDocument->Dirty());
+                }
+                InAnotherProcess([&] {
+                    for (int i = 0; i < 3; ++i) {
+                        EXPECT_EQ(StoredValue(kFiles[i], kFeatures[i]), i == changed && !readOnly ? 2 : 1) << kFiles[i];
+                    }
+                });
+                fs::permissions(changedPath, fs::perms::owner_write, fs::perm_options::add);
+            }
+        }
+    }
+}
+
+TEST_F(SaveAll, UnderANewNameWritesNothingWhenADocumentOnTheWayMayNotBeWritten)
+{
+    QORDocument& earlier = NewDocument();
+    AddFeature(earlier, "kept", 1);
+    const std::string readOnlyPath = SaveAs(earlier, "kept.QORPart");
+    fs::permissions(readOnlyPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RestartSession();
+
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint", 1);
+    std::vector<QORDocument*> parts;
+    for (const char* name : {"bolt", "nut"}) {
+        parts.push_back(&NewDocument());
+        Feature& part = AddFeature(*parts.back(), name, 3);
+        Require(joint.SetLink(name, &part), "SetLink");
+        Require(part.SetLink("assembly", &joint), "SetLink");  // the new parts point back at the saved document
+    }
+    QORDocument& kept = Open("kept.QORPart");
+    Require(joint.SetLink("kept", &GetFeature(kept, "kept")), "SetLink");
+    Require(GetFeature(kept, "kept").SetValue(2), "SetValue");
+    const std::string formerName = assembly.StorageName().ToStdString();
+    std::vector<std::string> newNames;
+    for (QORDocument* part : parts)
+        newNames.push_back(part->StorageName().ToStdString());
+
+    const std::string target = m_folder.Path("set/assembly.QORProduct");
+    m_folder.MakeFolder("set");
+    ClearIncidents();
+    EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, target, "", true)));
+    EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(readOnlyPath)));
+    EXPECT_TRUE(fs::is_empty(m_folder.Path("set")));
+    EXPECT_EQ(assembly.StorageName().ToStdString(), formerName);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_FALSE(parts[i]->IsSaved());
+        EXPECT_EQ(parts[i]->StorageName().ToStdString(), newNames[i]) << "a new document stays new";
+    }
+    EXPECT_TRUE(kept.Dirty());
+
+    // The user lets the file be written, and saves all again.
+    fs::permissions(readOnlyPath, fs::perms::owner_write, fs::perm_options::add);
+    kept.SetReadOnly(false);
+    ASSERT_EQ(QORDocumentServices::SaveAs(assembly, target, "", true), S_OK);
+    RestartSession();
+    Feature& reopened = GetFeature(Open("set/assembly.QORProduct"), "joint");
+    for (const char* name : {"bolt", "nut"}) {
+        Feature* part = Follow(reopened, name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_EQ(part->GetValue(), 3);
+        EXPECT_EQ(Follow(*part, "assembly"), &reopened) << name;
+    }
+    const Feature* keptFeature = Follow(reopened, "kept");
+    ASSERT_NE(keptFeature, nullptr);
+    EXPECT_EQ(keptFeature->GetValue(), 2);
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -1,8 +1,10 @@
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 
+#include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -241,6 +243,20 @@ std::vector<QORRef<QORIDocId>> QORDocIdTable::ListPointed(QORLinkCountKind kind)
             docIds.push_back(std::move(docId));
     }
     return docIds;
+}
+
+void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents) const
+{
+    for (const Element& element : m_elements) {
+        QORDocumentEntity& entity = *element.entity;
+        if (entity.GetCount(QORLinkCountKind::Persistent) == 0 && entity.GetCount(QORLinkCountKind::Session) == 0)
+            continue;
+        QORDocument* document = entity.GetDocument();
+        if (const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity))
+            QORDocumentServices::GetDocumentInSession(docId.Get(), document);
+        if (document && !document->IsNull())
+            documents.push_back(document);
+    }
 }
 
 void QORDocIdTable::ApplyLocators(QORIDocId* pointing)

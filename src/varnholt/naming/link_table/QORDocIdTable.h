@@ -61,6 +61,11 @@ public:
     /// The identifiers of the documents that persistent links point at.
     void GetPointedFileNames(QORListValQORUnicodeString& identifiers) const;
 
+    /// The documents in session that the table's links name, bound or not: a document that the user opened himself is
+    /// pointed at as much as one that a link opened. A catalog that no link has bound is left out, since seeking it
+    /// may open it.
+    void ListDocumentsInSession(std::vector<QORDocument*>& documents) const;
+
     /// Has every entity seek its document anew: the first one, then the others from the last backwards.
     void ApplyLocators(QORIDocId* pointing);
 

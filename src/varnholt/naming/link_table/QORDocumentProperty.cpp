@@ -361,6 +361,14 @@ QORListPtr<QORDocument> QORDocumentProperty::GetPointedDocuments() const
     return Read(m_pointedDocuments).ToVector();
 }
 
+std::vector<QORDocument*> QORDocumentProperty::GetDocumentsToSaveWith() const
+{
+    std::vector<QORDocument*> documents = GetPointedDocuments().Items();
+    if (m_docIds)
+        m_docIds->ListDocumentsInSession(documents);
+    return documents;
+}
+
 QORListPtr<QORDocument> QORDocumentProperty::GetPointingDocuments() const
 {
     return Read(m_pointingDocuments).ToVector();

@@ -85,6 +85,26 @@ HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
     return access == E_ACCESSDENIED || access == kWriteProtected ? RefuseToWrite(path) : S_OK;
 }
 
+/// What the save in place of a document that a save of all reaches would refuse, asked before anything is written.
+/// `named` gives the names that new documents are about to take.
+HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
+{
+    if (document.GetLockSaveState())
+        return E_FAIL;
+    if (document.IsSaved()) {
+        const QORIPersistent_var persistent = &document;
+        if (!persistent)
+            return E_FAIL;
+        if (!persistent->Dirty())
+            return S_OK;
+    }
+    const auto renamed = std::ranges::find(named, &document, &NewName::first);
+    if (!document.IsSaved() && renamed == named.end())
+        QOR_RETURN_IF_FAILED(CheckNewName({&document, document.StorageName()}, named));
+    return QORTyxPrivateSavePersistServices::IsSavingAllowed(&document, renamed == named.end() ? document.StorageName()
+                                                                                               : renamed->second);
+}
+
 /// Runs a writer that tells of its failure only through the session.
 template <class Writer>
 HRESULT RunWriter(const Writer& write)
@@ -94,7 +114,8 @@ HRESULT RunWriter(const Writer& write)
     return !QORSession::GetPtrSession() || HasTransferFailed() ? E_FAIL : S_OK;
 }
 
-/// Breadth first, each once, beginning with the document itself.
+/// Breadth first, each once, beginning with the document itself: whatever a link names and the session holds, bound or
+/// not, however it came into the session.
 std::vector<QORRef<QORDocument>> ListReachableDocuments(QORDocument& start)
 {
     std::vector<QORRef<QORDocument>> found{&start};
@@ -103,7 +124,7 @@ std::vector<QORRef<QORDocument>> ListReachableDocuments(QORDocument& start)
         const QORDocumentProperty* linkTable = found[next]->GetDocumentProperty(true);
         if (!linkTable)
             continue;
-        for (QORDocument* pointed : linkTable->GetPointedDocuments()) {
+        for (QORDocument* pointed : linkTable->GetDocumentsToSaveWith()) {
             QOR_ASSERT_TEXT(pointed, "aDoc");
             if (seen.insert(pointed).second)
                 found.emplace_back(pointed);
@@ -177,13 +198,26 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     }
     for (std::size_t i = 0; i < named.size(); ++i)
         QOR_RETURN_IF_FAILED(CheckNewName(named[i], std::span(named).first(i)));
-    for (const auto& [pointed, target] : named)
-        pointed->storageName(target.ConvertToChar());
+    // Every refusal comes before the first write, so that a refused save leaves no file that names the saved
+    // document, or a new one, by a name that it did not take.
     for (const QORRef<QORDocument>& pointed : reachable) {
         if (pointed != document && !IsTypingCatalog(*pointed))
-            QOR_RETURN_IF_FAILED(QORDocumentServices::Save(*pointed, false));
+            QOR_RETURN_IF_FAILED(CheckSaveInPlace(*pointed, named));
     }
-    return S_OK;
+    // The saved document itself is written again when a new one that it points at takes a name.
+    if (!named.empty())
+        QOR_RETURN_IF_FAILED(IsSavingAllowed(document, path));
+    for (const auto& [pointed, target] : named)
+        pointed->storageName(target.ConvertToChar());
+    bool wrote = false;
+    for (const QORRef<QORDocument>& pointed : reachable) {
+        if (pointed == document || IsTypingCatalog(*pointed))
+            continue;
+        const HRESULT saved = QORDocumentServices::Save(*pointed, false);
+        QOR_RETURN_IF_FAILED(saved);
+        wrote |= saved == S_OK;
+    }
+    return wrote ? S_OK : S_FALSE;
 }
 
 HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path)

@@ -18,8 +18,10 @@ public:
     static HRESULT IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path);
     /// Also refuses a read-only document its own file.
     static HRESULT IsSavingAllowed(QORDocument* document, const QORUnicodeString& path);
-    /// Saves in place every other document that can be reached over links, up to the first failure. Those never saved
-    /// go into the folder of `path`.
+    /// Saves in place every other document in session that can be reached over links, bound or not. Those never saved
+    /// go into the folder of `path`. Whatever the saves would refuse, a taken name or a document that may not be
+    /// written, is refused before any file is written; a write that fails stops the others. S_FALSE when no file was
+    /// written.
     static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
 
     static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
