@@ -407,6 +407,68 @@ TEST_F(History, KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBa
     }
 }
 
+/// An open of a damaged file that fails leaves nothing in session and changes no command: the commands stay
+/// undoable, whichever octet the damage struck and so wherever the open stopped, and wherever it came among them.
+TEST_F(History, KeepsTheCommandsWhenAnOpenOfADamagedFileFails)
+{
+    enum class Where { WithinTheChange, InACommandOfItsOwn, AfterAnUndo };
+    constexpr std::size_t kHeader = 512;
+    int failed = 0;
+    // Octets whose damage stops the open at different points: while the data is read, at the links, at the file's
+    // tables, at the description of its storage.
+    for (const std::size_t offset : {267393u, 95041u, 102960u, 237583u}) {
+        for (const Where where : {Where::WithinTheChange, Where::InACommandOfItsOwn, Where::AfterAnUndo}) {
+            SCOPED_TRACE("damage at " + std::to_string(offset) + ", opened "
+                         + (where == Where::WithinTheChange      ? "within the change"
+                            : where == Where::InACommandOfItsOwn ? "in a command of its own"
+                                                                 : "after an undo"));
+            RestartSession();
+            host::History history;
+            QORDocument& part = NewDocument();
+            Feature& pointing = AddFeature(part, "pointing", 1);
+            Feature& target = AddFeature(NewDocument("QORProduct"), "target");
+            ASSERT_EQ(history.Begin("link"), S_OK);
+            ASSERT_EQ(pointing.SetLink("a", &target), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+            const std::string first = SaveAs(part, "first.QORPart");
+            ASSERT_EQ(history.Begin("change"), S_OK);
+            ASSERT_EQ(pointing.SetValue(2), S_OK);
+            SaveAs(part, "a/second.QORPart");
+            if (where == Where::InACommandOfItsOwn) {
+                ASSERT_EQ(history.Begin("open"), S_OK);
+            } else if (where == Where::AfterAnUndo) {
+                ASSERT_EQ(history.Undo(), S_OK);
+            }
+
+            std::string bytes = ReadFile(first);
+            ASSERT_GT(bytes.size(), kHeader);
+            bytes[kHeader + offset % (bytes.size() - kHeader)] ^= 0x5A;
+            m_folder.WriteFile("first.QORPart", bytes);
+            const int documents = DocumentCount();
+            QORDocument* opened = nullptr;
+            if (SUCCEEDED(QORDocumentServices::Open(first.c_str(), opened))) {
+                ASSERT_EQ(QORDocumentServices::Remove(*opened), S_OK);
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(DocumentCount(), documents) << "a failed open leaves nothing";
+
+            if (where == Where::AfterAnUndo) {
+                ASSERT_EQ(history.Redo(), S_OK);
+            } else {
+                if (where == Where::InACommandOfItsOwn) {
+                    ASSERT_EQ(history.Undo(), S_OK);
+                }
+                ASSERT_EQ(history.Undo(), S_OK) << testing::PrintToString(Reported());
+                EXPECT_EQ(pointing.GetValue(), 1);
+                ASSERT_EQ(history.Redo(), S_OK);
+            }
+            EXPECT_EQ(pointing.GetValue(), 2);
+        }
+    }
+    EXPECT_GE(failed, 3 * 4) << "the damage stops the opens that it should";
+}
+
 TEST_F(History, ServesOnlyItsOwnSessionAndSaysSoOnceItHasEnded)
 {
     host::History history;

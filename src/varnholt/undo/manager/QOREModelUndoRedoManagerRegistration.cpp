@@ -402,14 +402,15 @@ HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval(QORDo
     if (!record || !(AcceptsRemovals() || (m_mode == TYX_UNR_PLAY && m_pendingDocuments.Contains(record))))
         return S_FALSE;
 
+    // A document that never became ready, as one whose open failed while it was read or after, or that the operation
+    // which opened it within the command takes back, is where it was before the command: undoing the command needs
+    // nothing of it. Whether it became ready is read before the record is marked removed.
+    const bool neverReady = record->state == TYX_DOC_FAILED || record->IsInContext();
     MarkRemoved(*record);
     const bool stepsCount = !varnholt::IsDefined<"notFixUnloadDocBug">();
     if (m_mode == TYX_UNR_RECORD || (m_mode == TYX_UNR_DISABLED_BYINHIBITORS && stepsCount)) {
-        // A document that never became ready, or that the operation which opened it within the command takes back,
-        // is where it was before the command: undoing the command needs nothing of it.
         const bool cameDuringStep = m_collectedDocuments.erase(&document) != 0;
         const bool takenBack = record->takenBack && record->cameWithin != 0 && record->cameWithin == CurrentId();
-        const bool neverReady = record->state == TYX_DOC_FAILED || record->IsInContext();
         if (m_chain.Current() && !cameDuringStep && !takenBack && !neverReady && IsObservedDocumentType(document))
             ManageError(TYXUNDO_IRREVERSIBLE_OPERATION);
     }
