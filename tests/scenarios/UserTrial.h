@@ -43,8 +43,6 @@ enum class StillWrong {
     /// A save with all under a new name leaves a pointed document that points back at the saved one naming the
     /// former file.
     SaveAsWithAllOfMutualLinks,
-    /// An open that fails inside a command, since its file is damaged, makes the next undo fail.
-    UndoAfterAFailedOpenInTheCommand,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
@@ -63,7 +61,6 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
     {StillWrong::SaveAsWithAllOfMutualLinks, "SaveAsWithAllOfMutualLinks"},
-    {StillWrong::UndoAfterAFailedOpenInTheCommand, "UndoAfterAFailedOpenInTheCommand"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();

@@ -219,22 +219,20 @@ TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeavesNoPointedDocumentNamingTheFor
 }
 
 // An open that fails in a command, since the file is damaged, leaves the commands undoable.
-TEST(UserTrialReplay, DISABLED_AFailedOpenInACommandLeavesItUndoable)
+TEST(UserTrialReplay, AFailedOpenInACommandLeavesItUndoable)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 0),
-            Do<NewDocument>("QORProduct", 0),
-            Do<Begin>(),
-            Do<SetLink>(0, 0, 0, 0, 0),
-            Do<Undo>(),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<Begin>(),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<Damage>(0, 267393),
-            Do<Undo>(),
-        },
-        {StillWrong::UndoAfterAFailedOpenInTheCommand});
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Begin>(),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<Undo>(),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Begin>(),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<Damage>(0, 267393),
+        Do<Undo>(),
+    });
 }
 
 // A damaged file that opens with all its features keeps their links too, or says what it could not read; a save
