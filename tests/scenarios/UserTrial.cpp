@@ -902,8 +902,6 @@ void Session::Damage(int fileChoice, int offset)
     bytes[kHeader + static_cast<std::size_t>(offset) % (bytes.size() - kHeader)] ^= 0x5A;
     m_folder.WriteFile(file, bytes);
     m_files.at(file).damaged = true;
-    if (IsStillWrong(StillWrong::UndoAfterAFailedOpenInTheCommand) && m_commands.begun)
-        return;  // opened later, outside a command
 
     const std::set<QORDocument*> before = DocumentsInSession();
     QORDocument* document = nullptr;

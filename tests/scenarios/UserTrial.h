@@ -50,7 +50,6 @@ inline constexpr StillWrong kStillWrong[] = {
     StillWrong::LinkToANewDocument,
     StillWrong::DamageLeadsALinkAstray,
     StillWrong::SaveAsWithAllOfMutualLinks,
-    StillWrong::UndoAfterAFailedOpenInTheCommand,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
