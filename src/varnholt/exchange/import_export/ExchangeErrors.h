@@ -10,7 +10,8 @@ inline constexpr const char* kExchangeErrorCatalog = "QORDVSaveLoadError";
 inline void LogExchangeError(QORTyxErrorContext context, const char* key, QORErrorType type,
                              QORMessageParameters parameters = {})
 {
-    context.LogTyxError(key, kExchangeErrorCatalog, type, {.message = std::move(parameters)});
+    context.LogTyxError(key, kExchangeErrorCatalog, type,
+                        {.message = std::move(parameters), .diagnostic = {}, .advice = {}});
 }
 
 }  // namespace varnholt

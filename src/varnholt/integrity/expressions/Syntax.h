@@ -57,7 +57,7 @@ constexpr std::optional<Call> ReadCall(std::string_view text)
 {
     const std::size_t open = text.find('(');
     if (open == kNowhere)
-        return Call{text};
+        return Call{text, std::nullopt};
     if (!text.ends_with(')'))
         return std::nullopt;
     return Call{text.substr(0, open), text.substr(open + 1, text.size() - open - 2)};

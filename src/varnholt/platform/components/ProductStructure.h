@@ -20,7 +20,7 @@ struct ComponentProperties {
     QORUnicodeString functionalName{};
     QORUnicodeString identificationByAttributes{};
     QORQuvKeyValueBlock attributes{};
-    std::vector<QORPLMTypeH> extensions;
+    std::vector<QORPLMTypeH> extensions{};
     bool onceInstantiable = false;
     bool frozen = false;
     bool readOnly = false;
@@ -29,11 +29,11 @@ struct ComponentProperties {
 
 /// A component to bring into the session.
 struct ComponentDescription {
-    QORPLMTypeH type;
+    QORPLMTypeH type{};
     /// Needed by instances, ports and connections. A private representation has one too.
-    QORComponentId owner;
+    QORComponentId owner{};
     /// What an instance instantiates.
-    QORComponentId reference;
+    QORComponentId reference{};
     ComponentProperties properties{};
     /// Its object in session, on which the component takes a reference. When null it gets a plain one.
     QORBaseUnknown* object = nullptr;

@@ -8,7 +8,8 @@ namespace varnholt {
 inline HRESULT CollaborativeError(HRESULT code, const char* key, QORMessageParameters parameters = {},
                                   QORErrorType type = QORErrorType::Critical)
 {
-    QORTyxErrorContext().LogTyxError(key, "QORDVSaveLoadError", type, {.message = std::move(parameters)});
+    QORTyxErrorContext().LogTyxError(key, "QORDVSaveLoadError", type,
+                                     {.message = std::move(parameters), .diagnostic = {}, .advice = {}});
     return code;
 }
 
