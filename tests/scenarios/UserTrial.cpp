@@ -485,7 +485,6 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
            step + " opened " + file + ", which is no file of its target");
     const int key = m_nextKey++;
     Load(key, *opened.begin(), file);
-    m_live.at(key).followedInto = true;
     const auto stored = found->second.features.find(reachedTarget.feature);
     Expect((reached != nullptr) == (stored != found->second.features.end()),
            step + (reached ? " reached a feature that its file lacks" : " reached nothing"));
@@ -686,10 +685,6 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     if (!live || (newFile.empty() && live->file.empty()) || (!newFile.empty() && live->readOnly))
         return;
     const std::set<int> reached = Reached(key);
-    if (IsStillWrong(StillWrong::SaveAllOfAChangedDocumentNotFollowedInto)
-        && std::ranges::any_of(
-            reached, [&](int other) { return !m_live.at(other).followedInto && !IsUpToDate(m_live.at(other)); }))
-        return;
     std::set<int> saved = reached;
     saved.insert(key);
     // A changed document that may not be written stops the save before anything is written.
@@ -702,8 +697,9 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     if (!newFile.empty() && IsStillWrong(StillWrong::SaveAsWithAllOfMutualLinks)
         && std::ranges::any_of(reached, [&](int other) { return PointedBy(other).contains(key); }))
         return;
-    const bool upToDate =
-        newFile.empty() && std::ranges::all_of(saved, [&](int other) { return IsUpToDate(m_live.at(other)); });
+    // The answer is that of the saved document's own file: S_FALSE when that was up to date, though the documents that
+    // it points at were written.
+    const bool upToDate = newFile.empty() && IsUpToDate(*live);
     const std::string call = newFile.empty() ? "Save of all" : "SaveAs of all onto " + newFile;
     const WriteTimes times = Times();
     Did(newFile.empty() ? "saveall" : "save as a new name with all");

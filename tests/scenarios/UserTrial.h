@@ -27,9 +27,6 @@ namespace varnholt::test::trial {
 /// The behaviours of the library that are known to be wrong still. While one is listed here, the trial stays clear of
 /// the sequences that show it; each entry goes once its mend lands.
 enum class StillWrong {
-    /// A save of all skips a changed document that the saved one points at, unless a link of the saved one was
-    /// followed into it.
-    SaveAllOfAChangedDocumentNotFollowedInto,
     /// A link that cannot be followed, since its target has no file, leaves the reporter empty.
     SilentFailureOfAFollow,
     /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
@@ -45,7 +42,6 @@ enum class StillWrong {
     SaveAsWithAllOfMutualLinks,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::SaveAllOfAChangedDocumentNotFollowedInto,
     StillWrong::SilentFailureOfAFollow,
     StillWrong::LinkToANewDocument,
     StillWrong::DamageLeadsALinkAstray,
@@ -54,7 +50,6 @@ inline constexpr StillWrong kStillWrong[] = {
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
 inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
-    {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto, "SaveAllOfAChangedDocumentNotFollowedInto"},
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
     {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
@@ -111,7 +106,6 @@ struct Live {
     std::string file;  // relative to the trial's folder; empty while the document is new
     int identity = 0;
     std::map<std::string, FeatureState> features;
-    bool followedInto = false;  // opened by following a link
     bool readOnly = false;
 };
 

@@ -117,22 +117,20 @@ TEST(UserTrialReplay, DISABLED_ALinkSavedBeforeItsTargetHadAFileFindsIt)
 
 // A save of all writes a changed document that the saved one points at, though it came into the session new and the
 // saved one was opened alone.
-TEST(UserTrialReplay, DISABLED_ASaveOfAllWritesAChangedNewDocumentThatItPointsAt)
+TEST(UserTrialReplay, ASaveOfAllWritesAChangedNewDocumentThatItPointsAt)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 0),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<NewSession>(),
-            Do<NewDocument>("QORPart", 0),
-            Do<OpenAlone>(0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<AddFeature>(0, 0),
-            Do<SetLink>(7, 0, 0, 0, 0),
-            Do<Save>(3),
-            Do<SaveAll>(1),
-        },
-        {StillWrong::SaveAllOfAChangedDocumentNotFollowedInto});
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewSession>(),
+        Do<NewDocument>("QORPart", 0),
+        Do<OpenAlone>(0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<AddFeature>(0, 0),
+        Do<SetLink>(7, 0, 0, 0, 0),
+        Do<Save>(3),
+        Do<SaveAll>(1),
+    });
 }
 
 // A part is saved into one folder and a part that points at it into another, and folders move between sessions. The
