@@ -317,5 +317,175 @@ TEST_F(SaveAll, UnderANewNameWritesNothingWhenADocumentOnTheWayMayNotBeWritten)
     EXPECT_EQ(keptFeature->GetValue(), 2);
 }
 
+/// How a document comes into the session that saves all under a new name.
+enum class Arrives {
+    New,
+    FromItsFile,
+    ReadOnly,  // from its file, read-only
+    ACopy,     // opened alone from a second file of the first document that came from its file, with its identity
+};
+
+/// Documents whose features point at each other, the first saved under a new name with all that it points at.
+struct Shape {
+    const char* name;
+    std::vector<Arrives> documents;
+    std::vector<std::pair<int, int>> links;  // from the feature of one to that of another
+    int changed = -1;                        // a document whose value changes before the save
+    const char* folder = "";                 // where the documents from files lie, but the first
+};
+
+/// Every document that the save writes, and every one that says it is up to date, holds in its file what the session
+/// holds, the saved document named by the name it took; the others say that they are modified and, saved, hold it
+/// too. Each file is opened alone in a new session and its links followed.
+TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFormerFile)
+{
+    using enum Arrives;
+    const Shape kShapes[] = {
+        {"mutual links between new documents", {New, New}, {{0, 1}, {1, 0}}},
+        {"mutual links between documents from files", {FromItsFile, FromItsFile}, {{0, 1}, {1, 0}}},
+        {"mutual links, the pointed one changed", {FromItsFile, FromItsFile}, {{0, 1}, {1, 0}}, 1},
+        {"mutual links, the pointed one in another folder", {FromItsFile, FromItsFile}, {{0, 1}, {1, 0}}, -1, "b/"},
+        {"mutual links, a new document saved and a pointed one from its file", {New, FromItsFile}, {{0, 1}, {1, 0}}},
+        {"mutual links, a document from its file saved and a new pointed one", {FromItsFile, New}, {{0, 1}, {1, 0}}},
+        {"a cycle of three", {FromItsFile, FromItsFile, FromItsFile}, {{0, 1}, {1, 2}, {2, 0}}},
+        {"a cycle of three, the middle one new", {FromItsFile, New, FromItsFile}, {{0, 1}, {1, 2}, {2, 0}}},
+        {"a cycle of three, the last one changed",
+         {FromItsFile, FromItsFile, FromItsFile},
+         {{0, 1}, {1, 2}, {2, 0}},
+         2},
+        {"mutual links, the pointed one read-only", {FromItsFile, ReadOnly}, {{0, 1}, {1, 0}}},
+        {"one that points at the saved one, not pointed at", {FromItsFile, FromItsFile}, {{1, 0}}},
+        {"mutual links with a copy opened alone", {FromItsFile, ACopy}, {{0, 1}, {1, 0}}},
+        {"mutual links with a copy opened alone, the copy saved", {ACopy, FromItsFile}, {{0, 1}, {1, 0}}},
+    };
+    int run = 0;
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const std::string folder = "run" + std::to_string(run++) + "/";
+        const auto count = static_cast<int>(shape.documents.size());
+        std::vector<std::string> files, features;
+        int original = -1;  // the document whose file the copy shares the identity of
+        for (int i = 0; i < count; ++i) {
+            files.push_back(folder + (i == 0 ? "" : shape.folder) + "doc" + std::to_string(i) + ".QORPart");
+            features.push_back("f" + std::to_string(i));
+            if (shape.documents[i] != ACopy && shape.documents[i] != New && original < 0)
+                original = i;
+        }
+        const auto fromAFile = [&](int i) { return shape.documents[i] != New; };
+        const auto linksFrom = [&](int i) {
+            std::vector<int> pointed;
+            for (const auto& [from, to] : shape.links) {
+                if (from == i)
+                    pointed.push_back(to);
+            }
+            return pointed;
+        };
+
+        // Earlier work: each document from a file in its own, the links of a read-only one among them.
+        RestartSession();
+        std::vector<QORDocument*> documents(count);
+        for (int i = 0; i < count; ++i) {
+            if (fromAFile(i) && shape.documents[i] != ACopy) {
+                documents[i] = &NewDocument();
+                AddFeature(*documents[i], features[i].c_str(), i + 1);
+                SaveAs(*documents[i], files[i]);
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            if (shape.documents[i] == ACopy) {
+                features[i] = features[original];
+                SaveAs(*documents[original], files[i]);
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            if (shape.documents[i] != ReadOnly)
+                continue;
+            for (const int to : linksFrom(i))
+                Require(GetFeature(*documents[i], features[i].c_str())
+                            .SetLink(("to" + std::to_string(to)).c_str(),
+                                     &GetFeature(*documents[to], features[to].c_str())),
+                        "SetLink");
+            Require(QORDocumentServices::Save(*documents[i]), "Save");
+        }
+
+        // The session of the save.
+        RestartSession();
+        for (int i = 0; i < count; ++i) {
+            if (fromAFile(i)) {
+                Require(
+                    QORDocumentServices::Open(m_folder.Path(files[i]), documents[i], shape.documents[i] == ReadOnly),
+                    "Open");
+            } else {
+                documents[i] = &NewDocument();
+                AddFeature(*documents[i], features[i].c_str(), i + 1);
+            }
+        }
+        for (const auto& [from, to] : shape.links) {
+            if (shape.documents[from] != ReadOnly)
+                Require(GetFeature(*documents[from], features[from].c_str())
+                            .SetLink(("to" + std::to_string(to)).c_str(),
+                                     &GetFeature(*documents[to], features[to].c_str())),
+                        "SetLink");
+        }
+        for (int i = 0; i < count; ++i) {
+            if (fromAFile(i) && shape.documents[i] != ReadOnly)
+                Require(QORDocumentServices::Save(*documents[i]), "Save");
+        }
+        if (shape.changed >= 0)
+            Require(GetFeature(*documents[shape.changed], features[shape.changed].c_str()).SetValue(10), "SetValue");
+
+        std::vector<fs::file_time_type> before(count);
+        for (int i = 0; i < count; ++i) {
+            std::error_code none;
+            before[i] = fs::last_write_time(m_folder.Path(files[i]), none);
+        }
+        m_folder.MakeFolder(folder + "set");
+        Require(QORDocumentServices::SaveAs(*documents[0], m_folder.Path(folder + "set/saved.QORPart"), "", true),
+                "SaveAs all");
+
+        std::vector<std::string> paths(count);
+        std::vector<double> values(count);
+        std::vector<bool> modified(count), held(count);
+        for (int i = 0; i < count; ++i) {
+            paths[i] = documents[i]->StorageName().ToStdString();
+            values[i] = GetFeature(*documents[i], features[i].c_str()).GetValue();
+            modified[i] = documents[i]->Dirty();
+            std::error_code none;
+            const bool written = i == 0 || !fromAFile(i) || fs::last_write_time(paths[i], none) != before[i];
+            held[i] = written || !modified[i];
+            EXPECT_TRUE(i == 0 || fromAFile(i) || written) << "the new document " << i << " was not written";
+        }
+        EXPECT_FALSE(modified[0]);
+        // What each document holds, once those that say they are modified and may be written are saved.
+        const auto check = [&](const std::vector<bool>& holds, const char* when) {
+            for (int i = 0; i < count; ++i) {
+                if (!holds[i])
+                    continue;
+                RestartSession();
+                QORDocument* reopened = nullptr;
+                Require(QORDocumentServices::Open(paths[i], reopened), "Open");
+                const Feature& feature = GetFeature(*reopened, features[i].c_str());
+                EXPECT_EQ(feature.GetValue(), values[i]) << paths[i] << when;
+                for (const int to : linksFrom(i)) {
+                    Feature* reached = Follow(feature, ("to" + std::to_string(to)).c_str());
+                    ASSERT_NE(reached, nullptr)
+                        << paths[i] << ": the link to " << paths[to] << " leads nowhere" << when;
+                    EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), paths[to])
+                        << paths[i] << ": the link leads to another file" << when;
+                }
+            }
+        };
+        InAnotherProcess([&] { check(held, ", left as the save left it"); });
+        std::vector<bool> saved(count);
+        for (int i = 0; i < count; ++i) {
+            saved[i] = shape.documents[i] != ReadOnly || !modified[i];
+            if (i != 0 && saved[i]) {
+                EXPECT_EQ(QORDocumentServices::Save(*documents[i]), modified[i] ? S_OK : S_FALSE) << paths[i];
+            }
+        }
+        InAnotherProcess([&] { check(saved, ", once the modified ones are saved"); });
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

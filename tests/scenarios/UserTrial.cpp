@@ -694,12 +694,14 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     });
     if (refused && IsStillWrong(StillWrong::SaveAllPastAChangedReadOnlyDocument))
         return;
-    if (!newFile.empty() && IsStillWrong(StillWrong::SaveAsWithAllOfMutualLinks)
-        && std::ranges::any_of(reached, [&](int other) { return PointedBy(other).contains(key); }))
-        return;
+    std::set<int> upToDate;
+    for (const int other : saved) {
+        if (IsUpToDate(m_live.at(other)))
+            upToDate.insert(other);
+    }
     // The answer is that of the saved document's own file: S_FALSE when that was up to date, though the documents that
     // it points at were written.
-    const bool upToDate = newFile.empty() && IsUpToDate(*live);
+    const bool ownFileUpToDate = newFile.empty() && upToDate.contains(key);
     const std::string call = newFile.empty() ? "Save of all" : "SaveAs of all onto " + newFile;
     const WriteTimes times = Times();
     Did(newFile.empty() ? "saveall" : "save as a new name with all");
@@ -716,7 +718,7 @@ void Session::SaveAllOf(int key, const std::string& newFile)
         return;
     }
     Require(result, call);
-    Expect(result == S_OK || upToDate, call + " answered S_FALSE, though a file holds other than its document");
+    Expect(result == S_OK || ownFileUpToDate, call + " answered S_FALSE, though a file holds other than its document");
     if (!newFile.empty())
         live->file = newFile;
     // The new documents take their names before any is written, so that each file names the others by them.
@@ -729,9 +731,19 @@ void Session::SaveAllOf(int key, const std::string& newFile)
             Expect(!m_files.contains(named.file), call + " gave a new document the name of " + named.file);
         }
     }
+    // A document that the save did not write, as its file held what it held, keeps that file: one that points back
+    // at the document saved under a new name says so, as it is modified now.
     for (const int other : saved) {
-        if (!m_live.at(other).readOnly)
+        const Live& each = m_live.at(other);
+        if (each.readOnly)
+            continue;
+        std::error_code missing;
+        const bool unwritten =
+            times.contains(each.file) && times.at(each.file) == fs::last_write_time(m_folder.Path(each.file), missing);
+        if (other == key || !unwritten)
             Written(other, &times);
+        else
+            Expect(upToDate.contains(other), call + " left " + each.file + " unwritten, though it was changed");
     }
 }
 

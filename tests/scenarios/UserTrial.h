@@ -37,15 +37,11 @@ enum class StillWrong {
     /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
     /// and leaves that document unsaved.
     SaveAllPastAChangedReadOnlyDocument,
-    /// A save with all under a new name leaves a pointed document that points back at the saved one naming the
-    /// former file.
-    SaveAsWithAllOfMutualLinks,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::SilentFailureOfAFollow,
     StillWrong::LinkToANewDocument,
     StillWrong::DamageLeadsALinkAstray,
-    StillWrong::SaveAsWithAllOfMutualLinks,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -54,7 +50,6 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
     {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
-    {StillWrong::SaveAsWithAllOfMutualLinks, "SaveAsWithAllOfMutualLinks"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();

@@ -198,22 +198,30 @@ TEST(UserTrialReplay, ADamagedFileOpensWholeOrRefusesWhatItCouldNotRead)
     });
 }
 
-// A document with all that it points at saved under a new name: a pointed document that points back at it names it by
-// the new name.
-TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeavesNoPointedDocumentNamingTheFormerFile)
+// A document with all that it points at saved under a new name: a pointed document that points back at it, which the
+// save does not write, as its file was up to date, is modified and names it by the new name once saved.
+TEST(UserTrialReplay, ASaveAsWithAllLeavesNoPointedDocumentNamingTheFormerFile)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
-            Do<OpenAlone>(0),
-            Do<SetLink>(0, 0, 0, 0, 0),
-            Do<SetLink>(3, 0, 0, 0, 0),
-            Do<Save>(0),
-            Do<SaveAs>(7, Session::Where::NewNameWithAll, 0),
-        },
-        {StillWrong::SaveAsWithAllOfMutualLinks});
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<OpenAlone>(0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<Save>(0),
+        Do<SaveAs>(7, Session::Where::NewNameWithAll, 0),
+    });
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<Save>(1),
+    });
 }
 
 // An open that fails in a command, since the file is damaged, leaves the commands undoable.
