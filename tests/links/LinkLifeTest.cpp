@@ -240,6 +240,49 @@ TEST_F(LinkLifeTest, ASymbolsReferencesCountOnItAndOnItsDocumentsEntityOrAreRefu
     }
 }
 
+// However a link is made, it counts once on its symbol and on the entity of its target's document, as a bound link too
+// once it binds; one made from an index counts over the reference that whoever gave the index took, and binds when
+// asked.
+TEST_F(LinkLifeTest, ANewLinkCountsOnceOnItsSymbolAndItsDocumentsEntityHoweverItIsMade)
+{
+    const auto counts = [](const QORTyxLink& link) {
+        const QORSymbolProperty& symbol = *link.GetLinkInterface().GetSymbol();
+        const QORDocumentEntity& entity = *symbol.GetSolver()->GetDocumentEntity();
+        return std::array<int, 6>{
+            symbol.GetCount(QORLinkCountKind::Persistent),     symbol.GetCount(QORLinkCountKind::Session),
+            symbol.GetSaveCount(QORLinkCountKind::Persistent), symbol.GetSaveCount(QORLinkCountKind::Session),
+            entity.GetCount(QORLinkCountKind::Persistent),     entity.GetCount(QORLinkCountKind::Session)};
+    };
+    QORTyxLink& first = *Point(NewSource("a"), m_first).link;
+    EXPECT_EQ(counts(first), (std::array{1, 1, 1, 1, 1, 1})) << "to a target in session";
+
+    _SEQUENCE_octet name;
+    ASSERT_EQ(first.GetCompleteName(name), S_OK);
+    RecordingSource& named = NewSource("b");
+    ASSERT_EQ(QORTyxLink::CreateLink(name, named), S_OK);
+    EXPECT_EQ(named.link->GetLinkInterface().GetSymbol(), first.GetLinkInterface().GetSymbol());
+    EXPECT_EQ(counts(first), (std::array{2, 2, 2, 2, 2, 2})) << "from a name";
+
+    int index = 0;
+    _SEQUENCE_octet lightName;
+    ASSERT_EQ(QORTyxLink::GetOldLinkInfo(first, index, lightName), S_OK);
+    ASSERT_EQ(first.GetLinkInterface().GetSymbol()->SetRefForLink(QORLinkRefMode::Persistent, true, 1), S_OK);
+    RecordingSource& indexed = NewSource("c");
+    ASSERT_EQ(QORTyxLink::CreateLink(index, lightName, indexed), S_OK);
+    EXPECT_EQ(counts(*indexed.link), (std::array{3, 2, 3, 2, 3, 2})) << "from an index, bound when it is asked";
+    QORRef<QORILinkableObject> target;
+    ASSERT_EQ(indexed.link->Bind(target.Out()), S_OK);
+    EXPECT_EQ(counts(*indexed.link), (std::array{3, 3, 3, 3, 3, 3}));
+
+    SaveAndReopen();
+    QORTyxLink& read = *Attach(1, "a").link;
+    ASSERT_EQ(read.GetCompleteName(name), S_OK);
+    RecordingSource& unbound = NewSource("d");
+    ASSERT_EQ(QORTyxLink::CreateLink(name, unbound), S_OK);
+    EXPECT_EQ(CountsOf(*unbound.link->GetLinkInterface().GetSymbol()), std::pair(4, 0))
+        << "from a name while the target is not in session";
+}
+
 // Links made one after the other find the symbol of their target's document and meta data, also when those change
 // from one link to the next.
 TEST_F(LinkLifeTest, LinksMadeInTurnCountOnTheSymbolOfTheirDocumentAndMetaData)

@@ -33,6 +33,8 @@ public:
     static void TraceBind(QORSymbolProperty* symbol, bool bound);
     /// After a change of a symbol's counts; `mode` is the kind of count (1 links, 2 bound links, 3 both).
     static void TraceUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result);
+    /// Whether TraceUnload writes.
+    static bool TracesUnload();
 
     static void TraceMarshalling(const QORComponentId& component, QORSymbolProperty& symbol);
     static void TraceUnmarshalling(const QORComponentId& component, QORDocumentProperty& property);

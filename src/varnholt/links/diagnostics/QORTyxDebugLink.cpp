@@ -207,6 +207,11 @@ void QORTyxDebugLink::TraceUnload(QORSymbolProperty* symbol, int change, int mod
         WriteUnload(symbol, change, mode, result);
 }
 
+bool QORTyxDebugLink::TracesUnload()
+{
+    return Tracking().IsTrackingUnloadAllowed();
+}
+
 void QORTyxDebugLink::WriteUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result)
 {
     if (!symbol || !symbol->GetDocProp())

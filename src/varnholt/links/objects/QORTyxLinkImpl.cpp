@@ -76,10 +76,15 @@ QORTyxLinkImpl* QORTyxLinkImpl::CreateNew(unsigned id, QORTyxLinkFactory& factor
 {
     std::unique_ptr<QORTyxLinkImpl> made(new QORTyxLinkImpl(id, factory, stamp, target.GetVOLegacy()));
     made->TakeSolverFrom(target, *source.GetPrivateLinkMetaData().GetRelationMetaData());
+    // Unless whoever took the index counts it, the new link counts as a link below: when it binds as it subscribes,
+    // that count is taken with the count of a bound link, in one change of the symbol.
+    made->m_countsAsLinkWhenBound = !target.IsBindingDeferred();
     made->SetPointingBehavior(source, true, true);
+    made->m_countsAsLinkWhenBound = false;
 
     QORTyxComponentLinkTable* const table = QORTyxComponentLinkTable::GetLinkTable(source, true);
     if (table && FAILED(table->OnLinkCreated(*made, target))) {
+        made->SetCountedAsLink(false);  // first, so that the symbol goes through the counts that it had before
         made->SetCountedAsBound(false);
         made->LeaveSource();
         return nullptr;
@@ -293,8 +298,14 @@ void QORTyxLinkImpl::SetCountedAsLink(bool counted)
 
 void QORTyxLinkImpl::SetCountedAsBound(bool counted)
 {
-    if (std::exchange(m_countedAsBound, counted) != counted)
-        UpdateSymbolReference(QORLinkRefMode::Session, counted ? 1 : -1, m_symbol);
+    if (std::exchange(m_countedAsBound, counted) == counted)
+        return;
+    if (counted && m_countsAsLinkWhenBound && !m_countedAsLink && m_symbol && m_symbol->CountsBothAsEach()) {
+        m_countedAsLink = true;
+        UpdateSymbolReference(QORLinkRefMode::Both, 1, m_symbol);
+        return;
+    }
+    UpdateSymbolReference(QORLinkRefMode::Session, counted ? 1 : -1, m_symbol);
 }
 
 void QORTyxLinkImpl::UnlockSymbol()

@@ -193,6 +193,7 @@ private:
     bool m_hasPathTicket = false;  ///< The link is to leave the path of its solver's name with the target.
     bool m_countedAsLink = false;
     bool m_countedAsBound = false;
+    bool m_countsAsLinkWhenBound = false;  ///< While it is made: it is counted as a link where it is counted as bound.
     bool m_locksSymbol = false;
     bool m_tableKnowsGarbaged = false;  ///< `GarbageWithoutUnbind` leaves the table as it was.
     bool m_bindSimulated = false;       ///< A link without static target has told its source that it is bound.

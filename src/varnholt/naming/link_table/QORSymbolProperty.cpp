@@ -189,6 +189,11 @@ void QORSymbolProperty::ComputeAddReleaseMode(QORLinkRefMode mode, bool& session
     persistent = mode == QORLinkRefMode::Persistent || mode == QORLinkRefMode::Both;
 }
 
+bool QORSymbolProperty::CountsBothAsEach() const
+{
+    return (!m_table || m_table->IsLastVersion()) && !QORTyxDebugLink::TracesUnload();
+}
+
 // These two serve each reference that a link takes or gives back, and stay in line.
 inline bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
 {

@@ -78,6 +78,9 @@ public:
     HRESULT SetRefForLink(QORLinkRefMode mode, bool save, int delta);
     /// In a table of an older version a session reference is a persistent one too.
     void ComputeAddReleaseMode(QORLinkRefMode mode, bool& session, bool& persistent) const;
+    /// Whether a reference of both kinds counts as a persistent one and a session one taken in turn would: not in a
+    /// table of an older version, nor while the counts are traced, each change in an entry of its own.
+    bool CountsBothAsEach() const;
     /// S_FALSE when the link table is of an older version, whose counts are not reliable.
     HRESULT GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const;
     /// Sets a count from outside. A persistent count of 0 marks the symbol to clean, until the next reference.
