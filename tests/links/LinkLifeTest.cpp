@@ -610,10 +610,9 @@ TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSourc
     ASSERT_EQ(link.Unload(), S_OK);
     EXPECT_THAT(source.TakeNotices(), ElementsAre("attached", "bind", "unavailable"));
 
-    testing::internal::CaptureStdout();
+    const LogCapture told;
     EXPECT_EQ(link.GetPointingObject(), nullptr);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                testing::HasSubstr("Trying to access to a not loaded pointing object of a link"));
+    EXPECT_TRUE(told.Contains(LogKind::Warning, "Trying to access to a not loaded pointing object of a link"));
     EXPECT_DEATH(link.Break(), "Trying to isolate a link that has a not loaded source");
     EXPECT_DEATH(link.SynchronizeImport(), "Trying to synchronize a link that has a not loaded source");
     EXPECT_EQ(Attach(1).link, &link);

@@ -3,6 +3,7 @@
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
+#include "support/platform/StandardOutput.h"
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
@@ -191,22 +192,28 @@ TEST_F(StreamErrors, NameEachStreamAndTheCurrentModeOfTheirComponent)
     EXPECT_THAT(modeError->GetContextText().ToStdString(), testing::EndsWith(" Cur=PLM_Mode"));
 }
 
-TEST(LinkError, PrintsLogsOrStopsByGravity)
+TEST(LinkError, LogsAWarningOrAnAbendOrStopsByGravityAndNeverPrints)
 {
     const LogCapture log;
     const QORTyxLinkInfoDumper related(QORListValQORUnicodeString{"line"}, "team");
+    StandardOutputCapture output;
 
-    testing::internal::CaptureStdout();
+    const int line = __LINE__ + 1;
     QORTyxLinkError::QORTyxBrokenContratLow(QORTyxLinkError::Internal, "odd", "FALSE", related);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                testing::MatchesRegex("\n Warning\\.  \n\n Error detected at Line [0-9]+ in File : .*odd.*line.*"));
-    EXPECT_EQ(log.Text(), "");
+    ASSERT_EQ(log.Records().size(), 1u);
+    EXPECT_EQ(log.Records()[0].kind, varnholt::LogKind::Warning);
+    EXPECT_EQ(log.Records()[0].text, "Warning.\nError detected at Line " + std::to_string(line)
+                                         + " in File : ReportingTest.cpp\nReason :\n      odd\nRelated Object:\nline\n")
+        << "the place names the file without the folders it was built in";
 
     QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, "wrong", "a == b",
                                                 QORTyxLinkError::Both(related, "second"));
+    ASSERT_EQ(log.Records().size(), 2u) << "written once, to the abend log";
+    EXPECT_EQ(log.Records()[1].kind, varnholt::LogKind::Abend);
     EXPECT_THAT(log.Text(), HasSubstr("AssertionFailed : Error.Responsable : team\nExpected result :a == b at Line"));
     EXPECT_THAT(log.Text(),
                 HasSubstr("Reason :\n      wrong\nRelated Object:\nline\n\nOther related Object :\nsecond"));
+    EXPECT_EQ(output.Text(), "");
 
     EXPECT_DEATH(QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, "fatal reason"), "fatal reason");
 }

@@ -1,6 +1,8 @@
 #include "support/LinkNames.h"
 #include "support/SessionTest.h"
 #include "support/platform/FreshProcess.h"
+#include "support/platform/Reports.h"
+#include "support/platform/StandardOutput.h"
 #include "varnholt/base/reporting/QORTyxLinkInfoDumper.h"
 #include "varnholt/base/reporting/QORTyxUnknown.h"
 #include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
@@ -53,9 +55,12 @@ TEST(DebugOptions, TellTheDevelopmentStageWhatWentWrongAndEndWithTheLastHelpLine
     };
     for (const auto& [options, complaint] : kCases) {
         QORTYXLinkTracking tracking;
-        testing::internal::CaptureStdout();
+        const LogCapture log;
+        StandardOutputCapture output;
         EXPECT_EQ(QORTyxDebugLinkParser(options).Parse(tracking), E_FAIL);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output.Text(), "") << "the log tells it";
+        ASSERT_EQ(log.Records().size(), 1u);
+        const std::string& printed = log.Records()[0].text;
         EXPECT_THAT(printed, testing::StartsWith("\n Unable To launch debug link traces"
                                                  "\n Syntax Error in options set(export) TYX_LINKS_DEBUG="
                                                  + std::string(options) + complaint

@@ -682,12 +682,11 @@ TEST_F(LinkTable, ASolvedEntityKeepsItsDocumentWhenOfferedAnother)
     ASSERT_EQ(entity->GetStatus(), QORDocumentEntity::Status::Solved);
 
     constexpr const char* kProblem = "documentity life cycle management problem";
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     entity->Solve(&part);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::Not(testing::HasSubstr(kProblem)));
-    testing::internal::CaptureStdout();
+    EXPECT_FALSE(log.Contains(kProblem));
     entity->Solve(&NewDocument());
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr(kProblem));
+    EXPECT_TRUE(log.Contains(kProblem));
     EXPECT_EQ(entity->GetDocument(), &part);
     QORRef<QORIDocId> partId;
     ASSERT_EQ(part.GetDocId(&partId.Out()), S_OK);

@@ -688,10 +688,10 @@ TEST_F(SymbolicLink, ASecondLiveRootOfOneNameIsReportedAndHarmsNothing)
     Node *older = Add("root"), *twin = Add("root"), *triplet = Add("root");
     Node* child = Add("s", older);
     QORSymbolicLink::create(child);
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     QORSymbolicLink::create(twin)->remove();
     QORSymbolicLink::create(triplet);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+    EXPECT_TRUE(log.Contains("Two SymbolicLinks with the same name"));
     EXPECT_EQ(ByName("root"), QORSymbolicLink::Locate(older));
     EXPECT_NE(QORSymbolicLink::Locate(child), nullptr);
 
@@ -764,9 +764,9 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
     expectFiled("a dead one replaced");
 
     Node* twin = Add("root3");
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     QORSymbolicLink::create(twin);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+    EXPECT_TRUE(log.Contains("Two SymbolicLinks with the same name"));
     EXPECT_EQ(ByName("root3"), QORSymbolicLink::Locate(roots[3]));
     QORSymbolicLink::RemoveAssociatedSymbol(twin);
     expectFiled("a twin refused");
@@ -884,9 +884,9 @@ TEST_F(SymbolicLink, ARootRenamedOverADeadOneTakesItsPlaceAndOverALiveOneIsRepor
         EXPECT_EQ(byName("dead"), link);
 
         renamed->identifier = "live";
-        testing::internal::CaptureStdout();
+        const LogCapture log;
         ASSERT_EQ(QORSymbolicLink::ResetOnUUID(renamed), S_OK);
-        EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Two SymbolicLinks with the same name"));
+        EXPECT_TRUE(log.Contains("Two SymbolicLinks with the same name"));
         EXPECT_EQ(byName("live"), QORSymbolicLink::Locate(live));
         EXPECT_EQ(byName("dead"), nullptr);
         // Back under a free UUID, it is found by it again.

@@ -370,9 +370,9 @@ TEST_F(ContainerTable, IdsSurviveAReadingAndThoseOfDeadContainersAreNotGivenAgai
     ASSERT_EQ(Read(read, 3, entries + U32(2) + Counted("gone")), S_OK);
     EXPECT_EQ(BytesOf(read), U32(3) + entries + U32(4) + Counted("gone"));
     // Id 2 was never written, and nothing has the UUID of id 4: both are reported when the containers are looked for.
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     EXPECT_EQ(read.GetContainerId(c.Get()), 3u);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.Text();
     EXPECT_EQ(std::ranges::distance(std::views::split(printed, "This container should have been destroyed"sv)), 3);
     EXPECT_EQ(read.GetContainerId(d.Get()), 5u);
     EXPECT_EQ(BytesOf(read), U32(3) + entries + Entry(5, d));
@@ -392,9 +392,9 @@ TEST_F(ContainerTable, EachIdThatWasNotWrittenIsReportedOnce)
     const QORIContainer_var a = &AddData(document, "A", ""), b = &AddData(document, "B", "");
     QORContainerTable table(document);
     ASSERT_EQ(Read(table, 2, Entry(3, a) + Entry(7, b)), S_OK);
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     EXPECT_EQ(table.GetContainerId(b.Get()), 7u);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.Text();
     std::size_t reports = 0;
     for (std::size_t at = 0; (at = printed.find("should have been destroyed", at)) != std::string::npos; ++at)
         ++reports;

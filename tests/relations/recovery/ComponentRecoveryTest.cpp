@@ -1,5 +1,6 @@
 #include "support/RelationalStreamTest.h"
 #include "support/RepositoryTest.h"
+#include "support/platform/Reports.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
@@ -36,9 +37,9 @@ TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgain
     ASSERT_EQ(summary.save(m_root.get()), S_OK);
 
     QORRef<QORDocumentProperty> table;
-    testing::internal::CaptureStdout();
+    const LogCapture log;
     QORDocumentProperty::Unmarshalling(m_a, _SEQUENCE_octet(), *m_root, table.Out());
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.Text();
     EXPECT_THAT(printed, testing::HasSubstr("Relational view is not compatible with stream"));
     EXPECT_THAT(printed, testing::HasSubstr("Missing Entries :"));
     EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Stream iteration is wrong")))
@@ -59,9 +60,7 @@ TEST_F(ComponentRecovery, AStoredTargetUnknownToTheRepositoryTakesTheTypeOfItsKi
     SetBytes(StreamOf(Block(port), Stored(1, m_c)));
 
     ASSERT_EQ(ImportStored(m_a, {Stored(2, m_b)}), S_OK);
-    testing::internal::CaptureStdout();
     QORTyxComponentRecovery::CheckRelationalViewAgainstStream(m_a, *m_storage);
-    testing::internal::GetCapturedStdout();
     ASSERT_THAT(Ids(m_a), ElementsAre(1));
     EXPECT_EQ(RelationOf(m_a, 1).GetPointedComponentOnBuild().GetPLMID().GetType(), QORPLMTypeH("NotMigratedPort"));
 }
@@ -76,9 +75,7 @@ TEST_F(ComponentRecovery, AStoredTargetWithoutTypeFailsTheStreamAndLeavesTheView
     SetBytes(StreamOf(target, Stored(1, m_b)));
 
     ASSERT_EQ(ImportStored(m_a, {Stored(2, m_c)}), S_OK);
-    testing::internal::CaptureStdout();
     QORTyxComponentRecovery::CheckRelationalViewAgainstStream(m_a, *m_storage);
-    testing::internal::GetCapturedStdout();
     EXPECT_THAT(Ids(m_a), ElementsAre(2));
     EXPECT_FALSE(IsRecoveryEngaged(m_a));
 }
@@ -118,10 +115,10 @@ TEST_F(StampedRepresentation, AStreamWhoseStampIsNotThatOfItsDescriptorIsReporte
             ASSERT_EQ(summary.save(root.get()), S_OK);
         }
 
-        testing::internal::CaptureStdout();
+        const LogCapture log;
         QORTyxComponentRecovery::CheckRelationalViewAgainstStream(part,
                                                                   *QORTyxVirtualStorage::CreateOnQORStorage(*root));
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = log.Text();
         const std::string expected = "((SD Watermarstamp=" + std::to_string(ofDescriptor)
                                      + ") != (Stream WatermarkStamp=" + std::to_string(ofStream) + ") "
                                      + address.ConvertToChar() + ")";

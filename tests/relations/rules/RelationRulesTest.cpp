@@ -319,12 +319,9 @@ TEST_F(NameRules, AVerdictIsReportedByItsGravityAndTheMode)
     for (const Case& row : cases) {
         m_log.Clear();
         QORLinkNamePLMChecker::_CheckMode = row.mode;
-        testing::internal::CaptureStdout();
         EXPECT_EQ(checker.StatusProcessing(row.status, QORUnicodeString("related"), "why"), row.result) << &row - cases;
-        const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m_log.Contains("checked name"), row.logged) << &row - cases;
-        EXPECT_EQ(printed.find("why") != std::string::npos, row.status != Valid && row.status != UnsetBySystem)
-            << &row - cases;
+        EXPECT_EQ(m_log.Contains(LogKind::Abend, "checked name"), row.logged) << &row - cases;
+        EXPECT_EQ(m_log.Contains("why"), row.status != Valid && row.status != UnsetBySystem) << &row - cases;
         static_assert(std::is_same_v<decltype(QORLinkNamePLMChecker::CriticalErrorRaised()), unsigned char>,
                       "the flag is answered as the number 1 or 0");
         EXPECT_EQ(QORLinkNamePLMChecker::CriticalErrorRaised(), row.critical ? 1 : 0) << &row - cases;
@@ -408,10 +405,8 @@ TEST_F(NameRules, ASymbolTakesTheIdOfTheRelationToItsTarget)
         EXPECT_EQ(id, row.id) << &row - cases;
     }
 
-    testing::internal::CaptureStdout();
     std::uint32_t id = 0;
     EXPECT_EQ(checker.SimpleCheckAndRetrieveRelationalId(m_a, m_c.GetPLMID(), relations, id), E_FAIL);
-    testing::internal::GetCapturedStdout();
     EXPECT_TRUE(m_log.Contains("No relation found for current symbol"));
 
     symbol->SetRelationId(1);

@@ -3,6 +3,7 @@
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,14 @@ public:
 
     /// Whether the tag or the text of some record holds `piece`.
     bool Contains(std::string_view piece) const { return Text().find(piece) != std::string::npos; }
+
+    /// Whether the text of some record of that kind holds `piece`.
+    bool Contains(LogKind kind, std::string_view piece) const
+    {
+        return std::ranges::any_of(m_records, [&](const LogRecord& record) {
+            return record.kind == kind && record.text.find(piece) != std::string::npos;
+        });
+    }
 
 private:
     std::vector<LogRecord> m_records;

@@ -1,10 +1,10 @@
 #include "varnholt/base/extensions/QORFactoryToken.h"
 
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/QORQuvConcatenationWalker.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -47,7 +47,7 @@ bool DeclareToken(std::string_view line)
     const std::string_view objectName = TakeWord(line);
     const std::string_view factoryName = TakeWord(line);
     if (objectName.empty() || factoryName.empty()) {
-        std::fputs(objectName.empty() ? "Problem reading class name\n" : "Problem reading interface name\n", stderr);
+        QORSysLogError(objectName.empty() ? "Problem reading class name" : "Problem reading interface name");
         return false;
     }
     new QORFactoryToken(factoryName, objectName);

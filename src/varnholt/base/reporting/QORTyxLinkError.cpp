@@ -25,7 +25,8 @@ QORTyxLinkInfoDumper BuildInfo(QORTyxLinkError::ErrorGravity gravity, QORTyxLink
     if (check == QORTyxLinkError::Check::Development)
         report.Append("Development Check.");
     const QORUnicodeString what = expected == "FALSE" ? "Error detected" : "Expected result :" + expected;
-    report.Append(what + " at Line " + std::to_string(place.line()) + " in File : " + place.file_name());
+    report.Append(what + " at Line " + std::to_string(place.line())
+                  + " in File : " + varnholt::SourcePlace(place.file_name()));
     report.Append("Reason :").Append("      " + reason);
     if (!related.IsEmpty())
         report.Append("Related Object:").Append(related);
@@ -38,16 +39,15 @@ void QORTyxLinkError::QORTyxBrokenContratLow(LinkErrorType type, const QORUnicod
                                              const QORUnicodeString& expected, const QORTyxLinkInfoDumper& related,
                                              Check check, Place place)
 {
-    BuildInfo(Low, type, reason, expected, related, check, place).Print();
+    const QORUnicodeString text = BuildInfo(Low, type, reason, expected, related, check, place).DumpToChar();
+    varnholt::WriteLog({.kind = varnholt::LogKind::Warning, .text = text.ToStdString()});
 }
 
 void QORTyxLinkError::QORTyxBrokenContratMustFix(LinkErrorType type, const QORUnicodeString& reason,
                                                  const QORUnicodeString& expected, const QORTyxLinkInfoDumper& related,
                                                  Check check, Place place)
 {
-    const QORTyxLinkInfoDumper report = BuildInfo(MustFix, type, reason, expected, related, check, place);
-    QORSysLogAbend(report.DumpToChar());
-    report.Print();
+    QORSysLogAbend(BuildInfo(MustFix, type, reason, expected, related, check, place).DumpToChar());
 }
 
 void QORTyxLinkError::QORTyxBrokenContratPanic(LinkErrorType type, const QORUnicodeString& reason,
@@ -81,7 +81,9 @@ QORTyxLinkInfoDumper QORTyxLinkError::Both(QORTyxLinkInfoDumper related, const Q
 void QORTyxLinkError::Exit(int code, const QORUnicodeString& reason, const QORUnicodeString& expected,
                            const QORTyxLinkInfoDumper& related, Place place)
 {
-    BuildInfo(MustFix, Internal, reason, expected, related, Check::Always, place).Print();
+    const QORUnicodeString text =
+        BuildInfo(MustFix, Internal, reason, expected, related, Check::Always, place).DumpToChar();
+    varnholt::WriteLog({.kind = varnholt::LogKind::Fatal, .text = text.ToStdString()});
     QORExit(code);
 }
 

@@ -5,7 +5,8 @@
 
 #include <source_location>
 
-/// Reports the broken contracts of the link code, and holds the switches of its optional checks.
+/// Reports the broken contracts of the link code, and holds the switches of its optional checks. Reports go to the
+/// library's log, which names the checking source file without the folders it was built in.
 ///
 ///     if (!solver)
 ///         QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Internal, "No solver", "solver", *link);
@@ -14,8 +15,8 @@
 class QORTyxLinkError {
 public:
     enum ErrorGravity {
-        Low = 0,      ///< Printed.
-        MustFix = 1,  ///< Written to the abend log, then printed.
+        Low = 0,      ///< Logged as a warning.
+        MustFix = 1,  ///< Written to the abend log.
         Panic = 2     ///< Ends the process.
     };
 
@@ -53,7 +54,7 @@ public:
     /// What to pass as `related` for a report on two objects. The first must not be empty.
     static QORTyxLinkInfoDumper Both(QORTyxLinkInfoDumper related, const QORTyxLinkInfoDumper& other);
 
-    /// Prints a report and ends the process in order, with that code.
+    /// Logs a report as the last words of the process, which then ends in order with that code.
     [[noreturn]] static void Exit(int code, const QORUnicodeString& reason, const QORUnicodeString& expected,
                                   const QORTyxLinkInfoDumper& related, Place place = Place::current());
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <source_location>
 
@@ -63,10 +62,11 @@ struct StreamText {
 HRESULT Refuse(const char* message, HRESULT result = E_FAIL,
                std::source_location place = std::source_location::current())
 {
-    const char* const path = place.file_name();
-    const char* const slash = std::strrchr(path, '/');
-    std::printf(">> ASSERTION FAILED %.32s: %.60s [File: %.128s:%4d].<<\n", "", message, slash ? slash + 1 : path,
-                static_cast<int>(place.line()));
+    const std::string_view file = varnholt::SourcePlace(place.file_name());  // the end of a C string
+    char text[256];
+    std::snprintf(text, sizeof text, ">> ASSERTION FAILED %.32s: %.60s [File: %.128s:%4d].<<", "", message, file.data(),
+                  static_cast<int>(place.line()));
+    varnholt::WriteLog({.kind = varnholt::LogKind::Warning, .text = text});
     return result;
 }
 

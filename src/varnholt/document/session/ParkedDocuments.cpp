@@ -5,11 +5,11 @@
 #include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,8 +87,8 @@ void QORSessionReleaseRemovedDocument(QORDocument& document)
         if (document.Release() != 0)
             continue;
         if (left > 0 && QORDevelopmentStage()) {
-            std::fprintf(stderr, "\n\n[E] OverRelease detected on QORDocument \"%s\", this will lead to crashes\n\n\n",
-                         name.c_str());
+            logerr('E', "QORDocument") << "OverRelease detected on QORDocument \"" << name
+                                       << "\", this will lead to crashes";
         }
         return;
     }

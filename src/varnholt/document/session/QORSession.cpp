@@ -22,8 +22,6 @@
 #include "varnholt/undo/manager/QOREModelUndoRedoManager.h"
 #include "varnholt/undo/services/QORTyxTransactionsStatsMakerAccess.h"
 
-#include <cstdio>
-
 QOR_DEFINE_CLASS(QORSession);
 
 QORSession* QORSession::PtrSession = nullptr;
@@ -45,7 +43,8 @@ int QORSessionCheckDeletedAtExit()
     int exitCode = 0;
     QORGetExitCode(exitCode);
     if (liveSessions > 0 && exitCode == 0 && QORGetEnv("PESK_GWIN_IN") && QORGetEnv("PESK_GWIN_OUT")) {
-        std::fputs("QORSession has not been deleted. Exiting RC=100.\n", stderr);
+        varnholt::WriteLog(
+            {.kind = varnholt::LogKind::Fatal, .text = "QORSession has not been deleted. Exiting RC=100."});
         QORExit(kSessionNotDeletedExitCode);
     }
     return 0;

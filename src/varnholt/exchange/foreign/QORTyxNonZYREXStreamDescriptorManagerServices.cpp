@@ -5,6 +5,7 @@
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/exchange/import_export/DeclarationLine.h"
 #include "varnholt/platform/components/QORPLMSDProperties.h"
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/QORObject.h"
 #include "varnholt/platform/object/Registration.h"
@@ -14,8 +15,8 @@
 #include "varnholt/platform/text/QORToken.h"
 
 #include <algorithm>
-#include <iostream>
 #include <span>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
@@ -196,14 +197,20 @@ void Table::ReportInvalidDefinition(const QORUnicodeString& filePath, const char
 {
     if (!QORDevelopmentStage())
         return;
-    std::cout << "## ------------------------------------------------------------------##\n"
-              << "##    ***********    Invalid " << filePath << " Definition     ***************** ## \n"
-              << "##                                                                     ## \n"
-              << "##    The " << filePath << ".ExtDefinition file has wrong definition  \n"
-              << "##    it should be defined like:                                       ## \n"
-              << "##                                                                     ## \n"
-              << "##   Ex: Extensions[xls;XLS] RegisteredAs[xls] Inherits[NonZYREXDocument]  ## \n"
-              << "******* Keyword " << keyword << " is missing or invalid   ***********\n";
+    const std::string path = filePath.ToStdString();
+    QORSysLogError("## ------------------------------------------------------------------##\n"
+                   "##    ***********    Invalid "
+                   + path
+                   + " Definition     ***************** ## \n"
+                     "##                                                                     ## \n"
+                     "##    The "
+                   + path
+                   + ".ExtDefinition file has wrong definition  \n"
+                     "##    it should be defined like:                                       ## \n"
+                     "##                                                                     ## \n"
+                     "##   Ex: Extensions[xls;XLS] RegisteredAs[xls] Inherits[NonZYREXDocument]  ## \n"
+                     "******* Keyword "
+                   + keyword + " is missing or invalid   ***********");
 }
 
 HRESULT Table::AddDeclaration(const Declaration& declaration, bool addLateType)

@@ -7,10 +7,10 @@
 #include "varnholt/platform/components/Diagnostics.h"
 #include "varnholt/platform/components/QORComponentIdVisitor.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/system/Process.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -31,7 +31,7 @@ bool IsCleanupAllowed()
 {
     const char* const reason = ReasonAgainstCleanup();
     if (reason && QORDevelopmentStage())
-        std::fprintf(stderr, "%s(%d): Bag cleanup aborted, reason=%s\n", "QORTyxLifeCycleRootsBagImpl", 124, reason);
+        logerr('W', "") << "QORTyxLifeCycleRootsBagImpl(124): Bag cleanup aborted, reason=" << reason;
     return !reason;
 }
 

@@ -1,10 +1,12 @@
 #include "varnholt/links/diagnostics/QORTyxDebugLinkParser.h"
 
 #include "varnholt/base/diagnostics/LinkTraces.h"
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -107,30 +109,35 @@ HRESULT QORTyxDebugLinkParser::Parse(QORTYXLinkTracking& tracking)
 
 void QORTyxDebugLinkParser::Launch(const QORTYXLinkTracking& tracking) const
 {
-    if (QORDevelopmentStage()) {
-        std::printf("\n Launching debug link traces");
-        std::printf("\n Debug link traces activated with options :%s \n", m_options.ConvertToChar());
-    }
+    const bool told = QORDevelopmentStage();
+    std::string text;
+    if (told)
+        text.append("\n Launching debug link traces\n Debug link traces activated with options :")
+            .append(m_options.View())
+            .append(" \n");
     for (Item item = Tracking::First(); item <= Tracking::Last();
          item = static_cast<Item>(static_cast<int>(item) + 1)) {
         if (!tracking.IsTrackingAllowed(item))
             continue;
-        if (QORDevelopmentStage() && ActiveTrace)
-            std::printf("\n>> %s file will be generated \n", tracking.GetOutPutDir(item));
+        if (told && ActiveTrace)
+            text.append("\n>> ").append(tracking.GetOutPutDir(item)).append(" file will be generated \n");
         if (m_clearTraces)
             tracking.ClearTraces(item);
     }
+    if (told)
+        logerr('I', "TYX_LINKS_DEBUG") << text;
 }
 
 void QORTyxDebugLinkParser::PrintHelp(Outcome outcome) const
 {
     if (!QORDevelopmentStage())
         return;
-    std::printf("\n Unable To launch debug link traces");
-    std::printf("\n Syntax Error in options set(export) TYX_LINKS_DEBUG=%s", m_options.ConvertToChar());
+    std::string text = "\n Unable To launch debug link traces\n Syntax Error in options set(export) TYX_LINKS_DEBUG=";
+    text += m_options.View();
     if (outcome == Outcome::BadArgument)
-        std::printf("\n>> -tag -Index -Doc -Dir -AddRef options must specify correct argument ");
+        text += "\n>> -tag -Index -Doc -Dir -AddRef options must specify correct argument ";
     else
-        std::printf("\n>> Unexpected Option : %s", m_item.ConvertToChar());
-    std::fputs(kHelp, stdout);  // the help ends with its last line, as the other messages do
+        text.append("\n>> Unexpected Option : ").append(m_item.View());
+    text += kHelp;  // the help ends with its last line, as the other messages do
+    varnholt::WriteLog({.kind = varnholt::LogKind::Warning, .tag = "TYX_LINKS_DEBUG", .text = text});
 }

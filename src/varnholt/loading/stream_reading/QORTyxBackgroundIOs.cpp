@@ -260,7 +260,7 @@ void QORTyxBackgroundIOs::SkipStream(const QORComponentId& component, const QORH
 
 int QORTyxBackgroundIOs::SoftAssert(std::source_location place)
 {
-    logerr('W', "TYX-BIO") << "Background IOs soft assert failed at " << place.file_name() << '(' << place.line()
-                           << ')';
+    logerr('W', "TYX-BIO") << "Background IOs soft assert failed at " << varnholt::SourcePlace(place.file_name()) << '('
+                           << place.line() << ')';
     return 0;
 }

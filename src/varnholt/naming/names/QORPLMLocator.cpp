@@ -5,12 +5,11 @@
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/components/QORPLMEngines.h"
 #include "varnholt/platform/components/QORProxySpace.h"
+#include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/errors/QORStackTrace.h"
 #include "varnholt/platform/identifiers/QORPLMID.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/Switches.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -30,8 +29,7 @@ QORComponentId Search(const QORProxySpace& space, const QORPLMID& id, QORPLMQuer
 HRESULT Load(const QORProxySpace& space, const QORPLMID& id, QORComponentId& component)
 {
     if (IsOpenWatched()) {
-        std::puts("QORPLMLocator appel");
-        QORStackTrace::GetTrace().Print();
+        logerr('I', "QORPLMLocator") << "QORPLMLocator appel\n" << QORStackTrace::GetTrace().ToText();
     }
     const QORComponentId known = Search(space, id, QORPLMQueryFilter::All);
     if (known && known.GetTodoStatus() == QORCIDTodoStatus::WaitingForDeletion)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -330,8 +329,8 @@ bool UnmarshalReference(int archive, std::string_view owner, QORRef<QORBaseUnkno
 
     const Outcome outcome = UnmarshalObject(archive, className, object);
     if (outcome == Outcome::NoMarshaller) {
-        std::cout << "UnmarshalReference NULL Unmarshal Pointer\n"
-                  << "UnmarshalReference Unknown Interface: " << owner << '\n';
+        QORSysLogError("UnmarshalReference NULL Unmarshal Pointer\nUnmarshalReference Unknown Interface: "
+                       + std::string(owner));
         QORSysMshLogUnmarshalError("Unmarshaling interface not found", className, archive);
     }
     return outcome == Outcome::Read;
@@ -355,8 +354,8 @@ bool UnmarshalAggregate(int archive, std::string_view owner, QORUnicodeString& t
     QORRef<QORBaseUnknown> other;
     if (UnmarshalObject(archive, className, other) != Outcome::NoMarshaller)
         return true;
-    std::cout << "UnmarshalAggregate DL_uuname_class:" << className << "\nUnmarshalAggregateNULL pointer\n"
-              << "Unknown Unmarshalling Interface: " << owner << '\n';
+    QORSysLogError("UnmarshalAggregate DL_uuname_class:" + className
+                   + "\nUnmarshalAggregateNULL pointer\nUnknown Unmarshalling Interface: " + std::string(owner));
     QORSysMshLogUnmarshalError("Unmarshalling interface not found", className, archive);
     return false;
 }

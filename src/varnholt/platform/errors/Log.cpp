@@ -24,6 +24,8 @@ Listeners& TheListeners()
 const char* NameOf(LogKind kind)
 {
     switch (kind) {
+    case LogKind::Warning:
+        return "warning";
     case LogKind::Abend:
         return "abend";
     case LogKind::Check:
@@ -51,8 +53,22 @@ std::string FormatLogRecord(const LogRecord& record)
     return line;
 }
 
-void WriteLog(const LogRecord& record)
+std::string_view SourcePlace(std::string_view file)
 {
+    return file.substr(file.find_last_of('/') + 1);  // npos + 1 is 0
+}
+
+void WriteLog(const LogRecord& given)
+{
+    // Only a record that names its place in the build's folders is copied.
+    const bool placed = given.file.find('/') == std::string::npos;
+    LogRecord trimmed;
+    if (!placed) {
+        trimmed = given;
+        trimmed.file = SourcePlace(given.file);
+    }
+    const LogRecord& record = placed ? given : trimmed;
+
     Listeners& listeners = TheListeners();
     const std::scoped_lock lock(listeners.mutex);
     if (listeners.all.empty() || record.kind == LogKind::Fatal)

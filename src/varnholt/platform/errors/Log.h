@@ -8,10 +8,11 @@
 namespace varnholt {
 
 enum class LogKind {
-    Error,  ///< Something went wrong and the caller went on.
-    Abend,  ///< A broken contract that the process survives.
-    Check,  ///< A failed expression check.
-    Fatal,  ///< The last words of the process.
+    Error,    ///< Something went wrong and the caller went on.
+    Warning,  ///< Something was odd, and the library went on as if it were not.
+    Abend,    ///< A broken contract that the process survives.
+    Check,    ///< A failed expression check.
+    Fatal,    ///< The last words of the process.
 };
 
 /// One line of the log. Every way of logging below ends in one of these.
@@ -25,7 +26,12 @@ struct LogRecord {
 };
 
 /// Hands a record to the listeners; without any, or when it is fatal, prints it on the standard error. Any thread.
+/// The record's file is given as `SourcePlace` names it. What the library reports of its own accord goes here, never
+/// to the standard output, which belongs to the application.
 void WriteLog(const LogRecord& record);
+
+/// The name of a source file without the folders in which it was built: "QORLog.cpp" for "/home/me/src/QORLog.cpp".
+std::string_view SourcePlace(std::string_view file);
 
 /// The record as it is printed, without the line end.
 std::string FormatLogRecord(const LogRecord& record);

@@ -13,6 +13,7 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
 #include "varnholt/storage/managers/QORTyxStorageHelper.h"
 #include "varnholt/storage/managers/QORTyxStorageManager.h"
 #include "varnholt/storage/managers/StorageReports.h"
@@ -64,18 +65,6 @@ bool MeansLockedOrDamaged(HRESULT result, const QORUnicodeString& path)
            || (result == STG_E_INVALIDHEADER && QORIsStorageFile(path) == S_OK);
 }
 
-/// The name of a file in memory would mean nothing to a user.
-QORUnicodeString WithoutInMemoryName(std::string path)
-{
-    constexpr std::string_view kMark = kInMemoryMark;
-    for (std::size_t start = path.find(kMark); start != std::string::npos; start = path.find(kMark, start + 1)) {
-        const std::size_t digits = start + kMark.size();
-        if (const std::size_t end = std::min(path.find_first_not_of("0123456789", digits), path.size()); end > digits)
-            return path.replace(start, end - start, "RootStorage");
-    }
-    return path;
-}
-
 void ReportUnreadableProperty(const QORTyxStorageManager& manager, const QORUnicodeString& storagePath)
 {
     QORComponentId componentId;
@@ -84,7 +73,7 @@ void ReportUnreadableProperty(const QORTyxStorageManager& manager, const QORUnic
     manager.GetStorageContext(componentId, lockBytes, docId);
     QORTyxErrorContext(componentId, lockBytes.Get(), docId.Get())
         .LogTyxError("ERR_TYX_0009", kSaveLoadCatalog, QORErrorType::Critical,
-                     {.message = {WithoutInMemoryName(storagePath.ToStdString())}});
+                     {.message = {QORStorageManager::NameForUser(storagePath)}});
 }
 
 }  // namespace

@@ -177,6 +177,55 @@ QORStorageManager* QORStorageManager::GetStorageManager(const QORUnicodeString& 
     return FindManager([&](const QORStorageManager* manager) { return manager->m_path == path; });
 }
 
+namespace {
+
+/// The identifier of the stored document, when it names something other than memory.
+std::optional<QORUnicodeString> IdentifierOf(QORIDocId* id)
+{
+    QORUnicodeString identifier;
+    if (!id || FAILED(id->GetIdentifier(identifier)) || identifier.IsEmpty() || identifier.Contains(kInMemoryMark))
+        return std::nullopt;
+    return identifier;
+}
+
+std::optional<QORUnicodeString> IdentifierOf(QORDocument* document)
+{
+    QORRef<QORIDocId> id;
+    return document && SUCCEEDED(document->GetDocId(&id.Out())) ? IdentifierOf(id.Get()) : std::nullopt;
+}
+
+}  // namespace
+
+QORUnicodeString QORStorageManager::NameForUser(const QORUnicodeString& storagePath, QORDocument* document)
+{
+    std::string path = storagePath.ToStdString();
+    constexpr std::string_view kMark = kInMemoryMark;
+    const std::size_t fileEnd = std::min(path.find(kStoragePathSeparator), path.size());
+    if (path.find(kMark) >= fileEnd)
+        return storagePath;
+
+    std::optional<QORUnicodeString> file = IdentifierOf(document);
+    if (const QORStorageManager* manager = file ? nullptr : GetStorageManager(path.substr(0, fileEnd))) {
+        file = IdentifierOf(manager->GetDocument());
+        if (!file) {  // the document is not made yet: the memory's bytes were handed over for a stored one
+            QORComponentId component;
+            QORRef<QORILockBytes2> lockBytes;
+            QORRef<QORIDocId> id;
+            manager->m_rootManager->GetStorageContext(component, lockBytes, id);
+            file = IdentifierOf(id.Get());
+        }
+    }
+    if (file)
+        return path.replace(0, fileEnd, file->ToStdString());
+
+    for (std::size_t start = path.find(kMark); start < fileEnd; start = path.find(kMark, start + 1)) {
+        const std::size_t digits = start + kMark.size();
+        if (const std::size_t end = std::min(path.find_first_not_of("0123456789", digits), path.size()); end > digits)
+            return path.replace(start, end - start, "RootStorage");
+    }
+    return storagePath;
+}
+
 QORStorageManager* QORStorageManager::GetStorageManager(const QORDocument* document)
 {
     return FindManager([&](const QORStorageManager* manager) { return document && manager->m_document == document; });
@@ -221,6 +270,11 @@ void QORStorageManager::SetFilePath(const QORUnicodeString& path)
 const QORComponentId& QORStorageManager::GetComponentId() const
 {
     return m_rootManager->GetComponentId();
+}
+
+void QORStorageManager::PlugDocId(QORIDocId& id)
+{
+    m_rootManager->PlugDocId(&id);
 }
 
 void QORStorageManager::PlugComponentId(const QORComponentId& componentId)
@@ -277,7 +331,7 @@ HRESULT QORStorageManager::ReportUnopenableFile(HRESULT result) const
     }
     if (QORIsStorageFile(m_path) != S_OK)
         return S_OK;
-    RecordSaveLoadError(kDamagedFile, {m_path}, result);
+    RecordSaveLoadError(kDamagedFile, {NameForUser(m_path, m_document.Get())}, result);
     return result;
 }
 

@@ -18,6 +18,7 @@
 
 class QORComponentId;
 class QORDocument;
+class QORIDocId;
 class QORTyxStorageManager;
 class QORWTyxContainer;
 enum class QORTyxOnRootStorageError;
@@ -61,6 +62,11 @@ public:
     static QORUnicodeString GetContainerUUIDInString(const QORIContainer_var& container);
 
     QORUnicodeString GetFilePath() const { return m_path; }
+    /// The storage path as a message to the user gives it. The name of a file held in memory would mean nothing to
+    /// a user: the identifier of the document read from it takes its place (for a file, the file's path), or
+    /// "RootStorage" when there is none. The document is the given one, else that of the memory's manager, else the
+    /// one that the manager was given the memory for.
+    static QORUnicodeString NameForUser(const QORUnicodeString& storagePath, QORDocument* document = nullptr);
     /// Deletes the manager that is registered under the new path, if any.
     void SetFilePath(const QORUnicodeString& path);
     /// The type that the file is expected to hold.
@@ -70,6 +76,8 @@ public:
     void SetDirty() { m_dirty = true; }
     const QORComponentId& GetComponentId() const;
     void PlugComponentId(const QORComponentId& componentId);
+    /// The stored document that the lock bytes given at the manager's making hold.
+    void PlugDocId(QORIDocId& id);
     /// Where a save goes in the end, or null; the file records its name.
     const QORHovUrl* GetTargetUrl() const { return m_targetUrl.IsSet() ? &m_targetUrl : nullptr; }
     HRESULT PlugTargetUrl(const QORHovUrl* url);

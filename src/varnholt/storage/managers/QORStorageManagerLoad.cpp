@@ -64,7 +64,7 @@ HRESULT QORStorageManager::UpdateDocProperties(QORDocument* document)
 {
     const QORStorageData::Nodes nodes = GetRootStorageData();
     if (nodes.empty()) {
-        RecordSaveLoadError(kNoDocumentStorage, {m_path});
+        RecordSaveLoadError(kNoDocumentStorage, {NameForUser(m_path, document)});
         return E_FAIL;
     }
     QORStorageData& node = *nodes.front();
@@ -84,7 +84,7 @@ HRESULT QORStorageManager::UpdateDocProperties(QORDocument* document)
         result = E_FAIL;
     property.SetDocumentProperty(linkTable.Get());
     if (FAILED(result)) {
-        RecordSaveLoadError(kUnreadableLinkTable, {m_path}, result);
+        RecordSaveLoadError(kUnreadableLinkTable, {NameForUser(m_path, document)}, result);
         document->GetDocumentProperty(false);  // drops the table that failed, so that an empty one can take its place
     }
     document->GetPrivateData()->SetStorageProperty(&property, true);
@@ -201,7 +201,8 @@ void QORStorageManager::ReportRepeatedContainers() const
     };
     if (std::ranges::any_of(kSingleContainers, isRepeated))
         QORTyxErrorContext(GetComponentId())
-            .LogTyxError("ERR_TYX_0012", kSaveLoadCatalog, QORErrorType::Warning, {.message = {m_path}});
+            .LogTyxError("ERR_TYX_0012", kSaveLoadCatalog, QORErrorType::Warning,
+                         {.message = {NameForUser(m_path, m_document.Get())}});
 }
 
 HRESULT QORStorageManager::EndOfLoadOperation()

@@ -344,6 +344,11 @@ std::optional<FileStamp> QORTyxStorageManager::GetRootFileStamp() const
     return m_root ? m_root->GetFileStamp() : std::nullopt;
 }
 
+void QORTyxStorageManager::PlugDocId(QORIDocId* id)
+{
+    m_docId = id;
+}
+
 void QORTyxStorageManager::GetStorageContext(QORComponentId& componentId, QORRef<QORILockBytes2>& lockBytes,
                                              QORRef<QORIDocId>& docId) const
 {

@@ -75,6 +75,7 @@ public:
                            QORRef<QORIDocId>& docId) const;
     const QORComponentId& GetComponentId() const { return m_componentId; }
     void PlugComponentId(const QORComponentId& componentId) { m_componentId = componentId; }
+    void PlugDocId(QORIDocId* id);
 
     /// Tells the openings of the root storage apart, 0 while it is closed: what was read under one opening is what
     /// the file held then.

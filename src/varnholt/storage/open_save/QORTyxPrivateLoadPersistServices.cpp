@@ -364,6 +364,7 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenFromILockBytes2(QORILockBytes2* lo
     if (!manager.IsNew())
         return E_FAIL;  // somebody's manager of that name would read other bytes
     manager->PlugComponentId(componentId);
+    manager->PlugDocId(id);
     if (const HRESULT result = manager->OpenTransaction(QORStgTransaction::Load); FAILED(result)) {
         QORTyxErrorContext(componentId, lockBytes, &id).LogIOError(result);
         return E_FAIL;

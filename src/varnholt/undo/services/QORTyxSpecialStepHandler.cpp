@@ -108,7 +108,7 @@ void QORTyxSpecialStepHandler::TellStatistics(HRESULT (*notice)(), const char* f
     if (m_type != Save && m_type != Open && m_type != LocalSave && m_type != SwitchMode)
         return;
     if (const HRESULT result = notice(); FAILED(result) && IsTracing() && QORDevelopmentStage())
-        std::printf(failureFormat, m_number, result);
+        std::fprintf(stderr, failureFormat, m_number, result);  // with the other traces of the step
 }
 
 QORTyxSessionApplicativeUndoStepHandler::QORTyxSessionApplicativeUndoStepHandler(const char* reason)
