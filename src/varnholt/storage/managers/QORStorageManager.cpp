@@ -6,6 +6,7 @@
 
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
+#include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/document/containers/QORIContainer.h"
 #include "varnholt/document/containers/QORIUuid.h"
 #include "varnholt/document/files/FileNames.h"
@@ -304,7 +305,7 @@ QORUnicodeString QORStorageManager::GetExpectedExtension() const
 HRESULT QORStorageManager::OpenTransaction(QORStgTransaction transaction)
 {
     m_transaction = transaction;
-    if (transaction != QORStgTransaction::Load || (!m_lockBytes && GetExpectedExtension() == "vmz"))
+    if (transaction != QORStgTransaction::Load || (!m_lockBytes && GetExpectedExtension() == theQORTyxKey._Vmz))
         return S_OK;
 
     QORStorage* root = nullptr;
@@ -508,7 +509,7 @@ const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerS
 bool QORStorageManager::HasStorageTree() const
 {
     const QORUnicodeString extension = GetExpectedExtension();
-    return !extension.EqualsIgnoringCase("vmz") && extension != "tyxMLC";
+    return !extension.EqualsIgnoringCase(theQORTyxKey._Vmz) && extension != "tyxMLC";
 }
 
 std::optional<QORUnicodeString> QORStorageManager::GetFileRead() const

@@ -49,6 +49,9 @@ constexpr EventRow kEvents[] = {
 constexpr int kSevereLogLevel = 1;
 constexpr int kMildLogLevel = 3;
 
+/// The test of the harness whose observers fail on purpose: their failures are only logged.
+constexpr std::string_view kObserverFailureTest = "TestSessionUndoObserver";
+
 EventRow RowOf(QORTyxUndoRedoEventID event)
 {
     const auto* const row = std::ranges::find(kEvents, event, &EventRow::event);
@@ -59,7 +62,7 @@ bool MustThrow(bool severe)
 {
     const bool forced = varnholt::IsDefined<"TYXUNRE_FORCECRASH">();
     const QORQuvEnvironment run = quv_env();
-    const bool expected = run.PESK_GWIN_OUT && ViewOf(run.GWIN_LOG_NAME) == "TestSessionUndoObserver";
+    const bool expected = run.PESK_GWIN_OUT && ViewOf(run.GWIN_LOG_NAME) == kObserverFailureTest;
     return forced || (severe && !expected);
 }
 
