@@ -1,6 +1,7 @@
 #include "support/ForeignDeclarations.h"
 #include "support/SessionTest.h"
 #include "varnholt/document/session/OnSessionDestruction.h"
+#include "varnholt/exchange/foreign/QORTyxNonZYREXSDExtensionDefinition.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXStreamDescriptorServices.h"
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/object/QORMetaClass.h"
@@ -56,7 +57,7 @@ TEST_F(ExtensionDeclaration, AnExtensionBecomesALateTypeUnderItsFamily)
     EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("XLS", type), S_OK);
     EXPECT_EQ(type, "xls");
     EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("xls", type), S_FALSE);
-    EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("doc", type), MakeResult(0x80040A49));
+    EXPECT_EQ(Services::RetrieveNonZYREXLateTypeFromExtension("doc", type), E_TYX_ExtensionNotDeclared);
     EXPECT_EQ(type, "doc");
     EXPECT_TRUE(Services::IsANonZYREXSDType("XLS"));
     EXPECT_TRUE(Services::IsANonZYREXSDType("LargeFileDoc"));
@@ -231,14 +232,14 @@ TEST_F(ExtensionDeclaration, ConflictsAreKeptAsErrorsAndNeverFailTheReading)
 
     QORTyxNonZYREXSDExtensionDefinition definition;
     EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("xls", definition),
-              MakeResult(0x80040A4A));
+              E_TYX_ExtensionDeclarationInError);
     EXPECT_EQ(ErrorOf("xls"), "MultiplePersistencyType");
     EXPECT_EQ(ErrorOf("one"), "InvalidLateType");
     EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor("two", definition),
-              MakeResult(0x80040A4A));
+              E_TYX_ExtensionDeclarationInError);
     for (const char* reserved : {"cap", "ZERK", "big", "part"})
         EXPECT_EQ(Services::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(reserved, definition),
-                  MakeResult(0x80040A4A))
+                  E_TYX_ExtensionDeclarationInError)
             << reserved;
 
     // What the library's own file declares may be declared again, and both stand.

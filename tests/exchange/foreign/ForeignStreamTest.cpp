@@ -116,7 +116,7 @@ TEST_F(ForeignStream, ALargeFileIsLinkedInAndOutAndNeverCopied)
     QORBaseUnknown* representation = part.GetObjectInSession();
     SaveProduct(part);
     QORHovUrl url;
-    EXPECT_EQ(Access::GetLargeFileWorkingAccess(representation, "a", url), MakeResult(0x80040A50));
+    EXPECT_EQ(Access::GetLargeFileWorkingAccess(representation, "a", url), E_TYX_LargeFileIsNotModified);
 
     // The repository keeps its own copy of what is saved; what leaves the session is a link to that.
     std::string stored;
@@ -149,7 +149,7 @@ TEST_F(ForeignStream, ASavedLargeFileIsReplacedByTheImportedOne)
     const QORHovUrl link = LinkTo(m_folder.WriteFile("b.big", "larger"), "b.big");
     ASSERT_EQ(Access::ImportLargeFile(representation, "a", link), S_OK);
     QORHovUrl url;
-    EXPECT_EQ(Access::ExportLargeFile(representation, "a", "c.big", url), MakeResult(0x80040A4F));
+    EXPECT_EQ(Access::ExportLargeFile(representation, "a", "c.big", url), E_TYX_LargeFileIsModified);
 
     SaveProduct(part);
     ASSERT_EQ(Access::ExportLargeFile(representation, "a", "c.big", url), S_OK);
@@ -166,9 +166,9 @@ TEST_F(ForeignStream, OnlyAPlainExtensionOfALargeFileTypeIsCompliant)
     } cases[] = {
         {"report.old.big", S_OK},
         {"big", S_OK},
-        {"report.", MakeResult(0x80040A4E)},
-        {"", MakeResult(0x80040A4E)},
-        {"a.scan", MakeResult(0x80040A4E)},
+        {"report.", E_TYX_NotLargeFileCompliant},
+        {"", E_TYX_NotLargeFileCompliant},
+        {"a.scan", E_TYX_NotLargeFileCompliant},
     };
     for (const auto& [name, result] : cases)
         EXPECT_EQ(Access::IsTypeLargeFileCompliant(name, ""), result) << name;

@@ -243,7 +243,7 @@ TEST_F(ImportExport, AnExporterThatLeavesItsTargetAloneFails)
     const QORComponentId part = NewRepresentation("part");
     EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "nil", "Nothing",
                                                            FileUrl(m_folder.Path("out.nil")), nullptr, ""),
-              MakeResult(0x80040A52));
+              E_TYX_ExportTargetNotWritten);
     EXPECT_TRUE(FindIncident("ERR_TYX_1005"));
     EXPECT_TRUE(FindIncident("ERR_TYX_0200"));
 }

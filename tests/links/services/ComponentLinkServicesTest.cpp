@@ -19,6 +19,7 @@
 #include "varnholt/platform/identifiers/QORIAdpPLMIdentificator.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/relations/services/QORTyxRestrictedServicesForPLMCore2.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 #include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOSnapshot.h"
 
@@ -197,7 +198,7 @@ TEST_F(ComponentLinkServices, ReadingLinksIntoAnInconsistentComponentRaisesOneIn
     EXPECT_EQ(Incidents().size(), before);
 
     Import(m_a, m_c, m_b);  // a component in two contexts
-    EXPECT_EQ(read(), MakeResult(0x8004D18E));
+    EXPECT_EQ(read(), HR_RELATION_ViewDisagreesWithLinks);
     EXPECT_EQ(Incidents().size(), before + 1);
 }
 

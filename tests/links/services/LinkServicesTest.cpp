@@ -8,6 +8,7 @@
 #include "varnholt/naming/services/QORTyxLinkSessionListenerProvider.h"
 #include "varnholt/naming/services/QORTyxLinkStatusServices.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
@@ -34,38 +35,38 @@ protected:
 TEST(LinkStatus, EachResolutionCodeFallsInItsClass)
 {
     using Status = QORTyxLinkStatusServices::LinkResolutionStatus;
-    const std::pair<std::uint32_t, Status> cases[] = {
-        {0x80040A01, Status::Invalid},
-        {0x80040A06, Status::Invalid},
-        {0x80040A09, Status::Invalid},
-        {0x80040A0D, Status::Invalid},
-        {0x80040A11, Status::Invalid},
-        {0x80040A16, Status::Invalid},
-        {0x80040A02, Status::NotLoaded},
-        {0x80040A04, Status::NotLoaded},
-        {0x80040A05, Status::NotLoaded},
-        {0x80040A08, Status::NotLoaded},
-        {0x80040A0A, Status::NotLoaded},
-        {0x80040A0C, Status::NotLoaded},
-        {0x80040A0E, Status::NotLoaded},
-        {0x80040A0F, Status::NotLoaded},
-        {0x80040A12, Status::NotLoaded},
-        {0x80040A17, Status::NotLoaded},
-        {0x80040A03, Status::Broken},
-        {0x80040A0B, Status::Broken},
-        {0x80040A13, Status::Broken},
-        {0x80040A07, Status::TargetNotFound},
-        {0x80040A10, Status::TargetNotFound},
-        {0x80040A14, Status::TargetNotFound},
-        {0x80040A15, Status::ComponentNotInSession},
-        {0, Status::Resolved},
+    const std::pair<HRESULT, Status> cases[] = {
+        {HR_LINKSOLVE_InvalidLink, Status::Invalid},
+        {HR_LINKSOLVE_NoLocator, Status::Invalid},
+        {HR_LINKSOLVE_NameTooLong, Status::Invalid},
+        {HR_LINKSOLVE_VOFactoryFailed, Status::Invalid},
+        {HR_LINKSOLVE_InvalidPlmId, Status::Invalid},
+        {HR_LINKSOLVE_UnsetBySystem, Status::Invalid},
+        {HR_LINKSOLVE_DynamicTargetNotDefined, Status::NotLoaded},
+        {HR_LINKSOLVE_NoSuchUuidInDocument, Status::NotLoaded},
+        {HR_LINKSOLVE_DocumentNotLoaded, Status::NotLoaded},
+        {HR_LINKSOLVE_ComponentInVrimMode, Status::NotLoaded},
+        {HR_LINKSOLVE_ObjectNotLoaded, Status::NotLoaded},
+        {HR_LINKSOLVE_CurrentlyImpossible, Status::NotLoaded},
+        {HR_LINKSOLVE_NoDocumentFound, Status::NotLoaded},
+        {HR_LINKSOLVE_ProxyNotSynchronized, Status::NotLoaded},
+        {HR_LINKSOLVE_OleLinkImpossible, Status::NotLoaded},
+        {HR_LINKSOLVE_ContainerNotLoaded, Status::NotLoaded},
+        {HR_LINKSOLVE_NoSuchUuid, Status::Broken},
+        {HR_LINKSOLVE_ObjectDoesNotExist, Status::Broken},
+        {HR_LINKSOLVE_UnloadableDocument, Status::Broken},
+        {HR_LINKSOLVE_ComponentDoesNotExist, Status::TargetNotFound},
+        {HR_LINKSOLVE_RelationBroken, Status::TargetNotFound},
+        {HR_LINKSOLVE_ComponentToBeDeleted, Status::TargetNotFound},
+        {HR_LINKSOLVE_ComponentNotInSession, Status::ComponentNotInSession},
+        {S_OK, Status::Resolved},
     };
     for (const auto& [code, expected] : cases) {
         auto status = Status::Resolved;
-        EXPECT_EQ(QORTyxLinkStatusServices::GetLinkStatusFromRc(MakeResult(code), status), S_OK) << code;
+        EXPECT_EQ(QORTyxLinkStatusServices::GetLinkStatusFromRc(code, status), S_OK) << code;
         EXPECT_EQ(status, expected) << code;
     }
-    for (const HRESULT other : {S_FALSE, E_FAIL, MakeResult(0x80040A00), MakeResult(0x80040A18)}) {
+    for (const HRESULT other : {S_FALSE, E_FAIL, HR_LINKSOLVE_InvalidLink - 1, HR_LINKSOLVE_ContainerNotLoaded + 1}) {
         auto status = Status::Resolved;
         EXPECT_EQ(QORTyxLinkStatusServices::GetLinkStatusFromRc(other, status), E_INVALIDARG) << other;
         EXPECT_EQ(status, Status::Invalid) << other;

@@ -3,6 +3,7 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/platform/components/QORProxyTransaction.h"
 #include "varnholt/relations/complementary_data/QORTyxComplementaryData.h"
+#include "varnholt/relations/tables/QORTyxComponentLinkTable.h"
 #include "varnholt/relations/tables/QORTyxComponentTablesMediator.h"
 
 namespace varnholt::test {
@@ -10,7 +11,7 @@ namespace {
 
 using namespace stored;
 
-constexpr HRESULT kOpenIncident = MakeResult(0x8004D18E);
+constexpr HRESULT kOpenIncident = HR_RELATION_ViewDisagreesWithLinks;
 
 /// The stored symbols of a document of A.
 class ComplementaryData : public RelationTest {

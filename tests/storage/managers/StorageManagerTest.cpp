@@ -8,6 +8,7 @@
 #include "varnholt/host/modeler/Modeler.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/LockBytes.h"
+#include "varnholt/platform/system/Files.h"
 #include "varnholt/storage/managers/QORIDocumentProvider.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -110,7 +111,7 @@ TEST_F(StorageManager, TellsTheTypeOfAFileWithoutOpeningADocument)
         {folder.WriteFile("text.txt", "text"), S_FALSE, "txt", ""},
         {twoDocuments, S_FALSE, "Plain", ""},
         {folder.WriteFile("bare", "text"), E_FAIL, "", ""},
-        {folder.Path(), MakeResult(0x80070002), "", ""},
+        {folder.Path(), kFileNotFound, "", ""},
     };
     for (const auto& [path, result, extension, type] : cases) {
         QORUnicodeString foundExtension;

@@ -3,6 +3,7 @@
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
 #include "varnholt/platform/system/Resources.h"
 #include "varnholt/platform/vault/QORHovUrl.h"
+#include "varnholt/streams/access/StreamResults.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorQualifiers.h"
 #include "varnholt/streams/representations/QORTyxRepRefLoadingServices.h"
@@ -168,11 +169,11 @@ TEST_F(LoadingServices, AnExtendedFileIsRefusedForItsTypeOrItsAddress)
     QORBaseUnknown* const repRef = part.GetObjectInSession();
     Key key;
     EXPECT_EQ(Services::AddDynamicExtendedSD(repRef, "QORPart", "a", FileUrl("a.scan"), false, key),
-              MakeResult(0x80040A4D))
+              E_TYX_ExtensionRefused)
         << "a native type";
     EXPECT_EQ(Services::AddDynamicExtendedSD(repRef, "QORPart", "a", FileUrl("a.scan"), true, key),
-              MakeResult(0x80040A4D));
-    EXPECT_EQ(Services::AddExtendedSDForRepRef(repRef, "unknown", "a", FileUrl("a.unknown")), MakeResult(0x80040A4D))
+              E_TYX_ExtensionRefused);
+    EXPECT_EQ(Services::AddExtendedSDForRepRef(repRef, "unknown", "a", FileUrl("a.unknown")), E_TYX_ExtensionRefused)
         << "an undeclared type";
     EXPECT_EQ(Services::AddExtendedSDForRepRef(repRef, "scan", "", FileUrl("a.scan")), E_INVALIDARG);
     EXPECT_EQ(Services::AddExtendedSDForRepRef(repRef, "scan", "a", QORHovUrl()), E_INVALIDARG);

@@ -1,4 +1,5 @@
 #include "support/StreamsTest.h"
+#include "varnholt/streams/access/StreamResults.h"
 #include "varnholt/streams/descriptors/QORITyxStreamDescriptor.h"
 #include "varnholt/streams/representations/QORTyxRepRefLoadingManagementExt.h"
 #include "varnholt/streams/representations/RepRefInterfaces.h"
@@ -108,7 +109,7 @@ TEST_F(LoadingStatus, ASwitchThatIsNotCommittedLeavesTheModeUninitialized)
     access.GetMediator()->SetModeInitialized(false);
     const QORITyxRepRefLoadingModeAccess_var modes = ModesOf(access);
     QORUnicodeString mode;
-    EXPECT_EQ(modes->GetCurrentLoadingMode(mode), MakeResult(0x80040A48));
+    EXPECT_EQ(modes->GetCurrentLoadingMode(mode), E_TYX_ModeNotInitialized);
     unsigned char initialized = 2;
     ASSERT_EQ(modes->GetCurrentLoadingMode(mode, initialized), S_OK);
     EXPECT_EQ(initialized, 0);
@@ -163,10 +164,9 @@ TEST_F(LoadingStatus, ADeclarationIsCheckedAndMergedIntoTheFormerOne)
     const Access access = Described({m_part, m_visu});
     const QORITyxRepRefFormatManagement_var formats = access.GetRepRef();
     ASSERT_TRUE(formats);
-    EXPECT_EQ(formats->DeclareAlternativeVisuFormat(Visu("ALTERNATIVE"), "vmz", nullptr, nullptr),
-              MakeResult(0x80040A45))
+    EXPECT_EQ(formats->DeclareAlternativeVisuFormat(Visu("ALTERNATIVE"), "vmz", nullptr, nullptr), E_TYX_BadSDKey)
         << "an alternative visualisation needs a name";
-    EXPECT_EQ(formats->DeclareSecondaryFormat(Key::AuthoringVisu(), "vmz", nullptr, nullptr), MakeResult(0x80040A45))
+    EXPECT_EQ(formats->DeclareSecondaryFormat(Key::AuthoringVisu(), "vmz", nullptr, nullptr), E_TYX_BadSDKey)
         << "a visualisation is no other format";
 
     EXPECT_EQ(formats->DeclareExtendedVisuFormat(Visu("EXTENDED", "light.vmz"), "vmz", nullptr, nullptr), S_OK);

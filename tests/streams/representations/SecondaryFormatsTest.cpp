@@ -1,6 +1,7 @@
 #include "support/StreamsTest.h"
 #include "varnholt/exchange/import_export/QORTyxImportExportParameters.h"
 #include "varnholt/platform/components/QORIComponent.h"
+#include "varnholt/streams/access/StreamResults.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorTmpData.h"
 #include "varnholt/streams/representations/QORTyxRepRefSecondaryFormats.h"
@@ -147,7 +148,7 @@ TEST_F(SecondaryFormats, AnUnloadServesNoRequest)
     ASSERT_TRUE(access.GetSDByKey(alternative));
     EXPECT_TRUE(IsToBeGenerated(*access.GetSDByKey(alternative)));
     EXPECT_EQ(Formats::DeclareSecondaryFormat(access, Request::Declaration, alternative, "fea", nullptr, nullptr),
-              MakeResult(0x80040A45))
+              E_TYX_BadSDKey)
         << "its stream exists now";
 }
 
