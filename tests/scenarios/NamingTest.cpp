@@ -4,6 +4,7 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "support/platform/ScopedSwitches.h"
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -377,17 +378,9 @@ TEST_F(NewDocumentNames, AFileThatHasTheNameOnlyLaterIsNeitherHiddenNorReplaced)
 
 class NamingUnderChecks : public SessionTest {
 protected:
-    NamingUnderChecks()
-    {
-        setenv("ENABLE_LINK_CHECK_COHERENCE", "1", 1);
-        SetDevelopmentStage(true);
-    }
     // The checks cost time in proportion to the links: a later session of the process goes without them.
-    ~NamingUnderChecks() override
-    {
-        unsetenv("ENABLE_LINK_CHECK_COHERENCE");
-        SetDevelopmentStage(false);
-    }
+    const ScopedVariable m_checks{"ENABLE_LINK_CHECK_COHERENCE", "1"};
+    const ScopedDevelopmentStage m_development{true};
 };
 
 TEST_F(NamingUnderChecks, ManyLinksSurviveASaveAndTheSessionEndsClean)

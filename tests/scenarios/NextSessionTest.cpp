@@ -3,6 +3,7 @@
 
 #include "support/ForeignDeclarations.h"
 #include "support/StreamsTest.h"
+#include "support/platform/ScopedSwitches.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,15 +19,6 @@ protected:
     {
         m_folder.WriteFile("install/code/NonZYREXStreamDescriptor/Office.ExtDefinition",
                            "Extensions[sheet;SHEET] RegisteredAs[sheet] Inherits[NonZYREXDocument]\n");
-        setenv("QORInstallPath", m_folder.Path("install").c_str(), 1);
-    }
-    // The next session of the process reads its declarations, exporters and rules from the installation again.
-    ~NextSession() override
-    {
-        if (m_installPath)
-            setenv("QORInstallPath", m_installPath->c_str(), 1);
-        else
-            unsetenv("QORInstallPath");
     }
 
     /// The late types that a representation gives to a declared foreign file and to an undeclared one.
@@ -42,10 +34,8 @@ protected:
         return types;
     }
 
-    const std::optional<std::string> m_installPath = [] {
-        const char* path = std::getenv("QORInstallPath");
-        return path ? std::optional<std::string>(path) : std::nullopt;
-    }();
+    // The next session of the process reads its declarations, exporters and rules from the installation again.
+    const ScopedVariable m_installPath{"QORInstallPath", m_folder.Path("install").c_str()};
 };
 
 TEST_F(NextSession, TypesForeignFilesAsTheFirstDid)

@@ -1,4 +1,5 @@
 #include "support/platform/FreshProcess.h"
+#include "support/platform/ScopedSwitches.h"
 #include "varnholt/base/settings/QOREditabilityManager.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/base/settings/QORTyxConstants.h"
@@ -13,6 +14,8 @@
 #include <type_traits>
 
 namespace {
+
+using varnholt::test::ScopedVariable;
 
 TEST(Variables, ReadEachVariableInItsOwnWayAndOnlyOnce)
 {
@@ -32,9 +35,10 @@ TEST(Variables, ReadEachVariableInItsOwnWayAndOnlyOnce)
         {"TeskLevel", "1", QORTyxVariables::PLMSelectiveLoading, 0},
     };
     for (const auto& row : cases) {
-        setenv(row.variable, row.value, 1);
-        EXPECT_EQ(row.query(), row.expected) << row.variable;
-        unsetenv(row.variable);
+        {
+            const ScopedVariable set(row.variable, row.value);
+            EXPECT_EQ(row.query(), row.expected) << row.variable;
+        }
         EXPECT_EQ(row.query(), row.expected) << row.variable;
     }
 }

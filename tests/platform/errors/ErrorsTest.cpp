@@ -1,6 +1,7 @@
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
+#include "support/platform/ScopedSwitches.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/MessageCatalog.h"
@@ -51,11 +52,7 @@ TEST(MessageCatalog, GivesTheDefaultForWhatIsMissingOrOutsideItsFolder)
 TEST(MessageCatalog, ACatalogReadWhileMemoryRanOutIsReadAgain)
 {
     const TemporaryFolder folder;
-    const char* const former = std::getenv("QORMsgCatalogPath");
-    const varnholt::ScopeExit restore([former = std::string(former ? former : ""), unset = !former] {
-        unset ? unsetenv("QORMsgCatalogPath") : setenv("QORMsgCatalogPath", former.c_str(), 1);
-    });
-    setenv("QORMsgCatalogPath", folder.Path().c_str(), 1);
+    const ScopedVariable catalogs("QORMsgCatalogPath", folder.Path().c_str());
     const QORMessageParameters parameters{"A"};
     int failures = 0;
     for (bool failed = true; failed; ++failures) {

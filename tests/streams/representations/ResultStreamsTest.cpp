@@ -1,4 +1,5 @@
 #include "support/StreamsTest.h"
+#include "support/platform/ScopedSwitches.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/collections/CORBAAny.h"
 #include "varnholt/platform/components/QORPLMSDProperties.h"
@@ -6,6 +7,7 @@
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorObjectImpl.h"
+#include "varnholt/streams/representations/QORTyxRepRefSecondaryFormats.h"
 #include "varnholt/streams/representations/QORTyxRepRefSessionService.h"
 #include "varnholt/streams/representations/QORTyxResultStreamManager.h"
 #include "varnholt/streams/representations/RepRefInterfaces.h"
@@ -21,16 +23,7 @@ using Qualifiers = Manager::Qualifiers;
 
 class ResultStreams : public StreamsTest {
 protected:
-    void SetUp() override
-    {
-        StreamsTest::SetUp();
-        setenv("QUV_BATCH", "1", 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("QUV_BATCH");
-        StreamsTest::TearDown();
-    }
+    const ScopedVariable m_batch{"QUV_BATCH", "1"};
 
     static Manager::Exporters Exporting(const Key& key, const char* lateType, HRESULT answer, int& calls)
     {
@@ -58,7 +51,7 @@ TEST_F(ResultStreams, RunOnlyInABatchProcess)
     int calls = 0;
     EXPECT_EQ(manager.RefreshVisuStreams({}, {}), S_FALSE) << "nothing to do is no question of the process";
 
-    unsetenv("QUV_BATCH");
+    m_batch.Set(nullptr);
     EXPECT_EQ(manager.RefreshVisuStreams(Exporting(Key::AuthoringVisu(), "vmz", S_OK, calls)), Manager::kNotABatch);
     QORIRuzIncidentCollector_var collector;
     EXPECT_EQ(manager.RefreshVisuStreams(ResultStream::AuthoringVisu, nullptr, collector), Manager::kNotABatch);
@@ -101,10 +94,11 @@ TEST_F(ResultStreams, RefuseTypesWithoutVisualisation)
         ASSERT_EQ(Add(Access(representation), {Key::Authoring(), type}), S_OK);
         Manager manager(representation.GetObjectInSession());
         QORIRuzIncidentCollector_var collector;
-        EXPECT_EQ(manager.RefreshVisuStreams(ResultStream::AuthoringVisu, nullptr, collector), MakeResult(0x8007070C));
+        EXPECT_EQ(manager.RefreshVisuStreams(ResultStream::AuthoringVisu, nullptr, collector),
+                  QORTyxRepRefSecondaryFormats::kNoVisuForLateType);
         int calls = 0;
         const HRESULT mapped = manager.RefreshVisuStreams(Exporting(Key::AuthoringVisu(), "vmz", S_FALSE, calls));
-        EXPECT_EQ(mapped == MakeResult(0x8007070C), std::string_view(type) == "model");
+        EXPECT_EQ(mapped == QORTyxRepRefSecondaryFormats::kNoVisuForLateType, std::string_view(type) == "model");
     }
 }
 

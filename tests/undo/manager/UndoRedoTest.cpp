@@ -1,5 +1,6 @@
 #include "UndoTest.h"
 #include "support/platform/FreshProcess.h"
+#include "support/platform/ScopedSwitches.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -219,8 +220,7 @@ TEST_F(UndoRedo, ADeveloperMayStopWhereWorkGoesOnOverAHalfUndoneTransaction)
 {
     // The switch is read once per process: the death test runs in a fresh one, where it is set from the start.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("AssertionAfterUndoCrash", "1", 1);
-    const ScopeExit unset([] { unsetenv("AssertionAfterUndoCrash"); });
+    const ScopedVariable stop("AssertionAfterUndoCrash", "1");
 
     RunCommands(1);
     ASSERT_EQ(Begin(), 2u);
