@@ -16,7 +16,8 @@ QORRef<QORTyxXmlElement> QORTyxXmlTraces::GetTyxXmlTracer(const char* name, cons
 QORRef<QORTyxXmlElement> QORTyxXmlTraces::GetTyxXmlTracer(const char* name, HRESULT result, const TraceMessage& message,
                                                           int number, const char* tag)
 {
-    return GetTyxXmlTracer(name, FAILED(result) ? "Error" : "Info", message, number, tag);
+    return GetTyxXmlTracer(name, FAILED(result) ? varnholt::trace::kError : varnholt::trace::kInfo, message, number,
+                           tag);
 }
 
 QORUnicodeString QORTyxXmlTraces::ReturnPhysicalIdFromComponentId(const QORComponentId& component)

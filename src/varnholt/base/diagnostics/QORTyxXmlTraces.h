@@ -14,19 +14,19 @@ class QORTyxXmlTraces : public QORFepXmlTraces {
 public:
     /// An element of the type "NewTrs" also names the dump of the transaction of that number.
     static QORRef<QORTyxXmlElement> GetTyxXmlTracer(const char* name, const char* type, const TraceMessage& message,
-                                                    int number = 0, const char* tag = "TYX");
+                                                    int number = 0, const char* tag = varnholt::trace::kLibraryTag);
     /// The type is "Error" for a failure, else "Info".
     static QORRef<QORTyxXmlElement> GetTyxXmlTracer(const char* name, HRESULT result, const TraceMessage& message,
-                                                    int number = 0, const char* tag = "TYX");
+                                                    int number = 0, const char* tag = varnholt::trace::kLibraryTag);
     /// The same two, for callers that pass an integer of their own in front; it is not used.
     static QORRef<QORTyxXmlElement> GetTyxXmlTracer(int, const char* name, const char* type,
                                                     const TraceMessage& message, int number = 0,
-                                                    const char* tag = "TYX")
+                                                    const char* tag = varnholt::trace::kLibraryTag)
     {
         return GetTyxXmlTracer(name, type, message, number, tag);
     }
     static QORRef<QORTyxXmlElement> GetTyxXmlTracer(int, const char* name, HRESULT result, const TraceMessage& message,
-                                                    int number = 0, const char* tag = "TYX")
+                                                    int number = 0, const char* tag = varnholt::trace::kLibraryTag)
     {
         return GetTyxXmlTracer(name, result, message, number, tag);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "varnholt/platform/trace/TraceMessage.h"
+
 #include <string_view>
 
 class QORDocument;
@@ -7,8 +9,9 @@ class QORDocument;
 namespace varnholt {
 
 /// Each writes one element on the XML trace of its name, when the channel is active.
-void TraceLifeCycle(QORDocument& document, std::string_view text, const char* type = "Info", const char* tag = "TYX");
-void TraceSession(std::string_view text, QORDocument* document = nullptr, const char* type = "Info",
-                  const char* tag = "TYX");
+void TraceLifeCycle(QORDocument& document, std::string_view text, const char* type = varnholt::trace::kInfo,
+                    const char* tag = varnholt::trace::kLibraryTag);
+void TraceSession(std::string_view text, QORDocument* document = nullptr, const char* type = varnholt::trace::kInfo,
+                  const char* tag = varnholt::trace::kLibraryTag);
 
 }  // namespace varnholt

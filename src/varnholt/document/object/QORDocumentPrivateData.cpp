@@ -243,7 +243,7 @@ void QORDocumentPrivateData::SetStorageName(const QORUnicodeString& name)
 
     if (QORFepXmlTraces::IsActive())
         varnholt::TraceSession("old StorageName " + document->m_storageName + " new StorageName " + name, document,
-                               "Stack", "DEPRECATED");
+                               varnholt::trace::kStack, varnholt::trace::kDeprecatedTag);
 
     // What can run out of memory comes before any listener hears of the rename: the document keeps its name, its
     // identity and its place in the session's table, or takes all three.

@@ -95,7 +95,7 @@ void QORDocument::remove(int /*unused*/)
 {
     if (IsNull())
         return;
-    varnholt::TraceLifeCycle(*this, "START Document Removal", "Info", "DEPRECATED");
+    varnholt::TraceLifeCycle(*this, "START Document Removal", varnholt::trace::kInfo, varnholt::trace::kDeprecatedTag);
 
     // The transaction comes back here, with the mark set, when the document's turn has come.
     const HRESULT result = m_privateData->TakeRemovalMark()
@@ -219,7 +219,8 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
     document.InvokeChangeComponentState(QORComponentState::Dying, QORComponentState::Dead);
 
     if (Has(Flag::DeltaStreamAllowed))
-        varnholt::TraceLifeCycle(document, "Document has been removed while DeltaStream is still allowed", "Error");
+        varnholt::TraceLifeCycle(document, "Document has been removed while DeltaStream is still allowed",
+                                 varnholt::trace::kError);
     else
         varnholt::TraceLifeCycle(document, "Document has been removed");
     QORTyxFlushCallBacks(&document);

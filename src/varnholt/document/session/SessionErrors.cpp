@@ -52,7 +52,8 @@ void QORSessionSaveLoadExt::SetSaveLoadError(QORSaveLoadError* error)
     }
 
     if (QORFepXmlTraces::IsActive()) {
-        QORTyxXmlTraces::GetTyxXmlTracer("Document Stream/Unstream", "Error", InfoMessage(), 0, "TYX")
+        QORTyxXmlTraces::GetTyxXmlTracer("Document Stream/Unstream", varnholt::trace::kError, InfoMessage(), 0,
+                                         varnholt::trace::kLibraryTag)
             << QORFepXmlTraces::RemoveInvalidChar(given->GetNLSMessage()) << EndXmlMessage;
     }
     if (const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector())

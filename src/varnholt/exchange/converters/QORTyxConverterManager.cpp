@@ -111,7 +111,7 @@ public:
     void TraceFailure(const char* operation) const
     {
         if (QORTyxXmlTraces::IsActive()) {
-            QORTyxXmlTraces::GetTyxXmlTracer("QORTyxConverterManager", "Error", InfoMessage())
+            QORTyxXmlTraces::GetTyxXmlTracer("QORTyxConverterManager", trace::kError, InfoMessage())
                 << operation << " failure " << ClassName() << EndXmlMessage;
         }
     }

@@ -251,7 +251,7 @@ void Trace(const Error& error)
     QORUnicodeString proposal;
     error.GetDescription(description);
     error.GetRepairProposal(proposal);
-    QORTyxXmlTraces::GetTyxXmlTracer("LinkDoctor", "Error", InfoMessage())
+    QORTyxXmlTraces::GetTyxXmlTracer("LinkDoctor", varnholt::trace::kError, InfoMessage())
         << "Description : " << description << "\nProposal : " << proposal
         << "\nepaired ? : " << (error.IsRepaired() ? "YES" : "NO") << EndXmlMessage;
 }

@@ -35,7 +35,7 @@ namespace {
 void TraceLifeCycle(const char* operation, unsigned id)
 {
     if (QORTyxXmlTraces::IsActive() && QORTyxXmlTraces::IsAliasRequested("TICKET_LC"))
-        QORTyxXmlTraces::GetTyxXmlTracer("Links", "Info", InfoMessage())
+        QORTyxXmlTraces::GetTyxXmlTracer("Links", varnholt::trace::kInfo, InfoMessage())
             << operation << " on link, ID: " << id << "." << EndXmlMessage;
 }
 

@@ -91,7 +91,8 @@ bool IsInCache(SD& descriptor, QORBaseUnknown* component)
     const bool cached = UrlServer.GetProtocol().View() == "FileNoCache"
                         || QORRuzExposedCacheServices::HasThisURLBeenStreamed(UrlServer, stamp, lateType);
     if (QORTyxXmlTraces::IsActive())
-        QORTyxXmlTraces::GetTyxXmlTracer("TarvIO Selective Loading", "Info", SDMessage(&descriptor, component, nullptr))
+        QORTyxXmlTraces::GetTyxXmlTracer("TarvIO Selective Loading", varnholt::trace::kInfo,
+                                         SDMessage(&descriptor, component, nullptr))
             << "WS : " << stamp << "  Is in TarvIO cache ? " << cached << EndXmlMessage;
     return cached;
 }

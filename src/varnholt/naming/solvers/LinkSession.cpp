@@ -37,7 +37,8 @@ constexpr bool BracketsLinks(QORPLMActiveContext context)
 void Trace(const char* text)
 {
     if (QORTyxXmlTraces::IsActive())
-        QORTyxXmlTraces::GetTyxXmlTracer("LinkTransactionSingleton", "Stack", InfoMessage(), 0, "DEPRECATED")
+        QORTyxXmlTraces::GetTyxXmlTracer("LinkTransactionSingleton", varnholt::trace::kStack, InfoMessage(), 0,
+                                         varnholt::trace::kDeprecatedTag)
             << text << static_cast<int>(sessionContext) << EndXmlMessage;
 }
 

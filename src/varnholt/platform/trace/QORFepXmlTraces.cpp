@@ -187,7 +187,8 @@ HRESULT QORFepXmlTraces::DumpStreamHeader(const char* traceName, QORILockBytes2*
     const QORUnicodeString fileName = "StreamHeader" + std::to_string(++TheChannel().dumpCount) + ".txt";
     QOR_RETURN_IF_FAILED(DumpToTyxFile(fileName, HexDump({header, read})));
     dumpPath = varnholt::JoinPath(GetTraceDirectory(), fileName);
-    GetXmlTracer(traceName, "Info", InfoMessage(), 0, "FEP") << "Stream header dumped in " << fileName << EndXmlMessage;
+    GetXmlTracer(traceName, varnholt::trace::kInfo, InfoMessage(), 0, varnholt::trace::kPlatformTag)
+        << "Stream header dumped in " << fileName << EndXmlMessage;
     return S_OK;
 }
 

@@ -2,6 +2,20 @@
 
 class QORUnicodeString;
 
+namespace varnholt::trace {
+
+/// The types of trace elements.
+inline constexpr char kInfo[] = "Info";
+inline constexpr char kError[] = "Error";
+inline constexpr char kStack[] = "Stack";
+
+/// Their tags: what the library traces, what its platform layer traces, and what only older readers of traces use.
+inline constexpr char kLibraryTag[] = "TYX";
+inline constexpr char kPlatformTag[] = "FEP";
+inline constexpr char kDeprecatedTag[] = "DEPRECATED";
+
+}  // namespace varnholt::trace
+
 /// Describes the subject of a trace element, as a child element with attributes.
 class TraceMessage {
 public:

@@ -52,7 +52,8 @@ void TraceViolation(const Report& report, bool inCurrentModel)
 {
     if (report.status != Report::Status::Violation || !QORTyxXmlTraces::IsActive())
         return;
-    QORTyxXmlTraces::GetTyxXmlTracer("Reroute", inCurrentModel ? "Error" : "Info", InfoMessage())
+    QORTyxXmlTraces::GetTyxXmlTracer("Reroute", inCurrentModel ? varnholt::trace::kError : varnholt::trace::kInfo,
+                                     InfoMessage())
         << (inCurrentModel ? "PLMIntegrity violation inside CURRENT model !!! : "
                            : "PLMIntegrity violation inside proposal model : ")
         << (report.error ? report.error->GetNLSMessage() : QORUnicodeString("No Message !"))

@@ -325,9 +325,10 @@ HRESULT QORStorageManager::OpenTransaction(QORStgTransaction transaction)
 
 HRESULT QORStorageManager::ReportUnopenableFile(HRESULT result) const
 {
-    TraceStorage("StorageManager", "Error", "TYX", "Open RootStorage FAILED with RC ", result, " for file: ", m_path);
+    TraceStorage("StorageManager", trace::kError, trace::kLibraryTag, "Open RootStorage FAILED with RC ", result,
+                 " for file: ", m_path);
     if (result == STG_E_INVALIDNAME) {
-        TraceStorage("StorageManager", "Error", "TYX", "Error/Warning INVALIDNAME RC ", result);
+        TraceStorage("StorageManager", trace::kError, trace::kLibraryTag, "Error/Warning INVALIDNAME RC ", result);
         return S_OK;
     }
     if (QORIsStorageFile(m_path) != S_OK)
@@ -387,7 +388,8 @@ std::vector<QORRef<QORStorageData>> QORStorageManager::GetStorageData(QORStorage
 HRESULT QORStorageManager::GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape)
 {
     const QORStorageData::Nodes nodes = GetTopLevelStorageData();
-    TraceStorage("StorageManager", "Info", "TYX", "SizeRootStorage: ", nodes.size(), " TypeDoc: ", m_documentType);
+    TraceStorage("StorageManager", trace::kInfo, trace::kLibraryTag, "SizeRootStorage: ", nodes.size(),
+                 " TypeDoc: ", m_documentType);
 
     QORUnicodeString found;
     if (nodes.empty()) {
@@ -423,7 +425,7 @@ void QORStorageManager::CheckLoadHeader(QORStorageData& node, const QORUnicodeSt
     QORStorageProperty& header = *node.GetStoragePropertyImpl();
     const QORUnicodeString objectType = header.GetObjectType();
     const QORUnicodeString userId = header.GetPlainObjectUserId();
-    TraceStorage("StorageManager", "Info", "TYX", "ObjectType: ", objectType, " UserId: ", userId);
+    TraceStorage("StorageManager", trace::kInfo, trace::kLibraryTag, "ObjectType: ", objectType, " UserId: ", userId);
 
     if (objectType == userId) {
         type = objectType;

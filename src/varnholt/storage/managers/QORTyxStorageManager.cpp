@@ -132,10 +132,11 @@ void QORTyxStorageManager::TraceUnopenableRoot(HRESULT result) const
 {
     if (!QORFepXmlTraces::IsActive())
         return;
-    TraceStorage("TyxStorageManager", "Error", "TYX", "OpenRootStg FAILS with RC ", result,
+    TraceStorage("TyxStorageManager", trace::kError, trace::kLibraryTag, "OpenRootStg FAILS with RC ", result,
                  " message: ", GetNameForMessages());
     if (result == STG_E_INVALIDHEADER)
-        TraceStorage("TyxStorageManager", "Error", "DEPRECATED", "specific STG_E_INVALIDHEADER returned");
+        TraceStorage("TyxStorageManager", trace::kError, trace::kDeprecatedTag,
+                     "specific STG_E_INVALIDHEADER returned");
 }
 
 void QORTyxStorageManager::ReportUnopenableRoot(HRESULT result, QORTyxOnRootStorageError onError) const

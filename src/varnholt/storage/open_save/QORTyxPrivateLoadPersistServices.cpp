@@ -42,7 +42,7 @@ constexpr SaveLoadMessage kUnknownType{1, "ERR_1155"};
 template <class... Pieces>
 void Trace(HRESULT result, const Pieces&... pieces)
 {
-    TraceStorage("LoadPersistService", FAILED(result) ? "Error" : "Info", "TYX", pieces...);
+    TraceStorage("LoadPersistService", FAILED(result) ? trace::kError : trace::kInfo, trace::kLibraryTag, pieces...);
 }
 
 bool IsRefusedType(const QORUnicodeString& type)

@@ -20,7 +20,7 @@ namespace {
 template <class... Pieces>
 HRESULT Fail(HRESULT result, const Pieces&... pieces)
 {
-    TraceStorage("QORBaseClassProperty", "Error", "DEPRECATED", pieces...);
+    TraceStorage("QORBaseClassProperty", trace::kError, trace::kDeprecatedTag, pieces...);
     return result;
 }
 

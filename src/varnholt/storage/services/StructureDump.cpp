@@ -71,7 +71,7 @@ HRESULT QORTyxXmlTraces::DumpStreamStructure(const char* traceName, QORILockByte
     if (!IsActive() || !(IsAliasRequested("INVALID_STREAM_HEADER") || IsAliasRequested("ALL_STREAM_HEADERS")))
         return S_FALSE;
     if (!lockBytes) {
-        GetTyxXmlTracer(traceName, "Info", InfoMessage()) << "No stream to be dumped" << EndXmlMessage;
+        GetTyxXmlTracer(traceName, varnholt::trace::kInfo, InfoMessage()) << "No stream to be dumped" << EndXmlMessage;
         return S_FALSE;
     }
 
@@ -85,7 +85,8 @@ HRESULT QORTyxXmlTraces::DumpStreamStructure(const char* traceName, QORILockByte
             << "ILockBytes2 is Not openable as a Storage RC " << result << EndXmlMessage;
         return result;
     }
-    GetTyxXmlTracer(traceName, "Info", InfoMessage()) << "ILockBytes2 is openable as a Storage " << EndXmlMessage;
+    GetTyxXmlTracer(traceName, varnholt::trace::kInfo, InfoMessage())
+        << "ILockBytes2 is openable as a Storage " << EndXmlMessage;
     DumpAsZYREXStructure(traceName, root.get(), dumpPath);
     return root.release()->Close();
 }
@@ -94,7 +95,8 @@ HRESULT QORTyxXmlTraces::DumpAsZYREXStructure(const char* traceName, QORStorage*
                                               const QORUnicodeString& fileName)
 {
     if (!storage) {
-        GetTyxXmlTracer(traceName, "Error", InfoMessage()) << "No input storage for dump" << EndXmlMessage;
+        GetTyxXmlTracer(traceName, varnholt::trace::kError, InfoMessage())
+            << "No input storage for dump" << EndXmlMessage;
         return E_FAIL;
     }
     if (fileName.IsEmpty())

@@ -43,7 +43,8 @@ bool IsOlderGenerationArchive(const Qualifiers& stream)
 HRESULT TypeAsUndeclaredFile(const Access& access, const QORUnicodeString& extension, Qualifiers& stream)
 {
     if (Foreign::NonZYREXSDDeclaration(extension, tyx_cst().QORNonZYREXDocument, extension) != S_OK) {
-        Trace(access, "Error", "SD Creation FAILED trying to declare forbidden ---PersisType ", extension);
+        Trace(access, varnholt::trace::kError, "SD Creation FAILED trying to declare forbidden ---PersisType ",
+              extension);
         return E_FAIL;
     }
     stream.GetObjectQualifiers().SetPersistencyType(extension);
@@ -104,7 +105,7 @@ bool IsForeign(const QORMetaClass& type)
 
 HRESULT RefuseSecondMain(const Access& access, const QORUnicodeString& reason)
 {
-    Trace(access, "Error", "try to add a second SD Authoring with empty role. ", reason, " : Refused");
+    Trace(access, varnholt::trace::kError, "try to add a second SD Authoring with empty role. ", reason, " : Refused");
     return E_FAIL;
 }
 
@@ -151,7 +152,7 @@ HRESULT CheckUniqueFormatAndRole(const Access& access, const Key& key)
                              &Key::AuthoringVisuDerivedFromCollaborative()};
     if (std::ranges::none_of(uniqueKeys, isAlike) || !access.GetSDByFormatAndRole(key.GetFormat(), key.GetRole()))
         return S_OK;
-    Trace(access, "Error",
+    Trace(access, varnholt::trace::kError,
           "try to add a second SD with same format & role than an unique SD already present. SD key : ",
           key.GetKeyAsString(), " : Refused");
     return E_FAIL;
@@ -198,7 +199,7 @@ HRESULT Access::PrivAddStreamDescriptor(const Qualifiers& qualifiers, QORRef<SD>
     QOR_ASSERT(!!CID || IsInNoVRIMMode());
     added.Reset();
     if (QORTyxXmlTraces::IsActive()) {
-        Trace(*this, "Info", "PrivAddStreamDescriptor : ", qualifiers.GetKey().GetKeyAsString(), "+",
+        Trace(*this, varnholt::trace::kInfo, "PrivAddStreamDescriptor : ", qualifiers.GetKey().GetKeyAsString(), "+",
               qualifiers.GetLateType(), " ---PersisType ", qualifiers.GetPersistencyType());
     }
 
@@ -232,7 +233,7 @@ HRESULT Access::CheckSDMetaTyping(Qualifiers& qualifiers) const
     const QORUnicodeString& LateType = qualifiers.GetLateType();
     QOR_ASSERT(!LateType.IsNull());
     if (LateType == tyx_cst().QORGubArchiveDocument && !IsOlderGenerationArchive(qualifiers)) {
-        Trace(*this, "Error", "SD Creation FAILED on latetype QORGubArchiveDocument");
+        Trace(*this, varnholt::trace::kError, "SD Creation FAILED on latetype QORGubArchiveDocument");
         return E_INVALIDARG;
     }
     // Both kinds keep their late type, whatever file they hold.

@@ -313,7 +313,7 @@ void Manager::TraceFailure(std::string_view text, std::optional<int> number)
 {
     if (!QORTyxXmlTraces::IsActive())
         return;
-    QORTyxXmlTraces::GetTyxXmlTracer("CollaborativeStreams", "Error", ComponentMessage(m_access.GetRepRef()), 0,
-                                     "DEPRECATED")
+    QORTyxXmlTraces::GetTyxXmlTracer("CollaborativeStreams", varnholt::trace::kError,
+                                     ComponentMessage(m_access.GetRepRef()), 0, varnholt::trace::kDeprecatedTag)
         << text << (number ? std::to_string(*number) : std::string()) << EndXmlMessage;
 }

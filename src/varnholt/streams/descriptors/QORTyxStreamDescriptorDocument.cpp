@@ -25,7 +25,8 @@ bool IsLastStream(const SD& descriptor, std::int64_t stamp)
 
 QORRef<QORTyxXmlElement> TraceRefusal(QORDocument& document)
 {
-    return QORTyxXmlTraces::GetTyxXmlTracer("Unstream", E_FAIL, DocumentMessage(&document), 0, "DEPRECATED");
+    return QORTyxXmlTraces::GetTyxXmlTracer("Unstream", E_FAIL, DocumentMessage(&document), 0,
+                                            varnholt::trace::kDeprecatedTag);
 }
 
 /// Each save writes its watermark into the document.

@@ -33,9 +33,9 @@ void TraceInitialStamps(SD& descriptor)
 {
     if (!QORTyxXmlTraces::IsActive() || !QORTyxXmlTraces::IsAliasRequested("SD_SYNCHRO_STAMPS"))
         return;
-    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", "Info", SDMessage(&descriptor))
+    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", varnholt::trace::kInfo, SDMessage(&descriptor))
         << "SDObjectImpl CTOR/ SynchroStamp  " << descriptor.GetSynchroStamp() << EndXmlMessage;
-    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", "Info", SDMessage(&descriptor))
+    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", varnholt::trace::kInfo, SDMessage(&descriptor))
         << "SDObjectImpl CTOR/ WatermarkStamp  " << descriptor.GetWatermarkStamp() << EndXmlMessage;
 }
 

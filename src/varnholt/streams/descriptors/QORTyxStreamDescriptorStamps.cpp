@@ -85,7 +85,7 @@ void TraceSynchroState(const SD& descriptor, const char* kind, int authoringStam
     if (!QORTyxXmlTraces::IsActive() || !QORTyxXmlTraces::IsAliasRequested("SD_SYNCHRO_STAMPS")
         || !QORTyxXmlTraces::IsAliasRequested("SD_SYNCHRO_STATE"))
         return;
-    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", "Info", SDMessage(descriptor.GetImpl()))
+    QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", varnholt::trace::kInfo, SDMessage(descriptor.GetImpl()))
         << kind << "AuthoringWsStamp " << authoringStamp << " _CurSynchroStamp " << descriptor.GetSynchroStamp()
         << EndXmlMessage;
 }
@@ -181,7 +181,8 @@ void SD::TraceModification(bool propagate) const
     enum Level { MainStream = 1, EveryStream = 2 };
 
     const auto trace = [&] {
-        return QORTyxXmlTraces::GetTyxXmlTracer("SD_Modification", "Error", SDMessage(GetImpl()), 0, "DEPRECATED");
+        return QORTyxXmlTraces::GetTyxXmlTracer("SD_Modification", varnholt::trace::kError, SDMessage(GetImpl()), 0,
+                                                varnholt::trace::kDeprecatedTag);
     };
     if (const char* transaction = propagate ? RunningTransactionName() : nullptr) {
         trace() << "MarkSDAsModifiedSinceLastStreamOperation during " << transaction << EndXmlMessage;
@@ -218,7 +219,7 @@ HRESULT SD::SynchronizeAfterTransaction()
     m_synchroStamp = authoringStamp;
 
     if (QORTyxXmlTraces::IsActive() && QORTyxXmlTraces::IsAliasRequested("SD_SYNCHRO_STAMPS")) {
-        QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", result, SDMessage(this), 0, "DEPRECATED")
+        QORTyxXmlTraces::GetTyxXmlTracer("SynchroStamp", result, SDMessage(this), 0, varnholt::trace::kDeprecatedTag)
             << "SDObjectImpl: SynchronizeAfterTransaction AuthoringWsStamp=" << authoringStamp
             << " _CurSynchroStamp=" << m_synchroStamp << EndXmlMessage;
     }

@@ -37,7 +37,8 @@ void Trace(SD& descriptor, const auto&... texts)
 {
     if (QORTyxXmlTraces::IsActive()) {
         const SDMessage subject(&descriptor, descriptor.GetComponentId().GetObjectInSession(), nullptr);
-        (*QORTyxXmlTraces::GetTyxXmlTracer(kTraceName, "Info", subject) << ... << texts) << EndXmlMessage;
+        (*QORTyxXmlTraces::GetTyxXmlTracer(kTraceName, varnholt::trace::kInfo, subject) << ... << texts)
+            << EndXmlMessage;
     }
 }
 

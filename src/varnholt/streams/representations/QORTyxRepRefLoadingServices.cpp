@@ -27,7 +27,7 @@ constexpr const char* kDefaultForeignType = "DefaultNonZYREXLateType";
 void TraceTyping(const Access& access, const char* text, const Qualifiers& sd)
 {
     if (QORTyxXmlTraces::IsActive()) {
-        QORTyxXmlTraces::GetTyxXmlTracer("SDMetaTyping", "Info", ComponentMessage(access.GetRepRef()))
+        QORTyxXmlTraces::GetTyxXmlTracer("SDMetaTyping", varnholt::trace::kInfo, ComponentMessage(access.GetRepRef()))
             << text << sd.GetLateType() << " ---PersisType " << sd.GetPersistencyType() << EndXmlMessage;
     }
 }
@@ -68,7 +68,8 @@ void TakeSessionAccessKind(const Access& access)
     if (SUCCEEDED(result) && kind != RepRefDataAccess::Any && kind != RepRefDataAccess::CollaborativeAccessWrite)
         result = QORTyxCollaborativeStreamsManager(access.GetComponentId()).SwitchRepRefStreamsAccess(kind);
     if (FAILED(result) && QORTyxXmlTraces::IsActive()) {
-        QORTyxXmlTraces::GetTyxXmlTracer("RepRefDataAccess", "Error", ComponentMessage(access.GetRepRef()))
+        QORTyxXmlTraces::GetTyxXmlTracer("RepRefDataAccess", varnholt::trace::kError,
+                                         ComponentMessage(access.GetRepRef()))
             << "InitForOpen---RepRefDataAccess init failed. rc = " << result << " ---dataAccess(default) : " << value
             << EndXmlMessage;
     }

@@ -62,7 +62,8 @@ HRESULT EndSaveOf(const QORWTyxContainer& container, bool success)
     const HRESULT streaming =
         incremental ? incremental->OnDocumentStreamCompleted(!success && plugging != S_FALSE) : S_OK;
     if (FAILED(streaming) && QORTyxXmlTraces::IsActive()) {
-        QORTyxXmlTraces::GetTyxXmlTracer("Save", "Error", ContainerMessage(container.GetImpl()), 0, "DEPRECATED")
+        QORTyxXmlTraces::GetTyxXmlTracer("Save", varnholt::trace::kError, ContainerMessage(container.GetImpl()), 0,
+                                         varnholt::trace::kDeprecatedTag)
             << "After save failed : rollback of container " << container.GetUserId()
             << (streaming == E_NOTIMPL ? " is not implemented" : " failed") << EndXmlMessage;
     }
@@ -72,7 +73,8 @@ HRESULT EndSaveOf(const QORWTyxContainer& container, bool success)
 void TraceEnd(SD& descriptor, const char* name, const char* text, bool success)
 {
     if (QORTyxXmlTraces::IsActive()) {
-        QORTyxXmlTraces::GetTyxXmlTracer(name, "Info", SDMessage(&descriptor), 0, "DEPRECATED")
+        QORTyxXmlTraces::GetTyxXmlTracer(name, varnholt::trace::kInfo, SDMessage(&descriptor), 0,
+                                         varnholt::trace::kDeprecatedTag)
             << text << success << EndXmlMessage;
     }
 }

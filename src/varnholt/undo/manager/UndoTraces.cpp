@@ -34,13 +34,13 @@ void DumpMementos(const QORTyxSessionUndoRedoTransaction& transaction, std::uint
 void StartOperation()
 {
     if (QORFepXmlTraces::IsActive())
-        QORFepXmlTraces::StartTransactionXmlTracer(kGroup, "Info", "FEP");
+        QORFepXmlTraces::StartTransactionXmlTracer(kGroup, varnholt::trace::kInfo, varnholt::trace::kPlatformTag);
 }
 
 void EndOperation(const char* operation, std::uint32_t from, std::uint32_t to)
 {
     if (QORFepXmlTraces::IsActive()) {
-        QORFepXmlTraces::StopTransactionXmlTracer(kGroup, "Info", "FEP")
+        QORFepXmlTraces::StopTransactionXmlTracer(kGroup, varnholt::trace::kInfo, varnholt::trace::kPlatformTag)
             << operation << from << "\tto:#" << to << EndXmlPerfoMessage;
     }
 }
@@ -50,7 +50,7 @@ void NewTransaction(const QORTyxSessionUndoRedoTransaction& previous, std::uint3
     if (!QORFepXmlTraces::IsActive())
         return;
 
-    const QORRef<QORTyxXmlElement> message = Tracer("Info");
+    const QORRef<QORTyxXmlElement> message = Tracer(varnholt::trace::kInfo);
     message << "TYX::NewTransaction:#" << id << "\tPrevious:#" << previous.GetId();
     if (previous.FullTransaction()) {
         DumpMementos(previous, id);
@@ -65,13 +65,14 @@ void NewTransaction(const QORTyxSessionUndoRedoTransaction& previous, std::uint3
 void Subscription(const char* operation, std::uint32_t id)
 {
     if (QORFepXmlTraces::IsActive())
-        Tracer("Info") << operation << id << EndXmlMessage;
+        Tracer(varnholt::trace::kInfo) << operation << id << EndXmlMessage;
 }
 
 void Error(const char* key, TyxUndoRedoMode newMode)
 {
     if (QORFepXmlTraces::IsActive())
-        Tracer("Error") << "TYX::ManageError iError[" << key << "] UndoMode=" << GetModeName(newMode) << EndXmlMessage;
+        Tracer(varnholt::trace::kError) << "TYX::ManageError iError[" << key << "] UndoMode=" << GetModeName(newMode)
+                                        << EndXmlMessage;
 }
 
 }  // namespace varnholt::UndoTraces
