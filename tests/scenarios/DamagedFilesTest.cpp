@@ -119,6 +119,21 @@ void ReportHang(int)
 /// Damaged copies of each model in each stage: about a minute under the sanitizers for the slowest.
 constexpr int kCopies = 2000;
 
+/// The container of features that models keep beside the main one.
+constexpr const char* kSketch = "Sketch";
+
+/// The feature of that name in either container of features, null when neither holds it or can be read.
+const Feature* FindFeature(QORDocument& document, const char* name)
+{
+    for (const char* userId : {FeatureContainer::kType, kSketch}) {
+        if (const auto* features = QORSysDynamicCast<FeatureContainer>(DataContainer::Open(document, userId))) {
+            if (const Feature* feature = features->FindFeature(name))
+                return feature;
+        }
+    }
+    return nullptr;
+}
+
 /// Where the links of a model point.
 enum class Links { Inside, ToOthers, Both };
 
@@ -134,8 +149,6 @@ struct StoredLink {
 /// two parts, or at both.
 class DamagedFiles : public SessionTest, public testing::WithParamInterface<std::tuple<bool, Links>> {
 protected:
-    static constexpr const char* kSketch = "Sketch";
-
     DamagedFiles() { SetDevelopmentStage(std::get<bool>(GetParam())); }
     ~DamagedFiles() override { SetDevelopmentStage(false); }
 
@@ -196,18 +209,6 @@ protected:
         const std::string copy = m_folder.Path("copy") + std::filesystem::path(m_files[0]).extension().string();
         (void)QORDocumentServices::SaveAs(*main, copy);
         std::filesystem::remove(copy);
-    }
-
-    /// The feature of that name in either container of features, null when neither holds it or can be read.
-    static const Feature* FindFeature(QORDocument& document, const char* name)
-    {
-        for (const char* userId : {FeatureContainer::kType, kSketch}) {
-            if (const auto* features = QORSysDynamicCast<FeatureContainer>(DataContainer::Open(document, userId))) {
-                if (const Feature* feature = features->FindFeature(name))
-                    return feature;
-            }
-        }
-        return nullptr;
     }
 
     std::vector<std::string> m_files;
@@ -361,7 +362,6 @@ std::size_t Step(std::size_t step)
 /// its target still does.
 class DamageNeverBecomesLoss : public SessionTest {
 protected:
-    static constexpr const char* kSketch = "Sketch";
     static constexpr const char* kAdded = "added";
     static constexpr const char* kNotes = "notes";
     static constexpr const char* kChanged = "changed";
@@ -518,17 +518,6 @@ protected:
                 followed[link.feature + "." + link.attribute] = target->GetValue();
         }
         return followed;
-    }
-
-    static const Feature* FindFeature(QORDocument& document, const char* name)
-    {
-        for (const char* userId : {FeatureContainer::kType, kSketch}) {
-            if (const auto* features = QORSysDynamicCast<FeatureContainer>(DataContainer::Open(document, userId))) {
-                if (const Feature* feature = features->FindFeature(name))
-                    return feature;
-            }
-        }
-        return nullptr;
     }
 
     void CheckNothingLost(const DocumentReading& before, const std::map<std::string, double>& followedBefore,

@@ -514,46 +514,41 @@ void Session::Begin()
 
 void Session::Undo()
 {
-    HistoryModel& model = m_commands;
-    Did("undo");
-    Before();
-    const HRESULT result = m_history->Undo();
-    After(result, "Undo");
-    if (model.unplayable) {
-        Expect(result != S_OK, "an undo answered S_OK after a command removed a document");
-        return;
-    }
-    if (model.done == 0) {
-        Expect(result == S_FALSE, "an undo with no command left answered " + Hex(result));
-        return;
-    }
-    Expect(result == S_OK, "an undo answered " + Hex(result));
-    const std::vector<Change>& command = model.commands[model.done - 1];
-    for (auto change = command.rbegin(); change != command.rend(); ++change)
-        Revert(*change, false);
-    --model.done;
-    model.refusing = true;
+    PlayBack(false);
 }
 
 void Session::Redo()
 {
+    PlayBack(true);
+}
+
+void Session::PlayBack(bool forward)
+{
     HistoryModel& model = m_commands;
-    Did("redo");
+    const std::string call = forward ? "a redo" : "an undo";
+    Did(forward ? "redo" : "undo");
     Before();
-    const HRESULT result = m_history->Redo();
-    After(result, "Redo");
+    const HRESULT result = forward ? m_history->Redo() : m_history->Undo();
+    After(result, forward ? "Redo" : "Undo");
     if (model.unplayable) {
-        Expect(result != S_OK, "a redo answered S_OK after a command removed a document");
+        Expect(result != S_OK, call + " answered S_OK after a command removed a document");
         return;
     }
-    if (model.done == model.commands.size()) {
-        Expect(result == S_FALSE, "a redo with no command left answered " + Hex(result));
+    if (model.done == (forward ? model.commands.size() : 0)) {
+        Expect(result == S_FALSE, call + " with no command left answered " + Hex(result));
         return;
     }
-    Expect(result == S_OK, "a redo answered " + Hex(result));
-    for (const Change& change : model.commands[model.done])
-        Revert(change, true);
-    ++model.done;
+    Expect(result == S_OK, call + " answered " + Hex(result));
+    if (forward) {
+        for (const Change& change : model.commands[model.done])
+            Revert(change, true);
+        ++model.done;
+    } else {
+        const std::vector<Change>& command = model.commands[model.done - 1];
+        for (auto change = command.rbegin(); change != command.rend(); ++change)
+            Revert(*change, false);
+        --model.done;
+    }
     model.refusing = true;
 }
 

@@ -212,6 +212,8 @@ private:
     /// A save with all that the document points at, under its own name or a new one.
     void SaveAllOf(int key, const std::string& newFile);
     void RemovedInTheCommand();
+    /// An undo, or a redo when `forward`, checked against the model.
+    void PlayBack(bool forward);
     void Revert(const Change& change, bool forward);
     std::set<int> PointedBy(int key) const;
     std::set<int> Reached(int key) const;

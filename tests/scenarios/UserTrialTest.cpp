@@ -245,8 +245,9 @@ TEST(UserTrialReplay, AFailedOpenInACommandLeavesItUndoable)
 // never writes a link lost to damage as if the user had made it so.
 TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
 {
-    Replay(
-        {
+    // Both runs start alike: a product of two features saved twice, a file opened read-only and two links set.
+    const auto linkedThen = [](const Steps& then) {
+        Steps steps = {
             Do<NewDocument>("QORProduct", 0),
             Do<AddFeature>(0, 0),
             Do<AddFeature>(0, 0),
@@ -255,27 +256,23 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
             Do<OpenReadOnly>(0),
             Do<SetLink>(0, 0, 0, 0, 0),
             Do<SetLink>(0, 1, 0, 0, 0),
-            Do<SaveAll>(0),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<Damage>(0, 909327),
-        },
-        {StillWrong::DamageLeadsALinkAstray});
-    Replay(
-        {
-            Do<NewDocument>("QORProduct", 0),
-            Do<AddFeature>(0, 0),
-            Do<AddFeature>(0, 0),
-            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<OpenReadOnly>(0),
-            Do<SetLink>(0, 0, 0, 0, 0),
-            Do<SetLink>(0, 1, 0, 0, 0),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<NewSession>(),
-            Do<Damage>(0, 909327),
-            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
-        },
-        {StillWrong::DamageLeadsALinkAstray});
+        };
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    };
+    Replay(linkedThen({
+               Do<SaveAll>(0),
+               Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+               Do<Damage>(0, 909327),
+           }),
+           {StillWrong::DamageLeadsALinkAstray});
+    Replay(linkedThen({
+               Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+               Do<NewSession>(),
+               Do<Damage>(0, 909327),
+               Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+           }),
+           {StillWrong::DamageLeadsALinkAstray});
 }
 
 // A damaged file in a folder that moved opens with all its features or refuses the container, never with an empty one.
