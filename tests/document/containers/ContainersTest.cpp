@@ -8,6 +8,8 @@
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/host/modeler/DataContainer.h"
+#include "varnholt/platform/object/LifeCycleObject.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
@@ -250,6 +252,38 @@ TEST_F(Containers, AreReachedWithTheirDocumentFromAnyObject)
         EXPECT_EQ(navigation.GetStreamDescriptor(), nullptr);
         EXPECT_EQ(navigation.GetComponent(), nullptr);
     }
+}
+
+// Each container of a document's tree answers that document, also one made after the document or read from its file,
+// and none once it was removed or its document went.
+TEST_F(Containers, AnswerTheDocumentOfTheirTreeUntilTheyOrItGo)
+{
+    QORDocument& document = NewDocument();
+    Container& features = AddFeature(document, "f").GetOwner();
+    const QORRef<Container> later = varnholt::host::DataContainer::Create(document, "TestData", "late");
+    const QORRef<Container> removed = varnholt::host::DataContainer::Create(document, "TestData", "removed");
+    const QORRef<Container> root =
+        QORSysDynamicCast<Container>(QORImplOf(document.GetRootContainer(QORIContainer::ClassName()).Get()));
+    ASSERT_TRUE(later && removed && root);
+    for (Container* container : {root.Get(), &features, later.Get(), removed.Get()})
+        EXPECT_EQ(container->GetDocument(), &document);
+
+    LifeCycleObject_var(removed.Get())->remove();
+    EXPECT_EQ(removed->GetDocument(), nullptr);
+    EXPECT_EQ(later->GetDocument(), &document);
+
+    SaveAs(document, "tree.QORPart");
+    RestartSession();
+    QORDocument& read = Open("tree.QORPart");
+    const QORRef<Container> readFeatures = &GetFeature(read, "f").GetOwner();
+    const QORRef<Container> readLater = varnholt::host::DataContainer::Open(read, "late");
+    ASSERT_TRUE(readLater);
+    EXPECT_EQ(readFeatures->GetDocument(), &read);
+    EXPECT_EQ(readLater->GetDocument(), &read);
+
+    ASSERT_EQ(QORDocumentServices::Remove(read), S_OK);
+    EXPECT_EQ(readFeatures->GetDocument(), nullptr);
+    EXPECT_EQ(readLater->GetDocument(), nullptr);
 }
 
 TEST_F(Containers, ShareTheOneConnectionOfTheirDocument)

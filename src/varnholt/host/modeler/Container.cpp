@@ -66,6 +66,7 @@ Container::Container(std::string_view lateType)
 void Container::Adopt(QORRef<Container> child)
 {
     child->m_parent = this;
+    child->TakeTreeDocument(m_treeDocument);
     m_children.push_back(std::move(child));
 }
 
@@ -92,12 +93,18 @@ int Container::ListMembersHere(const char* interfaceName, QORMemberSequence& mem
     return static_cast<int>(members.size());
 }
 
-QORDocument* Container::GetDocument()
+void Container::SetDocument(QORDocument* document)
 {
-    const Container* top = this;
-    while (top->m_parent)
-        top = top->m_parent;
-    return top->m_document;
+    m_document = document;
+    if (!m_parent)
+        TakeTreeDocument(document);
+}
+
+void Container::TakeTreeDocument(QORDocument* document)
+{
+    m_treeDocument = document;
+    for (const QORRef<Container>& child : m_children)
+        child->TakeTreeDocument(document);
 }
 
 void Container::remove(int mode)
@@ -126,6 +133,7 @@ void Container::remove(int mode)
     if (m_parent) {
         m_parent->OnChildRemoved(*this);
         std::erase(std::exchange(m_parent, nullptr)->m_children, self);
+        TakeTreeDocument(m_document);
     }
     QORTyxManageUndoRedoOnRemovedObject(document, this);
 }

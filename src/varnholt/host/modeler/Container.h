@@ -40,9 +40,9 @@ public:
     void remove(int mode = 0);
     bool IsNull() const override { return m_removed; }
 
-    void SetDocument(QORDocument* document) override { m_document = document; }
+    void SetDocument(QORDocument* document) override;
     /// The document of the tree's root, the one container that is given it.
-    QORDocument* GetDocument() final;
+    QORDocument* GetDocument() final { return m_treeDocument; }
     QORITyxPlug_var GetParent() override { return m_parent; }
     std::vector<QORITyxPlug_var> GetSubContainers() override { return {m_children.begin(), m_children.end()}; }
     QORContainerLoadState GetLoadState() override { return QORContainerLoadState::Loaded; }
@@ -64,9 +64,14 @@ protected:
     virtual void OnChildRemoved(Container& /*child*/) {}
 
 private:
+    /// Gives this container and those under it the document of their root.
+    void TakeTreeDocument(QORDocument* document);
+
     QORUuid m_uuid;
     QORUnicodeString m_userId;
-    QORDocument* m_document = nullptr;
+    QORDocument* m_document = nullptr;  ///< Given to the root.
+    /// That of the root, which each container keeps since its features ask for it several times in each change.
+    QORDocument* m_treeDocument = nullptr;
     Container* m_parent = nullptr;
     std::vector<QORRef<Container>> m_children;
     bool m_removing = false;
