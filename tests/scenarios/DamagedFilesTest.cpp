@@ -6,6 +6,7 @@
 #include "support/platform/Reports.h"
 #include "support/platform/Storages.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/host/modeler/Failure.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 
@@ -650,6 +651,64 @@ TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLos
         QORDocument& mended = Open("part.QORPart");
         EXPECT_EQ(GetFeature(mended, "joint").GetValue(), 1);
         EXPECT_EQ(GetData(mended, kNotes), "m");
+        RestartSession();
+    }
+}
+
+// A storage whose description cannot be read is told once for each open of its file, in a sentence that names the
+// file, whether the user opens the file or follows a link into it.
+TEST_F(DamageNeverBecomesLoss, AStorageThatCannotBeReadIsToldOnceForEachOpen)
+{
+    QORDocument& part = NewDocument();
+    Feature& target = AddFeature(part, "target", 7);
+    AddData(part, kNotes, "n");
+    const std::string path = SaveAs(part, "part.QORPart");
+    QORDocument& product = NewDocument("QORProduct");
+    Require(AddFeature(product, "source").SetLink("to", &target), "SetLink");
+    SaveAs(product, "product.QORProduct");
+    RestartSession();
+
+    const StorageTree good = LoadTree(path);
+    std::vector<std::string> containers;  // the storages of the part's two containers
+    for (const auto& [name, bytes] : good) {
+        if (name.find("/Cont_") != std::string::npos)
+            containers.push_back(name.substr(0, name.rfind('/') + 1));
+    }
+    ASSERT_EQ(containers.size(), 2U);
+    const auto toldOfThePart = [&] {
+        const host::Failure failure = host::TakeFailure();
+        return std::ranges::count_if(failure.sentences, [&](const host::Failure::Sentence& sentence) {
+            return sentence.key == "ERR_TYX_0009" && sentence.text.Contains(std::string_view(path));
+        });
+    };
+    // A container's description or user identifier, or the document's description, made unreadable.
+    const std::pair<const char*, std::vector<std::string>> damages[] = {
+        {"\3QORStorageProperty", {containers[0]}}, {"\3QORStorageProperty", containers},
+        {"\3QORStorageProperty", {"ZYREX1/"}},     {"\3QORPropertySets", {containers[0]}},
+        {"\3QORPropertySets", containers},
+    };
+    for (const auto& [stream, spoiled] : damages) {
+        SCOPED_TRACE(testing::PrintToString(stream) + " of " + testing::PrintToString(spoiled));
+        StorageTree tree = good;
+        for (const std::string& storage : spoiled)
+            tree[storage + stream] = "?";
+        Require(SaveTree(path, tree), "SaveTree");
+        for (int open = 0; open < 2; ++open) {
+            static_cast<void>(host::TakeFailure());
+            QORDocument* document = nullptr;
+            static_cast<void>(QORDocumentServices::Open(path, document));
+            EXPECT_EQ(toldOfThePart(), std::ssize(spoiled)) << "an open of the file";
+            RestartSession();
+        }
+        // A follow opens the file again while the part is not in session.
+        const Feature* source = FindFeature(Open("product.QORProduct"), "source");
+        ASSERT_NE(source, nullptr);
+        for (int follow = 0; follow < 2; ++follow) {
+            const bool opens = DocumentCount() == 1;
+            static_cast<void>(host::TakeFailure());
+            static_cast<void>(Follow(*source, "to"));
+            EXPECT_EQ(toldOfThePart(), opens ? std::ssize(spoiled) : 0) << "a follow into the file";
+        }
         RestartSession();
     }
 }

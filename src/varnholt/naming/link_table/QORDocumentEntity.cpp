@@ -347,10 +347,16 @@ QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadDocument(QORDocument*& d
     const bool wasFoundEarlier = m_status == Status::Found;
     if (m_status == Status::NotSought && FAILED(LocateFromLinkTable()))
         return LoadDocStatus::DocNotFound;
+    QORUnicodeString tried;
+    static_cast<void>(GetIdentifier(tried));  // an empty one differs from any that the locators find
     const LoadDocStatus status = LoadPointedDocument(document);
 
     const bool mayHaveMoved = status == LoadDocStatus::DocNotFound && wasFoundEarlier && m_status != Status::Solved;
-    return mayHaveMoved && SUCCEEDED(LocateFromLinkTable()) ? LoadPointedDocument(document) : status;
+    if (!mayHaveMoved || FAILED(LocateFromLinkTable()))
+        return status;
+    // Found again where it could not be opened, as a damaged file is: a second open would only fail again.
+    QORUnicodeString found;
+    return SUCCEEDED(GetIdentifier(found)) && found == tried ? status : LoadPointedDocument(document);
 }
 
 QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadPointedDocument(QORDocument*& document)

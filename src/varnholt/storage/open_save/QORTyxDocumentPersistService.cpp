@@ -10,6 +10,7 @@
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -96,6 +97,8 @@ HRESULT QORTyxUrlOpenContext::FindInSession()
     if (QORHovUrl url; !m_document && IsFileDocId(&m_id) && SUCCEEDED(m_connection->GetUrl(url))) {
         QORUnicodeString path;
         QOR_RETURN_IF_FAILED(GetNativePath(url, path));
+        // Only a look in the session: the open that follows when it finds nothing tells what the file lacks.
+        const QORRuzIncidentInhibitor silence;
         if (QORUuid uuid = QORUuid::Null(); SUCCEEDED(QORGetIdentifierFromPath(path, uuid)))
             QORDocumentServices::GetDocumentInSession(path, uuid, m_document);
     }
