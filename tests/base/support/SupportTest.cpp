@@ -430,13 +430,14 @@ TEST(PointerIndex, InsertsAnEntryOnlyOnceAndKeepsTheFirstOfOnePointer)
 TEST(PointerIndex, KeepsFindingEveryEntryOfKeysAtLargePowerOfTwoStridesInsertedAndErasedInTurn)
 {
     // Such keys crowd into long runs of neighbouring slots, some of which wrap past the end of the table: every erase
-    // then has to move back the entries behind it, also across the end, that would otherwise no longer be found.
+    // then has to move back the entries behind it, also across the end, that would otherwise no longer be found. The
+    // index that mixes addresses first is held to the same.
     struct Address {
         const void* operator()(std::uintptr_t entry) const { return reinterpret_cast<const void*>(entry); }
     };
-    for (const unsigned stride : {16U, 24U, 28U, 32U, 36U}) {
-        SCOPED_TRACE(stride);
-        varnholt::PointerIndex<std::uintptr_t, 0, Address> index;
+    const auto run = [&]<bool kMixesAddresses>(unsigned stride) {
+        SCOPED_TRACE(kMixesAddresses);
+        varnholt::PointerIndex<std::uintptr_t, 0, Address, kMixesAddresses> index;
         std::set<std::uintptr_t> kept;
         const auto key = [&](std::uintptr_t i) { return (std::uintptr_t{0x5a} << 40) + (i << stride); };
         const auto check = [&] {
@@ -475,6 +476,11 @@ TEST(PointerIndex, KeepsFindingEveryEntryOfKeysAtLargePowerOfTwoStridesInsertedA
             kept.insert(key(i));
         }
         check();
+    };
+    for (const unsigned stride : {16U, 24U, 28U, 32U, 36U}) {
+        SCOPED_TRACE(stride);
+        run.operator()<false>(stride);
+        run.operator()<true>(stride);
     }
 }
 

@@ -14,8 +14,9 @@ namespace varnholt {
 
 /// A hash index of entries that each stand for a distinct pointer: a power-of-two table of the entries themselves, at
 /// most half full, probed linearly. An entry costs a few bytes where a node-based map takes a block of its own.
-/// `KeyOf` gives an entry's pointer; `kFree` marks an empty slot and is never an entry.
-template <class Entry, Entry kFree, class KeyOf>
+/// `KeyOf` gives an entry's pointer; `kFree` marks an empty slot and is never an entry. `kMixesAddresses` is for keys
+/// that are objects of many kinds, whose addresses the plain hash may lay in runs of neighbouring slots.
+template <class Entry, Entry kFree, class KeyOf, bool kMixesAddresses = false>
 class PointerIndex {
 public:
     explicit PointerIndex(KeyOf keyOf = {})
@@ -133,8 +134,16 @@ private:
         // raw address would multiply the object's number by 16 times the constant, which lays objects at a regular
         // stride in a few runs of neighbouring slots. The address is rotated first so that the multiplier meets the
         // object's number; a key that is not aligned still differs in the rotated bits, now at the top.
-        const auto bits = std::rotr(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)), 4);
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> m_shift);
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t bits =
+            std::rotr(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)), 4) * kMultiplier;
+        // The blocks of one pool, a fixed stride apart, spread evenly; those of several pools, in slabs aligned on
+        // their size among one another, can form runs that lookups walk. Folding the product's high half into its low
+        // one and multiplying again lets every bit of the address reach those that pick the slot, at the price of
+        // the even spread of a single stride.
+        if constexpr (kMixesAddresses)
+            bits = (bits ^ (bits >> 32)) * kMultiplier;
+        return static_cast<std::size_t>(bits >> m_shift);
     }
 
     /// The slot of the entry of that pointer, else the empty slot where it would go.
@@ -187,8 +196,8 @@ struct KeyedEntry {
     };
 };
 
-template <class Value>
-using KeyedIndex =
-    PointerIndex<KeyedEntry<Value>, KeyedEntry<Value>{nullptr, nullptr}, typename KeyedEntry<Value>::KeyOf>;
+template <class Value, bool kMixesAddresses = false>
+using KeyedIndex = PointerIndex<KeyedEntry<Value>, KeyedEntry<Value>{nullptr, nullptr},
+                                typename KeyedEntry<Value>::KeyOf, kMixesAddresses>;
 
 }  // namespace varnholt

@@ -50,7 +50,8 @@ private:
     bool Files(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const;
 
     /// Each link under its pointed object: the links of a document that is removed are the only ones its removal reads.
-    mutable varnholt::KeyedIndex<QORSymbolicLink> m_links;
+    /// The objects are of every kind that links point at, from pools of their own.
+    mutable varnholt::KeyedIndex<QORSymbolicLink, true> m_links;
     /// The objects whose links have left but are still filed.
     mutable std::vector<const QORBaseUnknown*> m_left;
 };
