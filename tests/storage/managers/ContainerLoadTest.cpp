@@ -58,7 +58,7 @@ TEST_F(ContainerLoad, LoadingAllFromInsideTheLoadOfOneDoesNothing)
 
 TEST_F(ContainerLoad, ContainersThatMustBeSingleAreReportedWhenRepeatedAndStillLoad)
 {
-    // Only the load of a component reports it.
+    // The load of a component reports it, and so does an open of a plain file, naming the file.
     const QORComponentId component = ProductStructure::Authoring().CreateRepresentation("part");
     const std::pair<std::vector<const char*>, bool> cases[] = {
         {{"BfmCont", "AsdJointCont"}, false},
@@ -81,6 +81,15 @@ TEST_F(ContainerLoad, ContainersThatMustBeSingleAreReportedWhenRepeatedAndStillL
         EXPECT_EQ(static_cast<bool>(FindIncident("ERR_TYX_0012")), reported) << userIds[0];
         EXPECT_EQ(LoadedCount(*document), static_cast<int>(userIds.size()));
         QORStorageManager::SetLoadMode(QORLoadMode::Partial);
+        RestartSession();
+
+        ClearIncidents();
+        Open("a.QORPart");
+        const QORRef<QORError> plain = FindIncident("ERR_TYX_0012");
+        EXPECT_EQ(static_cast<bool>(plain), reported) << userIds[0] << " in a plain file";
+        if (plain) {
+            EXPECT_THAT(plain->GetNLSMessage().ToStdString(), testing::HasSubstr(path));
+        }
         RestartSession();
     }
 }

@@ -9,6 +9,7 @@
 #include "varnholt/document/containers/QORTyxInfraServices.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocumentSD.h"
@@ -199,10 +200,17 @@ void QORStorageManager::ReportRepeatedContainers() const
     const auto isRepeated = [&](const char* userId) {
         return std::ranges::count_if(containers, [&](const auto& one) { return one.GetUserId() == userId; }) > 1;
     };
-    if (std::ranges::any_of(kSingleContainers, isRepeated))
-        QORTyxErrorContext(GetComponentId())
-            .LogTyxError("ERR_TYX_0012", kSaveLoadCatalog, QORErrorType::Warning,
-                         {.message = {NameForUser(m_path, m_document.Get())}});
+    if (!std::ranges::any_of(kSingleContainers, isRepeated))
+        return;
+    // In the context of the file, which tells it for a plain document too: a context for the component alone, which a
+    // plain document lacks, would tell nobody.
+    QORComponentId component;
+    QORRef<QORILockBytes2> lockBytes;
+    QORRef<QORIDocId> docId;
+    m_rootManager->GetStorageContext(component, lockBytes, docId);
+    QORTyxErrorContext(component, lockBytes.Get(), docId.Get())
+        .LogTyxError("ERR_TYX_0012", kSaveLoadCatalog, QORErrorType::Warning,
+                     {.message = {NameForUser(m_path, m_document.Get())}});
 }
 
 HRESULT QORStorageManager::EndOfLoadOperation()
