@@ -601,37 +601,71 @@ TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLos
 {
     QORDocument& part = NewDocument();
     AddFeature(part, "joint", 1);
+    ASSERT_NE(FeatureContainer::Of(part, kSketch)->AddFeature("line", 5), nullptr);
     AddData(part, kNotes, "n");
     const std::string path = SaveAs(part, "part.QORPart");
     RestartSession();
     const StorageTree good = LoadTree(path);
-    std::string data;  // the stream of the container of features
-    for (const auto& [name, bytes] : good) {
-        if (name.find("/Cont_") != std::string::npos && bytes.find(stored::Counted("joint")) != std::string::npos)
-            data = name;
-    }
-    const std::string storage = data.substr(0, data.rfind('/') + 1);
-    const std::pair<const char*, std::function<void(StorageTree&)>> damages[] = {
-        {"its description", [&](StorageTree& tree) { tree[storage + "\3QORStorageProperty"] = "?"; }},
-        {"the kind of storage in its description",
+    // The storage of the container of that user identifier, and the stream of its data.
+    const auto storageOf = [&](const std::string& userId) {
+        for (const auto& [name, bytes] : good) {
+            if (name.ends_with("/\3QORPropertySets") && bytes.find(stored::Counted(userId)) != std::string::npos)
+                return name.substr(0, name.rfind('/') + 1);
+        }
+        return std::string();
+    };
+    const auto dataOf = [&](const std::string& userId) {
+        const std::string storage = storageOf(userId);
+        return good.lower_bound(storage + "Cont_")->first;
+    };
+    const auto damageUserId = [&](const std::string& userId, std::size_t octet) {
+        return [=](StorageTree& tree) {
+            std::string& sets = tree[storageOf(userId) + "\3QORPropertySets"];
+            sets[sets.find(stored::Counted(userId)) + octet] ^= 0x5A;
+        };
+    };
+    constexpr std::size_t kLength = 4;  // the octets of a text's length, which come first
+    const struct {
+        const char* damage;
+        std::string userId;  // of the container that is damaged
+        std::function<void(StorageTree&)> spoil;
+    } damages[] = {
+        {"its description", FeatureContainer::kType,
+         [&](StorageTree& tree) { tree[storageOf(FeatureContainer::kType) + "\3QORStorageProperty"] = "?"; }},
+        {"the kind of storage in its description", FeatureContainer::kType,
          [&](StorageTree& tree) {
-             std::string& description = tree[storage + "\3QORStorageProperty"];
+             std::string& description = tree[storageOf(FeatureContainer::kType) + "\3QORStorageProperty"];
              const std::string type = "QORStorageProperty" + stored::U32(12);  // the storage type follows
              description[description.find(type) + type.size()] ^= 0x5A;
          }},
-        {"its user identifier", [&](StorageTree& tree) { tree[storage + "\3QORPropertySets"] = "?"; }},
-        {"its data", [&](StorageTree& tree) { tree[data] = "?"; }},
-        {"more data than it reads", [&](StorageTree& tree) { tree[data] += "?"; }},
+        {"its user identifier", FeatureContainer::kType,
+         [&](StorageTree& tree) { tree[storageOf(FeatureContainer::kType) + "\3QORPropertySets"] = "?"; }},
+        // A user identifier that damage changed into another text still reads, as that of no container.
+        {"the first letter of its user identifier", FeatureContainer::kType,
+         damageUserId(FeatureContainer::kType, kLength)},
+        {"a middle letter of its user identifier", FeatureContainer::kType,
+         damageUserId(FeatureContainer::kType, kLength + 2)},
+        {"the last letter of its user identifier", FeatureContainer::kType,
+         damageUserId(FeatureContainer::kType, kLength + std::string_view(FeatureContainer::kType).size() - 1)},
+        {"the length of its user identifier", FeatureContainer::kType, damageUserId(FeatureContainer::kType, 0)},
+        {"the capital of a user identifier of the program's own", kSketch, damageUserId(kSketch, kLength)},
+        {"its data", FeatureContainer::kType, [&](StorageTree& tree) { tree[dataOf(FeatureContainer::kType)] = "?"; }},
+        {"more data than it reads", FeatureContainer::kType,
+         [&](StorageTree& tree) { tree[dataOf(FeatureContainer::kType)] += "?"; }},
     };
-    for (const auto& [damage, spoil] : damages) {
+    for (const auto& [damage, userId, spoil] : damages) {
         SCOPED_TRACE(damage);
+        const std::string storage = storageOf(userId);
         StorageTree tree = good;
         spoil(tree);
         Require(SaveTree(path, tree), "SaveTree");
         ClearIncidents();
         QORDocument& document = Open("part.QORPart");
-        EXPECT_EQ(FeatureContainer::Of(document), nullptr);
+        EXPECT_EQ(FeatureContainer::Of(document, userId), nullptr);
         EXPECT_FALSE(Incidents().empty());
+        if (const QORRef<QORError> told = FindIncident("ERR_TYX_0015")) {
+            EXPECT_TRUE(told->GetNLSMessage().Contains("part.QORPart")) << told->GetNLSMessage().ToStdString();
+        }
         Require(DataContainer::Open(document, kNotes)->SetData(QORBinary(AsOctets(std::string_view("m")))), "SetData");
         ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
         RestartSession();
@@ -650,6 +684,9 @@ TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLos
         Require(SaveTree(path, saved), "SaveTree");
         QORDocument& mended = Open("part.QORPart");
         EXPECT_EQ(GetFeature(mended, "joint").GetValue(), 1);
+        ASSERT_NE(FeatureContainer::Of(mended, kSketch), nullptr);
+        ASSERT_NE(FeatureContainer::Of(mended, kSketch)->FindFeature("line"), nullptr);
+        EXPECT_EQ(FeatureContainer::Of(mended, kSketch)->FindFeature("line")->GetValue(), 5);
         EXPECT_EQ(GetData(mended, kNotes), "m");
         RestartSession();
     }
@@ -710,6 +747,22 @@ TEST_F(DamageNeverBecomesLoss, AStorageThatCannotBeReadIsToldOnceForEachOpen)
             EXPECT_EQ(toldOfThePart(), opens ? std::ssize(spoiled) : 0) << "a follow into the file";
         }
         RestartSession();
+    }
+}
+
+// A read takes a user identifier with a control character, or no UTF-8, or the late type of its container but for one
+// octet, for one that damage made: no container is given one.
+TEST_F(DamageNeverBecomesLoss, NoContainerIsGivenAUserIdentifierThatAReadTakesForDamaged)
+{
+    QORDocument& part = NewDocument();
+    const std::pair<std::string, bool> userIds[] = {
+        {"Sketch", true},          {"HostFeatures2", true}, {"HostFeat", true}, {"hostfeatures", true},
+        {"Esquisse \u00e9", true}, {"S\tketch", false},     {"\x7f", false},    {"Esquisse \xe9", false},
+        {"HostFeaturez", false},   {"hostFeatures", false},
+    };
+    for (const auto& [userId, given] : userIds) {
+        SCOPED_TRACE(userId);
+        EXPECT_EQ(FeatureContainer::Of(part, userId.c_str()) != nullptr, given);
     }
 }
 

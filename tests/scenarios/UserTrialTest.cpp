@@ -275,14 +275,21 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
            {StillWrong::DamageLeadsALinkAstray});
 }
 
-// A damaged file in a folder that moved opens with all its features or refuses the container, never with an empty one.
-TEST(UserTrialReplay, DISABLED_ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
+// A damaged file, in a folder that moved or beside a copy, whose container's user identifier damage changed opens with
+// the container refused, never with an empty one in its place.
+TEST(UserTrialReplay, ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
 {
     Replay({
         Do<NewDocument>("QORProduct", 0),
         Do<SaveAs>(0, Session::Where::OtherFolder, 0),
         Do<MoveFolder>(0, 0),
         Do<Damage>(0, 551724),
+    });
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Damage>(0, 355250),
     });
 }
 

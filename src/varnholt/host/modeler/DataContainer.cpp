@@ -10,10 +10,13 @@
 #include "varnholt/loading/services/ContainerLoading.h"
 #include "varnholt/platform/collections/CORBAAny.h"
 #include "varnholt/platform/storage/QORStorage.h"
+#include "varnholt/platform/text/Utf8.h"
 #include "varnholt/storage/properties/QORIProperty.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 VARNHOLT_DEFINE_POOLED(varnholt::host::DataContainer);
@@ -31,6 +34,44 @@ std::unordered_map<const QORMetaClass*, DataContainer::Maker>& Makers()
 {
     static std::unordered_map<const QORMetaClass*, DataContainer::Maker> makers;
     return makers;
+}
+
+bool IsControl(char octet)
+{
+    const auto code = static_cast<unsigned char>(octet);
+    return code < 0x20 || code == 0x7F;
+}
+
+/// Whether a container may have been given that user identifier, or a stored one is another that damage made. A user
+/// identifier is UTF-8 without control characters; a program names a container after its late type, or otherwise,
+/// but not after its late type with one octet changed.
+bool MayBeGiven(std::string_view userId, std::string_view lateType)
+{
+    if (!IsValidUtf8(userId) || std::ranges::any_of(userId, IsControl))
+        return false;
+    if (userId.size() != lateType.size())
+        return true;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < userId.size(); ++i)
+        differing += userId[i] != lateType[i];
+    return differing != 1;
+}
+
+/// A stored user identifier as a sentence can show it: an octet that is a control character, or no UTF-8, as \xNN.
+QORUnicodeString Shown(std::string_view userId)
+{
+    std::string shown;
+    const bool utf8 = IsValidUtf8(userId);
+    for (const char octet : userId) {
+        if (IsControl(octet) || (!utf8 && static_cast<unsigned char>(octet) >= 0x80)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(octet));
+            shown += escaped;
+        } else {
+            shown += octet;
+        }
+    }
+    return QORUnicodeString(shown);
 }
 
 class ExchangeMementoFactory : public QORTyxUndoRedoMementoFactory {
@@ -85,6 +126,9 @@ QORRef<DataContainer> DataContainer::Make(std::string_view lateType, std::string
 
 DataContainer* DataContainer::Create(QORDocument& document, const char* lateType, const QORUnicodeString& userId)
 {
+    // One that a later read would take for damaged is given to no container.
+    if (!userId.IsEmpty() && !MayBeGiven(userId.View(), lateType))
+        return nullptr;
     QORHandle<DataContainer> container;
     QORCreateApplicativeContainer(container.Out(), &document, lateType, ClassId(), kType, userId);
     if (container) {
@@ -182,7 +226,12 @@ HRESULT DataContainer::GetClassID(IID& classId)
 HRESULT DataContainer::LoadProperties(QORStorage* storage)
 {
     const HRESULT result = ReadProperties(storage);
-    if (FAILED(result)) {
+    // A user identifier that damage changed may still read, as one that no program asks for: the one that it asks for
+    // must not be made anew in its place.
+    const bool damaged = SUCCEEDED(result) && !MayBeGiven(GetUserId().View(), IsA());
+    if (damaged)
+        ReportDamagedUserId();
+    if (FAILED(result) || damaged) {
         // Nobody can ask for it, and what its storage holds stays as it is until a save carries it over.
         m_unidentified = true;
         SetUserId({});
@@ -248,6 +297,14 @@ void DataContainer::ReportUnreadable()
     QORTyxErrorContext().LogTyxError(
         "ERR_TYX_0013", kSaveLoadCatalog, QORErrorType::Error,
         {.message = {GetUserId(), document ? document->StorageName() : QORUnicodeString()}});
+}
+
+void DataContainer::ReportDamagedUserId()
+{
+    const QORDocument* const document = GetDocument();
+    QORTyxErrorContext().LogTyxError(
+        "ERR_TYX_0015", kSaveLoadCatalog, QORErrorType::Error,
+        {.message = {Shown(GetUserId().View()), document ? document->StorageName() : QORUnicodeString()}});
 }
 
 HRESULT DataContainer::ReadFrom(QORStorage* storage)

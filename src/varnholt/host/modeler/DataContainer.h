@@ -44,7 +44,8 @@ public:
     /// type of something else.
     static QORRef<DataContainer> Make(std::string_view lateType, std::string_view superType = {});
 
-    /// Adds a container to a document, ready for use. Null when the user identifier is taken.
+    /// Adds a container to a document, ready for use. Null when the user identifier is taken, or is no text of UTF-8
+    /// without control characters, or is the late type with one octet changed, which a read takes for damaged.
     static DataContainer* Create(QORDocument& document, const char* lateType, const QORUnicodeString& userId);
     /// Null when the document has no such container, or it cannot be loaded.
     static DataContainer* Open(QORDocument& document, const QORUnicodeString& userId);
@@ -140,11 +141,13 @@ private:
     HRESULT ReadFrom(QORStorage* storage);
     /// Tells the user once that the container's data could not be read.
     void ReportUnreadable();
+    /// Tells the user that the container's user identifier, which it has still, reads as one that damage made.
+    void ReportDamagedUserId();
     HRESULT ReadProperties(QORStorage* storage);
     HRESULT SaveProperties(QORStorage& storage);
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
-    /// Its user identifier could not be read: it stays in the file, unloaded.
+    /// Its user identifier could not be read, or reads as one that damage made: it stays in the file, unloaded.
     bool m_unidentified = false;
     enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
     /// The container's record in the undo engine, for the recorder of each change.
