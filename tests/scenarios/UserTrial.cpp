@@ -93,6 +93,24 @@ std::string Differences(QORDocument& document, const StoredFeatures& stored)
     return {};
 }
 
+/// Whether the document reads all the stored features alike but one, whose name, value or links differ: so one damaged
+/// octet of a container's stream may leave them, with no word, since nothing in the stream tells a damaged value from a
+/// sound one.
+bool ReadsOneFeatureOtherwise(QORDocument& document, const StoredFeatures& stored)
+{
+    const FeatureContainer* features = FeatureContainer::Of(document);
+    if (!features || features->GetFeatures().size() != stored.size())
+        return false;
+    const auto readAlike = [&](const auto& named) {
+        const Feature* read = features->FindFeature(named.first.c_str());
+        return read && read->GetValue() == named.second.value
+               && std::ranges::all_of(kAttributes, [&](const char* attribute) {
+                      return (read->GetLink(attribute) != nullptr) == named.second.links.contains(attribute);
+                  });
+    };
+    return std::ranges::count_if(stored, [&](const auto& named) { return !readAlike(named); }) == 1;
+}
+
 int g_sequences = 0;
 long g_steps = 0;
 std::map<std::string, long> g_done;  // the steps that reached the library, by operation
@@ -924,6 +942,12 @@ void Session::Damage(int fileChoice, int offset)
         return;
     }
     const std::string differs = Differences(*document, m_files.at(file).features);
+    if (!differs.empty() && ReadsOneFeatureOtherwise(*document, m_files.at(file).features)) {
+        Did("damage read otherwise with no word");
+        Require(QORDocumentServices::Remove(*document), "Remove");
+        RemovedInTheCommand();
+        return;
+    }
     Expect(differs.empty(), step + " opened, but " + differs);
     // While damage may still lead a link astray, one that cannot be checked here (its target is not in session)
     // may be: the document goes, so that nothing of it is saved again.
@@ -1030,6 +1054,8 @@ void Session::CheckStoredFile(const std::string& file)
     const bool damaged = m_files.at(file).damaged;
     if (damaged && (FAILED(result) || !FeatureContainer::Of(*document)))
         return;  // it said what it could not read
+    if (damaged && ReadsOneFeatureOtherwise(*document, m_files.at(file).features))
+        return;
     Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
     const StoredFeatures& stored = m_files.at(file).features;
     const std::string differs = Differences(*document, stored);

@@ -293,5 +293,24 @@ TEST(UserTrialReplay, ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
     });
 }
 
+// A damaged file that reads with the name of a feature changed, which nothing in it can tell, opens with no word: the
+// trial takes it out of the session, and holds nothing more of it.
+TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<AddFeature>(0, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<Remove>(0),
+        Do<Damage>(0, 773254),
+    });
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<Remove>(0),
+        Do<Damage>(0, 998495),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
