@@ -386,8 +386,8 @@ TEST_F(History, KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBa
         Feature& target = AddFeature(product, "target", 1);
         QORDocument& part = NewDocument("QORPart");
         ASSERT_EQ(AddFeature(part, "source").SetLink("a", &target), S_OK);
-        product.IncreaseEditorMeter(
-            1);  // shown while the command runs, so that it stays when the link loses its target
+        // Shown while the command runs, so that it stays when the link loses its target.
+        product.IncreaseEditorMeter(1);
         ASSERT_EQ(history.Begin("delete"), S_OK);
         ASSERT_EQ(target.Delete(), S_OK);
         ASSERT_EQ(history.Undo(), S_OK);
