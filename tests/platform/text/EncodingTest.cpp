@@ -20,6 +20,8 @@ TEST(Utf8, AgreesWithTheExamplesOfRfc3629)
         {u"A\u2262\u0391.", "\x41\xE2\x89\xA2\xCE\x91\x2E"},
         {u"\uD55C\uAD6D\uC5B4", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},
         {u"\uFEFF\U000233B4", "\xEF\xBB\xBF\xF0\xA3\x8E\xB4"},
+        {u"bracket 2.dat", "bracket 2.dat"},
+        {u"", ""},
     };
     for (const auto& [wide, narrow] : examples) {
         EXPECT_TRUE(IsValidUtf8(narrow));

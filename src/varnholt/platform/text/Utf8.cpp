@@ -1,5 +1,7 @@
 #include "varnholt/platform/text/Utf8.h"
 
+#include <algorithm>
+
 namespace varnholt {
 namespace {
 
@@ -81,8 +83,13 @@ void AppendCodePoint(std::string& text, char32_t code)
 
 std::u16string Utf8ToUtf16(std::string_view text)
 {
-    std::u16string wide;
-    wide.reserve(text.size());
+    // The names of a file and of its elements are mostly plain ASCII, whose octets are their own code units.
+    const auto plain = std::ranges::find_if(text, [](char octet) { return static_cast<unsigned char>(octet) >= 0x80; });
+    std::u16string wide(text.begin(), plain);
+    if (plain == text.end())
+        return wide;
+    text.remove_prefix(wide.size());
+    wide.reserve(wide.size() + text.size());
     while (!text.empty()) {
         const char32_t code = TakeCodePoint(text);
         if (code < kFirstPairedCode) {
