@@ -11,11 +11,13 @@
 #include <random>
 #include <sched.h>
 #include <set>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace varnholt::test {
@@ -414,6 +416,36 @@ TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
     EXPECT_EQ(file->Close(), S_OK);
     EXPECT_EQ(ReadFile(m_path), "abXYef");
     EXPECT_EQ(file->Close(), STG_E_INVALIDHANDLE);
+}
+
+TEST_F(AtomicFile, LockBytesSetToASizeKeepThatMuchOfTheContentAndNoMore)
+{
+    const std::pair<std::vector<std::uint64_t>, std::string_view> cases[] = {
+        {{0}, ""},
+        {{3}, "abc"},
+        {{0, 4}, std::string_view("\0\0\0\0", 4)},
+        {{2, 0}, ""},
+        {{8, 0, 1}, std::string_view("\0", 1)},
+    };
+    for (const auto& [sizes, content] : cases) {
+        m_folder.WriteFile("file", "abcdef");
+        const QORRef<QORILockBytes2> file = LockBytes();
+        file->Open(STGM_WRITE);
+        for (const std::uint64_t size : sizes)
+            EXPECT_EQ(file->SetSize(size), S_OK);
+        STATSTG status;
+        ASSERT_EQ(file->Stat(&status, STATFLAG_NONAME), S_OK);
+        EXPECT_EQ(status.cbSize, content.size());
+        EXPECT_EQ(file->Close(), S_OK);
+        EXPECT_EQ(ReadFile(m_path), content) << sizes.size() << " sizes, the last " << sizes.back();
+    }
+    m_folder.WriteFile("file", "abcdef");
+    const QORRef<QORILockBytes2> file = LockBytes();
+    file->Open(STGM_WRITE);
+    EXPECT_EQ(file->SetSize(0), S_OK);
+    EXPECT_EQ(file->WriteAt(1, "XY", 2, nullptr), S_OK);
+    EXPECT_EQ(file->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), std::string_view("\0XY", 3));
 }
 
 TEST_F(AtomicFile, AnOverlookedFailedWriteIsNeverPublished)

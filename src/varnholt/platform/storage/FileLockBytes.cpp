@@ -88,7 +88,9 @@ public:
 
     HRESULT SetSize(std::uint64_t size) override
     {
-        return Change(size, [&](PosixFile& file) { return file.SetSize(size); });
+        // A replacement that this call begins for no content is empty already.
+        const bool begins = !m_replacement.IsPending();
+        return Change(size, [&](PosixFile& file) { return begins && size == 0 ? S_OK : file.SetSize(size); });
     }
 
     const PosixFile& Published() const { return m_published; }
@@ -97,7 +99,8 @@ public:
     {
         std::uint64_t size = 0;
         QOR_RETURN_IF_FAILED(IsOpen() ? Content().GetSize(size) : GetSizeOnDisk(size));
-        return FillStatus(status, flag, Utf8ToUtf16(m_path), STGTY_LOCKBYTES, size);
+        const std::u16string name = flag & STATFLAG_NONAME ? std::u16string() : Utf8ToUtf16(m_path);
+        return FillStatus(status, flag, name, STGTY_LOCKBYTES, size);
     }
 
 private:
@@ -131,7 +134,8 @@ private:
     HRESULT StartReplacement(std::uint64_t kept)
     {
         std::uint64_t size = 0;
-        QOR_RETURN_IF_FAILED(m_published.GetSize(size));
+        if (kept != 0)  // a save that writes the whole file anew sets its size to nothing first
+            QOR_RETURN_IF_FAILED(m_published.GetSize(size));
         QOR_RETURN_IF_FAILED(m_replacement.Create(m_path));
 
         size = std::min(size, kept);
