@@ -81,6 +81,8 @@ HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
         return E_FAIL;
     if (path.IsEmpty())
         return E_UNEXPECTED;
+    if (path.Contains(kInMemoryMark))  // bytes held in memory, which no file's rights concern
+        return S_OK;
     const HRESULT access = _QORFileAccess(path, QORFileAccessMode::Write);
     return access == E_ACCESSDENIED || access == kWriteProtected ? RefuseToWrite(path) : S_OK;
 }
