@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -921,6 +922,7 @@ void Session::Damage(int fileChoice, int offset)
         return;
     Did("damage");
     bytes[kHeader + static_cast<std::size_t>(offset) % (bytes.size() - kHeader)] ^= 0x5A;
+    std::ofstream(DamagedFiles(), std::ios::app) << path << '\n';
     m_folder.WriteFile(file, bytes);
     m_files.at(file).damaged = true;
 
@@ -1104,6 +1106,11 @@ void Session::Finish()
     }
     End();
     CheckFiles("after the last session");
+}
+
+std::string DamagedFiles()
+{
+    return (fs::temp_directory_path() / "trial-damaged").string();
 }
 
 void Replay(const Steps& steps, std::set<StillWrong> shown)

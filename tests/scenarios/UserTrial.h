@@ -477,6 +477,10 @@ StepPtr Do(Arguments&&... arguments)
     return std::make_shared<const S>(std::forward<Arguments>(arguments)...);
 }
 
+/// Where the trial notes, one a line and before it writes, the path of each file that it damages, for a reader of the
+/// files in another process.
+std::string DamagedFiles();
+
 /// Runs the steps as the trial does, checking after each, and ends with the check of every file. A replay of a fault
 /// that is still wrong names it, so as to hold that behaviour, and is disabled.
 void Replay(const Steps& steps, std::set<StillWrong> shown = {});

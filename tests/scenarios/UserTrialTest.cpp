@@ -2,8 +2,10 @@
 // shortest sequences of faults that such runs found, replayed.
 
 #include "UserTrial.h"
+#include "ReadingProcess.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
@@ -19,8 +21,10 @@ std::uint64_t Setting(const char* name, std::uint64_t fallback)
 }
 
 // TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start.
+// Meanwhile another process reads the files as they are written.
 TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
 {
+    ReadingProcess reader(std::filesystem::temp_directory_path().string(), DamagedFiles());
     rc::detail::TestParams params;
     params.seed = Setting("TRIAL_SEED", 20261230);
     params.maxSuccess = static_cast<int>(Setting("TRIAL_SEQUENCES", 300));
@@ -37,8 +41,10 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
         metadata, params);
     std::ostringstream text;
     rc::detail::printResultMessage(result, text);
-    std::cerr << text.str() << '\n' << Session::Counts() << '\n';
+    const std::string read = reader.Stop();
+    std::cerr << text.str() << '\n' << Session::Counts() << "\nreader: " << reader.Counts() << '\n';
     EXPECT_TRUE(result.is<rc::detail::SuccessResult>()) << text.str();
+    EXPECT_EQ(read, "") << "the reader in another process found this wrong";
 }
 
 // The shortest sequences of faults that the trial found. One that is still wrong is disabled until its mend lands,
