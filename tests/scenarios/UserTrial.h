@@ -39,7 +39,6 @@ enum class StillWrong {
     SaveAllPastAChangedReadOnlyDocument,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::SilentFailureOfAFollow,
     StillWrong::LinkToANewDocument,
     StillWrong::DamageLeadsALinkAstray,
 };

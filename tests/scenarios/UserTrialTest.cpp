@@ -75,7 +75,7 @@ TEST(UserTrialReplay, ARemovalAfterARedoLeavesTheOtherCommands)
 }
 
 // A link to a document that was never saved leads nowhere after a reopen, and says why.
-TEST(UserTrialReplay, DISABLED_AFollowThatFailsSaysWhy)
+TEST(UserTrialReplay, AFollowThatFailsSaysWhy)
 {
     Replay(
         {
@@ -85,7 +85,7 @@ TEST(UserTrialReplay, DISABLED_AFollowThatFailsSaysWhy)
             Do<SetLink>(0, 0, 0, 0, 0),
             Do<SaveAs>(0, Session::Where::OwnFile, 0),
         },
-        {StillWrong::SilentFailureOfAFollow, StillWrong::LinkToANewDocument});
+        {StillWrong::LinkToANewDocument});
 }
 
 // A document that the undo log still needs may not go, and the refusal says why.

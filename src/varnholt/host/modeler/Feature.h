@@ -98,7 +98,8 @@ public:
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
     /// The attribute's target, whose document is opened if need be. Fails with a link resolution code:
-    /// HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed.
+    /// HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed. Any other failure
+    /// leaves a sentence that names this document, the pointed document and why it gave no target.
     HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
     /// The links that are made from now on form one bundle.
     void BundleLinks() { m_bundled = true; }

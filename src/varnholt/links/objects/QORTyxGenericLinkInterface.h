@@ -45,7 +45,7 @@ public:
     virtual HRESULT LoadTarget() = 0;
     /// Gives the target with a reference, opening its document if the parameters (null: the default ones) allow.
     /// A failure is usually a link resolution code. A bind that finds no object gives a null target with its own
-    /// success code.
+    /// success code. A failure of a bind that may open documents leaves a sentence in the session's reporter.
     virtual HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) = 0;
 
     /// Tells what a reroute would lead to, and gives the memento (empty on entry) with which `SetNewState` makes it.

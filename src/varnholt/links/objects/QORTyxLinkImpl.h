@@ -4,6 +4,7 @@
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 
+class QORDocumentEntity;
 class QORLinkHandler;
 
 /// The real link. It listens to its solver, keeps the counts of its symbol and its place among the inverse links of
@@ -174,6 +175,9 @@ private:
     /// bound, with nothing to migrate and no relation to consult.
     bool IsBoundWithoutFurtherWork() const;
     HRESULT BindThroughTicket(QORBaseUnknown_var& object, const BindRequest& request);
+    HRESULT BindTarget(QORILinkableObject*& target, QORIBindParameters& parameters);
+    /// Says why a bind that could open the pointed document found no target.
+    void ReportUnfollowed(HRESULT result, const QORDocumentEntity* entity) const;
     bool MustNotLoadCatalog() const;
 
     bool IsSynchronizedThroughRelation() const;

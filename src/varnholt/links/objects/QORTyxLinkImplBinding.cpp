@@ -19,6 +19,7 @@
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
+#include "varnholt/naming/solvers/ResolutionErrors.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/PLMIContextualLink.h"
 #include "varnholt/platform/components/QORIxoBag.h"
@@ -149,15 +150,40 @@ HRESULT QORTyxLinkImpl::Bind(QORILinkableObject*& target, QORIBindParameters* gi
     QORIBindParameters_var parameters = givenParameters ? givenParameters : QORBindParameters::Default();
     if (!parameters->IsLoadProhibited() && MustNotLoadCatalog())
         parameters = WithLoading(*parameters, false);
+    // A bind that may open the pointed document is a follow of the link: its failure is told. One in session only
+    // looks whether the target is there, which it may well not be.
+    if (parameters->IsLoadProhibited())
+        return BindTarget(target, *parameters);
 
+    const QORRef<QORDocumentEntity> entity(m_symbol ? m_symbol->GiveDocumentEntity() : nullptr);
+    const Watch watch(*this);
+    const HRESULT result = BindTarget(target, *parameters);
+    if (FAILED(result) && !watch.IsDestroyed())
+        ReportUnfollowed(result, entity.Get());
+    return result;
+}
+
+void QORTyxLinkImpl::ReportUnfollowed(HRESULT result, const QORDocumentEntity* entity) const
+{
+    QORUnicodeString pointed;
+    if (entity) {
+        entity->GetIdentifier(pointed);
+    } else if (QORRef<QORIDocId> docId; SUCCEEDED(GetPointedDocId(docId.Out())) && docId) {
+        pointed = varnholt::IdentifierOf(*docId);
+    }
+    varnholt::ReportUnfollowedLink(m_factory.GetDocument(), pointed, entity, result);
+}
+
+HRESULT QORTyxLinkImpl::BindTarget(QORILinkableObject*& target, QORIBindParameters& parameters)
+{
     const QORTyxVOLegacy voLegacy = m_voLegacy;  // the bind may destroy the link
     PLMITyxVirtualObjectDescriptor_var descriptor;
     if (m_relation || voLegacy != QORTyxVOLegacy::VO_None) {
         QOR_RETURN_IF_FAILED(
-            BindVirtualObjectDescriptor(descriptor, parameters.Get(), AbsorbsContextualLinks(), nullptr, nullptr));
+            BindVirtualObjectDescriptor(descriptor, &parameters, AbsorbsContextualLinks(), nullptr, nullptr));
     } else {
         QORBaseUnknown_var object;
-        if (const HRESULT bound = BindThroughTicket(object, {parameters.Get()}); FAILED(bound) || !object)
+        if (const HRESULT bound = BindThroughTicket(object, {&parameters}); FAILED(bound) || !object)
             return bound;
         if (AbsorbsContextualLinks())
             descriptor = ContextualDescriptorOf(object);

@@ -338,6 +338,7 @@ HRESULT QORDocumentEntity::SetFoundDocId(QORIDocId* docId)
 QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadDocument(QORDocument*& document)
 {
     document = nullptr;
+    m_openFailure = S_OK;
     if (IsNeverLoaded())
         return LoadDocStatus::DocNotLoaded;
     GetDocument();
@@ -369,6 +370,7 @@ QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadPointedDocument(QORDocum
     if (FAILED(m_identity->GetDocId(&docId.Out())) || !docId)
         return LoadDocStatus::DocNotFound;
     const HRESULT result = QORDocumentServices::Open(docId.Get(), document);
+    m_openFailure = FAILED(result) ? result : S_OK;
     return result == S_OK      ? LoadDocStatus::DocLoaded
            : result == S_FALSE ? LoadDocStatus::DocInSession
                                : LoadDocStatus::DocNotFound;

@@ -69,6 +69,8 @@ public:
     HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
     /// Seeks and opens the document. It is lent, and not attached.
     LoadDocStatus LoadDocument(QORDocument*& document);
+    /// Why the open of the last `LoadDocument` failed; S_OK when it opened, or when no file was found to open.
+    HRESULT GetOpenFailure() const { return m_openFailure; }
     /// Takes the identifier that a locator found. E_FAIL when solved.
     HRESULT SetFoundDocId(QORIDocId* docId);
     /// Attaches the loaded document; null marks it unloadable. An entity outside a table attaches nothing.
@@ -132,6 +134,7 @@ private:
     QORDocIdTable* m_table = nullptr;
     const QORDocument* m_sharedFor = nullptr;
     std::int64_t m_sums[2][2] = {};  // by kind, then count and save count
+    HRESULT m_openFailure = S_OK;
     TypeKind m_type = TypeKind::TypeNotComputed;
     Status m_status = Status::NotSought;
     bool m_pointedToSave = false;

@@ -1,10 +1,14 @@
 #include "varnholt/naming/solvers/ResolutionErrors.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/naming/linkables/QORINamingContext.h"
 #include "varnholt/naming/locating/QORIBindParameters.h"
 #include "varnholt/naming/services/QORTyxLinkStatusServices.h"
+#include "varnholt/platform/errors/QORMsgCatalog.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -48,7 +52,40 @@ bool NamingContextMayAnswer(HRESULT code)
            || code == HR_LINKSOLVE_ContainerNotLoaded;
 }
 
+/// The document of the link is there, in session or opened, but the object is not.
+bool IsMissingObject(HRESULT code)
+{
+    return code == HR_LINKSOLVE_NoSuchUuid || code == HR_LINKSOLVE_NoSuchUuidInDocument
+           || code == HR_LINKSOLVE_ObjectNotLoaded || code == HR_LINKSOLVE_ObjectDoesNotExist;
+}
+
+QORUnicodeString WhyNotFollowed(const QORUnicodeString& pointed, const QORDocumentEntity* entity, HRESULT code)
+{
+    constexpr char kCatalog[] = "QORTyxLinkErrors";
+    if (IsMissingObject(code))
+        return QORMsgCatalog::BuildMessage(kCatalog, "ERR_LINK_NotHeld");
+    if (code == HR_LINKSOLVE_NoDocumentFound && entity) {
+        // The open told why before, in the words of the layer that knew.
+        if (FAILED(entity->GetOpenFailure()))
+            return QORMsgCatalog::BuildMessage(kCatalog, "ERR_LINK_NotOpened");
+        // A document is named by a path once it has a file; before, by its name alone.
+        const bool hadAFile = pointed.ToStdString().find('/') != std::string::npos;
+        return QORMsgCatalog::BuildMessage(kCatalog, hadAFile ? "ERR_LINK_NotFound" : "ERR_LINK_NeverSaved");
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+    return QORMsgCatalog::BuildMessage("QORDVSaveLoadError", "ERR_TYX_PathFailed", {{}, text});
+}
+
 }  // namespace
+
+void varnholt::ReportUnfollowedLink(const QORDocument& pointing, const QORUnicodeString& pointed,
+                                    const QORDocumentEntity* entity, HRESULT code)
+{
+    QORTyxErrorContext().LogTyxError(
+        "ERR_LINK_NotFollowed", "QORTyxLinkErrors", QORErrorType::Error,
+        {.message = {pointing.StorageName(), pointed, WhyNotFollowed(pointed, entity, code)}});
+}
 
 HRESULT QORTYXLinkResolutionError::GetErrorReason(HRESULT code, QORUnicodeString& reason)
 {

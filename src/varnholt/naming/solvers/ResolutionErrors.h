@@ -29,3 +29,14 @@ public:
     static HRESULT GetNamingContextResult(HRESULT code, QORIBindParameters* parameters, QORINamingContext* context);
     static HRESULT ComputeZYREXNamingContextError(QORDocumentEntity::LoadDocStatus status);
 };
+
+namespace varnholt {
+
+/// Tells the user, with a sentence of the session's reporter, that a link of `pointing` could not be followed to
+/// `pointed`, the identifier of its document (a path, or the name of a document that had no file), and why: the
+/// document does not hold the target, it had no file when the link was saved, no file of it is found, its file could
+/// not be opened (as the entity of the pointed document, when there is one, last saw), or the code.
+void ReportUnfollowedLink(const QORDocument& pointing, const QORUnicodeString& pointed, const QORDocumentEntity* entity,
+                          HRESULT code);
+
+}  // namespace varnholt
