@@ -114,10 +114,11 @@ void StreamConvertedState(const QORTyxLoadableDataUniqueKey& key, const QORUnico
 
     auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
     const QORUuid transaction;
-    manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction);
+    if (FAILED(manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction)))
+        return;
     descriptor->MarkSDAsModifiedSinceLastStreamOperation(false);
     descriptor->StreamToUrlConnection(descriptor->GetIndexUrl(), descriptor->GetSessionStamp(), "", transaction);
-    manager.EndStreamMgtContext(transaction);
+    static_cast<void>(manager.EndStreamMgtContext(transaction));  // only the document's state is held below
     descriptor->Stream(false);
 
     const int after = property == tyx_cst().ZYREXGubINZil ? QORTyxGetGubINZilDocumentState(document)

@@ -46,7 +46,7 @@ public:
 
     HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) override
     {
-        OleServer::DoVerb(verb, site);
+        QOR_RETURN_IF_FAILED(OleServer::DoVerb(verb, site));
         if (verb != OLEIVERB_HIDE) {
             lastVerb = verb;
             text += "+";

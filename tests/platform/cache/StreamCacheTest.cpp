@@ -37,7 +37,7 @@ protected:
     {
         QORHovEnv::env.vaultFolder = m_folder.Path("vault");
         QORHovEnv::env.cacheFolder = m_folder.MakeFolder("cache");
-        m_manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, m_transaction);
+        EXPECT_EQ(S_OK, m_manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, m_transaction));
     }
 
     static std::string Content(const QORHovURLConnection* connection)
@@ -50,7 +50,8 @@ protected:
     {
         QORRuzBepUrlUsageLoadingCtx context({url, stamp, "other type"});
         context.EnableLocalVaultCaching(caching);
-        QORRuzBepAccess::OpenConnection(context);
+        // Content found nowhere leaves no connection, which reads as "none".
+        static_cast<void>(QORRuzBepAccess::OpenConnection(context));
         return Content(context.GetConnection());
     }
 
@@ -167,8 +168,8 @@ TEST_F(StreamCache, GeneratedContentIsSavedWithoutBeingWrittenAgain)
     stream.SetUrlToUpdate(m_url);
     ASSERT_EQ(Prepare(stream), S_OK);
     EXPECT_EQ(QORRuzBepGenerator::CheckUrlHasBeenCorrectlyStreamedInCache(*stream.GetConnection()), S_FALSE);
-    m_manager.CommunicateWithVault(m_transaction);
-    m_manager.FlushToPersistentCache(m_transaction);
+    EXPECT_EQ(S_OK, m_manager.CommunicateWithVault(m_transaction));
+    EXPECT_EQ(S_OK, m_manager.FlushToPersistentCache(m_transaction));
 
     EXPECT_TRUE(IsInVault(m_url));
     EXPECT_EQ(Content(stream.GetConnection()) + Load(m_url, 9), "mademade");
@@ -189,7 +190,7 @@ TEST_F(StreamCache, AFailedGenerationLeavesNothing)
     EXPECT_EQ(QORRuzBepGenerator::StreamsFilesInCache(streamers, generated), E_ABORT);
     EXPECT_TRUE(generated.empty() && fs::is_empty(m_folder.Path("cache")));
 
-    QORRuzBepGenerator::StartTransaction();
+    EXPECT_EQ(S_OK, QORRuzBepGenerator::StartTransaction());
     EXPECT_EQ(QORRuzBepGenerator::StreamsFilesInCache({streamers, 1}, generated), S_OK);
     EXPECT_EQ(QORRuzBepGenerator::StopTransaction(true), S_OK);
     EXPECT_TRUE(fs::is_empty(m_folder.Path("cache")));
@@ -205,7 +206,7 @@ TEST_F(StreamCache, ALargeFileIsLinkedAtItsDestinationUntilAnAbort)
     EXPECT_EQ(Content(stream.GetConnection()), "large");
     EXPECT_TRUE(fs::is_empty(m_folder.Path("cache")));
 
-    m_manager.AbortStreamMgtContext(m_transaction);
+    EXPECT_EQ(S_OK, m_manager.AbortStreamMgtContext(m_transaction));
     EXPECT_TRUE(IsInVault(index) && !IsInVault(destination));
 }
 

@@ -41,7 +41,7 @@ TEST_F(Settings, WhatIsSavedSurvivesARestart)
     repository.WriteSetting("Count", -3);
     repository.WriteSetting("Name", QORString("plain"));
     EXPECT_EQ(repository.WriteSetting("List", texts), 3);
-    repository.Lock("Count");
+    EXPECT_EQ(S_OK, repository.Lock("Count"));
     ASSERT_EQ(repository.SaveRepository(), S_OK);
     repository.WriteSetting("Unsaved", 1);
 

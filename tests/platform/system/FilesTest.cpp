@@ -58,7 +58,7 @@ TEST_F(Files, NumberedFilesTruncateOrAppendBytesUnchanged)
     EXPECT_EQ(QORFPuts(file, "closed"), E_INVALIDARG);
 
     ASSERT_EQ(QORFOpen("/dev/full", "w", file), S_OK);
-    QORFPuts(file, "lost");
+    EXPECT_EQ(S_OK, QORFPuts(file, "lost"));
     EXPECT_EQ(QORFClose(file), varnholt::kDiskFull);
 }
 

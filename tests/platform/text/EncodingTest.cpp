@@ -70,7 +70,7 @@ TEST(Base64, AgreesWithTheVectorsOfRfc4648)
                                                                   {"foobar", "Zm9vYmFy"},
                                                                   {"\x14\xFB\x9C\x03\xD9\x7E", "FPucA9l+"}}) {
         QORUnicodeString text;
-        QORRuzBase64Converter::SequenceToBase64String(AsOctets(plain), text);
+        EXPECT_EQ(S_OK, QORRuzBase64Converter::SequenceToBase64String(AsOctets(plain), text));
         EXPECT_EQ(text, coded);
         std::vector<std::uint8_t> octets;
         EXPECT_EQ(QORRuzBase64Converter::Base64StringToSequence(coded, text.GetLengthInByte(), octets), S_OK);

@@ -91,7 +91,7 @@ class FiledText : public QORBaseUnknown {
 public:
     bool Dirty() { return true; }
     void Save() {}
-    void SaveAs(const char* path, bool) { ReplaceFileContent(path, g_text); }
+    void SaveAs(const char* path, bool) { EXPECT_EQ(S_OK, ReplaceFileContent(path, g_text)); }
     void SaveAs_B(const _SEQUENCE_octet&, bool) {}
     void Load(const char* path, bool) { g_text = ReadFile(path); }
     void Load_B(const _SEQUENCE_octet&, bool) {}

@@ -90,13 +90,13 @@ protected:
     {
         auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
         const QORUuid transaction;
-        manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction);
+        EXPECT_EQ(S_OK, manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction));
         const HRESULT result = stream(transaction);
         if (keep) {
             Require(manager.CommunicateWithVault(transaction), "CommunicateWithVault");
             Require(manager.FlushToPersistentCache(transaction), "FlushToPersistentCache");
         }
-        manager.EndStreamMgtContext(transaction);
+        EXPECT_EQ(S_OK, manager.EndStreamMgtContext(transaction));
         return result;
     }
 

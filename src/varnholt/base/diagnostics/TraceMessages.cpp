@@ -91,7 +91,7 @@ void DocumentMessage::Dump() const
     const QORUnicodeString fullName = FullNameOf(*document);
     std::string directory;
     std::string name;
-    QORSplitPathEx(fullName, directory, name);
+    static_cast<void>(QORSplitPathEx(fullName, directory, name));  // a name without a folder leaves the folder empty
     QORFepXmlTraces::_Directory = directory;
     SetAttribute("Name", name);
     SetAttribute("FullName", fullName);

@@ -79,7 +79,9 @@ const std::uint8_t* QORStreamDefinition::GetBuffer() const
 std::uint8_t* QORStreamDefinition::GiveBuffer()
 {
     std::uint8_t* bytes = nullptr;
-    GetMemoryStreamBuffer(GetStream(), bytes, m_bufferLength, /*detach=*/true);
+    // A stream that is not in memory leaves the buffer null.
+    static_cast<void>(GetMemoryStreamBuffer(GetStream(), bytes, m_bufferLength,
+                                            /*detach=*/true));
     return bytes;
 }
 

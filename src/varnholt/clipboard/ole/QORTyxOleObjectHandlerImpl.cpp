@@ -102,7 +102,8 @@ HRESULT QORTyxOleObjectHandlerImpl::GetBitmap(_SEQUENCE_octet& file, DVASPECT as
     varnholt::Bitmap bitmap(*size);
     const RECTL bounds{0, 0, size->cx, size->cy};
     if (FAILED(DrawThroughView(*m_object, bitmap, bounds)))
-        OleDraw(*m_object, aspect, bitmap, bounds);
+        // An object that cannot draw gives a blank picture.
+        static_cast<void>(OleDraw(*m_object, aspect, bitmap, bounds));
 
     const varnholt::GlobalPtr packed = DibFromBitmap(&bitmap, BI_RGB, varnholt::Bitmap::kBitsPerPixel);
     if (!packed)
@@ -140,10 +141,10 @@ HRESULT QORTyxOleObjectHandlerImpl::SaveIntoStorage()
         return E_NOINTERFACE;
     if (FAILED(OleSave(*persistent, *m_storage))) {
         CLSID former;
-        m_storage->ReadClassStg(former);
-        m_storage->WriteClassStg(IID_IUnknown);
+        QOR_RETURN_IF_FAILED(m_storage->ReadClassStg(former));
+        QOR_RETURN_IF_FAILED(m_storage->WriteClassStg(IID_IUnknown));
         if (const HRESULT result = persistent->Save(*m_storage); FAILED(result)) {
-            m_storage->WriteClassStg(former);
+            static_cast<void>(m_storage->WriteClassStg(former));  // the save's failure is the answer
             return result;
         }
     }

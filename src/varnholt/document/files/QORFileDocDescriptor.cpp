@@ -23,9 +23,12 @@ namespace {
 /// Reading a document does not make it dirty.
 HRESULT OpenWithoutUpdateStamps(QORIDocId& docId, const QORHovUrl& url, QORDocument*& document)
 {
-    QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage()));
-    const varnholt::ScopeExit reactivate(
-        [] { QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage())); });
+    const HRESULT stampsOff = QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage();
+    QOR_ASSERT(SUCCEEDED(stampsOff));
+    const varnholt::ScopeExit reactivate([] {
+        const HRESULT stampsOn = QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage();
+        QOR_ASSERT(SUCCEEDED(stampsOn));
+    });
 
     std::unique_ptr<QORHovURLConnection> connection;
     QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::OpenConnection(url, connection));

@@ -40,9 +40,8 @@ public:
         *instance = nullptr;
         if (!controller) {
             auto made = QORMakeRef<QORTyxDocLocatorsSettingCtrl>();
-            if (FAILED(made->Initialize()))
+            if (FAILED(made->Initialize()) || FAILED(made->Commit(false)))
                 return E_FAIL;
-            made->Commit(false);
             controller = made.Detach();
         }
         return controller->QueryInterface(QORISysSettingController::ClassId(), instance);

@@ -52,8 +52,16 @@ namespace {
 /// Reading a file is no modification: no document becomes dirty while one of these lives.
 class UpdateStampsOff {
 public:
-    UpdateStampsOff() { QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage())); }
-    ~UpdateStampsOff() { QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage())); }
+    UpdateStampsOff()
+    {
+        const HRESULT stampsOff = QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage();
+        QOR_ASSERT(SUCCEEDED(stampsOff));
+    }
+    ~UpdateStampsOff()
+    {
+        const HRESULT stampsOn = QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage();
+        QOR_ASSERT(SUCCEEDED(stampsOn));
+    }
     UpdateStampsOff(const UpdateStampsOff&) = delete;
     UpdateStampsOff& operator=(const UpdateStampsOff&) = delete;
 };

@@ -198,7 +198,8 @@ HRESULT QORTyxDocServices::PlugUrlAndILockBytesOnDocument(QORDocument& document)
 
     document.SetILockBytes(lockBytes.Get());
     QORTyxWDoc WDoc(document);
-    QOR_ASSERT(SUCCEEDED(WDoc.UnPlugURLConnection()));
+    const HRESULT unplugged = WDoc.UnPlugURLConnection();
+    QOR_ASSERT(SUCCEEDED(unplugged));
     return WDoc.PlugURLConnection(*connection);
 }
 

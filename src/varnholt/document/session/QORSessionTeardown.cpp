@@ -52,7 +52,8 @@ void QORSession::Delete_Session(const char* name, int /*unused*/, bool quick)
 {
     const std::string wanted(varnholt::ViewOf(name));  // the argument may be the dying session's own name
     QORVrimQORSessionListener::OnQORSessionDeleted(wanted.c_str(), Phase::Starting, quick);
-    QOR_ASSERT(SUCCEEDED(QORSysPrepareLogOff(LOGOFF_SETTINGS_CLEAN)));
+    const HRESULT prepared = QORSysPrepareLogOff(LOGOFF_SETTINGS_CLEAN);
+    QOR_ASSERT(SUCCEEDED(prepared));
 
     if (!PtrSession && !quick) {
         CleanGlobalObjects(nullptr);

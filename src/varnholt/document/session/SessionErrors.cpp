@@ -60,7 +60,8 @@ void QORSessionSaveLoadExt::SetSaveLoadError(QORSaveLoadError* error)
         collector->AddError(given);
 
     if (!m_error)
-        QORError::QORSetLastError(given);
+        // Only kept as the last error; its code is not needed here.
+        static_cast<void>(QORError::QORSetLastError(given));
     if (!m_error || (IsWarning(*m_error) && !IsWarning(*given)))
         m_error = given;
 }

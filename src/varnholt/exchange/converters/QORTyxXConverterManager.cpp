@@ -36,7 +36,8 @@ QORITyxConverterDefinitions_var DefinitionsOf(const QORUnicodeString& className)
 {
     QORITyxConverterDefinitions_var& definitions = Declared().definitionsByClass[className];
     if (!definitions)
-        QORInstantiateComponent(className, definitions);
+        // A class that is not registered leaves the handle null, which callers check.
+        static_cast<void>(QORInstantiateComponent(className, definitions));
     return definitions;
 }
 

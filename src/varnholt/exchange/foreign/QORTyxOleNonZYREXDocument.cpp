@@ -130,7 +130,7 @@ HRESULT Presentation::LinkTo(const QORUnicodeString& path)
     link->path = path;
     QOR_RETURN_IF_FAILED(IStorage::Create(link->storage));
     QORUnicodeString realPath;
-    QORGetRealPath(path, realPath);
+    QOR_RETURN_IF_FAILED(QORGetRealPath(path, realPath));
     if (const HRESULT result = OleCreateLinkToFile(realPath, OLERENDER_DRAW, *link->storage, link->object);
         FAILED(result)) {
         QORTyxErrorContext(ErrorIn::Function::CreateOleLinkToFile, realPath).LogIOError(result);

@@ -150,7 +150,8 @@ QORBaseUnknown_var QORTyxImportExportBaseTable::GetVisibilityObject(const Declar
     if (declaration.object && declaration.visibilityClassName == declaration.object->GetImpl()->IsA())
         definition = declaration.object;
     if (!definition)
-        QORInstantiateComponent(declaration.visibilityClassName, definition);
+        // A class that is not registered leaves the handle null, which callers check.
+        static_cast<void>(QORInstantiateComponent(declaration.visibilityClassName, definition));
     return definition;
 }
 
@@ -168,6 +169,7 @@ void QORTyxImportExportBaseTable::FlushTableDump(const char* fileName)
 {
     // An empty table reads the definition files again, and must not wipe out the trace of the first reading.
     if (QORFepXmlTraces::IsActive() && !_RegisteredInTable.IsEmpty())
-        QORFepXmlTraces::DumpToTyxFile(fileName, _RegisteredInTable);
+        // Traces are best effort and never stop the work they describe.
+        static_cast<void>(QORFepXmlTraces::DumpToTyxFile(fileName, _RegisteredInTable));
     ResetTableDump();
 }

@@ -35,7 +35,8 @@ public:
         HRESULT result = E_FAIL;
         const ScopeExit stopTransaction([&] {
             if (m_generatesFileInCache)
-                QORRuzBepGenerator::StopTransaction(result != S_OK);
+                // On the way out: the import's own result is the answer.
+                static_cast<void>(QORRuzBepGenerator::StopTransaction(result != S_OK));
         });
         result = ImportInto(roots);
         return result;

@@ -155,7 +155,8 @@ public:
         }
         if (SUCCEEDED(result))
             result = cache.FlushToPersistentCache(m_transaction);
-        cache.EndStreamMgtContext(m_transaction);
+        // Closing the context: what was flushed stays, and the save's result stands.
+        static_cast<void>(cache.EndStreamMgtContext(m_transaction));
 
         if (SUCCEEDED(result))
             std::ranges::for_each(m_changes, &Change::Confirm);

@@ -39,7 +39,7 @@ QORLifeCycleTraceManager::QORLifeCycleTraceManager(const QORUnicodeString& path,
 QORLifeCycleTraceManager::~QORLifeCycleTraceManager()
 {
     if (m_file)
-        QORFClose(m_file);
+        static_cast<void>(QORFClose(m_file));  // in a destructor: a trace file that fails to close has nobody to tell
 }
 
 bool QORLifeCycleTraceManager::IsActive()
@@ -103,6 +103,6 @@ HRESULT QORLifeCycleTraceManager::Write(const char* format, std::va_list argumen
     std::vsnprintf(text, sizeof text, format, arguments);
     QOR_RETURN_IF_FAILED(QORFPuts(m_file, text));
     QOR_RETURN_IF_FAILED(QORFPuts(m_file, lineEnd));
-    QORFFlush(m_file);
+    QOR_RETURN_IF_FAILED(QORFFlush(m_file));
     return S_OK;
 }

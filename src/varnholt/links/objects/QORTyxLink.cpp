@@ -45,7 +45,8 @@ HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, cons
     const PLMContextualLinkConsumer consumer{pointing.Get(), source.GetAttributeName(), static_cast<int>(position)};
 
     PLMIContextualLinkServices_var services;
-    QORInstantiateComponent("PLMContextualLinkServices", services);
+    // A class that is not registered leaves the handle null, checked below.
+    static_cast<void>(QORInstantiateComponent("PLMContextualLinkServices", services));
     if (!services)
         return ReportAssertion("PLMContextualLinkServices");
     if (source.NeedsContextualLinkPreparation())

@@ -12,12 +12,14 @@ QORTyxSwitchSpecialStep::QORTyxSwitchSpecialStep()
     : m_handler(TYX_R_NONE, TYX_HM_DENYDIRTY, true, TyxSpecialStepType::SwitchMode, "Switch Mode")
 {
     m_handler.StartHandling();
-    QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage()));
+    const HRESULT stampsOff = QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage();
+    QOR_ASSERT(SUCCEEDED(stampsOff));
 }
 
 QORTyxSwitchSpecialStep::~QORTyxSwitchSpecialStep()
 {
-    QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage()));
+    const HRESULT stampsOn = QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage();
+    QOR_ASSERT(SUCCEEDED(stampsOn));
     m_handler.LaunchUpdateOnContainerAtEnd();
     m_handler.StopHandling();
 }

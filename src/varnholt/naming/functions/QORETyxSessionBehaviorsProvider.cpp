@@ -71,7 +71,8 @@ HRESULT QORETyxSessionBehaviorsProvider::GetFactory(int index, QORHandle<Factory
     QORBaseUnknown_var& kept = m_factories[static_cast<std::size_t>(index)];
     if (!kept) {
         QORHandle<Factory> made;
-        QORInstantiateComponent(kFactoryNames[index], made);
+        // A class that is not registered leaves the handle null, checked below.
+        static_cast<void>(QORInstantiateComponent(kFactoryNames[index], made));
         kept = made ? made : QORQueryLateType(kFactoryNames[index], Factory::ClassId());
         if (!kept)
             return E_NOINTERFACE;

@@ -35,7 +35,8 @@ QORComponentId ComponentOf(QORDocument* document)
     if (!object || FAILED(object->GetComponent(component)) || !component)
         return {};
     QORComponentId id;
-    QOR_ASSERT_TEXT(SUCCEEDED(QORComponentId::Get(component.Get(), id)) && id, "SUCCEEDED(RC) && !!CID");
+    const HRESULT identified = QORComponentId::Get(component.Get(), id);
+    QOR_ASSERT_TEXT(SUCCEEDED(identified) && id, "SUCCEEDED(RC) && !!CID");
     return id;
 }
 

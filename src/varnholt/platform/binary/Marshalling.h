@@ -33,7 +33,7 @@ class QORMarshallableCorba : public QORBaseUnknown {
     QOR_INTERFACE(QORMarshallableCorba, QORBaseUnknown);
 
 public:
-    virtual HRESULT Marshal(int archive) = 0;
+    [[nodiscard]] virtual HRESULT Marshal(int archive) = 0;
     /// Reads into `object`, which is a kind of the class, or into a new object when it is null. Null on failure.
     /// The marshaller was found by class name: its own GetImpl() is no object of the class.
     virtual QORRef<QORBaseUnknown> Unmarshal(int archive, QORBaseUnknown* object) = 0;
@@ -56,8 +56,8 @@ class QORSerialize : public QORBaseUnknown {
     QOR_INTERFACE(QORSerialize, QORBaseUnknown);
 
 public:
-    virtual HRESULT Store(QORMarshal& stream) = 0;
-    virtual HRESULT Load(QORMarshal& stream) = 0;
+    [[nodiscard]] virtual HRESULT Store(QORMarshal& stream) = 0;
+    [[nodiscard]] virtual HRESULT Load(QORMarshal& stream) = 0;
 };
 QOR_HANDLE(QORSerialize);
 QOR_TIE(QORSerialize, Store, Load);

@@ -19,7 +19,7 @@ namespace {
 /// Keeps the position for a store that is addressed by offset.
 class PositionedStream : public QORIQuvBinaryStream {
 public:
-    HRESULT Read(void* bytes, std::size_t size) final
+    [[nodiscard]] HRESULT Read(void* bytes, std::size_t size) final
     {
         if (size > GetSize() - std::min(m_position, GetSize()))
             return E_FAIL;
@@ -29,7 +29,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Write(const void* bytes, std::size_t size) final
+    [[nodiscard]] HRESULT Write(const void* bytes, std::size_t size) final
     {
         if (size != 0)
             QOR_RETURN_IF_FAILED(WriteAt(m_position, static_cast<const std::uint8_t*>(bytes), size));
@@ -37,7 +37,7 @@ public:
         return S_OK;
     }
 
-    HRESULT SetPosition(std::uint64_t position) final
+    [[nodiscard]] HRESULT SetPosition(std::uint64_t position) final
     {
         if (position > GetSize())
             return E_FAIL;
@@ -48,8 +48,8 @@ public:
     std::uint64_t GetPosition() const final { return m_position; }
 
 protected:
-    virtual HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) = 0;
-    virtual HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) = 0;
+    [[nodiscard]] virtual HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) = 0;
+    [[nodiscard]] virtual HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) = 0;
 
     std::uint64_t m_position = 0;
 };
@@ -68,13 +68,13 @@ public:
 private:
     static constexpr std::size_t kFirstCapacity = 256;
 
-    HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
     {
         std::memcpy(bytes, m_bytes.get() + offset, size);
         return S_OK;
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
     {
         const std::size_t end = offset + size;
         // The old block outlives the copy, since a stream may be appended to itself.
@@ -116,7 +116,7 @@ public:
 private:
     static constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
 
-    HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
     {
         if (size >= kReadAhead)
             return varnholt::ReadExactly(*m_lockBytes, offset, bytes, size);
@@ -126,7 +126,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ReadAhead(std::uint64_t offset)
+    [[nodiscard]] HRESULT ReadAhead(std::uint64_t offset)
     {
         m_aheadOffset = offset;
         m_ahead.resize(std::min<std::uint64_t>(kReadAhead, GetSize() - offset));
@@ -136,7 +136,7 @@ private:
         return result;
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
     {
         m_ahead.clear();
         QOR_RETURN_IF_FAILED(varnholt::WriteExactly(*m_lockBytes, offset, bytes, size));
@@ -159,19 +159,19 @@ public:
     {
     }
 
-    HRESULT Read(void* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT Read(void* bytes, std::size_t size) override
     {
         if (size > GetSize() - std::min(GetPosition(), GetSize()))
             return E_FAIL;
         return size == 0 ? S_OK : m_stream.Read(bytes, size, nullptr);
     }
 
-    HRESULT Write(const void* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT Write(const void* bytes, std::size_t size) override
     {
         return size == 0 ? S_OK : m_stream.Write(bytes, size);
     }
 
-    HRESULT SetPosition(std::uint64_t position) override
+    [[nodiscard]] HRESULT SetPosition(std::uint64_t position) override
     {
         return position > GetSize() ? E_FAIL : m_stream.Seek(static_cast<std::int64_t>(position), STREAM_SEEK_SET);
     }

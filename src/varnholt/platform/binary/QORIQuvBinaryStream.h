@@ -12,11 +12,11 @@ class QORIQuvBinaryStream : public QORBaseUnknown {
 
 public:
     /// Reads exactly `size` bytes, or fails and keeps the position.
-    virtual HRESULT Read(void* bytes, std::size_t size) = 0;
+    [[nodiscard]] virtual HRESULT Read(void* bytes, std::size_t size) = 0;
     /// Writes exactly `size` bytes at the position, over what is there.
-    virtual HRESULT Write(const void* bytes, std::size_t size) = 0;
+    [[nodiscard]] virtual HRESULT Write(const void* bytes, std::size_t size) = 0;
     /// Fails for a position beyond the end.
-    virtual HRESULT SetPosition(std::uint64_t position) = 0;
+    [[nodiscard]] virtual HRESULT SetPosition(std::uint64_t position) = 0;
     virtual std::uint64_t GetPosition() const = 0;
     virtual std::uint64_t GetSize() = 0;
 };

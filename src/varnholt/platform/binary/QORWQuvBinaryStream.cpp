@@ -40,7 +40,8 @@ std::span<const std::uint8_t> QORWQuvBinaryStream::GetMemoryBytes() const
 {
     std::uint8_t* bytes = nullptr;
     std::int64_t length = 0;
-    GetMemoryStreamBuffer(m_stream.Get(), bytes, length);
+    // A stream that is not in memory shows no bytes.
+    static_cast<void>(GetMemoryStreamBuffer(m_stream.Get(), bytes, length));
     return {bytes, static_cast<std::size_t>(length)};
 }
 

@@ -43,8 +43,8 @@ public:
 
     /// The bytes of a stream made by CreateMemoryStream (E_INVALIDARG for any other). With `detach` the caller takes
     /// them without a copy and frees them with delete[], and the stream is left empty.
-    static HRESULT GetMemoryStreamBuffer(QORIQuvBinaryStream* stream, std::uint8_t*& bytes, std::int64_t& length,
-                                         bool detach = false);
+    [[nodiscard]] static HRESULT GetMemoryStreamBuffer(QORIQuvBinaryStream* stream, std::uint8_t*& bytes,
+                                                       std::int64_t& length, bool detach = false);
 
     static QORQuvEndianness GetOSEndianness();
 
@@ -64,7 +64,7 @@ public:
     std::span<const std::uint8_t> GetMemoryBytes() const;
 
     /// S_OK, or the first failure.
-    HRESULT GetResult() const { return m_result; }
+    [[nodiscard]] HRESULT GetResult() const { return m_result; }
     bool Failed() const { return FAILED(m_result); }
     /// Lets the writer of a format refuse a value: acts as a failed write.
     void FailWrite(HRESULT code = E_FAIL);

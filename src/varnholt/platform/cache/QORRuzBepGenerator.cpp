@@ -28,7 +28,7 @@ HRESULT Write(QORRuzFileStreamer& streamer, const QORHovURLConnection& connectio
     return writing.Close();
 }
 
-HRESULT Generate(QORRuzFileStreamer& streamer, QORRef<QORRuzBepUrlUsageCtx>& context)
+[[nodiscard]] HRESULT Generate(QORRuzFileStreamer& streamer, QORRef<QORRuzBepUrlUsageCtx>& context)
 {
     StreamCache& cache = StreamCache::Instance();
     QORRuzResourceReference resource{.url = {}, .lateType = streamer.GetType()};
@@ -55,8 +55,8 @@ HRESULT QORRuzBepGenerator::StreamsFilesInCache(std::span<const QORRef<QORRuzFil
 {
     contexts.clear();
     bool failed = true;
-    StartTransaction();
-    const ScopeExit stop([&] { StopTransaction(failed); });
+    QOR_RETURN_IF_FAILED(StartTransaction());
+    const ScopeExit stop([&] { static_cast<void>(StopTransaction(failed)); });  // the generation's result is the answer
 
     std::vector<QORRef<QORRuzBepUrlUsageCtx>> generated;
     for (const QORRef<QORRuzFileStreamer>& streamer : streamers)

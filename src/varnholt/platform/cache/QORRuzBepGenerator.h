@@ -9,7 +9,7 @@
 class QORRuzFileStreamer : public QORQuvSharable {
 public:
     /// The lock bytes are empty, and open for writing.
-    virtual HRESULT Stream(QORILockBytes2& target) = 0;
+    [[nodiscard]] virtual HRESULT Stream(QORILockBytes2& target) = 0;
     /// The late type of what it writes.
     virtual QORUnicodeString GetType() const = 0;
 };
@@ -19,14 +19,14 @@ class QORRuzBepGenerator {
 public:
     /// Lets each streamer write a fresh entry, and gives their contexts in order: without stamp, and with a connection
     /// in the holder. The first failure is the result, and then no entry of this call stays.
-    static HRESULT StreamsFilesInCache(std::span<const QORRef<QORRuzFileStreamer>> streamers,
-                                       std::vector<QORRef<QORRuzBepUrlUsageCtx>>& contexts);
+    [[nodiscard]] static HRESULT StreamsFilesInCache(std::span<const QORRef<QORRuzFileStreamer>> streamers,
+                                                     std::vector<QORRef<QORRuzBepUrlUsageCtx>>& contexts);
 
     /// S_OK only for content that the generator wrote and that is not saved yet; else S_FALSE.
-    static HRESULT CheckUrlHasBeenCorrectlyStreamedInCache(const QORHovURLConnection& connection);
+    [[nodiscard]] static HRESULT CheckUrlHasBeenCorrectlyStreamedInCache(const QORHovURLConnection& connection);
 
     /// Transactions nest. Stopping one as failed drops what was generated since its start; stopping none is
     /// E_UNEXPECTED.
-    static HRESULT StartTransaction();
-    static HRESULT StopTransaction(bool failed);
+    [[nodiscard]] static HRESULT StartTransaction();
+    [[nodiscard]] static HRESULT StopTransaction(bool failed);
 };

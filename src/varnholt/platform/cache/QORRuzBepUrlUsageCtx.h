@@ -28,7 +28,7 @@ public:
                          QORRuzHovURLConnectionHolder* holder);
 
     const QORRuzResourceReference& GetResource() const { return m_resource; }
-    HRESULT GetUrlToBeOpened(QORHovUrl& url, int& stamp) const;
+    [[nodiscard]] HRESULT GetUrlToBeOpened(QORHovUrl& url, int& stamp) const;
     QORRuzHovURLConnectionHolder& GetURLConnectionHolder() const { return *m_holder; }
     /// The holder's connection; may be null.
     QORHovURLConnection* GetConnection() const { return m_holder->GetConnection(); }

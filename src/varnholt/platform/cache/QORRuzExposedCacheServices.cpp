@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kTemporaryCacheFolder = "TemporaryCache";
 
-HRESULT DigestFile(const std::string& path, QORMD5& digest)
+[[nodiscard]] HRESULT DigestFile(const std::string& path, QORMD5& digest)
 {
     PosixFile file;
     QOR_RETURN_IF_FAILED(file.OpenForReading(path));

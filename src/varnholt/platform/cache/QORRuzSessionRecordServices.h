@@ -36,12 +36,12 @@ public:
         StreamState to;
     };
 
-    static HRESULT ComputeDeltaAndStoreForCurrentTransaction(const QORHovURLConnection& oldConnection,
-                                                             const QORUnicodeString& oldStamp,
-                                                             const QORUnicodeString& oldLateType,
-                                                             const QORHovURLConnection& newConnection,
-                                                             const QORUnicodeString& newStamp,
-                                                             const QORUnicodeString& newLateType);
+    [[nodiscard]] static HRESULT ComputeDeltaAndStoreForCurrentTransaction(const QORHovURLConnection& oldConnection,
+                                                                           const QORUnicodeString& oldStamp,
+                                                                           const QORUnicodeString& oldLateType,
+                                                                           const QORHovURLConnection& newConnection,
+                                                                           const QORUnicodeString& newStamp,
+                                                                           const QORUnicodeString& newLateType);
     static const std::deque<DeltaRequest>& GetDeltaRequests();
 };
 

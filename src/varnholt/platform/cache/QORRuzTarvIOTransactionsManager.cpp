@@ -15,7 +15,7 @@ using namespace varnholt;
 
 class QORRuzTarvIOTransactionsManager::Context {
 public:
-    HRESULT Declare(QORRuzBepUrlUsageSavingCtx& stream)
+    [[nodiscard]] HRESULT Declare(QORRuzBepUrlUsageSavingCtx& stream)
     {
         if (!stream.GetResource().url.IsSet())
             return E_INVALIDARG;
@@ -23,7 +23,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Prepare()
+    [[nodiscard]] HRESULT Prepare()
     {
         for (const QORRef<QORRuzBepUrlUsageSavingCtx>& stream : std::exchange(m_declared, {})) {
             std::unique_ptr<QORHovURLConnection> connection;
@@ -34,7 +34,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Upload()
+    [[nodiscard]] HRESULT Upload()
     {
         for (Written& written : m_written) {
             if (written.uploaded)
@@ -48,7 +48,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Flush()
+    [[nodiscard]] HRESULT Flush()
     {
         for (Written& written : m_written) {
             if (written.kept)
@@ -61,7 +61,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Abort()
+    [[nodiscard]] HRESULT Abort()
     {
         m_declared.clear();
         for (const Written& written : std::exchange(m_written, {})) {
@@ -81,7 +81,8 @@ private:
         bool kept = false;
     };
 
-    HRESULT Connect(const QORRuzBepUrlUsageSavingCtx& stream, std::unique_ptr<QORHovURLConnection>& connection)
+    [[nodiscard]] HRESULT Connect(const QORRuzBepUrlUsageSavingCtx& stream,
+                                  std::unique_ptr<QORHovURLConnection>& connection)
     {
         if (const auto* largeFile = dynamic_cast<const QORRuzBepNoCacheUrlUsageSavingCtx*>(&stream)) {
             QOR_RETURN_IF_FAILED(LinkAtDestination(*largeFile));
@@ -94,7 +95,7 @@ private:
         return m_written.emplace_back(std::move(written)).entry.Connect(connection);
     }
 
-    HRESULT EnterUnderDestination(const QORRuzBepUrlUsageSavingCtx& stream, Written& written)
+    [[nodiscard]] HRESULT EnterUnderDestination(const QORRuzBepUrlUsageSavingCtx& stream, Written& written)
     {
         CacheEntry source;
         QOR_RETURN_IF_FAILED(m_cache.FindOrFetch(stream.GetResource(), source));
@@ -109,7 +110,7 @@ private:
         return result;
     }
 
-    HRESULT LinkAtDestination(const QORRuzBepNoCacheUrlUsageSavingCtx& stream)
+    [[nodiscard]] HRESULT LinkAtDestination(const QORRuzBepNoCacheUrlUsageSavingCtx& stream)
     {
         std::string source;
         std::string destination;

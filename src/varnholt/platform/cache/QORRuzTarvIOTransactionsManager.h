@@ -19,20 +19,20 @@ public:
     static QORRuzTarvIOTransactionsManager& GetTarvIoTransactionManager();
 
     /// E_UNEXPECTED when one of that name is open.
-    HRESULT NewStreamMgtContext(QORRuzStreamMgtKind kind, const QORUuid& transaction);
+    [[nodiscard]] HRESULT NewStreamMgtContext(QORRuzStreamMgtKind kind, const QORUuid& transaction);
 
-    HRESULT DeclareStream(const QORUuid& transaction, QORRuzBepUrlUsageSavingCtx& stream);
+    [[nodiscard]] HRESULT DeclareStream(const QORUuid& transaction, QORRuzBepUrlUsageSavingCtx& stream);
     /// Puts a writable connection into the holder of each stream declared since the last call.
-    HRESULT PrepareInCache(const QORUuid& transaction);
+    [[nodiscard]] HRESULT PrepareInCache(const QORUuid& transaction);
 
     /// Copies the context's entries to their addresses; without it they exist only in the cache.
-    HRESULT CommunicateWithVault(const QORUuid& transaction);
+    [[nodiscard]] HRESULT CommunicateWithVault(const QORUuid& transaction);
     /// Keeps the context's entries beyond its end.
-    HRESULT FlushToPersistentCache(const QORUuid& transaction);
+    [[nodiscard]] HRESULT FlushToPersistentCache(const QORUuid& transaction);
     /// Drops what was not flushed. The context stays open, so this may be called again.
-    HRESULT AbortStreamMgtContext(const QORUuid& transaction);
+    [[nodiscard]] HRESULT AbortStreamMgtContext(const QORUuid& transaction);
     /// Drops what was not flushed, and closes the context.
-    HRESULT EndStreamMgtContext(const QORUuid& transaction);
+    [[nodiscard]] HRESULT EndStreamMgtContext(const QORUuid& transaction);
 
 private:
     class Context;
@@ -42,7 +42,7 @@ private:
     ~QORRuzTarvIOTransactionsManager();
 
     template <class Function>
-    HRESULT WithContext(const QORUuid& transaction, Function function);
+    [[nodiscard]] HRESULT WithContext(const QORUuid& transaction, Function function);
 
     std::unordered_map<QORUuid, std::unique_ptr<Context>> m_contexts;
 };

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace varnholt {
 namespace {
 
-HRESULT GetFolderOf(const QORHovUrl& url, std::string& folder)
+[[nodiscard]] HRESULT GetFolderOf(const QORHovUrl& url, std::string& folder)
 {
     if (!url.IsSet())
         return E_INVALIDARG;

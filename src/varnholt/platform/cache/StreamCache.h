@@ -19,7 +19,7 @@ struct CacheEntry {
     std::string file;
 
     /// A connection on the file, with the entry's address as its server address.
-    HRESULT Connect(std::unique_ptr<QORHovURLConnection>& connection) const;
+    [[nodiscard]] HRESULT Connect(std::unique_ptr<QORHovURLConnection>& connection) const;
 };
 
 /// The entries of the stream cache. One is pending, and known to this process alone, until it is kept or dropped;
@@ -29,9 +29,9 @@ public:
     static StreamCache& Instance();
 
     /// A pending entry, whose file does not exist yet.
-    HRESULT Begin(const QORRuzResourceReference& resource, CacheEntry& entry);
+    [[nodiscard]] HRESULT Begin(const QORRuzResourceReference& resource, CacheEntry& entry);
     /// Makes a pending entry last, in the place of any other of its address and stamp.
-    HRESULT Keep(const CacheEntry& entry);
+    [[nodiscard]] HRESULT Keep(const CacheEntry& entry);
     /// Deletes a pending or kept entry.
     void Drop(const CacheEntry& entry);
 
@@ -41,7 +41,7 @@ public:
     /// other does.
     std::optional<CacheEntry> Find(const QORRuzResourceReference& resource) const;
     /// `Find`, else a new kept entry with the vault's content.
-    HRESULT FindOrFetch(const QORRuzResourceReference& resource, CacheEntry& entry);
+    [[nodiscard]] HRESULT FindOrFetch(const QORRuzResourceReference& resource, CacheEntry& entry);
 
     /// The files that the generator has written and that no transaction has saved yet.
     std::unordered_set<std::string>& UnsavedGeneratedFiles() { return m_unsavedGenerated; }

@@ -17,7 +17,7 @@ public:
     virtual ~QORQuvSharable() = default;
 
     /// Answers nothing. A derived class may answer identifiers of its own, giving the caller a reference.
-    virtual HRESULT QueryInterface(const IID& id, void** answer);
+    [[nodiscard]] virtual HRESULT QueryInterface(const IID& id, void** answer);
 
     /// Both give the new count.
     virtual unsigned AddRef();

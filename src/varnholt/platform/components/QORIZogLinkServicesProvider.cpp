@@ -5,6 +5,7 @@
 QORIZogLinkServicesProvider_var varnholt::GetLinkServicesProvider()
 {
     QORIZogLinkServicesProvider_var provider;
-    QORInstantiateComponent("QORTyxLinkServicesProvider", provider);
+    // A class that is not registered leaves the handle null, which callers check.
+    static_cast<void>(QORInstantiateComponent("QORTyxLinkServicesProvider", provider));
     return provider;
 }

@@ -50,11 +50,11 @@ class IEnumFORMATETC : public QORBaseUnknown {
 
 public:
     /// S_FALSE when fewer are left. `fetched` may be null only when one is asked for.
-    virtual HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) = 0;
+    [[nodiscard]] virtual HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) = 0;
     /// S_FALSE, without moving, when fewer are left.
-    virtual HRESULT Skip(std::uint32_t count) = 0;
-    virtual HRESULT Reset() = 0;
-    virtual HRESULT Clone(IEnumFORMATETC** clone) = 0;
+    [[nodiscard]] virtual HRESULT Skip(std::uint32_t count) = 0;
+    [[nodiscard]] virtual HRESULT Reset() = 0;
+    [[nodiscard]] virtual HRESULT Clone(IEnumFORMATETC** clone) = 0;
 };
 
 /// The enumerator that data objects hand out: a copy of their records and a position in them.
@@ -63,11 +63,11 @@ public:
     explicit IMyEnumFormatEtcCLE(std::vector<FORMATETC> records);
 
     /// S_FALSE, with nothing fetched, when it has no records or none is left.
-    HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) override;
-    HRESULT Skip(std::uint32_t count) override;
-    HRESULT Reset() override;
+    [[nodiscard]] HRESULT Next(std::uint32_t count, FORMATETC* records, std::uint32_t* fetched) override;
+    [[nodiscard]] HRESULT Skip(std::uint32_t count) override;
+    [[nodiscard]] HRESULT Reset() override;
     /// At the same position, with one reference for the caller.
-    HRESULT Clone(IEnumFORMATETC** clone) override;
+    [[nodiscard]] HRESULT Clone(IEnumFORMATETC** clone) override;
 
 private:
     std::vector<FORMATETC> m_records;
@@ -79,17 +79,21 @@ class IDataObject : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IDataObject, QORBaseUnknown, "0000010E-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT GetData(FORMATETC* /*request*/, STGMEDIUM* /*medium*/) { return DV_E_FORMATETC; }
-    virtual HRESULT GetDataHere(FORMATETC* /*request*/, STGMEDIUM* /*medium*/) { return DV_E_FORMATETC; }
-    virtual HRESULT QueryGetData(FORMATETC* /*request*/) { return DV_E_FORMATETC; }
+    [[nodiscard]] virtual HRESULT GetData(FORMATETC* /*request*/, STGMEDIUM* /*medium*/) { return DV_E_FORMATETC; }
+    [[nodiscard]] virtual HRESULT GetDataHere(FORMATETC* /*request*/, STGMEDIUM* /*medium*/) { return DV_E_FORMATETC; }
+    [[nodiscard]] virtual HRESULT QueryGetData(FORMATETC* /*request*/) { return DV_E_FORMATETC; }
     /// The request without its target device; DATA_S_SAMEFORMATETC when it had none.
-    virtual HRESULT GetCanonicalFormatEtc(FORMATETC* request, FORMATETC* canonical);
-    virtual HRESULT SetData(FORMATETC* /*format*/, STGMEDIUM* /*medium*/, bool /*release*/) { return DV_E_FORMATETC; }
+    [[nodiscard]] virtual HRESULT GetCanonicalFormatEtc(FORMATETC* request, FORMATETC* canonical);
+    [[nodiscard]] virtual HRESULT SetData(FORMATETC* /*format*/, STGMEDIUM* /*medium*/, bool /*release*/)
+    {
+        return DV_E_FORMATETC;
+    }
     /// An enumerator over GetOffers; DV_E_FORMATETC when there is none.
-    virtual HRESULT EnumFormatEtc(DATADIR direction, IEnumFORMATETC** enumerator);
-    virtual HRESULT DAdvise(const FORMATETC& format, std::uint32_t flags, IAdviseSink* sink, std::uint32_t& connection);
-    virtual HRESULT DUnadvise(std::uint32_t /*connection*/) { return OLE_E_ADVISENOTSUPPORTED; }
-    virtual HRESULT EnumDAdvise(QORBaseUnknown** enumerator);
+    [[nodiscard]] virtual HRESULT EnumFormatEtc(DATADIR direction, IEnumFORMATETC** enumerator);
+    [[nodiscard]] virtual HRESULT DAdvise(const FORMATETC& format, std::uint32_t flags, IAdviseSink* sink,
+                                          std::uint32_t& connection);
+    [[nodiscard]] virtual HRESULT DUnadvise(std::uint32_t /*connection*/) { return OLE_E_ADVISENOTSUPPORTED; }
+    [[nodiscard]] virtual HRESULT EnumDAdvise(QORBaseUnknown** enumerator);
 
 protected:
     virtual std::vector<FORMATETC> GetOffers() { return {}; }
@@ -112,8 +116,8 @@ public:
     /// The file stays the caller's.
     void AddFile(CLIPFORMAT format, std::u16string path);
 
-    HRESULT GetData(FORMATETC* request, STGMEDIUM* medium) override;
-    HRESULT QueryGetData(FORMATETC* request) override { return Find(request) ? S_OK : DV_E_FORMATETC; }
+    [[nodiscard]] HRESULT GetData(FORMATETC* request, STGMEDIUM* medium) override;
+    [[nodiscard]] HRESULT QueryGetData(FORMATETC* request) override { return Find(request) ? S_OK : DV_E_FORMATETC; }
 
 private:
     struct Item {

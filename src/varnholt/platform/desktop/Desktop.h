@@ -35,12 +35,12 @@ public:
     /// The same identifier for the same name, from 0xC000 on; 0 when there is none left.
     virtual CLIPFORMAT RegisterClipboardFormatA(std::string_view name) = 0;
     /// Keeps a reference, and releases the former owner's object.
-    virtual HRESULT OleSetClipboard(IDataObject* data) = 0;
-    virtual HRESULT OleGetClipboard(IDataObject_var& data) = 0;
+    [[nodiscard]] virtual HRESULT OleSetClipboard(IDataObject* data) = 0;
+    [[nodiscard]] virtual HRESULT OleGetClipboard(IDataObject_var& data) = 0;
     /// Replaces this process's object by what it renders, which can still be pasted.
-    virtual HRESULT OleFlushClipboard() = 0;
+    [[nodiscard]] virtual HRESULT OleFlushClipboard() = 0;
     /// S_OK only for the object that this process has set and not flushed.
-    virtual HRESULT OleIsCurrentClipboard(IDataObject* data) = 0;
+    [[nodiscard]] virtual HRESULT OleIsCurrentClipboard(IDataObject* data) = 0;
 
     /// Whether there is an application with a main window, without which there is no viewer.
     virtual bool HasRunningApplication() const = 0;
@@ -49,7 +49,7 @@ public:
     virtual void ChangeClipboardChain(ClipboardViewer& leaving, ClipboardViewer* successor) = 0;
 
     /// Readies the OLE services for the calling thread. QOROleInitialize calls it once a thread.
-    virtual HRESULT OleInitialize() = 0;
+    [[nodiscard]] virtual HRESULT OleInitialize() = 0;
     /// An empty object of an OLE server's class; empty when no server is known.
     virtual IOleObject_var CreateOleObject(const CLSID& classId) = 0;
     /// The class that serves the files of an extension (".txt"), and the verbs that its application offers for them.
@@ -77,14 +77,17 @@ public:
     void SetClipboardResult(HRESULT result) { m_result = result; }
 
     CLIPFORMAT RegisterClipboardFormatA(std::string_view name) override;
-    HRESULT OleSetClipboard(IDataObject* data) override;
-    HRESULT OleGetClipboard(IDataObject_var& data) override;
-    HRESULT OleFlushClipboard() override;
-    HRESULT OleIsCurrentClipboard(IDataObject* data) override { return YesOrNo(m_isOwn && data == m_data.Get()); }
+    [[nodiscard]] HRESULT OleSetClipboard(IDataObject* data) override;
+    [[nodiscard]] HRESULT OleGetClipboard(IDataObject_var& data) override;
+    [[nodiscard]] HRESULT OleFlushClipboard() override;
+    [[nodiscard]] HRESULT OleIsCurrentClipboard(IDataObject* data) override
+    {
+        return YesOrNo(m_isOwn && data == m_data.Get());
+    }
     bool HasRunningApplication() const override { return m_hasApplication; }
     ClipboardViewer* SetClipboardViewer(ClipboardViewer& viewer, const char* windowName) override;
     void ChangeClipboardChain(ClipboardViewer& leaving, ClipboardViewer* successor) override;
-    HRESULT OleInitialize() override { return S_OK; }
+    [[nodiscard]] HRESULT OleInitialize() override { return S_OK; }
     IOleObject_var CreateOleObject(const CLSID& classId) override;
     std::optional<CLSID> GetClassOfExtension(std::string_view extension) override;
     std::vector<QORUnicodeString> GetVerbsOfExtension(std::string_view extension) override;

@@ -26,7 +26,7 @@ public:
 
     HGLOBAL GetBlock() const { return m_block; }
 
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
         const std::span<const std::uint8_t> bytes = GlobalLock(m_block);
         const std::size_t start = std::min<std::uint64_t>(offset, bytes.size());
@@ -37,7 +37,8 @@ public:
         return S_OK;
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         if (written)
             *written = 0;
@@ -51,14 +52,14 @@ public:
         return S_OK;
     }
 
-    HRESULT SetSize(std::uint64_t size) override
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override
     {
         if (size > std::numeric_limits<std::size_t>::max())
             return STG_E_MEDIUMFULL;
         return GlobalReAlloc(m_block, size) ? S_OK : STG_E_MEDIUMFULL;
     }
 
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
         return varnholt::FillStatus(status, flag, {}, STGTY_LOCKBYTES, GlobalSize(m_block));
     }
@@ -132,9 +133,9 @@ HRESULT IStorage::GetBytes(_SEQUENCE_octet& bytes) const
 HRESULT IStorage::ReadClassStg(CLSID& classId) const
 {
     STATSTG status;
-    const HRESULT result = m_root->Stat(&status, STATFLAG_NONAME);
+    QOR_RETURN_IF_FAILED(m_root->Stat(&status, STATFLAG_NONAME));
     classId = status.clsid;
-    return result;
+    return S_OK;
 }
 
 HRESULT IStorage::ReadStream(const char* name, std::string& content)

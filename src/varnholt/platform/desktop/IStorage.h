@@ -11,36 +11,37 @@ inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 
 /// Lock bytes over a block of global memory: the bytes are the block's, which grows zero-filled. With a null block they
 /// make a new, empty one, which goes with them; a given block goes with them only with `deleteOnRelease`.
-HRESULT CreateILockBytesOnHGlobal(HGLOBAL block, bool deleteOnRelease, QORRef<QORILockBytes2>& lockBytes);
+[[nodiscard]] HRESULT CreateILockBytesOnHGlobal(HGLOBAL block, bool deleteOnRelease, QORRef<QORILockBytes2>& lockBytes);
 /// The block under lock bytes of CreateILockBytesOnHGlobal; E_INVALIDARG for any other lock bytes.
-HRESULT GetHGlobalFromILockBytes(QORILockBytes2& lockBytes, HGLOBAL& block);
+[[nodiscard]] HRESULT GetHGlobalFromILockBytes(QORILockBytes2& lockBytes, HGLOBAL& block);
 
 /// A new compound file on the lock bytes, whatever they held. `mode` must hold STGM_CREATE.
-HRESULT StgCreateDocfileOnILockBytes(QORILockBytes2& lockBytes, std::uint32_t mode, QORStoragePtr& root);
+[[nodiscard]] HRESULT StgCreateDocfileOnILockBytes(QORILockBytes2& lockBytes, std::uint32_t mode, QORStoragePtr& root);
 /// The compound file that the lock bytes hold.
-HRESULT StgOpenStorageOnILockBytes(QORILockBytes2& lockBytes, std::uint32_t mode, QORStoragePtr& root);
+[[nodiscard]] HRESULT StgOpenStorageOnILockBytes(QORILockBytes2& lockBytes, std::uint32_t mode, QORStoragePtr& root);
 
 /// A compound file in a block of global memory, in which an OLE object keeps itself.
 class IStorage : public QORBaseUnknown {
 public:
     /// An empty storage in a new block.
-    static HRESULT Create(QORRef<IStorage>& storage);
+    [[nodiscard]] static HRESULT Create(QORRef<IStorage>& storage);
     /// A storage over a new block that holds a copy of the bytes, committed at once. E_FAIL when the bytes are none or
     /// hold no compound file.
-    static HRESULT Open(std::span<const std::uint8_t> bytes, QORRef<IStorage>& storage);
+    [[nodiscard]] static HRESULT Open(std::span<const std::uint8_t> bytes, QORRef<IStorage>& storage);
 
     QORStorage& Root() { return *m_root; }
-    HRESULT Commit() { return m_root->Commit(); }
+    [[nodiscard]] HRESULT Commit() { return m_root->Commit(); }
     QORILockBytes2& GetLockBytes() { return *m_lockBytes; }
     /// The whole block of memory, as the last commit left it. E_FAIL when there is no block.
-    HRESULT GetBytes(_SEQUENCE_octet& bytes) const;
+    [[nodiscard]] HRESULT GetBytes(_SEQUENCE_octet& bytes) const;
 
-    HRESULT ReadClassStg(CLSID& classId) const;
-    HRESULT WriteClassStg(const CLSID& classId) { return m_root->SetClass(classId); }
+    /// The class of the root; `classId` is left as it was when that cannot be read.
+    [[nodiscard]] HRESULT ReadClassStg(CLSID& classId) const;
+    [[nodiscard]] HRESULT WriteClassStg(const CLSID& classId) { return m_root->SetClass(classId); }
 
     /// The whole content of one stream of the root.
-    HRESULT ReadStream(const char* name, std::string& content);
-    HRESULT WriteStream(const char* name, std::string_view content);
+    [[nodiscard]] HRESULT ReadStream(const char* name, std::string& content);
+    [[nodiscard]] HRESULT WriteStream(const char* name, std::string_view content);
 
 private:
     QORRef<QORILockBytes2> m_lockBytes;

@@ -13,13 +13,14 @@ using varnholt::Desktop;
 
 namespace {
 
-HRESULT MakeObject(const CLSID& classId, IOleObject_var& object)
+[[nodiscard]] HRESULT MakeObject(const CLSID& classId, IOleObject_var& object)
 {
     object = classId == CLSID_StdOleLink ? varnholt::MakeOleLink() : Desktop::Get().CreateOleObject(classId);
     return object ? S_OK : REGDB_E_CLASSNOTREG;
 }
 
-HRESULT StoreAndHandOut(const IOleObject_var& made, OLERENDER render, IStorage& storage, IOleObject_var& object)
+[[nodiscard]] HRESULT StoreAndHandOut(const IOleObject_var& made, OLERENDER render, IStorage& storage,
+                                      IOleObject_var& object)
 {
     const IPersistStorage_var persistent = made;
     if (!persistent || (render == OLERENDER_DRAW && !IViewObject_var(made)))
@@ -30,7 +31,7 @@ HRESULT StoreAndHandOut(const IOleObject_var& made, OLERENDER render, IStorage& 
     return S_OK;
 }
 
-HRESULT ReadBlock(IDataObject& data, const char* formatName, _SEQUENCE_octet& bytes)
+[[nodiscard]] HRESULT ReadBlock(IDataObject& data, const char* formatName, _SEQUENCE_octet& bytes)
 {
     FORMATETC request{.cfFormat = Desktop::Get().RegisterClipboardFormatA(formatName), .tymed = TYMED_HGLOBAL};
     STGMEDIUM medium;

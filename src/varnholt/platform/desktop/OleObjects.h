@@ -64,12 +64,12 @@ class IOleClientSite : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IOleClientSite, QORBaseUnknown, "00000118-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT SaveObject() { return E_NOTIMPL; }
-    virtual HRESULT GetMoniker(QORRef<IMoniker>& moniker) { return moniker.Reset(), E_NOTIMPL; }
-    virtual HRESULT GetContainer(QORBaseUnknown_var& container) { return container.Reset(), E_NOTIMPL; }
-    virtual HRESULT ShowObject() { return E_NOTIMPL; }
-    virtual HRESULT OnShowWindow(bool /*shown*/) { return E_NOTIMPL; }
-    virtual HRESULT RequestNewObjectLayout() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT SaveObject() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT GetMoniker(QORRef<IMoniker>& moniker) { return moniker.Reset(), E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT GetContainer(QORBaseUnknown_var& container) { return container.Reset(), E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT ShowObject() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT OnShowWindow(bool /*shown*/) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT RequestNewObjectLayout() { return E_NOTIMPL; }
 };
 
 /// An object of another application, embedded or linked. It keeps a reference on its site and its sinks.
@@ -77,17 +77,18 @@ class IOleObject : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IOleObject, QORBaseUnknown, "00000112-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT SetClientSite(IOleClientSite* site) = 0;
-    virtual HRESULT SetHostNames(const QORUnicodeString& application, const QORUnicodeString& objectName) = 0;
+    [[nodiscard]] virtual HRESULT SetClientSite(IOleClientSite* site) = 0;
+    [[nodiscard]] virtual HRESULT SetHostNames(const QORUnicodeString& application,
+                                               const QORUnicodeString& objectName) = 0;
     /// Starts the object when it does not run.
-    virtual HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) = 0;
+    [[nodiscard]] virtual HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) = 0;
     virtual bool IsRunning() const = 0;
-    virtual HRESULT Close(OLECLOSE option) = 0;
-    virtual HRESULT GetUserClassID(CLSID& classId) = 0;
+    [[nodiscard]] virtual HRESULT Close(OLECLOSE option) = 0;
+    [[nodiscard]] virtual HRESULT GetUserClassID(CLSID& classId) = 0;
     /// In hundredths of a millimetre.
-    virtual HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) = 0;
-    virtual HRESULT Advise(IAdviseSink* sink, std::uint32_t& connection) = 0;
-    virtual HRESULT Unadvise(std::uint32_t connection) = 0;
+    [[nodiscard]] virtual HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) = 0;
+    [[nodiscard]] virtual HRESULT Advise(IAdviseSink* sink, std::uint32_t& connection) = 0;
+    [[nodiscard]] virtual HRESULT Unadvise(std::uint32_t connection) = 0;
 };
 
 /// Answered by an object that stands for a file.
@@ -95,12 +96,12 @@ class IOleLink : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IOleLink, QORBaseUnknown, "0000011D-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT SetUpdateOptions(OLEUPDATE option) = 0;
-    virtual HRESULT GetSourceDisplayName(QORUnicodeString& name) = 0;
-    virtual HRESULT SetSourceDisplayName(const QORUnicodeString& name) = 0;
-    virtual HRESULT GetSourceMoniker(QORRef<IMoniker>& source) = 0;
+    [[nodiscard]] virtual HRESULT SetUpdateOptions(OLEUPDATE option) = 0;
+    [[nodiscard]] virtual HRESULT GetSourceDisplayName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT SetSourceDisplayName(const QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetSourceMoniker(QORRef<IMoniker>& source) = 0;
     /// S_FALSE when the source does not run.
-    virtual HRESULT BindIfRunning() = 0;
+    [[nodiscard]] virtual HRESULT BindIfRunning() = 0;
 };
 QOR_TIE(IOleLink, SetUpdateOptions, GetSourceDisplayName, SetSourceDisplayName, GetSourceMoniker, BindIfRunning);
 
@@ -108,10 +109,10 @@ class IPersistStorage : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IPersistStorage, QORBaseUnknown, "0000010A-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT GetClassID(CLSID& classId) = 0;
-    virtual HRESULT Load(IStorage& storage) = 0;
-    virtual HRESULT Save(IStorage& storage) = 0;
-    virtual HRESULT SaveCompleted() = 0;
+    [[nodiscard]] virtual HRESULT GetClassID(CLSID& classId) = 0;
+    [[nodiscard]] virtual HRESULT Load(IStorage& storage) = 0;
+    [[nodiscard]] virtual HRESULT Save(IStorage& storage) = 0;
+    [[nodiscard]] virtual HRESULT SaveCompleted() = 0;
 };
 QOR_TIE(IPersistStorage, GetClassID, Load, Save, SaveCompleted);
 
@@ -119,7 +120,7 @@ class IPersistFile : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IPersistFile, QORBaseUnknown, "0000010B-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT LoadFile(const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT LoadFile(const QORUnicodeString& path) = 0;
 };
 QOR_TIE(IPersistFile, LoadFile);
 
@@ -127,9 +128,9 @@ class IViewObject : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(IViewObject, QORBaseUnknown, "0000010D-0000-0000-C000-000000000046");
 
 public:
-    virtual HRESULT Draw(DVASPECT aspect, varnholt::Bitmap& target, const RECTL& bounds) = 0;
+    [[nodiscard]] virtual HRESULT Draw(DVASPECT aspect, varnholt::Bitmap& target, const RECTL& bounds) = 0;
     /// There is one sink for the view; null takes it away.
-    virtual HRESULT SetAdvise(DVASPECT aspect, std::uint32_t flags, IAdviseSink* sink) = 0;
+    [[nodiscard]] virtual HRESULT SetAdvise(DVASPECT aspect, std::uint32_t flags, IAdviseSink* sink) = 0;
 };
 QOR_TIE(IViewObject, Draw, SetAdvise);
 
@@ -139,13 +140,13 @@ class IViewObject2 : public IViewObject {
 
 public:
     /// In hundredths of a millimetre.
-    virtual HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) = 0;
+    [[nodiscard]] virtual HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) = 0;
 };
 QOR_HANDLE(IViewObject2);
 QOR_TIE(IViewObject2, Draw, SetAdvise, GetExtent);
 
 /// Readies the desktop's OLE services once for each thread, and gives the result of that each time.
-HRESULT QOROleInitialize();
+[[nodiscard]] HRESULT QOROleInitialize();
 /// Whether the object runs in its server, rather than being merely loaded.
 inline bool OleIsRunning(const IOleObject& object)
 {
@@ -154,16 +155,19 @@ inline bool OleIsRunning(const IOleObject& object)
 
 // Each of these makes an object and stores it in the storage at once. With OLERENDER_DRAW it must be able to draw
 // itself.
-HRESULT OleCreate(const CLSID& classId, OLERENDER render, IStorage& storage, IOleObject_var& object);
-HRESULT OleCreateFromFile(const QORUnicodeString& path, OLERENDER render, IStorage& storage, IOleObject_var& object);
-HRESULT OleCreateFromData(IDataObject& data, OLERENDER render, IStorage& storage, IOleObject_var& object);
-HRESULT OleCreateLinkToFile(const QORUnicodeString& path, OLERENDER render, IStorage& storage, IOleObject_var& object);
-HRESULT OleCreateLinkFromData(IDataObject& data, OLERENDER render, IStorage& storage, IOleObject_var& object);
+[[nodiscard]] HRESULT OleCreate(const CLSID& classId, OLERENDER render, IStorage& storage, IOleObject_var& object);
+[[nodiscard]] HRESULT OleCreateFromFile(const QORUnicodeString& path, OLERENDER render, IStorage& storage,
+                                        IOleObject_var& object);
+[[nodiscard]] HRESULT OleCreateFromData(IDataObject& data, OLERENDER render, IStorage& storage, IOleObject_var& object);
+[[nodiscard]] HRESULT OleCreateLinkToFile(const QORUnicodeString& path, OLERENDER render, IStorage& storage,
+                                          IOleObject_var& object);
+[[nodiscard]] HRESULT OleCreateLinkFromData(IDataObject& data, OLERENDER render, IStorage& storage,
+                                            IOleObject_var& object);
 
-HRESULT OleLoad(IStorage& storage, IOleObject_var& object);
+[[nodiscard]] HRESULT OleLoad(IStorage& storage, IOleObject_var& object);
 /// Writes the object's class and its content. Nothing is committed.
-HRESULT OleSave(IPersistStorage& object, IStorage& storage);
-HRESULT OleDraw(IOleObject& object, DVASPECT aspect, varnholt::Bitmap& target, const RECTL& bounds);
+[[nodiscard]] HRESULT OleSave(IPersistStorage& object, IStorage& storage);
+[[nodiscard]] HRESULT OleDraw(IOleObject& object, DVASPECT aspect, varnholt::Bitmap& target, const RECTL& bounds);
 
 /// "{00000300-0000-0000-C000-000000000046}".
 QORUnicodeString StringFromCLSID(const CLSID& classId);

@@ -14,11 +14,12 @@ class OleServerData : public IDataObject {
     QOR_CLASS(OleServerData, IDataObject);
 
 public:
-    HRESULT DAdvise(const FORMATETC&, std::uint32_t, IAdviseSink* sink, std::uint32_t& connection) override
+    [[nodiscard]] HRESULT DAdvise(const FORMATETC&, std::uint32_t, IAdviseSink* sink,
+                                  std::uint32_t& connection) override
     {
         return QORSysDynamicCast<OleServer>(this)->DAdvise(sink, connection);
     }
-    HRESULT DUnadvise(std::uint32_t connection) override
+    [[nodiscard]] HRESULT DUnadvise(std::uint32_t connection) override
     {
         return QORSysDynamicCast<OleServer>(this)->DUnadvise(connection);
     }
@@ -33,67 +34,67 @@ public:
     {
     }
 
-    HRESULT Load(IStorage& storage) override
+    [[nodiscard]] HRESULT Load(IStorage& storage) override
     {
         std::string name;
         QOR_RETURN_IF_FAILED(storage.ReadStream(kSourceStream, name));
         m_sourceName = name;
         return S_OK;
     }
-    HRESULT Save(IStorage& storage) override { return storage.WriteStream(kSourceStream, m_sourceName); }
-    HRESULT LoadFile(const QORUnicodeString& path) override { return SetSourceDisplayName(path); }
+    [[nodiscard]] HRESULT Save(IStorage& storage) override { return storage.WriteStream(kSourceStream, m_sourceName); }
+    [[nodiscard]] HRESULT LoadFile(const QORUnicodeString& path) override { return SetSourceDisplayName(path); }
 
-    HRESULT Draw(DVASPECT aspect, Bitmap& target, const RECTL& bounds) override
+    [[nodiscard]] HRESULT Draw(DVASPECT aspect, Bitmap& target, const RECTL& bounds) override
     {
         QOR_RETURN_IF_FAILED(Bind());
         return OleDraw(*m_source, aspect, target, bounds);
     }
 
-    HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) override
+    [[nodiscard]] HRESULT GetExtent(DVASPECT aspect, SIZEL& extent) override
     {
         QOR_RETURN_IF_FAILED(Bind());
         return m_source->GetExtent(aspect, extent);
     }
 
-    HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) override
+    [[nodiscard]] HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) override
     {
         QOR_RETURN_IF_FAILED(Bind());
-        OleServer::DoVerb(verb, site);
+        QOR_RETURN_IF_FAILED(OleServer::DoVerb(verb, site));
         return m_source->DoVerb(verb, nullptr);
     }
 
-    HRESULT Close(OLECLOSE option) override
+    [[nodiscard]] HRESULT Close(OLECLOSE option) override
     {
         Unbind();
         return OleServer::Close(option);
     }
 
-    HRESULT SetUpdateOptions(OLEUPDATE option)
+    [[nodiscard]] HRESULT SetUpdateOptions(OLEUPDATE option)
     {
         m_update = option;
         return S_OK;
     }
 
-    HRESULT GetSourceDisplayName(QORUnicodeString& name)
+    [[nodiscard]] HRESULT GetSourceDisplayName(QORUnicodeString& name)
     {
         name = m_sourceName;
         return S_OK;
     }
 
-    HRESULT SetSourceDisplayName(const QORUnicodeString& name)
+    [[nodiscard]] HRESULT SetSourceDisplayName(const QORUnicodeString& name)
     {
         Unbind();
         m_sourceName = name;
         return S_OK;
     }
 
-    HRESULT GetSourceMoniker(QORRef<IMoniker>& source)
+    [[nodiscard]] HRESULT GetSourceMoniker(QORRef<IMoniker>& source)
     {
         source = m_sourceName.IsEmpty() ? nullptr : QORMakeRef<IMoniker>(m_sourceName);
         return source ? S_OK : E_FAIL;
     }
 
-    HRESULT BindIfRunning() { return YesOrNo(m_source && m_source->IsRunning()); }
+    [[nodiscard]] HRESULT BindIfRunning() { return YesOrNo(m_source && m_source->IsRunning()); }
 
 private:
     static constexpr const char* kSourceStream = "LinkSource";
@@ -112,13 +113,16 @@ private:
                 m_link.SendChange();
         }
         void OnRename(IMoniker* name) override { m_link.FollowSource(*name); }
-        void OnClose() override { m_link.OleServer::Close(OLECLOSE_NOSAVE); }
+        void OnClose() override
+        {
+            static_cast<void>(m_link.OleServer::Close(OLECLOSE_NOSAVE));  // the source has closed; nobody waits
+        }
 
     private:
         OleLink& m_link;
     };
 
-    HRESULT Bind()
+    [[nodiscard]] HRESULT Bind()
     {
         if (m_source)
             return S_OK;

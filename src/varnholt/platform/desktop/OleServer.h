@@ -15,31 +15,38 @@ class OleServer : public IOleObject {
 public:
     explicit OleServer(const CLSID& classId);
 
-    virtual HRESULT Load(IStorage& storage) = 0;
-    virtual HRESULT Save(IStorage& storage) = 0;
-    virtual HRESULT LoadFile(const QORUnicodeString& path) = 0;
-    virtual HRESULT Draw(DVASPECT aspect, Bitmap& target, const RECTL& bounds) = 0;
+    [[nodiscard]] virtual HRESULT Load(IStorage& storage) = 0;
+    [[nodiscard]] virtual HRESULT Save(IStorage& storage) = 0;
+    [[nodiscard]] virtual HRESULT LoadFile(const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT Draw(DVASPECT aspect, Bitmap& target, const RECTL& bounds) = 0;
 
     /// Tells the sinks that the content has changed, and with it the view.
     void SendChange();
     void SendRename(const QORUnicodeString& displayName);
 
-    HRESULT SetClientSite(IOleClientSite* site) override;
-    HRESULT SetHostNames(const QORUnicodeString& application, const QORUnicodeString& objectName) override;
+    [[nodiscard]] HRESULT SetClientSite(IOleClientSite* site) override;
+    [[nodiscard]] HRESULT SetHostNames(const QORUnicodeString& application,
+                                       const QORUnicodeString& objectName) override;
     /// Where the object is, for the title of its window.
     const QORUnicodeString& GetHostTitle() const { return m_hostTitle; }
-    HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) override;
+    [[nodiscard]] HRESULT DoVerb(OLEIVERB verb, IOleClientSite* site) override;
     bool IsRunning() const override { return m_running; }
-    HRESULT Close(OLECLOSE option) override;
-    HRESULT GetUserClassID(CLSID& classId) override { return GetClassID(classId); }
-    HRESULT Advise(IAdviseSink* sink, std::uint32_t& connection) override { return Connect(m_sinks, sink, connection); }
-    HRESULT Unadvise(std::uint32_t connection) override { return Disconnect(m_sinks, connection); }
+    [[nodiscard]] HRESULT Close(OLECLOSE option) override;
+    [[nodiscard]] HRESULT GetUserClassID(CLSID& classId) override { return GetClassID(classId); }
+    [[nodiscard]] HRESULT Advise(IAdviseSink* sink, std::uint32_t& connection) override
+    {
+        return Connect(m_sinks, sink, connection);
+    }
+    [[nodiscard]] HRESULT Unadvise(std::uint32_t connection) override { return Disconnect(m_sinks, connection); }
 
-    virtual HRESULT GetClassID(CLSID& classId);
-    HRESULT SaveCompleted();
-    HRESULT SetAdvise(DVASPECT aspect, std::uint32_t flags, IAdviseSink* sink);
-    HRESULT DAdvise(IAdviseSink* sink, std::uint32_t& connection) { return Connect(m_dataSinks, sink, connection); }
-    HRESULT DUnadvise(std::uint32_t connection) { return Disconnect(m_dataSinks, connection); }
+    [[nodiscard]] virtual HRESULT GetClassID(CLSID& classId);
+    [[nodiscard]] HRESULT SaveCompleted();
+    [[nodiscard]] HRESULT SetAdvise(DVASPECT aspect, std::uint32_t flags, IAdviseSink* sink);
+    [[nodiscard]] HRESULT DAdvise(IAdviseSink* sink, std::uint32_t& connection)
+    {
+        return Connect(m_dataSinks, sink, connection);
+    }
+    [[nodiscard]] HRESULT DUnadvise(std::uint32_t connection) { return Disconnect(m_dataSinks, connection); }
 
 protected:
     using Sinks = std::map<std::uint32_t, IAdviseSink_var>;
@@ -48,8 +55,8 @@ protected:
     Sinks GetSinks() const { return m_sinks; }
 
 private:
-    HRESULT Connect(Sinks& sinks, IAdviseSink* sink, std::uint32_t& connection);
-    static HRESULT Disconnect(Sinks& sinks, std::uint32_t connection);
+    [[nodiscard]] HRESULT Connect(Sinks& sinks, IAdviseSink* sink, std::uint32_t& connection);
+    [[nodiscard]] static HRESULT Disconnect(Sinks& sinks, std::uint32_t connection);
 
     CLSID m_classId;
     IOleClientSite_var m_site;
@@ -63,7 +70,7 @@ private:
 };
 
 /// An object of the server that is registered for the file's extension, holding the file's content.
-HRESULT OpenInServer(const QORUnicodeString& path, IOleObject_var& object);
+[[nodiscard]] HRESULT OpenInServer(const QORUnicodeString& path, IOleObject_var& object);
 
 /// A link that has no source yet. It stores only the source's name, and asks the source's server for all the rest.
 IOleObject_var MakeOleLink();

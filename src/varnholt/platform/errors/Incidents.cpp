@@ -23,7 +23,10 @@ public:
     void SetObject(QORBaseUnknown* object) override { m_object = QORBaseUnknown_WR(object); }
     QORBaseUnknown_var GetObject() const override { return m_object.Lock(); }
 
-    HRESULT CheckInfo(std::string_view key) override { return key == GiveInfo()->GetMsgId() ? S_OK : S_FALSE; }
+    [[nodiscard]] HRESULT CheckInfo(std::string_view key) override
+    {
+        return key == GiveInfo()->GetMsgId() ? S_OK : S_FALSE;
+    }
     QORError* GiveInfo() override { return static_cast<QORError*>(GetImpl()); }
 
     int FillInfo(QORUnicodeString& report) override

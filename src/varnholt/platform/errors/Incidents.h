@@ -30,7 +30,7 @@ public:
     virtual QORBaseUnknown_var GetObject() const = 0;
 
     /// S_OK when the error has this key, else S_FALSE.
-    virtual HRESULT CheckInfo(std::string_view key) = 0;
+    [[nodiscard]] virtual HRESULT CheckInfo(std::string_view key) = 0;
     /// Appends a line with the name and the message; gives the number of lines appended.
     virtual int FillInfo(QORUnicodeString& report) = 0;
     /// The error itself, with no new reference.

@@ -19,7 +19,7 @@ struct LastError {
     QORRef<QORError> error;
     std::uint16_t serial = 0;
 
-    HRESULT Code() const { return MakeResult(kKeptErrorCodes | serial); }
+    [[nodiscard]] HRESULT Code() const { return MakeResult(kKeptErrorCodes | serial); }
 };
 
 thread_local LastError lastError;

@@ -74,7 +74,7 @@ public:
     bool IsSevere() const { return m_content.type <= QORErrorType::Error; }
 
     /// E_FAIL until it is set.
-    HRESULT GetReturnCode() const { return m_content.returnCode; }
+    [[nodiscard]] HRESULT GetReturnCode() const { return m_content.returnCode; }
     void SetReturnCode(HRESULT code) { m_content.returnCode = code; }
 
     /// Whether the catalog has a message for the key.
@@ -95,9 +95,9 @@ public:
     void SetContextText(const QORUnicodeString& text) { m_content.contextText = text; }
 
     /// Keeps a copy as the thread's last error and gives a failure code that stands for it alone.
-    HRESULT GetReturn() const;
+    [[nodiscard]] HRESULT GetReturn() const;
     /// Keeps the error itself in the same way; null forgets the last error and gives S_OK.
-    static HRESULT QORSetLastError(QORRef<QORError> error);
+    [[nodiscard]] static HRESULT QORSetLastError(QORRef<QORError> error);
     /// The last error if `code` is the one that was given for it, else null.
     static QORRef<QORError> QORGetLastError(HRESULT code);
     /// The last error, whatever its code; may be null.

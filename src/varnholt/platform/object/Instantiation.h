@@ -11,7 +11,7 @@ class QORICreateInstance : public QORBaseUnknown {
 
 public:
     /// Gives a new component (a QORBaseUnknown) with its first reference.
-    virtual HRESULT CreateInstance(void** instance) = 0;
+    [[nodiscard]] virtual HRESULT CreateInstance(void** instance) = 0;
 };
 QOR_HANDLE(QORICreateInstance);
 QOR_TIE(QORICreateInstance, CreateInstance);
@@ -21,13 +21,13 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeResult(0x80040154);
 
 /// Makes an object by name and gives its interface, with the only reference. E_NOINTERFACE when the object does not
 /// answer it, REGDB_E_CLASSNOTREG for an unknown name.
-HRESULT QORCreateClassInstance(std::string_view className, const IID& interfaceId, void** instance);
+[[nodiscard]] HRESULT QORCreateClassInstance(std::string_view className, const IID& interfaceId, void** instance);
 
 /// The same, but an unknown name is E_NOINTERFACE too.
-HRESULT QORInstantiateComponent(std::string_view className, const IID& interfaceId, void** instance);
+[[nodiscard]] HRESULT QORInstantiateComponent(std::string_view className, const IID& interfaceId, void** instance);
 
 template <class Interface>
-HRESULT QORInstantiateComponent(std::string_view className, QORHandle<Interface>& instance)
+[[nodiscard]] HRESULT QORInstantiateComponent(std::string_view className, QORHandle<Interface>& instance)
 {
     return QORInstantiateComponent(className, Interface::ClassId(), instance.Out());
 }

@@ -33,7 +33,7 @@ public:
     virtual ~QORBaseUnknown();
 
     /// Gives the interface with a reference for the caller, or E_NOINTERFACE and null.
-    virtual HRESULT QueryInterface(const IID& interfaceId, void** answer);
+    [[nodiscard]] virtual HRESULT QueryInterface(const IID& interfaceId, void** answer);
     virtual QORBaseUnknown* QueryInterface(const char* interfaceName);
 
     /// Both return the new count.
@@ -41,10 +41,10 @@ public:
     virtual std::uint32_t Release();
 
     /// Scripted access by name. No component of the library offers it; these answer E_NOTIMPL.
-    virtual HRESULT GetTypeInfoCount(unsigned* count);
-    virtual HRESULT GetTypeInfo(unsigned index, QORBaseUnknown** typeInfo);
-    virtual HRESULT GetIDsOfNames(const char* const* names, unsigned count, std::int32_t* memberIds);
-    virtual HRESULT Invoke(std::int32_t memberId, void* arguments, void* result);
+    [[nodiscard]] virtual HRESULT GetTypeInfoCount(unsigned* count);
+    [[nodiscard]] virtual HRESULT GetTypeInfo(unsigned index, QORBaseUnknown** typeInfo);
+    [[nodiscard]] virtual HRESULT GetIDsOfNames(const char* const* names, unsigned count, std::int32_t* memberIds);
+    [[nodiscard]] virtual HRESULT Invoke(std::int32_t memberId, void* arguments, void* result);
 
     /// The object's late type when it has one, else its class.
     virtual const QORMetaClass* GetMetaObject() const;

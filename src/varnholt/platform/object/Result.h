@@ -6,7 +6,7 @@
 using HRESULT = std::int32_t;
 
 /// The result code with these bits, as they are written in tables: MakeResult(0x80030002).
-constexpr HRESULT MakeResult(std::uint32_t bits)
+[[nodiscard]] constexpr HRESULT MakeResult(std::uint32_t bits)
 {
     return static_cast<HRESULT>(bits);
 }
@@ -36,7 +36,7 @@ constexpr bool FAILED(HRESULT result)
 }
 
 /// The answer of a predicate that speaks in result codes: S_OK for yes, S_FALSE for no.
-constexpr HRESULT YesOrNo(bool yes)
+[[nodiscard]] constexpr HRESULT YesOrNo(bool yes)
 {
     return yes ? S_OK : S_FALSE;
 }

@@ -61,7 +61,7 @@ public:
     std::vector<Attribute> GetAttributes() const;
 
     /// Replaces the user's file, atomically, by the present values and locks.
-    HRESULT SaveRepository() const;
+    [[nodiscard]] HRESULT SaveRepository() const;
     /// Makes the present state the one to which Rollback returns. Nothing is written.
     void Commit() { m_committed = m_user; }
     void Rollback() { m_user = m_committed; }
@@ -72,9 +72,9 @@ public:
     /// True when the value in force is the user's and not the administrator's.
     bool HasUserValue(std::string_view name) const;
 
-    HRESULT Lock(std::string_view name);
+    [[nodiscard]] HRESULT Lock(std::string_view name);
     /// E_ACCESSDENIED for a lock of the administrator.
-    HRESULT Unlock(std::string_view name);
+    [[nodiscard]] HRESULT Unlock(std::string_view name);
     bool IsLocked(std::string_view name) const;
 
 private:

@@ -28,11 +28,11 @@ class QORISysSettingController : public QORBaseUnknown {
 
 public:
     /// With `save`, the repository is also written to its file.
-    virtual HRESULT Commit(bool save) = 0;
+    [[nodiscard]] virtual HRESULT Commit(bool save) = 0;
     /// Drops the user's values of the named attributes; of all the controller's own when `count` is 0.
-    virtual HRESULT ResetToAdminValues(const char* const* names, int count) = 0;
-    virtual HRESULT Rollback() = 0;
-    virtual HRESULT SaveRepository() = 0;
+    [[nodiscard]] virtual HRESULT ResetToAdminValues(const char* const* names, int count) = 0;
+    [[nodiscard]] virtual HRESULT Rollback() = 0;
+    [[nodiscard]] virtual HRESULT SaveRepository() = 0;
 };
 
 QOR_TIE(QORISysSettingController, Commit, ResetToAdminValues, Rollback, SaveRepository);
@@ -45,30 +45,30 @@ class QORSysSettingController : public QORBaseUnknown {
 public:
     QORSysSettingController(std::string repositoryName, QORSysParamMap attributes);
 
-    virtual HRESULT Initialize();
+    [[nodiscard]] virtual HRESULT Initialize();
 
-    HRESULT Commit(bool save);
-    HRESULT ResetToAdminValues(const char* const* names, int count);
-    HRESULT Rollback();
-    HRESULT SaveRepository();
+    [[nodiscard]] HRESULT Commit(bool save);
+    [[nodiscard]] HRESULT ResetToAdminValues(const char* const* names, int count);
+    [[nodiscard]] HRESULT Rollback();
+    [[nodiscard]] HRESULT SaveRepository();
 
 protected:
     template <class Value>
-    HRESULT ReadAttr(std::string_view name, Value& value) const
+    [[nodiscard]] HRESULT ReadAttr(std::string_view name, Value& value) const
     {
         const QORSettingRepository* repository = Repository();
         return repository && repository->ReadSetting(name, value) > 0 ? S_OK : E_FAIL;
     }
 
     template <class Value>
-    HRESULT WriteAttr(std::string_view name, const Value& value)
+    [[nodiscard]] HRESULT WriteAttr(std::string_view name, const Value& value)
     {
         QORSettingRepository* repository = Repository();
         return repository && repository->WriteSetting(name, value) > 0 ? S_OK : E_FAIL;
     }
 
-    HRESULT GetInfo(std::string_view name, QORSettingInfo* info) const;
-    HRESULT SetLock(std::string_view name, bool lock);
+    [[nodiscard]] HRESULT GetInfo(std::string_view name, QORSettingInfo* info) const;
+    [[nodiscard]] HRESULT SetLock(std::string_view name, bool lock);
 
 private:
     QORSettingRepository* Repository() const { return QORSettingRepository::GetRepository(m_repositoryName); }

@@ -22,7 +22,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-HRESULT LastSystemError()
+[[nodiscard]] HRESULT LastSystemError()
 {
     switch (errno) {
     case ENOENT:
@@ -52,7 +52,7 @@ File OpenRegularFile(const QORUnicodeString& path)
     return File(varnholt::IsRegularFile(path) ? std::fopen(SystemPath(path), "rbe") : nullptr);
 }
 
-HRESULT ReadInBlocks(std::FILE* file, const std::function<HRESULT(std::string_view)>& take)
+[[nodiscard]] HRESULT ReadInBlocks(std::FILE* file, const std::function<HRESULT(std::string_view)>& take)
 {
     char block[1 << 16];
     while (const std::size_t size = std::fread(block, 1, sizeof block, file))
@@ -62,7 +62,7 @@ HRESULT ReadInBlocks(std::FILE* file, const std::function<HRESULT(std::string_vi
 
 using ByteSink = std::function<HRESULT(std::string_view)>;
 
-HRESULT ReplaceFile(const QORUnicodeString& path, const std::function<HRESULT(const ByteSink&)>& fill)
+[[nodiscard]] HRESULT ReplaceFile(const QORUnicodeString& path, const std::function<HRESULT(const ByteSink&)>& fill)
 {
     if (!*SystemPath(path))
         return E_INVALIDARG;
@@ -92,7 +92,7 @@ std::FILE* FindOpenFile(QORFileNumber number)
 
 }  // namespace
 
-HRESULT QORFileStat64(const QORUnicodeString& path, QORFileStatus& status)
+[[nodiscard]] HRESULT QORFileStat64(const QORUnicodeString& path, QORFileStatus& status)
 {
     struct stat record {};
     if (stat(SystemPath(path), &record) != 0)

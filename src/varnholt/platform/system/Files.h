@@ -33,22 +33,22 @@ struct QORFileStatus {
 };
 
 /// Follows links. varnholt::kFileNotFound when nothing is there.
-HRESULT QORFileStat64(const QORUnicodeString& path, QORFileStatus& status);
+[[nodiscard]] HRESULT QORFileStat64(const QORUnicodeString& path, QORFileStatus& status);
 
-inline HRESULT QORFileStat(const QORUnicodeString& path, QORFileStatus& status)
+[[nodiscard]] inline HRESULT QORFileStat(const QORUnicodeString& path, QORFileStatus& status)
 {
     return QORFileStat64(path, status);
 }
 
 enum class QORPathKind { Unknown = -1, Missing = 0, File = 1, Directory = 6, Special = 7 };
 
-HRESULT QORPathType(const QORUnicodeString& path, QORPathKind& kind);
+[[nodiscard]] HRESULT QORPathType(const QORUnicodeString& path, QORPathKind& kind);
 
 enum class QORFileAccessMode { Exists = 0, Write = 2, Read = 4, ReadWrite = 6 };
 
 /// S_OK when the access is possible. E_ACCESSDENIED and varnholt::kWriteProtected are only given for a file that
 /// exists. A file whose permissions let nobody write is denied to every user.
-HRESULT _QORFileAccess(const QORUnicodeString& path, QORFileAccessMode mode);
+[[nodiscard]] HRESULT _QORFileAccess(const QORUnicodeString& path, QORFileAccessMode mode);
 
 /// 0 when the access is possible, else -1.
 int QORFileAccess(const QORUnicodeString& path, QORFileAccessMode mode);
@@ -57,11 +57,12 @@ int QORFileAccess(const QORUnicodeString& path, QORFileAccessMode mode);
 bool QORIdenticaleFile(const QORUnicodeString& first, const QORUnicodeString& second);
 
 /// Copies a regular file. A target that exists is replaced only once the copy is complete.
-HRESULT QORFCopy(const QORUnicodeString& source, const QORUnicodeString& target);
+[[nodiscard]] HRESULT QORFCopy(const QORUnicodeString& source, const QORUnicodeString& target);
 
 /// The path of `name` in the first folder of a ";"-separated list that holds it; varnholt::kFileNotFound when none
 /// does.
-HRESULT QORFindPath(const QORUnicodeString& name, const QORUnicodeString& directories, QORUnicodeString& found);
+[[nodiscard]] HRESULT QORFindPath(const QORUnicodeString& name, const QORUnicodeString& directories,
+                                  QORUnicodeString& found);
 
 /// TMPDIR, or "/tmp".
 QORUnicodeString QORGetTempDirectory();
@@ -74,12 +75,13 @@ void QORMemFree(void* memory);
 using QORFileNumber = std::uint32_t;
 
 /// Opens a file for writing: mode "w" or "wb" empties it, "a" or "ab" appends. Bytes are always written unchanged.
-HRESULT QORFOpen(const QORUnicodeString& path, const char* mode, QORFileNumber& file);
-HRESULT QORFWrite(QORFileNumber file, const void* bytes, std::size_t size, std::size_t* written = nullptr);
-HRESULT QORFPuts(QORFileNumber file, std::string_view text);
-HRESULT QORFFlush(QORFileNumber file);
+[[nodiscard]] HRESULT QORFOpen(const QORUnicodeString& path, const char* mode, QORFileNumber& file);
+[[nodiscard]] HRESULT QORFWrite(QORFileNumber file, const void* bytes, std::size_t size,
+                                std::size_t* written = nullptr);
+[[nodiscard]] HRESULT QORFPuts(QORFileNumber file, std::string_view text);
+[[nodiscard]] HRESULT QORFFlush(QORFileNumber file);
 /// Fails when buffered bytes could not be written; the file is closed all the same.
-HRESULT QORFClose(QORFileNumber file);
+[[nodiscard]] HRESULT QORFClose(QORFileNumber file);
 
 namespace varnholt {
 
@@ -89,9 +91,9 @@ bool IsRegularFile(const QORUnicodeString& path);
 std::optional<std::string> ReadWholeFile(const QORUnicodeString& path);
 
 /// Writes a file so that a reader, or a restart after a crash, sees either all of the old content or all of the new.
-HRESULT ReplaceFileContent(const QORUnicodeString& path, std::string_view content);
+[[nodiscard]] HRESULT ReplaceFileContent(const QORUnicodeString& path, std::string_view content);
 
 /// Makes a folder and the missing folders above it.
-HRESULT MakeDirectories(const QORUnicodeString& path);
+[[nodiscard]] HRESULT MakeDirectories(const QORUnicodeString& path);
 
 }  // namespace varnholt

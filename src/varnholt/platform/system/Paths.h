@@ -11,27 +11,27 @@
 
 /// Splits off the last component; separators after it are ignored. The directory has no trailing separator unless it is
 /// a root, and is empty for a bare name. A root gives itself twice. E_INVALIDARG for a text with a zero character.
-HRESULT QORSplitPath(const QORUnicodeString& path, QORUnicodeString& directory, QORUnicodeString& last);
+[[nodiscard]] HRESULT QORSplitPath(const QORUnicodeString& path, QORUnicodeString& directory, QORUnicodeString& last);
 
 /// The same split for 8-bit text.
-HRESULT QORSplitPathEx(std::string_view path, std::string& directory, std::string& last);
+[[nodiscard]] HRESULT QORSplitPathEx(std::string_view path, std::string& directory, std::string& last);
 
 /// Appends a component, after a "/" unless the path ends with a separator. An empty path thus becomes absolute.
-HRESULT QORMakePath(QORUnicodeString& path, const QORUnicodeString& component);
+[[nodiscard]] HRESULT QORMakePath(QORUnicodeString& path, const QORUnicodeString& component);
 
 /// The absolute form of a path, without ".", ".." or doubled separators. The file need not exist and links are not
 /// followed.
-HRESULT QORGetRealPath(const QORUnicodeString& path, QORUnicodeString& realPath);
+[[nodiscard]] HRESULT QORGetRealPath(const QORUnicodeString& path, QORUnicodeString& realPath);
 
 /// S_OK for a path that begins at a root, else S_FALSE.
-HRESULT QORIsAbsolutePath(const QORUnicodeString& path);
+[[nodiscard]] HRESULT QORIsAbsolutePath(const QORUnicodeString& path);
 
 /// The form of a path that is shown to a user, and the form that is kept in settings. Here both are the path itself.
-HRESULT QORGetPrintablePath(const QORUnicodeString& path, QORUnicodeString& printable);
-HRESULT QORMakeLogicalPath(const QORUnicodeString& path, QORUnicodeString& logical);
+[[nodiscard]] HRESULT QORGetPrintablePath(const QORUnicodeString& path, QORUnicodeString& printable);
+[[nodiscard]] HRESULT QORMakeLogicalPath(const QORUnicodeString& path, QORUnicodeString& logical);
 
 /// S_OK for a name that can stand for a file inside a folder on any system, and for the empty name; else E_INVALIDARG.
-HRESULT CheckFileName(const QORUnicodeString& name);
+[[nodiscard]] HRESULT CheckFileName(const QORUnicodeString& name);
 
 /// The path of a file, with its parts.
 class QORQuvFilePath {

@@ -16,7 +16,7 @@ int QORGetExitCode(int& code);
 inline constexpr unsigned LOGOFF_SETTINGS_CLEAN = 0x10000;
 
 /// Announces the end of the user's session. Settings are written when they are saved, so nothing is pending here.
-inline HRESULT QORSysPrepareLogOff(unsigned /*flags*/)
+[[nodiscard]] inline HRESULT QORSysPrepareLogOff(unsigned /*flags*/)
 {
     return S_OK;
 }

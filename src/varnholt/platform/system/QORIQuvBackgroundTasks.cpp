@@ -15,7 +15,7 @@ public:
         m_thread.join();
     }
 
-    HRESULT Submit(QORQuvBackgroundTask* task) override
+    [[nodiscard]] HRESULT Submit(QORQuvBackgroundTask* task) override
     {
         if (!task)
             return E_INVALIDARG;
@@ -23,7 +23,7 @@ public:
         return S_OK;
     }
 
-    HRESULT WaitForNext(QORRef<QORQuvBackgroundTask>& finished) override
+    [[nodiscard]] HRESULT WaitForNext(QORRef<QORQuvBackgroundTask>& finished) override
     {
         finished = nullptr;
         std::unique_lock lock(m_mutex);

@@ -17,11 +17,11 @@ public:
     static QORRef<QORIQuvBackgroundTasks> Create();
 
     /// Keeps a reference until WaitForNext hands the task back. E_INVALIDARG for null.
-    virtual HRESULT Submit(QORQuvBackgroundTask* task) = 0;
+    [[nodiscard]] virtual HRESULT Submit(QORQuvBackgroundTask* task) = 0;
 
     /// Waits until the oldest task has finished, and lets it run even while the tasks are held. E_FAIL when there is
     /// none.
-    virtual HRESULT WaitForNext(QORRef<QORQuvBackgroundTask>& finished) = 0;
+    [[nodiscard]] virtual HRESULT WaitForNext(QORRef<QORQuvBackgroundTask>& finished) = 0;
 
     virtual void Resume() = 0;
     /// Starts no further task; one that is running goes on.

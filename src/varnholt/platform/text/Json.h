@@ -26,7 +26,7 @@ public:
 
     /// `kJsonSyntaxError`, and `value` as it was, for anything but one value in UTF-8. Of two members of one name the
     /// later gives the value and the earlier the place.
-    static HRESULT Parse(std::string_view text, JsonValue& value);
+    [[nodiscard]] static HRESULT Parse(std::string_view text, JsonValue& value);
     /// On one line, without blanks.
     std::string Write() const;
 

@@ -25,7 +25,7 @@ public:
     std::vector<QORUnicodeString> ReadLines() const;
 
     /// The whole file. On failure (0x80070002 missing, 0x80070005 denied, else E_FAIL) `text` is as it was.
-    HRESULT ReadAll(QORQuvUTF8String& text) const;
+    [[nodiscard]] HRESULT ReadAll(QORQuvUTF8String& text) const;
 
 private:
     QORUnicodeString m_path;

@@ -13,7 +13,7 @@ public:
     void StartMemory() { m_output.emplace(); }
     void Close() { m_output.reset(); }
 
-    HRESULT Write(std::string_view text)
+    [[nodiscard]] HRESULT Write(std::string_view text)
     {
         if (!m_output)
             return E_UNEXPECTED;
@@ -21,7 +21,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetOutputUTF8(QORQuvUTF8String& text) const
+    [[nodiscard]] HRESULT GetOutputUTF8(QORQuvUTF8String& text) const
     {
         if (!m_output)
             return E_UNEXPECTED;

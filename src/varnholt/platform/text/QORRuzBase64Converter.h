@@ -14,9 +14,11 @@ class QORUnicodeString;
 class QORRuzBase64Converter {
 public:
     /// Decodes the first `length` characters of `text`. E_INVALIDARG, and `octets` as it was, when they are not Base64.
-    static HRESULT Base64StringToSequence(std::string_view text, int length, std::vector<std::uint8_t>& octets);
+    [[nodiscard]] static HRESULT Base64StringToSequence(std::string_view text, int length,
+                                                        std::vector<std::uint8_t>& octets);
 
     /// `buffer` is a new zero-terminated array that the caller frees with delete[]; `length` leaves the zero out.
-    static HRESULT SequenceToBase64String(std::span<const std::uint8_t> octets, char*& buffer, std::size_t& length);
-    static HRESULT SequenceToBase64String(std::span<const std::uint8_t> octets, QORUnicodeString& text);
+    [[nodiscard]] static HRESULT SequenceToBase64String(std::span<const std::uint8_t> octets, char*& buffer,
+                                                        std::size_t& length);
+    [[nodiscard]] static HRESULT SequenceToBase64String(std::span<const std::uint8_t> octets, QORUnicodeString& text);
 };

@@ -3,7 +3,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 #include "varnholt/platform/text/Utf8.h"
 
-HRESULT QORSysBuildFromUTF8(std::span<const std::uint8_t> octets, QORUnicodeString& text, bool& converted)
+[[nodiscard]] HRESULT QORSysBuildFromUTF8(std::span<const std::uint8_t> octets, QORUnicodeString& text, bool& converted)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(octets.data()), octets.size());
     converted = !varnholt::IsValidUtf8(bytes);

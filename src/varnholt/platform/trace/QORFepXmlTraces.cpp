@@ -119,7 +119,8 @@ void QORFepXmlTraces::StopTrace()
         return;
     Write("</Traces>\n");
     s_active = false;
-    QORFClose(std::exchange(TheChannel(), {}).file);
+    // Traces are best effort and never stop the work they describe.
+    static_cast<void>(QORFClose(std::exchange(TheChannel(), {}).file));
 }
 
 QORUnicodeString QORFepXmlTraces::GetTraceDirectory()
@@ -204,6 +205,7 @@ void QORFepXmlTraces::Write(std::string_view xml)
     if (!s_active)
         return;
     // Flushed at once: a trace is wanted most when the process is about to stop.
-    QORFPuts(TheChannel().file, xml);
-    QORFFlush(TheChannel().file);
+    // Traces are best effort and never stop the work they describe.
+    static_cast<void>(QORFPuts(TheChannel().file, xml));
+    static_cast<void>(QORFFlush(TheChannel().file));  // traces are best effort and never stop the work they describe
 }

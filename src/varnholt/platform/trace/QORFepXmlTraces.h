@@ -40,9 +40,10 @@ public:
     static QORRef<QORTyxXmlElement> StopTransactionXmlTracer(const char* name, const char* type, const char* tag);
 
     /// Replaces the file of that name in the trace directory. S_FALSE while the channel is inactive.
-    static HRESULT DumpToTyxFile(const QORUnicodeString& fileName, const QORUnicodeString& text);
+    [[nodiscard]] static HRESULT DumpToTyxFile(const QORUnicodeString& fileName, const QORUnicodeString& text);
     /// Writes the first bytes of a stream, in hexadecimal, to a new file of the trace directory and gives its path.
-    static HRESULT DumpStreamHeader(const char* traceName, QORILockBytes2* lockBytes, QORUnicodeString& dumpPath);
+    [[nodiscard]] static HRESULT DumpStreamHeader(const char* traceName, QORILockBytes2* lockBytes,
+                                                  QORUnicodeString& dumpPath);
 
     /// Drops the characters that XML cannot carry.
     static QORUnicodeString RemoveInvalidChar(const QORUnicodeString& text);

@@ -11,7 +11,7 @@ void Bury(QORTyxSessionUndoRedoTransaction::Mementos mementos)
         mementos.back()->InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
 }
 
-HRESULT Play(QORWixUndoRedoMemento& memento, bool undo, QORWixSessionUndoContext& context)
+[[nodiscard]] HRESULT Play(QORWixUndoRedoMemento& memento, bool undo, QORWixSessionUndoContext& context)
 {
     WixUndoRedoErrorId error = WIXUNDO_NOERROR;
     QOR_RETURN_IF_FAILED(memento.SwapData(undo, context, error));

@@ -25,7 +25,7 @@ public:
     Transaction* GetNextTransaction() const { return m_next; }
     void SetPreviousTransaction(Transaction* previous);
     /// E_INVALIDARG unless the next one is null or has a greater id.
-    HRESULT SetNextTransaction(Transaction* next);
+    [[nodiscard]] HRESULT SetNextTransaction(Transaction* next);
     /// Leaves the chain, whose neighbours are joined.
     void Isolate();
 
@@ -49,9 +49,9 @@ public:
 
     /// Newest first, then sets `WIXUNDO_T_UNDONE`. Stops at the first memento that fails, and marks the transaction
     /// `WIXUNDO_T_CRASHED`.
-    HRESULT UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
     /// Oldest first, then clears it; a failure marks it as undo does.
-    HRESULT RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
 
 private:
     std::uint32_t m_id;

@@ -65,7 +65,7 @@ protected:
     }
 
     /// What a request to record answers in a mode that keeps no memento, or without a transaction.
-    static constexpr HRESULT AnswerWithoutMemento(TyxRecordMode mode)
+    [[nodiscard]] static constexpr HRESULT AnswerWithoutMemento(TyxRecordMode mode)
     {
         switch (mode) {
         case TyxRecordMode::Disabled:
@@ -86,8 +86,8 @@ protected:
     }
     /// In a mode that keeps mementos, has the factory build one and stores it in the transaction, which owns it
     /// (S_FALSE without a transaction). Other modes answer as `TyxRecordMode` says, S_OK when it names no failure.
-    HRESULT RecordMemento(const QORWixUndoRedoMementoFactory& factory, QORTyxMementoId& id,
-                          QORWixUndoRedoMemento** recorded = nullptr);
+    [[nodiscard]] HRESULT RecordMemento(const QORWixUndoRedoMementoFactory& factory, QORTyxMementoId& id,
+                                        QORWixUndoRedoMemento** recorded = nullptr);
 
     TyxRecordMode m_mode = TyxRecordMode::Undefined;
     TyxRecorderType m_type;

@@ -14,13 +14,13 @@ class QORITempModelUndoRedoManager : public QORBaseUnknown {
 
 public:
     virtual bool MustPurgeUndoRedoLog() = 0;
-    virtual HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo) = 0;
-    virtual HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number) = 0;
+    [[nodiscard]] virtual HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo) = 0;
+    [[nodiscard]] virtual HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number) = 0;
     virtual WixHandlingMode GetHandlingMode() = 0;
     virtual void SetHandlingMode(WixHandlingMode mode) = 0;
     virtual QORWixSpecialStepHandler* GetSpecialStepHandler() = 0;
     virtual void SetSpecialStepHandler(QORWixSpecialStepHandler* handler, bool clear) = 0;
-    virtual HRESULT PurgeUndoRedoLog() = 0;
+    [[nodiscard]] virtual HRESULT PurgeUndoRedoLog() = 0;
 };
 QOR_HANDLE(QORITempModelUndoRedoManager);
 
@@ -33,11 +33,11 @@ public:
     virtual ~QORWixSpecialStepHandler();
 
     /// Becomes the manager's running handler and starts the step; on failure the former handler stays.
-    virtual HRESULT StartHandling();
-    virtual HRESULT StopHandling() { return StopHandling(false); }
+    [[nodiscard]] virtual HRESULT StartHandling();
+    [[nodiscard]] virtual HRESULT StopHandling() { return StopHandling(false); }
 
     /// Empties the log, unless the application's controller objects (S_FALSE).
-    HRESULT PerformPurgeUndoRedoLog();
+    [[nodiscard]] HRESULT PerformPurgeUndoRedoLog();
 
     /// The handling mode that the manager gets back when a step of that handling mode stops, given the one that ran
     /// when it started: that one, since steps nest.
@@ -52,7 +52,7 @@ protected:
     static QORITempModelUndoRedoManager_var GetManager();
 
     /// With `keepUndo` the manager goes back to the mode that it had, although recorders were denied.
-    HRESULT StopHandling(bool keepUndo);
+    [[nodiscard]] HRESULT StopHandling(bool keepUndo);
 
     const std::uint32_t m_number;
     std::uint8_t m_mask;

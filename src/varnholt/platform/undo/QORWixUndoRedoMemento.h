@@ -37,9 +37,9 @@ public:
     {
     }
 
-    virtual HRESULT Redo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
-    virtual HRESULT Undo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
-    virtual HRESULT SwapData(bool undo, QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT Redo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT Undo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT SwapData(bool undo, QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
 
     std::uint32_t GetTransactionNumber() const { return m_id.transaction; }
     std::uint32_t GetRecordNumber() const { return m_id.record; }
@@ -81,7 +81,7 @@ public:
     std::uint8_t GetAllFlags() const { return m_flags; }
 
     /// The caller gets the reference.
-    virtual HRESULT BuildWixMemento(QORWixUndoRedoMemento*& memento) const = 0;
+    [[nodiscard]] virtual HRESULT BuildWixMemento(QORWixUndoRedoMemento*& memento) const = 0;
 
 private:
     std::uint8_t m_flags;

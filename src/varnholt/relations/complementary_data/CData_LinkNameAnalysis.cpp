@@ -135,8 +135,10 @@ private:
             entries.push_back({FindsTargets() ? EnterInPath(stepTarget, path) : position, std::move(stepHolder)});
         }
 
-        if (path.Size() > 0)
-            QOR_ASSERT_TEXT(SUCCEEDED(target.DefineComplex(path)), "SUCCEEDED(RC)");
+        if (path.Size() > 0) {
+            const HRESULT defined = target.DefineComplex(path);
+            QOR_ASSERT_TEXT(SUCCEEDED(defined), "SUCCEEDED(RC)");
+        }
         holder = Make<CData_ComplexName>(CData_LinkName::ComplexName, name, std::move(entries));
         return S_OK;
     }

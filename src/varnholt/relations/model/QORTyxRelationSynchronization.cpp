@@ -209,8 +209,8 @@ HRESULT QORTyxRelationInterface::SetSynchroEnabled(bool enabled)
 
     const QORComponentId pointing = GetPointingComponent();
     QORTyxMementoId id;
-    QORTyxComponentRecorder(pointing).RecordMemento(
-        QORTyxRelationSynchroActivationStatusMementoFactory(pointing, m_properties), id);
+    QOR_RETURN_IF_FAILED(QORTyxComponentRecorder(pointing).RecordMemento(
+        QORTyxRelationSynchroActivationStatusMementoFactory(pointing, m_properties), id));
     Properties().synchroEnabled = enabled;
     NotifyRelationTable(QORIxoRelationEvent::Synchronized);
     return S_OK;

@@ -143,7 +143,9 @@ bool IsTypingCatalog(QORDocument& document)
         return false;
 
     QORUnicodeString setName;
-    QORRuzBase64Converter::SequenceToBase64String(AsOctets("QORZerkCatalogTypingProperties"), setName);
+    // The encoding of a constant cannot fail.
+    static_cast<void>(
+        QORRuzBase64Converter::SequenceToBase64String(AsOctets("QORZerkCatalogTypingProperties"), setName));
     const QORIStorageProperty_var property = document.GetDocumentDescriptor();
     QORIProperty_var set;
     return property

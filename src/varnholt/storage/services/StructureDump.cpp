@@ -76,7 +76,8 @@ HRESULT QORTyxXmlTraces::DumpStreamStructure(const char* traceName, QORILockByte
     }
 
     QORUnicodeString dumpPath;
-    DumpStreamHeader(traceName, lockBytes, dumpPath);
+    // The header's dump is a trace of its own; the structure is dumped whatever.
+    static_cast<void>(DumpStreamHeader(traceName, lockBytes, dumpPath));
 
     QORStoragePtr root;
     if (const HRESULT result = QORStorage::OpenRootStg(lockBytes, STGM_READ, root, QORSTGM_TRANSACTED);

@@ -68,7 +68,8 @@ SD::QORTyxStreamDescriptorObjectImpl(const QORComponentId& component,
     if (const QORUnicodeString& md5 = objectQualifiers.GetWatermarkStampMD5(); !md5.IsEmpty())
         GetPrivateData().watermarkStampMD5 = md5.Uppered();
     if (!m_indexUrl.IsSet()) {
-        QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(m_indexUrl);
+        // A fresh name cannot fail; the assertion below holds it.
+        static_cast<void>(QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(m_indexUrl));
         QOR_ASSERT_TEXT(m_indexUrl.IsSet(), "_IndexUrl.IsSet()");
         m_synchroStamp = 0;
     }

@@ -67,7 +67,8 @@ Action* QORTyxPatchedLoadingModeActions::GetPatchedAction(const QORUnicodeString
     const auto [typeEntry, isNewType] = m_recordsByTypeAndRole.try_emplace({lateType, role});
     TypeRecord& record = typeEntry->second;
     if (isNewType)
-        QORInstantiateComponent("QORTyxSwitchExitsFor" + lateType, record.exits);
+        // A class that is not registered leaves the handle null, checked below.
+        static_cast<void>(QORInstantiateComponent("QORTyxSwitchExitsFor" + lateType, record.exits));
     if (!record.exits)
         return nullptr;
 

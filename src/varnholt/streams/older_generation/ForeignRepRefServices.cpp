@@ -42,6 +42,7 @@ HRESULT QORTyxSpecificRepRefServicesForSheetMetal::RetrievePathOfNonZYREXStream(
     if (!connection || FAILED(connection->GetUrl(url)))
         return E_FAIL;
     QORHovUrl physical;
-    QOR_ASSERT_TEXT(SUCCEEDED(QORHovUrlExposedServices::GetPhysicalUrlPath(url, physical)), "0");
+    const HRESULT result = QORHovUrlExposedServices::GetPhysicalUrlPath(url, physical);
+    QOR_ASSERT_TEXT(SUCCEEDED(result), "0");
     return QORHovUrlUtils::FromUrlToNativeFilePath(physical, path);
 }

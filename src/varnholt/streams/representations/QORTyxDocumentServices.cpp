@@ -16,8 +16,8 @@ HRESULT QORTyxDocumentServices::NewDocumentForSD(const QORUnicodeString& type, Q
 
     varnholt::NewDocument created(type);
     document = &created.Get();
-    QOR_ASSERT_TEXT(SUCCEEDED(sd.AttachDocument(document, QORTyxStreamDescriptorObjectImpl::AttachMode::New)),
-                    "SUCCEEDED(ioSD.AttachDocument(oNewDoc,TRUE))");
+    const HRESULT attached = sd.AttachDocument(document, QORTyxStreamDescriptorObjectImpl::AttachMode::New);
+    QOR_ASSERT_TEXT(SUCCEEDED(attached), "SUCCEEDED(ioSD.AttachDocument(oNewDoc,TRUE))");
     if (created.CanBeInitialized()) {
         if (const HRESULT marked = QORTyxPrivateComponentDnwdServices::MarkForRunningDowngrade(*document);
             FAILED(marked)) {

@@ -24,7 +24,8 @@ NewDocument::NewDocument(const QORUnicodeString& type)
     QORUnicodeString name;
     QORUnicodeString realType;
     QORTyxBuildNewDocumentName(type, name, &realType);
-    QOR_ASSERT(SUCCEEDED(QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC)));
+    const HRESULT started = QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC);
+    QOR_ASSERT(SUCCEEDED(started));
     m_document = QORDocument::CreateDocument(realType.ConvertToChar(), name);
 }
 
@@ -44,10 +45,13 @@ bool NewDocument::CanBeInitialized() const
 HRESULT NewDocument::Initialize()
 {
     QORDocument* const oNewDoc = m_document.Get();
-    QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(oNewDoc)));
+    const HRESULT stampsOff = QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(oNewDoc);
+    QOR_ASSERT(SUCCEEDED(stampsOff));
     const ScopeExit stampsOn([&] {
-        if (!oNewDoc->IsNull())
-            QOR_ASSERT(SUCCEEDED(QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(oNewDoc)));
+        if (!oNewDoc->IsNull()) {
+            const HRESULT stampsOn = QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(oNewDoc);
+            QOR_ASSERT(SUCCEEDED(stampsOn));
+        }
     });
 
     QORXHContext frame;

@@ -52,7 +52,9 @@ HRESULT WriteToLocalVault(const Access& access, const Service::SDDefInfosList& s
     auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
     const QORUuid transaction(nullptr);
     QOR_RETURN_IF_FAILED(manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction));
-    const varnholt::ScopeExit end([&] { manager.EndStreamMgtContext(transaction); });
+    const varnholt::ScopeExit end([&] {
+        static_cast<void>(manager.EndStreamMgtContext(transaction));  // what was read is the answer
+    });
 
     for (const QORRef<SDDefInfos>& infos : streams) {
         SD* const descriptor = access.GetSDByKey({infos->format, infos->role, infos->persistencyName});
@@ -143,7 +145,7 @@ HRESULT Service::SetStreamDescriptorsWSAndSynchroStamp(const QORComponentId& com
 
     const QORRuzResourceReference resources[] = {LastStreamOf(*older), LastStreamOf(*visu)};
     std::vector<QORMD5> digests;
-    QORRuzExposedCacheServices::GetMD5sInCache(resources, digests);
+    QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::GetMD5sInCache(resources, digests));
     if (digests.size() != std::size(resources) || StoredStampText(*master).IsEmpty())
         return E_FAIL;
     if ((olderGiven && !Describes(properties.front(), Key::AuthoringZYREXGubINZil()))

@@ -160,9 +160,10 @@ HRESULT SD::LocalSave(bool success)
         m_privateData->fileToLockAtNextLocalSave = {};
     const HRESULT result = CleanStatusAfterTransaction(success);
     if (former && m_connection) {
-        QORRuzBackgroundServices::ComputeDeltaAndStoreForCurrentTransaction(
+        // Only notes which two states a delta was asked for: the save is done whatever it answers.
+        static_cast<void>(QORRuzBackgroundServices::ComputeDeltaAndStoreForCurrentTransaction(
             *former, std::to_string(formerStamp), GetLateType(), *m_connection, std::to_string(m_stamps.lastStream),
-            GetLateType());
+            GetLateType()));
     }
     TraceEnd(*this, "LocalSave", "RepRef has been Local Saved With Status Success==", success);
     return result;
@@ -215,7 +216,8 @@ HRESULT SD::CleanStatusAfterTransaction(bool success)
 HRESULT SD::AdoptPendingUrl()
 {
     m_indexUrl = GetPrivateData().newUrl;
-    QOR_ASSERT(SUCCEEDED(SynchronizeAfterTransaction()));
+    const HRESULT synchronized = SynchronizeAfterTransaction();
+    QOR_ASSERT(SUCCEEDED(synchronized));
     return HasFlag(PlugAfterTransaction) ? PlugHolderConnection() : S_OK;
 }
 

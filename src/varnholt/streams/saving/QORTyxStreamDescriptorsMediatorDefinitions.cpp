@@ -50,7 +50,7 @@ HRESULT StreamAndPublish(SD& descriptor, const QORPLMStreamingContext& context, 
     HRESULT result = S_OK;
     if (!descriptor.IsUnmodified()) {
         if (stamp != descriptor.GetSessionStamp() && NeedsAddressOfItsOwn(context.GetTransactionType())) {
-            QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(SDUrl);
+            QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(SDUrl));
             QOR_ASSERT(SDUrl.IsSet());
         }
         stamp = descriptor.GetSessionStamp();

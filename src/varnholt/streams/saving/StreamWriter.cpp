@@ -184,7 +184,8 @@ HRESULT StreamWriter::Connect(Source source)
     if (SUCCEEDED(result))
         result = manager.PrepareInCache(m_transaction);
     if (FAILED(result)) {
-        manager.AbortStreamMgtContext(m_transaction);
+        // Cleaning up after a failure, which is the answer.
+        static_cast<void>(manager.AbortStreamMgtContext(m_transaction));
         return LogFailure(result, "TYXxSAVE05", "StreamToUrlConnection declare new cache entry failed");
     }
 
@@ -197,7 +198,8 @@ HRESULT StreamWriter::Connect(Source source)
 QORHovUrl StreamWriter::TargetUrl() const
 {
     QORHovUrl url;
-    QOR_ASSERT_TEXT(SUCCEEDED(m_target->GetUrl(url)), "pConnection && SUCCEEDED(pConnection->GetUrl(Url))");
+    const HRESULT addressed = m_target->GetUrl(url);
+    QOR_ASSERT_TEXT(SUCCEEDED(addressed), "pConnection && SUCCEEDED(pConnection->GetUrl(Url))");
     return url;
 }
 

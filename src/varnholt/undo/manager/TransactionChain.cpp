@@ -82,7 +82,8 @@ bool TransactionChain::Append(Transaction& transaction) noexcept
         m_branches.push_back({m_last, bottom});
     }
     if (m_current)
-        m_current->SetNextTransaction(&transaction);
+        // The chain only ever links a newer transaction.
+        static_cast<void>(m_current->SetNextTransaction(&transaction));
     m_current = m_last = &transaction;
     return setAside;
 }
@@ -171,7 +172,8 @@ void TransactionChain::ReconnectSetAsideBranch()
     if (!CanReconnect())
         return;
     if (m_current)
-        m_current->SetNextTransaction(m_branches.back().bottom);
+        // The chain only ever links a newer transaction.
+        static_cast<void>(m_current->SetNextTransaction(m_branches.back().bottom));
     m_last = m_branches.back().top;
     m_branches.pop_back();
 }

@@ -24,9 +24,10 @@ void DumpMementos(const QORTyxSessionUndoRedoTransaction& transaction, std::uint
                 + std::to_string(memento->GetTransactionNumber())
                 + "\t and record number: " + std::to_string(memento->GetRecordNumber()) + " \n";
     }
-    QORFepXmlTraces::DumpToTyxFile("ModifOfPreviousTransaction-" + std::to_string(transaction.GetId()) + "-"
-                                       + std::to_string(nextId) + ".txt",
-                                   text);
+    // Traces are best effort and never stop the work they describe.
+    static_cast<void>(QORFepXmlTraces::DumpToTyxFile("ModifOfPreviousTransaction-" + std::to_string(transaction.GetId())
+                                                         + "-" + std::to_string(nextId) + ".txt",
+                                                     text));
 }
 
 }  // namespace

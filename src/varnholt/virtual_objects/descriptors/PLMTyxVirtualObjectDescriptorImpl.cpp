@@ -205,15 +205,18 @@ Descriptor::PLMTyxVirtualObjectDescriptorImpl(const QORListPtrQORBaseUnknown& ob
     Path path;
     QORRef<QORIPLMComponent> representation;
     QORBaseUnknown_var target;
-    QOR_ASSERT(SUCCEEDED(QORTyxVOServices::SplitListForVODescOrVO(objects, path, representation, target)));
+    const HRESULT split = QORTyxVOServices::SplitListForVODescOrVO(objects, path, representation, target);
+    QOR_ASSERT(SUCCEEDED(split));
     *this = Descriptor(path, representation.Get(), target.Get(), true);
 }
 
 Descriptor::PLMTyxVirtualObjectDescriptorImpl(const Path& iPathOfInstances, QORIPLMComponent* instanceOfRepresentation,
                                               QORBaseUnknown* target, bool convert)
 {
-    QOR_ASSERT(SUCCEEDED(SetPathOfInstances(iPathOfInstances)));
-    QOR_ASSERT(SUCCEEDED(SetInstanceOfRepresentation(instanceOfRepresentation)));
+    const HRESULT pathSet = SetPathOfInstances(iPathOfInstances);
+    QOR_ASSERT(SUCCEEDED(pathSet));
+    const HRESULT instanceSet = SetInstanceOfRepresentation(instanceOfRepresentation);
+    QOR_ASSERT(SUCCEEDED(instanceSet));
     InternalSetTarget(target, {.convert = convert});
 }
 

@@ -37,10 +37,12 @@ void QORPrivateServicesForVO::GetListForVO(QORBaseUnknown* object, QORListPtrQOR
     const QORIVO_var virtualObject(object);
     QOR_ASSERT_TEXT(virtualObject, "VO!=NULL_var");
     QORRef<QORIVOFactory> factory;
-    QOR_ASSERT_TEXT(SUCCEEDED(virtualObject->GetVOFactory(factory.Out())), "SUCCEEDED(hr)");
+    const HRESULT found = virtualObject->GetVOFactory(factory.Out());
+    QOR_ASSERT_TEXT(SUCCEEDED(found), "SUCCEEDED(hr)");
     QOR_ASSERT_TEXT(factory, "Fac");
     QORTyxVOUpdateFlavour flavour;
-    QOR_ASSERT_TEXT(SUCCEEDED(factory->GetListForVO(object->GetImpl(), path, flavour)), "SUCCEEDED(hr)");
+    const HRESULT listed = factory->GetListForVO(object->GetImpl(), path, flavour);
+    QOR_ASSERT_TEXT(SUCCEEDED(listed), "SUCCEEDED(hr)");
 }
 
 HRESULT QORPrivateServicesForVO::GetListForVOWithStaticTarget(QORBaseUnknown* object,

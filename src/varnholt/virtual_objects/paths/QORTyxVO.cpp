@@ -170,10 +170,10 @@ std::uint16_t QORTyxVO::ReleaseForLock()
 {
     QOR_ASSERT_TEXT(m_lockCount > 0, "_mcRefForLock > 0");
     const std::uint16_t count = --m_lockCount;
-    if (count == 0 && IsAlive())
-        QOR_ASSERT_TEXT(
-            SUCCEEDED(QORLifeCycleTransaction::ExecuteTransaction(GetImpl(), QORLifeCycleOperation::REMOVE)),
-            "SUCCEEDED(RC)");
+    if (count == 0 && IsAlive()) {
+        const HRESULT removed = QORLifeCycleTransaction::ExecuteTransaction(GetImpl(), QORLifeCycleOperation::REMOVE);
+        QOR_ASSERT_TEXT(SUCCEEDED(removed), "SUCCEEDED(RC)");
+    }
     return count;
 }
 
