@@ -19,6 +19,7 @@
 #include "varnholt/relations/access/QORTyxRelationSnapshotSpecification.h"
 #include "varnholt/relations/access/QORTyxRestrictedServicesForPLMIntegrity.h"
 
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -31,7 +32,8 @@ TrelmIDicSemanticRelation& Declare(const char* name)
 {
     const auto relation = QORMakeRef<TrelmIDicSemanticRelation>();
     relation->name = name;
-    GetTrelmIDicMgr()->AddSemanticRelation(relation);
+    if (FAILED(GetTrelmIDicMgr()->AddSemanticRelation(relation)))
+        std::abort();
     return *relation;
 }
 
@@ -53,7 +55,8 @@ struct World {
         QORDocument* document = nullptr;
         QOR_ASSERT(QORDocumentServices::New("QORPart", document) == S_OK);
         for (const char* role : {"Target", "Support"})
-            GetTrelmIDicMgr()->AddRole(role);
+            if (FAILED(GetTrelmIDicMgr()->AddRole(role)))
+                std::abort();
 
         const QORComponentId root = product.CreateReference("Root");
         const QORComponentId part = product.CreateReference("Part");

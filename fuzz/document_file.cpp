@@ -74,7 +74,8 @@ void InSession(const std::function<HRESULT(QORDocument*&)>& open)
         QORVMZStreamGetter(document).GetStreamSize();
         QORTyxPrivatePersistServices::SwitchToGloballyLoaded(document);
         QORRef<QORILockBytes2> copy;
-        QORCreateMemILockBytes(copy);
+        if (FAILED(QORCreateMemILockBytes(copy)))
+            std::abort();
         QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(document, copy.Get());
     } else if (!ListDocuments()->IsEmpty()) {
         std::abort();
@@ -106,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InSession([&](QORDocument*& document) {
         QORRef<QORILockBytes2> memory;
         QORRef<QORIDocId> id;
-        QORCreateMemILockBytes(memory, {data, size});
+        if (FAILED(QORCreateMemILockBytes(memory, {data, size})))
+            std::abort();
         QORTyxDocIdFinder::RecoverDocId("File", "/fuzz.QORPart", "QORPart", &id.Out());
         return QORTyxPrivateLoadPersistServices::OpenFromILockBytes2(memory.Get(), QORComponentId_Null, *id, document);
     });

@@ -65,15 +65,19 @@ void ReadAsStorageInAStream(Bytes bytes)
     QORRef<QORILockBytes2> memory;
     QORStoragePtr outer;
     QORStreamPtr stream;
-    QORCreateMemILockBytes(memory);
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, outer);
-    outer->OpenStream("inner", STGM_READWRITE, stream);
-    stream->Write(bytes.data(), bytes.size());
+    if (FAILED(QORCreateMemILockBytes(memory)))
+        std::abort();
+    if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, outer)))
+        std::abort();
+    if (FAILED(outer->OpenStream("inner", STGM_READWRITE, stream)))
+        std::abort();
+    if (FAILED(stream->Write(bytes.data(), bytes.size())))
+        std::abort();
 
     QORStorage* root = nullptr;
     QORDocumentPersistancyServices::UseStreamAsAStorageWithModeAndCopyMode(*stream, root, STGM_READ, QORSTGM_DEFAULT);
     if (const QORStoragePtr inner{root})
-        inner->CopyTo(nullptr, outer.get());
+        static_cast<void>(inner->CopyTo(nullptr, outer.get()));  // a damaged inner storage may fail its copy
 }
 
 void ReadAsSaveLevel(Bytes bytes)

@@ -71,7 +71,8 @@ void ReadEachLine(const std::string& bytes)
             QORHovUrl url;
             QORUnicodeString path;
             if (SUCCEEDED(document->ComputeProjectionUrl(line, url, path)))
-                QORHovUrlAndStreamManager::ReleaseURL(url);
+                static_cast<void>(
+                    QORHovUrlAndStreamManager::ReleaseURL(url));  // only what the projection computed is looked at
         }
     }
 }

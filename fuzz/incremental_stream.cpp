@@ -31,7 +31,7 @@ int Walk(QORStream& stream, const QORQuvArray<std::uint64_t>& positions, bool re
         std::size_t read = 0;
         std::vector<std::uint8_t> body(256);
         if (readBodies && SUCCEEDED(stream.Read(&length, 1, &read)) && read == 1)
-            stream.Read(body.data(), length, &read);
+            static_cast<void>(stream.Read(body.data(), length, &read));  // a body cut short is the input's
     }
     if (at)
         std::abort();  // a failure hands no stream back

@@ -10,13 +10,16 @@
 #include "varnholt/relations/formats/QORTyxCompositeStreamer.h"
 #include "varnholt/relations/tables/QORTyxComponentLinkSetStreamer.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     const QORRuzIncidentInhibitor noIncidents;
     QORRef<QORILockBytes2> memory;
     std::unique_ptr<QORTyxCompositeUnstreamer> container;
-    QORCreateMemILockBytes(memory, {data, size});
+    if (FAILED(QORCreateMemILockBytes(memory, {data, size})))
+        std::abort();
     if (FAILED(QORTyxCompositeUnstreamer::Create(QORHovURLConnection(memory.Get()), container)))
         return 0;
 

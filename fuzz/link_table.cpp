@@ -14,6 +14,7 @@
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 #include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -23,16 +24,20 @@ enum Choice : std::uint8_t { OlderGeneration = 1, InComponent = 2, Injection = 4
 void Put(QORStorage& storage, const QORUnicodeString& name, std::string_view content)
 {
     QORStreamPtr stream;
-    storage.OpenStream(name, STGM_WRITE, stream);
-    stream->Write(content.data(), content.size());
+    if (FAILED(storage.OpenStream(name, STGM_WRITE, stream)))
+        std::abort();
+    if (FAILED(stream->Write(content.data(), content.size())))
+        std::abort();
 }
 
 QORStoragePtr MakeStorage(bool older, std::string_view content)
 {
     QORRef<QORILockBytes2> memory;
-    QORCreateMemILockBytes(memory);
+    if (FAILED(QORCreateMemILockBytes(memory)))
+        std::abort();
     QORStoragePtr storage;
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage);
+    if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage)))
+        std::abort();
 
     constexpr std::string_view kSeparator = "|LH|";
     const std::size_t end = older ? content.npos : content.find(kSeparator);

@@ -43,9 +43,11 @@ void CopyAndSave(const std::string& path)
     }
 
     QORRef<QORILockBytes2> memory;
-    QORCreateMemILockBytes(memory);
+    if (FAILED(QORCreateMemILockBytes(memory)))
+        std::abort();
     QORStoragePtr storage;
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage);
+    if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage)))
+        std::abort();
     const QORDocumentProperty::MarshallingParameters older{QORDocumentProperty::MarshallingParameters::Tova1};
     table->Marshalling(QORComponentId(), *storage, &older);
     table->Marshalling(QORComponentId(), *storage, nullptr);

@@ -4,10 +4,13 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORStorage.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QORRef<QORILockBytes2> input;
-    QORCreateMemILockBytes(input, {data, size});
+    if (FAILED(QORCreateMemILockBytes(input, {data, size})))
+        std::abort();
     QORStoragePtr root;
     if (const HRESULT result = QORStorage::OpenRootStg(input.Get(), STGM_READ, root); FAILED(result)) {
         QOR_ASSERT(result == STG_E_DOCFILECORRUPT || result == STG_E_INVALIDHEADER);
@@ -15,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QORRef<QORILockBytes2> output;
-    QORCreateMemILockBytes(output);
+    if (FAILED(QORCreateMemILockBytes(output)))
+        std::abort();
     QORStoragePtr copy;
     QOR_ASSERT(QORStorage::OpenRootStg(output.Get(), STGM_READWRITE, copy) == S_OK);
     QOR_ASSERT(root->CopyTo(nullptr, copy.get()) == S_OK);

@@ -4,10 +4,13 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/vault/QORHovFileDescriptionServices.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QORRef<QORILockBytes2> content;
-    QORCreateMemILockBytes(content, {data, size});
+    if (FAILED(QORCreateMemILockBytes(content, {data, size})))
+        std::abort();
     QORHovUrl pointed;
     const HRESULT result = QORHovFileDescriptionServices::GetPointedUrl(*content, pointed);
     QOR_ASSERT(result == S_OK || (result == STG_E_DOCFILECORRUPT && !pointed.IsSet()));

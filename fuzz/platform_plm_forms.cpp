@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (QORPLMID identifier; SUCCEEDED(QORPLMID_STREAM::UnstreamBinary({data, size}, identifier))) {
         QORPLMID again;
         QORBinary blockAgain;
-        QORPLMID_STREAM_BINARY::Stream(identifier, block);
-        if (FAILED(QORPLMID_STREAM_BINARY::Unstream(block, again)) || again != identifier
+        if (FAILED(QORPLMID_STREAM_BINARY::Stream(identifier, block))
+            || FAILED(QORPLMID_STREAM_BINARY::Unstream(block, again)) || again != identifier
             || FAILED(QORPLMID_STREAM_BINARY::Stream(again, blockAgain)) || blockAgain != block)
             std::abort();
     }

@@ -14,6 +14,8 @@
 #include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/storage/virtual/QORLnkConstants.h"
 
+#include <cstdlib>
+
 namespace {
 
 void Read(const QORComponentId& component, const QORRef<QORTyxVirtualStorage>& storage)
@@ -40,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     const QORRuzIncidentInhibitor noIncidents;
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}});
+    if (FAILED(GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}})))
+        std::abort();
 
     QORRef<QORILockBytes2> memory;
     QORRef<QORTyxVirtualStorage> storage;
-    QORCreateMemILockBytes(memory);
+    if (FAILED(QORCreateMemILockBytes(memory)))
+        std::abort();
     QORTyxVirtualStorage::CreateSimpleStorage(*memory, STGM_READWRITE, storage);
     varnholt::VirtualStream stream;
     stream.Open(*storage, QORLnkConstants().relationsStream, STGM_READWRITE);

@@ -36,7 +36,8 @@ void WalkIncrements(QORStream& stream, const std::uint8_t* data, std::size_t siz
     for (std::int16_t distance = 0; !table.ReadShort(distance).Failed();)
         distances.Append(static_cast<std::uint64_t>(distance));
 
-    stream.Seek(0, STREAM_SEEK_SET);
+    if (FAILED(stream.Seek(0, STREAM_SEEK_SET)))
+        std::abort();
     QORTyxIncStream increments(stream, STGM_READ, distances);
     QORStream* increment = nullptr;
     for (HRESULT found = increments.SeekToFirstIncrement(increment); found == S_OK;)
@@ -55,15 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QORRef<QORILockBytes2> memory;
     QORStoragePtr storage;
-    QORCreateMemILockBytes(memory);
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage);
+    if (FAILED(QORCreateMemILockBytes(memory)))
+        std::abort();
+    if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage)))
+        std::abort();
     QORPropertySet withPreview;
     withPreview.create("QORPreview");
     withPreview.save(storage.get());
 
     QORStreamPtr stream;
-    storage->OpenStream(kStreams[data[0] % std::size(kStreams)], STGM_READWRITE, stream);
-    stream->Write(data + 1, size - 1);
+    if (FAILED(storage->OpenStream(kStreams[data[0] % std::size(kStreams)], STGM_READWRITE, stream)))
+        std::abort();
+    if (FAILED(stream->Write(data + 1, size - 1)))
+        std::abort();
     QORMakeRef<QORStorageProperty>()->Load(storage.get());
     QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", storage.get(), "/dev/null");
     ReadHeaderAndTexts(data + 1, size - 1);

@@ -5,6 +5,7 @@
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 #include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -31,7 +32,8 @@ void ReadAndClose(QORTyxVirtualStorage& storage)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QORRef<QORILockBytes2> lockBytes;
-    QORCreateMemILockBytes(lockBytes, {data, size});
+    if (FAILED(QORCreateMemILockBytes(lockBytes, {data, size})))
+        std::abort();
     if (QORRef<QORTyxVirtualStorage> root; SUCCEEDED(QORTyxVirtualStorage::OpenForRead(*lockBytes, root)))
         ReadAndClose(*root);
     QOR_ASSERT(lockBytes->Close() == STG_E_INVALIDHANDLE);

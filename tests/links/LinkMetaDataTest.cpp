@@ -95,7 +95,7 @@ TEST(RelationMetaData, TakesItsShownRoleAndItsMinorSensitivityFromTheDictionary)
 {
     TrelmIDicMgr& dictionary = *GetTrelmIDicMgr();
     for (const char* role : {"Alone", "Quiet", "Loud", "Unlisted"})
-        dictionary.AddRole(role, std::string("is ") + role);
+        EXPECT_EQ(S_OK, dictionary.AddRole(role, std::string("is ") + role));
     EXPECT_EQ(Find("Alone")->GetMinorSensitivity(), MinorSensitivity::Insensitive) << "a package without members";
 
     for (const auto& [role, sensitive] : {std::pair("Quiet", false), std::pair("Loud", true)}) {
@@ -123,7 +123,7 @@ TEST(RelationMetaData, OnlyTheResultsOfDraftingAreWeakAndTheirViewsNeverSynchron
         EXPECT_EQ(QORTyxRelationMetaData::ComputeWeakness({"", role, category}), weak) << role << "/" << category;
 
     EXPECT_FALSE(QORTyxRelationMetaData::GetDefaultRelationMetaData().IsDeclaredAsPermanentlyUnsynch());
-    GetTrelmIDicMgr()->AddRole("Viewed");
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddRole("Viewed"));
     EXPECT_TRUE(Find("Viewed", "Reference", "DFT_ViewDefinition_Reference3")->IsDeclaredAsPermanentlyUnsynch());
     EXPECT_TRUE(Find("DFT_ViewDefinition", "Reference3")->IsDeclaredAsPermanentlyUnsynch());
 }

@@ -269,9 +269,9 @@ TEST_F(LinkStreamTest, TheSaveBackReleaseChoosesTheVersion)
 TEST_F(LinkStreamTest, TheStreamIsRemovedWithTheLastLink)
 {
     QORRef<QORILockBytes2> memory;
-    QORCreateMemILockBytes(memory);
+    EXPECT_EQ(S_OK, QORCreateMemILockBytes(memory));
     QORStoragePtr root;
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+    EXPECT_EQ(S_OK, QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root));
     const auto storage = QORTyxVirtualStorage::CreateOnQORStorage(*root);
     const auto stored = [&] {
         VirtualStream stream;

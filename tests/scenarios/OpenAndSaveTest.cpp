@@ -367,7 +367,7 @@ TEST_F(OpenAndSave, AFailedOpenLeavesNothingInTheSession)
         {"ERR_TYX_0054", [&] { std::filesystem::resize_file(path, good.size() / 2); }},
         {"InvalidLoadHeader",
          edit([](QORStorage& root) { PutRecord(*SubStorage(root, "ZYREX1"), QORStorageType::Document, "A", "B"); })},
-        {"ERR_TYX_1007", edit([](QORStorage& root) { root.DestroyElement("ZYREX1"); })},
+        {"ERR_TYX_1007", edit([](QORStorage& root) { EXPECT_EQ(S_OK, root.DestroyElement("ZYREX1")); })},
         {"ERR_1155",
          edit([](QORStorage& root) { PutRecord(*SubStorage(root, "ZYREX2"), QORStorageType::Document, "A", "A"); })},
         {"ERR_TYX_0009",
@@ -424,8 +424,8 @@ TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
     const std::string path = m_folder.Path("old.QORPart");
     QORHovUrl url;
     std::unique_ptr<QORHovURLConnection> connection;
-    QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
-    QORHovUrlAndStreamManager::OpenConnection(url, connection);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(path, url));
+    EXPECT_EQ(S_OK, QORHovUrlAndStreamManager::OpenConnection(url, connection));
 
     QORTyxGetDwcProperty()->SetActive(true);
     ASSERT_EQ(QORTyxDocumentPersistService().StreamDocumentToUrlConnectionWithTova1Format(&document, connection.get()),

@@ -90,7 +90,7 @@ protected:
     std::string Export() const
     {
         QORHovUrl url;
-        QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.Path("shape.vmz"), url);
+        EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.Path("shape.vmz"), url));
         Require(QORTyxImportExportManager::ExportFromComponentToFormatAndToUrl(
                     *Again(m_shape).GetObjectInSession(), "vmz", "AuthoringVisu", url, nullptr, ""),
                 "export");

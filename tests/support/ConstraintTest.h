@@ -30,9 +30,9 @@ protected:
                                            {"Socket", PLMType_CorePort},
                                            {"Joint", PLMType_CoreConnection},
                                            {"Hinge", "Joint"}})
-            DefinePLMType({.name = name, .parent = parent, .package = "Cars"});
+            EXPECT_EQ(S_OK, DefinePLMType({.name = name, .parent = parent, .package = "Cars"}));
         for (const char* role : {"Target", "Support", "Wep_StateVariable"})
-            GetTrelmIDicMgr()->AddRole(role);
+            EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddRole(role));
 
         car = Make(PLMType_CoreReference);
         axle = Make(PLMType_CoreReference);
@@ -66,7 +66,8 @@ protected:
     {
         const auto relation = QORMakeRef<TrelmIDicSemanticRelation>();
         relation->name = name;
-        GetTrelmIDicMgr()->AddSemanticRelation(relation);
+        // A name declared already keeps its relation, which is the one given back.
+        EXPECT_TRUE(SUCCEEDED(GetTrelmIDicMgr()->AddSemanticRelation(relation)));
         TrelmIDicSemanticRelation& declared = *GetTrelmIDicMgr()->FindSemanticRelation(name);
         Touched().push_back(&declared);
         return declared;

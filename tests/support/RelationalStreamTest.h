@@ -18,8 +18,8 @@ class RelationalStreamTest : public RelationTest {
 protected:
     RelationalStreamTest()
     {
-        QORCreateMemILockBytes(m_memory);
-        QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root);
+        EXPECT_EQ(S_OK, QORCreateMemILockBytes(m_memory));
+        EXPECT_EQ(S_OK, QORStorage::OpenRootStg(m_memory.Get(), STGM_READWRITE, m_root));
         m_storage = QORTyxVirtualStorage::CreateOnQORStorage(*m_root);
     }
 
@@ -59,7 +59,7 @@ protected:
     static std::string Block(const QORPLMID& target)
     {
         QORBinary block;
-        QORPLMID_STREAM_BINARY::Stream(target, block);
+        EXPECT_EQ(S_OK, QORPLMID_STREAM_BINARY::Stream(target, block));
         return std::string(AsChars(block));
     }
 

@@ -53,7 +53,7 @@ TEST(ErrorContext, NamesTheFileWithoutThePlaceOfTheCache)
 {
     QORRef<QORILockBytes2> file;
     const TemporaryFolder folder;
-    QORCreateFileILockBytes2(folder.WriteFile("PLM_CACHE_R12/part.bin", "x"), file);
+    EXPECT_EQ(S_OK, QORCreateFileILockBytes2(folder.WriteFile("PLM_CACHE_R12/part.bin", "x"), file));
     const auto error = QORTyxErrorContext({}, file.Get(), nullptr).LogTyxError("K", "C", QORErrorType::Error);
     EXPECT_EQ(error->GetContextText(), "TYX|Data:PLM_CACHE_R12/part.bin");
 }

@@ -174,7 +174,7 @@ TEST_F(Containers, AreReadUnderTheCurrentStreamNameOrElseTheOlderOne)
     const auto write = [&](const std::string& prefix, std::string_view bytes) {
         QORStreamPtr stream;
         ASSERT_EQ(storage->OpenStream(prefix + container.GetUuid()->UUID_to_chaine(), STGM_READWRITE, stream), S_OK);
-        stream->Write(bytes.data(), bytes.size());
+        EXPECT_EQ(S_OK, stream->Write(bytes.data(), bytes.size()));
     };
 
     QORStreamArea* area = nullptr;

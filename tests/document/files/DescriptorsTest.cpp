@@ -122,7 +122,7 @@ TEST_F(Descriptors, AFileIsReadWithoutLoadingIt)
 TEST_F(Descriptors, AFileIsReadAtAVaultAddressAndWhileItIsLoaded)
 {
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(assembly, url);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(assembly, url));
     QORRef<QORIFileDescriptor> descriptor;
     ASSERT_EQ(QORQuillonInternalDescriptor::CreateFileDescriptor(
                   *QORDocIdServices::CreateDocIdFromUrl(QORTyxGetFileDocEnvironment(), url, ""), &descriptor.Out()),

@@ -202,7 +202,7 @@ TEST_F(DocumentQueries, OpenADocumentFileThatLiesInAStream)
     QORStreamPtr stream;
     ASSERT_EQ(QORStorage::OpenRootStg(m_folder.Path("outer"), STGM_READWRITE, outer), S_OK);
     ASSERT_EQ(outer->OpenStream("inner", STGM_READWRITE, stream), S_OK);
-    stream->Write(bytes.data(), bytes.size());
+    EXPECT_EQ(S_OK, stream->Write(bytes.data(), bytes.size()));
 
     QORStorage* root = nullptr;
     const auto open = QORDocumentPersistancyServices::UseStreamAsAStorageWithModeAndCopyMode;

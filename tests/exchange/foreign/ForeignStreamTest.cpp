@@ -37,7 +37,7 @@ protected:
     static QORHovUrl FileUrl(const std::string& path)
     {
         QORHovUrl url;
-        QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
+        EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(path, url));
         return url;
     }
 

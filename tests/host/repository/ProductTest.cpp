@@ -74,7 +74,7 @@ protected:
                 QORHovUrl address, file;
                 int stamp = 0;
                 stream.GetStreamAccess(address, stamp);
-                QORHovUrlExposedServices::GetPhysicalUrlPath(address, file);
+                EXPECT_EQ(S_OK, QORHovUrlExposedServices::GetPhysicalUrlPath(address, file));
                 if (!std::filesystem::exists(file.GetText().ToStdString()))
                     missing.push_back(address.GetText().ToStdString());
             }

@@ -33,9 +33,9 @@ public:
 QORPLMID NewId()
 {
     QORPLMID_Simple simple;
-    QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, "T",
-                                           QORPLMID_Any::Generate(), QORPLMID_Any::Generate(), QORPLMID_Any::Generate(),
-                                           simple);
+    EXPECT_EQ(S_OK, QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, "T",
+                                                           QORPLMID_Any::Generate(), QORPLMID_Any::Generate(),
+                                                           QORPLMID_Any::Generate(), simple));
     return simple;
 }
 
@@ -174,13 +174,13 @@ TEST_F(UniversalLink, APartIntentPrefixesItsIdentifierWithAPath)
     QORListVal<QORPLMID> whole = path;
     whole.Append(part);
     QORPLMID expected;
-    expected.DefineComplex(whole);
+    EXPECT_EQ(S_OK, expected.DefineComplex(whole));
     EXPECT_EQ(intent->GetTargetPLMID(), expected);
     EXPECT_EQ(given, path);
 
     const QORTyxUniversalLinkImpl::Ref empty = QORTyxUniversalLinkImpl_CreatePublicPartIntent({});
     empty->PrefixPLMIDWithPath(given);
-    expected.DefineComplex(path);
+    EXPECT_EQ(S_OK, expected.DefineComplex(path));
     EXPECT_EQ(empty->GetTargetPLMID(), expected);
     EXPECT_TRUE(empty->IsEmpty());
 }

@@ -148,7 +148,7 @@ TEST_F(Rules, FilesComeBeforeTheBuiltInRulesAndAreReadOnceASession)
 
 TEST_F(Rules, AnInvalidLineIsLoggedAndEndsItsFile)
 {
-    DefinePLMType({.name = "Customized", .parent = PLMType_CoreRepReference, .customized = true});
+    EXPECT_EQ(S_OK, DefinePLMType({.name = "Customized", .parent = PLMType_CoreRepReference, .customized = true}));
     const struct {
         const char* line;
         bool isFirstFile;

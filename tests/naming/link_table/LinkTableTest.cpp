@@ -611,7 +611,7 @@ TEST_F(LinkTable, AStoredTableIsInstalledOnlyWhenItIsReadWhole)
             Require(root->OpenStorage(QORUnicodeString(*product), STGM_READWRITE, storage), "OpenStorage");
         if (!table.empty()) {
             Require(storage->OpenStream("\x03QORDocumentProperty", STGM_READWRITE, stream), "OpenStream");
-            stream->Write(table.data(), table.size());
+            EXPECT_EQ(S_OK, stream->Write(table.data(), table.size()));
         }
         stream.reset();
         storage.reset();

@@ -84,7 +84,7 @@ protected:
     static QORStoragePtr StorageWith(const StorageTree& streams)
     {
         QORStoragePtr storage;
-        QORStorage::OpenRootStg(MemoryLockBytes().Get(), STGM_READWRITE, storage);
+        EXPECT_EQ(S_OK, QORStorage::OpenRootStg(MemoryLockBytes().Get(), STGM_READWRITE, storage));
         WriteTree(*storage, streams);
         return storage;
     }

@@ -163,8 +163,8 @@ TEST(BinaryStream, ReadsWhatItOverwroteInLockBytesAndInACompoundFile)
 {
     QORRef<QORILockBytes2> plain;
     QORRef<QORILockBytes2> file;
-    QORCreateMemILockBytes(plain);
-    QORCreateMemILockBytes(file);
+    EXPECT_EQ(S_OK, QORCreateMemILockBytes(plain));
+    EXPECT_EQ(S_OK, QORCreateMemILockBytes(file));
     QORStoragePtr root;
     QORStreamPtr element;
     ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, root), S_OK);

@@ -66,7 +66,7 @@ protected:
         QORRuzBepUrlUsageSavingCtx stream({m_url, stamp, "Part"});
         ASSERT_EQ(Prepare(stream), S_OK);
         QORRef<QORILockBytes2> target;
-        stream.GetConnection()->GetILockBytes2(target);
+        EXPECT_EQ(S_OK, stream.GetConnection()->GetILockBytes2(target));
         ASSERT_EQ(Vault::CopyILB2ToILB2(MemoryLockBytes(content).Get(), target.Get()), S_OK);
     }
 
@@ -130,7 +130,7 @@ TEST_F(StreamCache, WhatIsNotFlushedGoesWithItsContext)
 
 TEST_F(StreamCache, ABatchOpensWhatItCanAndFillsTheCacheOnRequest)
 {
-    Vault::AppendBufferInUrl(m_url, "vault", 5);
+    EXPECT_EQ(S_OK, Vault::AppendBufferInUrl(m_url, "vault", 5));
     {
         const FileFaults faults(FileOperation::Read, STG_E_READFAULT);
         EXPECT_EQ(Load(m_url, 4, true), "none");
@@ -147,8 +147,8 @@ TEST_F(StreamCache, ABatchOpensWhatItCanAndFillsTheCacheOnRequest)
     EXPECT_TRUE(Services::HasThisURLBeenStreamed(m_url, 4, ""));
 
     QORHovUrl own, server;
-    batch[1]->GetConnection()->GetUrl(own);
-    batch[1]->GetConnection()->GetServerUrl(server);
+    EXPECT_EQ(S_OK, batch[1]->GetConnection()->GetUrl(own));
+    EXPECT_EQ(S_OK, batch[1]->GetConnection()->GetServerUrl(server));
     EXPECT_TRUE(own.GetText().StartsWith(m_folder.Path("cache")));
     EXPECT_EQ(server, m_url);
 
@@ -200,7 +200,7 @@ TEST_F(StreamCache, AFailedGenerationLeavesNothing)
 TEST_F(StreamCache, ALargeFileIsLinkedAtItsDestinationUntilAnAbort)
 {
     const QORHovUrl index("fileLF", "", "index.bin"), destination("fileLF", "", "saved.bin");
-    Vault::AppendBufferInUrl(index, "large", 5);
+    EXPECT_EQ(S_OK, Vault::AppendBufferInUrl(index, "large", 5));
     QORRuzBepNoCacheUrlUsageSavingCtx stream(destination, 1, "Mesh", nullptr, index);
     ASSERT_EQ(Prepare(stream), S_OK);
     EXPECT_EQ(Content(stream.GetConnection()), "large");

@@ -8,11 +8,11 @@
 TEST(Dictionary, ATypeInheritsTheRelationsOfItsAncestors)
 {
     TrelmIDicMgr& dictionary = *GetTrelmIDicMgr();
-    varnholt::DefinePLMType({.name = "Part", .parent = PLMType_CoreReference});
+    EXPECT_EQ(S_OK, varnholt::DefinePLMType({.name = "Part", .parent = PLMType_CoreReference}));
     const QORSemanticRelationMetaData material("", "Material", "Reference");
     EXPECT_EQ(dictionary.DeclareRelation("Part", {"Material", material}), E_INVALIDARG) << "the role is unknown";
 
-    dictionary.AddRole("Material", "is made of");
+    EXPECT_EQ(S_OK, dictionary.AddRole("Material", "is made of"));
     ASSERT_EQ(dictionary.DeclareRelation("Part", {"Material", material}), S_OK);
     ASSERT_EQ(dictionary.DeclareRelation(PLMType_CoreReference, {"Origin", {"", "Default", "Reference"}}), S_OK);
     EXPECT_EQ(dictionary.DeclareRelation(PLMType_CoreReference, {"Material", material}), S_FALSE);
@@ -34,7 +34,7 @@ TEST(Dictionary, StartsWithWhatTheLibraryNamesAndFindsItsDeclarationsByName)
         EXPECT_EQ(QORPLMGetSemanticsEnumValue("Reference")->text, "Reference");
 
         std::vector<QORPLMRelationshipSemantics> categories;
-        QORPLMRelationshipSemantics::ListAvailableRelationshipSemantics(categories);
+        EXPECT_EQ(S_OK, QORPLMRelationshipSemantics::ListAvailableRelationshipSemantics(categories));
         const auto name = [](const char* category) {
             return testing::Field(&QORPLMRelationshipSemantics::name, QORUnicodeString(category));
         };

@@ -17,8 +17,10 @@ QORPLMID_Any Identity(std::uint8_t fill)
 QORPLMID_Simple Simple(std::uint8_t physical, const QORUnicodeString& type = "T")
 {
     QORPLMID_Simple simple;
-    QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}}, type,
-                                           Identity(physical), Identity(0x22), Identity(0x33), simple);
+    // A failure leaves it null, as a test of the limits wants.
+    static_cast<void>(QORPLMID_Simple_Builder::GeneratePLMID("R", {QORPLMRepositoryLocation::kBinaryFormat, {7, 8}},
+                                                             type, Identity(physical), Identity(0x22), Identity(0x33),
+                                                             simple));
     return simple;
 }
 
@@ -63,7 +65,7 @@ TEST(Identifier, RefusesABlockThatIsCutOrTooLong)
 TEST(Identifier, NeverOutgrowsTheRoomThatALinkNameHasForIt)
 {
     QORBinary block;
-    QORPLMID_STREAM::StreamBinary(Simple(1, std::string(195, 't')), block);
+    EXPECT_EQ(S_OK, QORPLMID_STREAM::StreamBinary(Simple(1, std::string(195, 't')), block));
     EXPECT_EQ(block.size(), QORPLMID_STREAM_BINARY::kLargestSimpleSize);
     EXPECT_TRUE(Simple(1, std::string(196, 't')).IsNull());
 }
@@ -82,7 +84,7 @@ TEST(Identifier, LetsAnActorChangeEachElementOfAPath)
     QORPLMID path;
     ASSERT_EQ(path.DefineComplex({Simple(1), Simple(2)}), S_OK);
     QORBinary block;
-    QORPLMID_STREAM_BINARY::Stream(path, block);
+    EXPECT_EQ(S_OK, QORPLMID_STREAM_BINARY::Stream(path, block));
     QORPLMID read;
     ASSERT_EQ(QORPLMID_STREAM::UnstreamBinary(block, read, &actor), S_OK);
     EXPECT_EQ(read.GetElementAt(1).GetType(), QORPLMTypeH("First"));
@@ -101,8 +103,8 @@ TEST(Types, InheritFromTheirParent)
 
     QORUnicodeString modeler;
     QORPLMTypeH base;
-    QORPLMTypeDescriptor::GetModelerName("OurPipe", modeler);
-    QORPLMTypeDescriptor::GetBrevType("OurPipe", base);
+    EXPECT_EQ(S_OK, QORPLMTypeDescriptor::GetModelerName("OurPipe", modeler));
+    EXPECT_EQ(S_OK, QORPLMTypeDescriptor::GetBrevType("OurPipe", base));
     EXPECT_EQ(modeler, "Piping");
     EXPECT_EQ(base.GetName(), "Pipe");
     EXPECT_EQ(QORPLMTypeDescriptor::IsKindOf("OurPipe", PLMType_CorePort), S_OK);

@@ -166,7 +166,7 @@ TEST_F(AtomicFile, ASaveRemovesTheReplacementsOfKilledSavesInItsFolderAndNoneTha
     if (killed == 0) {
         std::vector<QORRef<QORILockBytes2>> files;
         for (const char* name : {"a", "b"}) {
-            QORCreateFileILockBytes2(m_folder.Path(name), files.emplace_back());
+            EXPECT_EQ(S_OK, QORCreateFileILockBytes2(m_folder.Path(name), files.emplace_back()));
             if (FAILED(files.back()->Open(STGM_WRITE)) || FAILED(files.back()->WriteAt(0, name, 1, nullptr)))
                 _exit(1);
         }
@@ -197,7 +197,7 @@ void LeaveReplacementsOfAKilledSave(const std::vector<std::string>& paths, const
     if (killed == 0) {
         std::vector<QORRef<QORILockBytes2>> files;
         for (const std::string& path : paths) {
-            QORCreateFileILockBytes2(path, files.emplace_back());
+            EXPECT_EQ(S_OK, QORCreateFileILockBytes2(path, files.emplace_back()));
             if (FAILED(files.back()->Open(STGM_WRITE))
                 || FAILED(files.back()->WriteAt(0, content.data(), content.size(), nullptr)))
                 _exit(1);

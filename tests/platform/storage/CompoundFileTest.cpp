@@ -80,7 +80,7 @@ TEST_F(CompoundFile, LaysAFileOutAsThePublishedFormatSays)
 {
     QORStoragePtr root = Open(STGM_READWRITE);
     WriteTree(*root, {{"Data/", ""}, {"Data/a", "xyz"}, {"Big", std::string(4096, 'B')}});
-    root->SetClass(IID::FromText("{00020906-0000-0000-C000-000000000046}"));
+    EXPECT_EQ(S_OK, root->SetClass(IID::FromText("{00020906-0000-0000-C000-000000000046}")));
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
 
@@ -215,8 +215,8 @@ TEST_F(CompoundFile, AReaderKeepsTheOldContentThroughACommitAndSurvivesItsRoot)
     QORStreamPtr inner;
     ASSERT_EQ(outer->OpenStream("inner", STGM_READWRITE, inner), S_OK);
     QORRef<QORILockBytes2> overStream, againOverStream;
-    QORCreateStreamILockBytes(*inner, overStream);
-    QORCreateStreamILockBytes(*inner, againOverStream);
+    EXPECT_EQ(S_OK, QORCreateStreamILockBytes(*inner, overStream));
+    EXPECT_EQ(S_OK, QORCreateStreamILockBytes(*inner, againOverStream));
     const QORRef<QORILockBytes2> pairs[][2] = {{overStream, againOverStream},
                                                {QORMakeRef<QORILockBytes2Adapter>(m_bytes.Get()), m_bytes}};
     for (const auto& [readingBytes, writingBytes] : pairs) {
@@ -234,9 +234,9 @@ TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)
     QORStreamPtr stream;
     ASSERT_EQ(root->OpenStream("gap", STGM_READWRITE, stream), S_OK);
     EXPECT_EQ(stream->Seek(-1, STREAM_SEEK_SET), STG_E_INVALIDFUNCTION);
-    stream->Seek(2, STREAM_SEEK_END);
-    stream->Write("ab", 2);
-    stream->Seek(-3, STREAM_SEEK_CUR);
+    EXPECT_EQ(S_OK, stream->Seek(2, STREAM_SEEK_END));
+    EXPECT_EQ(S_OK, stream->Write("ab", 2));
+    EXPECT_EQ(S_OK, stream->Seek(-3, STREAM_SEEK_CUR));
     char buffer[8];
     std::size_t read = 0;
     EXPECT_EQ(stream->Read(buffer, sizeof buffer, &read), S_OK);
@@ -244,9 +244,9 @@ TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)
 
     QORRef<QORILockBytes2> inner;
     ASSERT_EQ(root->OpenStream("inner", STGM_READWRITE, stream), S_OK);
-    QORCreateStreamILockBytes(*stream, inner);
+    EXPECT_EQ(S_OK, QORCreateStreamILockBytes(*stream, inner));
     ASSERT_EQ(SaveTree(*inner, {{"x", Noise(30000)}}), S_OK);
-    root->SetClass(classId);
+    EXPECT_EQ(S_OK, root->SetClass(classId));
     ASSERT_EQ(root->Commit(), S_OK);
 
     root = Open(STGM_READ);
@@ -254,7 +254,7 @@ TEST_F(CompoundFile, AStreamSeeksReadsShortAndHoldsAnotherCompoundFile)
     ASSERT_EQ(root->Stat(&status, STATFLAG_NONAME), S_OK);
     EXPECT_TRUE(status.clsid == classId && !status.pwcsName);
     ASSERT_EQ(root->OpenStream("inner", STGM_READ, stream), S_OK);
-    QORCreateStreamILockBytes(*stream, m_bytes);
+    EXPECT_EQ(S_OK, QORCreateStreamILockBytes(*stream, m_bytes));
     EXPECT_EQ(Stored(), (StorageTree{{"x", Noise(30000)}}));
 }
 
@@ -329,7 +329,7 @@ TEST_F(CompoundFile, ADamagedFileIsAnError)
 TEST_F(CompoundFile, FollowsAModelThroughRandomOperations)
 {
     const TemporaryFolder folder;
-    QORCreateFileILockBytes2(folder.Path("file"), m_bytes);
+    EXPECT_EQ(S_OK, QORCreateFileILockBytes2(folder.Path("file"), m_bytes));
     const std::string folders[] = {"", "A/", "A/B/", "A storage whose name is far too long/"};
     const std::string names[] = {"x", "y", "\003z", "a stream whose name is also much too long"};
     const std::size_t sizes[] = {0, 1, 64, 700, 4095, 4096, 13000};
@@ -353,20 +353,21 @@ TEST_F(CompoundFile, FollowsAModelThroughRandomOperations)
             QORStreamPtr stream;
             ASSERT_EQ(storage->OpenStream(name, STGM_READWRITE, stream), S_OK);
             std::string& content = model[path + name] = Noise(pick(sizes), step);
-            stream->Write(content.data(), content.size());
+            EXPECT_EQ(S_OK, stream->Write(content.data(), content.size()));
             const std::size_t offset = pick(sizes);
-            stream->Seek(static_cast<std::int64_t>(offset), STREAM_SEEK_SET);
-            stream->Write("patch", 5);
+            EXPECT_EQ(S_OK, stream->Seek(static_cast<std::int64_t>(offset), STREAM_SEEK_SET));
+            EXPECT_EQ(S_OK, stream->Write("patch", 5));
             content.resize(std::max(content.size(), offset + 5));
             content.replace(offset, 5, "patch");
             if (action < 4) {
                 content.resize(pick(sizes));
-                stream->SetSize(content.size());
+                EXPECT_EQ(S_OK, stream->SetSize(content.size()));
             }
         } else if (action < 14) {
             EXPECT_EQ(storage->DestroyElement(name), model.erase(path + name) ? S_OK : STG_E_FILENOTFOUND);
         } else if (action < 15) {
-            root->DestroyElement("a");
+            const HRESULT destroyed = root->DestroyElement("a");
+            EXPECT_TRUE(destroyed == S_OK || destroyed == STG_E_FILENOTFOUND) << destroyed;
             std::erase_if(model, [](const auto& element) { return element.first.starts_with("A/"); });
         } else if (action < 18) {
             ASSERT_EQ(root->Commit(), S_OK);

@@ -96,7 +96,7 @@ TEST_F(OtherPrograms, ExtractWhatWeWriteWithLargeSectors)
         const auto stream = std::make_shared<StorageElement>();
         stream->name = QORUnicodeString(name).ToUtf16();
         stream->type = STGTY_STREAM;
-        stream->content.Write(0, content.data(), content.size());
+        EXPECT_EQ(S_OK, stream->content.Write(0, content.data(), content.size()));
         root.children[StorageElement::KeyOf(stream->name)] = stream;
     }
     const QORRef<QORILockBytes2> memory = MemoryLockBytes();

@@ -83,7 +83,7 @@ TEST_F(Vault, AConnectionAndItsClonesKeepTheAddressInUse)
     std::unique_ptr<QORHovURLConnection> connection;
     ASSERT_EQ(Manager::OpenConnection(url, connection), S_OK);
     std::unique_ptr<QORHovURLConnection> clone = connection->Clone();
-    connection->Close();
+    EXPECT_EQ(S_OK, connection->Close());
 
     QORHovUrl answered;
     QORRef<QORILockBytes2> lockBytes;
@@ -141,7 +141,7 @@ TEST_F(Vault, TemporaryAddressesArePrivateAndOnlyTheyAreReleased)
     EXPECT_EQ(ReadFile(PathOf(outside)), "precious");
     fs::remove(path.parent_path() / "link");
 
-    Manager::CopyUrlToUrl(outside, named);
+    EXPECT_EQ(S_OK, Manager::CopyUrlToUrl(outside, named));
     EXPECT_EQ(Manager::ReleaseURL(named), S_OK);
     EXPECT_FALSE(fs::exists(path.parent_path()));
 
@@ -176,7 +176,7 @@ TEST_F(Vault, AFileDescriptionPointsAtTheFileOrAtACopyThatOutlivesIt)
     EXPECT_EQ(pointed, file);
 
     ASSERT_EQ(Services::CreateFileDescription(file, FD::FileDescriptionBehavior::Copy, *description), S_OK);
-    Manager::ReleaseWorkingFile(file);
+    EXPECT_EQ(S_OK, Manager::ReleaseWorkingFile(file));
     ASSERT_EQ(Services::GetPointedUrl(*description, pointed), S_OK);
     EXPECT_EQ(ReadFile(PathOf(pointed)), "content");
 

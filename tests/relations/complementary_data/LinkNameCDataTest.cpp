@@ -140,9 +140,10 @@ protected:
     {
         QORPLMID id;
         for (std::size_t i = 0; i < instances; ++i)
-            id.Append(m_instances[i].GetPLMID().GetLastElement());
-        if (last)
-            id.Append(last.GetPLMID().GetLastElement());
+            EXPECT_EQ(S_OK, id.Append(m_instances[i].GetPLMID().GetLastElement()));
+        if (last) {
+            EXPECT_EQ(S_OK, id.Append(last.GetPLMID().GetLastElement()));
+        }
         return id;
     }
 

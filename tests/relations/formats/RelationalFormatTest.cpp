@@ -122,8 +122,10 @@ TEST_F(RelationalStream, RecoveryKeepsWhatTheTypeDeclares)
 {
     EXPECT_IN_A_FRESH_PROCESS({
         setenv("ComponentRecovery", "1", 1);
-        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"One", {"", "Default", "Reference"}, false});
-        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Many", {"", "Import", "Reference"}, true});
+        EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                           {"One", {"", "Default", "Reference"}, false}));
+        EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                           {"Many", {"", "Import", "Reference"}, true}));
         const QORComponentId part = m_product.CreateReference("Part");
 
         ASSERT_EQ(ImportStored(part, {Stored(1, m_a), Stored(5, m_b), Stored(2, m_a, "Import"),

@@ -81,8 +81,8 @@ TEST_F(RelationStatus, AStampThatCannotBeReadLeavesTheSynchronisationUndefinedWi
 TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
 {
     using Semantics = QORPLMRelationshipSemantics;
-    GetTrelmIDicMgr()->AddCategory(
-        {"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast});
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddCategory(
+                        {"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast}));
     const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
 
     struct Case {

@@ -105,9 +105,9 @@ TEST_F(StampedRepresentation, AStreamWhoseStampIsNotThatOfItsDescriptorIsReporte
     const std::pair<std::uint32_t, bool> cases[] = {{ofDescriptor, false}, {0, false}, {ofDescriptor + 1, true}};
     for (const auto& [ofStream, reported] : cases) {
         QORRef<QORILockBytes2> memory;
-        QORCreateMemILockBytes(memory);
+        EXPECT_EQ(S_OK, QORCreateMemILockBytes(memory));
         QORStoragePtr root;
-        QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+        EXPECT_EQ(S_OK, QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root));
         if (ofStream != 0) {
             QORPropertySet summary;
             summary.create("QORSummaryInformation")

@@ -156,9 +156,9 @@ TEST_F(CheckSum, GivesTheFormatItsOwnActorBackWhetherOrNotItCanBeRead)
 
     QORTyxRelationalImportFormat_SRList list(m_list);
     QORRef<QORILockBytes2> memory;
-    QORCreateMemILockBytes(memory);
+    EXPECT_EQ(S_OK, QORCreateMemILockBytes(memory));
     QORStoragePtr root;
-    QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+    EXPECT_EQ(S_OK, QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root));
     const QORRef<QORTyxVirtualStorage> storage = QORTyxVirtualStorage::CreateOnQORStorage(*root);
     QORTyxRelationalImportFormat_QORStream missing(storage, STGM_READ, "no such stream");
 
@@ -177,8 +177,10 @@ protected:
     void SetUp() override
     {
         RelationTest::SetUp();
-        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"One", {"", "Default", "Reference"}, false});
-        GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Many", {"", "Import", "Reference"}, true});
+        EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                           {"One", {"", "Default", "Reference"}, false}));
+        EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                           {"Many", {"", "Import", "Reference"}, true}));
         m_part = m_product.CreateReference("Part");
     }
 

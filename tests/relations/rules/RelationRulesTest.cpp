@@ -145,7 +145,8 @@ TEST_F(DictionaryRules, AdaptiveConnectionsKeepTheirRelationsApartAndPositioned)
 
 TEST_F(DictionaryRules, AManagerKeepsItsEntryAcrossAFlushOfTheCache)
 {
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}});
+    EXPECT_EQ(S_OK,
+              GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}}));
     const QORComponentId part = Keep(m_product.CreateReference("Part"));
     const QORTyxRelationRuleManager rules(part);
     const QORTyxRelationRuleManager copy(rules);
@@ -161,7 +162,8 @@ TEST_F(DictionaryRules, AManagerKeepsItsEntryAcrossAFlushOfTheCache)
 
     const QORRef<const Entry> before = EntryOf(PLMType_CoreReference);
     QORTyxFlushExternalsDictionaryCache();
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Imports", {"", "Import", "Reference"}});
+    EXPECT_EQ(S_OK,
+              GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Imports", {"", "Import", "Reference"}}));
     EXPECT_NE(EntryOf(PLMType_CoreReference), before);
     EXPECT_EQ(copy.GetSubRelationshipName(*imports, name), E_FAIL) << "it still holds the entry it had";
     EXPECT_EQ(QORTyxRelationRuleManager(part).GetSubRelationshipName(*imports, name), S_OK);

@@ -77,7 +77,7 @@ TEST_F(RelationTest, TheOptimisedScopeTakesOnlyTheRolesThatTieComponentsTogether
         bool taken;
     };
     // A representation takes the representations that it overloads once they wait for their deletion.
-    GetTrelmIDicMgr()->AddRole("ToOverloadingRep");
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddRole("ToOverloadingRep"));
     for (const auto& [role, deleted, taken] :
          {Case{"ToOverloadingRep", true, true}, Case{"ToOverloadingRep", false, false}, Case{"Default", true, false}}) {
         SCOPED_TRACE(role);
@@ -93,7 +93,7 @@ TEST_F(RelationTest, TheOptimisedScopeTakesOnlyTheRolesThatTieComponentsTogether
     }
 
     // A connection takes the instances that it configures, along their whole path.
-    GetTrelmIDicMgr()->AddRole("PLMConfiguredInstance");
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddRole("PLMConfiguredInstance"));
     const QORComponentId root = m_product.CreateReference("Root");
     const QORComponentId part = m_product.CreateReference("Part");
     const QORComponentId outer = m_product.CreateInstance(root, part);

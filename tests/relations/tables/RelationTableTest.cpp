@@ -90,7 +90,8 @@ TEST_F(Relations, OutliveTheUnloadOfTheirTargetButNotOfTheirHolder)
 
 TEST_F(Relations, AReferenceHoldsOnlyDeclaredLinksEachInItsPlace)
 {
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}, true});
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                       {"Shapes", {"", "Default", "Reference"}, true}));
     const QORComponentId part = Keep(m_product.CreateReference("Part"));
 
     const std::pair<LinkKind, const char*> refused[] = {
@@ -132,7 +133,7 @@ protected:
             streamer.Append(source);
 
         QORRef<QORTyxVirtualStorage> storage;
-        QORCreateMemILockBytes(m_memory);
+        EXPECT_EQ(S_OK, QORCreateMemILockBytes(m_memory));
         QORTyxVirtualStorage::CreateSimpleStorage(*m_memory, STGM_READWRITE, storage);
         ASSERT_EQ(streamer.Save(*storage, true), S_OK);
         ASSERT_EQ(storage->Commit(), S_OK);
@@ -396,7 +397,8 @@ TEST_F(ClipboardCell, HoldsTheLinksThatItsObjectMakesWhileItIsItsObject)
 
 TEST_F(Relations, RelationsAtOnePlaceAreRestoredInTheOrderOfTheirIds)
 {
-    GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {"Shapes", {"", "Default", "Reference"}, true});
+    EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                       {"Shapes", {"", "Default", "Reference"}, true}));
     const QORComponentId part = Keep(m_product.CreateReference("Part"));
     Link(part, m_c, {.attribute = "Shapes", .position = 3});
     Link(part, m_b, {.attribute = "Shapes", .position = 3});

@@ -44,11 +44,13 @@ protected:
     void SetUp() override
     {
         RelationTest::SetUp();
-        GetTrelmIDicMgr()->AddCategory(
-            {"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast});
+        EXPECT_EQ(S_OK,
+                  GetTrelmIDicMgr()->AddCategory(
+                      {"Place", {}, {}, Semantics::Orientation::Forward, Semantics::SynchroSensitivity::AllButLast}));
         for (const auto& [name, category] :
              {std::pair{"None", "Reference3"}, {"Last", "Reference2"}, {"AllButLast", "Place"}, {"All", "Reference"}})
-            GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference, {name, {"", "Default", category}, true});
+            EXPECT_EQ(S_OK, GetTrelmIDicMgr()->DeclareRelation(PLMType_CoreReference,
+                                                               {name, {"", "Default", category}, true}));
 
         const QORComponentId root = Keep(m_product.CreateReference("Root"));
         const QORComponentId middle = Keep(m_product.CreateReference("Middle"));

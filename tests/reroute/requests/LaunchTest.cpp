@@ -266,7 +266,8 @@ TEST_F(Reroute, FollowsAPortByItsFunctionToAnotherVersionOfItsOwner)
 
 TEST_F(Reroute, APortWithoutAVersionInSessionHasNoEquivalentWhetherItIsMatchedByIdentityOrByName)
 {
-    varnholt::DefinePLMType({.name = "VuskTrelmLogicalPort", .parent = PLMType_CorePort, .package = "Cars"});
+    EXPECT_EQ(S_OK,
+              varnholt::DefinePLMType({.name = "VuskTrelmLogicalPort", .parent = PLMType_CorePort, .package = "Cars"}));
     const struct {
         const char* type;
         const char* name;

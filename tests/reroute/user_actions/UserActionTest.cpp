@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         RerouteTest::SetUp();
-        GetTrelmIDicMgr()->AddRole("Narrow");
+        EXPECT_EQ(S_OK, GetTrelmIDicMgr()->AddRole("Narrow"));
         lid = Make("Socket", trunk, {}, {.functionalName = "lid"});
         bay = Make("Mount", car, Make(PLMType_CoreReference));
         QORQuvEventController::get().AddListener(m_steps.Get());

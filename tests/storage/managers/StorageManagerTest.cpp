@@ -212,7 +212,7 @@ TEST_F(StorageManager, AnUnreadableStoragePropertyIsReportedWithoutTheInMemoryNa
 {
     EditFile(folder.Path("a"), [](QORStorage& root) { SubStorage(root, "ZYREX1"); });
     QORRef<QORILockBytes2> lockBytes;
-    QORCreateFileILockBytes2(folder.Path("a"), lockBytes);
+    EXPECT_EQ(S_OK, QORCreateFileILockBytes2(folder.Path("a"), lockBytes));
     EXPECT_EQ(StorageManagerLease("/003Buffer12", lockBytes.Get())->GetRootStorageData().size(), 1U);
     const QORRef<QORError> error = FindIncident("ERR_TYX_0009");
     ASSERT_TRUE(error);

@@ -257,9 +257,9 @@ TEST_F(PersistServices, ContainersLoadWhateverTheirStorageIsCalledAndDespiteOneT
     RestartSession();  // a document reads only the file that it was opened from
     EditFile(path, [&](QORStorage& root) {
         const QORStoragePtr stored = SubStorage(root, "ZYREX1");
-        SubStorage(*stored, renamed)->CopyTo(nullptr, SubStorage(*stored, "ZYREX1").get());
-        stored->DestroyElement(renamed);
-        stored->DestroyElement(gone);
+        EXPECT_EQ(S_OK, SubStorage(*stored, renamed)->CopyTo(nullptr, SubStorage(*stored, "ZYREX1").get()));
+        EXPECT_EQ(S_OK, stored->DestroyElement(renamed));
+        EXPECT_EQ(S_OK, stored->DestroyElement(gone));
     });
     QORDocument& document = Open("a.QORPart");
     EXPECT_EQ(Kinds::SwitchToGloballyLoaded(&document), S_OK);
@@ -447,7 +447,7 @@ TEST_F(PersistServices, TheCacheTaskUsesTheOlderFormatForItselfAloneEvenWhenItFa
     const auto hasOlderLinkTable = Contains(testing::Key("ZYREX1/\3QORDocumentProperty"));
     QORDocument& document = NewDocument();
     QORRef<QORILockBytes2> target;
-    QORCreateFileILockBytes2(m_folder.Path("cached"), target);
+    EXPECT_EQ(S_OK, QORCreateFileILockBytes2(m_folder.Path("cached"), target));
     const auto task = QORMakeRef<QORTyxCacheBackStreamTask>(document);
     {
         const FileFaults denied(FileOperation::OpenForWriting, STG_E_ACCESSDENIED);

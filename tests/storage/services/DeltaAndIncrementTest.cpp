@@ -62,17 +62,17 @@ TEST(IncrementalStream, WalksWhatWasAppended)
 {
     const QORStoragePtr storage = NewMemoryStorage();
     QORStreamPtr stream;
-    storage->OpenStream("S", STGM_READWRITE, stream);
+    EXPECT_EQ(S_OK, storage->OpenStream("S", STGM_READWRITE, stream));
     QORStream* at = nullptr;
     QORTyxIncStream writer(*stream, STGM_WRITE, {});
     for (const std::string_view data : {"ab", "c"}) {
         ASSERT_EQ(writer.SeekToLastIncrement(at), S_OK);
-        at->Write(data.data(), data.size());
+        EXPECT_EQ(S_OK, at->Write(data.data(), data.size()));
     }
     EXPECT_EQ(writer.SeekToFirstIncrement(at), E_INVALIDARG);
     EXPECT_EQ(StreamsOf(*storage).at("S"), "zabzc");
 
-    stream->Seek(0, STREAM_SEEK_SET);
+    EXPECT_EQ(S_OK, stream->Seek(0, STREAM_SEEK_SET));
     EXPECT_EQ(writer.SeekToLastIncrement(at), E_UNEXPECTED);
     QORTyxIncStream reader(*stream, STGM_READ, {0, 3});
     for (int pass = 0; pass < 2; ++pass) {
@@ -84,13 +84,13 @@ TEST(IncrementalStream, WalksWhatWasAppended)
     }
 
     for (const std::uint64_t wrongDistance : {std::uint64_t{2}, std::uint64_t{5}, ~std::uint64_t{0}}) {
-        stream->Seek(0, STREAM_SEEK_SET);
+        EXPECT_EQ(S_OK, stream->Seek(0, STREAM_SEEK_SET));
         QORTyxIncStream misled(*stream, STGM_READ, {0, wrongDistance});
         misled.SeekToFirstIncrement(at);
         EXPECT_EQ(misled.SeekToNextIncrement(at), E_FAIL);
     }
 
-    stream->Seek(1, STREAM_SEEK_SET);
+    EXPECT_EQ(S_OK, stream->Seek(1, STREAM_SEEK_SET));
     EXPECT_EQ(QORTyxIncStream(*stream, STGM_READ, {0}).SeekToFirstIncrement(at), E_FAIL) << "no marker there";
 }
 

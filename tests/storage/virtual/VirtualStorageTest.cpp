@@ -67,7 +67,7 @@ TEST(SimpleStorage, ACommitSaysWhenTheFileCouldNotBeReplaced)
 {
     const TemporaryFolder folder;
     QORRef<QORILockBytes2> file;
-    QORCreateFileILockBytes2(folder.WriteFile("file", "old"), file);
+    EXPECT_EQ(S_OK, QORCreateFileILockBytes2(folder.WriteFile("file", "old"), file));
     Storage root;
     ASSERT_EQ(QORTyxVirtualStorage::CreateSimpleStorage(*file, STGM_WRITE, root), S_OK);
     const FileFaults faults(FileOperation::Sync, STG_E_MEDIUMFULL);

@@ -17,7 +17,7 @@ protected:
     QORHovUrl UrlOfNewFile(const char* name, const char* content) const
     {
         QORHovUrl url;
-        QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile(name, content), url);
+        EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile(name, content), url));
         return url;
     }
 

@@ -26,7 +26,7 @@ protected:
     {
         const QORComponentId part = NewRepresentation("part", 3);
         QORHovUrl url;
-        QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.scan", "points"), url);
+        EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.scan", "points"), url));
         Require(QORTyxRepRefLoadingServices::AddDynamicExtendedSD(part.GetObjectInSession(), "scan", "a", url, false,
                                                                   m_key),
                 "AddDynamicExtendedSD");

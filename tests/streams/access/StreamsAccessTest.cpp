@@ -250,7 +250,7 @@ TEST_F(StreamsAccess, CreatesTheAuthoringDocumentFromAFile)
     QORDocument& original = NewDocument();
     AddFeature(original, "feature", 12);
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(SaveAs(original, "a.QORPart"), url);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(SaveAs(original, "a.QORPart"), url));
     RestartSession();
 
     const QORComponentId part = Keep(Product().CreateRepresentation("imported"));
@@ -260,7 +260,7 @@ TEST_F(StreamsAccess, CreatesTheAuthoringDocumentFromAFile)
     EXPECT_FALSE(Access(part).GetMainAuthoringSD()->IsUnmodified());
 
     const QORComponentId missing = Keep(Product().CreateRepresentation("missing"));
-    QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.Path("none.QORPart"), url);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.Path("none.QORPart"), url));
     EXPECT_TRUE(FAILED(Access(missing).InitForCreation("QORPart", url, nullptr)));
     EXPECT_EQ(ModeOf(missing), "PLM_Mode");
     EXPECT_EQ(DocumentCount(), 1);

@@ -184,7 +184,7 @@ TEST_F(Switch, DeletingTheLastAlternativeVisualisationLeavesItsMode)
     const SD& authoring = *access.GetMainAuthoringSD();
     const int stamp = authoring.GetWatermarkStamp();
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("cut.txt", "a cut"), url);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("cut.txt", "a cut"), url));
     QORRef<SD> added;
     varnholt::host::Record record;  // the repository holds the streams, or they would be out of date
     ASSERT_EQ(m_repository.GetRecords().Read(part.GetPLMID().GetPhysicalId(), record), S_OK);

@@ -220,7 +220,7 @@ TEST_F(Descriptor, TheLockFollowsTheWorkingFileFromSaveToSave)
     QORHovEnv::env.manageLocalStorageLock = true;
     SD& descriptor = AddExtended();
     QORHovUrl file;
-    QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.txt", "text"), file);
+    EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.txt", "text"), file));
     const auto save = [&] {
         descriptor.GetPrivateData().fileToLockAtNextStream = file;
         descriptor.SetLocalStorage(descriptor.GetIndexUrl(), descriptor.GetSessionStamp());

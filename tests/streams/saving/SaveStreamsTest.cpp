@@ -480,7 +480,7 @@ protected:
     {
         const QORComponentId part = NewRepresentation("part");
         QORHovUrl url;
-        QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.scan", "points"), url);
+        EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.scan", "points"), url));
         if (largeFile)
             Require(QORHovUrlAndStreamManager::CreateHardLinkW(QORHovUrl(url), {"fileLF", "", "a.scan"}, url),
                     "CreateHardLinkW");
@@ -634,7 +634,7 @@ TEST_F(SaveStreams, PropertiesTakeDigestsFromTheCacheOrFromTheRepository)
     AddStoredStream(part, Key::Authoring(), "QORPart", 1, 1, "{md5}aa");
     SD& older = AddStoredStream(part, Key::AuthoringZYREXGubINZil(), "QORPart", 2, 1, "{md5}bb");
     SD& visu = AddStoredStream(part, Key::AuthoringVisu(), "vmz", 3, 2);
-    QORHovUrlAndStreamManager::AppendBufferInUrl(visu.GetIndexUrl(), "picture", 7);
+    EXPECT_EQ(S_OK, QORHovUrlAndStreamManager::AppendBufferInUrl(visu.GetIndexUrl(), "picture", 7));
     const QORUnicodeString digest = DigestOf(visu);
 
     QORPLMSDProperties ofOlder;

@@ -399,10 +399,11 @@ HRESULT QORDocumentPrivateData::UnplugURLConnection(bool release)
     if (!connection || !release)
         return S_OK;
 
-    connection->Close();
+    static_cast<void>(connection->Close());  // closing a connection cannot fail
     QORHovUrl url;
     QOR_RETURN_IF_FAILED(connection->GetUrl(url));
+    // A temporary copy left behind holds nothing that is needed.
     if (url.GetText().Contains("TemporaryCache"))
-        QORHovUrlAndStreamManager::ReleaseURL(url);
+        static_cast<void>(QORHovUrlAndStreamManager::ReleaseURL(url));
     return S_OK;
 }

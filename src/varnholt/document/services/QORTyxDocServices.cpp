@@ -192,7 +192,8 @@ HRESULT QORTyxDocServices::PlugUrlAndILockBytesOnDocument(QORDocument& document)
     std::unique_ptr<QORHovURLConnection> connection;
     QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::OpenConnection(url, connection));
     QORRef<QORILockBytes2> lockBytes;
-    connection->GetILockBytes2(lockBytes);
+    // A failure leaves no lock bytes, which is answered below.
+    static_cast<void>(connection->GetILockBytes2(lockBytes));
     if (!lockBytes)
         return S_OK;
 

@@ -56,7 +56,8 @@ public:
     {
         const HRESULT result = Guarded([&] {
             QORRef<QORILockBytes2> content;
-            target.GetILockBytes2(content);
+            // A failure leaves no lock bytes, which is answered below.
+            static_cast<void>(target.GetILockBytes2(content));
             if (const QORITyxConverter3_var newer = m_converter; newer && content) {
                 const HRESULT answer = newer->StreamDocumentToExternalFormat(document, *content, m_request.persistency,
                                                                              m_parameters, m_collector);
@@ -77,7 +78,8 @@ public:
     {
         const HRESULT result = Guarded([&] {
             QORHovUrl url;
-            source.GetUrl(url);
+            // A failure leaves the address unset, which is answered below.
+            static_cast<void>(source.GetUrl(url));
             if (const QORITyxConverter3_var newer = m_converter; newer && url.IsSet()) {
                 const HRESULT answer = newer->UnstreamDocumentFromExternalFormat(document, url, m_request.persistency,
                                                                                  m_parameters, m_collector);
@@ -309,8 +311,9 @@ HRESULT QORTyxConverterManager::StreamExternalFormatToExtenalFormat(QORHovURLCon
 
     QORHovUrl url;
     QORRef<QORILockBytes2> content;
-    source.GetUrl(url);
-    target.GetILockBytes2(content);
+    // A failure leaves the address unset or no lock bytes, which is answered below.
+    static_cast<void>(source.GetUrl(url));
+    static_cast<void>(target.GetILockBytes2(content));
     if (!url.IsSet())
         LogExchangeError({}, "ERR_TYX_1202", QORErrorType::Error);
     if (!content)

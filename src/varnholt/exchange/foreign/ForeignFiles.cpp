@@ -9,7 +9,8 @@ namespace varnholt {
 QORHovUrl UrlOfFile(const QORUnicodeString& path)
 {
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(path, url);
+    // An empty path gives an address that is not set, which no service takes.
+    static_cast<void>(QORHovUrlUtils::FromNativeFilePathToUrl(path, url));
     return url;
 }
 

@@ -319,8 +319,9 @@ HRESULT Ext::GetLocalStoragePath(QORUnicodeString& path)
     if (!IsInLocalStorage())
         return E_INVALIDARG;
     QORUnicodeString file = m_state.localStoragePath;
+    // A failure leaves the path empty, which is refused below.
     if (QORHovUrl url; file.IsEmpty() && SUCCEEDED(GetConnectionUrl(url)) && FollowLocalFile(url))
-        QORHovUrlUtils::FromUrlToNativeFilePath(url, file);
+        static_cast<void>(QORHovUrlUtils::FromUrlToNativeFilePath(url, file));
     if (!IsRegularFile(file) || FAILED(ImportExportCheckUp(GetFileExtensionName(file))))
         return E_INVALIDARG;
     path = file;

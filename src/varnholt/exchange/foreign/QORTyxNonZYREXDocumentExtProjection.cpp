@@ -57,7 +57,7 @@ HRESULT MakeUnnamedUrl(const QORUnicodeString& extension, const SD* descriptor, 
     if (descriptor && extension.EqualsIgnoringCase("QORSettings"))
         text += QORUnicodeString::FromNumber(descriptor->GetWatermarkStamp());
     url = {root.GetProtocol(), root.GetLocation(), text + "." + extension};
-    Vault::ReleaseURL(root);
+    static_cast<void>(Vault::ReleaseURL(root));  // only its text is kept
     return S_OK;
 }
 
@@ -156,7 +156,8 @@ HRESULT Ext::Project(const QORUnicodeString& proposedName, Behavior* behavior, Q
     QORHovUrl target;
     QORUnicodeString targetPath;
     QOR_RETURN_IF_FAILED(ComputeProjectionUrl(proposedName, target, targetPath));
-    ScopeExit releaseTarget([&] { Vault::ReleaseURL(target); });
+    // On the way out of a failure, whose result is the answer.
+    ScopeExit releaseTarget([&] { static_cast<void>(Vault::ReleaseURL(target)); });
     const bool asksBehavior = behavior && !current.IsEmpty();
     if (asksBehavior && !behavior->OnReplaceWorkingFile(current, targetPath)) {
         TraceForeign(Document(), TraceStep::Leave, E_FAIL,
@@ -170,8 +171,9 @@ HRESULT Ext::Project(const QORUnicodeString& proposedName, Behavior* behavior, Q
     QOR_RETURN_IF_FAILED(CopyContent(content, target));
     releaseTarget.Dismiss();
     LeaveLocalStorage();
+    // The user agreed to lose the file: one left behind is only space.
     if (deletesCurrent)
-        Vault::ReleaseWorkingFile(UrlOfFile(current));
+        static_cast<void>(Vault::ReleaseWorkingFile(UrlOfFile(current)));
 
     path = m_state.projectedFilePath = targetPath;
     m_state.systemProjection = true;

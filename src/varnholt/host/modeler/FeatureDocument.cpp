@@ -124,7 +124,7 @@ HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager
     QOR_RETURN_IF_FAILED(QORStorageManager::TyxDirectStreamCopyOfUnmodifiedStorage(&document, source.get(), target));
 
     for (const QORUnicodeString& name : compound->GetRemovedStorages())
-        target->DestroyElement(name);  // it may never have been saved
+        static_cast<void>(target->DestroyElement(name));  // it may never have been saved
     return S_OK;
 }
 

@@ -171,7 +171,8 @@ HRESULT QueryByPhysicalId(std::unordered_map<QORPLMID_Any, QORPLMID>& identifier
 QORBaseUnknown_var Repository::CreateComponentObject(const QORPLMTypeH& type)
 {
     QORPLMCoreBehavior::Mask behavior = 0;
-    QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior);
+    // A type that is not valid has no behaviour, and makes a component.
+    static_cast<void>(QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior));
     return QORMakeRef<QORObject>(behavior & QORPLMCoreBehavior::RepReference ? kRepresentationType : kComponentType);
 }
 

@@ -50,9 +50,10 @@ void DropStreams(const std::optional<Record>& dropped, const std::optional<Recor
         return;
     for (const QORHovUrl& address : dropped->streams | std::views::transform(AddressOf)) {
         QORHovUrl file;
+        // A stream file left behind is only space.
         if ((!kept || std::ranges::count(kept->streams, address, AddressOf) == 0)
             && SUCCEEDED(QORHovUrlExposedServices::GetPhysicalUrlPath(address, file)))
-            QORHovUrlAndStreamManager::ReleaseWorkingFile(file);
+            static_cast<void>(QORHovUrlAndStreamManager::ReleaseWorkingFile(file));
     }
 }
 

@@ -67,8 +67,8 @@ HRESULT PLMPublicLinkFacade::GetPointedComponentIdentifiers(QORListPtr<QORIAdpPL
     QOR_RETURN_IF_FAILED(GetTargetId(target));
     for (const QORPLMID_Simple& element : target.GetElementaryPath()) {
         QORIAdpPLMIdentificator* pId = nullptr;
-        QORPLMID::GetAdpIdentificatorFromPLMID(element, pId);
-        QOR_ASSERT(pId);
+        const HRESULT made = QORPLMID::GetAdpIdentificatorFromPLMID(element, pId);
+        QOR_ASSERT(SUCCEEDED(made) && pId);
         identifiers.Append(pId);
     }
     return S_OK;

@@ -323,5 +323,5 @@ void QORTyxUniversalLinkPartIntent::PrefixPLMIDWithPath(const QORListVal<QORPLMI
     QORListVal<QORPLMID> parts = path;
     if (m_id)
         parts.Append(m_id);
-    m_id.DefineComplex(parts);
+    static_cast<void>(m_id.DefineComplex(parts));  // the caller gives a path of identifiers that are not empty
 }

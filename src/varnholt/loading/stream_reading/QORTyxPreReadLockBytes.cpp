@@ -33,7 +33,8 @@ QORRef<QORTyxPreReadLockBytes> QORTyxPreReadLockBytes::Read(QORIRuzPowerIOLockBy
     auto wrapper = QORMakeRef<QORTyxPreReadLockBytes>(&stream);
     wrapper->m_preOpened = true;
     wrapper->m_openCounter = 1;
-    QORILockBytes2Services::ToMemory(stream, wrapper->m_buffer, wrapper->m_size);
+    // A failure leaves no buffer, and the stream is then read as it goes.
+    static_cast<void>(QORILockBytes2Services::ToMemory(stream, wrapper->m_buffer, wrapper->m_size));
     if (wrapper->m_buffer)
         stream.Close();
     return wrapper;

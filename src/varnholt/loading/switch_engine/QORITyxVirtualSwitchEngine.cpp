@@ -61,8 +61,9 @@ QORPLMID MakeVirtualIdentifier(const QORComponentId& component)
 
     const QORPLMID_Any identity = QORPLMID_Any::Generate();
     QORPLMID_Simple identifier;
-    QORPLMID_Simple_Builder::GeneratePLMID("Dovrin", {}, component.GetPLMType(), identity, identity, identity,
-                                           identifier);
+    // A failure leaves the identifier empty, of which no copy is made.
+    static_cast<void>(QORPLMID_Simple_Builder::GeneratePLMID("Dovrin", {}, component.GetPLMType(), identity, identity,
+                                                             identity, identifier));
     return identifier;
 }
 

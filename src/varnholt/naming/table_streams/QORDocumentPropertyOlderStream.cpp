@@ -58,8 +58,9 @@ HRESULT QORDocumentProperty::Marshalling_Tova1(QORStorage& storage)
         return E_FAIL;
     QOR_RETURN_IF_FAILED(SaveInStream(stream.get()));
 
-    storage.DestroyElement(QORLnkConstants().relationsStream);
-    storage.DestroyElement(QORLnkConstants().complementaryDataStream);
+    // The streams of the newer form may not be there.
+    static_cast<void>(storage.DestroyElement(QORLnkConstants().relationsStream));
+    static_cast<void>(storage.DestroyElement(QORLnkConstants().complementaryDataStream));
     return S_OK;
 }
 

@@ -76,7 +76,7 @@ HRESULT QORRuzExposedCacheServices::ProjectUrlConnectionToTemporaryCache(const Q
     if (SUCCEEDED(result))
         projected = vault::NativeUrl(path);
     else
-        vault::RemovePrivateFile(path);
+        static_cast<void>(vault::RemovePrivateFile(path));  // on the way out of a failure, whose result is the answer
     return result;
 }
 

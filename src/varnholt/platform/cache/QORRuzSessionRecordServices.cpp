@@ -47,8 +47,9 @@ HRESULT QORRuzBackgroundServices::ComputeDeltaAndStoreForCurrentTransaction(
     const QORHovURLConnection& newConnection, const QORUnicodeString& newStamp, const QORUnicodeString& newLateType)
 {
     DeltaRequest request{{{}, oldStamp, oldLateType}, {{}, newStamp, newLateType}};
-    oldConnection.GetUrl(request.from.url);  // a stream that is saved for the first time has no old address
-    newConnection.GetUrl(request.to.url);
+    // A stream that is saved for the first time has no old address, and the request keeps it unset.
+    static_cast<void>(oldConnection.GetUrl(request.from.url));
+    static_cast<void>(newConnection.GetUrl(request.to.url));
     Note(Record().deltaRequests, std::move(request));
     return S_OK;
 }

@@ -69,7 +69,7 @@ public:
                 m_cache.Drop(written.entry);
         }
         for (const std::string& link : std::exchange(m_newLinks, {}))
-            vault::RemoveFile(link);
+            static_cast<void>(vault::RemoveFile(link));  // a link left behind is only space
         return S_OK;
     }
 

@@ -77,22 +77,23 @@ HRESULT StreamCache::Keep(const CacheEntry& entry)
     if (!error)
         fs::rename(newMarker, marker, error);
     if (error) {
-        vault::RemoveFile(newMarker);
+        static_cast<void>(vault::RemoveFile(newMarker));  // on the way out of a failure, whose result is the answer
         return StorageResultOf(error.value(), STG_E_WRITEFAULT);
     }
 
     ForgetPending(entry);
     if (!replaced.empty() && replaced != entry.file && !vault::IsInUse(replaced))
-        vault::RemoveFile(replaced);
+        static_cast<void>(vault::RemoveFile(replaced));  // no longer marked: a file left behind is only space
     return S_OK;
 }
 
 void StreamCache::Drop(const CacheEntry& entry)
 {
+    // Deleting is best effort: a file left behind is only space, and a marker of a deleted file finds nothing.
     const fs::path marker = MarkerOf(entry);
     if (FileMarkedBy(marker) == entry.file)
-        vault::RemoveFile(marker);
-    vault::RemoveFile(entry.file);
+        static_cast<void>(vault::RemoveFile(marker));
+    static_cast<void>(vault::RemoveFile(entry.file));
     ForgetPending(entry);
     m_unsavedGenerated.erase(entry.file);
 

@@ -75,7 +75,8 @@ HRESULT CheckPlace(const QORProxySpace& space, const QORIxoEntity* component, co
                    const ComponentDescription& description)
 {
     Behavior behavior = 0;
-    QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior);
+    if (FAILED(QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior)))
+        return E_INVALIDARG;
     const ComponentData* const owner = FindIn(space, description.owner);
     const ComponentData* const reference = FindIn(space, description.reference);
 
@@ -98,7 +99,9 @@ void Place(ComponentData& component, const ComponentDescription& description)
     component.owner = description.owner.GetSimple();
     component.reference = description.reference.GetSimple();
     component.properties = description.properties;
-    QORPLMTypeProtectedDescriptor::GetCoreBehavior(component.identifier.GetType(), component.behavior);
+    // The type was checked with the place.
+    static_cast<void>(
+        QORPLMTypeProtectedDescriptor::GetCoreBehavior(component.identifier.GetType(), component.behavior));
     if (component.owner)
         component.owner->Data().hasHeldAnything = true;
 
@@ -226,9 +229,10 @@ QORPLMID_Simple ProductStructure::NewIdentifier(const QORPLMTypeH& type) const
 {
     QORPLMID_Simple identifier;
     const QORPLMID_Any identity = QORPLMID_Any::Generate();
+    // A failure leaves the identifier empty, which no space takes.
     if (type.IsValid())
-        QORPLMID_Simple_Builder::GeneratePLMID(m_space.GetRepositoryName(), {}, type, identity, identity, identity,
-                                               identifier);
+        static_cast<void>(QORPLMID_Simple_Builder::GeneratePLMID(m_space.GetRepositoryName(), {}, type, identity,
+                                                                 identity, identity, identifier));
     return identifier;
 }
 
@@ -237,9 +241,10 @@ QORPLMID_Simple ProductStructure::NewIdentifier(const QORPLMID_Simple& original,
     QORPLMID_Simple identifier;
     const QORPLMID_Any physical = QORPLMID_Any::Generate();
     if (original) {
-        QORPLMID_Simple_Builder::GeneratePLMID(
+        // A failure leaves the identifier empty, which no space takes.
+        static_cast<void>(QORPLMID_Simple_Builder::GeneratePLMID(
             original.GetRepositoryName(), original.GetRepositoryLocation(), original.GetType(), physical,
-            original.GetLogicalId(), kinship == Kinship::MinorVersion ? original.GetMajorId() : physical, identifier);
+            original.GetLogicalId(), kinship == Kinship::MinorVersion ? original.GetMajorId() : physical, identifier));
     }
     return identifier;
 }

@@ -323,7 +323,7 @@ QORPLMID QORComponentId::GetPLMID() const
 {
     QORPLMID identifier;
     for (QORIxoEntity* element : ElementsOf(*this))
-        identifier.Append(element->Data().identifier);
+        static_cast<void>(identifier.Append(element->Data().identifier));  // a space holds no component without one
     return identifier;
 }
 

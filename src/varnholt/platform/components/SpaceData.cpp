@@ -64,7 +64,8 @@ void SpaceData::Reidentify(QORIxoEntity& entity, const QORPLMID_Simple& next)
 void SpaceData::Index(QORIxoEntity& entity, const QORPLMID_Simple& indexed)
 {
     entity.Data().identifier = indexed;
-    QORPLMTypeProtectedDescriptor::GetCoreBehavior(indexed.GetType(), entity.Data().behavior);
+    // A type that is not valid has no behaviour.
+    static_cast<void>(QORPLMTypeProtectedDescriptor::GetCoreBehavior(indexed.GetType(), entity.Data().behavior));
     byPhysicalId[indexed.GetPhysicalId()] = &entity;
     byMajorId[indexed.GetMajorId()].members.push_back(&entity);
     byLogicalId[indexed.GetLogicalId()].push_back(&entity);

@@ -22,10 +22,11 @@ public:
 
     bool operator==(const QORPLMRelationshipSemantics&) const = default;
 
-    HRESULT GetSemantics(QORUnicodeString& category, PropagOnDelete& onDelete, Visibility& visible,
-                         Orientation& oriented, SynchroSensitivity& sensitivity) const;
+    [[nodiscard]] HRESULT GetSemantics(QORUnicodeString& category, PropagOnDelete& onDelete, Visibility& visible,
+                                       Orientation& oriented, SynchroSensitivity& sensitivity) const;
     /// E_FAIL, and default semantics, for a category that does not exist.
-    static HRESULT GetSemanticsByName(const QORUnicodeString& category, QORPLMRelationshipSemantics& semantics);
+    [[nodiscard]] static HRESULT GetSemanticsByName(const QORUnicodeString& category,
+                                                    QORPLMRelationshipSemantics& semantics);
     /// In place of the content of `all`, in the order of their declaration.
-    static HRESULT ListAvailableRelationshipSemantics(std::vector<QORPLMRelationshipSemantics>& all);
+    [[nodiscard]] static HRESULT ListAvailableRelationshipSemantics(std::vector<QORPLMRelationshipSemantics>& all);
 };

@@ -49,11 +49,12 @@ bool IsKindOf(const QORPLMTypeH& type, const QORPLMTypeH& ancestor)
 TrelmIDicMgr::TrelmIDicMgr()
     : m_packages{{kEnumerationsPackage, {}}, {kSemanticRelationsPackage, {}}}
 {
+    // The built-in names are new, and none is empty.
     for (const char* role : kRoles)
-        AddRole(role);
+        static_cast<void>(AddRole(role));
     for (const Category& category : kCategories)
-        AddCategory(
-            {.name = category.name, .orientation = category.orientation, .synchroSensitivity = category.sensitivity});
+        static_cast<void>(AddCategory(
+            {.name = category.name, .orientation = category.orientation, .synchroSensitivity = category.sensitivity}));
 }
 
 HRESULT TrelmIDicMgr::LoadPackage(std::string_view name) const

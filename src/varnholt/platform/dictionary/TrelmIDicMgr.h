@@ -38,7 +38,7 @@ public:
     TrelmIDicMgr();
 
     /// E_FAIL for a package that does not exist. The two above always do.
-    HRESULT LoadPackage(std::string_view name) const;
+    [[nodiscard]] HRESULT LoadPackage(std::string_view name) const;
     // Each of these answers null when there is none.
     const TrelmIDicPackage* FindPackage(std::string_view name) const;
     TrelmIDicSemanticRelation* FindSemanticRelation(std::string_view name) const;
@@ -50,12 +50,12 @@ public:
     std::vector<QORPLMDeclaredRelation> GetDeclaredRelations(const QORPLMTypeH& type) const;
 
     // Each of these answers S_FALSE, and changes nothing, for a name that is taken, and E_INVALIDARG for an empty one.
-    HRESULT AddRole(const QORUnicodeString& role, const QORUnicodeString& text = {});
-    HRESULT AddCategory(const QORPLMRelationshipSemantics& semantics);
-    HRESULT AddSemanticRelation(QORRef<TrelmIDicSemanticRelation> relation,
-                                const QORUnicodeString& package = kSemanticRelationsPackage);
+    [[nodiscard]] HRESULT AddRole(const QORUnicodeString& role, const QORUnicodeString& text = {});
+    [[nodiscard]] HRESULT AddCategory(const QORPLMRelationshipSemantics& semantics);
+    [[nodiscard]] HRESULT AddSemanticRelation(QORRef<TrelmIDicSemanticRelation> relation,
+                                              const QORUnicodeString& package = kSemanticRelationsPackage);
     /// E_INVALIDARG too for a role or a category that does not exist, a type that is not valid, and a representation.
-    HRESULT DeclareRelation(const QORPLMTypeH& type, const QORPLMDeclaredRelation& relation);
+    [[nodiscard]] HRESULT DeclareRelation(const QORPLMTypeH& type, const QORPLMDeclaredRelation& relation);
 
 private:
     template <class Value>
@@ -78,4 +78,4 @@ const TrelmIDicEnumerator* QORPLMGetSemanticsEnumValue(std::string_view category
 
 /// Appends what the dictionary declares for the type. A product-structure library may register a function of this name
 /// and signature to be asked instead (`QORPLMInfraGetFunctionAddress`).
-HRESULT QORWuddRetrievePathDefs(const QORPLMTypeH& type, std::vector<QORPLMDeclaredRelation>& relations);
+[[nodiscard]] HRESULT QORWuddRetrievePathDefs(const QORPLMTypeH& type, std::vector<QORPLMDeclaredRelation>& relations);

@@ -10,7 +10,8 @@ QORIAdpPLMIdentificator::QORIAdpPLMIdentificator(QORPLMID identifier)
 QORIAdpPLMIdentificator::Kind QORIAdpPLMIdentificator::GetKind() const
 {
     QORPLMCoreBehavior::Mask behavior = 0;
-    QORPLMTypeProtectedDescriptor::GetCoreBehavior(m_identifier.GetType(), behavior);
+    // A type that is not valid has no behaviour, and so is another kind.
+    static_cast<void>(QORPLMTypeProtectedDescriptor::GetCoreBehavior(m_identifier.GetType(), behavior));
     if (behavior == QORPLMCoreBehavior::Reference)
         return Kind::Reference;
     return behavior == QORPLMCoreBehavior::RepReference ? Kind::Representation : Kind::Other;

@@ -64,9 +64,10 @@ public:
     class PrivateBuilder {
     public:
         /// An identifier without a type, only good for finding a component that a space already knows.
-        static HRESULT GenerateForRestrictedPhysicalSearchUsage(const QORUnicodeString& repository,
-                                                                const QORPLMRepositoryLocation& location,
-                                                                const QORPLMID_Any& physical, QORPLMID_Simple& result);
+        [[nodiscard]] static HRESULT GenerateForRestrictedPhysicalSearchUsage(const QORUnicodeString& repository,
+                                                                              const QORPLMRepositoryLocation& location,
+                                                                              const QORPLMID_Any& physical,
+                                                                              QORPLMID_Simple& result);
     };
 
     QORPLMID_Simple() = default;
@@ -97,9 +98,10 @@ class QORPLMID_Simple_Builder {
 public:
     /// E_INVALIDARG without a physical identity, or when the repository name, the location and the type name are too
     /// long together for a binary form of 254 octets.
-    static HRESULT GeneratePLMID(const QORUnicodeString& repository, const QORPLMRepositoryLocation& location,
-                                 const QORPLMTypeH& type, const QORPLMID_Any& physical, const QORPLMID_Any& logical,
-                                 const QORPLMID_Any& major, QORPLMID_Simple& result);
+    [[nodiscard]] static HRESULT GeneratePLMID(const QORUnicodeString& repository,
+                                               const QORPLMRepositoryLocation& location, const QORPLMTypeH& type,
+                                               const QORPLMID_Any& physical, const QORPLMID_Any& logical,
+                                               const QORPLMID_Any& major, QORPLMID_Simple& result);
 };
 
 class QORPLMID;
@@ -122,9 +124,9 @@ public:
     int Size() const { return static_cast<int>(m_path.size()); }
 
     /// E_INVALIDARG for a null element.
-    HRESULT Append(const QORPLMID_Simple& element);
+    [[nodiscard]] HRESULT Append(const QORPLMID_Simple& element);
     /// Becomes the paths of `parts`, one after the other. E_INVALIDARG, and no change, for no part or an empty one.
-    HRESULT DefineComplex(const QORListValQORPLMID& parts);
+    [[nodiscard]] HRESULT DefineComplex(const QORListValQORPLMID& parts);
 
     /// Counts from 1; null outside the path.
     QORPLMID_Simple GetElementAt(int position) const;
@@ -132,7 +134,7 @@ public:
     const std::vector<QORPLMID_Simple>& GetElementaryPath() const& { return m_path; }
     std::vector<QORPLMID_Simple> GetElementaryPath() && { return std::move(m_path); }
     /// Replaces the content of `path`. E_FAIL for an empty identifier.
-    HRESULT GetElementaryPath2(std::vector<QORPLMID_Simple>& path) const;
+    [[nodiscard]] HRESULT GetElementaryPath2(std::vector<QORPLMID_Simple>& path) const;
 
     /// The type and the physical identity of the last element.
     QORPLMTypeH GetType() const;
@@ -153,8 +155,10 @@ public:
     QORUnicodeString GetUnicodeDump() const;
 
     /// The caller releases the identificator. E_INVALIDARG for an empty identifier.
-    static HRESULT GetAdpIdentificatorFromPLMID(const QORPLMID& identifier, QORIAdpPLMIdentificator*& identificator);
-    static HRESULT GetPLMIDFromAdpIdentificator(const QORIAdpPLMIdentificator* identificator, QORPLMID& identifier);
+    [[nodiscard]] static HRESULT GetAdpIdentificatorFromPLMID(const QORPLMID& identifier,
+                                                              QORIAdpPLMIdentificator*& identificator);
+    [[nodiscard]] static HRESULT GetPLMIDFromAdpIdentificator(const QORIAdpPLMIdentificator* identificator,
+                                                              QORPLMID& identifier);
 
 private:
     std::vector<QORPLMID_Simple> m_path;

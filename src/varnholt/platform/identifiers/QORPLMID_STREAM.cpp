@@ -17,7 +17,7 @@ void WriteShortField(Octets field, QORBinary& block)
     block.Append(field);
 }
 
-HRESULT Write(const QORPLMID& identifier, std::initializer_list<std::uint8_t> header, QORBinary& block)
+[[nodiscard]] HRESULT Write(const QORPLMID& identifier, std::initializer_list<std::uint8_t> header, QORBinary& block)
 {
     block.clear();
     if (!identifier)
@@ -55,7 +55,8 @@ QORPLMID_Any ReadIdentity(QORWQuvBinaryStream& stream)
     return QORPLMID_Any(octets);
 }
 
-HRESULT ReadElement(QORWQuvBinaryStream& stream, QORPLMIDCompatibilityActor* actor, QORPLMID_Simple& element)
+[[nodiscard]] HRESULT ReadElement(QORWQuvBinaryStream& stream, QORPLMIDCompatibilityActor* actor,
+                                  QORPLMID_Simple& element)
 {
     QORUnicodeString repository = ReadShortField(stream);
     QORPLMRepositoryLocation location;
@@ -116,9 +117,8 @@ HRESULT QORPLMID_STREAM::UnstreamBinary(Octets block, QORPLMID& identifier, QORP
     QORPLMID path;
     while (path.Size() < count) {
         QORPLMID_Simple element;
-        if (FAILED(ReadElement(stream, actor, element)))
+        if (FAILED(ReadElement(stream, actor, element)) || FAILED(path.Append(element)))
             return E_FAIL;
-        path.Append(element);
     }
     if (stream.GetBytesLeft() != 0)
         return E_FAIL;

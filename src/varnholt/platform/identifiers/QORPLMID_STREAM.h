@@ -18,7 +18,8 @@ public:
     virtual ~QORPLMIDCompatibilityActor() = default;
 
     /// A failure fails the reading.
-    virtual HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any& physical) = 0;
+    [[nodiscard]] virtual HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type,
+                                        const QORPLMID_Any& physical) = 0;
 };
 
 /// The binary form of an identifier (format 104). An empty identifier is an empty block.
@@ -29,9 +30,9 @@ public:
     static constexpr std::size_t kLargestSimpleSize = 254;
 
     /// Replaces the content of `block`.
-    static HRESULT Stream(const QORPLMID& identifier, QORBinary& block);
+    [[nodiscard]] static HRESULT Stream(const QORPLMID& identifier, QORBinary& block);
     /// Reads either form. A damaged block gives E_FAIL and an empty identifier.
-    static HRESULT Unstream(std::span<const std::uint8_t> block, QORPLMID& identifier);
+    [[nodiscard]] static HRESULT Unstream(std::span<const std::uint8_t> block, QORPLMID& identifier);
 };
 
 /// The binary form that also carries a version (format 105, version 17).
@@ -41,8 +42,8 @@ public:
     static constexpr std::uint8_t kVersion = 17;
 
     /// Replaces the content of `block`.
-    static HRESULT StreamBinary(const QORPLMID& identifier, QORBinary& block);
+    [[nodiscard]] static HRESULT StreamBinary(const QORPLMID& identifier, QORBinary& block);
     /// Reads either form. A damaged block gives E_FAIL and an empty identifier.
-    static HRESULT UnstreamBinary(std::span<const std::uint8_t> block, QORPLMID& identifier,
-                                  QORPLMIDCompatibilityActor* actor = nullptr);
+    [[nodiscard]] static HRESULT UnstreamBinary(std::span<const std::uint8_t> block, QORPLMID& identifier,
+                                                QORPLMIDCompatibilityActor* actor = nullptr);
 };

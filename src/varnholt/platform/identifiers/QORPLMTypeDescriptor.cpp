@@ -45,7 +45,7 @@ public:
         return found == m_nodes.end() ? nullptr : &found->second;
     }
 
-    HRESULT Define(varnholt::PLMTypeDefinition definition)
+    [[nodiscard]] HRESULT Define(varnholt::PLMTypeDefinition definition)
     {
         if (const TypeNode* known = Find(definition.name))
             return known->definition.parent == definition.parent ? S_FALSE : E_INVALIDARG;
@@ -74,10 +74,11 @@ private:
         for (const CoreType& core : kCoreTypes) {
             m_nodes[core.name] = {
                 {.name = core.name, .modeler = "PLMCore", .package = "PLMCore"}, nullptr, core.behavior};
+            // The built-in types are new names under the core types just made.
             if (core.notMigrated)
-                Define({.name = core.notMigrated, .parent = core.name, .modeler = "NotMigrated"});
+                static_cast<void>(Define({.name = core.notMigrated, .parent = core.name, .modeler = "NotMigrated"}));
         }
-        Define({.name = PLMType_PrivateRepReference, .parent = PLMType_CoreRepReference});
+        static_cast<void>(Define({.name = PLMType_PrivateRepReference, .parent = PLMType_CoreRepReference}));
     }
 
     std::unordered_map<QORPLMTypeH, TypeNode> m_nodes;
@@ -89,7 +90,7 @@ const TypeNode* Find(const QORPLMTypeH& type)
 }
 
 template <class Value, class Reader>
-HRESULT Read(const QORPLMTypeH& type, Value& value, Reader reader)
+[[nodiscard]] HRESULT Read(const QORPLMTypeH& type, Value& value, Reader reader)
 {
     const TypeNode* const node = Find(type);
     value = node ? Value(reader(*node)) : Value();

@@ -23,7 +23,7 @@ struct PLMTypeDefinition {
 
 /// Defines a type for the life of the process. S_FALSE when the name is already defined with that parent,
 /// E_INVALIDARG for an empty name, an unknown parent, or a name defined with another parent.
-HRESULT DefinePLMType(const PLMTypeDefinition& definition);
+[[nodiscard]] HRESULT DefinePLMType(const PLMTypeDefinition& definition);
 
 }  // namespace varnholt
 
@@ -31,30 +31,30 @@ HRESULT DefinePLMType(const PLMTypeDefinition& definition);
 /// with E_INVALIDARG and answers a predicate with S_FALSE.
 class QORPLMTypeDescriptor {
 public:
-    static HRESULT GetTypeName(const QORPLMTypeH& type, QORUnicodeString& name);
-    static HRESULT GetModelerName(const QORPLMTypeH& type, QORUnicodeString& name);
+    [[nodiscard]] static HRESULT GetTypeName(const QORPLMTypeH& type, QORUnicodeString& name);
+    [[nodiscard]] static HRESULT GetModelerName(const QORPLMTypeH& type, QORUnicodeString& name);
     /// A type is a kind of itself.
-    static HRESULT IsKindOf(const QORPLMTypeH& type, const QORPLMTypeH& ancestor);
+    [[nodiscard]] static HRESULT IsKindOf(const QORPLMTypeH& type, const QORPLMTypeH& ancestor);
     /// The nearest type, from `type` upwards, that is not customised.
-    static HRESULT GetModelerType(const QORPLMTypeH& type, QORPLMTypeH& modelerType);
+    [[nodiscard]] static HRESULT GetModelerType(const QORPLMTypeH& type, QORPLMTypeH& modelerType);
     /// The base types are those that modelers define: a customised type has its modeler's type as base type.
-    static HRESULT GetBrevType(const QORPLMTypeH& type, QORPLMTypeH& baseType);
-    static HRESULT IsBrevType(const QORPLMTypeH& type);
+    [[nodiscard]] static HRESULT GetBrevType(const QORPLMTypeH& type, QORPLMTypeH& baseType);
+    [[nodiscard]] static HRESULT IsBrevType(const QORPLMTypeH& type);
     /// The type at the top of the tree, such as `PLMType_CoreReference`.
-    static HRESULT GetCoreType(const QORPLMTypeH& type, QORPLMTypeH& coreType);
+    [[nodiscard]] static HRESULT GetCoreType(const QORPLMTypeH& type, QORPLMTypeH& coreType);
 };
 
 class QORPLMTypeProtectedDescriptor {
 public:
-    static HRESULT GetCoreBehavior(const QORPLMTypeH& type, QORPLMCoreBehavior::Mask& behavior);
-    static HRESULT IsMatchingCoreBehavior(const QORPLMTypeH& type, QORPLMCoreBehavior::Mask mask);
+    [[nodiscard]] static HRESULT GetCoreBehavior(const QORPLMTypeH& type, QORPLMCoreBehavior::Mask& behavior);
+    [[nodiscard]] static HRESULT IsMatchingCoreBehavior(const QORPLMTypeH& type, QORPLMCoreBehavior::Mask mask);
     /// An entity or a relationship.
-    static HRESULT IsERType(const QORPLMTypeH& type);
-    static HRESULT IsStructuredConnection(const QORPLMTypeH& type);
-    static HRESULT GetPackageName(const QORPLMTypeH& type, QORUnicodeString& name);
+    [[nodiscard]] static HRESULT IsERType(const QORPLMTypeH& type);
+    [[nodiscard]] static HRESULT IsStructuredConnection(const QORPLMTypeH& type);
+    [[nodiscard]] static HRESULT GetPackageName(const QORPLMTypeH& type, QORUnicodeString& name);
 };
 
 class QORPLMTypeProtectedSpecificModelers {
 public:
-    static HRESULT IsPrivateRepresentation(const QORPLMTypeH& type);
+    [[nodiscard]] static HRESULT IsPrivateRepresentation(const QORPLMTypeH& type);
 };

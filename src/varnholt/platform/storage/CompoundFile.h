@@ -17,19 +17,19 @@ public:
     CompoundFile& operator=(const CompoundFile&) = delete;
     ~CompoundFile();
 
-    HRESULT Open(QORStorageMode mode, QORRootOpenMode openMode);
+    [[nodiscard]] HRESULT Open(QORStorageMode mode, QORRootOpenMode openMode);
     const std::shared_ptr<StorageElement>& Root() const { return m_root; }
     /// The version of the file read, while lock bytes made by QORCreateFileILockBytes2 are open under it.
     std::optional<FileStamp> GetFileStamp() const;
-    HRESULT Commit();
-    HRESULT Close(bool abort);
+    [[nodiscard]] HRESULT Commit();
+    [[nodiscard]] HRESULT Close(bool abort);
 
 private:
     CompoundFile(QORILockBytes& lockBytes, const QORILockBytes& owner);
     std::u16string RootName() const;
     /// Loads what is still in the file, which is about to be written over.
-    HRESULT LeaveSource();
-    HRESULT WriteAndFlush();
+    [[nodiscard]] HRESULT LeaveSource();
+    [[nodiscard]] HRESULT WriteAndFlush();
 
     QORRef<QORILockBytes> m_lockBytes;
     const void* m_content;    ///< What a commit writes over, which other open files may be reading.

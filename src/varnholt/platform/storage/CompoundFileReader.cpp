@@ -32,7 +32,7 @@ public:
     }
 
     /// Claims the chain that starts at `first`, to its end.
-    HRESULT TakeChain(Sector first, std::vector<Sector>& chain)
+    [[nodiscard]] HRESULT TakeChain(Sector first, std::vector<Sector>& chain)
     {
         chain.clear();
         for (Sector sector = first; sector != kEndOfChain; sector = m_next[sector]) {
@@ -59,7 +59,7 @@ std::optional<std::u16string_view> TakeCountedName(std::u16string_view& table)
 }
 
 /// Gives aliased children their long names back, and hides the stream that holds them.
-HRESULT RestoreLongNames(StorageElement& storage)
+[[nodiscard]] HRESULT RestoreLongNames(StorageElement& storage)
 {
     static const std::u16string kTableKey = StorageElement::KeyOf(kLongNamesStream);
     const auto tableNode = storage.children.extract(kTableKey);
@@ -97,7 +97,7 @@ public:
     {
     }
 
-    HRESULT Read(StorageElement& root)
+    [[nodiscard]] HRESULT Read(StorageElement& root)
     {
         QOR_RETURN_IF_FAILED(ReadHeader());
         QOR_RETURN_IF_FAILED(ReadFat());
@@ -125,7 +125,7 @@ private:
         return m_header.version == Version::SmallSectors ? static_cast<std::uint32_t>(entry.size) : entry.size;
     }
 
-    HRESULT ReadHeader()
+    [[nodiscard]] HRESULT ReadHeader()
     {
         if (m_fileSize < sizeof m_header)
             return STG_E_INVALIDHEADER;
@@ -142,7 +142,7 @@ private:
         return S_OK;
     }
 
-    HRESULT AppendExtent(StreamContent& content, std::uint64_t offset, std::uint64_t length) const
+    [[nodiscard]] HRESULT AppendExtent(StreamContent& content, std::uint64_t offset, std::uint64_t length) const
     {
         if (offset + length > m_fileSize)
             return kCorrupt;
@@ -151,7 +151,7 @@ private:
     }
 
     template <class Record>
-    HRESULT ReadSectors(std::span<const Sector> sectors, std::vector<Record>& records) const
+    [[nodiscard]] HRESULT ReadSectors(std::span<const Sector> sectors, std::vector<Record>& records) const
     {
         StreamContent content;
         for (const Sector sector : sectors)
@@ -161,13 +161,13 @@ private:
     }
 
     template <class Record>
-    HRESULT ReadChain(Sector first, std::vector<Record>& records)
+    [[nodiscard]] HRESULT ReadChain(Sector first, std::vector<Record>& records)
     {
         QOR_RETURN_IF_FAILED(m_fat.TakeChain(first, m_chain));
         return ReadSectors<Record>(m_chain, records);
     }
 
-    HRESULT ReadFat()
+    [[nodiscard]] HRESULT ReadFat()
     {
         if (m_header.fatSectors > m_fat.SectorCount())
             return kCorrupt;
@@ -187,7 +187,7 @@ private:
         return ReadSectors<Sector>(fatSectors, m_fat.Links());
     }
 
-    HRESULT ReadMiniFat()
+    [[nodiscard]] HRESULT ReadMiniFat()
     {
         const DirectoryEntry& root = m_directory.front();
         if (SizeOf(root) == 0)
@@ -199,7 +199,7 @@ private:
         return ReadChain(m_header.firstMiniFatSector, m_miniFat.Links());
     }
 
-    HRESULT LocateContent(const DirectoryEntry& entry, StreamContent& content)
+    [[nodiscard]] HRESULT LocateContent(const DirectoryEntry& entry, StreamContent& content)
     {
         const std::uint64_t size = SizeOf(entry);
         if (size == 0)
@@ -219,7 +219,7 @@ private:
     }
 
     /// Siblings are walked without recursion, since some writers chain thousands of them in a line.
-    HRESULT ReadStorage(const DirectoryEntry& entry, StorageElement& storage)
+    [[nodiscard]] HRESULT ReadStorage(const DirectoryEntry& entry, StorageElement& storage)
     {
         storage.classId = std::bit_cast<IID>(entry.classId);
         for (std::vector<EntryId> pending{entry.child}; !pending.empty();) {
@@ -236,7 +236,7 @@ private:
         return RestoreLongNames(storage);
     }
 
-    HRESULT ReadChild(const DirectoryEntry& entry, StorageElement& parent)
+    [[nodiscard]] HRESULT ReadChild(const DirectoryEntry& entry, StorageElement& parent)
     {
         const auto nameEnd = std::ranges::find(entry.name, u'\0');
         if (nameEnd == entry.name.begin() || nameEnd == entry.name.end()

@@ -12,7 +12,7 @@ namespace varnholt {
 /// `streams` receives the elements whose content stays in the file.
 ///
 /// Every chain is checked here, so time and memory are bounded by `fileSize` whatever the file claims.
-HRESULT ReadCompoundFile(const std::shared_ptr<const ContentSource>& source, std::uint64_t fileSize,
-                         StorageElement& root, std::vector<std::weak_ptr<StorageElement>>& streams);
+[[nodiscard]] HRESULT ReadCompoundFile(const std::shared_ptr<const ContentSource>& source, std::uint64_t fileSize,
+                                       StorageElement& root, std::vector<std::weak_ptr<StorageElement>>& streams);
 
 }  // namespace varnholt

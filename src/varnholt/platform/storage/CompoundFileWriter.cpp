@@ -47,7 +47,7 @@ public:
         m_gathered.resize(UnitsFor(m_offset + m_gathered.size(), alignment) * alignment - m_offset);
     }
 
-    HRESULT Finish()
+    [[nodiscard]] HRESULT Finish()
     {
         WriteGathered();
         return m_result;
@@ -204,7 +204,7 @@ public:
         PlaceFat();
     }
 
-    HRESULT Write(QORILockBytes& target) const
+    [[nodiscard]] HRESULT Write(QORILockBytes& target) const
     {
         SequentialOutput output(target);
         output.Write(BytesOf<Header>({&m_header, 1}), SectorSize());

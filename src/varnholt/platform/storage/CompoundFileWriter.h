@@ -9,7 +9,7 @@ namespace varnholt {
 
 /// Replaces the content of `target` by the tree under `root`, whose streams are in memory, from the first byte to the
 /// last. A file too large for version 3 is written in version 4. Equal trees give equal bytes.
-HRESULT WriteCompoundFile(const StorageElement& root, QORILockBytes& target,
-                          cfb::Version lowestVersion = cfb::Version::SmallSectors);
+[[nodiscard]] HRESULT WriteCompoundFile(const StorageElement& root, QORILockBytes& target,
+                                        cfb::Version lowestVersion = cfb::Version::SmallSectors);
 
 }  // namespace varnholt

@@ -23,7 +23,7 @@ public:
     FileFaults& operator=(const FileFaults&) = delete;
     ~FileFaults();
 
-    static HRESULT Check(FileOperation operation, const std::string& path);
+    [[nodiscard]] static HRESULT Check(FileOperation operation, const std::string& path);
 
 private:
     Function m_function;

@@ -26,7 +26,7 @@ public:
     {
     }
 
-    HRESULT Open(QORStorageMode mode) override
+    [[nodiscard]] HRESULT Open(QORStorageMode mode) override
     {
         const bool writing = QORIsWriteMode(mode);
         if (writing)
@@ -41,26 +41,27 @@ public:
         return LockBytesBase::Open(mode);
     }
 
-    HRESULT Close(bool abort) override
+    [[nodiscard]] HRESULT Close(bool abort) override
     {
         QOR_RETURN_IF_FAILED(LockBytesBase::Close(abort));
         if (abort)
-            Purge();
+            static_cast<void>(Purge());  // a purge cannot fail
         if (IsOpen())
             return S_OK;
 
+        // A failure to create the file sticks, and the publication answers it.
         if (m_toBeCreated && !Content().IsOpen())
-            Record(m_replacement.Create(m_path));
+            static_cast<void>(Record(m_replacement.Create(m_path)));
         const HRESULT result = Publish();
-        Purge();
+        static_cast<void>(Purge());  // a purge cannot fail
         m_published = {};
         m_writable = false;
         return result;
     }
 
-    HRESULT Flush() override { return IsOpen() ? Publish() : STG_E_INVALIDHANDLE; }
+    [[nodiscard]] HRESULT Flush() override { return IsOpen() ? Publish() : STG_E_INVALIDHANDLE; }
 
-    HRESULT Purge() override
+    [[nodiscard]] HRESULT Purge() override
     {
         m_replacement.Discard();
         m_writeFailure = S_OK;
@@ -68,7 +69,7 @@ public:
         return S_OK;
     }
 
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
         std::size_t done = 0;
         const HRESULT result = IsOpen() ? Content().ReadAt(offset, buffer, count, done) : STG_E_INVALIDHANDLE;
@@ -77,7 +78,8 @@ public:
         return result;
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         const HRESULT result =
             Change(kEverything, [&](PosixFile& file) { return file.WriteAt(offset, buffer, count); });
@@ -86,7 +88,7 @@ public:
         return result;
     }
 
-    HRESULT SetSize(std::uint64_t size) override
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override
     {
         // A replacement that this call begins for no content is empty already.
         const bool begins = !m_replacement.IsPending();
@@ -95,7 +97,7 @@ public:
 
     const PosixFile& Published() const { return m_published; }
 
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
         std::uint64_t size = 0;
         QOR_RETURN_IF_FAILED(IsOpen() ? Content().GetSize(size) : GetSizeOnDisk(size));
@@ -108,7 +110,7 @@ private:
 
     PosixFile& Content() { return m_replacement.IsPending() ? m_replacement.File() : m_published; }
 
-    HRESULT GetSizeOnDisk(std::uint64_t& size) const
+    [[nodiscard]] HRESULT GetSizeOnDisk(std::uint64_t& size) const
     {
         struct stat status;
         if (::stat(m_path.c_str(), &status) != 0)
@@ -119,7 +121,7 @@ private:
 
     /// Applies a change that needs the first `kept` bytes of the present content.
     template <class Function>
-    HRESULT Change(std::uint64_t kept, Function change)
+    [[nodiscard]] HRESULT Change(std::uint64_t kept, Function change)
     {
         if (!IsOpen())
             return STG_E_INVALIDHANDLE;
@@ -131,7 +133,7 @@ private:
         return Record(change(m_replacement.File()));
     }
 
-    HRESULT StartReplacement(std::uint64_t kept)
+    [[nodiscard]] HRESULT StartReplacement(std::uint64_t kept)
     {
         std::uint64_t size = 0;
         if (kept != 0)  // a save that writes the whole file anew sets its size to nothing first
@@ -148,13 +150,13 @@ private:
         return S_OK;
     }
 
-    HRESULT Publish()
+    [[nodiscard]] HRESULT Publish()
     {
         return m_replacement.IsPending() ? Record(m_replacement.Publish(m_published)) : m_writeFailure;
     }
 
     /// A failure sticks, so that a caller who overlooks it cannot publish content with a hole in it.
-    HRESULT Record(HRESULT result)
+    [[nodiscard]] HRESULT Record(HRESULT result)
     {
         if (FAILED(result)) {
             m_replacement.Discard();

@@ -21,7 +21,7 @@ namespace {
 
 class MemoryLockBytes final : public LockBytesBase {
 public:
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
         count = m_content.Available(offset, count);
         if (read)
@@ -29,7 +29,8 @@ public:
         return m_content.Read(offset, buffer, count);
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         const HRESULT result = m_content.Write(offset, buffer, count);
         if (written)
@@ -37,9 +38,9 @@ public:
         return result;
     }
 
-    HRESULT SetSize(std::uint64_t size) override { return m_content.Resize(size); }
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override { return m_content.Resize(size); }
 
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
         return FillStatus(status, flag, {}, STGTY_LOCKBYTES, m_content.Size());
     }
@@ -55,21 +56,22 @@ public:
     {
     }
 
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
         SeekTo(offset);
         return m_stream->Read(buffer, count, read);
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         SeekTo(offset);
         return m_stream->Write(buffer, count, written);
     }
 
-    HRESULT SetSize(std::uint64_t size) override { return m_stream->SetSize(size); }
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override { return m_stream->SetSize(size); }
 
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
         QOR_RETURN_IF_FAILED(m_stream->Stat(status, flag));
         status->type = STGTY_LOCKBYTES;
@@ -82,7 +84,8 @@ private:
     void SeekTo(std::uint64_t offset)
     {
         constexpr std::uint64_t kFarthest = std::numeric_limits<std::int64_t>::max();
-        m_stream->Seek(static_cast<std::int64_t>(std::min(offset, kFarthest)), STREAM_SEEK_SET);
+        // A position from the start that is not negative is always taken.
+        static_cast<void>(m_stream->Seek(static_cast<std::int64_t>(std::min(offset, kFarthest)), STREAM_SEEK_SET));
     }
 
     QORStreamPtr m_stream;
@@ -104,14 +107,15 @@ HRESULT LockBytesBase::Close(bool)
     return S_OK;
 }
 
+// An opening dropped unended is aborted, and has nothing left to report.
 LockBytesOpening::~LockBytesOpening()
 {
-    Close(true);
+    static_cast<void>(Close(true));
 }
 
 HRESULT LockBytesOpening::Open(QORILockBytes2& lockBytes, QORStorageMode mode)
 {
-    Close(true);
+    static_cast<void>(Close(true));
     QOR_RETURN_IF_FAILED(lockBytes.Open(mode));
     m_lockBytes = QORRef<QORILockBytes2>(&lockBytes);
     m_writing = QORIsWriteMode(mode);

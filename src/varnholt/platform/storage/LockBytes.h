@@ -14,24 +14,26 @@ class QORStream;
 class QORUnicodeString;
 
 /// Growing lock bytes in memory, starting with a copy of `content`. They can be used without being opened.
-HRESULT QORCreateMemILockBytes(QORRef<QORILockBytes2>& lockBytes, std::span<const std::uint8_t> content = {});
+[[nodiscard]] HRESULT QORCreateMemILockBytes(QORRef<QORILockBytes2>& lockBytes,
+                                             std::span<const std::uint8_t> content = {});
 
 /// Lock bytes over the content of a stream, usable without being opened. They have a position of their own, and the
 /// caller still closes its stream, before or after releasing them.
-HRESULT QORCreateStreamILockBytes(QORStream& stream, QORRef<QORILockBytes2>& lockBytes);
+[[nodiscard]] HRESULT QORCreateStreamILockBytes(QORStream& stream, QORRef<QORILockBytes2>& lockBytes);
 
 /// Lock bytes over a file, which may be missing: nothing is touched before `Open`.
 ///
 /// Writes go to a temporary file beside the real one, which replaces it at `Flush` or at the last `Close`; after a
 /// failed write the old file stays. No lock is taken, and other open readers keep the old content.
-HRESULT QORCreateFileILockBytes2(const QORUnicodeString& path, QORRef<QORILockBytes2>& lockBytes);
+[[nodiscard]] HRESULT QORCreateFileILockBytes2(const QORUnicodeString& path, QORRef<QORILockBytes2>& lockBytes);
 
 class QORILockBytes2Services {
 public:
     /// Reads the whole content, opening the lock bytes for the time it takes. `buffer` is null after a failure.
-    static HRESULT ToMemory(QORILockBytes2& lockBytes, std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& size);
+    [[nodiscard]] static HRESULT ToMemory(QORILockBytes2& lockBytes, std::unique_ptr<std::uint8_t[]>& buffer,
+                                          std::size_t& size);
 
-    static HRESULT GetSize(QORILockBytes& lockBytes, std::uint64_t& size);
+    [[nodiscard]] static HRESULT GetSize(QORILockBytes& lockBytes, std::uint64_t& size);
 };
 
 namespace varnholt {
@@ -47,9 +49,9 @@ public:
     LockBytesOpening& operator=(const LockBytesOpening&) = delete;
     ~LockBytesOpening();
 
-    HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode);
+    [[nodiscard]] HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode);
     /// S_OK when nothing is open.
-    HRESULT Close(bool abort = false);
+    [[nodiscard]] HRESULT Close(bool abort = false);
 
 private:
     QORRef<QORILockBytes2> m_lockBytes;
@@ -71,8 +73,9 @@ const void* ContentIdentityOf(const QORILockBytes& owner);
 const PosixFile* FileReadBy(const QORILockBytes& owner);
 
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
-HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
+[[nodiscard]] HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
 /// Writes exactly `count` bytes: STG_E_MEDIUMFULL when fewer were taken.
-HRESULT WriteExactly(QORILockBytes& lockBytes, std::uint64_t offset, const void* buffer, std::size_t count);
+[[nodiscard]] HRESULT WriteExactly(QORILockBytes& lockBytes, std::uint64_t offset, const void* buffer,
+                                   std::size_t count);
 
 }  // namespace varnholt

@@ -7,12 +7,18 @@ namespace varnholt {
 /// What the layer's own lock bytes share: a count of openings, and no locks on regions.
 class LockBytesBase : public QORILockBytes2 {
 public:
-    HRESULT LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT UnlockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT Flush() override { return S_OK; }
-    HRESULT Purge() override { return S_OK; }
-    HRESULT Open(QORStorageMode mode) override;
-    HRESULT Close(bool abort) override;
+    [[nodiscard]] HRESULT LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override
+    {
+        return STG_E_INVALIDFUNCTION;
+    }
+    [[nodiscard]] HRESULT UnlockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override
+    {
+        return STG_E_INVALIDFUNCTION;
+    }
+    [[nodiscard]] HRESULT Flush() override { return S_OK; }
+    [[nodiscard]] HRESULT Purge() override { return S_OK; }
+    [[nodiscard]] HRESULT Open(QORStorageMode mode) override;
+    [[nodiscard]] HRESULT Close(bool abort) override;
 
 protected:
     bool IsOpen() const { return m_openings > 0; }

@@ -78,7 +78,7 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
-HRESULT CopyOwnerAndPermissions(const struct stat& from, int descriptor)
+[[nodiscard]] HRESULT CopyOwnerAndPermissions(const struct stat& from, int descriptor)
 {
     // Only a privileged user may give a file away; another keeps at least the group, where it is one of theirs.
     if (::fchown(descriptor, from.st_uid, from.st_gid) != 0)
@@ -216,7 +216,7 @@ private:
 
 /// Syncs a folder after a rename into it. Through the same descriptor, the replacements that saves which died left
 /// there are removed first, so that their removal is made durable with the rename.
-HRESULT SyncFolder(const std::string& folder)
+[[nodiscard]] HRESULT SyncFolder(const std::string& folder)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)  // a folder may let us write and not read: there is then no way to sync it

@@ -11,7 +11,7 @@
 namespace varnholt {
 
 /// The storage code for an `errno` value; `otherwise` for one that has none.
-HRESULT StorageResultOf(int error, HRESULT otherwise);
+[[nodiscard]] HRESULT StorageResultOf(int error, HRESULT otherwise);
 
 /// A file name that nobody can guess.
 std::string RandomFileName();
@@ -27,17 +27,17 @@ public:
     ~PosixFile();
 
     /// STG_E_ACCESSDENIED for a folder, a device or a pipe.
-    HRESULT OpenForReading(const std::string& path);
+    [[nodiscard]] HRESULT OpenForReading(const std::string& path);
     bool IsOpen() const { return m_descriptor >= 0; }
     /// For the calls that this class does not make itself; -1 while it is not open.
     int Descriptor() const { return m_descriptor; }
 
     /// Reads fewer than `count` bytes only at the end of the file.
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read) const;
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count);
-    HRESULT GetSize(std::uint64_t& size) const;
-    HRESULT SetSize(std::uint64_t size);
-    HRESULT Sync();
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read) const;
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count);
+    [[nodiscard]] HRESULT GetSize(std::uint64_t& size) const;
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size);
+    [[nodiscard]] HRESULT Sync();
     /// Nothing while it is not open.
     std::optional<FileStamp> GetStamp() const;
 
@@ -59,17 +59,17 @@ public:
     ~ReplacementFile() { Discard(); }
 
     /// Whether the file at `path` may be replaced, or made. One that nobody may write is denied to every user.
-    static HRESULT CheckWritable(const std::string& path);
+    [[nodiscard]] static HRESULT CheckWritable(const std::string& path);
 
     /// Starts empty, with the owner and the permissions of the file that `path` leads to.
-    HRESULT Create(const std::string& path);
+    [[nodiscard]] HRESULT Create(const std::string& path);
     bool IsPending() const { return m_file.IsOpen(); }
     PosixFile& File() { return m_file; }
 
     /// Syncs it, renames it over the file and syncs the folder, unless a `FolderSyncs` of this thread takes that over.
     /// Before a folder is synced, the replacements in it that nobody writes any longer are removed. Once renamed it is
     /// handed over in `published`.
-    HRESULT Publish(PosixFile& published);
+    [[nodiscard]] HRESULT Publish(PosixFile& published);
     /// Removes it, unless it was published, and then from its folder the replacements that nobody writes any longer.
     void Discard();
 
@@ -77,7 +77,7 @@ public:
     static bool IsTemporaryName(const std::string& name);
 
 private:
-    HRESULT CreateLocked(const std::string& folder, unsigned permissions);
+    [[nodiscard]] HRESULT CreateLocked(const std::string& folder, unsigned permissions);
 
     PosixFile m_file;
     std::string m_path;
@@ -98,7 +98,7 @@ public:
 
     /// Syncs the folders that were renamed into since the outermost scope began: the first failure, else S_OK. An inner
     /// scope has nothing to do.
-    HRESULT Finish();
+    [[nodiscard]] HRESULT Finish();
 
 private:
     bool m_outermost;

@@ -25,28 +25,29 @@ public:
 
     const QORILockBytes& ContentOwner() const final { return *m_underlying; }
 
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override
     {
         return m_underlying->ReadAt(offset, buffer, count, read);
     }
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         return m_underlying->WriteAt(offset, buffer, count, written);
     }
-    HRESULT Flush() override { return m_underlying->Flush(); }
-    HRESULT SetSize(std::uint64_t size) override { return m_underlying->SetSize(size); }
-    HRESULT LockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) override
+    [[nodiscard]] HRESULT Flush() override { return m_underlying->Flush(); }
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size) override { return m_underlying->SetSize(size); }
+    [[nodiscard]] HRESULT LockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) override
     {
         return m_underlying->LockRegion(offset, count, lockType);
     }
-    HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) override
+    [[nodiscard]] HRESULT UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) override
     {
         return m_underlying->UnlockRegion(offset, count, lockType);
     }
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override { return m_underlying->Stat(status, flag); }
-    HRESULT Open(QORStorageMode mode) override { return m_underlying->Open(mode); }
-    HRESULT Close(bool abort = false) override { return m_underlying->Close(abort); }
-    HRESULT Purge() override { return m_underlying->Purge(); }
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override { return m_underlying->Stat(status, flag); }
+    [[nodiscard]] HRESULT Open(QORStorageMode mode) override { return m_underlying->Open(mode); }
+    [[nodiscard]] HRESULT Close(bool abort = false) override { return m_underlying->Close(abort); }
+    [[nodiscard]] HRESULT Purge() override { return m_underlying->Purge(); }
 
 protected:
     QORILockBytes2& Underlying() const { return *m_underlying; }

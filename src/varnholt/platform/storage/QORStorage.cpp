@@ -18,7 +18,7 @@ using KeySet = std::unordered_set<std::u16string>;
 
 /// Runs the owning form of an opening for a caller that wants a plain pointer.
 template <class Element, class Open>
-HRESULT OpenUnowned(Element*& element, Open open)
+[[nodiscard]] HRESULT OpenUnowned(Element*& element, Open open)
 {
     std::unique_ptr<Element, varnholt::CloseElement> opened;
     const HRESULT result = open(opened);
@@ -27,7 +27,7 @@ HRESULT OpenUnowned(Element*& element, Open open)
 }
 
 /// Fills `copy` from `source`, with every stream in memory.
-HRESULT CopyInto(StorageElement& copy, const StorageElement& source, const KeySet& excluded)
+[[nodiscard]] HRESULT CopyInto(StorageElement& copy, const StorageElement& source, const KeySet& excluded)
 {
     if (copy.depth > StorageElement::kDeepestNesting)
         return STG_E_INVALIDPARAMETER;

@@ -15,7 +15,8 @@ struct CloseElement {
     template <class Element>
     void operator()(Element* element) const
     {
-        element->Close();
+        // Closing never commits: a caller who needs to know how the content ended commits first, or closes himself.
+        static_cast<void>(element->Close());
     }
 };
 }  // namespace varnholt
@@ -28,18 +29,18 @@ using QORStreamPtr = std::unique_ptr<QORStream, varnholt::CloseElement>;
 class QORStream {
 public:
     /// Reading past the end is a short read with S_OK. `read` may be null.
-    HRESULT Read(void* buffer, std::size_t count, std::size_t* read);
+    [[nodiscard]] HRESULT Read(void* buffer, std::size_t count, std::size_t* read);
     /// STG_E_ACCESSDENIED for a stream opened for reading. `written` may be null.
-    HRESULT Write(const void* buffer, std::size_t count, std::size_t* written = nullptr);
+    [[nodiscard]] HRESULT Write(const void* buffer, std::size_t count, std::size_t* written = nullptr);
     /// A position past the end is allowed; one before the start gives STG_E_INVALIDFUNCTION.
-    HRESULT Seek(std::int64_t move, STREAM_SEEK origin, std::uint64_t* newPosition = nullptr);
-    HRESULT SetSize(std::uint64_t size);
-    HRESULT Stat(STATSTG* status, STATFLAG flag) const;
+    [[nodiscard]] HRESULT Seek(std::int64_t move, STREAM_SEEK origin, std::uint64_t* newPosition = nullptr);
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size);
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) const;
 
     std::uint64_t GetSize() const;
     std::uint64_t GetPosition() const { return m_position; }
     /// Reads from the position to the end.
-    HRESULT ReadToEnd(std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] HRESULT ReadToEnd(std::vector<std::uint8_t>& bytes);
 
     /// Another opening of the same content, in the same mode and at the same position.
     QORStreamPtr Clone() const;
@@ -47,7 +48,7 @@ public:
     const void* GetContentIdentity() const;
 
     /// Ends this object. What was written stays in the storage and reaches the file with the root's `Commit`.
-    HRESULT Close();
+    [[nodiscard]] HRESULT Close();
 
 private:
     friend class QORStorage;
@@ -55,7 +56,7 @@ private:
     QORStream(std::shared_ptr<varnholt::StorageElement> element, bool writable);
     ~QORStream();
 
-    HRESULT ReadThroughWindow(void* buffer, std::size_t count);
+    [[nodiscard]] HRESULT ReadThroughWindow(void* buffer, std::size_t count);
 
     std::shared_ptr<varnholt::StorageElement> m_element;
     bool m_writable;

@@ -11,6 +11,7 @@ namespace varnholt {
 char16_t* CopyToTaskMemory(std::u16string_view text);
 
 /// What every `Stat` does with its arguments.
-HRESULT FillStatus(STATSTG* status, STATFLAG flag, std::u16string_view name, STGTY type, std::uint64_t size);
+[[nodiscard]] HRESULT FillStatus(STATSTG* status, STATFLAG flag, std::u16string_view name, STGTY type,
+                                 std::uint64_t size);
 
 }  // namespace varnholt

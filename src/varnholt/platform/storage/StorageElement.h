@@ -31,7 +31,7 @@ struct StorageElement {
     static bool IsValidName(std::u16string_view name);
 
     bool IsStorage() const { return type == STGTY_STORAGE; }
-    HRESULT Describe(STATSTG* status, STATFLAG flag) const;
+    [[nodiscard]] HRESULT Describe(STATSTG* status, STATFLAG flag) const;
 
     std::u16string name;
     STGTY type = STGTY_STORAGE;

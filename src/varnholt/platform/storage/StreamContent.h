@@ -33,13 +33,13 @@ public:
     std::span<const std::uint8_t> Bytes() const { return {m_bytes.Data(), m_bytes.Size()}; }
 
     /// The bytes asked for must exist.
-    HRESULT Read(std::uint64_t offset, void* buffer, std::size_t count) const;
-    HRESULT Write(std::uint64_t offset, const void* buffer, std::size_t count);
-    HRESULT Resize(std::uint64_t size);
+    [[nodiscard]] HRESULT Read(std::uint64_t offset, void* buffer, std::size_t count) const;
+    [[nodiscard]] HRESULT Write(std::uint64_t offset, const void* buffer, std::size_t count);
+    [[nodiscard]] HRESULT Resize(std::uint64_t size);
     /// Brings the content into memory.
-    HRESULT Load();
+    [[nodiscard]] HRESULT Load();
     /// Becomes a copy, in memory, of `other`, which may be this content itself.
-    HRESULT CopyFrom(const StreamContent& other);
+    [[nodiscard]] HRESULT CopyFrom(const StreamContent& other);
 
 private:
     /// A run of the content that is contiguous in the file.
@@ -49,7 +49,7 @@ private:
         std::uint64_t fileOffset;
     };
 
-    HRESULT ReadFromSource(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const;
+    [[nodiscard]] HRESULT ReadFromSource(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const;
 
     ByteBuffer m_bytes;
     std::shared_ptr<const ContentSource> m_source;

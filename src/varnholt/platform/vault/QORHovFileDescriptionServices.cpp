@@ -25,8 +25,8 @@ bool IsKnown(FileDescriptionBehavior behavior)
     return behavior >= FileDescriptionBehavior::LockedCopy && behavior <= FileDescriptionBehavior::Reference;
 }
 
-HRESULT WriteDescription(const QORHovUrl& pointed, FileDescriptionBehavior behavior, std::string_view ownerId,
-                         QORILockBytes2& target)
+[[nodiscard]] HRESULT WriteDescription(const QORHovUrl& pointed, FileDescriptionBehavior behavior,
+                                       std::string_view ownerId, QORILockBytes2& target)
 {
     QORWQuvBinaryStream stream;
     stream.WriteBytes(kSignature.data(), kSignature.size()).WriteUShort(kVersion);
@@ -42,7 +42,7 @@ HRESULT WriteDescription(const QORHovUrl& pointed, FileDescriptionBehavior behav
     return QORHovUrlAndStreamManager::CopyILB2ToILB2(description.Get(), &target);
 }
 
-HRESULT ReadDescription(const std::vector<std::uint8_t>& bytes, QORHovUrl& pointed)
+[[nodiscard]] HRESULT ReadDescription(const std::vector<std::uint8_t>& bytes, QORHovUrl& pointed)
 {
     QORWQuvBinaryStream stream(QORWQuvBinaryStream::CreateMemoryStream(bytes.data(), bytes.size()));
     std::uint16_t version = 0;
@@ -78,7 +78,7 @@ HRESULT QORHovFileDescriptionServices::CreateFileDescription(const QORHovUrl& ur
     QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::CopyUrlToUrl(url, copy));
     const HRESULT result = WriteDescription(copy, behavior, owner, target);
     if (FAILED(result))
-        vault::RemoveFile(copyPath);
+        static_cast<void>(vault::RemoveFile(copyPath));  // on the way out of a failure, whose result is the answer
     return result;
 }
 

@@ -19,11 +19,12 @@ enum class FileDescriptionBehavior {
 class QORHovFileDescriptionServices {
 public:
     /// Replaces the content of `target` by a description of the file at `url`.
-    static HRESULT CreateFileDescription(const QORHovUrl& url, FD::FileDescriptionBehavior behavior,
-                                         QORILockBytes2& target, const QORUnicodeString* ownerId = nullptr);
+    [[nodiscard]] static HRESULT CreateFileDescription(const QORHovUrl& url, FD::FileDescriptionBehavior behavior,
+                                                       QORILockBytes2& target,
+                                                       const QORUnicodeString* ownerId = nullptr);
 
     /// The address that the description at `url` points at. Ordinary content gives S_OK and an unset address; a damaged
     /// description gives STG_E_DOCFILECORRUPT.
-    static HRESULT GetPointedUrl(const QORHovUrl& url, QORHovUrl& pointed);
-    static HRESULT GetPointedUrl(QORILockBytes2& content, QORHovUrl& pointed);
+    [[nodiscard]] static HRESULT GetPointedUrl(const QORHovUrl& url, QORHovUrl& pointed);
+    [[nodiscard]] static HRESULT GetPointedUrl(QORILockBytes2& content, QORHovUrl& pointed);
 };

@@ -27,14 +27,14 @@ std::unordered_map<QORUnicodeString, Lock>& Locks()
     return *locks;
 }
 
-HRESULT GetKey(const QORHovUrl& url, QORUnicodeString& key)
+[[nodiscard]] HRESULT GetKey(const QORHovUrl& url, QORUnicodeString& key)
 {
     std::string path;
     QOR_RETURN_IF_FAILED(varnholt::vault::GetFileOf(url, path));
     return QORGetRealPath(path, key);
 }
 
-HRESULT Acquire(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid* context)
+[[nodiscard]] HRESULT Acquire(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid* context)
 {
     QORUnicodeString key;
     QOR_RETURN_IF_FAILED(GetKey(url, key));
@@ -48,7 +48,7 @@ HRESULT Acquire(const QORHovUrl& url, const QORUnicodeString& physicalId, const 
     return S_OK;
 }
 
-HRESULT Release(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid& context)
+[[nodiscard]] HRESULT Release(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid& context)
 {
     QORUnicodeString key;
     QOR_RETURN_IF_FAILED(GetKey(url, key));

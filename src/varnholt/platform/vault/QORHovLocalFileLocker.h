@@ -10,14 +10,15 @@ class QORUuid;
 class QORHovLocalFileLocker {
 public:
     /// Locks the file for the component of that physical id, in one context. STG_E_LOCKVIOLATION when another holds it.
-    static HRESULT LockLocalFile(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid& context);
+    [[nodiscard]] static HRESULT LockLocalFile(const QORHovUrl& url, const QORUnicodeString& physicalId,
+                                               const QORUuid& context);
     /// The same, in whichever context the component later unlocks it.
-    static HRESULT LockLocalFileToContexts(const QORHovUrl& url, const QORUnicodeString& physicalId);
+    [[nodiscard]] static HRESULT LockLocalFileToContexts(const QORHovUrl& url, const QORUnicodeString& physicalId);
 
     /// S_OK when it unlocked. Otherwise `error` says why not: S_FALSE when the component has no lock in that context,
     /// STG_E_LOCKVIOLATION when another holds the file.
-    static HRESULT UnlockLocalFile(const QORHovUrl& url, const QORUnicodeString& physicalId, const QORUuid& context,
-                                   QORRef<QORError>& error);
+    [[nodiscard]] static HRESULT UnlockLocalFile(const QORHovUrl& url, const QORUnicodeString& physicalId,
+                                                 const QORUuid& context, QORRef<QORError>& error);
 };
 
 /// Drops every lock, at the end of the session whose module has that key.

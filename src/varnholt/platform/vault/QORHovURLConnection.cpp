@@ -16,9 +16,9 @@ public:
     {
     }
 
-    HRESULT OpenForPowerIO() override { return Open(STGM_READ); }
+    [[nodiscard]] HRESULT OpenForPowerIO() override { return Open(STGM_READ); }
 
-    HRESULT GetServerUrl(QORHovUrl& url) const override
+    [[nodiscard]] HRESULT GetServerUrl(QORHovUrl& url) const override
     {
         url = m_serverUrl;
         return S_OK;

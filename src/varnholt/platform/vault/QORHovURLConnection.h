@@ -15,9 +15,9 @@ class QORIRuzPowerIOLockBytes : public QORILockBytes2 {
 
 public:
     /// An opening for reading, ended by `Close` like any other.
-    virtual HRESULT OpenForPowerIO() = 0;
+    [[nodiscard]] virtual HRESULT OpenForPowerIO() = 0;
     /// The address in the vault that the content stands for.
-    virtual HRESULT GetServerUrl(QORHovUrl& url) const = 0;
+    [[nodiscard]] virtual HRESULT GetServerUrl(QORHovUrl& url) const = 0;
 };
 
 /// Access to the content at one address. It is owned, not counted, and keeps its address in use until it is closed.
@@ -29,25 +29,25 @@ public:
     explicit QORHovURLConnection(QORILockBytes2* lockBytes, QORHovUrl url = {});
 
     /// A connection on the file behind `url`, whose content stands for that of `serverUrl`.
-    static HRESULT OpenOnFile(const QORHovUrl& url, const QORHovUrl& serverUrl,
-                              std::unique_ptr<QORHovURLConnection>& connection);
+    [[nodiscard]] static HRESULT OpenOnFile(const QORHovUrl& url, const QORHovUrl& serverUrl,
+                                            std::unique_ptr<QORHovURLConnection>& connection);
 
     /// Gives the connection an address and no content. E_INVALIDARG for an unset one.
-    HRESULT InitWith(const QORHovUrl& url);
+    [[nodiscard]] HRESULT InitWith(const QORHovUrl& url);
 
     /// Lock bytes on the content, neither opened nor truncated, which outlive the connection. Fails when the connection
     /// is closed or has no content.
-    HRESULT GetILockBytes2(QORRef<QORILockBytes2>& lockBytes) const;
+    [[nodiscard]] HRESULT GetILockBytes2(QORRef<QORILockBytes2>& lockBytes) const;
 
     /// E_FAIL when the connection has no address. Still answers after `Close`.
-    HRESULT GetUrl(QORHovUrl& url) const;
+    [[nodiscard]] HRESULT GetUrl(QORHovUrl& url) const;
     /// For a connection on a cache entry, the address that the entry is a copy of; otherwise as `GetUrl`.
-    HRESULT GetServerUrl(QORHovUrl& url) const;
+    [[nodiscard]] HRESULT GetServerUrl(QORHovUrl& url) const;
 
     /// An independent connection on the same content.
     std::unique_ptr<QORHovURLConnection> Clone() const;
 
-    HRESULT Close();
+    [[nodiscard]] HRESULT Close();
 
 private:
     QORHovUrl m_url;

@@ -35,7 +35,7 @@ public:
     QORUnicodeString GetSearchPart() const;
 
     /// "protocol://location/text". E_FAIL and an empty text for an unset address.
-    HRESULT ConvertToString(QORUnicodeString& text) const;
+    [[nodiscard]] HRESULT ConvertToString(QORUnicodeString& text) const;
     QORUnicodeString ToString() const;
 
     /// A note for the holder that the address is to be released; it takes no part in comparisons.
@@ -61,13 +61,13 @@ struct std::hash<QORHovUrl> {
 class QORHovUrlUtils {
 public:
     /// E_INVALIDARG for an empty path.
-    static HRESULT FromNativeFilePathToUrl(const QORUnicodeString& path, QORHovUrl& url);
+    [[nodiscard]] static HRESULT FromNativeFilePathToUrl(const QORUnicodeString& path, QORHovUrl& url);
     /// E_INVALIDARG unless the protocol is "file".
-    static HRESULT FromUrlToNativeFilePath(const QORHovUrl& url, QORUnicodeString& path);
+    [[nodiscard]] static HRESULT FromUrlToNativeFilePath(const QORHovUrl& url, QORUnicodeString& path);
 };
 
 class QORHovUrlExposedServices {
 public:
     /// The "file" address of the file that holds the content of `url`.
-    static HRESULT GetPhysicalUrlPath(const QORHovUrl& url, QORHovUrl& physical);
+    [[nodiscard]] static HRESULT GetPhysicalUrlPath(const QORHovUrl& url, QORHovUrl& physical);
 };

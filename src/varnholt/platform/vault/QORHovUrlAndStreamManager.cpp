@@ -17,14 +17,14 @@ constexpr std::string_view kTemporaryFolder = "Temporary";
 constexpr std::string_view kLargeFileProtocol = "largefile";
 constexpr std::string_view kLocalLargeFileProtocol = "fileLF";
 
-HRESULT GetLockBytes(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes)
+[[nodiscard]] HRESULT GetLockBytes(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes)
 {
     std::string path;
     QOR_RETURN_IF_FAILED(vault::GetFileOf(url, path));
     return QORCreateFileILockBytes2(path, lockBytes);
 }
 
-HRESULT Copy(QORILockBytes2& source, QORILockBytes2& target, std::uint64_t& size)
+[[nodiscard]] HRESULT Copy(QORILockBytes2& source, QORILockBytes2& target, std::uint64_t& size)
 {
     LockBytesOpening reading;
     QOR_RETURN_IF_FAILED(reading.Open(source, STGM_READ));

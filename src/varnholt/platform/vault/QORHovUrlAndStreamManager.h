@@ -16,41 +16,41 @@ class QORUuid;
 class QORHovUrlAndStreamManager {
 public:
     /// Also succeeds for content that does not exist yet.
-    static HRESULT OpenConnection(const QORHovUrl& url, std::unique_ptr<QORHovURLConnection>& connection,
-                                  const QORUuid* transaction = nullptr);
+    [[nodiscard]] static HRESULT OpenConnection(const QORHovUrl& url, std::unique_ptr<QORHovURLConnection>& connection,
+                                                const QORUuid* transaction = nullptr);
     /// Whether a connection that is not closed has the file behind the address.
     static bool IsUrlInUse(const QORHovUrl& url);
 
-    static HRESULT GetStreamSize(const QORHovUrl& url, std::uint64_t& size);
+    [[nodiscard]] static HRESULT GetStreamSize(const QORHovUrl& url, std::uint64_t& size);
     /// Creates the content when there is none.
-    static HRESULT AppendBufferInUrl(const QORHovUrl& url, const void* bytes, std::size_t length);
+    [[nodiscard]] static HRESULT AppendBufferInUrl(const QORHovUrl& url, const void* bytes, std::size_t length);
 
     /// Replaces the target's content, through its own `Open`, `SetSize`, `WriteAt` and `Close`.
-    static HRESULT CopyILB2ToILB2(QORILockBytes2* source, QORILockBytes2* target);
+    [[nodiscard]] static HRESULT CopyILB2ToILB2(QORILockBytes2* source, QORILockBytes2* target);
     /// Replaces the target, whatever `overwrite` says. S_FALSE for an empty source, STG_E_FILENOTFOUND for a missing
     /// one.
-    static HRESULT CopyUrlToUrl(const QORHovUrl& source, const QORHovUrl& target, bool overwrite = true,
-                                const QORUuid* transaction = nullptr);
+    [[nodiscard]] static HRESULT CopyUrlToUrl(const QORHovUrl& source, const QORHovUrl& target, bool overwrite = true,
+                                              const QORUuid* transaction = nullptr);
 
     /// S_OK for the protocol "file", whose addresses convert to native paths; S_FALSE for the others.
-    static HRESULT SupportFileAccess(const QORHovUrl& url);
+    [[nodiscard]] static HRESULT SupportFileAccess(const QORHovUrl& url);
 
     /// A new temporary "file" address. For a pattern without text it is a stem, to whose text callers may append;
     /// otherwise it has the pattern's text as file name, in a fresh private folder. A text that is not a plain file
     /// name gives E_INVALIDARG.
-    static HRESULT CreateUrlFromUrlPattern(const QORHovUrl& pattern, QORHovUrl& url);
+    [[nodiscard]] static HRESULT CreateUrlFromUrlPattern(const QORHovUrl& pattern, QORHovUrl& url);
     /// Deletes the file of a temporary address that this layer made. S_FALSE, and nothing done, for any other.
-    static HRESULT ReleaseURL(const QORHovUrl& url);
+    [[nodiscard]] static HRESULT ReleaseURL(const QORHovUrl& url);
     /// Deletes any local file, unless it is in use (S_FALSE).
-    static HRESULT ReleaseWorkingFile(const QORHovUrl& url);
+    [[nodiscard]] static HRESULT ReleaseWorkingFile(const QORHovUrl& url);
 
     /// S_OK for the protocols "fileLF" and "largefile", S_FALSE for the others.
-    static HRESULT SupportLargeFile(const QORHovUrl& url);
+    [[nodiscard]] static HRESULT SupportLargeFile(const QORHovUrl& url);
     /// A fresh large-file address that ends in the file name of `pattern`.
-    static HRESULT ComputeURLForLargeFileAccess(const QORHovUrl& pattern, QORHovUrl& url);
+    [[nodiscard]] static HRESULT ComputeURLForLargeFileAccess(const QORHovUrl& pattern, QORHovUrl& url);
     /// Shares the file of `source` under a fresh large-file address that ends in the file name of `pattern`. Across
     /// file systems it is copied.
-    static HRESULT CreateHardLinkW(const QORHovUrl& source, const QORHovUrl& pattern, QORHovUrl& link);
+    [[nodiscard]] static HRESULT CreateHardLinkW(const QORHovUrl& source, const QORHovUrl& pattern, QORHovUrl& link);
     /// The native path behind a large-file address; E_INVALIDARG for another.
-    static HRESULT ConvertHardLinkUrlToPath(const QORHovUrl& link, QORUnicodeString& path);
+    [[nodiscard]] static HRESULT ConvertHardLinkUrlToPath(const QORHovUrl& link, QORUnicodeString& path);
 };

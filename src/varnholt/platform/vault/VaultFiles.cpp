@@ -37,7 +37,7 @@ public:
         return *instance;
     }
 
-    HRESULT Get(std::string& path)
+    [[nodiscard]] HRESULT Get(std::string& path)
     {
         const std::scoped_lock lock(m_mutex);
         if (m_path.empty())
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    HRESULT Create()
+    [[nodiscard]] HRESULT Create()
     {
         std::error_code error;
         const fs::path parent = fs::canonical(QORGetTempDirectory().ToStdString(), error);
@@ -100,7 +100,7 @@ std::string UseKeyOf(const std::string& path)
     return fs::absolute(path, ignored).lexically_normal();
 }
 
-HRESULT MakePrivateFolder(const std::string& path)
+[[nodiscard]] HRESULT MakePrivateFolder(const std::string& path)
 {
     return ::mkdir(path.c_str(), S_IRWXU) == 0 || errno == EEXIST ? S_OK : StorageResultOf(errno, STG_E_WRITEFAULT);
 }

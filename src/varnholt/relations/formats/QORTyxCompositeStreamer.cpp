@@ -40,7 +40,8 @@ QORUnicodeString Diagnose(HRESULT failure, const QORHovURLConnection& connection
     }
 
     QORHovUrl url;
-    connection.GetUrl(url);
+    // A connection without an address is told as such below.
+    static_cast<void>(connection.GetUrl(url));
     if (url == QORLnkConstants().placeholderUrl) {
         text << nextLine << "source: CLOB";
         return text.str();
@@ -164,7 +165,7 @@ HRESULT QORTyxCompositeUnstreamer::Create(const QORHovUrl& url, std::unique_ptr<
 
     // A connection to nothing still says where the container was looked for.
     QORHovURLConnection unopened;
-    unopened.InitWith(url);  // an address that is not set leaves it a connection to nothing
+    static_cast<void>(unopened.InitWith(url));  // an address that is not set leaves it a connection to nothing
     const HRESULT RC = Create(unopened, unstreamer);
     QOR_ASSERT_TEXT(FAILED(RC), "SUCCEEDED(hrOpenConnection) || FAILED(RC)");
     return RC;

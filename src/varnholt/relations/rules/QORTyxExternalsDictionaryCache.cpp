@@ -122,7 +122,7 @@ void QORTyxExternalsDictionaryCache::ComputeLightFlags(Entry& entry)
     }
 
     QORUnicodeString modeler;
-    QORPLMTypeDescriptor::GetModelerName(entry.type, modeler);
+    static_cast<void>(QORPLMTypeDescriptor::GetModelerName(entry.type, modeler));  // an entry's type is valid
     const auto isAmong = [&](const QORTyxLightModeTypes::Modelers& modelers) {
         return std::ranges::count(modelers, modeler) > 0;
     };

@@ -51,8 +51,10 @@ QORPLMID StoredTargetOf(const QORComponentId& pointing, const QORComponentId& po
 
     const QORPLMID_Simple own = pointed.GetPLMID().GetLastElement();
     QORPLMID_Simple self;
-    QORPLMID_Simple_Builder::GeneratePLMID(own.GetRepositoryName(), own.GetRepositoryLocation(), own.GetType(),
-                                           SelfIdentity(), SelfIdentity(), SelfIdentity(), self);
+    // The fields of an identifier that was built already, with identities that are not empty.
+    static_cast<void>(QORPLMID_Simple_Builder::GeneratePLMID(own.GetRepositoryName(), own.GetRepositoryLocation(),
+                                                             own.GetType(), SelfIdentity(), SelfIdentity(),
+                                                             SelfIdentity(), self));
     return self;
 }
 

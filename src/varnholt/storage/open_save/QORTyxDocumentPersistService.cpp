@@ -112,9 +112,10 @@ HRESULT QORTyxUrlOpenContext::Open()
 {
     const HRESULT result = RunOpener();
     if (FAILED(result)) {
-        m_connection->Close();
+        static_cast<void>(m_connection->Close());  // closing a connection cannot fail
         if (m_projection.IsSet())
-            Vault::ReleaseURL(m_projection);
+            static_cast<void>(
+                Vault::ReleaseURL(m_projection));  // on the way out of a failure, whose result is the answer
         return result;
     }
     QOR_ASSERT_TEXT(m_document, "_Document");
@@ -177,7 +178,7 @@ HRESULT WriteAsFile(QORDocument& document, const QORHovUrl& url, const QORUuid* 
 
     QORHovUrl cached;
     QOR_RETURN_IF_FAILED(QORRuzExposedCacheServices::RetrieveAnUniqueUrlKey(cached));
-    const ScopeExit release([&] { Vault::ReleaseURL(cached); });
+    const ScopeExit release([&] { static_cast<void>(Vault::ReleaseURL(cached)); });  // a temporary copy
     QOR_RETURN_IF_FAILED(WriteToFile(document, cached));
     return Vault::CopyUrlToUrl(cached, url, true, transaction);
 }
@@ -262,12 +263,13 @@ HRESULT QORTyxDocumentPersistService::StreamDocumentToUrlConnection(QORDocument*
 
     if (FAILED(QORTyxWDoc::IsThereASDAssociateWithThisDocument(document))) {
         QORTyxWDoc plugs(*document);
-        // Releasing the address that was just written would delete the saved content.
+        // Releasing the address that was just written would delete the saved content. A connection without an address
+        // leaves its own unset, which compares as such.
         QORHovUrl former;
         QORHovUrl written;
         if (const auto plugged = plugs.GetURLConnection())
-            plugged->GetUrl(former);
-        connection->GetUrl(written);
+            static_cast<void>(plugged->GetUrl(former));
+        static_cast<void>(connection->GetUrl(written));
         const bool replugged =
             plugs.UnPlugURLConnection(former != written) == S_OK && plugs.PlugURLConnection(*connection) == S_OK;
         QOR_ASSERT_TEXT(replugged, "lrc == S_OK");

@@ -29,7 +29,7 @@ HRESULT SizeOf(QORILockBytes2& target, std::uint64_t& size)
     varnholt::LockBytesOpening opening;
     QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READ));
     const HRESULT result = QORILockBytes2Services::GetSize(target, size);
-    opening.Close();
+    static_cast<void>(opening.Close());  // a reading opening has nothing to report
     return result;
 }
 

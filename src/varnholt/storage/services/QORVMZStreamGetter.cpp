@@ -22,15 +22,16 @@ constexpr const char* kDataStreamPrefixes[] = {"ContainerStream,", "Cont_"};
 
 QORStoragePtr OpenFileOf(const QORDocument& document)
 {
+    // Each failure leaves no root, and the next place is tried.
     QORStoragePtr root;
     QORRef<QORILockBytes2> connected;
     if (const auto connection = QORTyxWDocStreamAccess(document).GetURLConnection();
         connection && SUCCEEDED(connection->GetILockBytes2(connected)))
-        QORStorage::OpenRootStg(connected.Get(), STGM_READ, root);
+        static_cast<void>(QORStorage::OpenRootStg(connected.Get(), STGM_READ, root));
     if (QORRef<QORILockBytes> own; !root && SUCCEEDED(document.GetILockBytes(&own.Out())))
-        QORStorage::OpenRootStg(own.Get(), STGM_READ, root);
+        static_cast<void>(QORStorage::OpenRootStg(own.Get(), STGM_READ, root));
     if (!root && QORIsAbsolutePath(document.StorageName()) == S_OK)
-        QORStorage::OpenRootStg(document.StorageName(), STGM_READ, root);
+        static_cast<void>(QORStorage::OpenRootStg(document.StorageName(), STGM_READ, root));
     return root;
 }
 
@@ -64,8 +65,9 @@ QORVMZStreamGetter::QORVMZStreamGetter(const QORDocument* document)
 {
     QOR_ASSERT_TEXT(document, "iDoc != NULL");
     m_root = OpenFileOf(*document);
+    // A failure leaves no storage, which every search answers.
     if (m_root)
-        m_root->OpenStorage(kDocumentStorageName, STGM_READ, m_documentStorage);
+        static_cast<void>(m_root->OpenStorage(kDocumentStorageName, STGM_READ, m_documentStorage));
 }
 
 HRESULT QORVMZStreamGetter::FindStream()

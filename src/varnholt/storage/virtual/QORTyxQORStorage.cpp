@@ -9,7 +9,7 @@ QORTyxQORStorage::~QORTyxQORStorage()
 {
     QOR_ASSERT(!m_lastStream && !m_lastQuvStream);
     if (m_storage && m_ownsStorage)
-        m_storage->Close();
+        static_cast<void>(m_storage->Close());  // closing never commits, and a destructor answers nobody
 }
 
 HRESULT QORTyxQORStorage::OpenStorage(const QORUnicodeString& name, QORStorageMode mode,

@@ -252,7 +252,8 @@ HRESULT Access::AttachClipboardDocument(const Key& key, QORDocument& document) c
         return E_INVALIDARG;
 
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(document.StorageName(), url);
+    // A document without a file is given no address.
+    static_cast<void>(QORHovUrlUtils::FromNativeFilePathToUrl(document.StorageName(), url));
     const Qualifiers stream(key, document.GetType(), url, 0, 0, {});
     QOR_ASSERT_TEXT(
         !QORTyxSLDictionary::Get().FindSDDefinitionExact({key.GetFormat(), key.GetRole(), stream.GetLateType()}),

@@ -65,8 +65,9 @@ HRESULT Abend(std::string_view text)
 QORHovUrl MakeTemporaryUrl(const QORUnicodeString& extension)
 {
     QORHovUrl url;
-    QORHovUrlUtils::FromNativeFilePathToUrl(
-        varnholt::JoinPath(QORGetTempDirectory(), QORUuid().ToString() + "." + extension), url);
+    // The path is not empty, so it always has an address.
+    static_cast<void>(QORHovUrlUtils::FromNativeFilePathToUrl(
+        varnholt::JoinPath(QORGetTempDirectory(), QORUuid().ToString() + "." + extension), url));
     return url;
 }
 

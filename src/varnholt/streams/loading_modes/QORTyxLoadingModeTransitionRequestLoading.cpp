@@ -109,8 +109,9 @@ HRESULT Open(SD& descriptor, bool partial, QORDocument*& document)
 
     // The pre-fetch leaves a large file in the vault.
     std::unique_ptr<QORHovURLConnection> direct;
+    // A failure leaves no connection, which is answered below.
     if (!holder->GetConnection() && descriptor.NeedsLargeFileCopy(SD::LargeFilePurpose::Load))
-        QORHovUrlAndStreamManager::OpenConnection(descriptor.GetIndexUrl(), direct);
+        static_cast<void>(QORHovUrlAndStreamManager::OpenConnection(descriptor.GetIndexUrl(), direct));
     QORHovURLConnection* const connection = direct ? direct.get() : holder->GetConnection();
     if (!connection)
         return E_FAIL;

@@ -101,7 +101,7 @@ HRESULT Dictionary::GetPLMTypeNames(const QORComponentId& component, QORUnicodeS
         return fail("ERR_TYX_0205", E_FAIL);
 
     QORPLMTypeH modelers;
-    QORPLMTypeDescriptor::GetModelerType(type, modelers);
+    QOR_RETURN_IF_FAILED(QORPLMTypeDescriptor::GetModelerType(type, modelers));
     modelerType = modelers.GetName();
     for (const CoreType& core : kCoreTypes) {
         if (QORPLMTypeProtectedDescriptor::IsMatchingCoreBehavior(type, core.behavior) == S_OK) {
