@@ -63,7 +63,8 @@ void Describe(const std::string& path)
     }
 
     if (QORStoragePtr root; SUCCEEDED(QORStorage::OpenRootStg(path, STGM_READ, root)))
-        QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", root.get(), "/dev/null");
+        static_cast<void>(
+            QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", root.get(), "/dev/null"));  // damage may stop it
 }
 
 void InSession(const std::function<HRESULT(QORDocument*&)>& open)

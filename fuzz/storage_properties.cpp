@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FAILED(stream->Write(data + 1, size - 1)))
         std::abort();
     QORMakeRef<QORStorageProperty>()->Load(storage.get());
-    QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", storage.get(), "/dev/null");
+    static_cast<void>(QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", storage.get(), "/dev/null"));  // damage may stop it
     ReadHeaderAndTexts(data + 1, size - 1);
     WalkIncrements(*stream, data + 1, size - 1);
 

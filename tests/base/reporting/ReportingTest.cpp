@@ -69,7 +69,7 @@ TEST(ErrorContext, LogsNothingForANullComponentOrWithoutACollector)
 TEST(Reporter, KeepsItsOwnErrorsUntilCleared)
 {
     QORIReporter_var reporter;
-    QORReporterServices::CreateNewReporter(reporter.Out());
+    EXPECT_EQ(S_OK, QORReporterServices::CreateNewReporter(reporter.Out()));
     QORIReporterInfo_var info;
     ASSERT_EQ(reporter->ReportMessage(info, "bolt", 1, "K", "C"), S_OK);
     EXPECT_FALSE(reporter->ReportMessageOn(nullptr, 1, "NoSession", "C"));
@@ -115,8 +115,8 @@ using SessionReporter = SessionTest;
 
 TEST_F(SessionReporter, NamesAnErrorByTheAliasOfItsObjectOrElseByTheSession)
 {
-    QORReporterServices::CreateAndReportSaveLoadError(&AddFeature(NewDocument(), "hole"),
-                                                      QORMakeRef<QORError>("OnFeature", "C").Get());
+    EXPECT_EQ(S_OK, QORReporterServices::CreateAndReportSaveLoadError(&AddFeature(NewDocument(), "hole"),
+                                                                      QORMakeRef<QORError>("OnFeature", "C").Get()));
     QORTyxReportLoadError("InvalidStreamHeader", {"a", "b", "c"}, true);
 
     EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("OnFeature"))->GetName(), "hole");

@@ -33,9 +33,10 @@ public:
 
     /// Dumps the header and the storage tree of a file, when the aliases "INVALID_STREAM_HEADER" or
     /// "ALL_STREAM_HEADERS" are requested. S_FALSE when nothing was dumped.
-    static HRESULT DumpStreamStructure(const char* traceName, QORILockBytes2* lockBytes);
+    [[nodiscard]] static HRESULT DumpStreamStructure(const char* traceName, QORILockBytes2* lockBytes);
     /// Appends the tree of a storage to a text file. An empty file name dumps nothing.
-    static HRESULT DumpAsZYREXStructure(const char* traceName, QORStorage* storage, const QORUnicodeString& fileName);
+    [[nodiscard]] static HRESULT DumpAsZYREXStructure(const char* traceName, QORStorage* storage,
+                                                      const QORUnicodeString& fileName);
 
     /// The physical identities of the component's path, joined by "->"; empty for a null id.
     static QORUnicodeString ReturnPhysicalIdFromComponentId(const QORComponentId& component);

@@ -14,7 +14,7 @@ class QORIReporterInfo : public QORBaseUnknown {
 
 public:
     /// S_OK when the error has this key, S_FALSE when it has another.
-    virtual HRESULT CheckInfo(std::string_view key) = 0;
+    [[nodiscard]] virtual HRESULT CheckInfo(std::string_view key) = 0;
     /// Appends the error to a report and gives the number of lines appended.
     virtual int FillInfo(QORUnicodeString& report) = 0;
     /// The error, with no new reference.
@@ -32,9 +32,10 @@ class QORIReporter : public QORBaseUnknown {
 
 public:
     /// `name` says what the error is about.
-    virtual HRESULT ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name, QORError* error) = 0;
-    virtual HRESULT ReportMessage(QORIReporterInfo_var& info, const QORUnicodeString& name, unsigned id,
-                                  const char* key, const char* catalog) = 0;
+    [[nodiscard]] virtual HRESULT ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name,
+                                              QORError* error) = 0;
+    [[nodiscard]] virtual HRESULT ReportMessage(QORIReporterInfo_var& info, const QORUnicodeString& name, unsigned id,
+                                                const char* key, const char* catalog) = 0;
 
     /// A null object stands for the session. Empty when nothing was reported.
     virtual QORIReporterInfo_var ReportErrorOn(QORBaseUnknown* object, QORError* error) = 0;
@@ -43,6 +44,6 @@ public:
 
     /// The reporter's own list, oldest first. Each call builds it again.
     virtual const QORListPtrQORIReporterInfo* ListReportedInfos() = 0;
-    virtual HRESULT Clear() = 0;
+    [[nodiscard]] virtual HRESULT Clear() = 0;
 };
 QOR_HANDLE(QORIReporter);

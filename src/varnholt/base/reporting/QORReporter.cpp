@@ -18,7 +18,7 @@ class QORReporterInfoImpl : public QORIReporterInfo {
     QOR_CLASS(QORReporterInfoImpl, QORIReporterInfo);
 
 public:
-    HRESULT CheckInfo(std::string_view key) override
+    [[nodiscard]] HRESULT CheckInfo(std::string_view key) override
     {
         const QORIRuzIncidentCell_var cell(this);
         return cell ? cell->CheckInfo(key) : E_FAIL;
@@ -39,7 +39,7 @@ public:
 QOR_DEFINE_EXTENSION(QORReporterInfoImpl, "QORError", QORExtensionKind::Cache);
 QOR_ANSWERS(QORReporterInfoImpl, QORIReporterInfo);
 
-HRESULT ReportToSession(QORError* error, const std::optional<QORUnicodeString>& name)
+[[nodiscard]] HRESULT ReportToSession(QORError* error, const std::optional<QORUnicodeString>& name)
 {
     QORSession* session = QORSession::GetPtrSession();
     if (!error || !session)
@@ -159,5 +159,7 @@ void QORTyxReportLoadError(const char* key, QORMessageParameters parameters, boo
     if (severe)  // Readers of the report know the damage that stops a load by this type.
         error->SetInformationOnErrorType(QORErrorType::Warning);
     error->SetNLSParameters(std::move(parameters));
-    ReportToSession(error.Get(), documentName.IsEmpty() ? std::nullopt : std::optional(documentName));
+    // Without a session there is nobody to tell.
+    static_cast<void>(
+        ReportToSession(error.Get(), documentName.IsEmpty() ? std::nullopt : std::optional(documentName)));
 }

@@ -9,14 +9,15 @@ class QORTyxReporterBase : public QORIReporter {
     QOR_CLASS(QORTyxReporterBase, QORIReporter);
 
 public:
-    HRESULT ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name, QORError* error) override;
-    HRESULT ReportMessage(QORIReporterInfo_var& info, const QORUnicodeString& name, unsigned id, const char* key,
-                          const char* catalog) override;
+    [[nodiscard]] HRESULT ReportError(QORIReporterInfo_var& info, const QORUnicodeString& name,
+                                      QORError* error) override;
+    [[nodiscard]] HRESULT ReportMessage(QORIReporterInfo_var& info, const QORUnicodeString& name, unsigned id,
+                                        const char* key, const char* catalog) override;
     QORIReporterInfo_var ReportErrorOn(QORBaseUnknown* object, QORError* error) override;
     QORIReporterInfo_var ReportMessageOn(QORBaseUnknown* object, unsigned id, const char* key,
                                          const char* catalog) override;
     const QORListPtrQORIReporterInfo* ListReportedInfos() override;
-    HRESULT Clear() override;
+    [[nodiscard]] HRESULT Clear() override;
 
 protected:
     explicit QORTyxReporterBase(QORIRuzIncidentCollector_var collector);
@@ -66,10 +67,10 @@ public:
     QORReporterServices() = delete;
 
     /// The caller receives the only reference. E_FAIL, and a null reporter, when there is no memory for it.
-    static HRESULT CreateNewReporter(QORIReporter*& reporter);
+    [[nodiscard]] static HRESULT CreateNewReporter(QORIReporter*& reporter);
 
     /// Reports to the session, under the object's alias or else the session's name. E_FAIL without error or session.
-    static HRESULT CreateAndReportSaveLoadError(QORBaseUnknown* object, QORError* error);
+    [[nodiscard]] static HRESULT CreateAndReportSaveLoadError(QORBaseUnknown* object, QORError* error);
 };
 
 class QORPLMReporterServices {
@@ -77,7 +78,7 @@ public:
     QORPLMReporterServices() = delete;
 
     /// The caller receives a reference. E_ACCESSDENIED without a session.
-    static HRESULT GetSessionReporter(QORIReporter*& reporter);
+    [[nodiscard]] static HRESULT GetSessionReporter(QORIReporter*& reporter);
 };
 
 /// Reports a key of "QORDVLoadError" to the session, under the document's name or else the session's.

@@ -55,7 +55,7 @@ public:
                                     const char* key, const char* catalog, QORErrorType type, bool revertFailed);
 
     /// Adds a line to the diagnostic of the error that LogSwitchError attached. E_FAIL when there is none.
-    HRESULT UpdateSwitchError(QORZogSwitchOperation& operation, const char* key, const char* catalog);
+    [[nodiscard]] HRESULT UpdateSwitchError(QORZogSwitchOperation& operation, const char* key, const char* catalog);
 
     static void AddLogInfosToQORRuzSessionRecordServices(const char* key, const char* catalog,
                                                          const QORMessageParameters& texts);

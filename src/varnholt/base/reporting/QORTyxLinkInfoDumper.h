@@ -76,7 +76,7 @@ public:
     /// Writes the lines, spaced out, on the standard output.
     void Print() const;
     /// E_FAIL when nobody is known.
-    HRESULT GetResponsible(QORUnicodeString& responsible) const;
+    [[nodiscard]] HRESULT GetResponsible(QORUnicodeString& responsible) const;
 
 private:
     const QORListValQORUnicodeString& Lines() const;

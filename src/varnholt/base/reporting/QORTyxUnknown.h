@@ -15,7 +15,7 @@ public:
     virtual ~QORTyxUnknown();
 
     /// Answers nothing.
-    virtual HRESULT QueryInterface(const IID& id, void** answer);
+    [[nodiscard]] virtual HRESULT QueryInterface(const IID& id, void** answer);
     /// Both give the new count; the object is deleted at 0.
     virtual unsigned AddRef();
     virtual unsigned Release();

@@ -52,7 +52,7 @@ Enum ReadInRange(const QORSettingRepository* repository, const char* name, Enum 
     return usable ? static_cast<Enum>(value) : otherwise;
 }
 
-HRESULT WriteAndSave(const char* name, int value)
+[[nodiscard]] HRESULT WriteAndSave(const char* name, int value)
 {
     QORSettingRepository* settings = Settings();
     if (!settings || settings->WriteSetting(name, value) != 1)
@@ -60,7 +60,7 @@ HRESULT WriteAndSave(const char* name, int value)
     return settings->SaveRepository();
 }
 
-HRESULT ChangeLock(HRESULT (QORSettingRepository::*change)(std::string_view))
+[[nodiscard]] HRESULT ChangeLock(HRESULT (QORSettingRepository::*change)(std::string_view))
 {
     QORSettingRepository* settings = Settings();
     if (!settings)

@@ -27,32 +27,32 @@ public:
 
     /// What the configuration in force stands for.
     static QOREditabilityParameters GetParameters();
-    HRESULT GetEditabilityParameters(QORPLMEditabilityMode& mode, QORPLMEditabilityStrategy& strategy,
-                                     QORPLMDefaultEditStatus& status) const;
+    [[nodiscard]] HRESULT GetEditabilityParameters(QORPLMEditabilityMode& mode, QORPLMEditabilityStrategy& strategy,
+                                                   QORPLMDefaultEditStatus& status) const;
 
     /// The session's preference when there is one, else the configuration of the settings.
-    HRESULT GetEditabilityConfiguration(Configuration& configuration) const;
-    HRESULT GetEditabilityConfigurationFromSettings(Configuration& configuration) const;
+    [[nodiscard]] HRESULT GetEditabilityConfiguration(Configuration& configuration) const;
+    [[nodiscard]] HRESULT GetEditabilityConfigurationFromSettings(Configuration& configuration) const;
 
     /// Saves the setting; the configuration in force stays. E_INVALIDARG outside 1 to 6, as for the next three.
-    HRESULT SetEditabilityConfigurationInSettings(Configuration configuration);
-    HRESULT SetEditabilityConfiguration(Configuration configuration);
+    [[nodiscard]] HRESULT SetEditabilityConfigurationInSettings(Configuration configuration);
+    [[nodiscard]] HRESULT SetEditabilityConfiguration(Configuration configuration);
     /// The same, but S_FALSE when it is set already and E_FAIL while the session has unsaved components.
-    HRESULT SwitchEditabilityConfiguration(Configuration configuration);
+    [[nodiscard]] HRESULT SwitchEditabilityConfiguration(Configuration configuration);
 
     /// Puts a configuration in force until the deactivation. A change is refused while components are unsaved.
-    HRESULT ActivateEditabilityMode(Configuration configuration);
-    HRESULT DeactivateEditabilityMode();
+    [[nodiscard]] HRESULT ActivateEditabilityMode(Configuration configuration);
+    [[nodiscard]] HRESULT DeactivateEditabilityMode();
 
     /// A setting outside the enumeration reads as DoNothingAfterSave.
-    HRESULT GetBehaviorForNewComponents(BehaviorForNewComponents& behavior) const;
-    HRESULT SetBehaviorForNewComponents(BehaviorForNewComponents behavior);
+    [[nodiscard]] HRESULT GetBehaviorForNewComponents(BehaviorForNewComponents& behavior) const;
+    [[nodiscard]] HRESULT SetBehaviorForNewComponents(BehaviorForNewComponents behavior);
 
     /// The lock on the configuration's setting.
-    HRESULT Lock();
-    HRESULT Unlock();
+    [[nodiscard]] HRESULT Lock();
+    [[nodiscard]] HRESULT Unlock();
     /// `locked` is 1 while the configuration setting is locked, else 0.
-    HRESULT GetLock(char& locked) const;
+    [[nodiscard]] HRESULT GetLock(char& locked) const;
 
 private:
     QOREditabilityManager();

@@ -13,16 +13,16 @@ class QORIQORBack : public QORBaseUnknown {
 
 public:
     /// Notes the save-back in the summary of a document that is being saved.
-    virtual HRESULT StampPropertySet(QORIProperty* summary) = 0;
+    [[nodiscard]] virtual HRESULT StampPropertySet(QORIProperty* summary) = 0;
     /// S_OK when a storage of this object type is to be written as the older generation wrote it, else S_FALSE.
-    virtual HRESULT NeedsOlderRecord(const QORUnicodeString& objectType) = 0;
-    virtual HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) = 0;
-    virtual HRESULT IsActive(bool& active) = 0;
+    [[nodiscard]] virtual HRESULT NeedsOlderRecord(const QORUnicodeString& objectType) = 0;
+    [[nodiscard]] virtual HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) = 0;
+    [[nodiscard]] virtual HRESULT IsActive(bool& active) = 0;
     /// "ZYREXV5R21", for one; empty when no release is named.
     virtual QORUnicodeString GetTargetRelease() = 0;
     virtual void SetActive(bool active) = 0;
     /// S_OK when the release is accepted.
-    virtual HRESULT SetTargetRelease(const QORUnicodeString& release) = 0;
+    [[nodiscard]] virtual HRESULT SetTargetRelease(const QORUnicodeString& release) = 0;
 };
 QOR_HANDLE(QORIQORBack);
 
@@ -31,13 +31,13 @@ class QORTyxDefaultDwcProperty : public QORIQORBack {
     QOR_CLASS(QORTyxDefaultDwcProperty, QORIQORBack);
 
 public:
-    HRESULT StampPropertySet(QORIProperty*) override { return E_NOTIMPL; }
-    HRESULT NeedsOlderRecord(const QORUnicodeString&) override { return S_FALSE; }
-    HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) override;
-    HRESULT IsActive(bool& active) override;
+    [[nodiscard]] HRESULT StampPropertySet(QORIProperty*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT NeedsOlderRecord(const QORUnicodeString&) override { return S_FALSE; }
+    [[nodiscard]] HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) override;
+    [[nodiscard]] HRESULT IsActive(bool& active) override;
     QORUnicodeString GetTargetRelease() override { return {}; }
     void SetActive(bool) override {}
-    HRESULT SetTargetRelease(const QORUnicodeString&) override { return S_OK; }
+    [[nodiscard]] HRESULT SetTargetRelease(const QORUnicodeString&) override { return S_OK; }
 };
 
 /// The service of the process, found at the first call. Never null; no reference is added.

@@ -11,14 +11,14 @@ public:
     QORTyxSessionCapability() = delete;
 
     /// E_FAIL when the capability has no value. The access mode is 2 until it is set.
-    static HRESULT GetCapability(const QORQuvKeyString& key, int& value);
+    [[nodiscard]] static HRESULT GetCapability(const QORQuvKeyString& key, int& value);
     /// `on` is 1 when the value is not 0, else 0; S_FALSE when the value is above 1, and so says more than `on` can.
-    static HRESULT GetCapability(const QORQuvKeyString& key, unsigned char& on);
+    [[nodiscard]] static HRESULT GetCapability(const QORQuvKeyString& key, unsigned char& on);
 
     /// Saves the settings at once. The value holds for this process even when that fails.
-    static HRESULT SetCapability(const QORQuvKeyString& key, int value);
+    [[nodiscard]] static HRESULT SetCapability(const QORQuvKeyString& key, int value);
     /// Stores 1 for any value but 0.
-    static HRESULT SetCapability(const QORQuvKeyString& key, unsigned char on)
+    [[nodiscard]] static HRESULT SetCapability(const QORQuvKeyString& key, unsigned char on)
     {
         return SetCapability(key, on ? 1 : 0);
     }

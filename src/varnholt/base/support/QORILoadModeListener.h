@@ -10,12 +10,14 @@ class QORILoadModeListener : public QORBaseUnknown {
     QOR_INTERFACE(QORILoadModeListener, QORBaseUnknown);
 
 public:
-    virtual HRESULT ContainerLoaded(QORDocument* document, QORBaseUnknown* container) = 0;
-    virtual HRESULT ContainerLoaded(QORBaseUnknown* container) = 0;
-    virtual HRESULT ContainerUnloaded(QORDocument* document, QORBaseUnknown* container) = 0;
-    virtual HRESULT DocumentRemoved(QORDocument* document) = 0;
-    virtual HRESULT ModeChanged(QORDocument* document, const QORUnicodeString& from, const QORUnicodeString& to) = 0;
-    virtual HRESULT SpecificChange(QORDocument* document, QORBaseUnknown* container, const char* change) = 0;
+    [[nodiscard]] virtual HRESULT ContainerLoaded(QORDocument* document, QORBaseUnknown* container) = 0;
+    [[nodiscard]] virtual HRESULT ContainerLoaded(QORBaseUnknown* container) = 0;
+    [[nodiscard]] virtual HRESULT ContainerUnloaded(QORDocument* document, QORBaseUnknown* container) = 0;
+    [[nodiscard]] virtual HRESULT DocumentRemoved(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT ModeChanged(QORDocument* document, const QORUnicodeString& from,
+                                              const QORUnicodeString& to) = 0;
+    [[nodiscard]] virtual HRESULT SpecificChange(QORDocument* document, QORBaseUnknown* container,
+                                                 const char* change) = 0;
 };
 QOR_HANDLE(QORILoadModeListener);
 
@@ -27,10 +29,13 @@ public:
     /// A new adapter, for the caller.
     static QORBaseUnknown* CreateItself() { return new QORLoadModeListenerAdapter; }
 
-    HRESULT ContainerLoaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
-    HRESULT ContainerLoaded(QORBaseUnknown*) override { return S_OK; }
-    HRESULT ContainerUnloaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
-    HRESULT DocumentRemoved(QORDocument*) override { return S_OK; }
-    HRESULT ModeChanged(QORDocument*, const QORUnicodeString&, const QORUnicodeString&) override { return S_OK; }
-    HRESULT SpecificChange(QORDocument*, QORBaseUnknown*, const char*) override { return S_OK; }
+    [[nodiscard]] HRESULT ContainerLoaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
+    [[nodiscard]] HRESULT ContainerLoaded(QORBaseUnknown*) override { return S_OK; }
+    [[nodiscard]] HRESULT ContainerUnloaded(QORDocument*, QORBaseUnknown*) override { return S_OK; }
+    [[nodiscard]] HRESULT DocumentRemoved(QORDocument*) override { return S_OK; }
+    [[nodiscard]] HRESULT ModeChanged(QORDocument*, const QORUnicodeString&, const QORUnicodeString&) override
+    {
+        return S_OK;
+    }
+    [[nodiscard]] HRESULT SpecificChange(QORDocument*, QORBaseUnknown*, const char*) override { return S_OK; }
 };

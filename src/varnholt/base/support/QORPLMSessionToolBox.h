@@ -9,9 +9,9 @@ class QORComponentId;
 class QORPLMSessionToolBox {
 public:
     /// S_OK when the object is a living component that may be saved in its repository, else E_FAIL.
-    static HRESULT IsRemotePersistencyEnabler(const QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT IsRemotePersistencyEnabler(const QORBaseUnknown* object);
     /// S_OK when the two are versions of one component.
-    static HRESULT IsSamePLMComponentFamilly(const QORBaseUnknown* first, const QORBaseUnknown* second);
+    [[nodiscard]] static HRESULT IsSamePLMComponentFamilly(const QORBaseUnknown* first, const QORBaseUnknown* second);
     /// S_OK when the component may be used, S_FALSE when not, E_FAIL for the null id.
-    static HRESULT CheckComponentUsage(const QORComponentId& component);
+    [[nodiscard]] static HRESULT CheckComponentUsage(const QORComponentId& component);
 };

@@ -34,11 +34,11 @@ public:
 
     /// Gives the total length and, for each of `count` pieces, its length and its bytes. The two arrays are made with
     /// new[] and go to the caller, which frees them; the pieces stay the derived class's until FreeArea.
-    virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, std::uint32_t& /*count*/, std::uint32_t*& /*lengths*/,
-                            void**& /*buffers*/)
+    [[nodiscard]] virtual HRESULT GetArea(std::uint32_t& /*totalLength*/, std::uint32_t& /*count*/,
+                                          std::uint32_t*& /*lengths*/, void**& /*buffers*/)
     {
         return E_NOTIMPL;
     }
     /// Called once the pieces are joined.
-    virtual HRESULT FreeArea() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT FreeArea() { return E_NOTIMPL; }
 };

@@ -35,7 +35,7 @@ public:
     int Insert(void* pointer);
     /// 1 when removed; 0 for what is no member.
     int Remove(const void* pointer);
-    HRESULT RemoveAll();
+    [[nodiscard]] HRESULT RemoveAll();
     /// Exchanges the members of the two sets, neither of which may be walked in place meanwhile.
     void Swap(QORSysSetB& other);
 
@@ -93,13 +93,13 @@ private:
 class QORSysSet {
 public:
     QORSysSet() = default;
-    ~QORSysSet() { RemoveAll(); }
+    ~QORSysSet() { static_cast<void>(RemoveAll()); }  // emptying cannot fail
 
     /// 1 when inserted, and then the set holds a reference on it; 0 for a member.
     int Insert(QORBaseUnknown* member);
     /// 1 when removed, and then the set's reference is released; 0 for what is no member.
     int Remove(QORBaseUnknown* member);
-    HRESULT RemoveAll();
+    [[nodiscard]] HRESULT RemoveAll();
 
     int Locate(const QORBaseUnknown* member) const { return m_members.Locate(member); }
     int Size() const { return m_members.Size(); }

@@ -41,7 +41,7 @@ Dumper Indented(const Dumper& nested)
     for (QORUnicodeString& line : lines)
         line = "     " + line;
     QORUnicodeString responsible;
-    nested.GetResponsible(responsible);
+    static_cast<void>(nested.GetResponsible(responsible));  // null for a dump that names none
     return Dumper(std::move(lines), responsible);
 }
 

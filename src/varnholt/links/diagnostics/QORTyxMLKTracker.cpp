@@ -28,7 +28,7 @@ void QORTyxMLKTracker::Dump(QORListValQORUnicodeString& lines)
         lines.Append(" Object " + to_string(++number) + " is a " + object->GetNameClass() + ", tag : "
                      + to_string(object->GetTag()) + ", McRef : " + to_string(object->GetReferenceCount()));
     }
-    m_objects.RemoveAll();
+    static_cast<void>(m_objects.RemoveAll());  // emptying cannot fail
     lines.Append("To track TYX link MLK please export TYX_LINKS_DEBUG with value -AddRef (tag)");
     lines.Append("where tag is the tag value of the leaking item.");
 }

@@ -32,5 +32,6 @@ void QORTyxSwitchOperation::LogTestWarning(bool QORTyxTestHooksStruct::*flag, co
 
 void QORTyxSwitchOperation::CompleteError(const char* key)
 {
-    QORTyxErrorContext(GetComponentId()).UpdateSwitchError(*this, key, kCatalog);
+    // An operation that holds no error of its switch has no diagnostic to add to.
+    static_cast<void>(QORTyxErrorContext(GetComponentId()).UpdateSwitchError(*this, key, kCatalog));
 }

@@ -228,7 +228,7 @@ void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
 {
     QOR_LINK_REQUIRE(link, Internal, "CSL", "CSL can not be null", {});
     const auto tablesReference = QORRef<QORSymbolicLink>::Adopt(link);
-    link->m_inverseLinks.RemoveAll();
+    static_cast<void>(link->m_inverseLinks.RemoveAll());  // emptying cannot fail
     link->m_pointingVOs.reset();
     if (link->m_handler && tellBinders)
         link->m_handler->Invalidate();

@@ -66,7 +66,7 @@ QORTyxComponentLinkTable::~QORTyxComponentLinkTable()
 {
     for (QORTyxLinkInterface* link : m_links.ToVector<QORTyxLinkInterface>())
         link->OnComponentLinkTableDeleted();
-    m_links.RemoveAll();
+    static_cast<void>(m_links.RemoveAll());  // emptying cannot fail
     m_relations.reset();
 }
 

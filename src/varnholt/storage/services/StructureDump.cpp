@@ -88,7 +88,8 @@ HRESULT QORTyxXmlTraces::DumpStreamStructure(const char* traceName, QORILockByte
     }
     GetTyxXmlTracer(traceName, varnholt::trace::kInfo, InfoMessage())
         << "ILockBytes2 is openable as a Storage " << EndXmlMessage;
-    DumpAsZYREXStructure(traceName, root.get(), dumpPath);
+    // Traces are best effort and never stop the work they describe.
+    static_cast<void>(DumpAsZYREXStructure(traceName, root.get(), dumpPath));
     return root.release()->Close();
 }
 

@@ -72,7 +72,7 @@ void TraceOpening(SD& descriptor, const QORHovURLConnection& connection, HRESULT
     QORRef<QORILockBytes2> lockBytes;
     const HRESULT result = connection.GetILockBytes2(lockBytes);
     if (lockBytes)
-        QORTyxXmlTraces::DumpStreamStructure(kTraceName, lockBytes.Get());
+        static_cast<void>(QORTyxXmlTraces::DumpStreamStructure(kTraceName, lockBytes.Get()));  // traces are best effort
     else
         Trace(descriptor, "GetILockBytes2 FAILS with no ILB or RC ", result);
 }
