@@ -22,8 +22,10 @@ void Analyse(const QORLinkName& name)
         QORLinkNameCData data;
         QORPLMID target;
         QORWQuvBinaryStream stream;
-        if (SUCCEEDED(data.InitFromLinkName(name, mode, nullptr, target)))
-            data.Marshalling(stream);
+        if (SUCCEEDED(data.InitFromLinkName(name, mode, nullptr, target))) {
+            // Any answer will do: only a crash is a finding.
+            static_cast<void>(data.Marshalling(stream));
+        }
     }
 }
 
@@ -34,11 +36,11 @@ void Use(CData_LinkName& holder)
     std::unique_ptr<QORLinkName> name;
     QORRef<QORLinkSolver> solver;
     QORRef<QORTyxUniversalLinkImpl> link;
-    holder.Dump(lines);
+    static_cast<void>(holder.Dump(lines));
     if (SUCCEEDED(holder.BuildLinkName(nullptr, target, name)))
         Analyse(*name);
-    holder.CreateSolver(nullptr, target, solver);
-    holder.ForwardToCData(link);
+    static_cast<void>(holder.CreateSolver(nullptr, target, solver));
+    static_cast<void>(holder.ForwardToCData(link));
     holder.ExtractPrivatePartIntent();
 
     QORWQuvBinaryStream stream;

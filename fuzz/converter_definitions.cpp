@@ -56,18 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setenv("QORInstallPath", installation.Write(data, size).c_str(), 1);
 
     const QORTyxXConverterManager manager;  // the first one reads the files
-    QORTyxXDefinitionParser::ParseXDefinitionRTV();
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxXDefinitionParser::ParseXDefinitionRTV());
 
     QORTyxXConverterManager::Infos infos;
     for (const QORUnicodeString persistency : {"FmtA", "RuntimeDefined", ""})
-        manager.ListAvailableStreamDescriptors(false, persistency, infos);
+        static_cast<void>(manager.ListAvailableStreamDescriptors(false, persistency, infos));
     for (const QORRef<QORTyxXConverterInfo>& info : infos) {
         const QORTyxXConverterInfo::Definition& definition = info->GetDefinition();
         QORBaseUnknown_var converter;
-        QORTyxConverterDictionary::Get().FindConverter(
+        static_cast<void>(QORTyxConverterDictionary::Get().FindConverter(
             {QORUnicodeString(info->GetFormat().GetName()), info->GetRole(), info->GetLateType(),
              definition.persistency, definition.sourceFormat},
-            QORTyxConverterKind::Declared, "VendorA", QORTyxConverterDictionary::Direction::Writing, converter);
+            QORTyxConverterKind::Declared, "VendorA", QORTyxConverterDictionary::Direction::Writing, converter));
     }
     QORSession::Delete_Session("fuzz");
     return 0;

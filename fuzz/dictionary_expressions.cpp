@@ -86,10 +86,12 @@ struct World {
             QORTyxRelationSnapshotSpecificationIterator relations(
                 QORIPLMComponent_var(connection.GetObjectInSession()).Get());
             relations.Complete(Specification::Purpose::Integrity);
-            for (const QORRef<Specification>& relation : relations.GetSpecifications())
-                relation->SetTargetId(proposed ? elsewhere : QORComponentId());
+            for (const QORRef<Specification>& relation : relations.GetSpecifications()) {
+                // Any answer will do: only a crash is a finding.
+                static_cast<void>(relation->SetTargetId(proposed ? elsewhere : QORComponentId()));
+            }
             QORRef<QORError> error;
-            QORTyxIgrComponentRelationValidity::IsComponentValid(relations, error.Out());
+            static_cast<void>(QORTyxIgrComponentRelationValidity::IsComponentValid(relations, error.Out()));
         }
         Services::SetFineReport(false);
     }
@@ -107,11 +109,11 @@ struct World {
 
 void CheckSyntax(const QORUnicodeString& text)
 {
-    QORTyxIgrType(text).CheckSyntax(false);
-    QORTyxIgrSizeConstraint(text).CheckExpression(true);
-    QORTyxIgrPatternValidityCondition(text).CheckExpression(false);
-    QORTyxIgrPatternValidityCondition(text).CheckExpression(true);
-    QORTyxSNLExpressionForRelation(text).CheckExpression(false);
+    static_cast<void>(QORTyxIgrType(text).CheckSyntax(false));
+    static_cast<void>(QORTyxIgrSizeConstraint(text).CheckExpression(true));
+    static_cast<void>(QORTyxIgrPatternValidityCondition(text).CheckExpression(false));
+    static_cast<void>(QORTyxIgrPatternValidityCondition(text).CheckExpression(true));
+    static_cast<void>(QORTyxSNLExpressionForRelation(text).CheckExpression(false));
 }
 
 }  // namespace
@@ -136,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Services::SetNormalizationSupport(size % 2 == 1);
     for (const QORComponentId& pointing : {world.connection, world.entity})
-        QORTyxIgrRelationChecker("Target", "Reference", world.pointed, pointing).IsRelationValid(true);
+        static_cast<void>(
+            QORTyxIgrRelationChecker("Target", "Reference", world.pointed, pointing).IsRelationValid(true));
     // The size would refuse most relations before their patterns are read.
     world.checked.sizeConstraint.reset();
     world.CheckConnection();

@@ -44,7 +44,8 @@ void ReadMarks(QORDocument& document)
     Services::IsDocumentMarkedAsZilToZilDowngraded(document, minimal, origin);
     int version = 0;
     int release = 0;
-    Services::GetVersionReleaseFromString(minimal, version, release);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(Services::GetVersionReleaseFromString(minimal, version, release));
 }
 
 }  // namespace
@@ -82,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ReadMarks(*document);
         const int mode = input.get();
-        Marks::MarkDocAsZilToGubDowngraded(document, DowngradedUsing::CheckList::CatalogCheck,
-                                           static_cast<QORTyxDowngradeMode>(mode == EOF ? -1 : mode % 4 - 1), release);
+        static_cast<void>(Marks::MarkDocAsZilToGubDowngraded(
+            document, DowngradedUsing::CheckList::CatalogCheck,
+            static_cast<QORTyxDowngradeMode>(mode == EOF ? -1 : mode % 4 - 1), release));
         ReadMarks(*document);
-        Marks::ClearZilToZilDowngradedFlag(document);
+        static_cast<void>(Marks::ClearZilToZilDowngradedFlag(document));
         ReadMarks(*document);
     }
     QORSession::Delete_Session("fuzz");

@@ -60,13 +60,15 @@ void ReadEachLine(const std::string& bytes)
 
     std::istringstream text(bytes);
     for (std::string line; std::getline(text, line);) {
-        for (QORTyxImportExportBaseTable* table : tables)
-            table->ReadCurrentLine(line, "Fuzzed");
+        for (QORTyxImportExportBaseTable* table : tables) {
+            // Any answer will do: only a crash is a finding.
+            static_cast<void>(table->ReadCurrentLine(line, "Fuzzed"));
+        }
         FD::FileDescriptionBehavior behavior{};
         QORUnicodeString type;
         QORTyxNonZYREXStreamDescriptorServices::IsALocalStorageType(line, behavior, type);
-        QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension(line, type);
-        QORTyxNonZYREXStreamAccess::IsTypeLargeFileCompliant(line, {});
+        static_cast<void>(QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension(line, type));
+        static_cast<void>(QORTyxNonZYREXStreamAccess::IsTypeLargeFileCompliant(line, {}));
         if (const auto document = QORTyxNonZYREXDocumentExt::Get(foreign)) {
             QORHovUrl url;
             QORUnicodeString path;
@@ -92,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORSession::Create_Session("fuzz");
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     QORListPtrQORTyxUsageAndExtensionDescriptor formats;
-    QORTyxImportExportManager::ListAllAvailableFormatsAtExport(formats);
-    QORTyxImportExportManager::ListAllAvailableFormatsToImport(formats);
+    static_cast<void>(QORTyxImportExportManager::ListAllAvailableFormatsAtExport(formats));
+    static_cast<void>(QORTyxImportExportManager::ListAllAvailableFormatsToImport(formats));
     QORListValQORTyxNonZYREXSDExtensionDefinition declared;
-    QORTyxNonZYREXStreamDescriptorServices::RetrieveAllNonZyrexSDExtensionDefinitions(declared);
-    QORTyxNonZYREXStreamDescriptorServices::RetrieveDeclarationErrors(declared);
+    static_cast<void>(QORTyxNonZYREXStreamDescriptorServices::RetrieveAllNonZyrexSDExtensionDefinitions(declared));
+    static_cast<void>(QORTyxNonZYREXStreamDescriptorServices::RetrieveDeclarationErrors(declared));
     ReadEachLine(bytes);
     QORSession::Delete_Session("fuzz");
     return 0;

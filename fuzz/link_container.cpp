@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     QORBinary blob;
-    container->UnstreamData("first", blob);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(container->UnstreamData("first", blob));
 
     QORSession* session = nullptr;
     QORDocument* document = nullptr;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORDocumentServices::New("QORPart", document);
     QORTyxComponentLinkSetUnstreamer links(varnholt::ProductStructure::Authoring().CreateRepresentation("A"),
                                            *document);
-    container->UnstreamData(links);
+    static_cast<void>(container->UnstreamData(links));
     Delete_Session("fuzz");
     return 0;
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const _SEQUENCE_octet bytes(std::span(data, size));
 
     QuietOleOwner owner;
-    QORTyxOleObjectHandler::IsEmbeddedSequence(bytes);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxOleObjectHandler::IsEmbeddedSequence(bytes));
     QORTyxOleObjectHandler::ExtractDataFromOldSequence(bytes);
     if (const auto handler = QORTyxOleObjectHandler::LoadOleH(owner, bytes))
         handler->UpdateLink(/*save=*/true);

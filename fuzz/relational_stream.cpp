@@ -23,16 +23,17 @@ void Read(const QORComponentId& component, const QORRef<QORTyxVirtualStorage>& s
     QORTyxComponentLinkTable& table = *QORTyxComponentLinkTable::GetLinkTable(component, true);
     QORTyxRelationalImportFormat_QORStream format(storage, STGM_READ, QORLnkConstants().relationsStream);
     QORTyxComponentLinkTable::ValidateImportChecksum(component, format);
+    // Any answer will do: only a crash is a finding.
     if (SUCCEEDED(table.ImportRelations(format)) && format.GetSRList())
-        QORTyxRelationalCheckAndRecovery(component.GetPLMID(), *format.GetSRList()).RecoverSRs(true);
+        static_cast<void>(QORTyxRelationalCheckAndRecovery(component.GetPLMID(), *format.GetSRList()).RecoverSRs(true));
 
     QORListValQORUnicodeString lines;
-    table.RelationTable().Dump(lines);
+    static_cast<void>(table.RelationTable().Dump(lines));
     varnholt::OwnedSemanticRelations relations;
     QORTyxRelationalExportFormat_SRList exported(relations);
-    table.ExportRelations(exported);
+    static_cast<void>(table.ExportRelations(exported));
 
-    table.RelationTable().Flush();
+    static_cast<void>(table.RelationTable().Flush());
     QORTyxComponentRecovery::CheckRelationalViewAgainstStream(component, *storage);
 }
 

@@ -43,7 +43,7 @@ protected:
         m_relations.emplace(QORIPLMComponent_var(joint.GetObjectInSession()).Get());
         m_relations->Complete(Specification::Purpose::Integrity);
         for (const auto& [link, target] : proposals)
-            SpecificationOf(*link).SetTargetId(target);
+            EXPECT_EQ(S_OK, SpecificationOf(*link).SetTargetId(target));
         return QORTyxIgrComponentRelationValidity::IsComponentValid(*m_relations, m_error.Out());
     }
 

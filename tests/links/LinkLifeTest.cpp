@@ -76,7 +76,7 @@ TEST_F(LinkLifeTest, RefusesANullOrDeadTargetAndAMalformedName)
 {
     const LogCapture log;
     const QORILinkableObject_var dead(m_first);
-    m_first->Delete();
+    EXPECT_EQ(S_OK, m_first->Delete());
     RecordingSource& source = NewSource();
     EXPECT_EQ(QORTyxLink::CreateLink(static_cast<QORILinkableObject*>(nullptr), source), E_INVALIDARG);
     EXPECT_EQ(QORTyxLink::CreateLink(dead.Get(), source), E_INVALIDARG);
@@ -105,7 +105,7 @@ TEST_F(LinkLifeTest, FollowsTheStampOfItsTargetAndUndoesASynchronisation)
     EXPECT_EQ(StateOf(link), SynchroState::NotSynchronized);
     ASSERT_EQ(link.UpdateSynchroStamp(), S_OK);
     EXPECT_EQ(StateOf(link), SynchroState::Synchronized);
-    m_first->SetValue(5);
+    EXPECT_EQ(S_OK, m_first->SetValue(5));
     EXPECT_EQ(StateOf(link), SynchroState::NotSynchronized);
 
     ASSERT_EQ(history.Begin("synchronise"), S_OK);
@@ -417,12 +417,12 @@ TEST_F(LinkLifeTest, HearsItsTargetLeaveAndFindsItAgain)
     RecordingSource& source = Point(NewSource(), m_first);
     source.TakeNotices();
     m_part->AddRefForLock();
-    history.Begin("delete");
-    m_first->Delete();
+    EXPECT_EQ(S_OK, history.Begin("delete"));
+    EXPECT_EQ(S_OK, m_first->Delete());
     EXPECT_THAT(source.TakeNotices(), ElementsAre("unload"));
     EXPECT_TRUE(IsALinkError(source.link->LoadTarget()));
 
-    history.Undo();
+    EXPECT_EQ(S_OK, history.Undo());
     source.link->GetLinkInterface().RefreshSolver();
     EXPECT_EQ(TargetName(*source.link), "first");
 }
@@ -441,11 +441,11 @@ TEST_F(LinkLifeTest, AnImportLinkJoinsAndLeavesTheRetrieveAllAfterTellingItsSour
     source.onBind = [&] { whileBound = QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(link); };
 
     m_part->AddRefForLock();
-    history.Begin("delete");
-    m_first->Delete();
+    EXPECT_EQ(S_OK, history.Begin("delete"));
+    EXPECT_EQ(S_OK, m_first->Delete());
     EXPECT_EQ(whileUnloaded, S_FALSE);  // not registered yet
 
-    history.Undo();
+    EXPECT_EQ(S_OK, history.Undo());
     link->RefreshSolver();
     EXPECT_EQ(TargetName(*source.link), "first");
     EXPECT_EQ(whileBound, S_OK);  // still registered
@@ -645,7 +645,7 @@ TEST_F(LinkLifeTest, TellsWhyItHasNoLoadedTargetAndWhatAMoveToNowhereWouldGive)
     RecordingSource& source = Point(NewSource(), m_first);
     QORTyxLinkInterface& link = source.link->GetLinkInterface();
     EXPECT_EQ(LoadedTargetResult(link), S_OK);
-    m_first->Delete();
+    EXPECT_EQ(S_OK, m_first->Delete());
     EXPECT_EQ(link.LoadTarget(), HR_LINKSOLVE_ObjectDoesNotExist);
     EXPECT_EQ(LoadedTargetResult(link), HR_LINKSOLVE_NoSuchUuid);
 

@@ -132,7 +132,7 @@ TEST_F(LinkStreamTest, ALightDescriptionTellsTheStampOfNowAndRebuildsTheName)
     QORTyxLink& link = *Point(NewSource(), m_first).link;
     ASSERT_EQ(link.UpdateSynchroStamp(), S_OK);
     const QORTyxSynchroStamp stored = link.GetLinkInterface().GetSynchroStamp();
-    m_first->SetValue(5);
+    EXPECT_EQ(S_OK, m_first->SetValue(5));
 
     QORQuvKeyValueBlock description;
     ASSERT_EQ(link.GetLightDescription(description), S_OK);

@@ -276,7 +276,7 @@ TEST_F(OpenAndSave, APartialSaveCarriesTheUnloadedContainersOver)
     const Streams before = StreamsOfFile(SaveSample("a.QORPart"));
     QORDocument& changed = Open("a.QORPart");
     const std::string untouched = DataStream(changed, "C");
-    DataContainer::Open(changed, "A")->SetData({'x'});
+    EXPECT_EQ(S_OK, DataContainer::Open(changed, "A")->SetData({'x'}));
     ASSERT_EQ(QORDocumentServices::Save(changed), S_OK);
     SaveAs(changed, "b.QORPart");
     EXPECT_EQ(LoadedCount(changed), 1);
@@ -306,7 +306,7 @@ TEST_F(OpenAndSave, AFailedSaveKeepsTheOldFile)
     const std::string path = SaveSample("a.QORPart");
     const std::string before = ReadFile(path);
     QORDocument& document = Open("a.QORPart");
-    DataContainer::Open(document, "A")->SetData({'x'});
+    EXPECT_EQ(S_OK, DataContainer::Open(document, "A")->SetData({'x'}));
     const auto expectHarmlessFailure = [&] {
         EXPECT_EQ(QORDocumentServices::SaveAs(document, path), E_FAIL);
         EXPECT_TRUE(HasTransferFailed() && document.Dirty());
@@ -343,7 +343,7 @@ TEST_F(OpenAndSave, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewDocument)
     for (int survivedSteps = 0, status = -1; status != 0; ++survivedSteps) {
         status = Wait(InChild([&] {
             QORDocument& document = Open("a.QORPart");
-            DataContainer::Open(document, "B")->SetData({'x'});
+            EXPECT_EQ(S_OK, DataContainer::Open(document, "B")->SetData({'x'}));
             const FileFaults kill([left = survivedSteps](FileOperation, const std::string&) mutable {
                 return left-- == 0 ? raise(SIGKILL) : S_OK;
             });
@@ -411,7 +411,7 @@ TEST_F(OpenAndSave, ADocumentGoesThroughMemory)
     const std::string nowhere = m_folder.Path("nowhere.QORPart");
     ASSERT_EQ(Loader::OpenFromILockBytes2(memory.Get(), QORComponentId_Null, *FileId(nowhere), copy), S_OK);
     EXPECT_EQ(copy->StorageName(), nowhere);
-    DataContainer::Open(*copy, "A")->SetData({'x'});
+    EXPECT_EQ(S_OK, DataContainer::Open(*copy, "A")->SetData({'x'}));
     // Back into the very bytes from which its other containers are still to be read.
     ASSERT_EQ(Saver::StreamDocumentToILockBytes2(copy, memory.Get()), S_OK);
     EXPECT_EQ(SampleData(*copy), "xbc");
@@ -476,7 +476,7 @@ TEST_F(OpenAndSave, TheLightweightRepresentationIsReadWithoutLoadingIt)
 {
     QORDocument& written = NewDocument();
     AddData(written, "A", "a");
-    DataContainer::Create(written, "QORVMZCont", "QORVMZCont")->SetData({'m', 'e', 's', 'h'});
+    EXPECT_EQ(S_OK, DataContainer::Create(written, "QORVMZCont", "QORVMZCont")->SetData({'m', 'e', 's', 'h'}));
     EXPECT_EQ(QORVMZStreamGetter(&written).GetStreamSize(), 0U);
     const std::string expected = StreamsOfFile(SaveAs(written, "a.QORPart")).at(DataStream(written, "QORVMZCont"));
     RestartSession();

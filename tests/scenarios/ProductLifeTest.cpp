@@ -53,7 +53,7 @@ protected:
         m_bracket = Product().CreateInstance(m_joint, bracket);
 
         const auto descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(PathOf({m_fastener, m_bolt, m_placed}));
-        descriptor->SetTarget(&FeatureOf(m_shape));
+        EXPECT_EQ(S_OK, descriptor->SetTarget(&FeatureOf(m_shape)));
         Require(descriptor->CheckValidity(), "CheckValidity");
         QORITyxUniversalLink_var link;
         Require(QORTyxTarvUniversalLink::CreateV2(descriptor.Get(), link.Out()), "CreateV2");

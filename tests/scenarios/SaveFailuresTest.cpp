@@ -263,7 +263,7 @@ protected:
     void Change(double value) override
     {
         Feature& joint = Joint();
-        joint.SetValue(value);
+        EXPECT_EQ(S_OK, joint.SetValue(value));
         for (const char* name : {"bolt", "plate"})
             Require(Follow(joint, name) ? Follow(joint, name)->SetValue(value) : E_FAIL, "follow the joint");
     }
@@ -310,8 +310,8 @@ protected:
     void Change(double value) override
     {
         Open();
-        FeatureOf(Again(m_layout)).SetValue(value);
-        FeatureOf(Again(m_shape)).SetValue(value);
+        EXPECT_EQ(S_OK, FeatureOf(Again(m_layout)).SetValue(value));
+        EXPECT_EQ(S_OK, FeatureOf(Again(m_shape)).SetValue(value));
     }
 
     HRESULT Save() override { return m_repository.Save(Again(m_joint)); }

@@ -974,7 +974,8 @@ std::string Session::LinksAstray(QORDocument& document, const std::string& file)
             if (reached == m_live.end())
                 continue;  // following would open it
             QORBaseUnknown_var object;
-            FeatureOf(document, name)->FollowLink(attribute.c_str(), object);
+            // A link that cannot be followed reaches nothing, which the check expects.
+            static_cast<void>(FeatureOf(document, name)->FollowLink(attribute.c_str(), object));
             const bool exists = reached->second.features.contains(target.feature);
             if (QORSysDynamicCast<Feature>(object.Get())
                 != (exists ? FeatureOf(*reached->second.document, target.feature) : nullptr))
@@ -1018,7 +1019,8 @@ void Session::Check(const std::string& step)
                     continue;  // following would open it
                 const bool exists = reached->features.contains(target.feature);
                 QORBaseUnknown_var object;
-                feature->FollowLink(attribute, object);
+                // A link that cannot be followed reaches nothing, which the check expects.
+                static_cast<void>(feature->FollowLink(attribute, object));
                 const Feature* found = QORSysDynamicCast<Feature>(object.Get());
                 Expect(found == (exists ? FeatureOf(*reached->document, target.feature) : nullptr),
                        step + ": " + attribute + " of " + name + where + " reaches "

@@ -12,8 +12,10 @@ namespace varnholt::test {
 inline std::vector<std::string> ForeignDeclarations()
 {
     QORListValQORTyxNonZYREXSDExtensionDefinition definitions;
-    QORTyxNonZYREXStreamDescriptorServices::RetrieveAllNonZyrexSDExtensionDefinitions(definitions);
-    QORTyxNonZYREXStreamDescriptorServices::RetrieveDeclarationErrors(definitions);
+    // Each list shows what it has.
+    static_cast<void>(QORTyxNonZYREXStreamDescriptorServices::RetrieveAllNonZyrexSDExtensionDefinitions(definitions));
+    // Each list shows what it has.
+    static_cast<void>(QORTyxNonZYREXStreamDescriptorServices::RetrieveDeclarationErrors(definitions));
     std::vector<std::string> texts;
     for (const QORTyxNonZYREXSDExtensionDefinition& definition : definitions) {
         texts.push_back((definition.GetExtension() + ":" + definition.GetPersistencyType() + ":"

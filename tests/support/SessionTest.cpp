@@ -86,7 +86,7 @@ Feature& SessionTest::GetFeature(QORDocument& document, const char* name)
 Feature* SessionTest::Follow(const Feature& feature, const char* attribute)
 {
     QORBaseUnknown_var target;
-    feature.FollowLink(attribute, target);
+    static_cast<void>(feature.FollowLink(attribute, target));  // a link that cannot be followed reaches nothing
     return QORSysDynamicCast<Feature>(target.Get());
 }
 

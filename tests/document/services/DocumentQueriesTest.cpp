@@ -266,7 +266,7 @@ TEST_F(LinkedDocuments, KnowWhoPointsAtWhom)
     EXPECT_EQ(QORCheckLinksToClipBoard(product), E_FAIL);
     QORDocument& clip = NewDocument("QORSpecClip");
     QORTyxSetSourceDocument(&clip, part);
-    user->SetLink("pasted", &AddFeature(clip, "copy"));
+    EXPECT_EQ(S_OK, user->SetLink("pasted", &AddFeature(clip, "copy")));
     EXPECT_EQ(QORCheckLinksToClipBoard(product), S_OK);
 }
 

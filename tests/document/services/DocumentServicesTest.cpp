@@ -80,7 +80,7 @@ protected:
         AddData(document, "probe", "0");
         document.SetDirty(false);
         History history;
-        history.Begin("probe");
+        EXPECT_EQ(S_OK, history.Begin("probe"));
         SetData(document, "probe", "1");
         EXPECT_TRUE(document.Dirty());
     }
@@ -313,23 +313,23 @@ TEST_F(DocumentServices, FollowDirtinessThroughUndoAndSave)
     WritePart();
     QORDocument& document = Open("p.QORPart");
     History history;
-    history.Begin("touch");
+    EXPECT_EQ(S_OK, history.Begin("touch"));
     document.SetDirty(true);
-    history.Undo();
+    EXPECT_EQ(S_OK, history.Undo());
     EXPECT_FALSE(document.Dirty());
 
-    history.Begin("change");
+    EXPECT_EQ(S_OK, history.Begin("change"));
     SetData(document, "a", "changed");
     EXPECT_TRUE(document.Dirty());
-    history.Undo();
+    EXPECT_EQ(S_OK, history.Undo());
     EXPECT_FALSE(document.Dirty());
 
-    history.Redo();
+    EXPECT_EQ(S_OK, history.Redo());
     ASSERT_EQ(Services::Save(document), S_OK);
     ASSERT_EQ(history.Undo(), S_OK);
     EXPECT_EQ(GetData(document, "a"), "first");
     EXPECT_TRUE(document.Dirty());
-    history.Redo();
+    EXPECT_EQ(S_OK, history.Redo());
     EXPECT_FALSE(document.Dirty());
 }
 

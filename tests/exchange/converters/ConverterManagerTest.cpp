@@ -280,6 +280,24 @@ TEST_F(ConverterManager, ADamagedStreamLeavesNoDocument)
     });
 }
 
+TEST_F(ConverterManager, AReadDocumentThatCannotBecomeTheAuthoringStreamOfItsComponentFailsAndLeavesNone)
+{
+    EXPECT_IN_A_FRESH_PROCESS({
+        m_folder.WriteFile("part.txt", "width=1\n");
+        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
+        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        QORDocument* first = nullptr;
+        ASSERT_EQ(Read("part.txt", first, component), S_OK);
+        const int documents = DocumentCount();
+
+        QORDocument* second = nullptr;
+        EXPECT_EQ(Read("part.txt", second, component), E_FAIL) << "the component has its authoring stream already";
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(DocumentCount(), documents);
+        EXPECT_EQ(QORTyxComponentStreamsAccess(component).GetSDByKey(Key::Authoring())->GetDocument(), first);
+    });
+}
+
 TEST_F(ConverterManager, AReadDocumentCanBecomeTheAuthoringStreamOfItsComponent)
 {
     EXPECT_IN_A_FRESH_PROCESS({

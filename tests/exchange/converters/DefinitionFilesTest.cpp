@@ -75,7 +75,8 @@ protected:
     static QORTyxXConverterManager::Infos ListOf(const char* persistency)
     {
         QORTyxXConverterManager::Infos infos;
-        QORTyxXConverterManager().ListAvailableStreamDescriptors(false, persistency, infos);
+        // A persistency without converters lists none, which is what is checked.
+        static_cast<void>(QORTyxXConverterManager().ListAvailableStreamDescriptors(false, persistency, infos));
         return infos;
     }
 };

@@ -85,7 +85,8 @@ protected:
         QORUnicodeString check;
         QORUnicodeString release;
         QORUnicodeString mode;
-        Services::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode);
+        // An unmarked document reads as none.
+        static_cast<void>(Services::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode));
         return marked ? (check + "|" + release + "|" + mode).ToStdString() : "none";
     }
 

@@ -32,7 +32,7 @@ protected:
     static std::string ErrorOf(const char* extension)
     {
         QORListValQORTyxNonZYREXSDExtensionDefinition inError;
-        Services::RetrieveDeclarationErrors(inError);
+        static_cast<void>(Services::RetrieveDeclarationErrors(inError));  // the list shows what it has
         for (const QORTyxNonZYREXSDExtensionDefinition& definition : inError) {
             if (QORRef<QORError> error;
                 definition.GetExtension() == extension && SUCCEEDED(definition.GetAssociatedError(error)))

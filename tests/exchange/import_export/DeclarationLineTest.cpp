@@ -45,11 +45,11 @@ protected:
         if (errors.empty())
             return "";
         Diagnostic diagnostic{};
-        errors.back()->GetDiagnostic(diagnostic);
+        EXPECT_EQ(S_OK, errors.back()->GetDiagnostic(diagnostic));
         if (diagnostic == Diagnostic::DuplicatedDeclaration)
             return "duplicate";
         QORUnicodeString word, file, keyword;
-        errors.back()->GetInvalidCapaDefinition(word, file, keyword);
+        EXPECT_EQ(S_OK, errors.back()->GetInvalidCapaDefinition(word, file, keyword));
         return (diagnostic == Diagnostic::InvalidDefinition ? "invalid " : "unrecognised ") + keyword.ToStdString();
     }
 
@@ -150,7 +150,7 @@ TEST_F(DeclarationLine, ADuplicateIsRefusedUnlessItMayBeMasked)
 
         QORUnicodeString word;
         QORTyxImportExportHTableError::Declaration existing, refused;
-        errors.back()->GetDuplicatedCapa(word, existing, refused);
+        EXPECT_EQ(S_OK, errors.back()->GetDuplicatedCapa(word, existing, refused));
         EXPECT_EQ(word, kind == Kind::Exporter ? "Exporter" : "Importer");
         EXPECT_EQ(existing.className, "First");
         EXPECT_EQ(refused.className, "Second");
@@ -186,7 +186,7 @@ TEST_F(DeclarationLine, AnErrorRecordTakesOnlyTheWordsOfDeclarationFiles)
     EXPECT_EQ(error.SetInvalidCapaDefinition("Outliner", "Bar", "Compute"), E_INVALIDARG);
     EXPECT_EQ(error.SetInvalidCapaDefinition("Exporter", "", "From"), E_INVALIDARG);
     QORUnicodeString word, file, keyword;
-    error.GetInvalidCapaDefinition(word, file, keyword);
+    EXPECT_EQ(S_OK, error.GetInvalidCapaDefinition(word, file, keyword));
     EXPECT_EQ(word + " " + file + " " + keyword, "Importer Bar From");
 }
 

@@ -157,7 +157,8 @@ TEST_F(DeclarationLookup, TellTheirGenerationFlagsAsOctets)
         StreamLocation location{};
         unsigned char fileInCache = 2;
         QORBaseUnknown_var importer;
-        importers.GetImporter("txt", usage, nullptr, location, fileInCache, importer);
+        // No class of these importers is built here: only the flag is checked.
+        static_cast<void>(importers.GetImporter("txt", usage, nullptr, location, fileInCache, importer));
         EXPECT_EQ(fileInCache, inCache) << usage;
     }
 }
@@ -189,9 +190,9 @@ TEST_F(DeclarationLookup, AnExportStatusNeedsAnAlternativeVisualisation)
     EXPECT_EQ(Found(""), "LookedUpExporter");
 
     const auto parameters = QORMakeRef<QORTyxImportExportParameters>();
-    parameters->RegisterParameter("EXPORT_STATUS", "DeclareAlternativeVisu_x");
+    EXPECT_EQ(S_OK, parameters->RegisterParameter("EXPORT_STATUS", "DeclareAlternativeVisu_x"));
     EXPECT_EQ(Found("", parameters.Get()), "LookedUpExporter");
-    parameters->RegisterParameter("EXPORT_STATUS", "SynchronizeExtendedVisu_x");
+    EXPECT_EQ(S_FALSE, parameters->RegisterParameter("EXPORT_STATUS", "SynchronizeExtendedVisu_x")) << "replaced";
     EXPECT_EQ(Found("", parameters.Get()), "failure");
     int raised = 0;
     if (const auto collector = QORRuzIncidentCollectorFactory::GetIncidentCollector()) {

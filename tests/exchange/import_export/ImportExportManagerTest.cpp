@@ -41,7 +41,7 @@ public:
                          const QORUnicodeString& path, QORTyxImportExportParameters* parameters) override
     {
         QORUnicodeString role;
-        parameters->GetParameterValue("QORTyxRole", role);
+        EXPECT_EQ(S_OK, parameters->GetParameterValue("QORTyxRole", role));
         std::ofstream(path.ToStdString(), std::ios::binary) << "report " << extension << " " << usage << " " << role;
         return S_OK;
     }
@@ -211,7 +211,7 @@ TEST_F(ImportExport, ExportsThroughLockBytesAndFilesToAnyAddress)
         for (const QORHovUrl& target :
              {FileUrl(m_folder.Path(std::string("out.") + extension)), QORHovUrl("vault", "", extension)}) {
             const auto parameters = QORMakeRef<QORTyxImportExportParameters>();
-            parameters->RegisterParameter("InputFilePath", model);
+            EXPECT_EQ(S_OK, parameters->RegisterParameter("InputFilePath", model));
             EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), extension, usage, target,
                                                                    parameters.Get(), role),
                       S_OK)
@@ -230,7 +230,7 @@ TEST_F(ImportExport, RefusesWhatTheGenericExporterCannotCopyUnchanged)
     EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "stp", "STEP", target,
                                                            parameters.Get(), ""),
               E_FAIL);
-    parameters->RegisterParameter("InputFilePath", m_folder.WriteFile("model.igs", "IGES"));
+    EXPECT_EQ(S_OK, parameters->RegisterParameter("InputFilePath", m_folder.WriteFile("model.igs", "IGES")));
     EXPECT_EQ(Manager::ExportFromComponentToFormatAndToUrl(*part.GetObjectInSession(), "stp", "STEP", target,
                                                            parameters.Get(), ""),
               E_FAIL);
@@ -342,7 +342,7 @@ TEST_F(ImportExport, TellsWhichDeclaredImportersRecogniseAnAddress)
     };
     for (const auto& [source, extension, expected] : cases) {
         QORListPtrQORTyxUsageAndExtensionDescriptor formats;
-        Manager::RetrieveListOfImportFormatsFromURL(source, extension, "", formats);
+        EXPECT_TRUE(SUCCEEDED(Manager::RetrieveListOfImportFormatsFromURL(source, extension, "", formats)));
         EXPECT_EQ(Listed(formats), expected) << source.ToString() << " " << extension;
     }
 }

@@ -27,10 +27,10 @@ TEST(Parameters, KeepOneValueForEachNameAndCompareWhateverTheOrder)
     EXPECT_EQ(any, QORQuvAny(7));
 
     const auto second = QORMakeRef<Parameters>();
-    second->RegisterAnyParameter("b", QORQuvAny(7));
-    second->RegisterParameter("a", "2");
+    EXPECT_EQ(S_OK, second->RegisterAnyParameter("b", QORQuvAny(7)));
+    EXPECT_EQ(S_OK, second->RegisterParameter("a", "2"));
     EXPECT_TRUE(*first == *second);
-    second->RegisterParameter("c", "3");
+    EXPECT_EQ(S_OK, second->RegisterParameter("c", "3"));
     EXPECT_TRUE(*first != *second);
 }
 
@@ -39,9 +39,9 @@ TEST(Parameters, TheirDumpStopsAtTheFirstValueThatIsNoText)
     EXPECT_EQ(DumpParameters(nullptr), "-");
     const auto parameters = QORMakeRef<Parameters>();
     EXPECT_EQ(DumpParameters(parameters.Get()), "-");
-    parameters->RegisterParameter("a", "1");
-    parameters->RegisterAnyParameter("b", QORQuvAny(2));
-    parameters->RegisterParameter("c", "3");
+    EXPECT_EQ(S_OK, parameters->RegisterParameter("a", "1"));
+    EXPECT_EQ(S_OK, parameters->RegisterAnyParameter("b", QORQuvAny(2)));
+    EXPECT_EQ(S_OK, parameters->RegisterParameter("c", "3"));
     EXPECT_EQ(DumpParameters(parameters.Get()), "\n    [a] = <1>\n    [b] = <(FAILED READING VALUE)>");
 }
 

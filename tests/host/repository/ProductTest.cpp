@@ -39,7 +39,7 @@ protected:
     static QORITyxUniversalLink_var Designate(const QORComponentId& path, QORBaseUnknown* target)
     {
         const auto descriptor = QORMakeRef<PLMTyxVirtualObjectDescriptorImpl>(path);
-        descriptor->SetTarget(target);
+        EXPECT_EQ(S_OK, descriptor->SetTarget(target));
         EXPECT_EQ(descriptor->CheckValidity(), S_OK);
         QORITyxUniversalLink_var link;
         EXPECT_EQ(QORTyxTarvUniversalLink::CreateV2(descriptor.Get(), link.Out()), S_OK);
@@ -56,8 +56,8 @@ protected:
 
     void ChangeBoth(double value)
     {
-        FeatureOf(Again(m_layout)).SetValue(value);
-        FeatureOf(Again(m_shape)).SetValue(value);
+        EXPECT_EQ(S_OK, FeatureOf(Again(m_layout)).SetValue(value));
+        EXPECT_EQ(S_OK, FeatureOf(Again(m_shape)).SetValue(value));
     }
 
     /// The vault files of the streams that some record names and that are missing.
@@ -111,7 +111,7 @@ TEST_F(StoredProduct, IsOpenedSwitchedChangedAndSavedAgain)
     EXPECT_EQ(m_repository.Save(joint), S_FALSE);
 
     for (const double value : {9, 10}) {
-        FeatureOf(shape).SetValue(value);
+        EXPECT_EQ(S_OK, FeatureOf(shape).SetValue(value));
         EXPECT_EQ(m_repository.Save(joint), S_OK);
     }
     EXPECT_EQ(m_repository.Save(joint), S_FALSE);
@@ -223,7 +223,7 @@ TEST_F(StoredProduct, ADuplicateHasStreamsAndRelationsOfItsOwn)
               S_OK);
     SwitchTo(copy);
     EXPECT_EQ(Follow(FeatureOf(copy), "bolt"), &FeatureOf(m_shape));
-    FeatureOf(copy).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(copy).SetValue(2));
     EXPECT_EQ(FeatureOf(m_layout).GetValue(), 1);
     EXPECT_EQ(FeatureOf(Reopen(copy, LoadingMode::EditMode)).GetValue(), 2);
 }

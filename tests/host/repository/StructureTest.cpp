@@ -103,9 +103,9 @@ TEST_F(StoredStructure, ABadRecordFailsTheOpenWhichLoadsNothing)
     std::string flipped = good;
     flipped[good.size() / 2] ^= 1;
     host::Record misplaced;
-    m_repository.GetRecords().Read(m_axis.GetPLMID().GetPhysicalId(), misplaced);
+    EXPECT_EQ(S_OK, m_repository.GetRecords().Read(m_axis.GetPLMID().GetPhysicalId(), misplaced));
     misplaced.owner = m_left.GetPLMID();
-    m_repository.GetRecords().Write(misplaced);
+    EXPECT_EQ(S_OK, m_repository.GetRecords().Write(misplaced));
 
     const std::pair<std::string, const char*> cases[] = {{ReadFile(RecordOf(m_axis)), "CannotLoad"},
                                                          {flipped, "CannotReadRecord"},

@@ -142,7 +142,7 @@ TEST_F(DebugLink, ALinkObjectThatOutlivesItsSessionEndsTheProcess)
         // Links made, saved, read back and bound leave nothing behind them.
         QORDocument& view = NewDocument("QORDrawing");
         QORDocument& part = NewDocument();
-        AddFeature(view, "view").SetLink("shows", &AddFeature(part, "hole"));
+        EXPECT_EQ(S_OK, AddFeature(view, "view").SetLink("shows", &AddFeature(part, "hole")));
         SaveAs(part, "part.QORPart");
         SaveAs(view, "view.QORDrawing");
         RestartSession();

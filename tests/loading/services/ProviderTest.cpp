@@ -142,7 +142,7 @@ TEST_F(Provider, TheSessionPlaysBackARecordedOperationAndKeepsItForAsLongAsItsLo
     std::string log;
     {
         host::History history;
-        history.Begin("Change");
+        EXPECT_EQ(S_OK, history.Begin("Change"));
         const auto operation = QORMakeRef<Counting>(m_a, log);
         EXPECT_EQ(m_provider->RecordVrimOperation(operation.Get(), {}), E_INVALIDARG);
         ASSERT_EQ(m_provider->RecordVrimOperation(operation.Get(), m_a.GetProxySpace()), S_OK);

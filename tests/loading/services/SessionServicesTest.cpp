@@ -24,7 +24,7 @@ TEST_F(LocalSave, TheRecordsReadBackAreAppliedTogetherAndOnce)
     std::vector<QORTyxSDModificationStatus> stamps;
     for (const QORComponentId& rep : reps) {
         SwitchTo(rep);
-        FeatureOf(rep).SetValue(7);
+        EXPECT_EQ(S_OK, FeatureOf(rep).SetValue(7));
         stamps.push_back(AuthoringOf(rep).GetModificationStatus());
         Require(QORTyxComponentStreamsAccess(rep).GetMediator()->SerializeRepRef(records.emplace_back()),
                 "SerializeRepRef");

@@ -42,7 +42,7 @@ TEST_F(StreamQuery, RefusesWhatItsFlagsDoNotAllow)
     EXPECT_EQ(Engine::QueryOneStream(rep.GetObjectInSession(), kAuthoring, m_stream), E_INVALIDARG);
 
     SwitchTo(rep);
-    FeatureOf(rep).SetValue(7);
+    EXPECT_EQ(S_OK, FeatureOf(rep).SetValue(7));
     EXPECT_EQ(Query(rep), E_ACCESSDENIED);
     EXPECT_EQ(Query(rep, kAuthoring | Engine::AcceptModified), S_OK);
 

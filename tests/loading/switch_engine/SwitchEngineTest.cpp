@@ -57,7 +57,7 @@ protected:
         };
         copy("repository", "older");
         SwitchTo(representations[changed]);
-        FeatureOf(representations[changed]).SetValue(99);
+        EXPECT_EQ(S_OK, FeatureOf(representations[changed]).SetValue(99));
         SaveProduct(m_root);
         copy("repository", "newer");
 
@@ -106,7 +106,7 @@ TEST_F(SwitchEngine, TakesEachRepresentationToItsOwnModeAndKeepsAChangeAcrossAnU
     EXPECT_EQ(host::PictureOf(*VisualisationOf(reps[1]).GetDocument()), "<feature=1;>");
     EXPECT_FALSE(DocumentOf(reps[2]).Dirty());
 
-    FeatureOf(reps[2]).SetValue(42);
+    EXPECT_EQ(S_OK, FeatureOf(reps[2]).SetValue(42));
     QORTyxSwitchSessionServiceForPUA().CreateSwitchEngine(engine.Out());
     Queue(*engine, reps, kPLM);
     ASSERT_EQ(Switch(*engine, m_listed), S_OK);
@@ -200,7 +200,7 @@ TEST_F(SwitchEngine, RefusesWhatItsSettingsForbid)
 {
     const Components reps = Store({"fea", "fea", "fea", "fea"});
     SwitchTo(reps[0]);
-    FeatureOf(reps[0]).SetValue(5);
+    EXPECT_EQ(S_OK, FeatureOf(reps[0]).SetValue(5));
     Queue(m_engine, reps, kPLM);
     m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[1].GetPLMID(), "Migration_Mode"));
     m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit));
@@ -242,7 +242,7 @@ TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerModeButReportsAChangeI
     const Components reps = Store({"fea", "fea"});
     for (const QORComponentId& rep : reps)
         SwitchTo(rep);
-    FeatureOf(reps[1]).SetValue(5);
+    EXPECT_EQ(S_OK, FeatureOf(reps[1]).SetValue(5));
     QORRef<QORIZogSwitchEngine> engine;
     QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(engine.Out());
     Queue(*engine, reps, kPLM);

@@ -53,7 +53,7 @@ protected:
 TEST_F(TechnologicalSets, AreFoundAgainAfterASaveAndLoadedOnDemand)
 {
     QORDocument& created = NewDocument("QORData");
-    QORSysDynamicCast<DataContainer>(ContainerOf(Create(created, "Coarse")).Get())->SetData({1, 2, 3});
+    EXPECT_EQ(S_OK, QORSysDynamicCast<DataContainer>(ContainerOf(Create(created, "Coarse")).Get())->SetData({1, 2, 3}));
     Create(created, "Fine");
     ASSERT_EQ(Create(created, "Loads", "Table")->SetRole("Simulation"), S_OK);
     SaveAs(created, "a.QORData");

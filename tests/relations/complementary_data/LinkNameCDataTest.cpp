@@ -65,7 +65,7 @@ HRESULT Read(const std::string& bytes, QORLinkNameCData& data)
 std::vector<std::string> DumpOf(const QORLinkNameCData& data)
 {
     QORListValQORUnicodeString lines;
-    data.GetUnicodeDump(lines);
+    static_cast<void>(data.GetUnicodeDump(lines));  // the dump is what is checked
     return {lines.begin(), lines.end()};
 }
 
@@ -257,7 +257,7 @@ TEST_F(LinkNameCData, ACompletePathGivesAUniversalLinkToItsWholeTarget)
     const QORLinkNameCData light =
         Analyse(*last, QORLinkNameCData::ComplementaryWithPLMID, m_representation.GetPLMID());
     EXPECT_EQ(light.GetHolder()->WriteUnchecked(stream), E_UNEXPECTED);
-    light.Marshalling(stream.AbsoluteSeek(0));
+    static_cast<void>(light.Marshalling(stream.AbsoluteSeek(0)));  // what it wrote is checked below
     EXPECT_EQ(CData_LinkName::Unstream(stream.AbsoluteSeek(0), holder = nullptr), E_FAIL);
 }
 

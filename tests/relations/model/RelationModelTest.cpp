@@ -138,7 +138,7 @@ TEST_F(RelationModel, MakingAReferencesRelationsNonSharedKeepsTheirTargetAndStam
         EXPECT_EQ(own.GetPointedComponentOnBuild(), m_b) << "it points where the shared one did";
         EXPECT_EQ(own.CountValidLinks(), 1);
         Synchro synchro = Synchro::Undefined;
-        own.GetSynchroStatus(synchro);
+        EXPECT_EQ(S_OK, own.GetSynchroStatus(synchro));
         EXPECT_EQ(synchro, Synchro::SynchronizedSession);
     }
     EXPECT_NE(first.Relation(), second.Relation());

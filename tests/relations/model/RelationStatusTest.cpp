@@ -21,7 +21,7 @@ protected:
     static std::pair<Status, Synchro> StatusOf(const Relation& relation)
     {
         std::pair<Status, Synchro> status;
-        relation.GetRelationStatus(status.first, status.second);
+        static_cast<void>(relation.GetRelationStatus(status.first, status.second));  // the status is what is checked
         return status;
     }
 
@@ -95,7 +95,7 @@ TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
         Relation& relation = Synchronized(PathOf({instance, m_b}), {.category = row.category});
         instance.ToModify();
         EXPECT_EQ(IsUpToDate(relation), row.survivesInstanceChange) << row.category;
-        relation.Synchronize(false);
+        EXPECT_TRUE(SUCCEEDED(relation.Synchronize(false))) << row.category;  // S_FALSE where nothing changed
         m_b.ToModify();
         EXPECT_EQ(IsUpToDate(relation), row.survivesTargetChange) << row.category;
     }
@@ -177,7 +177,7 @@ TEST_F(RelationStatus, FreezingAnImportIsUndoable)
     Relation& relation = Synchronized(m_b, {"Import"});
 
     host::History history;
-    history.Begin("Freeze");
+    EXPECT_EQ(S_OK, history.Begin("Freeze"));
     ASSERT_EQ(relation.SetSynchroEnabled(false), S_OK);
     EXPECT_EQ(relation.Synchronize(true), E_INVALIDARG);
     ASSERT_EQ(history.Undo(), S_OK);

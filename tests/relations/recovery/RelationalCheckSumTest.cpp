@@ -166,7 +166,7 @@ TEST_F(CheckSum, GivesTheFormatItsOwnActorBackWhetherOrNotItCanBeRead)
          {static_cast<QORTyxRelationalImportFormat*>(&list), static_cast<QORTyxRelationalImportFormat*>(&missing)}) {
         format->SetCompatibilityActor(&actor);
         QORTyxRelationalCheckSum checkSum;
-        checkSum.BuildFromFormat(m_a.GetPLMID(), *format);
+        static_cast<void>(checkSum.BuildFromFormat(m_a.GetPLMID(), *format));  // only the actor is checked here
         EXPECT_EQ(format->GetCompatibilityActor(), static_cast<QORPLMIDCompatibilityActor*>(&actor));
     }
 }

@@ -130,7 +130,7 @@ protected:
         Import(m_a, instance, m_c);
         QORTyxComponentLinkSetStreamer streamer;
         for (ComponentLink& source : m_sources)
-            streamer.Append(source);
+            EXPECT_EQ(S_OK, streamer.Append(source));
 
         QORRef<QORTyxVirtualStorage> storage;
         EXPECT_EQ(S_OK, QORCreateMemILockBytes(m_memory));

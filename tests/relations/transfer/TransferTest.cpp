@@ -177,7 +177,7 @@ TEST_F(Transfer, FailsTheCallThatMeetsAViolationWhenNobodyListens)
     EXPECT_EQ(assistant.SetSubRelationship(Make("All")), E_FAIL);
     EXPECT_EQ(assistant.SetSubRelationship(Make("Last")), S_OK);
     EXPECT_EQ(assistant.SetSubRelationship(SubRelationship()), E_INVALIDARG);
-    assistant.Complete();
+    static_cast<void>(assistant.Complete());  // the status is checked below
     EXPECT_EQ(assistant.GetStatus(), Assistant::AssistantCompletedWithViolations);
 }
 
@@ -205,7 +205,7 @@ TEST_F(Transfer, RefusesEverySubRelationshipOfATypeThatTheDictionaryDoesNotKnow)
     EXPECT_EQ(assistant.Init(), E_FAIL);
     EXPECT_EQ(assistant.GetStatus(), Assistant::AssistantRunning);
     EXPECT_EQ(assistant.SetSubRelationship(Make("All")), E_FAIL);
-    assistant.Complete();
+    static_cast<void>(assistant.Complete());  // the status is checked below
     EXPECT_EQ(assistant.GetStatus(), Assistant::AssistantCompleted) << "neither counts as a violation";
     unsigned count = 1;
     ASSERT_EQ(Reader(assistant).SemanticRelationCount(count), S_OK);
@@ -240,7 +240,7 @@ TEST_F(Transfer, AppendsOnlySimpleIdentifiersToAnOpenSubRelationship)
     EXPECT_EQ(SubRelationship().Append(m_elements[0], {}), E_UNEXPECTED);
 
     EXPECT_EQ(Started(nullptr).SetSubRelationship(subRelationship), S_OK);
-    EXPECT_DEATH(subRelationship.Append(m_elements[0], {}), "_Frozen");
+    EXPECT_DEATH(static_cast<void>(subRelationship.Append(m_elements[0], {})), "_Frozen");
 }
 
 TEST(TransferHandles, EmptyOnesAnswerUnexpected)

@@ -54,7 +54,7 @@ TEST_F(Bundle, MovesToAnotherVersionOfItsOwnerAndUnsetsWhatHasNoEquivalent)
     EXPECT_EQ(proposals[0]->GetStrategy(), Proposal::Strategy_ChangeBundleOwner);
     EXPECT_EQ(proposals[0]->GetStatus(), Proposal::Status_TargetSelectionBreaksLinks);
     QORListPtrQORTyxOutputRelation affected;
-    proposals[0]->GetAffectedRelations(affected);
+    EXPECT_EQ(S_OK, proposals[0]->GetAffectedRelations(affected));
     ASSERT_EQ(affected.Size(), 1);
     EXPECT_EQ(affected[1]->GetPointedComponent(), rim);
 

@@ -314,7 +314,7 @@ TEST_F(PersistServices, APartWithoutItsGeometryKeepsTheStoredRepresentation)
     AddData(written, "QORVMZCont", "stored");
     SaveAs(written, "a.QORPart");
     RestartSession();
-    DataContainer::Open(Open("a.QORPart"), "QORVMZCont")->SetData({'x'});
+    EXPECT_EQ(S_OK, DataContainer::Open(Open("a.QORPart"), "QORVMZCont")->SetData({'x'}));
     SaveAs(Open("a.QORPart"), "a.QORPart");
     RestartSession();
     EXPECT_EQ(GetData(Open("a.QORPart"), "QORVMZCont"), "stored");

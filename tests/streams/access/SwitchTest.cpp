@@ -106,7 +106,7 @@ TEST_F(Switch, UnsavedWorkSurvivesAnUnload)
 {
     QORComponentId part = Reopen(NewRepresentation("part", 3));
     SwitchTo(part);
-    FeatureOf(part).SetValue(4);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(4));
     const Access access(part);
     EXPECT_EQ(access.SwitchToLoadingMode("PLM_Mode"), E_FAIL);
     EXPECT_EQ(FeatureOf(part).GetValue(), 4);
@@ -155,7 +155,7 @@ TEST_F(Switch, AFailedLoadDoesNotDiscardTheEditsOfAnotherStream)
     SwitchTo(part);
     const Access access(part);
     ASSERT_EQ(Add(access, {Authoring("EXTENDED", "lost.txt"), "txt"}), S_OK);
-    FeatureOf(part).SetValue(4);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(4));
 
     EXPECT_EQ(access.SwitchToLoadingMode("AuthoringFullExtended_Mode"), E_FAIL);
     EXPECT_EQ(ModeOf(part), "AuthoringFullEdit_Mode");
@@ -172,7 +172,7 @@ TEST_F(Switch, AStaleVisualisationIsRefusedUntilItIsGeneratedAgain)
     EXPECT_THAT(LoadedKeys(part), IsEmpty());
 
     SwitchTo(part);
-    FeatureOf(part).SetValue(4);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(4));
     SaveProduct(part);
     EXPECT_TRUE(modes->CanSwitchToMode("AuthoringVisu_Mode"));
 }

@@ -203,7 +203,7 @@ TEST_F(CollaborativeStreams, AGenerationKeepsTheExportAndADerivedPartUntilTheNat
     // An edit of the native stream leaves the collaborative streams behind.
     ASSERT_EQ(Manager(part).SwitchRepRefStreamsAccess(RepRefDataAccess::AuthoringAccess), S_OK);
     SwitchTo(part);
-    FeatureOf(part).SetValue(4);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(4));
     SaveProduct(part);
     EXPECT_EQ(StatusOf(part), CollaborativeStreamsStatus::Unusable);
 }

@@ -102,7 +102,7 @@ TEST(DefineContextAdapter, DeclaresAnExternalSynchroOnlyForADrawingSavedWithPara
 {
     const auto none = QORMakeRef<QORTyxImportExportParameters>();
     const auto some = QORMakeRef<QORTyxImportExportParameters>();
-    some->RegisterParameter("Target", "Sheet");
+    EXPECT_EQ(S_OK, some->RegisterParameter("Target", "Sheet"));
     const struct {
         const char* lateType;
         QORTyxImportExportParameters* parameters;

@@ -229,7 +229,7 @@ TEST_F(ImportedDocument, AnUpdateGivesTheMainStreamTheStoredOlderDocumentAgain)
     SaveProduct(imported);
     Require(Services().CompleteMigrationAndSwitchAuthoring(*imported.GetObjectInSession()),
             "CompleteMigrationAndSwitchAuthoring");
-    FeatureOf(imported).SetValue(9);
+    EXPECT_EQ(S_OK, FeatureOf(imported).SetValue(9));
     SaveProduct(imported);
 
     // Only the plain update keeps the late type; the main stream holds no document meanwhile.

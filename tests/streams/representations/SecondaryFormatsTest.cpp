@@ -127,10 +127,10 @@ TEST_F(SecondaryFormats, ChangedAuthoringDataIsFollowedOnceAndAgainAfterTheNextC
     ASSERT_EQ(Formats::SynchronizeSecondaryFormats(access, true, nullptr), S_OK);
     EXPECT_FALSE(IsToBeGenerated(visu)) << "nothing changed since";
 
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     ASSERT_EQ(Formats::SynchronizeSecondaryFormats(access, true, nullptr), S_OK);
     EXPECT_TRUE(IsToBeGenerated(visu));
-    FeatureOf(part).SetValue(3);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(3));
     EXPECT_EQ(Formats::SynchronizeSecondaryFormats(access, true, nullptr), S_OK) << "the new context replaces the old";
 }
 

@@ -159,7 +159,7 @@ TEST_F(SaveStreams, AFailedSaveKeepsStampsAddressAndContentAndTheRetrySucceeds)
     AddData(DocumentOf(part), "notes", "not loaded before the failure");
     part = Reopen(part);
     SwitchTo(part, "PartEdit_Mode");
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     const SD& main = StreamOf(part);
     const Stamps stamps = main.GetModificationStatus();
     const QORHovUrl address = main.GetIndexUrl();
@@ -181,7 +181,7 @@ TEST_F(SaveStreams, WorkThatIsOnlyInTheCacheSurvivesAFailedSave)
 {
     LogCapture log;
     QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     Require(QORTyxComponentStreamsAccess(part).SwitchToLoadingMode("PLM_Mode", QORTyxSwitchOption::UnloadModifiedData),
             "SwitchToLoadingMode");
 
@@ -196,7 +196,7 @@ TEST_F(SaveStreams, AnUnloadThatTheCacheCannotKeepFailsAndKeepsTheWork)
 {
     LogCapture log;
     const QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     const SD& main = StreamOf(part);
     const Stamps stamps = main.GetModificationStatus();
     {
@@ -227,8 +227,8 @@ TEST_F(SaveStreams, AStateThatUndoBringsBackIsSavedAgain)
     const QORComponentId part = NewRepresentation("part", 1);
     SaveProduct(part);
     host::History history;
-    history.Begin("edit");
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, history.Begin("edit"));
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     SaveProduct(part);
     ASSERT_EQ(history.Undo(), S_OK);
     ASSERT_EQ(FeatureOf(part).GetValue(), 1);
@@ -281,14 +281,14 @@ TEST_F(SaveStreams, AStoredThumbnailIsLeftOutOfALocalSave)
     Service::SDDefInfosList streams;
     EXPECT_EQ(Service().GenerateSDsToSave(part, nullptr, streams), E_FAIL);
 
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     EXPECT_EQ(SaveLocally(part).size(), 2u);
 }
 
 TEST_F(SaveStreams, TheRecordRestoresModeAndStampsInAnotherSession)
 {
     QORComponentId part = ReopenToEdit(NewRepresentation("part", 1));
-    FeatureOf(part).SetValue(2);
+    EXPECT_EQ(S_OK, FeatureOf(part).SetValue(2));
     SaveLocally(part);
     const Stamps main = StreamOf(part).GetModificationStatus();
     const Stamps visu = StreamOf(part, Key::AuthoringVisu()).GetModificationStatus();
@@ -374,8 +374,9 @@ TEST_F(SaveStreams, GeneratedContentIsSavedAsItIsUntilItIsEdited)
         ASSERT_EQ(
             QORTyxRepRefLoadingServices::InitLoadingStatusForCreationFactory(part, "QORPart", {}, generated[0].Get()),
             S_OK);
-        if (value != 1)
-            FeatureOf(part).SetValue(value);
+        if (value != 1) {
+            EXPECT_EQ(S_OK, FeatureOf(part).SetValue(value));
+        }
 
         part = ReopenToEdit(part);
         EXPECT_EQ(FeatureOf(part).GetValue(), value);
@@ -526,7 +527,8 @@ TEST_F(SaveForeignStreams, ALargeFileSurvivesALocalSaveAndThenASave)
 TEST_F(SaveForeignStreams, ALocalStorageKeepsItsKindAndItsExtension)
 {
     EXPECT_IN_A_FRESH_PROCESS({
-        QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+        EXPECT_EQ(S_OK, QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration(
+                            "scan", "QORNonZYREXDocument", "scan"));
         QORComponentId part = NewHolder(false);
         ASSERT_EQ(QORTyxNonZYREXStreamsManager(part).SetAsLocalStorage(m_key), S_OK);
 
@@ -541,7 +543,8 @@ TEST_F(SaveForeignStreams, ALocalStorageKeepsItsKindAndItsExtension)
 TEST_F(SaveForeignStreams, AFileImportedAsLocalStorageIsExportedAndSavedAsTheStream)
 {
     EXPECT_IN_A_FRESH_PROCESS({
-        QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration("scan", "QORNonZYREXDocument", "scan");
+        EXPECT_EQ(S_OK, QORTyxNonZYREXStreamDescriptorPrivateServices::NonZYREXSDDeclaration(
+                            "scan", "QORNonZYREXDocument", "scan"));
         QORComponentId part = NewHolder(false);
         QORTyxNonZYREXStreamsManager streams(part);
         const std::string local = m_folder.WriteFile("local.scan", "local points");

@@ -54,7 +54,7 @@ public:
     static Owner LoadOleH(QORTyxOleListener& listener, const _SEQUENCE_octet& stored);
 
     /// S_OK for an embedded object, S_FALSE for a link, E_FAIL for other bytes.
-    static HRESULT IsEmbeddedSequence(const _SEQUENCE_octet& stored);
+    [[nodiscard]] static HRESULT IsEmbeddedSequence(const _SEQUENCE_octet& stored);
     /// The stored object inside the link name in which older documents kept it.
     static std::optional<_SEQUENCE_octet> ExtractDataFromOldSequence(const _SEQUENCE_octet& name);
 
@@ -72,18 +72,19 @@ public:
     virtual bool IsSourceAvailable() = 0;
 
     /// The picture of the object as the bytes of a bitmap file, 24 bits a pixel. E_FAIL when it has no usable size.
-    virtual HRESULT GetBitmap(_SEQUENCE_octet& file, DVASPECT aspect = DVASPECT_CONTENT) = 0;
-    virtual HRESULT SaveAsBitmapFile(const QORUnicodeString& path, DVASPECT aspect = DVASPECT_CONTENT) = 0;
+    [[nodiscard]] virtual HRESULT GetBitmap(_SEQUENCE_octet& file, DVASPECT aspect = DVASPECT_CONTENT) = 0;
+    [[nodiscard]] virtual HRESULT SaveAsBitmapFile(const QORUnicodeString& path,
+                                                   DVASPECT aspect = DVASPECT_CONTENT) = 0;
 
     /// Tells an embedded object what its container calls it.
     virtual void SetHostName(const QORUnicodeString& name) = 0;
-    virtual HRESULT DoPrimaryVerb() = 0;
+    [[nodiscard]] virtual HRESULT DoPrimaryVerb() = 0;
     /// Stops a running object, which saves itself if it has changed.
-    virtual HRESULT Close() = 0;
+    [[nodiscard]] virtual HRESULT Close() = 0;
 
-    virtual HRESULT Save() = 0;
+    [[nodiscard]] virtual HRESULT Save() = 0;
     /// The storage as the last save left it.
-    virtual HRESULT GetStoredSequence(_SEQUENCE_octet& stored) = 0;
+    [[nodiscard]] virtual HRESULT GetStoredSequence(_SEQUENCE_octet& stored) = 0;
     /// Makes the linkable of a linked object follow the object's source.
     virtual void UpdateLink(bool save) = 0;
 };

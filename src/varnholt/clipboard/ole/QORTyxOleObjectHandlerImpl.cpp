@@ -11,7 +11,7 @@
 /// The object may keep its site after the handler is gone.
 class QORClientSite : public IOleClientSite {
 public:
-    HRESULT SaveObject() override { return handler ? handler->Save() : E_FAIL; }
+    [[nodiscard]] HRESULT SaveObject() override { return handler ? handler->Save() : E_FAIL; }
 
     QORTyxOleObjectHandler* handler = nullptr;
 };
@@ -57,7 +57,7 @@ std::optional<SIZEL> PixelSizeOf(IOleObject& object, DVASPECT aspect)
 }
 
 /// The content, drawn through the newer view when the object has it.
-HRESULT DrawThroughView(IOleObject& object, varnholt::Bitmap& bitmap, const RECTL& bounds)
+[[nodiscard]] HRESULT DrawThroughView(IOleObject& object, varnholt::Bitmap& bitmap, const RECTL& bounds)
 {
     if (const IViewObject2_var view = &object)
         return view->Draw(DVASPECT_CONTENT, bitmap, bounds);
@@ -81,7 +81,7 @@ QORTyxOleObjectHandlerImpl::QORTyxOleObjectHandlerImpl(QORTyxOleListener& listen
 
 QORTyxOleObjectHandlerImpl::~QORTyxOleObjectHandlerImpl()
 {
-    Close();
+    static_cast<void>(Close());  // always S_OK
     m_advises.reset();
     m_site->handler = nullptr;
 }
@@ -231,12 +231,12 @@ void QORTyxOleLinkedObjectHandler::UpdateLink(bool save)
 {
     ReadLink();
     if (save)
-        Save();
+        static_cast<void>(Save());  // a notification answers nobody; the listener hears of the save either way
 }
 
 void QORTyxOleLinkedObjectHandler::OnViewChange(DVASPECT aspect, std::int32_t index)
 {
-    Save();
+    static_cast<void>(Save());  // a notification answers nobody; the listener hears of the save either way
     m_listener.OnViewChange(aspect, index);
 }
 
@@ -244,13 +244,13 @@ void QORTyxOleLinkedObjectHandler::OnRename(const QORUnicodeString& path)
 {
     // The linkable keeps its path: the owner's link still names the file that the document was saved with.
     QOR_ASSERT_TEXT(m_linkable, "_pOleLinkable");
-    Save();
+    static_cast<void>(Save());  // a notification answers nobody; the listener hears of the save either way
     m_listener.OnRename(path);
 }
 
 void QORTyxOleLinkedObjectHandler::OnLinkSrcChange(const QORUnicodeString& path)
 {
     QOR_ASSERT_TEXT(m_linkable, "_pOleLinkable");
-    Save();
+    static_cast<void>(Save());  // a notification answers nobody; the listener hears of the save either way
     m_listener.OnLinkSrcChange(path);
 }

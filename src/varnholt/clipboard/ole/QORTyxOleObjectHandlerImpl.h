@@ -12,12 +12,12 @@ public:
 
     IOleObject_var GetOleObject() override { return m_object; }
     QORUnicodeString GetClassIdText() override;
-    HRESULT GetBitmap(_SEQUENCE_octet& file, DVASPECT aspect) override;
-    HRESULT SaveAsBitmapFile(const QORUnicodeString& path, DVASPECT aspect) override;
-    HRESULT DoPrimaryVerb() override;
-    HRESULT Close() final;
-    HRESULT Save() final;
-    HRESULT GetStoredSequence(_SEQUENCE_octet& stored) override;
+    [[nodiscard]] HRESULT GetBitmap(_SEQUENCE_octet& file, DVASPECT aspect) override;
+    [[nodiscard]] HRESULT SaveAsBitmapFile(const QORUnicodeString& path, DVASPECT aspect) override;
+    [[nodiscard]] HRESULT DoPrimaryVerb() override;
+    [[nodiscard]] HRESULT Close() final;
+    [[nodiscard]] HRESULT Save() final;
+    [[nodiscard]] HRESULT GetStoredSequence(_SEQUENCE_octet& stored) override;
 
     void OnDataChange(FORMATETC* format, STGMEDIUM* medium) override { m_listener.OnDataChange(format, medium); }
     void OnViewChange(DVASPECT aspect, std::int32_t index) override { m_listener.OnViewChange(aspect, index); }
@@ -31,7 +31,7 @@ protected:
     IOleObject_var m_object;
 
 private:
-    HRESULT SaveIntoStorage();
+    [[nodiscard]] HRESULT SaveIntoStorage();
 
     QORRef<IStorage> m_storage;
     QORRef<QORClientSite> m_site;

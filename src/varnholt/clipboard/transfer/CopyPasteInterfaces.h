@@ -25,10 +25,10 @@ public:
     virtual const QORFormat* GetFormat() = 0;
     /// No reference is added.
     virtual QORBaseUnknown* GetTarget() = 0;
-    virtual HRESULT CreateBeforePasteData(ListOfVarBaseUnknown* copied, ListOfVarBaseUnknown* targets,
-                                          ListOfVarBaseUnknown* data) = 0;
-    virtual HRESULT CreateAfterPasteData(ListOfVarBaseUnknown* copied, ListOfVarBaseUnknown* pasted,
-                                         ListOfVarBaseUnknown* data) = 0;
+    [[nodiscard]] virtual HRESULT CreateBeforePasteData(ListOfVarBaseUnknown* copied, ListOfVarBaseUnknown* targets,
+                                                        ListOfVarBaseUnknown* data) = 0;
+    [[nodiscard]] virtual HRESULT CreateAfterPasteData(ListOfVarBaseUnknown* copied, ListOfVarBaseUnknown* pasted,
+                                                       ListOfVarBaseUnknown* data) = 0;
 };
 QOR_HANDLE(QORICCPFormatSupport);
 
@@ -38,14 +38,14 @@ class QORICCPObject : public QORBaseUnknown {
 
 public:
     /// The container that does the copying, with a reference.
-    virtual HRESULT GetCCPContainer(QORBaseUnknown*& container) = 0;
+    [[nodiscard]] virtual HRESULT GetCCPContainer(QORBaseUnknown*& container) = 0;
 };
 
 class QORECCPObjectAdapter : public QORICCPObject {
     QOR_CLASS(QORECCPObjectAdapter, QORICCPObject);
 
 public:
-    HRESULT GetCCPContainer(QORBaseUnknown*& /*container*/) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetCCPContainer(QORBaseUnknown*& /*container*/) override { return E_NOTIMPL; }
 };
 
 // The library only gives these their identity. The applications that answer and call them agree on the rest.

@@ -31,14 +31,15 @@ public:
 
 QOR_DEFINE_EXTENSION(QORECCPFormatSupport, kSupportType, QORExtensionKind::Data);
 
-HRESULT QORMatchCCPFormat(const QORFormat* format, QORBaseUnknown* object)
+[[nodiscard]] HRESULT QORMatchCCPFormat(const QORFormat* format, QORBaseUnknown* object)
 {
     if (!format || !object)
         return E_UNEXPECTED;
     return QORQueryLateType(SupportTypeOf(*format, *object), QORICCPFormatSupport::ClassId()) ? S_OK : E_FAIL;
 }
 
-HRESULT QORCreateCCPFormatSupport(const QORFormat* format, QORBaseUnknown* object, QORICCPFormatSupport** support)
+[[nodiscard]] HRESULT QORCreateCCPFormatSupport(const QORFormat* format, QORBaseUnknown* object,
+                                                QORICCPFormatSupport** support)
 {
     if (!support)
         return E_UNEXPECTED;
@@ -48,7 +49,7 @@ HRESULT QORCreateCCPFormatSupport(const QORFormat* format, QORBaseUnknown* objec
     return *support ? S_OK : E_NOINTERFACE;
 }
 
-HRESULT QORDeleteCCPFormatSupport(QORICCPFormatSupport* support)
+[[nodiscard]] HRESULT QORDeleteCCPFormatSupport(QORICCPFormatSupport* support)
 {
     if (!support)
         return E_UNEXPECTED;

@@ -6,11 +6,12 @@
 // QORECCPFormatSupport, of the late type "<format name>_To_<class name>".
 
 /// S_OK when there is such an extension, else E_FAIL. E_UNEXPECTED for null, as for the next two.
-HRESULT QORMatchCCPFormat(const QORFormat* format, QORBaseUnknown* object);
+[[nodiscard]] HRESULT QORMatchCCPFormat(const QORFormat* format, QORBaseUnknown* object);
 
 /// The format and the object must outlive the support.
-HRESULT QORCreateCCPFormatSupport(const QORFormat* format, QORBaseUnknown* object, QORICCPFormatSupport** support);
-HRESULT QORDeleteCCPFormatSupport(QORICCPFormatSupport* support);
+[[nodiscard]] HRESULT QORCreateCCPFormatSupport(const QORFormat* format, QORBaseUnknown* object,
+                                                QORICCPFormatSupport** support);
+[[nodiscard]] HRESULT QORDeleteCCPFormatSupport(QORICCPFormatSupport* support);
 
 class QORECCPFormatSupport : public QORICCPFormatSupport {
     QOR_CLASS(QORECCPFormatSupport, QORICCPFormatSupport);
@@ -18,11 +19,13 @@ class QORECCPFormatSupport : public QORICCPFormatSupport {
 public:
     const QORFormat* GetFormat() override;
     QORBaseUnknown* GetTarget() override;
-    HRESULT CreateBeforePasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override
+    [[nodiscard]] HRESULT CreateBeforePasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*,
+                                                ListOfVarBaseUnknown*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT CreateAfterPasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*, ListOfVarBaseUnknown*) override
+    [[nodiscard]] HRESULT CreateAfterPasteData(ListOfVarBaseUnknown*, ListOfVarBaseUnknown*,
+                                               ListOfVarBaseUnknown*) override
     {
         return E_NOTIMPL;
     }

@@ -18,8 +18,8 @@ public:
     std::uint32_t Release() override;
 
     /// The data stays this object's, which the medium keeps alive.
-    HRESULT GetData(FORMATETC* request, STGMEDIUM* medium) override;
-    HRESULT QueryGetData(FORMATETC* request) override;
+    [[nodiscard]] HRESULT GetData(FORMATETC* request, STGMEDIUM* medium) override;
+    [[nodiscard]] HRESULT QueryGetData(FORMATETC* request) override;
 
     /// The object that GetData would render; empty when there is none.
     QORBaseUnknown_var GetObject(const FORMATETC* request) const;

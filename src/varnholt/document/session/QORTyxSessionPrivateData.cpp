@@ -40,7 +40,8 @@ QORTyxSessionPrivateData::QORTyxSessionPrivateData(QORSession* session)
 {
     QOR_ASSERT(!sPrivateData);
     sPrivateData = this;
-    m_foreignExtensions->LoadIfEmpty();
+    // A definition that cannot be read is answered at its lookup.
+    static_cast<void>(m_foreignExtensions->LoadIfEmpty());
 }
 
 QORTyxSessionPrivateData::~QORTyxSessionPrivateData()

@@ -61,9 +61,9 @@ class QORTyxConverterForLocalResult : public QORITyxConverter2 {
     QOR_CLASS(QORTyxConverterForLocalResult, QORITyxConverter2);
 
 public:
-    HRESULT StreamDocumentToExternalFormat(QORDocument&, QORHovURLConnection& target, const QORUnicodeString&,
-                                           QORQuvKeyValueBlock& parameters,
-                                           const QORIRuzIncidentCollector_var&) override
+    [[nodiscard]] HRESULT StreamDocumentToExternalFormat(QORDocument&, QORHovURLConnection& target,
+                                                         const QORUnicodeString&, QORQuvKeyValueBlock& parameters,
+                                                         const QORIRuzIncidentCollector_var&) override
     {
         const std::optional<QORUnicodeString> text = parameters.Get(sd_keys().Trailer).GetText();
         QORHovUrl url;
@@ -73,8 +73,9 @@ public:
         return FAILED(QORHovUrlAndStreamManager::AppendBufferInUrl(url, bytes.data(), bytes.size())) ? E_FAIL : S_OK;
     }
 
-    HRESULT UnstreamDocumentFromExternalFormat(QORDocument&, QORHovURLConnection&, const QORUnicodeString&,
-                                               QORQuvKeyValueBlock&, const QORIRuzIncidentCollector_var&) override
+    [[nodiscard]] HRESULT UnstreamDocumentFromExternalFormat(QORDocument&, QORHovURLConnection&,
+                                                             const QORUnicodeString&, QORQuvKeyValueBlock&,
+                                                             const QORIRuzIncidentCollector_var&) override
     {
         return S_OK;
     }

@@ -17,14 +17,15 @@ class QORITyxConverter2 : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxConverter2, QORBaseUnknown, "5428F098-6FE9-4C2F-89AE-578E09745492");
 
 public:
-    virtual HRESULT StreamDocumentToExternalFormat(QORDocument& document, QORHovURLConnection& target,
-                                                   const QORUnicodeString& persistency, QORQuvKeyValueBlock& parameters,
-                                                   const QORIRuzIncidentCollector_var& collector) = 0;
+    [[nodiscard]] virtual HRESULT StreamDocumentToExternalFormat(QORDocument& document, QORHovURLConnection& target,
+                                                                 const QORUnicodeString& persistency,
+                                                                 QORQuvKeyValueBlock& parameters,
+                                                                 const QORIRuzIncidentCollector_var& collector) = 0;
     /// Fills a new, empty document.
-    virtual HRESULT UnstreamDocumentFromExternalFormat(QORDocument& document, QORHovURLConnection& source,
-                                                       const QORUnicodeString& persistency,
-                                                       QORQuvKeyValueBlock& parameters,
-                                                       const QORIRuzIncidentCollector_var& collector) = 0;
+    [[nodiscard]] virtual HRESULT UnstreamDocumentFromExternalFormat(QORDocument& document, QORHovURLConnection& source,
+                                                                     const QORUnicodeString& persistency,
+                                                                     QORQuvKeyValueBlock& parameters,
+                                                                     const QORIRuzIncidentCollector_var& collector) = 0;
 };
 QOR_HANDLE(QORITyxConverter2);
 QOR_TIE(QORITyxConverter2, StreamDocumentToExternalFormat, UnstreamDocumentFromExternalFormat);
@@ -36,23 +37,26 @@ class QORITyxConverter3 : public QORBaseUnknown {
 
 public:
     /// An updater's job: it is started on an external stream, applied to a document, and stopped.
-    virtual HRESULT InitializeJob(const QORHovUrl& source, QORUuid& job, QORIRuzIncidentCollector* collector) = 0;
-    virtual HRESULT StopJob(const QORUuid& job, QORIRuzIncidentCollector* collector) = 0;
-    virtual HRESULT UpdateDocumentFromExternalFormat(QORDocument& document, const QORUuid& job,
-                                                     QORTyxImportExportParameters* parameters,
-                                                     QORIRuzIncidentCollector* collector) = 0;
+    [[nodiscard]] virtual HRESULT InitializeJob(const QORHovUrl& source, QORUuid& job,
+                                                QORIRuzIncidentCollector* collector) = 0;
+    [[nodiscard]] virtual HRESULT StopJob(const QORUuid& job, QORIRuzIncidentCollector* collector) = 0;
+    [[nodiscard]] virtual HRESULT UpdateDocumentFromExternalFormat(QORDocument& document, const QORUuid& job,
+                                                                   QORTyxImportExportParameters* parameters,
+                                                                   QORIRuzIncidentCollector* collector) = 0;
 
-    virtual HRESULT StreamDocumentToExternalFormat(QORDocument& document, QORILockBytes2& target,
-                                                   const QORUnicodeString& persistency, QORQuvKeyValueBlock& parameters,
-                                                   const QORIRuzIncidentCollector_var& collector) = 0;
-    virtual HRESULT StreamExternalFormatToExternalFormat(const QORHovUrl& source, const QORUnicodeString& sourceFormat,
-                                                         QORILockBytes2& target, const QORUnicodeString& targetFormat,
-                                                         QORQuvKeyValueBlock& parameters,
-                                                         const QORIRuzIncidentCollector_var& collector) = 0;
-    virtual HRESULT UnstreamDocumentFromExternalFormat(QORDocument& document, const QORHovUrl& source,
-                                                       const QORUnicodeString& persistency,
-                                                       QORQuvKeyValueBlock& parameters,
-                                                       const QORIRuzIncidentCollector_var& collector) = 0;
+    [[nodiscard]] virtual HRESULT StreamDocumentToExternalFormat(QORDocument& document, QORILockBytes2& target,
+                                                                 const QORUnicodeString& persistency,
+                                                                 QORQuvKeyValueBlock& parameters,
+                                                                 const QORIRuzIncidentCollector_var& collector) = 0;
+    [[nodiscard]] virtual HRESULT
+    StreamExternalFormatToExternalFormat(const QORHovUrl& source, const QORUnicodeString& sourceFormat,
+                                         QORILockBytes2& target, const QORUnicodeString& targetFormat,
+                                         QORQuvKeyValueBlock& parameters,
+                                         const QORIRuzIncidentCollector_var& collector) = 0;
+    [[nodiscard]] virtual HRESULT UnstreamDocumentFromExternalFormat(QORDocument& document, const QORHovUrl& source,
+                                                                     const QORUnicodeString& persistency,
+                                                                     QORQuvKeyValueBlock& parameters,
+                                                                     const QORIRuzIncidentCollector_var& collector) = 0;
 };
 QOR_HANDLE(QORITyxConverter3);
 
@@ -61,26 +65,32 @@ class QORETyxConverter3 : public QORITyxConverter3 {
     QOR_CLASS(QORETyxConverter3, QORITyxConverter3);
 
 public:
-    HRESULT InitializeJob(const QORHovUrl&, QORUuid&, QORIRuzIncidentCollector*) override { return E_NOTIMPL; }
-    HRESULT StopJob(const QORUuid&, QORIRuzIncidentCollector*) override { return E_NOTIMPL; }
-    HRESULT UpdateDocumentFromExternalFormat(QORDocument&, const QORUuid&, QORTyxImportExportParameters*,
-                                             QORIRuzIncidentCollector*) override
+    [[nodiscard]] HRESULT InitializeJob(const QORHovUrl&, QORUuid&, QORIRuzIncidentCollector*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT StreamDocumentToExternalFormat(QORDocument&, QORILockBytes2&, const QORUnicodeString&, QORQuvKeyValueBlock&,
-                                           const QORIRuzIncidentCollector_var&) override
+    [[nodiscard]] HRESULT StopJob(const QORUuid&, QORIRuzIncidentCollector*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT UpdateDocumentFromExternalFormat(QORDocument&, const QORUuid&, QORTyxImportExportParameters*,
+                                                           QORIRuzIncidentCollector*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT StreamExternalFormatToExternalFormat(const QORHovUrl&, const QORUnicodeString&, QORILockBytes2&,
-                                                 const QORUnicodeString&, QORQuvKeyValueBlock&,
-                                                 const QORIRuzIncidentCollector_var&) override
+    [[nodiscard]] HRESULT StreamDocumentToExternalFormat(QORDocument&, QORILockBytes2&, const QORUnicodeString&,
+                                                         QORQuvKeyValueBlock&,
+                                                         const QORIRuzIncidentCollector_var&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT UnstreamDocumentFromExternalFormat(QORDocument&, const QORHovUrl&, const QORUnicodeString&,
-                                               QORQuvKeyValueBlock&, const QORIRuzIncidentCollector_var&) override
+    [[nodiscard]] HRESULT StreamExternalFormatToExternalFormat(const QORHovUrl&, const QORUnicodeString&,
+                                                               QORILockBytes2&, const QORUnicodeString&,
+                                                               QORQuvKeyValueBlock&,
+                                                               const QORIRuzIncidentCollector_var&) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT UnstreamDocumentFromExternalFormat(QORDocument&, const QORHovUrl&, const QORUnicodeString&,
+                                                             QORQuvKeyValueBlock&,
+                                                             const QORIRuzIncidentCollector_var&) override
     {
         return E_NOTIMPL;
     }

@@ -27,8 +27,9 @@ QORTyxCacheConversionTask::QORTyxCacheConversionTask(const QORComponentId& compo
     QORBaseUnknown* object = component.GetObjectInSession();
     StreamLocation location = StreamLocation::LockBytes;
     QORBaseUnknown_var exporter;
-    QORTyxSessionPrivateData::GetRef().GetExporterTable().GetExporter(component, extension, usage, role, &parameters,
-                                                                      location, exporter);
+    // No exporter is logged below.
+    static_cast<void>(QORTyxSessionPrivateData::GetRef().GetExporterTable().GetExporter(
+        component, extension, usage, role, &parameters, location, exporter));
     const bool onLockBytes = location == StreamLocation::LockBytes;
     if (object && exporter && onLockBytes) {
         m_work = Export{exporter, object, usage, parameters};

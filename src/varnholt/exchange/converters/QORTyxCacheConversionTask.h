@@ -28,7 +28,7 @@ public:
                               const QORUnicodeString& targetType, const QORQuvKeyValueBlock& parameters,
                               const QORIRuzIncidentCollector_var& collector);
 
-    HRESULT Stream(QORILockBytes2& target) override;
+    [[nodiscard]] HRESULT Stream(QORILockBytes2& target) override;
     QORUnicodeString GetType() const override { return m_targetType; }
 
 private:
@@ -49,10 +49,10 @@ private:
         QORUnicodeString sourceType;
     };
 
-    HRESULT Write(std::monostate, QORILockBytes2&) { return E_FAIL; }
-    HRESULT Write(Export& work, QORILockBytes2& target);
-    HRESULT Write(DocumentConversion& work, QORILockBytes2& target);
-    HRESULT Write(FileConversion& work, QORILockBytes2& target);
+    [[nodiscard]] HRESULT Write(std::monostate, QORILockBytes2&) { return E_FAIL; }
+    [[nodiscard]] HRESULT Write(Export& work, QORILockBytes2& target);
+    [[nodiscard]] HRESULT Write(DocumentConversion& work, QORILockBytes2& target);
+    [[nodiscard]] HRESULT Write(FileConversion& work, QORILockBytes2& target);
 
     std::variant<std::monostate, Export, DocumentConversion, FileConversion> m_work;
     QORUnicodeString m_targetType;

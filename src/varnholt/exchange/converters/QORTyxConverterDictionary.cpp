@@ -19,14 +19,14 @@ bool HasAll(Bits bits, Bits wanted)
     return (static_cast<unsigned>(bits) & static_cast<unsigned>(wanted)) == static_cast<unsigned>(wanted);
 }
 
-HRESULT Refuse(const char* key, QORMessageParameters parameters)
+[[nodiscard]] HRESULT Refuse(const char* key, QORMessageParameters parameters)
 {
     varnholt::AddConverterError(QORRuzIncidentCollectorFactory::GetIncidentCollector(), key, std::move(parameters));
     return E_FAIL;
 }
 
-HRESULT CheckDefinition(const QORTyxConverterDictionaryEntry& entry, const QORUnicodeString& vendor,
-                        Dictionary::Direction direction)
+[[nodiscard]] HRESULT CheckDefinition(const QORTyxConverterDictionaryEntry& entry, const QORUnicodeString& vendor,
+                                      Dictionary::Direction direction)
 {
     using enum QORTyxConverterCapability;
     if (!entry.info)

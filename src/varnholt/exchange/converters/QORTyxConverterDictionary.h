@@ -35,8 +35,9 @@ public:
                QORRef<QORTyxXConverterInfo> info);
 
     /// Makes a new converter. The reason for a failure goes to the process's incident collector.
-    HRESULT FindConverter(const Conversion& conversion, QORTyxConverterKind kind, const QORUnicodeString& vendor,
-                          Direction direction, QORBaseUnknown_var& converter) const;
+    [[nodiscard]] HRESULT FindConverter(const Conversion& conversion, QORTyxConverterKind kind,
+                                        const QORUnicodeString& vendor, Direction direction,
+                                        QORBaseUnknown_var& converter) const;
 
 private:
     std::unordered_map<QORUnicodeString, QORTyxConverterDictionaryEntry> m_entries;

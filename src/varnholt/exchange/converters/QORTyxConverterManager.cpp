@@ -44,15 +44,15 @@ public:
     {
     }
 
-    HRESULT FindConverter(const Converters::Conversion& request, QORTyxConverterKind kind,
-                          Converters::Direction direction)
+    [[nodiscard]] HRESULT FindConverter(const Converters::Conversion& request, QORTyxConverterKind kind,
+                                        Converters::Direction direction)
     {
         m_request = request;
         const QORUnicodeString vendor = m_parameters.Get("VENDOR_ID").GetString();
         return Converters::Get().FindConverter(request, kind, vendor, direction, m_converter);
     }
 
-    HRESULT WriteDocument(QORDocument& document, QORHovURLConnection& target)
+    [[nodiscard]] HRESULT WriteDocument(QORDocument& document, QORHovURLConnection& target)
     {
         const HRESULT result = Guarded([&] {
             QORRef<QORILockBytes2> content;
@@ -74,7 +74,7 @@ public:
         return result;
     }
 
-    HRESULT ReadDocument(QORDocument& document, QORHovURLConnection& source)
+    [[nodiscard]] HRESULT ReadDocument(QORDocument& document, QORHovURLConnection& source)
     {
         const HRESULT result = Guarded([&] {
             QORHovUrl url;
@@ -97,7 +97,7 @@ public:
         return E_FAIL;
     }
 
-    HRESULT ConvertStream(const QORHovUrl& source, QORILockBytes2& target)
+    [[nodiscard]] HRESULT ConvertStream(const QORHovUrl& source, QORILockBytes2& target)
     {
         const QORITyxConverter3_var converter = m_converter;
         const HRESULT result = Guarded([&] {
@@ -120,7 +120,7 @@ public:
 
 private:
     template <class Call>
-    HRESULT Guarded(Call call)
+    [[nodiscard]] HRESULT Guarded(Call call)
     {
         try {
             return call();
@@ -201,7 +201,7 @@ void SendCallBacks(QORBaseUnknown* container, QORDocument& document)
                                                         &document);
 }
 
-HRESULT InitAllApplicativeContainers(QORDocument& document)
+[[nodiscard]] HRESULT InitAllApplicativeContainers(QORDocument& document)
 {
     try {
         if (const QORInit_var init = &document)
@@ -217,7 +217,7 @@ HRESULT InitAllApplicativeContainers(QORDocument& document)
     }
 }
 
-HRESULT Initialize(QORDocument& document, const QORHovURLConnection& source)
+[[nodiscard]] HRESULT Initialize(QORDocument& document, const QORHovURLConnection& source)
 {
     QOR_RETURN_IF_FAILED(InitAllApplicativeContainers(document));
     QORDocument* initialized = &document;
@@ -225,8 +225,8 @@ HRESULT Initialize(QORDocument& document, const QORHovURLConnection& source)
     return QORTyxWDoc(document).PlugURLConnection(source);
 }
 
-HRESULT Fill(QORDocument& document, QORIDocId& id, Conversion& conversion, QORHovURLConnection& source,
-             const QORIRuzIncidentCollector_var& collector)
+[[nodiscard]] HRESULT Fill(QORDocument& document, QORIDocId& id, Conversion& conversion, QORHovURLConnection& source,
+                           const QORIRuzIncidentCollector_var& collector)
 {
     if (FAILED(document.SetDocId(&id))
         || FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(&id, &document)))
@@ -239,8 +239,8 @@ HRESULT Fill(QORDocument& document, QORIDocId& id, Conversion& conversion, QORHo
     return E_FAIL;
 }
 
-HRESULT CreateRepRefWithDocument(const QORComponentId& component, QORDocument& document,
-                                 const QORUnicodeString& lateType)
+[[nodiscard]] HRESULT CreateRepRefWithDocument(const QORComponentId& component, QORDocument& document,
+                                               const QORUnicodeString& lateType)
 {
     using SD = QORTyxStreamDescriptorObjectImpl;
     const QORTyxComponentStreamsAccess access(component);
@@ -349,8 +349,14 @@ HRESULT QORTyxConverterManager::UnstreamDocumentFromExternalFormat(
         return E_FAIL;
     }
 
-    if (parameters.Locate("GenerateRepRefFromDocument"))
-        CreateRepRefWithDocument(component, *document, lateType);
+    // A document asked to become the component's authoring stream and that cannot is not kept either.
+    if (parameters.Locate("GenerateRepRefFromDocument")
+        && FAILED(CreateRepRefWithDocument(component, *document, lateType))) {
+        if (const QORIUnload_var unload = std::exchange(document, nullptr))
+            unload->Unload();
+        conversion.TraceFailure("UnstreamDocumentFromExternalFormat");
+        return E_FAIL;
+    }
     return S_OK;
 }
 

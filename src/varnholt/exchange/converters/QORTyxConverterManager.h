@@ -22,31 +22,31 @@ public:
     explicit QORTyxConverterManager(QORTyxSessionContext* context = nullptr);
     explicit QORTyxConverterManager(QORTyxConverterKind kind, QORTyxSessionContext* context = nullptr);
 
-    virtual HRESULT StreamDocumentToExternalFormat(QORDocument& document, QORHovURLConnection& target,
-                                                   const QORUnicodeString& format, const QORUnicodeString& role,
-                                                   const QORUnicodeString& lateType,
-                                                   const QORUnicodeString& persistency, QORQuvKeyValueBlock& parameters,
-                                                   const QORIRuzIncidentCollector_var& collector);
+    [[nodiscard]] virtual HRESULT
+    StreamDocumentToExternalFormat(QORDocument& document, QORHovURLConnection& target, const QORUnicodeString& format,
+                                   const QORUnicodeString& role, const QORUnicodeString& lateType,
+                                   const QORUnicodeString& persistency, QORQuvKeyValueBlock& parameters,
+                                   const QORIRuzIncidentCollector_var& collector);
 
-    virtual HRESULT
+    [[nodiscard]] virtual HRESULT
     StreamExternalFormatToExtenalFormat(QORHovURLConnection& source, const QORUnicodeString& sourceFormat,
                                         QORHovURLConnection& target, const QORUnicodeString& targetFormat,
                                         QORQuvKeyValueBlock& parameters, const QORIRuzIncidentCollector_var& collector);
 
     /// Makes a document of the identifier's type in session; a failure leaves none. With the parameter
-    /// "GenerateRepRefFromDocument" it becomes the authoring stream of the component, which may otherwise be null.
-    virtual HRESULT UnstreamDocumentFromExternalFormat(QORIDocId& id, const QORComponentId& component,
-                                                       QORHovURLConnection& source, const QORUnicodeString& format,
-                                                       const QORUnicodeString& role,
-                                                       const QORUnicodeString& persistency,
-                                                       QORQuvKeyValueBlock& parameters, QORDocument*& document,
-                                                       const QORIRuzIncidentCollector_var& collector);
+    /// "GenerateRepRefFromDocument" it becomes the authoring stream of the component, or the read fails, as it does for
+    /// a component that has one already; without it the component may be null.
+    [[nodiscard]] virtual HRESULT
+    UnstreamDocumentFromExternalFormat(QORIDocId& id, const QORComponentId& component, QORHovURLConnection& source,
+                                       const QORUnicodeString& format, const QORUnicodeString& role,
+                                       const QORUnicodeString& persistency, QORQuvKeyValueBlock& parameters,
+                                       QORDocument*& document, const QORIRuzIncidentCollector_var& collector);
     /// The same, with the descriptor's format and role.
-    virtual HRESULT UnstreamDocumentFromExternalFormat(QORIDocId& id, const QORComponentId& component,
-                                                       QORHovURLConnection& source, QORITyxStreamDescriptor& descriptor,
-                                                       const QORUnicodeString& persistency,
-                                                       QORQuvKeyValueBlock& parameters, QORDocument*& document,
-                                                       const QORIRuzIncidentCollector_var& collector);
+    [[nodiscard]] virtual HRESULT
+    UnstreamDocumentFromExternalFormat(QORIDocId& id, const QORComponentId& component, QORHovURLConnection& source,
+                                       QORITyxStreamDescriptor& descriptor, const QORUnicodeString& persistency,
+                                       QORQuvKeyValueBlock& parameters, QORDocument*& document,
+                                       const QORIRuzIncidentCollector_var& collector);
 
     /// Enters the built-in converters in the dictionary, once for the process.
     static void FillBuiltInConverters();

@@ -68,7 +68,7 @@ public:
         return true;
     }
 
-    HRESULT Declare() const
+    [[nodiscard]] HRESULT Declare() const
     {
         if (const char* fault = FindFault()) {
             QORSysLogAbend(QORUnicodeString(fault) + " See " + m_definition.className + " declaration");
@@ -165,7 +165,7 @@ bool CanCreate(const QORTyxXConverterInfo& info)
 }
 
 template <class Predicate>
-HRESULT AppendDeclared(bool checkCreation, QORTyxXConverterManager::Infos& infos, Predicate isWanted)
+[[nodiscard]] HRESULT AppendDeclared(bool checkCreation, QORTyxXConverterManager::Infos& infos, Predicate isWanted)
 {
     for (const QORRef<QORTyxXConverterInfo>& info : Declared().infos) {
         if (isWanted(*info) && (!checkCreation || CanCreate(*info)))
@@ -179,8 +179,10 @@ HRESULT AppendDeclared(bool checkCreation, QORTyxXConverterManager::Infos& infos
 QORTyxXConverterManager::QORTyxXConverterManager()
     : QORTyxConverterManager(QORTyxConverterKind::Declared)
 {
-    if (!Declared().registered)
-        QORTyxXDefinitionParser::ParseXDefinitionRTV();
+    if (!Declared().registered) {
+        // A malformed definition is logged where it is read.
+        static_cast<void>(QORTyxXDefinitionParser::ParseXDefinitionRTV());
+    }
 }
 
 HRESULT QORTyxXConverterManager::ReadCurrentLine(QORToken& cells)

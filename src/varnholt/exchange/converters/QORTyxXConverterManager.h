@@ -17,9 +17,10 @@ public:
 
     /// Both append declared conversions: those of a kind of document, or those of an external format. With
     /// `checkCreation`, only those whose class makes a QORITyxConverter2. E_FAIL when the list is empty at the end.
-    HRESULT ListAvailableFormats(bool checkCreation, const QORTyxStreamDescriptorProperties& properties,
-                                 Infos& infos) const;
-    HRESULT ListAvailableStreamDescriptors(bool checkCreation, const QORUnicodeString& persistency, Infos& infos) const;
+    [[nodiscard]] HRESULT ListAvailableFormats(bool checkCreation, const QORTyxStreamDescriptorProperties& properties,
+                                               Infos& infos) const;
+    [[nodiscard]] HRESULT ListAvailableStreamDescriptors(bool checkCreation, const QORUnicodeString& persistency,
+                                                         Infos& infos) const;
 
     /// Enters the conversions that have been read in the dictionary. Only the first call of the process does.
     static void FinishInit();
@@ -27,6 +28,6 @@ public:
 private:
     friend class QORTyxXDefinitionParser;
 
-    static HRESULT ReadCurrentLine(QORToken& cells);
+    [[nodiscard]] static HRESULT ReadCurrentLine(QORToken& cells);
     static std::unordered_set<std::string>& GetTakenDefinitionLines();
 };

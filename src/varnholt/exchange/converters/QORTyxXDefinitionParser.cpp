@@ -31,7 +31,7 @@ QORTyxImportExportBaseTable* TableFor(const QORUnicodeString& firstCell)
 }
 
 template <class Read>
-HRESULT ReadOnce(std::unordered_set<std::string>& taken, const std::string& place, Read read)
+[[nodiscard]] HRESULT ReadOnce(std::unordered_set<std::string>& taken, const std::string& place, Read read)
 {
     if (taken.contains(place))
         return S_OK;

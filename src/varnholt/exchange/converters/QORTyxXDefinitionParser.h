@@ -11,13 +11,14 @@ public:
     QORTyxXDefinitionParser() = delete;
 
     /// The first line that fails ends the reading; the converters before it are registered all the same.
-    static HRESULT ParseXDefinitionRTV();
+    [[nodiscard]] static HRESULT ParseXDefinitionRTV();
     /// A file that cannot be read has no lines.
-    static HRESULT ReadXDefinitionFile(const QORUnicodeString& path);
-    static HRESULT ReadCurrentLine(const QORUnicodeString& line, QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] static HRESULT ReadXDefinitionFile(const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT ReadCurrentLine(const QORUnicodeString& line,
+                                                 QORListPtrQORTyxImportExportHTableError& errors);
 
 private:
     /// `place` says where in which file the line stands; it is empty for a line that comes from none.
-    static HRESULT Dispatch(const QORUnicodeString& line, const std::string& place,
-                            QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] static HRESULT Dispatch(const QORUnicodeString& line, const std::string& place,
+                                          QORListPtrQORTyxImportExportHTableError& errors);
 };

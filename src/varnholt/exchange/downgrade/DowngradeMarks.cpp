@@ -33,7 +33,7 @@ QORIProperty_var SummaryToWrite(QORDocument* document)
     return document ? QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false) : nullptr;
 }
 
-HRESULT FindSummary(QORDocument& document, QORIProperty_var& summary)
+[[nodiscard]] HRESULT FindSummary(QORDocument& document, QORIProperty_var& summary)
 {
     const QORIStorageProperty_var storage = document.GetDocumentDescriptor();
     if (!storage)

@@ -74,7 +74,7 @@ bool ChecksCompliance()
     return !IsDefined<"TYX_ZilTOGub_NO_CHECK_COMPLIANCE">();
 }
 
-HRESULT Duplicate(const QORComponentId& component, QORPLMBag& bag, QORComponentId& duplicate)
+[[nodiscard]] HRESULT Duplicate(const QORComponentId& component, QORPLMBag& bag, QORComponentId& duplicate)
 {
     QORTyxLoadingModeRuleSet rules;
     QOR_RETURN_IF_FAILED(rules.AddALoadingModeRule(QORTyxDefaultLoadingModeRule(tyx_cst().AuthoringFullEdit_Mode)));
@@ -91,7 +91,7 @@ bool IsBound(QORTyxLinkInterface* link)
     return target.Get();
 }
 
-HRESULT IsolateComponentLinks(const QORComponentId& component)
+[[nodiscard]] HRESULT IsolateComponentLinks(const QORComponentId& component)
 {
     const QORTyxComponentLinkTable* table = QORTyxComponentLinkTable::GetLinkTable(component, false);
     if (!table)
@@ -131,7 +131,7 @@ std::vector<QORWTyxContainer> ListContainersUnknownToGub(const QORDocument& docu
     return containers;
 }
 
-HRESULT RemoveContainersUnknownToGub(const QORDocument& document)
+[[nodiscard]] HRESULT RemoveContainersUnknownToGub(const QORDocument& document)
 {
     for (const QORWTyxContainer& container : ListContainersUnknownToGub(document)) {
         if (const LifeCycleObject_var life = container.GetImpl())
@@ -140,8 +140,8 @@ HRESULT RemoveContainersUnknownToGub(const QORDocument& document)
     return ListContainersUnknownToGub(document).empty() ? S_OK : E_UNEXPECTED;
 }
 
-HRESULT CheckCompliance(QORITyxZerkBinder& binder, QORDocument& document, QORBaseUnknown* representation,
-                        QORIRuzIncidentCollector& collector)
+[[nodiscard]] HRESULT CheckCompliance(QORITyxZerkBinder& binder, QORDocument& document, QORBaseUnknown* representation,
+                                      QORIRuzIncidentCollector& collector)
 {
     std::vector<QORITyxZerkBinder::NonCompliantItem> items;
     bool compliant = false;
@@ -160,7 +160,7 @@ HRESULT CheckCompliance(QORITyxZerkBinder& binder, QORDocument& document, QORBas
     return FAILED(result) ? result : E_FAIL;
 }
 
-HRESULT ReidentifyAsFileDocument(QORDocument& document, SD& descriptor)
+[[nodiscard]] HRESULT ReidentifyAsFileDocument(QORDocument& document, SD& descriptor)
 {
     const QORTyxComponentStreamsAccess access(descriptor.GetComponentId());
     QOR_RETURN_IF_FAILED(descriptor.DetachDocument(true));
@@ -175,8 +175,8 @@ HRESULT ReidentifyAsFileDocument(QORDocument& document, SD& descriptor)
 }
 
 /// Works on a duplicate, which leaves the session with its bag. Its document stays only once it is a file document.
-HRESULT DowngradeZilData(const QORComponentId& component, QORBaseUnknown* representation, DocType type,
-                         QORIRuzIncidentCollector& collector, QORDocument*& downgraded)
+[[nodiscard]] HRESULT DowngradeZilData(const QORComponentId& component, QORBaseUnknown* representation, DocType type,
+                                       QORIRuzIncidentCollector& collector, QORDocument*& downgraded)
 {
     QORUnicodeString release;
     if (QORTyxIsQORBack(release) == QORSaveBack::Off || release.IsEmpty())
@@ -212,7 +212,7 @@ HRESULT DowngradeZilData(const QORComponentId& component, QORBaseUnknown* repres
     return S_OK;
 }
 
-HRESULT OpenStoredGubDocument(const QORComponentId& component, QORDocument*& opened)
+[[nodiscard]] HRESULT OpenStoredGubDocument(const QORComponentId& component, QORDocument*& opened)
 {
     using Engine = QORITyxStreamQueryEngine;
     SD* descriptor =

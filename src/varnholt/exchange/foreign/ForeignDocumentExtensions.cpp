@@ -38,7 +38,7 @@ class QORETyxNonZYREXDocumentUpdate : public QORITyxUpdate {
     QOR_CLASS(QORETyxNonZYREXDocumentUpdate, QORITyxUpdate);
 
 public:
-    HRESULT Update() override { return S_OK; }
+    [[nodiscard]] HRESULT Update() override { return S_OK; }
     bool IsUpToDate() override { return true; }
     int GetUpdateStamp() override { return kOnlyStamp; }
 };
@@ -47,7 +47,7 @@ class QORNonZYREXDocumentLinkSynchroStamp : public QORITyxLinkSynchroStamp {
     QOR_CLASS(QORNonZYREXDocumentLinkSynchroStamp, QORITyxLinkSynchroStamp);
 
 public:
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override
     {
         if (version.GetOctet() == SynchroStampVersion_lastest)
             version = QORQuvAny::FromOctet(SynchroStampVersion_Compatibility);

@@ -14,7 +14,7 @@ QORHovUrl UrlOfFile(const QORUnicodeString& path)
     return url;
 }
 
-HRESULT CopyContent(const QORHovUrl& source, const QORHovUrl& target)
+[[nodiscard]] HRESULT CopyContent(const QORHovUrl& source, const QORHovUrl& target)
 {
     std::string sourceFile;
     std::string targetFile;

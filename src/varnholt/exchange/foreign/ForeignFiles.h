@@ -24,6 +24,6 @@ void TraceForeign(const QORDocument* document, TraceStep step, HRESULT result, c
 QORHovUrl UrlOfFile(const QORUnicodeString& path);
 
 /// Replaces the target's content. Two addresses of one file leave that file as it is.
-HRESULT CopyContent(const QORHovUrl& source, const QORHovUrl& target);
+[[nodiscard]] HRESULT CopyContent(const QORHovUrl& source, const QORHovUrl& target);
 
 }  // namespace varnholt

@@ -19,32 +19,37 @@ public:
 
     /// Copies the content to a working file. S_FALSE, with its path, when there is one already; E_FAIL when that one
     /// has another name than the proposed one, or when the name has a folder.
-    virtual HRESULT ProjectFile(const QORUnicodeString& proposedName, Behavior* behavior, QORUnicodeString& path) = 0;
-    virtual HRESULT ProjectFile(Behavior* behavior, QORUnicodeString& path) = 0;
-    virtual HRESULT ProjectFile(QORUnicodeString& path, const QORUnicodeString& proposedName,
-                                Management* management) = 0;
-    virtual HRESULT ProjectFile(QORUnicodeString& path, Management* management) = 0;
+    [[nodiscard]] virtual HRESULT ProjectFile(const QORUnicodeString& proposedName, Behavior* behavior,
+                                              QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT ProjectFile(Behavior* behavior, QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT ProjectFile(QORUnicodeString& path, const QORUnicodeString& proposedName,
+                                              Management* management) = 0;
+    [[nodiscard]] virtual HRESULT ProjectFile(QORUnicodeString& path, Management* management) = 0;
 
     /// S_FALSE when there is no working file.
-    virtual HRESULT GetProjectedFilePath(QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT GetProjectedFilePath(QORUnicodeString& path) = 0;
     /// S_FALSE for another path than the working file's, or while that file is in use. E_INVALIDARG when there is none.
-    virtual HRESULT RemoveProjectedFile(const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT RemoveProjectedFile(const QORUnicodeString& path) = 0;
 
     /// Copies the current content to a file. S_FALSE when that exists and is not to be overwritten.
-    virtual HRESULT ExportFileOutOfSessionAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
-                                                                         bool overwrite) = 0;
-    virtual HRESULT ExportFileOutOfSession(const QORUnicodeString& path, bool overwrite) = 0;
+    [[nodiscard]] virtual HRESULT ExportFileOutOfSessionAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                                       bool overwrite) = 0;
+    [[nodiscard]] virtual HRESULT ExportFileOutOfSession(const QORUnicodeString& path, bool overwrite) = 0;
 
     /// Copies a file of the document's type onto a system projection, and marks the document modified.
-    virtual HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) = 0;
-    virtual HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) = 0;
+    [[nodiscard]] virtual HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                           Behavior* behavior) = 0;
+    [[nodiscard]] virtual HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                           Management* management) = 0;
 
     /// Makes a file the working file itself, and marks the document modified. S_FALSE when the behaviour refuses.
-    virtual HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) = 0;
-    virtual HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) = 0;
+    [[nodiscard]] virtual HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                           Behavior* behavior) = 0;
+    [[nodiscard]] virtual HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                           Management* management) = 0;
 
     /// S_FALSE when the document's update stamp could not be touched.
-    virtual HRESULT MarkDirty() = 0;
+    [[nodiscard]] virtual HRESULT MarkDirty() = 0;
     /// Whether the application that is registered for the file type offers to edit it.
     virtual bool IsEditableByApplication() = 0;
 };

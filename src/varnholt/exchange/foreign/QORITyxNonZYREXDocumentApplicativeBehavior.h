@@ -14,7 +14,7 @@ class QORITyxNonZYREXDocumentApplicativeBehavior : public QORBaseUnknown {
 
 public:
     /// Writes pending edits into the working file, before the document is saved.
-    virtual HRESULT SaveProjectedFile(const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT SaveProjectedFile(const QORUnicodeString& path) = 0;
     virtual bool IsDirty() = 0;
     /// True lets the working file be replaced.
     virtual bool OnReplaceWorkingFile(const QORUnicodeString& currentPath, const QORUnicodeString& newPath) = 0;
@@ -28,7 +28,7 @@ class QORITyxNonZYREXSDPersistencyMngt : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxNonZYREXSDPersistencyMngt, QORBaseUnknown, "B0BD7AD9-5134-4A93-977C-7BA069AF7961");
 
 public:
-    virtual HRESULT SaveProjectedFile(const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT SaveProjectedFile(const QORUnicodeString& path) = 0;
     virtual bool IsDirty() = 0;
 };
 
@@ -49,16 +49,16 @@ public:
     explicit QORTyxNonZYREXDocumentApplicativeBehaviorAdapter(QORITyxNonZYREXSDPersistencyMngt* management);
 
     /// A null management gives S_OK and no adapter.
-    static HRESULT Create(QORITyxNonZYREXSDPersistencyMngt* management,
-                          QORRef<QORTyxNonZYREXDocumentApplicativeBehaviorAdapter>& adapter);
+    [[nodiscard]] static HRESULT Create(QORITyxNonZYREXSDPersistencyMngt* management,
+                                        QORRef<QORTyxNonZYREXDocumentApplicativeBehaviorAdapter>& adapter);
 
-    HRESULT SaveProjectedFile(const QORUnicodeString& path) override;
+    [[nodiscard]] HRESULT SaveProjectedFile(const QORUnicodeString& path) override;
     bool IsDirty() override;
     bool OnReplaceWorkingFile(const QORUnicodeString&, const QORUnicodeString&) override { return true; }
     bool OnRemoveWorkingFile(const QORUnicodeString&) override { return false; }
 
     /// E_FAIL for 0.
-    HRESULT SetRefProjectedFileTimeStamp(std::int64_t time);
+    [[nodiscard]] HRESULT SetRefProjectedFileTimeStamp(std::int64_t time);
 
 private:
     QORUnicodeString m_path;

@@ -37,7 +37,8 @@ constexpr SaveLoadMessage kApplicationSaveFailed{56, "ERR_TYX_0056"};
 constexpr SaveLoadMessage kSaveFailed{57, "ERR_TYX_0057"};
 constexpr SaveLoadMessage kNoContent{58, "ERR_TYX_0058"};
 
-HRESULT FindDeclaration(const QORUnicodeString& extension, QORTyxNonZYREXSDExtensionDefinition& definition)
+[[nodiscard]] HRESULT FindDeclaration(const QORUnicodeString& extension,
+                                      QORTyxNonZYREXSDExtensionDefinition& definition)
 {
     return QORTyxNonZYREXStreamDescriptorServices::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(extension,
                                                                                                         definition);
@@ -90,7 +91,7 @@ void Ext::SetReferenceTime(std::int64_t time)
 {
     m_state.referenceTime = time;
     if (Adapter* adapter = dynamic_cast<Adapter*>(m_behavior.Get()))
-        adapter->SetRefProjectedFileTimeStamp(time);
+        static_cast<void>(adapter->SetRefProjectedFileTimeStamp(time));  // a time of zero leaves the adapter's own
 }
 
 HRESULT Ext::RefreshProjectedFileTimeStamp(std::int64_t time)
@@ -180,7 +181,7 @@ HRESULT Ext::MarkDirty()
 
 void Ext::OnSaved()
 {
-    RefreshProjectedFileTimeStamp(0);
+    static_cast<void>(RefreshProjectedFileTimeStamp(0));  // a file that cannot be read keeps the former reference time
     m_state.dirtyPropagated = false;
 }
 

@@ -27,19 +27,26 @@ public:
     const State& GetState() const { return m_state; }
     void SetState(State state);
 
-    HRESULT ProjectFile(const QORUnicodeString& proposedName, Behavior* behavior, QORUnicodeString& path) override;
-    HRESULT ProjectFile(Behavior* behavior, QORUnicodeString& path) override;
-    HRESULT ProjectFile(QORUnicodeString& path, const QORUnicodeString& proposedName, Management* management) override;
-    HRESULT ProjectFile(QORUnicodeString& path, Management* management) override;
-    HRESULT GetProjectedFilePath(QORUnicodeString& path) override;
-    HRESULT RemoveProjectedFile(const QORUnicodeString& path) override;
-    HRESULT ExportFileOutOfSessionAsProjectionOnStreamDescriptor(const QORUnicodeString& path, bool overwrite) override;
-    HRESULT ExportFileOutOfSession(const QORUnicodeString& path, bool overwrite) override;
-    HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) override;
-    HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) override;
-    HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Behavior* behavior) override;
-    HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path, Management* management) override;
-    HRESULT MarkDirty() override;
+    [[nodiscard]] HRESULT ProjectFile(const QORUnicodeString& proposedName, Behavior* behavior,
+                                      QORUnicodeString& path) override;
+    [[nodiscard]] HRESULT ProjectFile(Behavior* behavior, QORUnicodeString& path) override;
+    [[nodiscard]] HRESULT ProjectFile(QORUnicodeString& path, const QORUnicodeString& proposedName,
+                                      Management* management) override;
+    [[nodiscard]] HRESULT ProjectFile(QORUnicodeString& path, Management* management) override;
+    [[nodiscard]] HRESULT GetProjectedFilePath(QORUnicodeString& path) override;
+    [[nodiscard]] HRESULT RemoveProjectedFile(const QORUnicodeString& path) override;
+    [[nodiscard]] HRESULT ExportFileOutOfSessionAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                               bool overwrite) override;
+    [[nodiscard]] HRESULT ExportFileOutOfSession(const QORUnicodeString& path, bool overwrite) override;
+    [[nodiscard]] HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                   Behavior* behavior) override;
+    [[nodiscard]] HRESULT ImportFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                   Management* management) override;
+    [[nodiscard]] HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                   Behavior* behavior) override;
+    [[nodiscard]] HRESULT UpdateFileAsProjectionOnStreamDescriptor(const QORUnicodeString& path,
+                                                                   Management* management) override;
+    [[nodiscard]] HRESULT MarkDirty() override;
     bool IsEditableByApplication() override;
 
     /// Whether the working file is modified. The first time that it is, or when forced, touches the document's stamp.
@@ -49,40 +56,42 @@ public:
     /// Takes the working file, as it is now, for the saved content.
     void OnSaved();
     /// 0 stands for the working file's own time. E_FAIL without working file.
-    HRESULT RefreshProjectedFileTimeStamp(std::int64_t time);
+    [[nodiscard]] HRESULT RefreshProjectedFileTimeStamp(std::int64_t time);
 
     /// The file that holds the content in place of the vault. E_INVALIDARG when the content is not held that way.
-    HRESULT GetLocalStoragePath(QORUnicodeString& path);
-    HRESULT SetLocalStoragePath(const QORUnicodeString& path);
+    [[nodiscard]] HRESULT GetLocalStoragePath(QORUnicodeString& path);
+    [[nodiscard]] HRESULT SetLocalStoragePath(const QORUnicodeString& path);
     /// Names the local file that the next stream and the next local save lock.
     void SetStreamUrls(const QORHovUrl& url);
 
     /// Whether a file of that extension may become the content.
-    HRESULT ImportExportCheckUp(const QORUnicodeString& fileExtension) const;
+    [[nodiscard]] HRESULT ImportExportCheckUp(const QORUnicodeString& fileExtension) const;
     /// Whether the content is derived from another stream, and so cannot be imported or updated.
     bool IsNotReplaceableStream() const;
     /// A fresh temporary place for a working file.
-    HRESULT ComputeProjectionUrl(const QORUnicodeString& proposedName, QORHovUrl& url, QORUnicodeString& path) const;
+    [[nodiscard]] HRESULT ComputeProjectionUrl(const QORUnicodeString& proposedName, QORHovUrl& url,
+                                               QORUnicodeString& path) const;
     /// Brings a large file into the cache and makes `url` its address there. S_FALSE for any other content.
-    HRESULT OpenLargeFileWorkingConnection(const QORUnicodeString& extension, QORHovUrl& url,
-                                           const QORUnicodeString& context);
+    [[nodiscard]] HRESULT OpenLargeFileWorkingConnection(const QORUnicodeString& extension, QORHovUrl& url,
+                                                         const QORUnicodeString& context);
 
 private:
     QORDocument* Document() const;
     QORTyxStreamDescriptorObjectImpl* Descriptor() const;
 
     bool HasWorkingFile() const;
-    HRESULT GetConnectionUrl(QORHovUrl& url) const;
+    [[nodiscard]] HRESULT GetConnectionUrl(QORHovUrl& url) const;
     bool FollowLocalFile(QORHovUrl& url) const;
-    HRESULT GetStoredContent(const QORUnicodeString& extension, const char* context, QORHovUrl& url);
+    [[nodiscard]] HRESULT GetStoredContent(const QORUnicodeString& extension, const char* context, QORHovUrl& url);
     /// Fills a new system projection from `content` or, when that is unset, from the stored content.
-    HRESULT Project(const QORUnicodeString& proposedName, Behavior* behavior, QORHovUrl content,
-                    QORUnicodeString& path);
-    HRESULT KeepProjection(const QORUnicodeString& proposedName, QORUnicodeString& path) const;
-    HRESULT Export(const QORUnicodeString& path, bool overwrite);
-    HRESULT Import(const QORUnicodeString& path, Behavior* behavior);
-    HRESULT WriteContent(const QORHovUrl& source, const QORHovUrl& formerLocalFile, const QORUnicodeString& path);
-    HRESULT WriteLocalStorage(QORHovUrl source, const QORUnicodeString& path);
+    [[nodiscard]] HRESULT Project(const QORUnicodeString& proposedName, Behavior* behavior, QORHovUrl content,
+                                  QORUnicodeString& path);
+    [[nodiscard]] HRESULT KeepProjection(const QORUnicodeString& proposedName, QORUnicodeString& path) const;
+    [[nodiscard]] HRESULT Export(const QORUnicodeString& path, bool overwrite);
+    [[nodiscard]] HRESULT Import(const QORUnicodeString& path, Behavior* behavior);
+    [[nodiscard]] HRESULT WriteContent(const QORHovUrl& source, const QORHovUrl& formerLocalFile,
+                                       const QORUnicodeString& path);
+    [[nodiscard]] HRESULT WriteLocalStorage(QORHovUrl source, const QORUnicodeString& path);
 
     void AdoptBehavior(Behavior* behavior);
     void SetReferenceTime(std::int64_t time);

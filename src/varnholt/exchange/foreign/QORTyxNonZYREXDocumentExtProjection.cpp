@@ -25,7 +25,7 @@ using Vault = QORHovUrlAndStreamManager;
 QORRef<Adapter> BehaviorOf(QORITyxNonZYREXSDPersistencyMngt* management)
 {
     QORRef<Adapter> adapter;
-    Adapter::Create(management, adapter);
+    static_cast<void>(Adapter::Create(management, adapter));  // always S_OK
     return adapter;
 }
 
@@ -34,7 +34,7 @@ QORTyxErrorContext ErrorContextOf(const SD* descriptor)
     return descriptor ? QORTyxErrorContext(descriptor->GetComponentId()) : QORTyxErrorContext();
 }
 
-HRESULT RefuseWorkingFile(const SD* descriptor, const QORUnicodeString& path)
+[[nodiscard]] HRESULT RefuseWorkingFile(const SD* descriptor, const QORUnicodeString& path)
 {
     LogExchangeError(ErrorContextOf(descriptor), "ERR_TYX_0700", QORErrorType::Error, {path});
     return E_INVALIDARG;
@@ -48,7 +48,7 @@ QORUnicodeString ExtensionOfContent(const QORDocument& document, const SD* descr
 }
 
 /// An address whose name ends in "#.extension". Settings are told apart by their stamp too.
-HRESULT MakeUnnamedUrl(const QORUnicodeString& extension, const SD* descriptor, QORHovUrl& url)
+[[nodiscard]] HRESULT MakeUnnamedUrl(const QORUnicodeString& extension, const SD* descriptor, QORHovUrl& url)
 {
     QOR_RETURN_IF_FAILED(CheckFileName("#." + extension));
     QORHovUrl root;
@@ -178,7 +178,7 @@ HRESULT Ext::Project(const QORUnicodeString& proposedName, Behavior* behavior, Q
     path = m_state.projectedFilePath = targetPath;
     m_state.systemProjection = true;
     AdoptBehavior(behavior);
-    RefreshProjectedFileTimeStamp(0);
+    static_cast<void>(RefreshProjectedFileTimeStamp(0));  // a file that cannot be read keeps the former reference time
     TraceForeign(Document(), TraceStep::Leave, S_OK, "Exiting ProjectFile with RC ", S_OK, ", FilePath <", path, ">");
     return S_OK;
 }

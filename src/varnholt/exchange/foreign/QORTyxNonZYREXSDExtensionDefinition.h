@@ -39,7 +39,7 @@ public:
     Status GetStatus() const { return Read().status; }
     bool IsValid() const { return GetStatus() == Status::Valid || GetStatus() == Status::ValidOnExistingType; }
     /// What a later declaration has done to this one. E_FAIL when there is no such error.
-    HRESULT GetAssociatedError(QORRef<QORError>& error) const;
+    [[nodiscard]] HRESULT GetAssociatedError(QORRef<QORError>& error) const;
 
     /// Prints it on the standard output.
     void DumpExtension() const;

@@ -21,7 +21,7 @@ using Declarations = QORTyxNonZYREXStreamDescriptorPrivateServices;
 using SD = QORTyxStreamDescriptorObjectImpl;
 using Vault = QORHovUrlAndStreamManager;
 
-HRESULT RequireHardLinks(const QORHovUrl& url)
+[[nodiscard]] HRESULT RequireHardLinks(const QORHovUrl& url)
 {
     return QORRuzExposedCacheServices::SupportHardLink(url) == S_OK ? S_OK : E_UNEXPECTED;
 }
@@ -54,7 +54,8 @@ HRESULT Access::GetExtendedStreamHandle(QORBaseUnknown* representation, const QO
                                         QORITyxNonZYREXStreamDescriptor_var& document)
 {
     QORRef<SD> descriptor;
-    GetExtendedStreamDescriptor(representation, persistencyName, descriptor);
+    // No descriptor is answered below.
+    static_cast<void>(GetExtendedStreamDescriptor(representation, persistencyName, descriptor));
     document = descriptor ? descriptor->GetDocument() : nullptr;
     return document ? S_OK : E_UNEXPECTED;
 }

@@ -17,27 +17,31 @@ public:
     QORTyxNonZYREXStreamAccess() = delete;
 
     /// E_FAIL when there is none.
-    static HRESULT GetExtendedStreamDescriptor(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                               QORRef<QORTyxStreamDescriptorObjectImpl>& descriptor);
+    [[nodiscard]] static HRESULT GetExtendedStreamDescriptor(QORBaseUnknown* representation,
+                                                             const QORUnicodeString& persistencyName,
+                                                             QORRef<QORTyxStreamDescriptorObjectImpl>& descriptor);
     /// Its foreign document; E_UNEXPECTED when that is not loaded.
-    static HRESULT GetExtendedStreamHandle(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                           QORITyxNonZYREXStreamDescriptor_var& document);
+    [[nodiscard]] static HRESULT GetExtendedStreamHandle(QORBaseUnknown* representation,
+                                                         const QORUnicodeString& persistencyName,
+                                                         QORITyxNonZYREXStreamDescriptor_var& document);
 
     /// S_OK or E_TYX_NotLargeFileCompliant, for a file name or an extension. The late type may be empty.
-    static HRESULT IsTypeLargeFileCompliant(const QORUnicodeString& name, const QORUnicodeString& lateType);
+    [[nodiscard]] static HRESULT IsTypeLargeFileCompliant(const QORUnicodeString& name,
+                                                          const QORUnicodeString& lateType);
     /// E_NOTIMPL in a repository that has no large files.
-    static HRESULT CompleteUrlPatternFromRepRef(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                                QORHovUrl& pattern);
+    [[nodiscard]] static HRESULT CompleteUrlPatternFromRepRef(QORBaseUnknown* representation,
+                                                              const QORUnicodeString& persistencyName,
+                                                              QORHovUrl& pattern);
 
     /// A fresh address, at which the caller writes the file that it then imports.
-    static HRESULT CreateLargeFileAccess(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                         QORHovUrl& url);
-    static HRESULT ImportLargeFile(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                   const QORHovUrl& hardLink);
+    [[nodiscard]] static HRESULT CreateLargeFileAccess(QORBaseUnknown* representation,
+                                                       const QORUnicodeString& persistencyName, QORHovUrl& url);
+    [[nodiscard]] static HRESULT ImportLargeFile(QORBaseUnknown* representation,
+                                                 const QORUnicodeString& persistencyName, const QORHovUrl& hardLink);
     /// A new link to the saved file. E_TYX_LargeFileIsModified when the session has another.
-    static HRESULT ExportLargeFile(QORBaseUnknown* representation, const QORUnicodeString& sourceName,
-                                   const QORUnicodeString& targetName, QORHovUrl& hardLink);
+    [[nodiscard]] static HRESULT ExportLargeFile(QORBaseUnknown* representation, const QORUnicodeString& sourceName,
+                                                 const QORUnicodeString& targetName, QORHovUrl& hardLink);
     /// The address of the file that was imported and is not saved yet; else E_TYX_LargeFileIsNotModified.
-    static HRESULT GetLargeFileWorkingAccess(QORBaseUnknown* representation, const QORUnicodeString& persistencyName,
-                                             QORHovUrl& url);
+    [[nodiscard]] static HRESULT GetLargeFileWorkingAccess(QORBaseUnknown* representation,
+                                                           const QORUnicodeString& persistencyName, QORHovUrl& url);
 };

@@ -154,8 +154,10 @@ HRESULT Table::LoadIfEmpty()
 HRESULT Table::ReadDefinitionFiles()
 {
     const HRESULT result = ParseDefinitionFiles();
-    for (const Declaration& declaration : std::exchange(m_parsedLines, {}))
-        AddDeclaration(declaration, false);
+    for (const Declaration& declaration : std::exchange(m_parsedLines, {})) {
+        // A declaration in error is kept with its status, answered at lookup.
+        static_cast<void>(AddDeclaration(declaration, false));
+    }
     return result;
 }
 

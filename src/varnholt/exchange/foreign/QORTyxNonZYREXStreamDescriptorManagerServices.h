@@ -23,32 +23,33 @@ public:
 
     explicit QORTyxNonZYREXStreamDescriptorManagerServices(int size = kInitialSize);
 
-    HRESULT LoadIfEmpty();
-    HRESULT EnsureLoaded() { return LoadIfEmpty(); }
+    [[nodiscard]] HRESULT LoadIfEmpty();
+    [[nodiscard]] HRESULT EnsureLoaded() { return LoadIfEmpty(); }
     /// The first invalid line ends the reading with E_FAIL; the lines before it are declared all the same.
-    HRESULT ReadDefinitionFiles();
+    [[nodiscard]] HRESULT ReadDefinitionFiles();
 
     /// These two only note the lines, for the next `ReadDefinitionFiles` to declare.
-    HRESULT ReadDefinitionFile(const QORUnicodeString& path);
-    HRESULT ParseDefinitionLine(const QORUnicodeString& line, const QORUnicodeString& filePath);
+    [[nodiscard]] HRESULT ReadDefinitionFile(const QORUnicodeString& path);
+    [[nodiscard]] HRESULT ParseDefinitionLine(const QORUnicodeString& line, const QORUnicodeString& filePath);
     /// Prints, in the development stage, what a line should look like.
     static void ReportInvalidDefinition(const QORUnicodeString& filePath, const char* keyword);
 
     /// Defines the persistency type as a late type. S_FALSE when an extension is recorded with an error status.
-    HRESULT AddDeclaration(const Declaration& declaration, bool addLateType);
+    [[nodiscard]] HRESULT AddDeclaration(const Declaration& declaration, bool addLateType);
 
     /// E_TYX_ExtensionNotDeclared, E_TYX_ExtensionDeclarationInError, or E_FAIL when the files cannot be read.
-    HRESULT FindByExtension(const QORUnicodeString& extension, QORTyxNonZYREXSDExtensionDefinition& definition);
+    [[nodiscard]] HRESULT FindByExtension(const QORUnicodeString& extension,
+                                          QORTyxNonZYREXSDExtensionDefinition& definition);
     /// Both append. The first answers S_FALSE when there are declarations in error too.
-    HRESULT GetValidDeclarations(QORListValQORTyxNonZYREXSDExtensionDefinition& definitions);
-    HRESULT GetDeclarationErrors(QORListValQORTyxNonZYREXSDExtensionDefinition& definitions);
+    [[nodiscard]] HRESULT GetValidDeclarations(QORListValQORTyxNonZYREXSDExtensionDefinition& definitions);
+    [[nodiscard]] HRESULT GetDeclarationErrors(QORListValQORTyxNonZYREXSDExtensionDefinition& definitions);
 
 private:
     using Definition = QORTyxNonZYREXSDExtensionDefinition;
     using Status = Definition::Status;
     using Index = std::unordered_map<QORUnicodeString, std::vector<Definition>>;
 
-    HRESULT ParseDefinitionFiles();
+    [[nodiscard]] HRESULT ParseDefinitionFiles();
     bool UsesTypeName(const Declaration& declaration) const;
     Status ClaimPersistencyType(const Declaration& declaration);
     Status ClaimExtension(const QORUnicodeString& extension, const QORUnicodeString& filePath, Status status);

@@ -119,7 +119,7 @@ HRESULT PrivateServices::NonZYREXSDDeclaration(const QORUnicodeString& persisten
 {
     if (persistencyType.IsEmpty() || extension.IsEmpty())
         return E_INVALIDARG;
-    Table().LoadIfEmpty();
+    static_cast<void>(Table().LoadIfEmpty());  // a definition that cannot be read is answered at its lookup
     return Table().AddDeclaration({"RuntimeDeclaration", persistencyType, lateType, {extension}}, true);
 }
 

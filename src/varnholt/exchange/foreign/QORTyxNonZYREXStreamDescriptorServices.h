@@ -11,17 +11,19 @@ class QORUuid;
 class QORTyxNonZYREXStreamDescriptorServices {
 public:
     /// E_TYX_ExtensionNotDeclared, E_TYX_ExtensionDeclarationInError, or E_FAIL when the files cannot be read.
-    static HRESULT
+    [[nodiscard]] static HRESULT
     CheckExtensionIsAvailableForNonZYREXStreamDescriptor(const QORUnicodeString& extension,
                                                          QORTyxNonZYREXSDExtensionDefinition& definition);
     /// A declared extension, or a late type that is a kind of "QORNonZYREXDocument".
     static bool IsANonZYREXSDType(const QORUnicodeString& type);
     /// The persistency type of the extension: S_FALSE when that is the extension itself, which a failure gives too.
-    static HRESULT RetrieveNonZYREXLateTypeFromExtension(const QORUnicodeString& extension, QORUnicodeString& type);
+    [[nodiscard]] static HRESULT RetrieveNonZYREXLateTypeFromExtension(const QORUnicodeString& extension,
+                                                                       QORUnicodeString& type);
 
     /// Both append. The first answers S_FALSE when there are declarations in error too.
-    static HRESULT RetrieveAllNonZyrexSDExtensionDefinitions(QORListValQORTyxNonZYREXSDExtensionDefinition& valid);
-    static HRESULT RetrieveDeclarationErrors(QORListValQORTyxNonZYREXSDExtensionDefinition& inError);
+    [[nodiscard]] static HRESULT
+    RetrieveAllNonZyrexSDExtensionDefinitions(QORListValQORTyxNonZYREXSDExtensionDefinition& valid);
+    [[nodiscard]] static HRESULT RetrieveDeclarationErrors(QORListValQORTyxNonZYREXSDExtensionDefinition& inError);
 
     /// Reads the mark "LRMark|behaviour|type". Any other text is its own type; a damaged mark has none.
     static bool IsALocalStorageType(const QORUnicodeString& text, FD::FileDescriptionBehavior& behavior,
@@ -31,26 +33,28 @@ public:
                                       QORUnicodeString& mark);
 
     /// E_UNEXPECTED unless the identifier is simple.
-    static HRESULT GetSerializedPhysicalId(const QORComponentId& component, QORUuid& uuid);
-    static HRESULT GetSerializedPhysicalId(const QORPLMID& identifier, QORUuid& uuid);
+    [[nodiscard]] static HRESULT GetSerializedPhysicalId(const QORComponentId& component, QORUuid& uuid);
+    [[nodiscard]] static HRESULT GetSerializedPhysicalId(const QORPLMID& identifier, QORUuid& uuid);
 };
 
 /// What only the library asks.
 class QORTyxNonZYREXStreamDescriptorPrivateServices {
 public:
-    static HRESULT
+    [[nodiscard]] static HRESULT
     CheckExtensionIsAvailableForNonZYREXStreamDescriptor(const QORUnicodeString& extension,
                                                          QORTyxNonZYREXSDExtensionDefinition& definition);
     /// Declares an extension for the rest of the session. S_FALSE when it is recorded with an error status.
-    static HRESULT NonZYREXSDDeclaration(const QORUnicodeString& persistencyType, const QORUnicodeString& lateType,
-                                         const QORUnicodeString& extension);
+    [[nodiscard]] static HRESULT NonZYREXSDDeclaration(const QORUnicodeString& persistencyType,
+                                                       const QORUnicodeString& lateType,
+                                                       const QORUnicodeString& extension);
 
     /// An empty late type stands for the declared one.
     static bool IsALargeFileSDType(const QORUnicodeString& extension, const QORUnicodeString& lateType);
     /// `lateType` is what a declared extension inherits, or the foreign late type itself.
     static bool IsANonZYREXSDType(const QORUnicodeString& type, QORUnicodeString& lateType);
     /// As RetrieveNonZYREXLateTypeFromExtension.
-    static HRESULT GetGenericExtension(const QORUnicodeString& extension, QORUnicodeString& genericExtension);
+    [[nodiscard]] static HRESULT GetGenericExtension(const QORUnicodeString& extension,
+                                                     QORUnicodeString& genericExtension);
 
     /// The foreign parent of a foreign late type. False for any other type. The output may be null.
     static bool GetInheritedTypeName(const QORUnicodeString& lateType, QORUnicodeString* name);

@@ -54,13 +54,13 @@ public:
     QORTyxOleNonZYREXAdviseSink& Sink() { return *m_sink; }
 
     using IOleClientSite::QueryInterface;
-    HRESULT QueryInterface(const IID& interfaceId, void** answer) override
+    [[nodiscard]] HRESULT QueryInterface(const IID& interfaceId, void** answer) override
     {
         return interfaceId == IAdviseSink::ClassId() ? m_sink->QueryInterface(interfaceId, answer)
                                                      : IOleClientSite::QueryInterface(interfaceId, answer);
     }
 
-    HRESULT GetMoniker(QORRef<IMoniker>& moniker) override
+    [[nodiscard]] HRESULT GetMoniker(QORRef<IMoniker>& moniker) override
     {
         moniker.Reset();
         return E_FAIL;
@@ -86,13 +86,13 @@ Presentation::~QORTyxOleNonZYREXDocument()
 {
     if (m_link)
         m_link->site->Sink().SetOwner(nullptr);  // the document is gone, and sends nothing more
-    Close();
+    static_cast<void>(Close());                  // the link is let go either way
 }
 
 void Presentation::ChangeComponentState(QORComponentState, QORComponentState to, const void*)
 {
     if (to == QORComponentState::Dying)
-        Close();
+        static_cast<void>(Close());  // the link is let go either way
 }
 
 QORCallbackManager* Presentation::GetCallbackManager()
@@ -120,7 +120,7 @@ HRESULT Presentation::LinkProjectedFile()
     QORITyxNonZYREXDocument_var(GetImpl())->GetProjectedFilePath(path);
     if (m_link && m_link->path == path)
         return S_OK;
-    Close();
+    static_cast<void>(Close());  // the link is let go either way
     return path.IsEmpty() ? S_FALSE : LinkTo(path);
 }
 

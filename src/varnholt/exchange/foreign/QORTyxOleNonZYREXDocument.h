@@ -14,10 +14,10 @@ class QORITyxOleNonZYREXDocument : public QORBaseUnknown {
 
 public:
     /// Links an OLE object to the working file, unless that is done. S_FALSE when there is no working file.
-    virtual HRESULT Open() = 0;
-    virtual HRESULT Close() = 0;
+    [[nodiscard]] virtual HRESULT Open() = 0;
+    [[nodiscard]] virtual HRESULT Close() = 0;
     /// Links, and starts the application.
-    virtual HRESULT Edit() = 0;
+    [[nodiscard]] virtual HRESULT Edit() = 0;
 };
 QOR_HANDLE(QORITyxOleNonZYREXDocument);
 QOR_TIE(QORITyxOleNonZYREXDocument, Open, Close, Edit);
@@ -34,10 +34,10 @@ public:
     static bool HasEditVerb(const QORUnicodeString& key);
 
     /// Readies the OLE services of the calling thread, then links the working file: S_FALSE without one.
-    HRESULT Open();
-    HRESULT Close();
+    [[nodiscard]] HRESULT Open();
+    [[nodiscard]] HRESULT Close();
     /// Links the working file, on a thread whose OLE services are ready, and opens it for editing.
-    HRESULT Edit();
+    [[nodiscard]] HRESULT Edit();
 
     /// Also true while nothing is linked.
     bool IsNull() const override { return !m_link || QOREventSubscriber::IsNull(); }
@@ -54,8 +54,8 @@ public:
 private:
     struct Link;
 
-    HRESULT LinkProjectedFile();
-    HRESULT LinkTo(const QORUnicodeString& path);
+    [[nodiscard]] HRESULT LinkProjectedFile();
+    [[nodiscard]] HRESULT LinkTo(const QORUnicodeString& path);
 
     QORRef<QORCallbackManager> m_callbackManager;
     std::unique_ptr<Link> m_link;

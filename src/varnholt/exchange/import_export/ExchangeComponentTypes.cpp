@@ -36,7 +36,7 @@ void ReadDataTypes(const QORComponentId& component, ExchangeComponentTypes& type
 
 }  // namespace
 
-HRESULT GetComponentTypes(const QORComponentId& component, ExchangeComponentTypes& types)
+[[nodiscard]] HRESULT GetComponentTypes(const QORComponentId& component, ExchangeComponentTypes& types)
 {
     types = {};
     QOR_RETURN_IF_FAILED(QORTyxSLDictionary::GetPLMTypeNames(component, types.typeName, types.coreType));
@@ -44,7 +44,7 @@ HRESULT GetComponentTypes(const QORComponentId& component, ExchangeComponentType
     return S_OK;
 }
 
-HRESULT GetModelerTypeName(const QORComponentId& component, QORUnicodeString& typeName)
+[[nodiscard]] HRESULT GetModelerTypeName(const QORComponentId& component, QORUnicodeString& typeName)
 {
     QORPLMID identifier;
     QOR_RETURN_IF_FAILED(component.GetPLMID(identifier));

@@ -16,9 +16,9 @@ struct ExchangeComponentTypes {
 };
 
 /// A failure is logged.
-HRESULT GetComponentTypes(const QORComponentId& component, ExchangeComponentTypes& types);
+[[nodiscard]] HRESULT GetComponentTypes(const QORComponentId& component, ExchangeComponentTypes& types);
 
 /// The modeler's type alone. Logs nothing.
-HRESULT GetModelerTypeName(const QORComponentId& component, QORUnicodeString& typeName);
+[[nodiscard]] HRESULT GetModelerTypeName(const QORComponentId& component, QORUnicodeString& typeName);
 
 }  // namespace varnholt

@@ -30,7 +30,7 @@ HRESULT LocalFile::Release()
     return IsTemporary() ? Vault::ReleaseURL(std::exchange(m_url, {})) : S_OK;
 }
 
-HRESULT GetLockBytesOfUrl(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes)
+[[nodiscard]] HRESULT GetLockBytesOfUrl(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes)
 {
     std::unique_ptr<QORHovURLConnection> connection;
     QOR_RETURN_IF_FAILED(Vault::OpenConnection(url, connection));

@@ -13,14 +13,14 @@ class LocalFile {
 public:
     LocalFile() = default;
     LocalFile(const LocalFile&) = delete;
-    ~LocalFile() { Release(); }
+    ~LocalFile() { static_cast<void>(Release()); }  // on the way out: nobody waits for the answer
 
     /// A temporary file does not exist yet.
-    HRESULT OpenForWriting(const QORHovUrl& url);
+    [[nodiscard]] HRESULT OpenForWriting(const QORHovUrl& url);
     /// A temporary file is a copy of the address's content.
-    HRESULT OpenForReading(const QORHovUrl& url);
+    [[nodiscard]] HRESULT OpenForReading(const QORHovUrl& url);
     /// Deletes a temporary file.
-    HRESULT Release();
+    [[nodiscard]] HRESULT Release();
 
     bool IsTemporary() const { return m_url.IsTemporary(); }
     const QORHovUrl& GetUrl() const { return m_url; }
@@ -32,6 +32,6 @@ private:
 };
 
 /// The lock bytes of a new connection on the address. A success always gives some.
-HRESULT GetLockBytesOfUrl(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes);
+[[nodiscard]] HRESULT GetLockBytesOfUrl(const QORHovUrl& url, QORRef<QORILockBytes2>& lockBytes);
 
 }  // namespace varnholt

@@ -13,11 +13,11 @@ class QORITyxExporter : public QORBaseUnknown {
 
 public:
     /// Opens the target, writes and closes it.
-    virtual HRESULT ExportToLockBytes(QORBaseUnknown& component, const QORUnicodeString& extension,
-                                      const QORUnicodeString& usage, QORILockBytes2* target,
-                                      QORTyxImportExportParameters* parameters) = 0;
-    virtual HRESULT ExportToFile(QORBaseUnknown& component, const QORUnicodeString& extension,
-                                 const QORUnicodeString& usage, const QORUnicodeString& path,
-                                 QORTyxImportExportParameters* parameters) = 0;
+    [[nodiscard]] virtual HRESULT ExportToLockBytes(QORBaseUnknown& component, const QORUnicodeString& extension,
+                                                    const QORUnicodeString& usage, QORILockBytes2* target,
+                                                    QORTyxImportExportParameters* parameters) = 0;
+    [[nodiscard]] virtual HRESULT ExportToFile(QORBaseUnknown& component, const QORUnicodeString& extension,
+                                               const QORUnicodeString& usage, const QORUnicodeString& path,
+                                               QORTyxImportExportParameters* parameters) = 0;
 };
 QOR_HANDLE(QORITyxExporter);

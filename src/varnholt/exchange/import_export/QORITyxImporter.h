@@ -14,18 +14,18 @@ namespace varnholt {
 template <class Roots>
 class ImporterOperations : public QORBaseUnknown {
 public:
-    virtual HRESULT ImportFromLockBytes(QORILockBytes2* source, const QORUnicodeString& extension,
-                                        const QORUnicodeString& usage, QORTyxImportExportParameters* parameters,
-                                        Roots& roots) = 0;
-    virtual HRESULT ImportFromFile(const QORUnicodeString& path, const QORUnicodeString& extension,
-                                   const QORUnicodeString& usage, QORTyxImportExportParameters* parameters,
-                                   Roots& roots) = 0;
+    [[nodiscard]] virtual HRESULT ImportFromLockBytes(QORILockBytes2* source, const QORUnicodeString& extension,
+                                                      const QORUnicodeString& usage,
+                                                      QORTyxImportExportParameters* parameters, Roots& roots) = 0;
+    [[nodiscard]] virtual HRESULT ImportFromFile(const QORUnicodeString& path, const QORUnicodeString& extension,
+                                                 const QORUnicodeString& usage,
+                                                 QORTyxImportExportParameters* parameters, Roots& roots) = 0;
 
     /// S_OK when it can; it then leaves the format that it has recognised in the two texts.
-    virtual HRESULT CanImportFile(const QORUnicodeString& path, QORUnicodeString& extension,
-                                  QORUnicodeString& usage) = 0;
-    virtual HRESULT CanImportLockBytes(QORILockBytes2* source, QORUnicodeString& extension,
-                                       QORUnicodeString& usage) = 0;
+    [[nodiscard]] virtual HRESULT CanImportFile(const QORUnicodeString& path, QORUnicodeString& extension,
+                                                QORUnicodeString& usage) = 0;
+    [[nodiscard]] virtual HRESULT CanImportLockBytes(QORILockBytes2* source, QORUnicodeString& extension,
+                                                     QORUnicodeString& usage) = 0;
 };
 
 }  // namespace varnholt

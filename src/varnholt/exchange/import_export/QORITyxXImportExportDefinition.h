@@ -20,8 +20,9 @@ class QORITyxXImportExportDefinition : public QORBaseUnknown {
 
 public:
     /// The parameters hold "QORTyxExtension" and "QORTyxUsage". The builder carries a reference for the caller.
-    virtual HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters& parameters,
-                                                         QORITyxPLMDataSourceBuilderForImportPreview*& builder) = 0;
+    [[nodiscard]] virtual HRESULT
+    GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters& parameters,
+                                         QORITyxPLMDataSourceBuilderForImportPreview*& builder) = 0;
     /// These three answer 1 when the format is to be offered, else 0.
     virtual std::uint8_t ReturnAvailabilityForExportComponent(const QORBaseUnknown* component) = 0;
     virtual std::uint8_t ReturnAvailabilityForImportUrl() = 0;
@@ -34,8 +35,8 @@ class QORETyxXImportExportDefinition : public QORITyxXImportExportDefinition {
     QOR_CLASS(QORETyxXImportExportDefinition, QORITyxXImportExportDefinition);
 
 public:
-    HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters&,
-                                                 QORITyxPLMDataSourceBuilderForImportPreview*&) override
+    [[nodiscard]] HRESULT GetDataSourceBuilderForImportPreview(QORTyxImportExportParameters&,
+                                                               QORITyxPLMDataSourceBuilderForImportPreview*&) override
     {
         return E_NOTIMPL;
     }

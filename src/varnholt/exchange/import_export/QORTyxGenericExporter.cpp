@@ -16,8 +16,8 @@ class QORTyxGenericExporter : public QORITyxExporter {
     QOR_CLASS(QORTyxGenericExporter, QORITyxExporter);
 
 public:
-    HRESULT ExportToLockBytes(QORBaseUnknown&, const QORUnicodeString& extension, const QORUnicodeString&,
-                              QORILockBytes2* target, QORTyxImportExportParameters* parameters) override
+    [[nodiscard]] HRESULT ExportToLockBytes(QORBaseUnknown&, const QORUnicodeString& extension, const QORUnicodeString&,
+                                            QORILockBytes2* target, QORTyxImportExportParameters* parameters) override
     {
         QORUnicodeString path;
         if (!parameters || !ReadInputPath(*parameters, path) || QORFileAccess(path, QORFileAccessMode::Read) != 0
@@ -31,8 +31,8 @@ public:
         return QORHovUrlAndStreamManager::CopyILB2ToILB2(source.Get(), target);
     }
 
-    HRESULT ExportToFile(QORBaseUnknown&, const QORUnicodeString&, const QORUnicodeString&, const QORUnicodeString&,
-                         QORTyxImportExportParameters*) override
+    [[nodiscard]] HRESULT ExportToFile(QORBaseUnknown&, const QORUnicodeString&, const QORUnicodeString&,
+                                       const QORUnicodeString&, QORTyxImportExportParameters*) override
     {
         return E_FAIL;
     }
@@ -53,7 +53,7 @@ class QORTyxGenericExporterFactory : public QORBaseUnknown {
     QOR_CLASS(QORTyxGenericExporterFactory, QORBaseUnknown);
 
 public:
-    HRESULT CreateInstance(void** instance)
+    [[nodiscard]] HRESULT CreateInstance(void** instance)
     {
         if (!instance)
             return E_FAIL;

@@ -25,14 +25,14 @@ public:
     virtual ~QORTyxImportExportBaseTable() = default;
 
     /// Reads the definition files while the table is empty, then, once, the ".capa" files of its kind.
-    HRESULT BuildHT(QORListPtrQORTyxImportExportHTableError& errors);
-    HRESULT BuildHT();
+    [[nodiscard]] HRESULT BuildHT(QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] HRESULT BuildHT();
 
     /// Adds the declaration of the class `name`. E_FAIL for an invalid line or a refused duplicate.
-    virtual HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
-                                    QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] virtual HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                                                  QORListPtrQORTyxImportExportHTableError& errors);
     /// The same, into the table's own list of errors.
-    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name);
+    [[nodiscard]] HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name);
     const QORListPtrQORTyxImportExportHTableError& GetErrors() const { return m_errors; }
 
     /// The places of the lines that the reader of definition files has handed over, so that it hands none over twice.
@@ -48,21 +48,22 @@ protected:
     using Declaration = QORTyxImportExportBaseData;
 
     /// Completes the record from the line and inserts it. S_FALSE when an earlier declaration masks it.
-    HRESULT Add(const varnholt::DeclarationLine& line, std::unique_ptr<Declaration> declaration,
-                QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] HRESULT Add(const varnholt::DeclarationLine& line, std::unique_ptr<Declaration> declaration,
+                              QORListPtrQORTyxImportExportHTableError& errors);
     Declaration* Find(const varnholt::DeclarationKey& key) const;
     const std::vector<std::unique_ptr<Declaration>>& GetDeclarations() const { return m_declarations; }
     const char* GetDeclarationWord() const;
 
-    static HRESULT GetCreatedObject(Declaration& declaration, const IID& interfaceId, QORBaseUnknown_var& object);
+    [[nodiscard]] static HRESULT GetCreatedObject(Declaration& declaration, const IID& interfaceId,
+                                                  QORBaseUnknown_var& object);
     /// What decides on a custom visibility; empty when it cannot be made.
     static QORBaseUnknown_var GetVisibilityObject(const Declaration& declaration);
 
     static QORUnicodeString _RegisteredInTable;
 
 private:
-    HRESULT ScanCapaFiles(QORListPtrQORTyxImportExportHTableError& errors);
-    HRESULT ReadCapaFile(const QORUnicodeString& path, QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] HRESULT ScanCapaFiles(QORListPtrQORTyxImportExportHTableError& errors);
+    [[nodiscard]] HRESULT ReadCapaFile(const QORUnicodeString& path, QORListPtrQORTyxImportExportHTableError& errors);
     QORTyxImportExportHTableError::Declaration Describe(const Declaration& declaration) const;
 
     Kind m_kind;

@@ -25,14 +25,16 @@ public:
                                   bool unrecognisedCell);
     QORTyxImportExportHTableError(QORUnicodeString word, Declaration existing, Declaration refused);
 
-    HRESULT GetDiagnostic(Diagnostic& diagnostic) const;
-    HRESULT GetInvalidCapaDefinition(QORUnicodeString& word, QORUnicodeString& file, QORUnicodeString& keyword) const;
-    HRESULT GetDuplicatedCapa(QORUnicodeString& word, Declaration& existing, Declaration& refused) const;
+    [[nodiscard]] HRESULT GetDiagnostic(Diagnostic& diagnostic) const;
+    [[nodiscard]] HRESULT GetInvalidCapaDefinition(QORUnicodeString& word, QORUnicodeString& file,
+                                                   QORUnicodeString& keyword) const;
+    [[nodiscard]] HRESULT GetDuplicatedCapa(QORUnicodeString& word, Declaration& existing, Declaration& refused) const;
 
     /// Both give E_INVALIDARG for an empty text, or a word other than "Exporter" and "Importer".
-    HRESULT SetInvalidCapaDefinition(const QORUnicodeString& word, const QORUnicodeString& file,
-                                     const QORUnicodeString& keyword);
-    HRESULT SetDuplicatedCapa(const QORUnicodeString& word, const Declaration& existing, const Declaration& refused);
+    [[nodiscard]] HRESULT SetInvalidCapaDefinition(const QORUnicodeString& word, const QORUnicodeString& file,
+                                                   const QORUnicodeString& keyword);
+    [[nodiscard]] HRESULT SetDuplicatedCapa(const QORUnicodeString& word, const Declaration& existing,
+                                            const Declaration& refused);
 
 private:
     Diagnostic m_diagnostic;

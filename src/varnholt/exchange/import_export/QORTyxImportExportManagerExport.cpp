@@ -20,19 +20,20 @@ class QORTyxExporterTargetLockBytes : public QORILockBytes2Adapter {
 public:
     using QORILockBytes2Adapter::QORILockBytes2Adapter;
 
-    HRESULT Open(QORStorageMode mode) override
+    [[nodiscard]] HRESULT Open(QORStorageMode mode) override
     {
         m_opened = true;
         return QORILockBytes2Adapter::Open(mode);
     }
 
-    HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count, std::size_t* written) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const void* buffer, std::size_t count,
+                                  std::size_t* written) override
     {
         m_written = true;
         return QORILockBytes2Adapter::WriteAt(offset, buffer, count, written);
     }
 
-    HRESULT Close(bool abort) override
+    [[nodiscard]] HRESULT Close(bool abort) override
     {
         m_closed = true;
         return QORILockBytes2Adapter::Close(abort);
@@ -62,7 +63,7 @@ struct Export {
     const QORHovUrl& target;
     QORTyxImportExportParameters& parameters;
 
-    HRESULT Run(StreamLocation location) const
+    [[nodiscard]] HRESULT Run(StreamLocation location) const
     {
         try {
             return location == StreamLocation::File ? ToFile() : ToLockBytes();
@@ -73,7 +74,7 @@ struct Export {
         }
     }
 
-    HRESULT ToLockBytes() const
+    [[nodiscard]] HRESULT ToLockBytes() const
     {
         QORRef<QORILockBytes2> content;
         QOR_RETURN_IF_FAILED(GetLockBytesOfUrl(target, content));
@@ -86,7 +87,7 @@ struct Export {
         return recorder->WasWritten() || MayBeEmpty() ? result : LogTargetError(E_TYX_ExportIsEmpty);
     }
 
-    HRESULT ToFile() const
+    [[nodiscard]] HRESULT ToFile() const
     {
         LocalFile file;
         QOR_RETURN_IF_FAILED(file.OpenForWriting(target));
@@ -98,7 +99,7 @@ struct Export {
         return file.Release();
     }
 
-    HRESULT CopyToTarget(const QORHovUrl& file) const
+    [[nodiscard]] HRESULT CopyToTarget(const QORHovUrl& file) const
     {
         const HRESULT result = QORHovUrlAndStreamManager::CopyUrlToUrl(file, target);
         if (!ChecksExporterResult())
@@ -114,7 +115,7 @@ struct Export {
 
     bool MayBeEmpty() const { return IsForeignLateType(extension); }
 
-    HRESULT LogTargetError(HRESULT code) const
+    [[nodiscard]] HRESULT LogTargetError(HRESULT code) const
     {
         QORTyxErrorContext(id, target.ToString(), extension).LogIOError(code);
         return code;
@@ -136,7 +137,7 @@ HRESULT QORTyxImportExportManager::ExportFromComponentToFormatAndToUrl(
     const QORITyxExporter_var exporter = object;
 
     const auto parameters = givenParameters ? QORRef(givenParameters) : QORMakeRef<QORTyxImportExportParameters>();
-    parameters->RegisterParameter(tyx_cst().QORTyxRole, role);
+    static_cast<void>(parameters->RegisterParameter(tyx_cst().QORTyxRole, role));  // a named parameter is never refused
 
     const HRESULT result = Export{*exporter, component, id, extension, usage, target, *parameters}.Run(location);
     if (FAILED(result)) {

@@ -27,7 +27,7 @@ public:
     }
 
     template <class Roots>
-    HRESULT Run(Roots& roots)
+    [[nodiscard]] HRESULT Run(Roots& roots)
     {
         QOR_RETURN_IF_FAILED(FindImporter());
         if (m_generatesFileInCache)
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    HRESULT FindImporter()
+    [[nodiscard]] HRESULT FindImporter()
     {
         const HRESULT result = QORTyxSessionPrivateData::GetRef().GetImporterTable().GetImporter(
             m_extension, m_usage, m_parameters, m_location, m_generatesFileInCache, m_importer);
@@ -54,13 +54,13 @@ private:
         return result;
     }
 
-    HRESULT ImportInto(QORBaseUnknown*& root) const
+    [[nodiscard]] HRESULT ImportInto(QORBaseUnknown*& root) const
     {
         const QORITyxImporter_var importer = m_importer;
         return importer ? Call(*importer, root) : LogIfFailed(E_FAIL, "");
     }
 
-    HRESULT ImportInto(QORTyxLifeCycleRootsBag& roots) const
+    [[nodiscard]] HRESULT ImportInto(QORTyxLifeCycleRootsBag& roots) const
     {
         if (const QORITyxImporter2_var importer = m_importer)
             return Call(*importer, roots);
@@ -72,7 +72,7 @@ private:
     }
 
     template <class Roots>
-    HRESULT Call(ImporterOperations<Roots>& importer, Roots& roots) const
+    [[nodiscard]] HRESULT Call(ImporterOperations<Roots>& importer, Roots& roots) const
     {
         const char* className = importer.GetImpl()->IsA();
         if (m_location == StreamLocation::LockBytes) {
@@ -88,7 +88,7 @@ private:
         return LogIfFailed(FAILED(release) ? release : result, className);
     }
 
-    HRESULT LogIfFailed(HRESULT result, const char* className) const
+    [[nodiscard]] HRESULT LogIfFailed(HRESULT result, const char* className) const
     {
         if (FAILED(result)) {
             LogExchangeError({}, "ERR_TYX_0300", QORErrorType::Critical,

@@ -14,17 +14,17 @@ class QORTyxImportExportParameters : public QORBaseUnknown {
 
 public:
     /// S_FALSE when the name was there: its value is replaced.
-    HRESULT RegisterAnyParameter(const QORUnicodeString& name, QORQuvAny value);
-    HRESULT RegisterParameter(const QORUnicodeString& name, const QORUnicodeString& value);
+    [[nodiscard]] HRESULT RegisterAnyParameter(const QORUnicodeString& name, QORQuvAny value);
+    [[nodiscard]] HRESULT RegisterParameter(const QORUnicodeString& name, const QORUnicodeString& value);
 
     /// E_FAIL, and the empty text, when the name is absent.
-    HRESULT GetAnyParameterValue(const QORUnicodeString& name, QORQuvAny& value) const;
+    [[nodiscard]] HRESULT GetAnyParameterValue(const QORUnicodeString& name, QORQuvAny& value) const;
     /// E_FAIL also for a value that is not a text.
-    HRESULT GetParameterValue(const QORUnicodeString& name, QORUnicodeString& value) const;
+    [[nodiscard]] HRESULT GetParameterValue(const QORUnicodeString& name, QORUnicodeString& value) const;
 
     QORQuvArray<QORUnicodeString> ListParameterKeys() const;
     /// Appends.
-    HRESULT ListParametersName(QORListValQORUnicodeString& names) const;
+    [[nodiscard]] HRESULT ListParametersName(QORListValQORUnicodeString& names) const;
     int GetParameterListSize() const { return static_cast<int>(m_values.size()); }
 
     bool operator==(const QORTyxImportExportParameters& other) const { return m_values == other.m_values; }

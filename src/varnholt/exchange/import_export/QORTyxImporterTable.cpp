@@ -30,8 +30,8 @@ bool IsReservedExtension(const QORUnicodeString& extension, const QORUnicodeStri
 }
 
 template <class Importer>
-HRESULT AskCanImport(Importer& importer, StreamLocation location, const QORHovUrl& url, QORUnicodeString& extension,
-                     QORUnicodeString& usage)
+[[nodiscard]] HRESULT AskCanImport(Importer& importer, StreamLocation location, const QORHovUrl& url,
+                                   QORUnicodeString& extension, QORUnicodeString& usage)
 {
     if (location == StreamLocation::File) {
         LocalFile file;

@@ -15,27 +15,28 @@ public:
     }
 
     using QORTyxImportExportBaseTable::ReadCurrentLine;
-    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
-                            QORListPtrQORTyxImportExportHTableError& errors) override;
+    [[nodiscard]] HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                                          QORListPtrQORTyxImportExportHTableError& errors) override;
 
     /// The importer answers QORITyxImporter or QORITyxImporter2. E_FAIL when none is declared.
-    HRESULT GetImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
-                        const QORTyxImportExportParameters* parameters, StreamLocation& location,
-                        unsigned char& generatesFileInCache, QORBaseUnknown_var& importer);
+    [[nodiscard]] HRESULT GetImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
+                                      const QORTyxImportExportParameters* parameters, StreamLocation& location,
+                                      unsigned char& generatesFileInCache, QORBaseUnknown_var& importer);
     /// E_FAIL when none is declared.
-    HRESULT ImportFormatIsAvailable(const QORUnicodeString& extension, const QORUnicodeString& usage);
+    [[nodiscard]] HRESULT ImportFormatIsAvailable(const QORUnicodeString& extension, const QORUnicodeString& usage);
 
     /// Appends.
-    HRESULT ListAllAvailableFormatsToImport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    [[nodiscard]] HRESULT ListAllAvailableFormatsToImport(QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
     /// Appends the formats whose importers recognise the content. An empty extension or usage stands for any.
     /// The result is the last importer's.
-    HRESULT RetrieveListOfImportFormatsFromURL(const QORHovUrl& url, const QORUnicodeString& extension,
-                                               const QORUnicodeString& usage,
-                                               QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
+    [[nodiscard]] HRESULT RetrieveListOfImportFormatsFromURL(const QORHovUrl& url, const QORUnicodeString& extension,
+                                                             const QORUnicodeString& usage,
+                                                             QORListPtrQORTyxUsageAndExtensionDescriptor& formats);
 
 private:
-    HRESULT FindImporter(const QORUnicodeString& extension, const QORUnicodeString& usage, Declaration*& declaration);
-    static HRESULT GetImporterObject(Declaration& declaration, QORBaseUnknown_var& importer);
+    [[nodiscard]] HRESULT FindImporter(const QORUnicodeString& extension, const QORUnicodeString& usage,
+                                       Declaration*& declaration);
+    [[nodiscard]] static HRESULT GetImporterObject(Declaration& declaration, QORBaseUnknown_var& importer);
     /// The visibility of a descriptor: 1 or 0, or what the declaration's own class answers.
     static std::uint8_t IsVisible(const Declaration& declaration);
 };

@@ -61,6 +61,6 @@ HRESULT QORTyxOutlinerTable::GetOutliner(const QORUnicodeString& usage, const QO
 
 QORQuvIter<QORUnicodeString> QORTyxOutlinerTable::GetUsagesIter()
 {
-    BuildHT();
+    static_cast<void>(BuildHT());  // a table built in part lists what it has
     return QORQuvIter<QORUnicodeString>(m_usages);
 }

@@ -16,12 +16,14 @@ public:
     }
 
     using QORTyxImportExportBaseTable::ReadCurrentLine;
-    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
-                            QORListPtrQORTyxImportExportHTableError& errors) override;
+    [[nodiscard]] HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                                          QORListPtrQORTyxImportExportHTableError& errors) override;
 
     /// The output must be empty. E_FAIL when none is declared.
-    HRESULT GetOutliner(const QORUnicodeString& usage, const QORUnicodeString& type, QORBaseUnknown_var& outliner);
-    HRESULT GetOutliner(const QORUnicodeString& usage, const QORComponentId& component, QORBaseUnknown_var& outliner);
+    [[nodiscard]] HRESULT GetOutliner(const QORUnicodeString& usage, const QORUnicodeString& type,
+                                      QORBaseUnknown_var& outliner);
+    [[nodiscard]] HRESULT GetOutliner(const QORUnicodeString& usage, const QORComponentId& component,
+                                      QORBaseUnknown_var& outliner);
 
     /// The declared usages, sorted.
     QORQuvIter<QORUnicodeString> GetUsagesIter();

@@ -13,15 +13,15 @@ public:
     }
 
     using QORTyxImportExportBaseTable::ReadCurrentLine;
-    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
-                            QORListPtrQORTyxImportExportHTableError& errors) override;
+    [[nodiscard]] HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                                          QORListPtrQORTyxImportExportHTableError& errors) override;
 
     /// The output must be empty. A failure is logged.
-    HRESULT GetSelector(const QORUnicodeString& context, const QORUnicodeString& source,
-                        const QORUnicodeString& interfaceName, QORBaseUnknown_var& selector);
-    HRESULT GetSelector(const QORUnicodeString& source, const QORUnicodeString& interfaceName,
-                        QORBaseUnknown_var& selector);
+    [[nodiscard]] HRESULT GetSelector(const QORUnicodeString& context, const QORUnicodeString& source,
+                                      const QORUnicodeString& interfaceName, QORBaseUnknown_var& selector);
+    [[nodiscard]] HRESULT GetSelector(const QORUnicodeString& source, const QORUnicodeString& interfaceName,
+                                      QORBaseUnknown_var& selector);
     /// The context is the component's type, or else its core type.
-    HRESULT GetSelector(const QORComponentId& component, const QORUnicodeString& source,
-                        const QORUnicodeString& interfaceName, QORBaseUnknown_var& selector);
+    [[nodiscard]] HRESULT GetSelector(const QORComponentId& component, const QORUnicodeString& source,
+                                      const QORUnicodeString& interfaceName, QORBaseUnknown_var& selector);
 };

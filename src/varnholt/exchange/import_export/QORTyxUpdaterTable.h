@@ -11,12 +11,12 @@ public:
     }
 
     using QORTyxImportExportBaseTable::ReadCurrentLine;
-    HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
-                            QORListPtrQORTyxImportExportHTableError& errors) override;
+    [[nodiscard]] HRESULT ReadCurrentLine(const QORUnicodeString& line, const QORUnicodeString& name,
+                                          QORListPtrQORTyxImportExportHTableError& errors) override;
 
     /// The items are those of "Generates"; only the second may be empty. The updater is a QORITyxConverter3, and the
     /// output must be empty. E_FAIL when none is declared.
-    HRESULT GetUpdater(const QORUnicodeString& source, const QORUnicodeString& firstItem,
-                       const QORUnicodeString& thirdItem, const QORUnicodeString& secondItem,
-                       QORBaseUnknown_var& updater);
+    [[nodiscard]] HRESULT GetUpdater(const QORUnicodeString& source, const QORUnicodeString& firstItem,
+                                     const QORUnicodeString& thirdItem, const QORUnicodeString& secondItem,
+                                     QORBaseUnknown_var& updater);
 };

@@ -32,7 +32,8 @@ HRESULT QORTyxUsageAndExtensionDescriptor::GetDataSourceBuilderForImportPreview(
     QOR_RETURN_IF_FAILED(QORInstantiateComponent(m_previewClass, preview));
 
     const auto parameters = QORMakeRef<QORTyxImportExportParameters>();
-    parameters->RegisterParameter(tyx_cst().QORTyxExtension, m_extension);
-    parameters->RegisterParameter(tyx_cst().QORTyxUsage, m_usage);
+    // A named parameter is never refused.
+    static_cast<void>(parameters->RegisterParameter(tyx_cst().QORTyxExtension, m_extension));
+    static_cast<void>(parameters->RegisterParameter(tyx_cst().QORTyxUsage, m_usage));
     return preview->GetDataSourceBuilderForImportPreview(*parameters, builder);
 }

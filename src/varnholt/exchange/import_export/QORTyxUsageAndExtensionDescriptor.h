@@ -27,7 +27,8 @@ public:
     std::uint8_t HasPreviewForImport() const { return m_previewClass.IsEmpty() ? 0 : 1; }
 
     /// Asks a new object of the preview class; the caller releases the builder. E_FAIL without such a class.
-    virtual HRESULT GetDataSourceBuilderForImportPreview(QORITyxPLMDataSourceBuilderForImportPreview*& builder) const;
+    [[nodiscard]] virtual HRESULT
+    GetDataSourceBuilderForImportPreview(QORITyxPLMDataSourceBuilderForImportPreview*& builder) const;
 
 private:
     QORUnicodeString m_extension;

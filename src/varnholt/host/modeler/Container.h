@@ -47,9 +47,9 @@ public:
     std::vector<QORITyxPlug_var> GetSubContainers() override { return {m_children.begin(), m_children.end()}; }
     QORContainerLoadState GetLoadState() override { return QORContainerLoadState::Loaded; }
     bool IsFlaggedToBeRemoved() override { return m_removing; }
-    HRESULT OnSaveStart() override { return S_OK; }
+    [[nodiscard]] HRESULT OnSaveStart() override { return S_OK; }
     /// A save changes nothing in a container, so there is nothing to roll back.
-    HRESULT OnSaveEnd(bool rollback) override { return rollback ? S_FALSE : S_OK; }
+    [[nodiscard]] HRESULT OnSaveEnd(bool rollback) override { return rollback ? S_FALSE : S_OK; }
 
 protected:
     const std::vector<QORRef<Container>>& Children() const { return m_children; }

@@ -84,7 +84,7 @@ public:
     }
 
     const char* GetType() const override { return m_kind; }
-    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
+    [[nodiscard]] HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
     {
         memento = m_exchange.Kept(GetAllFlags());
         return S_OK;

@@ -52,13 +52,13 @@ public:
 
     /// Empty while the container is not loaded.
     const QORBinary& GetData() const { return m_data; }
-    HRESULT SetData(QORBinary data);
+    [[nodiscard]] HRESULT SetData(QORBinary data);
 
     /// Makes an undoable change, and marks the document modified. `exchange`, a callable, swaps the present state with
     /// the other one: it runs now, and at each undo and redo. When recording is refused, nothing changes. It is moved
     /// into a memento only when one is kept, so a change that nobody can undo copies nothing.
     template <class Exchange>
-    HRESULT Change(const char* kind, Exchange&& exchange)
+    [[nodiscard]] HRESULT Change(const char* kind, Exchange&& exchange)
     {
         using Callable = std::remove_cvref_t<Exchange>;
         return Change(kind, PendingExchange(
@@ -77,8 +77,8 @@ public:
         using QORTyxUndoRedoMemento::Undo;
 
         virtual void Exchange() = 0;
-        HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
-        HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+        [[nodiscard]] HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+        [[nodiscard]] HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
     };
 
     /// A caller's exchange, run in place until a memento needs it; from then on it runs in the memento, which took it.
@@ -117,34 +117,34 @@ public:
     QORBaseUnknown_var GetRootContainer(const char* interfaceName);
 
     // QORIContPersistStorage and QORIPersistStorage
-    HRESULT LoadProperties(QORStorage* storage);
+    [[nodiscard]] HRESULT LoadProperties(QORStorage* storage);
     /// Without a storage, finds its own in the document's file. S_FALSE when it is loaded already.
-    HRESULT Load(QORStorage* storage = nullptr);
-    HRESULT Save(QORStorage* storage, bool sameAsLoad);
-    HRESULT IsLoaded() { return YesOrNo(m_state == QORContainerLoadState::Loaded); }
-    HRESULT IsDirty();
-    HRESULT GetClassID(IID& classId);
-    HRESULT InitNew(QORStorage*) { return S_OK; }
-    HRESULT SaveCompleted(QORStorage*) { return S_OK; }
-    HRESULT HandsOffStorage() { return S_OK; }
+    [[nodiscard]] HRESULT Load(QORStorage* storage = nullptr);
+    [[nodiscard]] HRESULT Save(QORStorage* storage, bool sameAsLoad);
+    [[nodiscard]] HRESULT IsLoaded() { return YesOrNo(m_state == QORContainerLoadState::Loaded); }
+    [[nodiscard]] HRESULT IsDirty();
+    [[nodiscard]] HRESULT GetClassID(IID& classId);
+    [[nodiscard]] HRESULT InitNew(QORStorage*) { return S_OK; }
+    [[nodiscard]] HRESULT SaveCompleted(QORStorage*) { return S_OK; }
+    [[nodiscard]] HRESULT HandsOffStorage() { return S_OK; }
 
 protected:
     /// A Read that fails must leave the container empty. A Read that leaves bytes of the stream unread fails too.
-    virtual HRESULT Read(QORStreamDefinition& stream);
-    virtual HRESULT Write(QORStreamDefinition& stream);
+    [[nodiscard]] virtual HRESULT Read(QORStreamDefinition& stream);
+    [[nodiscard]] virtual HRESULT Write(QORStreamDefinition& stream);
 
 private:
-    HRESULT Change(const char* kind, PendingExchange exchange);
+    [[nodiscard]] HRESULT Change(const char* kind, PendingExchange exchange);
     /// Whether changes are recorded for undo, which the type of the document decides once and for all.
     bool IsUndoable(QORDocument& document);
 
-    HRESULT ReadFrom(QORStorage* storage);
+    [[nodiscard]] HRESULT ReadFrom(QORStorage* storage);
     /// Tells the user once that the container's data could not be read.
     void ReportUnreadable();
     /// Tells the user that the container's user identifier, which it has still, reads as one that damage made.
     void ReportDamagedUserId();
-    HRESULT ReadProperties(QORStorage* storage);
-    HRESULT SaveProperties(QORStorage& storage);
+    [[nodiscard]] HRESULT ReadProperties(QORStorage* storage);
+    [[nodiscard]] HRESULT SaveProperties(QORStorage& storage);
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
     /// Its user identifier could not be read, or reads as one that damage made: it stays in the file, unloaded.

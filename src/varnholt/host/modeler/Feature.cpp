@@ -126,8 +126,10 @@ std::uint32_t Feature::UnloadLinks()
 
 void Feature::SetAlias(const QORUnicodeString& name)
 {
-    Change("Name",
-           [self = ExchangedObject(*this), other = name]() mutable { self->m_owner->ExchangeName(*self, other); });
+    // The alias interface answers nothing: a feature that cannot change keeps its name.
+    static_cast<void>(Change("Name", [self = ExchangedObject(*this), other = name]() mutable {
+        self->m_owner->ExchangeName(*self, other);
+    }));
 }
 
 HRESULT Feature::SetValue(double value)
@@ -272,7 +274,7 @@ void Feature::BindKeptLinks()
     for (const auto& [pointing, attribute] : std::exchange(m_boundAtDeath, {})) {
         QORBaseUnknown_var target;
         if (pointing && !pointing->IsNull() && pointing->GetDocument() && !pointing->GetDocument()->IsNull())
-            pointing->FollowLink(attribute, target);
+            static_cast<void>(pointing->FollowLink(attribute, target));  // a link that cannot be followed stays unbound
     }
 }
 

@@ -52,8 +52,8 @@ class FeatureInComponent final : public QORITyxComponentObject {
 public:
     explicit FeatureInComponent(Feature& feature);
 
-    HRESULT GetComponent(QORIComponent_var& component) override;
-    HRESULT LoadGlobally() override;
+    [[nodiscard]] HRESULT GetComponent(QORIComponent_var& component) override;
+    [[nodiscard]] HRESULT LoadGlobally() override;
 
 private:
     QORITyxComponentObject* DocumentInComponent() const;
@@ -87,34 +87,34 @@ public:
     void SetAlias(const QORUnicodeString& name);
     double GetValue() const { return m_value; }
     /// Also gives a new update stamp, so the links to the feature are no longer synchronised.
-    HRESULT SetValue(double value);
+    [[nodiscard]] HRESULT SetValue(double value);
 
     /// Points an attribute at a linkable object or a universal link, in place of its former target. Null meta data is
     /// the default one; other meta data gives the link the role and category of a relation.
-    HRESULT SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target,
-                    const QORTyxLinkMetaData* metaData = nullptr);
+    [[nodiscard]] HRESULT SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target,
+                                  const QORTyxLinkMetaData* metaData = nullptr);
     /// S_FALSE when the attribute has no link.
-    HRESULT RemoveLink(const QORUnicodeString& attribute);
+    [[nodiscard]] HRESULT RemoveLink(const QORUnicodeString& attribute);
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
     /// The attribute's target, whose document is opened if need be. Fails with a link resolution code:
     /// HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed. Any other failure
     /// leaves a sentence that names this document, the pointed document and why it gave no target.
-    HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
+    [[nodiscard]] HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
     /// The links that are made from now on form one bundle.
     void BundleLinks() { m_bundled = true; }
 
     /// Kills the feature and those inside it.
-    HRESULT Delete();
+    [[nodiscard]] HRESULT Delete();
     bool IsNull() const override { return !m_alive; }
 
     // QORITyxUpdate and QORITyxLinkSynchroStamp. A feature is up to date while all its links are synchronised.
-    HRESULT Update();
+    [[nodiscard]] HRESULT Update();
     bool IsUpToDate();
     int GetUpdateStamp() { return m_stamp; }
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp);
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp);
 
-    HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
+    [[nodiscard]] HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
     QORBaseUnknown_var GetNamingContext(const char* interfaceName) override;
     QORBaseUnknown_var GetContainer() override;
     QORDocument* GetDocument() override;
@@ -127,13 +127,13 @@ private:
     Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent);
 
     template <class Exchange>
-    HRESULT Change(const char* kind, Exchange&& exchange);
+    [[nodiscard]] HRESULT Change(const char* kind, Exchange&& exchange);
     /// Makes `replacement`, a garbaged link or none, the attribute's link.
-    HRESULT ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement);
+    [[nodiscard]] HRESULT ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement);
     void ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other);
     /// Once only links of its own hold the removed feature, unloads those it keeps. Gives the count after.
     [[gnu::noinline]] std::uint32_t UnloadLinks();
-    HRESULT ToggleLife();
+    [[nodiscard]] HRESULT ToggleLife();
     void SetAlive(bool alive);
     /// Keeps the features of other documents whose links are bound to this one, which is dying, and binds them again
     /// when it comes back: their documents then point at this one's again, as they did before.

@@ -37,8 +37,8 @@ class FeatureNamingContext : public QORINamingContextAdapter {
     VARNHOLT_POOLED;
 
 public:
-    HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
-                        QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters,
+                                      const char* interfaceName, QORBaseUnknown** object) override
     {
         *object = nullptr;
         const Feature* parent = QORSysDynamicCast<Feature>(this);
@@ -60,7 +60,7 @@ class FeatureIdentification : public QORILinkableObjectV2 {
     QOR_CLASS(FeatureIdentification, QORILinkableObjectV2);
 
 public:
-    HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) override
+    [[nodiscard]] HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) override
     {
         Feature& feature = *static_cast<Feature*>(GetImpl());  // registered on features alone
         const bool byNumberAlone = description.Get("FeatureIdentification").GetText() == "#ele";
@@ -177,7 +177,7 @@ void FeatureContainer::Init(bool /*isNew*/)
 {
     m_features.VisitInNumberOrder([](const Feature& feature) {
         for (const FeatureLink::Owner& link : feature.m_links)
-            link->Attach();
+            static_cast<void>(link->Attach());  // a link without its record stays detached
     });
 }
 

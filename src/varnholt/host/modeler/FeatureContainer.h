@@ -68,8 +68,8 @@ private:
     friend class FeatureInComponent;
     friend class FeatureLink;
 
-    HRESULT Read(QORStreamDefinition& stream) override;
-    HRESULT Write(QORStreamDefinition& stream) override;
+    [[nodiscard]] HRESULT Read(QORStreamDefinition& stream) override;
+    [[nodiscard]] HRESULT Write(QORStreamDefinition& stream) override;
     void OnRemove() override;
 
     void ReadFeature(QORStreamDefinition& stream, bool withGeneration);

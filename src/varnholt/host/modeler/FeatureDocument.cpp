@@ -58,7 +58,7 @@ void ReportDamagedDescription(const QORDocument& document, const QORUnicodeStrin
 }
 
 /// Rebuilds the tree from the description of the file. The containers' data stays in the file.
-HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
+[[nodiscard]] HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
 {
     QORUuid rootUuid = QORUuid::Null();
     QOR_RETURN_IF_FAILED(documentStorage.GetStoragePropertyImpl()->GetRootContainerUuid(rootUuid));
@@ -84,7 +84,7 @@ HRESULT ReadTree(QORDocument& document, const QORStorageData& documentStorage)
     return S_OK;
 }
 
-HRESULT ReadDocument(QORDocument& document, const QORUnicodeString& path)
+[[nodiscard]] HRESULT ReadDocument(QORDocument& document, const QORUnicodeString& path)
 {
     QORStorageManager* manager = QORStorageManager::GetStorageManager(path);
     if (!manager)
@@ -96,7 +96,7 @@ HRESULT ReadDocument(QORDocument& document, const QORUnicodeString& path)
     return manager->EndOfLoadOperation();
 }
 
-HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
+[[nodiscard]] HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
 {
     const QORRef<QORILockBytes> lockBytes = QORTyxPrivatePersistServices::GetStoredLockBytes(document);
     return lockBytes ? QORStorage::OpenRootStg(lockBytes.Get(), STGM_READ, root)
@@ -105,7 +105,7 @@ HRESULT OpenFormerFile(QORDocument& document, QORStoragePtr& root)
 
 /// Carries the containers that are not loaded, and the storages that could not be read, over from the file that the
 /// document was read from.
-HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager)
+[[nodiscard]] HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager)
 {
     const auto isLoaded = [](const QORWTyxContainer& container) { return container.IsLoaded() == S_OK; };
     const QORHandle<CompoundContainer> compound(document.GetCompoundContainer());
@@ -128,7 +128,7 @@ HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager
     return S_OK;
 }
 
-HRESULT WriteDocument(QORDocument& document, const QORUnicodeString& path)
+[[nodiscard]] HRESULT WriteDocument(QORDocument& document, const QORUnicodeString& path)
 {
     const StorageManagerLease manager(path);
     QORTyxStorageManager* shared = nullptr;

@@ -37,7 +37,7 @@ public:
     }
 
     QORDocument& GetDocument() const override { return *m_feature->GetDocument(); }
-    HRESULT GetBundleId(unsigned& id) const override
+    [[nodiscard]] HRESULT GetBundleId(unsigned& id) const override
     {
         id = m_bundleId;
         return YesOrNo(id != 0);

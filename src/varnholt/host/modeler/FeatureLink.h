@@ -32,9 +32,9 @@ public:
     void Write(QORStreamDefinition& stream) const;
 
     /// Makes the link of a new source.
-    HRESULT PointAt(QORBaseUnknown* target);
+    [[nodiscard]] HRESULT PointAt(QORBaseUnknown* target);
     /// Finds the link of a source that was read.
-    HRESULT Attach();
+    [[nodiscard]] HRESULT Attach();
     /// Garbages the link, or restores it.
     void SetInUse(bool inUse);
 
@@ -44,18 +44,18 @@ public:
     unsigned AddRef() override { return ++m_count; }
     unsigned Release() override;
 
-    HRESULT GetDisplayName(QORUnicodeString& name) const override;
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString& name) const override;
     bool IsSynchronizable() const override { return true; }
     unsigned GetType() const override { return kAttributeLink; }
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override;
     QORDocument* GetPointingDocument() const override;
-    HRESULT GetPointingContainer(QORIContainer*& container) const override;
+    [[nodiscard]] HRESULT GetPointingContainer(QORIContainer*& container) const override;
     QORBaseUnknown_var GetPointingObject() const override;
     /// That of the feature's document, as the feature itself answers, but without making the feature answer it.
-    HRESULT GetComponent(QORIComponent*& component) const override;
+    [[nodiscard]] HRESULT GetComponent(QORIComponent*& component) const override;
     QORUnicodeString GetAttributeName() const override { return m_attribute; }
     const QORUnicodeString& Attribute() const { return m_attribute; }
-    HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;
+    [[nodiscard]] HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;
     bool GetSymbolRefFlag() const override { return true; }
     bool NeedsContextualLinkPreparation() const override { return false; }
     bool IsOwnerLocalCopy() const override { return false; }
@@ -79,18 +79,18 @@ public:
     void OnUnload() override {}
     void OnUnset() override {}
 
-    HRESULT Synchronize() override;
-    HRESULT Break() override;
-    HRESULT PerformReroute(QORITyxUniversalLink& target) override;
-    HRESULT PerformReroute(const _SEQUENCE_octet& linkName) override;
-    HRESULT PerformUnset() override;
+    [[nodiscard]] HRESULT Synchronize() override;
+    [[nodiscard]] HRESULT Break() override;
+    [[nodiscard]] HRESULT PerformReroute(QORITyxUniversalLink& target) override;
+    [[nodiscard]] HRESULT PerformReroute(const _SEQUENCE_octet& linkName) override;
+    [[nodiscard]] HRESULT PerformUnset() override;
 
 private:
     FeatureLink(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData);
     ~FeatureLink();
 
     /// Records a garbaged copy of the link for undo, so that the link itself may then be changed.
-    HRESULT RecordPresentTarget();
+    [[nodiscard]] HRESULT RecordPresentTarget();
 
     QORRef<Feature> m_feature;
     QORUnicodeString m_attribute;

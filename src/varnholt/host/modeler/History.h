@@ -19,14 +19,14 @@ public:
     /// forgotten: after one removed a document or container, which nothing can undo, or after an undo or a redo
     /// failed. A document whose opening failed, or that a link which could not be followed opened and took back, is
     /// no such removal.
-    HRESULT Begin(const QORUnicodeString& commandName);
+    [[nodiscard]] HRESULT Begin(const QORUnicodeString& commandName);
 
     /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
     /// Begin. Once the commands can no longer be played back, both fail until the next Begin. A document or
     /// container removed after an undo or a redo is no command's change, and harms neither: the commands go on
     /// without what they did to it. Once the session has ended, all three answer E_ACCESSDENIED.
-    HRESULT Undo();
-    HRESULT Redo();
+    [[nodiscard]] HRESULT Undo();
+    [[nodiscard]] HRESULT Redo();
 
 private:
     struct Command {
@@ -37,9 +37,10 @@ private:
     /// Deletes every command, as the manager demands once its log can no longer be played back.
     void Forget();
     /// E_ACCESSDENIED, told, when the session that the history served has ended.
-    HRESULT RefusalOfEndedSession() const;
+    [[nodiscard]] HRESULT RefusalOfEndedSession() const;
     /// Tells why the command could not be played back, and gives the failure.
-    HRESULT Refuse(HRESULT failure, const char* key, const Command& command, TyxUndoRedoErrorId error) const;
+    [[nodiscard]] HRESULT Refuse(HRESULT failure, const char* key, const Command& command,
+                                 TyxUndoRedoErrorId error) const;
 
     QOREventSubscriber m_client;
     QORIModelUndoRedoManager_var m_manager;

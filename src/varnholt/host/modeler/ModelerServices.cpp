@@ -24,9 +24,9 @@ class ContainerLocator : public QORILocate {
     QOR_CLASS(ContainerLocator, QORILocate);
 
 public:
-    HRESULT Seek(_SHAREDSEQUENCE_octet identifier, _SHAREDSEQUENCE_octet /*locatorKey*/, _SHAREDSEQUENCE_octet hint,
-                 QORDocument* document, QORIBindParameters* parameters, const char* interfaceName,
-                 QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet identifier, _SHAREDSEQUENCE_octet /*locatorKey*/,
+                               _SHAREDSEQUENCE_octet hint, QORDocument* document, QORIBindParameters* parameters,
+                               const char* interfaceName, QORBaseUnknown** object) override
     {
         *object = nullptr;
         // The document given is the pointing one. A hint names the pointed document, which may be another; without a
@@ -48,18 +48,19 @@ class CatalogBinder : public QORITyxZerkBinder {
 
 public:
     bool CanRemoveCatalog(QORDocument*) override { return true; }
-    HRESULT BindDocument(QORDocument*) override { return S_OK; }
-    HRESULT BeforeLinkIsolation(QORDocument*) override { return S_OK; }
-    HRESULT AfterContainerRemoval(QORDocument*) override { return S_OK; }
+    [[nodiscard]] HRESULT BindDocument(QORDocument*) override { return S_OK; }
+    [[nodiscard]] HRESULT BeforeLinkIsolation(QORDocument*) override { return S_OK; }
+    [[nodiscard]] HRESULT AfterContainerRemoval(QORDocument*) override { return S_OK; }
 
-    HRESULT CheckCatalogsCompliance(QORDocument*, std::vector<NonCompliantItem>& items, bool& compliant) override
+    [[nodiscard]] HRESULT CheckCatalogsCompliance(QORDocument*, std::vector<NonCompliantItem>& items,
+                                                  bool& compliant) override
     {
         items.clear();
         compliant = true;
         return S_OK;
     }
 
-    HRESULT GetCatalogsComplianceReport(QORDocument*, QORUnicodeString& report, bool& compliant) override
+    [[nodiscard]] HRESULT GetCatalogsComplianceReport(QORDocument*, QORUnicodeString& report, bool& compliant) override
     {
         report.Clear();
         compliant = true;
@@ -72,14 +73,14 @@ class SaveBack : public QORTyxDefaultDwcProperty {
     QOR_CLASS(SaveBack, QORTyxDefaultDwcProperty);
 
 public:
-    HRESULT NeedsOlderRecord(const QORUnicodeString&) override
+    [[nodiscard]] HRESULT NeedsOlderRecord(const QORUnicodeString&) override
     {
         const bool olderGeneration =
             m_target.IsEmpty() || m_target.StartsWith("ZYREXV5") || m_target.StartsWith("ZYREXGub");
         return YesOrNo(m_active && olderGeneration);
     }
 
-    HRESULT IsActive(bool& active) override
+    [[nodiscard]] HRESULT IsActive(bool& active) override
     {
         active = m_active;
         return S_OK;
@@ -88,7 +89,7 @@ public:
     QORUnicodeString GetTargetRelease() override { return m_active ? m_target : QORUnicodeString(); }
     void SetActive(bool active) override { m_active = active; }
 
-    HRESULT SetTargetRelease(const QORUnicodeString& release) override
+    [[nodiscard]] HRESULT SetTargetRelease(const QORUnicodeString& release) override
     {
         m_target = release;
         return S_OK;
@@ -102,17 +103,18 @@ private:
 /// The library runs link session transactions only when somebody listens.
 class QuietLinkListener : public QORITyxLinkSessionListener {
 public:
-    HRESULT OnEvent(const QORTyxLinkEventsDescriber&) override { return S_OK; }
+    [[nodiscard]] HRESULT OnEvent(const QORTyxLinkEventsDescriber&) override { return S_OK; }
 };
 
-HRESULT GetContainerByUuid(QORDocument* document, const QORUuid& uuid, QORBaseUnknown_var& container)
+[[nodiscard]] HRESULT GetContainerByUuid(QORDocument* document, const QORUuid& uuid, QORBaseUnknown_var& container)
 {
     container = document ? FindContainer(*document, uuid) : nullptr;
     return container ? S_OK : E_FAIL;
 }
 
 /// The host has no elements apart from containers, and finding one loads nothing.
-HRESULT GetElementByUuid(QORDocument* document, const QORUuid& uuid, QORBaseUnknown_var& element, bool /*load*/)
+[[nodiscard]] HRESULT GetElementByUuid(QORDocument* document, const QORUuid& uuid, QORBaseUnknown_var& element,
+                                       bool /*load*/)
 {
     return GetContainerByUuid(document, uuid, element);
 }

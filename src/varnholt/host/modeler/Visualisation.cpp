@@ -18,7 +18,7 @@
 namespace varnholt::host {
 namespace {
 
-HRESULT WritePicture(std::string_view picture, QORILockBytes2& target)
+[[nodiscard]] HRESULT WritePicture(std::string_view picture, QORILockBytes2& target)
 {
     LockBytesOpening opening;
     QOR_RETURN_IF_FAILED(opening.Open(target, STGM_READWRITE));
@@ -48,9 +48,9 @@ public:
     void Init(bool /*isNew*/) { Document().AddContainerToDocument(QORMakeRef<Container>(Container::kRootType).Get()); }
     QORBaseUnknown_var GetRootContainer(const char* name) { return Document().GetRootContainer(name); }
 
-    HRESULT Stream(QORILockBytes2* lockBytes) override { return WritePicture(m_picture, *lockBytes); }
+    [[nodiscard]] HRESULT Stream(QORILockBytes2* lockBytes) override { return WritePicture(m_picture, *lockBytes); }
 
-    HRESULT Unstream(QORILockBytes2* lockBytes) override
+    [[nodiscard]] HRESULT Unstream(QORILockBytes2* lockBytes) override
     {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t size = 0;
@@ -72,16 +72,16 @@ class HostVisualisationExporter : public QORITyxExporter {
     QOR_CLASS(HostVisualisationExporter, QORITyxExporter);
 
 public:
-    HRESULT ExportToLockBytes(QORBaseUnknown& component, const QORUnicodeString&, const QORUnicodeString&,
-                              QORILockBytes2* target, QORTyxImportExportParameters*) override
+    [[nodiscard]] HRESULT ExportToLockBytes(QORBaseUnknown& component, const QORUnicodeString&, const QORUnicodeString&,
+                                            QORILockBytes2* target, QORTyxImportExportParameters*) override
     {
         const QORTyxStreamDescriptorObjectImpl* const main =
             QORTyxComponentStreamsAccess(&component).GetMainAuthoringSD();
         return main && main->GetDocument() ? WritePicture(Draw(*main->GetDocument()), *target) : E_FAIL;
     }
 
-    HRESULT ExportToFile(QORBaseUnknown&, const QORUnicodeString&, const QORUnicodeString&, const QORUnicodeString&,
-                         QORTyxImportExportParameters*) override
+    [[nodiscard]] HRESULT ExportToFile(QORBaseUnknown&, const QORUnicodeString&, const QORUnicodeString&,
+                                       const QORUnicodeString&, QORTyxImportExportParameters*) override
     {
         return E_NOTIMPL;
     }

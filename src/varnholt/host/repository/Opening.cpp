@@ -14,8 +14,8 @@
 namespace varnholt::host {
 namespace {
 
-HRESULT ReadRecord(const RecordFolder& records, const QORPLMID& identifier, Record& record,
-                   QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT ReadRecord(const RecordFolder& records, const QORPLMID& identifier, Record& record,
+                                 QORIPLMEngineListener* listener)
 {
     const HRESULT result = records.Read(identifier.GetPhysicalId(), record);
     if (SUCCEEDED(result))
@@ -47,7 +47,7 @@ ComponentDescription DescriptionOf(const ProductStructure& product, const Record
 }
 
 /// The relations come before any document, whose links look them up.
-HRESULT LoadContent(QORIZogLinkServicesProvider& library, const QORComponentId& component, Record& record)
+[[nodiscard]] HRESULT LoadContent(QORIZogLinkServicesProvider& library, const QORComponentId& component, Record& record)
 {
     QORListPtrQORPLMSemanticRelation relations;
     for (QORPLMSemanticRelation& relation : record.relations)
@@ -62,8 +62,8 @@ HRESULT LoadContent(QORIZogLinkServicesProvider& library, const QORComponentId& 
 }
 
 /// S_FALSE when some could not be loaded. The listener has heard of those, which stay without documents.
-HRESULT LoadStreams(QORIZogLinkServicesProvider& library, const std::vector<QORComponentId>& components,
-                    QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT LoadStreams(QORIZogLinkServicesProvider& library, const std::vector<QORComponentId>& components,
+                                  QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
 {
     std::vector<QORZogStreamLoadRequest> batch;
     for (const QORComponentId& component : components) {
@@ -79,8 +79,8 @@ HRESULT LoadStreams(QORIZogLinkServicesProvider& library, const std::vector<QORC
     return SUCCEEDED(result) && failed.empty() ? S_OK : S_FALSE;
 }
 
-HRESULT LoadRecords(const ProductStructure& product, std::vector<Record>& records,
-                    QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT LoadRecords(const ProductStructure& product, std::vector<Record>& records,
+                                  QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
 {
     const QORIZogLinkServicesProvider_var library = GetLinkServicesProvider();
     std::vector<QORComponentId> components;
@@ -118,7 +118,7 @@ HRESULT LoadRecords(const ProductStructure& product, std::vector<Record>& record
 }
 
 /// Each gets an address of its own, and keeps its stamps. No record names it, so it can only be loaded from the cache.
-HRESULT DuplicateStreams(const QORComponentId& original, std::vector<QORPLMStreamDefinition>& streams)
+[[nodiscard]] HRESULT DuplicateStreams(const QORComponentId& original, std::vector<QORPLMStreamDefinition>& streams)
 {
     QORIxoStreamDescriptorsMediator* const mediator = QORIxoStreamDescriptorsMediator::Search(original);
     if (!mediator)
@@ -138,7 +138,7 @@ HRESULT DuplicateStreams(const QORComponentId& original, std::vector<QORPLMStrea
 
 }  // namespace
 
-HRESULT CompleteGraph(const RecordFolder& records, QORListVal<QORPLMID>& identifiers)
+[[nodiscard]] HRESULT CompleteGraph(const RecordFolder& records, QORListVal<QORPLMID>& identifiers)
 {
     std::unordered_set<QORPLMID> met;
     std::vector<QORPLMID> graph;
@@ -162,8 +162,8 @@ HRESULT CompleteGraph(const RecordFolder& records, QORListVal<QORPLMID>& identif
     return S_OK;
 }
 
-HRESULT OpenComponents(const RecordFolder& records, const QORListVal<QORPLMID>& identifiers,
-                       QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT OpenComponents(const RecordFolder& records, const QORListVal<QORPLMID>& identifiers,
+                                     QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
 {
     if (identifiers.IsEmpty())
         return S_OK;
@@ -181,8 +181,8 @@ HRESULT OpenComponents(const RecordFolder& records, const QORListVal<QORPLMID>& 
     return LoadRecords(product, toLoad, rules, listener);
 }
 
-HRESULT DuplicateComponent(const QORComponentId& original, QORComponentId& duplicate,
-                           QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT DuplicateComponent(const QORComponentId& original, QORComponentId& duplicate,
+                                         QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener)
 {
     if (!original.IsLoaded() || original.IsComplex())
         return E_INVALIDARG;
@@ -199,7 +199,7 @@ HRESULT DuplicateComponent(const QORComponentId& original, QORComponentId& dupli
     description.type = original.GetPLMType();
     QORComponentId copy;
     QOR_RETURN_IF_FAILED(product.Create(description, copy));
-    ScopeExit takeBack([&] { UnloadComponent(copy); });
+    ScopeExit takeBack([&] { static_cast<void>(UnloadComponent(copy)); });  // on the way out: the failure is the answer
     {
         const ScopedPersistContext context(ScopedPersistContext::Operation::Open, {copy});
         QOR_RETURN_IF_FAILED(LoadContent(*library, copy, record));

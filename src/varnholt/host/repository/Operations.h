@@ -28,25 +28,26 @@ private:
 };
 
 /// Records an incident of the catalog "QORRepository", tells the listener if there is one, and returns `failure`.
-HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& subject,
-                      QORIPLMEngineListener* listener, const QORComponentId& component = {});
+[[nodiscard]] HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& subject,
+                                    QORIPLMEngineListener* listener, const QORComponentId& component = {});
 
 /// A loaded component as it is in session, without streams and aggregated components.
-HRESULT Describe(const QORComponentId& component, Record& record);
+[[nodiscard]] HRESULT Describe(const QORComponentId& component, Record& record);
 /// Brings the content of a stream into the cache, and gives its file there.
-HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached);
+[[nodiscard]] HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached);
 /// Copies the content of a stream, and makes the definition name the copy.
-HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination);
+[[nodiscard]] HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination);
 
 /// Adds to `identifiers` the owners, references and aggregated components, at any depth.
-HRESULT CompleteGraph(const RecordFolder& records, QORListVal<QORPLMID>& identifiers);
+[[nodiscard]] HRESULT CompleteGraph(const RecordFolder& records, QORListVal<QORPLMID>& identifiers);
 /// The rules and the listener may be null.
-HRESULT OpenComponents(const RecordFolder& records, const QORListVal<QORPLMID>& identifiers,
-                       QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener);
-HRESULT DuplicateComponent(const QORComponentId& original, QORComponentId& duplicate,
-                           QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener);
-HRESULT SaveComponents(const RecordFolder& records, const QORPLMSaveScope& scope, QORIPLMEngineListener* listener);
+[[nodiscard]] HRESULT OpenComponents(const RecordFolder& records, const QORListVal<QORPLMID>& identifiers,
+                                     QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener);
+[[nodiscard]] HRESULT DuplicateComponent(const QORComponentId& original, QORComponentId& duplicate,
+                                         QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener);
+[[nodiscard]] HRESULT SaveComponents(const RecordFolder& records, const QORPLMSaveScope& scope,
+                                     QORIPLMEngineListener* listener);
 /// Takes a component out of the session, with its documents.
-HRESULT UnloadComponent(const QORComponentId& component);
+[[nodiscard]] HRESULT UnloadComponent(const QORComponentId& component);
 
 }  // namespace varnholt::host

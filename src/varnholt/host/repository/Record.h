@@ -27,9 +27,9 @@ struct Record : QORIPLMRecordRead {
     std::vector<QORPLMStreamDefinition> streams;
 
     /// The stored form (docs/formats.md).
-    HRESULT Encode(std::vector<std::uint8_t>& bytes) const;
+    [[nodiscard]] HRESULT Encode(std::vector<std::uint8_t>& bytes) const;
     /// STG_E_DOCFILECORRUPT for damaged bytes.
-    static HRESULT Decode(std::span<const std::uint8_t> bytes, Record& record);
+    [[nodiscard]] static HRESULT Decode(std::span<const std::uint8_t> bytes, Record& record);
 };
 
 /// The records of a repository, one file each, which is only ever replaced as a whole.
@@ -39,9 +39,9 @@ public:
 
     std::string PathOf(const QORPLMID_Any& physicalId) const;
     /// STG_E_FILENOTFOUND for a component that is not there.
-    HRESULT Read(const QORPLMID_Any& physicalId, Record& record) const;
-    HRESULT Write(const Record& record) const;
-    HRESULT Remove(const QORPLMID_Any& physicalId) const;
+    [[nodiscard]] HRESULT Read(const QORPLMID_Any& physicalId, Record& record) const;
+    [[nodiscard]] HRESULT Write(const Record& record) const;
+    [[nodiscard]] HRESULT Remove(const QORPLMID_Any& physicalId) const;
 
 private:
     std::string m_path;

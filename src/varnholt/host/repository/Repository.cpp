@@ -25,7 +25,7 @@ QORTyxStreamDescriptors StreamsOf(const QORComponentId& component)
     return mediator ? mediator->GetSDs() : QORTyxStreamDescriptors();
 }
 
-HRESULT InsertRoots(const QORListVal<QORPLMID>& identifiers, QORPLMBag& bag)
+[[nodiscard]] HRESULT InsertRoots(const QORListVal<QORPLMID>& identifiers, QORPLMBag& bag)
 {
     for (const QORPLMID& identifier : identifiers) {
         QORComponentId component;
@@ -43,7 +43,7 @@ public:
     {
     }
 
-    HRESULT CompleteGraph(QORListVal<QORPLMID>& identifiers, Mode) override
+    [[nodiscard]] HRESULT CompleteGraph(QORListVal<QORPLMID>& identifiers, Mode) override
     {
         return host::CompleteGraph(m_records, identifiers);
     }
@@ -62,8 +62,8 @@ public:
     {
     }
 
-    HRESULT Prepare() override { return S_OK; }
-    HRESULT Open(const QORListVal<QORPLMID>& identifiers) override
+    [[nodiscard]] HRESULT Prepare() override { return S_OK; }
+    [[nodiscard]] HRESULT Open(const QORListVal<QORPLMID>& identifiers) override
     {
         QOR_RETURN_IF_FAILED(OpenComponents(m_records, identifiers, nullptr, m_listener.Get()));
         return m_bag ? InsertRoots(identifiers, *m_bag) : S_OK;
@@ -83,7 +83,10 @@ public:
     {
     }
 
-    HRESULT Save(const QORPLMSaveScope& scope) override { return SaveComponents(m_records, scope, m_listener.Get()); }
+    [[nodiscard]] HRESULT Save(const QORPLMSaveScope& scope) override
+    {
+        return SaveComponents(m_records, scope, m_listener.Get());
+    }
 
 private:
     RecordFolder m_records;
@@ -104,8 +107,8 @@ ScopedPersistContext::~ScopedPersistContext()
     QORTyxPLMPersistService().SetPLMPersistContext(QORPLMNoPersistAction, &m_components);
 }
 
-HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& subject,
-                      QORIPLMEngineListener* listener, const QORComponentId& component)
+[[nodiscard]] HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& subject,
+                                    QORIPLMEngineListener* listener, const QORComponentId& component)
 {
     const auto error = QORMakeRef<QORError>(key, "QORRepository");
     error->SetNLSParameters({subject});
@@ -116,7 +119,7 @@ HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& 
     return failure;
 }
 
-HRESULT UnloadComponent(const QORComponentId& component)
+[[nodiscard]] HRESULT UnloadComponent(const QORComponentId& component)
 {
     // This may run inside a commit of the life cycle, where no loading mode may be switched.
     std::vector<QORBaseUnknown_var> documents;

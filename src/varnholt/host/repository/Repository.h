@@ -26,33 +26,40 @@ public:
     const RecordFolder& GetRecords() const { return m_records; }
 
     /// Gives a new representation its authoring stream: an empty document of that type, ready to be edited.
-    static HRESULT CreateAuthoringStream(const QORComponentId& representation, const QORUnicodeString& documentType);
+    [[nodiscard]] static HRESULT CreateAuthoringStream(const QORComponentId& representation,
+                                                       const QORUnicodeString& documentType);
     /// The document of the authoring stream; null unless it is loaded.
     static QORDocument* GetAuthoringDocument(const QORComponentId& representation);
 
     /// Saves what is new, changed or deleted in a component and in all that lies in it or is instantiated there.
     /// After a failure the repository is as it was. A process that is killed leaves each record old or new.
-    HRESULT Save(const QORComponentId& root) const;
+    [[nodiscard]] HRESULT Save(const QORComponentId& root) const;
     /// Opens a component with its complete graph, and puts it into `bag`. A record that is missing or damaged fails
     /// the open, which then loads nothing.
-    HRESULT Open(const QORPLMID& identifier, QORPLMBag& bag, QORComponentId& root,
-                 LoadingMode mode = LoadingMode::PLMMode) const;
+    [[nodiscard]] HRESULT Open(const QORPLMID& identifier, QORPLMBag& bag, QORComponentId& root,
+                               LoadingMode mode = LoadingMode::PLMMode) const;
 
     QORBaseUnknown_var CreateComponentObject(const QORPLMTypeH& type) override;
     QORRef<QORIPLMCompleteGraphEngine> CreateCompleteGraphEngine() override;
     QORRef<QORIPLMOpenEngine> CreateOpenEngine(const QORPLMSessionManagementBuilder& options) override;
     QORRef<QORIPLMSaveEngine> CreateSaveEngine(const QORPLMSessionManagementBuilder& options) override;
-    HRESULT Duplicate(const QORComponentId& original, QORPLMBag& bag, QORComponentId& duplicate,
-                      QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener) override;
+    [[nodiscard]] HRESULT Duplicate(const QORComponentId& original, QORPLMBag& bag, QORComponentId& duplicate,
+                                    QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener) override;
     /// Links are kept in the streams: there is never a link container.
     std::optional<QORIxoExternalStreamDescriptor> FindLinkContainer(const QORComponentId&) override { return {}; }
-    HRESULT LoadComponent(const QORComponentId&, QORHovURLConnection*, QORIPLMEngineListener*) override { return S_OK; }
-    HRESULT RemoveComponent(QORIComponent* component) override;
-    HRESULT CleanComponentAfterFailure(QORIComponent* component) override { return RemoveComponent(component); }
-    HRESULT CreateLightRepReference(const QORPLMTypeH& type, QORBaseUnknown*& object) override;
-    HRESULT ReadSemanticRelations(const QORIPLMRecordRead& record,
-                                  QORListPtr<QORPLMSemanticRelation>& relations) override;
-    HRESULT GetAlternateType(const QORPLMTypeH& type, QORPLMTypeH& alternate) override;
+    [[nodiscard]] HRESULT LoadComponent(const QORComponentId&, QORHovURLConnection*, QORIPLMEngineListener*) override
+    {
+        return S_OK;
+    }
+    [[nodiscard]] HRESULT RemoveComponent(QORIComponent* component) override;
+    [[nodiscard]] HRESULT CleanComponentAfterFailure(QORIComponent* component) override
+    {
+        return RemoveComponent(component);
+    }
+    [[nodiscard]] HRESULT CreateLightRepReference(const QORPLMTypeH& type, QORBaseUnknown*& object) override;
+    [[nodiscard]] HRESULT ReadSemanticRelations(const QORIPLMRecordRead& record,
+                                                QORListPtr<QORPLMSemanticRelation>& relations) override;
+    [[nodiscard]] HRESULT GetAlternateType(const QORPLMTypeH& type, QORPLMTypeH& alternate) override;
 
 private:
     RecordFolder m_records;

@@ -33,13 +33,13 @@ class ComponentObject : public QORITyxComponentObject {
     QOR_CLASS(ComponentObject, QORITyxComponentObject);
 
 public:
-    HRESULT GetComponent(QORIComponent_var& component) override
+    [[nodiscard]] HRESULT GetComponent(QORIComponent_var& component) override
     {
         component = this;
         return S_OK;
     }
 
-    HRESULT LoadGlobally() override
+    [[nodiscard]] HRESULT LoadGlobally() override
     {
         const bool hasStreams = QORIxoStreamDescriptorsMediator::Search(ComponentIdOf(this));
         return hasStreams ? QORTyxLinkProtectedServices::LoadGlobally(GetImpl()) : S_OK;
@@ -66,9 +66,12 @@ class PortNaming : public QORITyxPortNamingInterface {
     QOR_CLASS(PortNaming, QORITyxPortNamingInterface);
 
 public:
-    HRESULT GetFunctionalName(QORUnicodeString& name) override { return ComponentIdOf(this).HasFunctionalName(name); }
+    [[nodiscard]] HRESULT GetFunctionalName(QORUnicodeString& name) override
+    {
+        return ComponentIdOf(this).HasFunctionalName(name);
+    }
 
-    HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) override
+    [[nodiscard]] HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) override
     {
         QORListValQORComponentId ports;
         ComponentIdOf(this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
@@ -88,7 +91,8 @@ class SnapshotFactory : public QORTyxVOSnapshotFactoryAdapter {
     QOR_CLASS(SnapshotFactory, QORTyxVOSnapshotFactoryAdapter);
 
 public:
-    HRESULT GetVOSnapshot(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) override
+    [[nodiscard]] HRESULT GetVOSnapshot(PLMITyxVirtualObjectDescriptor* descriptor,
+                                        QORILinkableObject*& snapshot) override
     {
         snapshot = QORILinkableObject_var(QORMakeRef<QORTyxVOSnapshot>(descriptor)).Detach();
         return S_OK;
@@ -100,25 +104,26 @@ class StreamEnvironment : public QORIDocEnvironment {
     QOR_CLASS(StreamEnvironment, QORIDocEnvironment);
 
 public:
-    HRESULT GetName(QORUnicodeString& name) override
+    [[nodiscard]] HRESULT GetName(QORUnicodeString& name) override
     {
         name = LateTypeOf(*this);
         return S_OK;
     }
-    HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) override
+    [[nodiscard]] HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) override
     {
         QORComponentId component;
         QOR_RETURN_IF_FAILED(QORPLMDocEnvToolBox::GetComponentIdFromDocId(docId, component));
         return component.HasAlias(name) == S_OK ? S_OK : docId->GetIdentifier(name);
     }
-    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
+    [[nodiscard]] HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type,
+                                       QORIDocId** docId) override
     {
         *docId = new QORDocId(this, identifier, type);
         return S_OK;
     }
-    HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return S_OK; }
-    HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
-    HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetDocLocators(QORListValQORBaseUnknown_var&) override { return S_OK; }
+    [[nodiscard]] HRESULT RecoverDocDescriptor(QORIDocId*, QORIDocDescriptor**) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT RegisterDoc(QORDocument*, QORIDocId*) override { return E_NOTIMPL; }
 };
 
 std::optional<Record> FindRecord(const QORPLMID_Any& physicalId)
@@ -151,7 +156,8 @@ public:
         return known;
     }
 
-    HRESULT GetSDQualifiers(const QORPLMID& key, QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) override
+    [[nodiscard]] HRESULT GetSDQualifiers(const QORPLMID& key,
+                                          QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) override
     {
         const std::optional<Record> record = FindRecord(key.GetPhysicalId());
         return record ? QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(record->streams, descriptors)
@@ -159,7 +165,7 @@ public:
     }
 };
 
-HRESULT QueryByPhysicalId(std::unordered_map<QORPLMID_Any, QORPLMID>& identifiers)
+[[nodiscard]] HRESULT QueryByPhysicalId(std::unordered_map<QORPLMID_Any, QORPLMID>& identifiers)
 {
     for (auto& [physicalId, identifier] : identifiers)
         identifier = FindRecord(physicalId).value_or(Record()).identifier;

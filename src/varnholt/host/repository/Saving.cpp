@@ -58,7 +58,7 @@ void DropStreams(const std::optional<Record>& dropped, const std::optional<Recor
 }
 
 /// Puts the content into the vault, where the descriptor will look for it once the save has succeeded.
-HRESULT StoreStream(const QORComponentId& component, QORPLMStreamDefinition& stream)
+[[nodiscard]] HRESULT StoreStream(const QORComponentId& component, QORPLMStreamDefinition& stream)
 {
     QOR_RETURN_IF_FAILED(CopyStream(stream, StreamAddress(RandomFileName())));
     const auto [format, role, name, stamp] = StateOf(stream);
@@ -145,7 +145,7 @@ public:
             m_changes.push_back({component});
     }
 
-    HRESULT Run()
+    [[nodiscard]] HRESULT Run()
     {
         auto& cache = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
         QOR_RETURN_IF_FAILED(cache.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, m_transaction));
@@ -187,7 +187,7 @@ private:
         }
     };
 
-    HRESULT ForEach(HRESULT (Save::*step)(Change&))
+    [[nodiscard]] HRESULT ForEach(HRESULT (Save::*step)(Change&))
     {
         for (Change& change : m_changes) {
             if (const HRESULT result = (this->*step)(change); FAILED(result))
@@ -197,7 +197,7 @@ private:
         return S_OK;
     }
 
-    HRESULT Prepare(Change& change)
+    [[nodiscard]] HRESULT Prepare(Change& change)
     {
         const HRESULT read = m_records.Read(change.component.GetPLMID().GetPhysicalId(), change.former.emplace());
         if (FAILED(read))
@@ -214,7 +214,7 @@ private:
     }
 
     /// Adds the component's streams to its next record.
-    HRESULT StoreStreams(Change& change, Record& next)
+    [[nodiscard]] HRESULT StoreStreams(Change& change, Record& next)
     {
         change.streamed = QORIxoStreamDescriptorsMediator::Search(change.component);
         if (!change.streamed)
@@ -238,13 +238,13 @@ private:
         return S_OK;
     }
 
-    HRESULT Publish(Change& change)
+    [[nodiscard]] HRESULT Publish(Change& change)
     {
         change.published = true;  // a replacement may fail after it has taken effect
         return Put(change.component, change.next);
     }
 
-    HRESULT Put(const QORComponentId& component, const std::optional<Record>& record) const
+    [[nodiscard]] HRESULT Put(const QORComponentId& component, const std::optional<Record>& record) const
     {
         return record ? m_records.Write(*record) : m_records.Remove(component.GetPLMID().GetPhysicalId());
     }
@@ -280,7 +280,7 @@ private:
 
 }  // namespace
 
-HRESULT Describe(const QORComponentId& component, Record& record)
+[[nodiscard]] HRESULT Describe(const QORComponentId& component, Record& record)
 {
     QORComponentId owner, reference;
     QORQuvAny stamp;
@@ -300,12 +300,12 @@ HRESULT Describe(const QORComponentId& component, Record& record)
     return S_OK;
 }
 
-HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached)
+[[nodiscard]] HRESULT FetchStream(const QORPLMStreamDefinition& stream, QORHovUrl& cached)
 {
     return QORRuzExposedCacheServices::FromIndexedUrlToPWCachedUrl(AddressOf(stream), {}, StampOf(stream), cached);
 }
 
-HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination)
+[[nodiscard]] HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination)
 {
     QORHovUrl content;
     QOR_RETURN_IF_FAILED(FetchStream(stream, content));
@@ -314,7 +314,8 @@ HRESULT CopyStream(QORPLMStreamDefinition& stream, const QORHovUrl& destination)
     return S_OK;
 }
 
-HRESULT SaveComponents(const RecordFolder& records, const QORPLMSaveScope& scope, QORIPLMEngineListener* listener)
+[[nodiscard]] HRESULT SaveComponents(const RecordFolder& records, const QORPLMSaveScope& scope,
+                                     QORIPLMEngineListener* listener)
 {
     const std::vector<QORComponentId> components = CompleteScope(scope);
     if (components.empty())

@@ -49,20 +49,22 @@ public:
     static void ResetReducedPath() { _ReducedPath = {}; }
 
     // Those of the current checker. Without one the first two answer E_UNEXPECTED; the last must have one.
-    static HRESULT AddScope(const QORRef<QORTyxIgrScope>& scope);
-    static HRESULT ValidateScope(const QORUnicodeString& type, const QORString& pattern);
+    [[nodiscard]] static HRESULT AddScope(const QORRef<QORTyxIgrScope>& scope);
+    [[nodiscard]] static HRESULT ValidateScope(const QORUnicodeString& type, const QORString& pattern);
     static void ResetScope();
-    static HRESULT CheckPatterns(std::span<const TrelmIDicSRPatternConstraint* const> patterns);
+    [[nodiscard]] static HRESULT CheckPatterns(std::span<const TrelmIDicSRPatternConstraint* const> patterns);
 
     /// The pattern of that name, lent: the current semantic relation's, or else another's of the package, which is then
     /// given as `holder`. S_FALSE when there is none.
-    static HRESULT GetPatternConstraint(const QORString& name, const TrelmIDicSRPatternConstraint*& pattern,
-                                        const TrelmIDicSemanticRelation*& holder);
+    [[nodiscard]] static HRESULT GetPatternConstraint(const QORString& name,
+                                                      const TrelmIDicSRPatternConstraint*& pattern,
+                                                      const TrelmIDicSemanticRelation*& holder);
     /// The proposed target, else the path at which the relation points, loaded or not.
-    static HRESULT GetPointedComponent(const Specification& relation, QORComponentId& pointed);
+    [[nodiscard]] static HRESULT GetPointedComponent(const Specification& relation, QORComponentId& pointed);
     /// Tries the context constraints without their validity conditions. S_FALSE for a contextual relation.
-    static HRESULT CheckContextConstraints(const TrelmIDicSemanticRelation* declaration, const Specification& relation,
-                                           const QORComponentId& pointed, const QORComponentId& pointing);
+    [[nodiscard]] static HRESULT CheckContextConstraints(const TrelmIDicSemanticRelation* declaration,
+                                                         const Specification& relation, const QORComponentId& pointed,
+                                                         const QORComponentId& pointing);
 
 private:
     static inline Specification* _SupportRelation = nullptr;

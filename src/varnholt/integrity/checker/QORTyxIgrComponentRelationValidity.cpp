@@ -25,7 +25,7 @@ void ForgetFindings()
 }
 
 /// Reports what the checker has answered, and gives that answer with every refusal as E_FAIL.
-HRESULT TreatErrors(HRESULT answer, Specification& relation, varnholt::IntegrityGroups& groups)
+[[nodiscard]] HRESULT TreatErrors(HRESULT answer, Specification& relation, varnholt::IntegrityGroups& groups)
 {
     const HRESULT result = SUCCEEDED(answer) || answer == E_UNEXPECTED ? answer : E_FAIL;
     if (!QORTyxRestrictedServicesForPLMIntegrity::IsFineReportActivated())
@@ -38,7 +38,7 @@ HRESULT TreatErrors(HRESULT answer, Specification& relation, varnholt::Integrity
     return result;
 }
 
-HRESULT CheckRelations(const QORComponentId& pointing, QORRef<QORError>& firstError)
+[[nodiscard]] HRESULT CheckRelations(const QORComponentId& pointing, QORRef<QORError>& firstError)
 {
     varnholt::IntegrityGroups groups;
     if (QORTyxRestrictedServicesForPLMIntegrity::IsFineReportActivated())

@@ -14,5 +14,6 @@ public:
     ///
     /// While fine reports are on, each specification is given its status, and a relation shares a unit number with the
     /// support relation with which its path must begin.
-    static HRESULT IsComponentValid(QORTyxRelationSnapshotSpecificationIterator& relations, QORError*& error);
+    [[nodiscard]] static HRESULT IsComponentValid(QORTyxRelationSnapshotSpecificationIterator& relations,
+                                                  QORError*& error);
 };

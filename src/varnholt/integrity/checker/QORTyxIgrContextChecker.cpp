@@ -17,7 +17,7 @@ QORTyxIgrRelationChecker CheckerOf(const QORTyxRelationSnapshot& relation)
 {
     QORUnicodeString role;
     QORUnicodeString category;
-    relation.GetRoleAndCategory(role, category);
+    static_cast<void>(relation.GetRoleAndCategory(role, category));  // always S_OK
     return {role, category, relation.GetPointedPath().GetId(), relation.GetPointingComponentId()};
 }
 

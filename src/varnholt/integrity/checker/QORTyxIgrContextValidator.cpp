@@ -31,7 +31,7 @@ QORComponentId CutAtContext(const QORComponentId& pointed, Predicate liesInConte
     return cut;
 }
 
-HRESULT NoContext()
+[[nodiscard]] HRESULT NoContext()
 {
     return QORTyxIgrError::Refuse(QORTyxIgrContextValidator::IgrContextValidatorErr_002,
                                   QORTyxIgrError::RelationFormatError);
@@ -45,7 +45,7 @@ bool NeedsNoContext(const QORTyxRelationSnapshotSpecification* relation)
     const QORTyxRelationSnapshot& snapshot = *relation->GetRelationSnapshot();
     QORUnicodeString role;
     QORUnicodeString category;
-    snapshot.GetRoleAndCategory(role, category);
+    static_cast<void>(snapshot.GetRoleAndCategory(role, category));  // always S_OK
     return role == "PLM_ImplementLink_Target" && category == "Reference3"
            && varnholt::KindOfSoleTarget(snapshot) == QORIAdpPLMIdentificator::Kind::Reference;
 }
@@ -126,8 +126,8 @@ HRESULT QORTyxIgrImplicitContextValidator::IsValid()
 
 namespace varnholt {
 
-HRESULT ValidateContext(const TrelmIDicSRContextConstraint& constraint, const QORComponentId& pointed,
-                        const QORComponentId& pointing)
+[[nodiscard]] HRESULT ValidateContext(const TrelmIDicSRContextConstraint& constraint, const QORComponentId& pointed,
+                                      const QORComponentId& pointing)
 {
     using enum TrelmIDicSRContextConstraint::Kind;
     if (constraint.kind == Other)
@@ -142,7 +142,7 @@ HRESULT ValidateContext(const TrelmIDicSRContextConstraint& constraint, const QO
     return result;
 }
 
-HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& context)
+[[nodiscard]] HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& context)
 {
     const HRESULT owned = component.HasPLMOwner(context);
     if (owned != S_FALSE || QORPLMAttributeAccess::IsOnceInstantiable(component) != S_OK)
@@ -155,7 +155,7 @@ HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& conte
     return instances[1].HasPLMOwner(context) == S_OK ? S_OK : E_FAIL;
 }
 
-HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
+[[nodiscard]] HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts)
 {
     const std::unordered_set<QORComponentId> listed(contexts.begin(), contexts.end());
     std::unordered_set<QORComponentId> visited;

@@ -20,7 +20,7 @@ public:
     virtual ~QORTyxIgrContextValidator() = default;
 
     /// A refusal is the code of a `QORTyxIgrError`; E_UNEXPECTED when nothing is pointed at.
-    virtual HRESULT IsValid() = 0;
+    [[nodiscard]] virtual HRESULT IsValid() = 0;
 
 protected:
     QORComponentId m_pointed;
@@ -31,7 +31,7 @@ protected:
 class QORTyxIgrExplicitContextValidator : public QORTyxIgrContextValidator {
 public:
     QORTyxIgrExplicitContextValidator(QORUnicodeString path, QORComponentId pointed, QORComponentId pointing);
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 
 private:
     /// Empty when they cannot be computed.
@@ -44,21 +44,21 @@ private:
 class QORTyxIgrImplicitContextValidator : public QORTyxIgrContextValidator {
 public:
     using QORTyxIgrContextValidator::QORTyxIgrContextValidator;
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 };
 
 namespace varnholt {
 
 /// Runs the validator of the constraint's kind. Its validity condition is not read.
-HRESULT ValidateContext(const TrelmIDicSRContextConstraint& constraint, const QORComponentId& pointed,
-                        const QORComponentId& pointing);
+[[nodiscard]] HRESULT ValidateContext(const TrelmIDicSRContextConstraint& constraint, const QORComponentId& pointed,
+                                      const QORComponentId& pointing);
 
 /// The owner of a component or, for one that is only once instantiable, of its instance (E_UNEXPECTED without exactly
 /// one). S_FALSE for any other.
-HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& context);
+[[nodiscard]] HRESULT FindOwningContext(const QORComponentId& component, QORComponentId& context);
 
 /// E_FAIL when one of the components lies, at any depth, inside another.
-HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts);
+[[nodiscard]] HRESULT CheckContextListConsistency(const QORListValQORComponentId& contexts);
 
 /// The kind of the target of a relation whose path has one element.
 std::optional<QORIAdpPLMIdentificator::Kind> KindOfSoleTarget(const QORTyxRelationSnapshot& relation);

@@ -39,7 +39,7 @@ public:
     }
 
     /// Makes the error the last one and gives its code.
-    static HRESULT Refuse(std::string_view key, unsigned id);
+    [[nodiscard]] static HRESULT Refuse(std::string_view key, unsigned id);
     /// The same for a component of the wrong type. The error names its package and type while XML traces are on.
-    static HRESULT RefuseType(std::string_view key, const QORComponentId& component);
+    [[nodiscard]] static HRESULT RefuseType(std::string_view key, const QORComponentId& component);
 };

@@ -10,13 +10,13 @@ using Data = QORTyxIgrComponentData;
 namespace {
 
 /// S_OK for a component that complies, S_FALSE for one that does not.
-HRESULT Test(const QORUnicodeString& type, const QORComponentId& component)
+[[nodiscard]] HRESULT Test(const QORUnicodeString& type, const QORComponentId& component)
 {
     bool compliant = false;
     bool throughSubtype = false;
     QOR_RETURN_IF_FAILED(QORTyxIgrType(type).IsCompliant(component, compliant, throughSubtype));
     if (throughSubtype)
-        Data::ValidateScope(type, "unknown");
+        static_cast<void>(Data::ValidateScope(type, "unknown"));  // a type without a scope has none to mark
     return YesOrNo(compliant);
 }
 

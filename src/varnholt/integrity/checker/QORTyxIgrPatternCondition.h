@@ -18,7 +18,7 @@ public:
     virtual ~QORTyxIgrPatternCondition() = default;
 
     /// A refusal is the code of a `QORTyxIgrError`; E_UNEXPECTED when nothing is pointed at.
-    virtual HRESULT IsValid() = 0;
+    [[nodiscard]] virtual HRESULT IsValid() = 0;
 
 protected:
     const QORComponentId& m_pointed;
@@ -32,7 +32,7 @@ public:
 
     QORTyxIgrAllInstancesValidator(const QORComponentId& pointed, const QORComponentId& pointing,
                                    QORUnicodeString type);
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 
 private:
     QORUnicodeString m_type;
@@ -47,12 +47,12 @@ public:
                                      QORUnicodeString path);
 
     /// Tells the check in progress of the support. S_FALSE when the proposed targets disagree, and the second time.
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
     /// How many instances the support has. Answers as `IsValid` did, and E_FAIL before it.
-    HRESULT GetNumberOfInstancesTreated(int& count) const;
+    [[nodiscard]] HRESULT GetNumberOfInstancesTreated(int& count) const;
 
 private:
-    HRESULT Evaluate();
+    [[nodiscard]] HRESULT Evaluate();
 
     QORUnicodeString m_path;
     bool m_evaluated = false;
@@ -67,7 +67,7 @@ public:
 
     QORTyxIgrAllRemainingInstancesValidator(const QORComponentId& pointed, const QORComponentId& pointing,
                                             QORUnicodeString type, const QORTyxIgrPathBeginsWithValidator& beginning);
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 
 private:
     QORUnicodeString m_type;
@@ -82,7 +82,7 @@ public:
 
     QORTyxIgrInstanceValidator(const QORComponentId& pointed, const QORComponentId& pointing, int position,
                                QORUnicodeString type);
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 
 private:
     int m_position;
@@ -96,7 +96,7 @@ public:
 
     QORTyxIgrLastComponentValidator(const QORComponentId& pointed, const QORComponentId& pointing,
                                     QORUnicodeString type);
-    HRESULT IsValid() override;
+    [[nodiscard]] HRESULT IsValid() override;
 
 private:
     QORUnicodeString m_type;

@@ -53,7 +53,7 @@ bool Complies(QORTyxIgrType& type, const QORComponentId& component)
 bool varnholt::IsMasterRelation(const QORTyxRelationSnapshot& relation)
 {
     QORUnicodeString role;
-    relation.GetRole(role, false);
+    static_cast<void>(relation.GetRole(role, false));  // always S_OK
     return role == "Wep_Result_AnimatedObject" || role == "Wep_StateVariable";
 }
 
@@ -183,7 +183,7 @@ HRESULT QORTyxIgrRelationChecker::CheckPatterns(std::span<const Pattern* const> 
         if (FAILED(verdict))
             continue;
         if (!scope.IsEmpty())
-            ValidateScope(scope, pattern->name);
+            static_cast<void>(ValidateScope(scope, pattern->name));  // a type without a scope has none to mark
         lastValid = pattern->name;
         result = verdict;
     }

@@ -21,22 +21,22 @@ public:
 
     /// S_OK also for a relation that the dictionary does not know; S_FALSE for one that is valid only if its support
     /// relation follows it. A refusal is E_FAIL or the code of a `QORTyxIgrError`.
-    HRESULT IsRelationValid(bool checkContexts);
+    [[nodiscard]] HRESULT IsRelationValid(bool checkContexts);
     /// The same; the contexts are checked unless the relation is contextual.
-    HRESULT IsRelationValid(const QORTyxRelationSnapshotSpecification& relation);
+    [[nodiscard]] HRESULT IsRelationValid(const QORTyxRelationSnapshotSpecification& relation);
 
     // S_OK when the last semantic relation has such a constraint, else S_FALSE. During another check, and only then,
     // the relation must also satisfy it.
     /// Gives the path expression, if the constraint has one. With `force` this checker becomes the current one
     /// meanwhile.
-    HRESULT HasExplicitContext(QORUnicodeString& contextPath, bool force,
-                               QORTyxRelationSnapshotSpecification* relation = nullptr);
-    HRESULT HasImplicitContext();
+    [[nodiscard]] HRESULT HasExplicitContext(QORUnicodeString& contextPath, bool force,
+                                             QORTyxRelationSnapshotSpecification* relation = nullptr);
+    [[nodiscard]] HRESULT HasImplicitContext();
     /// Whether any of its semantic relations has an explicit context, satisfied or not.
     bool DeclaresExplicitContext() const;
 
-    HRESULT VisitRelationsOfThePointingComponent(QORRelationIdVisitor& visitor,
-                                                 const QORPLMRelationFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT VisitRelationsOfThePointingComponent(QORRelationIdVisitor& visitor,
+                                                               const QORPLMRelationFilter* filter = nullptr) const;
     const QORComponentId& GetPointingComponent() const { return m_pointing; }
     /// An entity or a relationship: all the semantic relations of its type apply, whatever their role.
     bool IsPointingComponentAGryphil() const { return m_pointingIsGryphil; }
@@ -49,28 +49,28 @@ private:
 
     std::vector<const Declaration*> GetSemanticRelation() const;
     const Declaration* GetDicSRFromType(const QORPLMTypeH& type) const;
-    HRESULT CheckSemanticRelation(const Declaration& declaration, bool checkContexts);
+    [[nodiscard]] HRESULT CheckSemanticRelation(const Declaration& declaration, bool checkContexts);
     /// `type` receives that of the scope which the condition has opened.
-    HRESULT CheckValidity(const std::optional<QORUnicodeString>& condition, QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT CheckValidity(const std::optional<QORUnicodeString>& condition, QORUnicodeString& type) const;
 
-    HRESULT CheckPatterns(std::span<const Pattern* const> patterns);
-    HRESULT CheckPattern(const Pattern& pattern) const;
-    HRESULT CheckLastType(const QORUnicodeString& type) const;
-    HRESULT CheckPathOfInstances(const TrelmIDicPathOfInstances& path) const;
-    HRESULT CheckAllInstances(const TrelmIDicAllInstancesPath& all) const;
-    HRESULT CheckBeginWithPath(const TrelmIDicBeginWithPath& beginning) const;
-    HRESULT CheckInstances(std::span<const TrelmIDicInstanceEntry> instances) const;
+    [[nodiscard]] HRESULT CheckPatterns(std::span<const Pattern* const> patterns);
+    [[nodiscard]] HRESULT CheckPattern(const Pattern& pattern) const;
+    [[nodiscard]] HRESULT CheckLastType(const QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT CheckPathOfInstances(const TrelmIDicPathOfInstances& path) const;
+    [[nodiscard]] HRESULT CheckAllInstances(const TrelmIDicAllInstancesPath& all) const;
+    [[nodiscard]] HRESULT CheckBeginWithPath(const TrelmIDicBeginWithPath& beginning) const;
+    [[nodiscard]] HRESULT CheckInstances(std::span<const TrelmIDicInstanceEntry> instances) const;
 
-    HRESULT CheckContexts(const Declaration& declaration) const;
-    HRESULT CheckContext(const TrelmIDicSRContextConstraint& constraint) const;
+    [[nodiscard]] HRESULT CheckContexts(const Declaration& declaration) const;
+    [[nodiscard]] HRESULT CheckContext(const TrelmIDicSRContextConstraint& constraint) const;
     const TrelmIDicSRContextConstraint* FindContext(const Declaration& declaration,
                                                     TrelmIDicSRContextConstraint::Kind kind, bool force);
 
     QORTyxIgrScope* FindScope(const QORUnicodeString& type) const;
-    HRESULT AddScope(const QORRef<QORTyxIgrScope>& scope);
-    HRESULT ValidateScope(const QORUnicodeString& type, const QORString& pattern);
+    [[nodiscard]] HRESULT AddScope(const QORRef<QORTyxIgrScope>& scope);
+    [[nodiscard]] HRESULT ValidateScope(const QORUnicodeString& type, const QORString& pattern);
     void ResetScope();
-    HRESULT AreAllScopesValid() const;
+    [[nodiscard]] HRESULT AreAllScopesValid() const;
 
     std::vector<QORRef<QORTyxIgrScope>> m_scopes;
     QORUnicodeString m_role;

@@ -27,7 +27,7 @@ public:
 
     /// Takes the place of the other. S_FALSE, and no change, when this one is validated or the other is empty; an error
     /// when only one of them is an inheritance scope.
-    HRESULT Merge(const QORRef<QORTyxIgrScope>& other);
+    [[nodiscard]] HRESULT Merge(const QORRef<QORTyxIgrScope>& other);
 
 private:
     QORUnicodeString m_type;

@@ -17,21 +17,23 @@ public:
 
     /// Builds the tree and checks each leaf with `CheckExpression`. E_INVALIDARG for unbalanced parentheses; any
     /// failure leaves `expression` null.
-    static HRESULT CreateValidityExpression(bool evaluate, std::string_view text, Pointer& expression);
+    [[nodiscard]] static HRESULT CreateValidityExpression(bool evaluate, std::string_view text, Pointer& expression);
 
     /// With `evaluate`, a "follows" also checks its patterns, which needs a check in progress.
-    HRESULT CheckExpression(bool evaluate);
+    [[nodiscard]] HRESULT CheckExpression(bool evaluate);
     /// Whether the condition holds for a pointing component. Only a "belongsTo" that stands alone looks at it.
-    virtual HRESULT CheckValidity(const QORComponentId& component);
+    [[nodiscard]] virtual HRESULT CheckValidity(const QORComponentId& component);
     /// The type of a "belongsTo" that has been evaluated; else E_FAIL.
-    virtual HRESULT GetTypeExpression(QORUnicodeString& expression) const;
+    [[nodiscard]] virtual HRESULT GetTypeExpression(QORUnicodeString& expression) const;
 
 protected:
-    virtual HRESULT Check(bool evaluate) = 0;
+    [[nodiscard]] virtual HRESULT Check(bool evaluate) = 0;
 
 private:
-    static HRESULT CreateGroupedExpression(bool evaluate, std::string_view text, int depth, Pointer& expression);
-    static HRESULT CreateSimpleExpression(bool evaluate, std::string_view text, int depth, Pointer& expression);
+    [[nodiscard]] static HRESULT CreateGroupedExpression(bool evaluate, std::string_view text, int depth,
+                                                         Pointer& expression);
+    [[nodiscard]] static HRESULT CreateSimpleExpression(bool evaluate, std::string_view text, int depth,
+                                                        Pointer& expression);
 
     bool m_checked = false;
 };
@@ -51,7 +53,7 @@ public:
     using QORTyxIgrPatternValidityOperator::QORTyxIgrPatternValidityOperator;
 
 private:
-    HRESULT Check(bool evaluate) override;
+    [[nodiscard]] HRESULT Check(bool evaluate) override;
 };
 
 class QORTyxIgrPatternValidityOR : public QORTyxIgrPatternValidityOperator {
@@ -59,7 +61,7 @@ public:
     using QORTyxIgrPatternValidityOperator::QORTyxIgrPatternValidityOperator;
 
 private:
-    HRESULT Check(bool evaluate) override;
+    [[nodiscard]] HRESULT Check(bool evaluate) override;
 };
 
 /// "Owner.type belongsTo [Type]" tests the component, "Owner.V_Owner.type belongsTo [Type]" its owner. When it holds it
@@ -68,12 +70,12 @@ class QORTyxIgrPatternValidityOwnerBelongsTo : public QORTyxIgrPatternValidityEx
 public:
     explicit QORTyxIgrPatternValidityOwnerBelongsTo(QORUnicodeString text);
 
-    HRESULT CheckValidity(const QORComponentId& component) override;
-    HRESULT GetTypeExpression(QORUnicodeString& expression) const override;
+    [[nodiscard]] HRESULT CheckValidity(const QORComponentId& component) override;
+    [[nodiscard]] HRESULT GetTypeExpression(QORUnicodeString& expression) const override;
 
 private:
-    HRESULT Check(bool evaluate) override;
-    HRESULT OpenScope(const QORComponentId& component);
+    [[nodiscard]] HRESULT Check(bool evaluate) override;
+    [[nodiscard]] HRESULT OpenScope(const QORComponentId& component);
 
     QORUnicodeString m_text;
     QORTyxIgrType m_type;
@@ -87,7 +89,7 @@ public:
     explicit QORTyxIgrPatternValidityPatternFoundExpression(QORUnicodeString text);
 
 private:
-    HRESULT Check(bool evaluate) override;
+    [[nodiscard]] HRESULT Check(bool evaluate) override;
 
     QORUnicodeString m_text;
 };
@@ -99,8 +101,8 @@ public:
     QORTyxIgrPatternValidityCondition(const QORTyxIgrPatternValidityCondition& other);
     QORTyxIgrPatternValidityCondition& operator=(const QORTyxIgrPatternValidityCondition& other);
 
-    HRESULT CheckExpression(bool evaluate);
-    HRESULT CheckValidity(const QORComponentId& component);
+    [[nodiscard]] HRESULT CheckExpression(bool evaluate);
+    [[nodiscard]] HRESULT CheckValidity(const QORComponentId& component);
 
 private:
     QORUnicodeString m_text;

@@ -14,9 +14,9 @@ public:
     explicit QORTyxIgrSizeConstraint(QORUnicodeString text);
 
     /// E_FAIL for a malformed text.
-    HRESULT CheckExpression(bool evaluate);
+    [[nodiscard]] HRESULT CheckExpression(bool evaluate);
     /// E_FAIL too for a path of another size.
-    HRESULT IsCompliant(const QORComponentId& pointed);
+    [[nodiscard]] HRESULT IsCompliant(const QORComponentId& pointed);
 
 private:
     /// Both are excluded.

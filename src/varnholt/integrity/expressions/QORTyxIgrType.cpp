@@ -19,7 +19,7 @@ bool IsKindOf(const QORUnicodeString& typeName, const QORUnicodeString& ancestor
     return QORPLMTypeDescriptor::IsKindOf(typeName, ancestor) == S_OK;
 }
 
-HRESULT ReadNames(const QORPLMTypeH& type, QORUnicodeString& name, QORUnicodeString& package)
+[[nodiscard]] HRESULT ReadNames(const QORPLMTypeH& type, QORUnicodeString& name, QORUnicodeString& package)
 {
     QOR_RETURN_IF_FAILED(QORPLMTypeDescriptor::GetTypeName(type, name));
     return QORPLMTypeProtectedDescriptor::GetPackageName(type, package);

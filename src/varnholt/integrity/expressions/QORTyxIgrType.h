@@ -17,14 +17,14 @@ class QORPLMTypeH;
 class QORTyxIgrSingleType {
 public:
     /// E_FAIL the second time.
-    HRESULT Init(const QORUnicodeString& text);
-    HRESULT CheckSyntax(bool evaluate);
+    [[nodiscard]] HRESULT Init(const QORUnicodeString& text);
+    [[nodiscard]] HRESULT CheckSyntax(bool evaluate);
 
     /// Whether a component of that type complies. `value` is that of its type-name attribute, or null. The package must
     /// be named, but is not compared.
-    HRESULT IsCompliant(const QORUnicodeString& package, const QORUnicodeString& typeName,
-                        const QORUnicodeString* value, bool onceInstantiable, bool attributeSupported, bool& compliant,
-                        bool& throughSubtype);
+    [[nodiscard]] HRESULT IsCompliant(const QORUnicodeString& package, const QORUnicodeString& typeName,
+                                      const QORUnicodeString* value, bool onceInstantiable, bool attributeSupported,
+                                      bool& compliant, bool& throughSubtype);
 
 private:
     struct Form {
@@ -48,11 +48,13 @@ class QORTyxIgrComplexType {
 public:
     void Append(QORTyxIgrSingleType type) { m_types.push_back(std::move(type)); }
     /// Tries the component's type, then the alternate type that the repository gives for it.
-    HRESULT IsCompliant(const QORComponentId& component, bool& compliant, bool& throughSubtype);
+    [[nodiscard]] HRESULT IsCompliant(const QORComponentId& component, bool& compliant, bool& throughSubtype);
 
 private:
-    HRESULT CheckComplianceFromClassDomain(const QORComponentId& component, const QORUnicodeString& typeName,
-                                           const QORUnicodeString& package, bool& compliant, bool& throughSubtype);
+    [[nodiscard]] HRESULT CheckComplianceFromClassDomain(const QORComponentId& component,
+                                                         const QORUnicodeString& typeName,
+                                                         const QORUnicodeString& package, bool& compliant,
+                                                         bool& throughSubtype);
 
     std::vector<QORTyxIgrSingleType> m_types;
 };
@@ -63,15 +65,15 @@ public:
     static constexpr const char* IgrTypeErr_001 = "IgrTypeErr_001";
 
     QORTyxIgrType() = default;
-    explicit QORTyxIgrType(const QORUnicodeString& expression) { Init(expression); }
+    explicit QORTyxIgrType(const QORUnicodeString& expression) { static_cast<void>(Init(expression)); }  // always S_OK
 
-    HRESULT Init(const QORUnicodeString& expression);
+    [[nodiscard]] HRESULT Init(const QORUnicodeString& expression);
     /// An error for a malformed text; E_FAIL for an empty one, and for a second evaluation.
-    HRESULT CheckSyntax(bool evaluate);
+    [[nodiscard]] HRESULT CheckSyntax(bool evaluate);
     /// E_FAIL when the text is malformed.
-    HRESULT IsCompliant(const QORComponentId& component, bool& compliant, bool& throughSubtype);
+    [[nodiscard]] HRESULT IsCompliant(const QORComponentId& component, bool& compliant, bool& throughSubtype);
     /// E_FAIL until it has been evaluated.
-    HRESULT GetTypeExpression(QORUnicodeString& expression) const;
+    [[nodiscard]] HRESULT GetTypeExpression(QORUnicodeString& expression) const;
 
 private:
     QORUnicodeString m_expression;

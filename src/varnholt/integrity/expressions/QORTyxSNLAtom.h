@@ -24,11 +24,12 @@ public:
     virtual ~QORTyxSNLAtom() = default;
 
     /// With `keep`, the atom remembers what it has read.
-    virtual HRESULT CheckExpression(bool keep) = 0;
+    [[nodiscard]] virtual HRESULT CheckExpression(bool keep) = 0;
     /// Appends to `output`.
-    virtual HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                                SupportOutput supportRelation) = 0;
-    HRESULT ComputeAtom(const QORComponentId& origin, QORListValQORComponentId& output, SupportOutput supportRelation);
+    [[nodiscard]] virtual HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                              SupportOutput supportRelation) = 0;
+    [[nodiscard]] HRESULT ComputeAtom(const QORComponentId& origin, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation);
 
     virtual bool IsComponent() const { return false; }
     virtual bool IsRelation() const { return false; }
@@ -47,9 +48,9 @@ public:
     using QORTyxSNLAtom::ComputeAtom;
     using QORTyxSNLAtom::QORTyxSNLAtom;
 
-    HRESULT CheckExpression(bool keep) override;
-    HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                        SupportOutput supportRelation) override;
+    [[nodiscard]] HRESULT CheckExpression(bool keep) override;
+    [[nodiscard]] HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation) override;
     bool IsOwner() const override { return true; }
 };
 
@@ -69,10 +70,10 @@ public:
     using QORTyxSNLAtom::ComputeAtom;
     using QORTyxSNLAtom::QORTyxSNLAtom;
 
-    HRESULT CheckExpression(bool keep) override;
+    [[nodiscard]] HRESULT CheckExpression(bool keep) override;
     /// An error when the step leads nowhere; but the filter may leave nothing.
-    HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                        SupportOutput supportRelation) override;
+    [[nodiscard]] HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation) override;
     bool IsComponent() const override { return true; }
     bool IsPointedComponentAtom() const override;
 

@@ -27,14 +27,20 @@ public:
 
     unsigned Size() const { return GetComponents().Size(); }
     /// Counts from 1; E_INVALIDARG outside.
-    HRESULT Get(unsigned position, QORComponentId& component) const;
+    [[nodiscard]] HRESULT Get(unsigned position, QORComponentId& component) const;
     const QORListValQORComponentId& GetComponents() const;
     /// The answer is 1 or 0.
-    HRESULT IsComponent(unsigned char& answer) const { return Is(QORTyxSNLInternalResult::Kind::Components, answer); }
-    HRESULT IsRelation(unsigned char& answer) const { return Is(QORTyxSNLInternalResult::Kind::Relation, answer); }
+    [[nodiscard]] HRESULT IsComponent(unsigned char& answer) const
+    {
+        return Is(QORTyxSNLInternalResult::Kind::Components, answer);
+    }
+    [[nodiscard]] HRESULT IsRelation(unsigned char& answer) const
+    {
+        return Is(QORTyxSNLInternalResult::Kind::Relation, answer);
+    }
 
 private:
-    HRESULT Is(QORTyxSNLInternalResult::Kind kind, unsigned char& answer) const;
+    [[nodiscard]] HRESULT Is(QORTyxSNLInternalResult::Kind kind, unsigned char& answer) const;
 
     QORRef<QORTyxSNLInternalResult> m_content;
 };
@@ -57,17 +63,18 @@ public:
 
     /// With `compute` the next three must be given, and the answer is that of the last atom. Without, they must be
     /// null, and only the syntax is checked. A failure leaves `output` as it was.
-    HRESULT CheckExpression(bool compute, const QORComponentId* origin = nullptr,
-                            QORListValQORComponentId* output = nullptr, ResultType* type = nullptr,
-                            SupportOutput supportRelation = nullptr) const;
-    HRESULT ComputeResult(const QORComponentId& origin, QORTyxSNLResult& result,
-                          SupportOutput supportRelation = nullptr) const;
+    [[nodiscard]] HRESULT CheckExpression(bool compute, const QORComponentId* origin = nullptr,
+                                          QORListValQORComponentId* output = nullptr, ResultType* type = nullptr,
+                                          SupportOutput supportRelation = nullptr) const;
+    [[nodiscard]] HRESULT ComputeResult(const QORComponentId& origin, QORTyxSNLResult& result,
+                                        SupportOutput supportRelation = nullptr) const;
 
     virtual bool IsComponentExpression() const { return false; }
     virtual bool IsRelationExpression() const { return false; }
     /// E_FAIL when that is not what this kind of expression is meant to give.
-    virtual HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output, ResultType type) const = 0;
-    virtual HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const = 0;
+    [[nodiscard]] virtual HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output,
+                                                      ResultType type) const = 0;
+    [[nodiscard]] virtual HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const = 0;
 
 private:
     QORUnicodeString m_text;
@@ -78,8 +85,8 @@ public:
     using QORTyxSNLExpression::QORTyxSNLExpression;
 
     bool IsComponentExpression() const override { return true; }
-    HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output, ResultType type) const override;
-    HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const override;
+    [[nodiscard]] HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output, ResultType type) const override;
+    [[nodiscard]] HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const override;
 };
 
 class QORTyxSNLExpressionForRelation : public QORTyxSNLExpression {
@@ -87,6 +94,6 @@ public:
     using QORTyxSNLExpression::QORTyxSNLExpression;
 
     bool IsRelationExpression() const override { return true; }
-    HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output, ResultType type) const override;
-    HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const override;
+    [[nodiscard]] HRESULT CheckNatureOfOutput(const QORListValQORComponentId& output, ResultType type) const override;
+    [[nodiscard]] HRESULT CreateResult(QORListValQORComponentId output, QORTyxSNLResult& result) const override;
 };

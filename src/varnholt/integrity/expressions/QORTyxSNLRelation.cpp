@@ -19,7 +19,8 @@ using Specification = QORTyxRelationSnapshotSpecification;
 namespace {
 
 /// Reads "name(Role,Category)". `kept` may be null.
-HRESULT ReadRoleAndCategory(std::string_view text, std::string_view name, QORSemanticRelationMetaData* kept)
+[[nodiscard]] HRESULT ReadRoleAndCategory(std::string_view text, std::string_view name,
+                                          QORSemanticRelationMetaData* kept)
 {
     const std::optional<Call> call = ReadCall(text);
     const std::string_view arguments = call && call->name == name ? call->argument.value_or("") : "";
@@ -33,7 +34,7 @@ HRESULT ReadRoleAndCategory(std::string_view text, std::string_view name, QORSem
     return S_OK;
 }
 
-HRESULT NoRelation()
+[[nodiscard]] HRESULT NoRelation()
 {
     return QORTyxIgrError::Refuse(QORTyxSNLRelation::IgrSNLRelationErr_001, QORTyxIgrError::FailingValidityCondition);
 }
@@ -47,7 +48,7 @@ const QORComponentId& CurrentTargetOf(const Specification& relation)
 QORComponentId LoadedTargetOf(const Specification& relation)
 {
     QORComponentId target;
-    Data::GetPointedComponent(relation, target);
+    static_cast<void>(Data::GetPointedComponent(relation, target));  // no target reads as none
     return target && target.IsLoaded() ? target : QORComponentId();
 }
 
@@ -57,7 +58,7 @@ bool Begins(const QORComponentId& beginning, const QORComponentId& path)
 }
 
 /// S_OK when the relation still begins with its support once both have their proposed targets, else S_FALSE.
-HRESULT CompareProposals(const Specification& support, const Specification& relation)
+[[nodiscard]] HRESULT CompareProposals(const Specification& support, const Specification& relation)
 {
     if (!support.HasTargets() && !relation.HasTargets())
         return S_OK;

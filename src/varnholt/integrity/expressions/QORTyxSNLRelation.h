@@ -15,17 +15,17 @@ public:
     using QORTyxSNLAtom::ComputeAtom;
     using QORTyxSNLAtom::QORTyxSNLAtom;
 
-    HRESULT CheckExpression(bool keep) override;
-    HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                        SupportOutput supportRelation) override;
+    [[nodiscard]] HRESULT CheckExpression(bool keep) override;
+    [[nodiscard]] HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation) override;
     bool IsRelation() const override { return true; }
 
     /// S_OK when `path` begins with the elements of `beginning`, else E_FAIL.
-    static HRESULT CompareBegin(const QORComponentId& beginning, const QORListValQORComponentId& path);
+    [[nodiscard]] static HRESULT CompareBegin(const QORComponentId& beginning, const QORListValQORComponentId& path);
 
 private:
-    HRESULT Navigate(const QORListValQORComponentId& origins, QORListValQORComponentId& output) const;
-    HRESULT FindSupport(QORTyxRelationSnapshotSpecification*& support) const;
+    [[nodiscard]] HRESULT Navigate(const QORListValQORComponentId& origins, QORListValQORComponentId& output) const;
+    [[nodiscard]] HRESULT FindSupport(QORTyxRelationSnapshotSpecification*& support) const;
 
     QORSemanticRelationMetaData m_metaData;
 };
@@ -36,9 +36,9 @@ public:
     using QORTyxSNLAtom::ComputeAtom;
     using QORTyxSNLAtom::QORTyxSNLAtom;
 
-    HRESULT CheckExpression(bool keep) override;
-    HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                        SupportOutput supportRelation) override;
+    [[nodiscard]] HRESULT CheckExpression(bool keep) override;
+    [[nodiscard]] HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation) override;
     bool IsInverseRelation() const override { return true; }
 
 private:
@@ -53,8 +53,8 @@ public:
     using QORTyxSNLAtom::ComputeAtom;
     using QORTyxSNLAtom::QORTyxSNLAtom;
 
-    HRESULT CheckExpression(bool keep) override;
-    HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
-                        SupportOutput supportRelation) override;
+    [[nodiscard]] HRESULT CheckExpression(bool keep) override;
+    [[nodiscard]] HRESULT ComputeAtom(const QORListValQORComponentId& origins, QORListValQORComponentId& output,
+                                      SupportOutput supportRelation) override;
     bool IsOwner() const override { return true; }
 };

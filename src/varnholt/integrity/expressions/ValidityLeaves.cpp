@@ -14,7 +14,7 @@ using Data = QORTyxIgrComponentData;
 
 namespace {
 
-HRESULT CheckFollowingPath(const QORUnicodeString& path)
+[[nodiscard]] HRESULT CheckFollowingPath(const QORUnicodeString& path)
 {
     const std::vector<QORUnicodeString> atoms = QORToken::Split(path, ".");
     if (atoms.size() == 1)
@@ -43,11 +43,12 @@ std::optional<QORTyxIgrRelationChecker> CheckerOfSibling(const QORTyxIgrRelation
                             current.GetPointingComponent());
         return !checker;
     });
-    current.VisitRelationsOfThePointingComponent(findFirst);
+    // A relation not found gives no checker.
+    static_cast<void>(current.VisitRelationsOfThePointingComponent(findFirst));
     return checker;
 }
 
-HRESULT CheckNamedPatterns(const std::vector<QORUnicodeString>& names)
+[[nodiscard]] HRESULT CheckNamedPatterns(const std::vector<QORUnicodeString>& names)
 {
     if (!Data::_Checker || !Data::_RelationDic)
         return E_UNEXPECTED;
@@ -88,7 +89,7 @@ HRESULT QORTyxIgrPatternValidityOwnerBelongsTo::Check(bool evaluate)
     m_testsOwner = words[0] == "Owner.V_Owner.type";
     if (!m_testsOwner && words[0] != "Owner.type")
         return E_FAIL;
-    m_type.Init(words[2]);
+    static_cast<void>(m_type.Init(words[2]));  // always S_OK
     return m_type.CheckSyntax(evaluate);
 }
 
@@ -112,7 +113,7 @@ HRESULT QORTyxIgrPatternValidityOwnerBelongsTo::OpenScope(const QORComponentId& 
         return E_FAIL;
 
     QORUnicodeString type;
-    m_type.GetTypeExpression(type);
+    static_cast<void>(m_type.GetTypeExpression(type));  // a type found compliant has its expression
     const auto scope = QORMakeRef<QORTyxIgrScope>(type, m_text);
     if (throughSubtype)
         scope->SetInheritanceScope();

@@ -66,7 +66,8 @@ bool CheckVirtualTarget(QORILinkableObject& target, const varnholt::TargetFaces&
         || !QORITyxVOLifeCycle_var(&target) || !QORIVO_var(&target))
         return true;
     QORListValQORBaseUnknown_var path;
-    QORPrivateServicesForVO::GetListForVOWithULRResult(&target, path);
+    // A path without its target is checked by its elements.
+    static_cast<void>(QORPrivateServicesForVO::GetListForVOWithULRResult(&target, path));
     if (path.IsEmpty() || QORITyxVOBuilder_var(path[1]))
         return true;
     QORTyxLinkError::QORTyxBrokenContratMustFix(

@@ -127,8 +127,10 @@ QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
     if (m_solver && m_table)
         made->TakeSolverFrom(*MakeUniversalLinkFor(source), *source.GetPrivateLinkMetaData().GetRelationMetaData());
     made->SetPointingBehavior(source, true, false);
-    if (QORTyxComponentLinkTable* table = QORTyxComponentLinkTable::GetLinkTable(source, true))
-        table->OnLinkUnmarshalled(*made, GetRelationId(), true);
+    if (QORTyxComponentLinkTable* table = QORTyxComponentLinkTable::GetLinkTable(source, true)) {
+        // Reported there; the copy then stays out of the table.
+        static_cast<void>(table->OnLinkUnmarshalled(*made, GetRelationId(), true));
+    }
 
     made->m_locksSymbol = made->m_symbol && SUCCEEDED(made->m_symbol->AddRefForLock());
     made->m_state = LifeCycleState::Garbaged;

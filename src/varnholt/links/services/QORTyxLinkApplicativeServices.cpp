@@ -107,7 +107,8 @@ HRESULT Search(QORILinkableObject* target, Objects& pointing, const Filter& filt
     if (!target)
         return E_INVALIDARG;
     PLMITyxVirtualObjectDescriptor_var descriptor;
-    QORTyxVOServices::GetVODescriptor_FullIfActivated(target, descriptor);
+    // No descriptor searches by the object.
+    static_cast<void>(QORTyxVOServices::GetVODescriptor_FullIfActivated(target, descriptor));
     return descriptor ? Services::FindPointingObjectsInSessionV3(descriptor, pointing, filter)
                       : SearchByObject(*target, pointing, {}, filter);
 }
@@ -181,7 +182,7 @@ HRESULT Services::FindPointingObjectsInSessionV3(const PLMITyxVirtualObjectDescr
 
     const QORComponentId& path = descriptor->GetComponentId();
     QORBaseUnknown_var object;
-    descriptor->GetTarget(object.Out());
+    static_cast<void>(descriptor->GetTarget(object.Out()));  // no target reads as none
     const QORILinkableObject_var linkable = object;
     QORComponentId own;
     const bool hasOwnId = object && SUCCEEDED(QORComponentId::Get(object.Get(), own));

@@ -123,7 +123,7 @@ HRESULT Creator::CreateV2(const PLMITyxVirtualObjectDescriptor_var& descriptor, 
     if (kind.hasTarget && !kind.HasInstances() && !kind.HasContext()
         && !descriptor->GetKind(QORIPLMComponent::ClassId()).hasTarget) {
         QORBaseUnknown_var target;
-        descriptor->GetTarget(target.Out());
+        static_cast<void>(descriptor->GetTarget(target.Out()));  // the kind says there is one
         return Create(target.Get(), function, specifications, link);
     }
     return Create(descriptor, link, function, specifications, nullptr);
@@ -179,8 +179,10 @@ HRESULT Creator::GetUniversalLinkFromCompleteStream(QORStreamDefinition& stream,
 HRESULT QORTyxUniversalLinkFactory::Create(QORBaseUnknown* object, QORITyxUniversalLink*& link)
 {
     PLMITyxVirtualObjectDescriptor_var descriptor;
-    if (QORSysDynamicCast<QORTyxVOSnapshot>(object))
-        QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(object, descriptor);
+    if (QORSysDynamicCast<QORTyxVOSnapshot>(object)) {
+        // No descriptor makes the link from the object.
+        static_cast<void>(QORTyxVOServices::GetVODescriptor_OnVOAndCtxLinkIfSnapshotActivated(object, descriptor));
+    }
     return descriptor && SUCCEEDED(Creator::CreateV2(descriptor, link))
                ? S_OK
                : Creator::Create(object, nullptr, nullptr, link);

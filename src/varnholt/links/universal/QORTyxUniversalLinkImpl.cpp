@@ -139,7 +139,8 @@ HRESULT Link::CreateFromDescriptor(const PLMITyxVirtualObjectDescriptor_var& giv
         return E_INVALIDARG;
 
     QORITyxVOSnapshotFactory_var factory;
-    descriptor->GetFactory(QORITyxVOSnapshotFactory::ClassId(), factory.Out(), true);
+    // No factory is answered below.
+    static_cast<void>(descriptor->GetFactory(QORITyxVOSnapshotFactory::ClassId(), factory.Out(), true));
     if (!factory && !descriptor->HasPlainFactory())
         return E_NOTIMPL;
 

@@ -166,7 +166,7 @@ QORTyxUniversalLinkPLMV2::~QORTyxUniversalLinkPLMV2() = default;
 QORBaseUnknown_var QORTyxUniversalLinkPLMV2::GetTargetObject() const
 {
     QORBaseUnknown_var target;
-    m_descriptor->GetTarget(target.Out());
+    static_cast<void>(m_descriptor->GetTarget(target.Out()));  // no target reads as none
     return target;
 }
 

@@ -218,8 +218,10 @@ public:
 
         const QORComponentId path = pVODImpl->GetComponentId();
         QORRef<QORIPLMComponent> instance;
-        if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
-            pVODImpl->GetInstanceOfRepresentation(instance.Out());
+        if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM)) {
+            // No instance gives the path itself.
+            static_cast<void>(pVODImpl->GetInstanceOfRepresentation(instance.Out()));
+        }
         if (instance)
             return AppendRepresentation(*instance, path, component);
         component = path;

@@ -22,8 +22,9 @@ const char* ReasonToRefuse(const QORLinkName& name)
     if (name.IsVOLocator())
         return "Marshalling to Tova1 format not possible - VOLocator is not supported !!!";
     QORPLMID target;
-    QORLinkNameCData().InitFromComponentAndLinkName(QORComponentId_Null, name, QORLinkNameCData::PLMIDOnly, nullptr,
-                                                    target, true);
+    // A name without a PLM id leaves the target null.
+    static_cast<void>(QORLinkNameCData().InitFromComponentAndLinkName(
+        QORComponentId_Null, name, QORLinkNameCData::PLMIDOnly, nullptr, target, true));
     return target ? "Marshalling to Tova1 format not possible - docid with PLMId stream is forbidden !!!" : nullptr;
 }
 

@@ -16,11 +16,13 @@ class QORITyxFeatureServices : public QORBaseUnknown {
 
 public:
     /// The feature and the attribute that hold a declared relation of the component.
-    virtual HRESULT GetFeatureAccessFromSubRelationship(QORIPLMComponent& component,
-                                                        const QORUnicodeString& subRelationship,
-                                                        QORISpecAttrAccess*& access, QORISpecAttrKey*& key) = 0;
+    [[nodiscard]] virtual HRESULT GetFeatureAccessFromSubRelationship(QORIPLMComponent& component,
+                                                                      const QORUnicodeString& subRelationship,
+                                                                      QORISpecAttrAccess*& access,
+                                                                      QORISpecAttrKey*& key) = 0;
     /// The link stored at a position of an attribute, lent.
-    virtual HRESULT GetLink(QORISpecAttrAccess* access, QORISpecAttrKey* key, int position, QORTyxLink*& link) = 0;
+    [[nodiscard]] virtual HRESULT GetLink(QORISpecAttrAccess* access, QORISpecAttrKey* key, int position,
+                                          QORTyxLink*& link) = 0;
 };
 
 /// Follows the progress of a long operation on links. A reroute gives 0 for every kind and index.
@@ -41,7 +43,7 @@ class QORITyxUpdateOnCCMVariants : public QORBaseUnknown {
 
 public:
     virtual bool IsActivated() = 0;
-    virtual HRESULT Do(QORListValQORComponentId& components, QORListValQORComponentId& updated) = 0;
+    [[nodiscard]] virtual HRESULT Do(QORListValQORComponentId& components, QORListValQORComponentId& updated) = 0;
 };
 
 /// The base of its implementations, which override both operations.
@@ -50,7 +52,7 @@ class QORTyxUpdateOnCCMVariantsAdapter : public QORITyxUpdateOnCCMVariants {
 
 public:
     bool IsActivated() override { return false; }
-    HRESULT Do(QORListValQORComponentId&, QORListValQORComponentId&) override { return E_FAIL; }
+    [[nodiscard]] HRESULT Do(QORListValQORComponentId&, QORListValQORComponentId&) override { return E_FAIL; }
 };
 
 QOR_HANDLE(QORITyxFeatureServices);

@@ -8,8 +8,8 @@ namespace varnholt {
 /// Checks a caller's list of output relations or links. Working on one ends the validity of its descriptor, so
 /// `descriptors` receives those that must stay alive meanwhile.
 template <class Object>
-HRESULT HoldAccessible(const QORListPtr<Object>& objects, const char* expected, const char* reason,
-                       HeldDescriptors& descriptors)
+[[nodiscard]] HRESULT HoldAccessible(const QORListPtr<Object>& objects, const char* expected, const char* reason,
+                                     HeldDescriptors& descriptors)
 {
     for (const Object* const object : objects) {
         if (!object) {
@@ -28,7 +28,7 @@ HRESULT HoldAccessible(const QORListPtr<Object>& objects, const char* expected, 
 
 /// Stops at the first failure. Answers what the last step did; S_OK without one.
 template <class Range, class Step>
-HRESULT UntilFailure(const Range& items, Step step)
+[[nodiscard]] HRESULT UntilFailure(const Range& items, Step step)
 {
     HRESULT result = S_OK;
     for (auto item = items.begin(); item != items.end() && SUCCEEDED(result); ++item)

@@ -14,16 +14,16 @@ public:
     bool IsContextual() const override { return false; }
     QORTyxContextualOutputRelationImpl* GetContextualImpl() override { return nullptr; }
     QORTyxRelationInterface* GetContextRelation() const override { return nullptr; }
-    HRESULT GetContext(QORTyxRelationContext*& context) const override;
-    HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
+    [[nodiscard]] HRESULT GetContext(QORTyxRelationContext*& context) const override;
+    [[nodiscard]] HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
     /// True once the descriptor is no longer valid.
     bool IsSynchronizable() const override;
     bool IsBuildSpecSynchronizable() const override;
-    HRESULT SynchronizeBuildSpec() override;
+    [[nodiscard]] HRESULT SynchronizeBuildSpec() override;
 
 private:
     void BuildLinks() override;
-    HRESULT SynchronizeRelation(bool withLinks) override;
+    [[nodiscard]] HRESULT SynchronizeRelation(bool withLinks) override;
 };
 
 /// Stands for an input relation together with its context relation. Its links are contextual links.
@@ -38,13 +38,13 @@ public:
     bool IsContextual() const override { return true; }
     QORTyxContextualOutputRelationImpl* GetContextualImpl() override { return this; }
     QORTyxRelationInterface* GetContextRelation() const override;
-    HRESULT GetContext(QORTyxRelationContext*& context) const override;
-    HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
+    [[nodiscard]] HRESULT GetContext(QORTyxRelationContext*& context) const override;
+    [[nodiscard]] HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const override;
     bool IsSynchronizable() const override;
     bool IsBuildSpecSynchronizable() const override;
-    HRESULT SynchronizeBuildSpec() override;
+    [[nodiscard]] HRESULT SynchronizeBuildSpec() override;
 
 private:
     void BuildLinks() override;
-    HRESULT SynchronizeRelation(bool withLinks) override;
+    [[nodiscard]] HRESULT SynchronizeRelation(bool withLinks) override;
 };

@@ -37,7 +37,7 @@ QORComponentId ComponentHolding(QORBaseUnknown* object)
     return {};
 }
 
-HRESULT LoadComponent(const QORComponentId& component)
+[[nodiscard]] HRESULT LoadComponent(const QORComponentId& component)
 {
     QORITyxComponentObject_var object;
     QOR_RETURN_IF_FAILED(component.QueryObjectInSession(object));

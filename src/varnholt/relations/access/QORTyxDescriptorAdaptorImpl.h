@@ -14,10 +14,10 @@ public:
     QORTyxDescriptorAdaptorImpl& operator=(const QORTyxDescriptorAdaptorImpl&) = delete;
     ~QORTyxDescriptorAdaptorImpl() override;
 
-    HRESULT Init(const QORComponentId& component) final;
+    [[nodiscard]] HRESULT Init(const QORComponentId& component) final;
 
-    HRESULT GetComponentId(QORComponentId& component) const;
-    HRESULT GetComponentName(QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT GetComponentId(QORComponentId& component) const;
+    [[nodiscard]] HRESULT GetComponentName(QORUnicodeString& name) const;
     /// The sources of all its links are loaded. True once it is no longer valid.
     bool IsGloballyLoaded() const;
 
@@ -31,7 +31,8 @@ protected:
     QORTyxDescriptorAdaptorImpl() = default;
 
     const QORTyxLinkAccessObjectTable<QORTyxOutputRelation>& Relations() const { return m_relations; }
-    HRESULT ListRelations(QORListPtrQORTyxOutputRelation& relations, const QORTyxRelationsFilter* filter) const;
+    [[nodiscard]] HRESULT ListRelations(QORListPtrQORTyxOutputRelation& relations,
+                                        const QORTyxRelationsFilter* filter) const;
 
 private:
     friend class QORTyxRelationContext;
@@ -57,14 +58,15 @@ public:
                                                   QORTyxLinksAndRelationsDescriptorTransactionImpl* = nullptr);
 
     /// Appends them, lent; never one from or to the clipboard.
-    HRESULT GetRelations(QORListPtrQORTyxOutputRelation& relations,
-                         const QORTyxRelationsFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT GetRelations(QORListPtrQORTyxOutputRelation& relations,
+                                       const QORTyxRelationsFilter* filter = nullptr) const;
     /// Appends the links of one relation, or of all.
-    HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links, QORTyxOutputRelation* relation = nullptr) const;
+    [[nodiscard]] HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links,
+                                   QORTyxOutputRelation* relation = nullptr) const;
 
     QORIxoRelationDirection GetDirection() const override { return QORIxoRelationDirection::Outgoing; }
     /// Loads all of the component, and so the sources of its links.
-    HRESULT LoadGlobally() override;
+    [[nodiscard]] HRESULT LoadGlobally() override;
 };
 
 /// The relations whose path goes through a component, or ends at it.
@@ -77,12 +79,12 @@ public:
     static Ref GetInverseRelationsDescriptorImpl(QORBaseUnknown* object,
                                                  QORTyxLinksAndRelationsDescriptorTransactionImpl* = nullptr);
 
-    HRESULT GetInverseRelations(QORListPtrQORTyxOutputRelation& relations,
-                                const QORTyxRelationsFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT GetInverseRelations(QORListPtrQORTyxOutputRelation& relations,
+                                              const QORTyxRelationsFilter* filter = nullptr) const;
 
     QORIxoRelationDirection GetDirection() const override { return QORIxoRelationDirection::Inverse; }
     /// Loads all of every pointing component, up to the first failure.
-    HRESULT LoadGlobally() override;
+    [[nodiscard]] HRESULT LoadGlobally() override;
 };
 
 namespace varnholt {

@@ -55,7 +55,7 @@ public:
 
     /// Stops at the first failure. Answers what the last visit did; S_OK without one.
     template <class Visitor>
-    HRESULT ForEach(Visitor visit) const
+    [[nodiscard]] HRESULT ForEach(Visitor visit) const
     {
         HRESULT result = S_OK;
         for (auto object = begin(); object != end() && SUCCEEDED(result); ++object)

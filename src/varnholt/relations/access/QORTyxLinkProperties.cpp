@@ -20,13 +20,13 @@ using Resolution = QORTyxLinkStatusServices::LinkResolutionStatus;
 
 namespace {
 
-HRESULT HoldLinks(const QORListPtrQORTyxLinkProperties& links, varnholt::HeldDescriptors& descriptors)
+[[nodiscard]] HRESULT HoldLinks(const QORListPtrQORTyxLinkProperties& links, varnholt::HeldDescriptors& descriptors)
 {
     return HoldAccessible(links, "pLink", "The list of QORTyxLinkProperties has a null element", descriptors);
 }
 
 /// A link that has gone meanwhile, with another of its source, needs no breaking.
-HRESULT BreakIfPresent(QORTyxGenericLinkInterface* link)
+[[nodiscard]] HRESULT BreakIfPresent(QORTyxGenericLinkInterface* link)
 {
     if (!link)
         return S_OK;
@@ -99,13 +99,13 @@ HRESULT QORTyxLinkProperties::GetProperty(Property property, CORBAAny& value)
         value = CORBAAny(text);
         return S_OK;
     case Property::TargetAlias: {
-        BindInSession(target);
+        static_cast<void>(BindInSession(target));  // a target not bound in session shows as none
         const QORIAlias_var alias = target;
         value = CORBAAny(alias ? alias->GetAlias() : QORUnicodeString("-"));
         return S_OK;
     }
     case Property::PointedComponentName:
-        m_owner->GetPointedComponentName(text);
+        static_cast<void>(m_owner->GetPointedComponentName(text));  // a name that cannot be read shows as empty
         value = CORBAAny(text);
         return S_OK;
     case Property::Status:
@@ -131,7 +131,7 @@ HRESULT QORTyxLinkProperties::GetProperty(Property property, CORBAAny& value)
         return S_OK;
     case Property::Target:
     case Property::StaticTarget:
-        BindInSession(target);
+        static_cast<void>(BindInSession(target));  // a target not bound in session shows as none
         if (!target && property == Property::StaticTarget)
             target = BindStaticTarget();
         value = CORBAAny(target.Get());
@@ -166,7 +166,8 @@ QORTyxLinkProperties::LinkStatus QORTyxLinkProperties::ComputeStatus() const
     const HRESULT bound = BindInSession(target);
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
     QORTyxRelationSynchroStatus synchro = QORTyxRelationSynchroStatus::Undefined;
-    m_owner->GetRelationStatus(status, synchro, true);
+    // A status that cannot be read stays undefined.
+    static_cast<void>(m_owner->GetRelationStatus(status, synchro, true));
     switch (status) {
     case QORTyxRelationStatus::BrokenSession:
         return LinkStatus::BrokenSession;
@@ -191,7 +192,7 @@ QORTyxLinkProperties::LinkStatus QORTyxLinkProperties::ComputeStatus() const
 
     constexpr auto kNotOriented = QORTyxRelationOrientation(2);
     QORTyxRelationOrientation orientation = kNotOriented;
-    m_owner->GetOrientation(orientation);
+    static_cast<void>(m_owner->GetOrientation(orientation));  // an unknown orientation reads as not oriented
     if (orientation != kNotOriented) {
         auto state = QORTyxGenericLinkInterface::SynchroState::Undetermined;
         if (FAILED(m_link->IsSynchronized(state)))

@@ -56,21 +56,21 @@ public:
     QORTyxLinkProperties(QORTyxGenericLinkInterface& link, QORTyxOutputRelation& owner);
 
     /// E_FAIL for a number that is no property.
-    HRESULT GetProperty(Property property, CORBAAny& value);
+    [[nodiscard]] HRESULT GetProperty(Property property, CORBAAny& value);
     /// Lent; null once it cannot be accessed.
     QORTyxOutputRelation* GetOutputRelation() const;
-    HRESULT LoadTarget();
+    [[nodiscard]] HRESULT LoadTarget();
     /// With the switch BundleIsolate, breaks the link's whole bundle.
-    HRESULT Break();
+    [[nodiscard]] HRESULT Break();
     /// E_INVALIDARG while the synchronisation of the relation is disabled.
-    HRESULT Synchronize();
+    [[nodiscard]] HRESULT Synchronize();
     bool IsOwnerLocalCopy() const;
-    HRESULT GetRelationAttribute(RelationAttribute attribute, CORBAAny& value) const;
-    HRESULT GetPointedComponent(QORComponentId& component) const;
+    [[nodiscard]] HRESULT GetRelationAttribute(RelationAttribute attribute, CORBAAny& value) const;
+    [[nodiscard]] HRESULT GetPointedComponent(QORComponentId& component) const;
 
     // Nothing is done unless every link of the list can be accessed. Both answer the first failure.
-    static HRESULT Break(const QORListPtrQORTyxLinkProperties& links);
-    static HRESULT Synchronize(const QORListPtrQORTyxLinkProperties& links);
+    [[nodiscard]] static HRESULT Break(const QORListPtrQORTyxLinkProperties& links);
+    [[nodiscard]] static HRESULT Synchronize(const QORListPtrQORTyxLinkProperties& links);
 
     // For the library.
     const char* GetNameClass() const override { return "QORTyxLinkPropertiesImpl"; }
@@ -83,19 +83,20 @@ public:
     /// The link is still there, and its source is loaded.
     bool IsVisible() const;
     /// Resolves in session.
-    HRESULT GetLinkStatus(QORTyxLinkStatusServices::LinkResolutionStatus& status, bool& boundInSession) const;
+    [[nodiscard]] HRESULT GetLinkStatus(QORTyxLinkStatusServices::LinkResolutionStatus& status,
+                                        bool& boundInSession) const;
 
 private:
     friend class QORTyxOutputRelation;
 
     /// The link object, or the input of the contextual link; null once that is gone.
     QORTyxLinkInterface* GetTicket() const;
-    HRESULT BindInSession(QORBaseUnknown_var& target) const;
+    [[nodiscard]] HRESULT BindInSession(QORBaseUnknown_var& target) const;
     QORBaseUnknown_var BindStaticTarget() const;
     LinkStatus ComputeStatus() const;
-    HRESULT BreakLink() const;
-    HRESULT SynchronizeLink() const;
-    static HRESULT BreakWithBundles(const QORListPtrQORTyxLinkProperties& links);
+    [[nodiscard]] HRESULT BreakLink() const;
+    [[nodiscard]] HRESULT SynchronizeLink() const;
+    [[nodiscard]] static HRESULT BreakWithBundles(const QORListPtrQORTyxLinkProperties& links);
 
     /// Null once it is destroyed.
     QORTyxOutputRelation* m_owner;

@@ -11,7 +11,7 @@ using Tools = QORTyxNavigationTools;
 
 namespace {
 
-HRESULT GetFeatureServices(QORITyxFeatureServices_var& services)
+[[nodiscard]] HRESULT GetFeatureServices(QORITyxFeatureServices_var& services)
 {
     QORETyxSessionBehaviorsProvider* const provider = QORETyxSessionBehaviorsProvider::GetSingleton();
     if (!provider)
@@ -85,8 +85,10 @@ Tools::SnapshotIterator Tools::GetRelationsSnapshot(QORBaseUnknown* component, c
     QORListPtrQORTyxOutputRelation relations;
     const auto descriptor =
         QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(varnholt::ComponentIdOf(component));
-    if (descriptor)
-        descriptor->GetRelations(relations, filter);
+    if (descriptor) {
+        // A descriptor that cannot list gives no snapshots.
+        static_cast<void>(descriptor->GetRelations(relations, filter));
+    }
     return std::make_unique<QORTyxRelationSnapshotIterator>(relations, light);
 }
 
@@ -96,8 +98,10 @@ Tools::SnapshotIterator Tools::GetInverseRelationsSnapshot(QORBaseUnknown* compo
     QORListPtrQORTyxOutputRelation relations;
     const auto descriptor =
         QORTyxInverseRelationsDescriptorImpl::GetInverseRelationsDescriptorImpl(varnholt::ComponentIdOf(component));
-    if (descriptor)
-        descriptor->GetInverseRelations(relations, filter);
+    if (descriptor) {
+        // A descriptor that cannot list gives no snapshots.
+        static_cast<void>(descriptor->GetInverseRelations(relations, filter));
+    }
     return std::make_unique<QORTyxRelationSnapshotIterator>(relations);
 }
 

@@ -13,17 +13,20 @@ public:
     using SpecificationIterator = std::unique_ptr<QORTyxRelationSnapshotSpecificationIterator>;
 
     /// `component`, null on entry, gets a reference. E_NOTIMPL for a kind of object that never lies in a component.
-    static HRESULT GetComponentFromObject(QORBaseUnknown* object, QORIPLMComponent*& component);
+    [[nodiscard]] static HRESULT GetComponentFromObject(QORBaseUnknown* object, QORIPLMComponent*& component);
     /// See `QORITyxFeatureServices`.
-    static HRESULT GetFeatureAccessFromSubRelationship(QORIPLMComponent& component,
-                                                       const QORUnicodeString& subRelationship,
-                                                       QORISpecAttrAccess*& access, QORISpecAttrKey*& key);
+    [[nodiscard]] static HRESULT GetFeatureAccessFromSubRelationship(QORIPLMComponent& component,
+                                                                     const QORUnicodeString& subRelationship,
+                                                                     QORISpecAttrAccess*& access,
+                                                                     QORISpecAttrKey*& key);
 
     /// With a reference. E_ACCESSDENIED for a link without a relation, E_NOTIMPL for the context of a contextual link.
-    static HRESULT GetRelationSnapshot(const QORTyxLink& link, QORTyxRelationSnapshot*& snapshot, bool light = false);
+    [[nodiscard]] static HRESULT GetRelationSnapshot(const QORTyxLink& link, QORTyxRelationSnapshot*& snapshot,
+                                                     bool light = false);
     /// The same for the link at a position of a feature's attribute.
-    static HRESULT GetRelationSnapshot(QORISpecAttrAccess* access, QORISpecAttrKey* key,
-                                       QORTyxRelationSnapshot*& snapshot, int position, bool light = false);
+    [[nodiscard]] static HRESULT GetRelationSnapshot(QORISpecAttrAccess* access, QORISpecAttrKey* key,
+                                                     QORTyxRelationSnapshot*& snapshot, int position,
+                                                     bool light = false);
 
     // Never null: an object that is no component has no relations.
     static SnapshotIterator GetRelationsSnapshot(QORBaseUnknown* component,

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kAssemblyConstraintRoles[] = {"AsmCst_Reference", "AsmCst_Related", "AsmCst_Target"};
 
-HRESULT HoldRelations(const QORListPtrQORTyxOutputRelation& relations, varnholt::HeldDescriptors& descriptors)
+[[nodiscard]] HRESULT HoldRelations(const QORListPtrQORTyxOutputRelation& relations,
+                                    varnholt::HeldDescriptors& descriptors)
 {
     return HoldAccessible(relations, "pRel", "The list of QORTyxOutputRelation has a null element", descriptors);
 }

@@ -27,47 +27,47 @@ public:
     ~QORTyxOutputRelation() override;
 
     // These answer even then, for as long as the relation itself exists.
-    HRESULT GetPointingComponent(QORComponentId& component) const;
-    HRESULT GetPointingComponentName(QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT GetPointingComponent(QORComponentId& component) const;
+    [[nodiscard]] HRESULT GetPointingComponentName(QORUnicodeString& name) const;
     /// As resolved in session.
-    HRESULT GetPointedComponent(QORComponentId& component) const;
-    HRESULT GetPointedComponentName(QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT GetPointedComponent(QORComponentId& component) const;
+    [[nodiscard]] HRESULT GetPointedComponentName(QORUnicodeString& name) const;
     /// The same; null on failure.
     QORComponentId GetPointingComponent() const;
     QORComponentId GetPointedComponent() const;
-    HRESULT GetType(QORUnicodeString& type) const;
-    HRESULT GetCategory(QORUnicodeString& category) const;
-    HRESULT SetSynchroEnabled(bool enabled);
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT GetCategory(QORUnicodeString& category) const;
+    [[nodiscard]] HRESULT SetSynchroEnabled(bool enabled);
     bool IsSynchroDisablingAllowed() const;
     bool IsSynchroEnabled() const;
     /// Appends them; S_FALSE when the relation has no domain.
-    HRESULT GetSynchronizationDomainTypes(QORTyxSynchroAttributes& types) const;
+    [[nodiscard]] HRESULT GetSynchronizationDomainTypes(QORTyxSynchroAttributes& types) const;
     /// Whether both stand for one relation.
     bool operator==(const QORTyxOutputRelation& other) const { return m_key == other.m_key; }
 
     // The role of a contextual relation is that of the link that uses it.
-    HRESULT GetRole(QORUnicodeString& role, bool nls) const;
+    [[nodiscard]] HRESULT GetRole(QORUnicodeString& role, bool nls) const;
     /// Empty on failure.
     const QORUnicodeString& GetNLSRole() const;
     /// A single relation answers without a valid descriptor.
-    HRESULT GetRoleAndCategory(QORUnicodeString& role, QORUnicodeString& category) const;
+    [[nodiscard]] HRESULT GetRoleAndCategory(QORUnicodeString& role, QORUnicodeString& category) const;
 
     /// Numbered otherwise than the dictionary's, which snapshots and filters use: its 0, 1, 2 are 2, 0, 1 here.
-    HRESULT GetOrientation(QORTyxRelationOrientation& orientation) const;
+    [[nodiscard]] HRESULT GetOrientation(QORTyxRelationOrientation& orientation) const;
     /// Appends the links whose sources are loaded, lent.
-    HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links);
+    [[nodiscard]] HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links);
     /// Lent. S_FALSE for a single relation.
-    virtual HRESULT GetContext(QORTyxRelationContext*& context) const = 0;
+    [[nodiscard]] virtual HRESULT GetContext(QORTyxRelationContext*& context) const = 0;
 
-    HRESULT GetStatus(QORTyxRelationStatus& status, bool withContext) const;
-    HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro,
-                              bool withContext) const;
+    [[nodiscard]] HRESULT GetStatus(QORTyxRelationStatus& status, bool withContext) const;
+    [[nodiscard]] HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro,
+                                            bool withContext) const;
     /// `Unknown` on failure.
-    HRESULT GetRemoteStatus(QORTyxOccurrenceStatus& status, bool withContext) const;
-    virtual HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const = 0;
+    [[nodiscard]] HRESULT GetRemoteStatus(QORTyxOccurrenceStatus& status, bool withContext) const;
+    [[nodiscard]] virtual HRESULT GetSynchronizationDomainStatus(DomainStatus& status) const = 0;
     /// S_OK for yes, S_FALSE for no, E_FAIL when the relation or one of its links does not resolve.
-    HRESULT AreTargetsLoaded();
-    HRESULT HasTargetsToLoad();
+    [[nodiscard]] HRESULT AreTargetsLoaded();
+    [[nodiscard]] HRESULT HasTargetsToLoad();
 
     virtual bool IsSynchronizable() const = 0;
     /// Never for the relations of assembly constraints.
@@ -75,17 +75,18 @@ public:
     /// -1 when that cannot be told.
     int GetNumberOfUnsynchronizedLinks();
     /// E_INVALIDARG while synchronisation is disabled.
-    HRESULT Synchronize(bool withLinks);
+    [[nodiscard]] HRESULT Synchronize(bool withLinks);
     virtual bool IsBuildSpecSynchronizable() const = 0;
-    virtual HRESULT SynchronizeBuildSpec() = 0;
+    [[nodiscard]] virtual HRESULT SynchronizeBuildSpec() = 0;
 
     // Nothing is done unless every relation of the list can be accessed. The first failure ends the work.
     /// With the switch BundleIsolate, also breaks the relations that share a bundle with these.
-    static HRESULT Break(const QORListPtrQORTyxOutputRelation& relations);
-    static HRESULT Synchronize(const QORListPtrQORTyxOutputRelation& relations, bool withLinks);
+    [[nodiscard]] static HRESULT Break(const QORListPtrQORTyxOutputRelation& relations);
+    [[nodiscard]] static HRESULT Synchronize(const QORListPtrQORTyxOutputRelation& relations, bool withLinks);
     /// E_NOTIMPL.
-    static HRESULT LoadPointingAndPointedComponents(const QORListPtrQORTyxOutputRelation& relations,
-                                                    QORITyxLinkAccessListener* listener, bool recursively);
+    [[nodiscard]] static HRESULT LoadPointingAndPointedComponents(const QORListPtrQORTyxOutputRelation& relations,
+                                                                  QORITyxLinkAccessListener* listener,
+                                                                  bool recursively);
 
     // For the library.
     const void* GetKey() const final { return m_key; }
@@ -110,12 +111,12 @@ protected:
     QORTyxOutputRelation(QORTyxRelationInterface& relation, QORTyxDescriptorAdaptorImpl& descriptor);
 
     virtual void BuildLinks() = 0;
-    virtual HRESULT SynchronizeRelation(bool withLinks) = 0;
+    [[nodiscard]] virtual HRESULT SynchronizeRelation(bool withLinks) = 0;
 
     /// The relation must exist.
     QORTyxRelationInterface& Relation() const;
     void AddLink(QORTyxGenericLinkInterface& link);
-    HRESULT SynchronizeLinks();
+    [[nodiscard]] HRESULT SynchronizeLinks();
 
 private:
     friend class QORTyxDescriptorAdaptorImpl;
@@ -123,8 +124,8 @@ private:
 
     const QORTyxLinkAccessObjectTable<QORTyxLinkProperties>& Links();
     const QORUnicodeString& Role(bool nls) const;
-    HRESULT BreakLinks();
-    HRESULT CheckLinks(LinkCheck check);
+    [[nodiscard]] HRESULT BreakLinks();
+    [[nodiscard]] HRESULT CheckLinks(LinkCheck check);
 
     QORTyxLinkAccessObjectTable<QORTyxLinkProperties> m_links;
     QORTyxDescriptorAdaptorImpl* m_descriptor;
@@ -137,7 +138,7 @@ using QORTyxOutputRelationImpl = QORTyxOutputRelation;
 namespace varnholt {
 
 /// The alias of the component's object; else "No Component" (E_FAIL), "Not Loaded" (S_FALSE) or "-" (E_FAIL).
-HRESULT GetComponentName(const QORComponentId& component, QORUnicodeString& name);
+[[nodiscard]] HRESULT GetComponentName(const QORComponentId& component, QORUnicodeString& name);
 
 /// These relations, then all that share a bundle with one of them, directly or through others; each once.
 std::vector<QORTyxRelationInterface*> WithBundledRelations(const std::vector<QORTyxRelationInterface*>& relations);

@@ -15,11 +15,11 @@ public:
 
     // E_ACCESSDENIED once the descriptor is no longer valid.
     /// The alias of the instance's owner, "/", and its own.
-    HRESULT GetInstanceName(QORUnicodeString& name) const;
-    HRESULT GetStatus(QORTyxRelationStatus& status) const;
-    HRESULT GetRemoteStatus(QORTyxOccurrenceStatus& status) const;
+    [[nodiscard]] HRESULT GetInstanceName(QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT GetStatus(QORTyxRelationStatus& status) const;
+    [[nodiscard]] HRESULT GetRemoteStatus(QORTyxOccurrenceStatus& status) const;
     /// Appends the links of all its relations, lent.
-    HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links) const;
+    [[nodiscard]] HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links) const;
 
     // For the library.
     const char* GetNameClass() const override { return "QORTyxRelationContextImpl"; }

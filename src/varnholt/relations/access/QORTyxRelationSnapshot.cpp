@@ -86,7 +86,8 @@ HRESULT FrozenPath::GetMinorInSession(const QORProxySpace& space, QORComponentId
 QORTyxRelationContextSnapshot::QORTyxRelationContextSnapshot(const QORTyxRelationInterface& contextRelation)
     : m_path(contextRelation.GetDynamicPointedComponentResolvedInSession())
 {
-    contextRelation.GetRelationStatus(m_status, m_synchro);
+    // A status that cannot be read stays as far as it was found.
+    static_cast<void>(contextRelation.GetRelationStatus(m_status, m_synchro));
 }
 
 HRESULT QORTyxRelationContextSnapshot::GetRelationContextStatus(QORTyxRelationStatus& status,
@@ -140,7 +141,8 @@ void Snapshot::Shoot(const QORTyxRelationInterface& relation)
     if (last && !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(last)))
         m_targetAliasResult = last.HasAlias(m_targetAlias.emplace());
 
-    relation.GetRelationStatus(m_status, m_synchro);
+    // A status that cannot be read stays as far as it was found.
+    static_cast<void>(relation.GetRelationStatus(m_status, m_synchro));
     if (m_context) {
         const QORTyxRelationProperties& properties = relation.Properties();
         m_contextualRole = std::make_unique<const ContextualRole>(
@@ -192,7 +194,7 @@ HRESULT Snapshot::GetRole(QORUnicodeString& role, bool nls) const
 
 HRESULT Snapshot::GetRoleAndCategory(QORUnicodeString& role, QORUnicodeString& category) const
 {
-    GetRole(role, false);
+    static_cast<void>(GetRole(role, false));  // always S_OK
     return GetCategory(category);
 }
 
@@ -227,7 +229,7 @@ HRESULT Snapshot::GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelation
         synchro = m_synchro;
         return S_OK;
     }
-    m_context->GetRelationContextStatus(status, synchro);
+    static_cast<void>(m_context->GetRelationContextStatus(status, synchro));  // always S_OK
     status = QORTyxStatusCompilationServices::CompileStatus(m_status, status);
     synchro = QORTyxStatusCompilationServices::CompileSynchroStatus(m_synchro, synchro);
     return S_OK;

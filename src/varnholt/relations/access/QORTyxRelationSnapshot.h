@@ -23,12 +23,12 @@ public:
 
     const QORComponentId& GetId() const { return m_id; }
     /// The elements that were loaded; S_FALSE when some were not.
-    HRESULT GetComponents(QORListPtrQORIPLMComponent& components) const;
+    [[nodiscard]] HRESULT GetComponents(QORListPtrQORIPLMComponent& components) const;
     /// E_FAIL unless every element has one.
-    HRESULT GetIdentificators(QORListPtrQORIAdpPLMIdentificator& identificators) const;
-    HRESULT GetAlias(QORUnicodeString& alias) const;
+    [[nodiscard]] HRESULT GetIdentificators(QORListPtrQORIAdpPLMIdentificator& identificators) const;
+    [[nodiscard]] HRESULT GetAlias(QORUnicodeString& alias) const;
     /// The path through the minor versions that are loaded now.
-    HRESULT GetMinorInSession(const QORProxySpace& space, QORComponentId& path) const;
+    [[nodiscard]] HRESULT GetMinorInSession(const QORProxySpace& space, QORComponentId& path) const;
 
 private:
     QORComponentId m_id;
@@ -47,13 +47,14 @@ public:
     explicit QORTyxRelationContextSnapshot(const QORTyxRelationInterface& contextRelation);
 
     /// See `varnholt::FrozenPath`.
-    HRESULT GetInstance(QORListPtrQORIPLMComponent& path) const { return m_path.GetComponents(path); }
-    HRESULT GetInstanceAdpPLMId(QORListPtrQORIAdpPLMIdentificator& path) const
+    [[nodiscard]] HRESULT GetInstance(QORListPtrQORIPLMComponent& path) const { return m_path.GetComponents(path); }
+    [[nodiscard]] HRESULT GetInstanceAdpPLMId(QORListPtrQORIAdpPLMIdentificator& path) const
     {
         return m_path.GetIdentificators(path);
     }
-    HRESULT GetInstanceAlias(QORUnicodeString& alias) const { return m_path.GetAlias(alias); }
-    HRESULT GetRelationContextStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro) const;
+    [[nodiscard]] HRESULT GetInstanceAlias(QORUnicodeString& alias) const { return m_path.GetAlias(alias); }
+    [[nodiscard]] HRESULT GetRelationContextStatus(QORTyxRelationStatus& status,
+                                                   QORTyxRelationSynchroStatus& synchro) const;
 
     const varnholt::FrozenPath& GetPath() const { return m_path; }
     const char* GetNameClass() const override { return "QORTyxRelationContextSnapshotImpl"; }
@@ -81,37 +82,40 @@ public:
     QORTyxRelationSnapshot& RelationI(QORTyxRelationInterface& relation);
 
     /// With a reference.
-    HRESULT GetPointingComponent(QORIPLMComponent*& component) const;
+    [[nodiscard]] HRESULT GetPointingComponent(QORIPLMComponent*& component) const;
     /// See `varnholt::FrozenPath`.
-    HRESULT GetPointedComponent(QORListPtrQORIPLMComponent& path) const { return m_pointed.GetComponents(path); }
-    HRESULT GetPointedAdpPLMId(QORListPtrQORIAdpPLMIdentificator& path) const
+    [[nodiscard]] HRESULT GetPointedComponent(QORListPtrQORIPLMComponent& path) const
+    {
+        return m_pointed.GetComponents(path);
+    }
+    [[nodiscard]] HRESULT GetPointedAdpPLMId(QORListPtrQORIAdpPLMIdentificator& path) const
     {
         return m_pointed.GetIdentificators(path);
     }
     /// A path that ends at an instance has no `Target` alias: E_FAIL.
-    HRESULT GetPointedAlias(QORUnicodeString& alias, AliasType type) const;
+    [[nodiscard]] HRESULT GetPointedAlias(QORUnicodeString& alias, AliasType type) const;
     /// With a reference. S_FALSE for a relation that is not contextual.
-    HRESULT GetContext(QORTyxRelationContextSnapshot*& context) const;
+    [[nodiscard]] HRESULT GetContext(QORTyxRelationContextSnapshot*& context) const;
 
     // The role of an input relation is its contextual role.
-    HRESULT GetRole(QORUnicodeString& role, bool nls) const;
+    [[nodiscard]] HRESULT GetRole(QORUnicodeString& role, bool nls) const;
     const QORUnicodeString& GetNLSRole() const;
-    HRESULT GetRoleAndCategory(QORUnicodeString& role, QORUnicodeString& category) const;
-    HRESULT GetCategory(QORUnicodeString& category) const;
-    HRESULT GetType(QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT GetRoleAndCategory(QORUnicodeString& role, QORUnicodeString& category) const;
+    [[nodiscard]] HRESULT GetCategory(QORUnicodeString& category) const;
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) const;
     /// As the dictionary numbers it.
-    HRESULT GetOrientation(QORTyxRelationOrientation& orientation) const;
+    [[nodiscard]] HRESULT GetOrientation(QORTyxRelationOrientation& orientation) const;
     const QORSemanticRelationMetaData& GetSemanticRelationMetaData() const;
 
-    HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro,
-                              bool withContext) const;
+    [[nodiscard]] HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro,
+                                            bool withContext) const;
     bool IsInconsistentOccurrence() const { return m_inconsistentOccurrence; }
     bool IsSynchroDisablingAllowed() const { return m_synchroDisablingAllowed; }
     bool IsSynchroEnabled() const { return m_synchroEnabled; }
 
     /// Adds, lent, the objects whose links make the relation now. E_FAIL when one is not loaded, E_ACCESSDENIED once
     /// the relation is deleted.
-    HRESULT GetPointingObjects(QORQuvSet<QORBaseUnknown*>& objects) const;
+    [[nodiscard]] HRESULT GetPointingObjects(QORQuvSet<QORBaseUnknown*>& objects) const;
 
     /// Whether both are of one relation.
     bool operator==(const QORTyxRelationSnapshot& other) const { return m_key == other.m_key; }

@@ -67,7 +67,7 @@ HRESULT Specification::GetRerouteStrategies(unsigned& strategies) const
         return E_FAIL;
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
     QORTyxRelationSynchroStatus synchro = QORTyxRelationSynchroStatus::Undefined;
-    m_snapshot->GetRelationStatus(status, synchro, true);
+    static_cast<void>(m_snapshot->GetRelationStatus(status, synchro, true));  // always S_OK
     const bool sensitive = relation->GetRelationMetaData().GetMinorSensitivity()
                            == QORTyxPLMRelationshipSemantics::TyxSRMinorSensitivity::Sensitive;
 
@@ -88,7 +88,7 @@ void Specification::SetRerouteStatus(unsigned strategies)
 {
     m_rerouteStatus = strategies;
     if (QORComponentId loaded; strategies == kUseVersionInSession && SUCCEEDED(GetMinorInSession(loaded)))
-        SetTargetId(loaded);
+        static_cast<void>(SetTargetId(loaded));  // a version that cannot be bound leaves the targets as they were
 }
 
 void Specification::ReportPLMIntegrityInformation(QORTyxIntegrityReport report)

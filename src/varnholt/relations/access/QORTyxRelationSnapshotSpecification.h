@@ -9,14 +9,14 @@ namespace varnholt {
 class ChosenTargets {
 public:
     /// Each with a reference. The list must be empty (E_INVALIDARG); S_FALSE when none is chosen.
-    HRESULT GetTargets(QORListPtrQORIPLMComponent& targets) const;
+    [[nodiscard]] HRESULT GetTargets(QORListPtrQORIPLMComponent& targets) const;
     void SetTargets(const QORListPtrQORIPLMComponent& targets);
 
     bool HasTargets() const { return !m_targets.empty(); }
     /// The same as one id. S_FALSE, and null, when none is chosen.
-    HRESULT GetTargetId(QORComponentId& target) const;
+    [[nodiscard]] HRESULT GetTargetId(QORComponentId& target) const;
     /// Null chooses none (S_FALSE). Fails, and changes nothing, unless every element is in session.
-    HRESULT SetTargetId(const QORComponentId& target);
+    [[nodiscard]] HRESULT SetTargetId(const QORComponentId& target);
 
 private:
     std::vector<QORIPLMComponent_var> m_targets;
@@ -59,7 +59,7 @@ public:
     const QORRef<QORTyxRelationSnapshot>& GetRelationSnapshot() const { return m_snapshot; }
 
     /// Narrows a mask to what suits the relation. S_FALSE when no strategy applies, E_FAIL once the relation is gone.
-    HRESULT GetRerouteStrategies(unsigned& strategies) const;
+    [[nodiscard]] HRESULT GetRerouteStrategies(unsigned& strategies) const;
     /// `kUseVersionInSession` alone also makes the loaded minor versions the targets.
     void SetRerouteStatus(unsigned strategies);
     unsigned GetRerouteStatus() const { return m_rerouteStatus; }
@@ -72,7 +72,7 @@ public:
     const char* GetNameClass() const override { return "QORTyxRelationSnapshotSpecification"; }
 
 private:
-    HRESULT GetMinorInSession(QORComponentId& path) const;
+    [[nodiscard]] HRESULT GetMinorInSession(QORComponentId& path) const;
 
     QORRef<QORTyxRelationSnapshot> m_snapshot;
     std::optional<QORTyxIntegrityReport> m_report;
@@ -95,7 +95,7 @@ public:
                                                 QORTyxRelationSnapshotIterator& snapshots);
 
     /// With a reference; E_FAIL when there is none.
-    HRESULT GetOwner(QORIPLMComponent*& owner) const;
+    [[nodiscard]] HRESULT GetOwner(QORIPLMComponent*& owner) const;
     /// The same as an id, or null.
     QORComponentId GetOwnerId() const;
 

@@ -27,7 +27,7 @@ public:
     QORTyxRelationsFilter& operator&&(const QORTyxRelationsFilter& other);
 
     /// S_OK for a relation that is accepted, S_FALSE for one that is rejected.
-    HRESULT Evaluate(const QORTyxRelationInterface& relation) const;
+    [[nodiscard]] HRESULT Evaluate(const QORTyxRelationInterface& relation) const;
 
 private:
     struct TextCondition {
@@ -36,7 +36,8 @@ private:
     };
     using QORTyxRelationsCondition = std::variant<unsigned, QORTyxRelationOrientation, TextCondition>;
 
-    static HRESULT Evaluate(const QORTyxRelationsCondition& condition, const QORTyxRelationInterface& relation);
+    [[nodiscard]] static HRESULT Evaluate(const QORTyxRelationsCondition& condition,
+                                          const QORTyxRelationInterface& relation);
 
     std::vector<QORTyxRelationsCondition> m_conditions;
 };

@@ -22,8 +22,8 @@ public:
     }
 
     /// `specification`, null on entry, gets a new one that keeps reports.
-    static HRESULT GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot,
-                                                QORTyxRelationSnapshotSpecification*& specification);
+    [[nodiscard]] static HRESULT GetSpecificationForIntegrity(QORTyxRelationSnapshot* snapshot,
+                                                              QORTyxRelationSnapshotSpecification*& specification);
     /// Replaces the report of one that keeps reports.
     static void ReportPLMIntegrityInformation(QORTyxRelationSnapshotSpecification* specification, Status status,
                                               unsigned unit, QORError* error, const QORComponentId& normalizedTarget);

@@ -25,21 +25,21 @@ public:
     CData& operator=(const CData&) = delete;
     virtual ~CData() = default;
 
-    HRESULT Write(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] HRESULT Write(QORWQuvBinaryStream& stream) const;
     /// `depth` counts the complex names around this record. E_FAIL for a version that the kind does not read.
-    HRESULT Read(QORWQuvBinaryStream& stream, unsigned depth);
-    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT Read(QORWQuvBinaryStream& stream, unsigned depth);
+    [[nodiscard]] HRESULT Dump(QORListValQORUnicodeString& lines) const;
 
-    virtual HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                                  std::unique_ptr<QORLinkName>& name) const = 0;
+    [[nodiscard]] virtual HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                                std::unique_ptr<QORLinkName>& name) const = 0;
     /// Never succeeds without a solver.
-    virtual HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
-                                 QORRef<QORLinkSolver>& solver) const;
+    [[nodiscard]] virtual HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
+                                               QORRef<QORLinkSolver>& solver) const;
     /// S_FALSE when the record serves the new target as it is.
-    virtual HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
+    [[nodiscard]] virtual HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
 
     /// A part intent. Only complete and complex names give one; the others answer E_NOTIMPL.
-    virtual HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const;
+    [[nodiscard]] virtual HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const;
     /// A stored universal link with the name's private part; null when the name cannot be rebuilt.
     virtual QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const = 0;
     /// Only a complete name knows its target; the others give the empty identifier and leave the sequence alone.
@@ -52,7 +52,7 @@ protected:
     /// The stream's failure sticks, so neither needs to test each call. `ReadFields` refuses with `FailRead`.
     virtual void WriteFields(QORWQuvBinaryStream& stream) const = 0;
     virtual void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) = 0;
-    virtual HRESULT DumpFields(QORListValQORUnicodeString& lines) const = 0;
+    [[nodiscard]] virtual HRESULT DumpFields(QORListValQORUnicodeString& lines) const = 0;
     /// The version whose layout `WriteFields` has.
     virtual std::uint16_t WrittenVersion() const = 0;
 

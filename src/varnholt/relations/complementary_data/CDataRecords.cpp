@@ -66,8 +66,8 @@ struct DocIdTerms {
 
 /// `document` is a document-identifier sequence, or an identifier object.
 template <class Document>
-HRESULT MakeName(const LinkNameParts& parts, Document document, std::uint16_t format,
-                 std::unique_ptr<QORLinkName>& name)
+[[nodiscard]] HRESULT MakeName(const LinkNameParts& parts, Document document, std::uint16_t format,
+                               std::unique_ptr<QORLinkName>& name)
 {
     std::unique_ptr<QORLinkSplittedName> made;
     const HRESULT result = QORLinkSplittedName::Create(made, parts.uuid, parts.relativeName, parts.locatorKey, document,

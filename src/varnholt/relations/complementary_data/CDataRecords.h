@@ -24,10 +24,10 @@ public:
     CData_PLMUUID() = default;
     explicit CData_PLMUUID(const QORLinkName& name);
 
-    HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                          std::unique_ptr<QORLinkName>& name) const override;
-    HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
-                         QORRef<QORLinkSolver>& solver) const override;
+    [[nodiscard]] HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                        std::unique_ptr<QORLinkName>& name) const override;
+    [[nodiscard]] HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
+                                       QORRef<QORLinkSolver>& solver) const override;
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const override;
 
 private:
@@ -35,7 +35,7 @@ private:
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
     varnholt::LinkNameParts PartsWithUuid(const _SEQUENCE_octet& uuid) const;
 
@@ -46,8 +46,8 @@ private:
 /// A name into the document of a component. Of the document's identifier only the type is kept.
 class CData_PLMDocId : public CData {
 public:
-    HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                          std::unique_ptr<QORLinkName>& name) const final;
+    [[nodiscard]] HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                        std::unique_ptr<QORLinkName>& name) const final;
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const final;
 
 protected:
@@ -56,7 +56,7 @@ protected:
 
     virtual varnholt::LinkNameParts Parts() const = 0;
     /// E_INVALIDARG for an empty target, E_FAIL when it has no document of this type.
-    HRESULT GetDocId(const QORPLMID& target, QORRef<QORIDocId>& docId) const;
+    [[nodiscard]] HRESULT GetDocId(const QORPLMID& target, QORRef<QORIDocId>& docId) const;
 
     _SEQUENCE_octet m_documentType;
     _SEQUENCE_octet m_lightName;  ///< The generic kind has none.
@@ -67,15 +67,15 @@ public:
     CData_PLMDocId_ZYREX() = default;
     explicit CData_PLMDocId_ZYREX(const QORLinkName& name);
 
-    HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
-                         QORRef<QORLinkSolver>& solver) const override;
+    [[nodiscard]] HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
+                                       QORRef<QORLinkSolver>& solver) const override;
 
 private:
     static constexpr std::uint16_t kVersion = 3;
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
     varnholt::LinkNameParts Parts() const override;
 };
@@ -90,7 +90,7 @@ private:
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
     varnholt::LinkNameParts Parts() const override;
 
@@ -103,15 +103,15 @@ public:
     CData_PLMDocId_Unknown() = default;
     explicit CData_PLMDocId_Unknown(const QORLinkName& name);
 
-    HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
-                         QORRef<QORLinkSolver>& solver) const override;
+    [[nodiscard]] HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
+                                       QORRef<QORLinkSolver>& solver) const override;
 
 private:
     static constexpr std::uint16_t kVersion = 3;
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
     varnholt::LinkNameParts Parts() const override;
 };
@@ -122,9 +122,9 @@ public:
     CData_CompleteName() = default;
     explicit CData_CompleteName(const QORLinkName& name);
 
-    HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                          std::unique_ptr<QORLinkName>& name) const override;
-    HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const override;
+    [[nodiscard]] HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                        std::unique_ptr<QORLinkName>& name) const override;
+    [[nodiscard]] HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const override;
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const override;
     QORPLMID GetPLMIDAndPrivatePart(_SEQUENCE_octet& privatePart) const override;
 
@@ -133,7 +133,7 @@ private:
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
 
     varnholt::LinkNameParts m_parts;

@@ -40,13 +40,14 @@ const char* NameOf(QORTyxVOUpdateFlavour::UpdateFlavour flavour)
     return kNames[static_cast<int>(flavour)];
 }
 
-HRESULT RefuseResizing(const char* why, const char* expected, const QORPLMID& first, const QORPLMID& second)
+[[nodiscard]] HRESULT RefuseResizing(const char* why, const char* expected, const QORPLMID& first,
+                                     const QORPLMID& second)
 {
     Error::QORTyxBrokenContratLow(Error::Usage, why, expected, Error::Both(first, second));
     return E_FAIL;
 }
 
-HRESULT FindComponent(const QORPLMID& element, QORComponentId& component)
+[[nodiscard]] HRESULT FindComponent(const QORPLMID& element, QORComponentId& component)
 {
     QORProxySpace space;
     HRESULT result = QORProxySpace::GetProxySpaceByPLMID(element, space);
@@ -63,7 +64,7 @@ HRESULT FindComponent(const QORPLMID& element, QORComponentId& component)
 }
 
 /// The step that leads to one element of `path`.
-HRESULT MakeStep(const QORPLMID& path, const QORPLMID& element, QORRef<CData_LinkName>& step)
+[[nodiscard]] HRESULT MakeStep(const QORPLMID& path, const QORPLMID& element, QORRef<CData_LinkName>& step)
 {
     QORComponentId component;
     QOR_RETURN_IF_FAILED(FindComponent(element, component));
@@ -81,7 +82,7 @@ HRESULT MakeStep(const QORPLMID& path, const QORPLMID& element, QORRef<CData_Lin
     return CData_LinkName::Analyse(*link, CData_LinkName::InitMode::ComplementaryWithPLMID, nullptr, unused, step);
 }
 
-HRESULT CheckIsRepresentation(const QORPLMID& path, const QORPLMID& element)
+[[nodiscard]] HRESULT CheckIsRepresentation(const QORPLMID& path, const QORPLMID& element)
 {
     if (QORPLMTypeProtectedDescriptor::IsMatchingCoreBehavior(QORPLMTypeH(element), QORPLMCoreBehavior::RepReference)
         == S_OK)
@@ -91,7 +92,8 @@ HRESULT CheckIsRepresentation(const QORPLMID& path, const QORPLMID& element)
 }
 
 /// The key under which the session's table of path objects knows the step.
-HRESULT GetKeyOfStep(const CData_Entry& entry, QORDocumentProperty* table, const QORPLMID& path, _SEQUENCE_octet& key)
+[[nodiscard]] HRESULT GetKeyOfStep(const CData_Entry& entry, QORDocumentProperty* table, const QORPLMID& path,
+                                   _SEQUENCE_octet& key)
 {
     if (std::cmp_greater(entry.level, path.Size())) {
         Error::QORTyxBrokenContratMustFix(
@@ -284,7 +286,7 @@ HRESULT CData_ComplexName::CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& 
         path.Append(id);
     }
 
-    m_entries.back().holder->ForwardToCData(link);
+    static_cast<void>(m_entries.back().holder->ForwardToCData(link));  // no link made is answered below
     if (link && path.Size() > 0)
         link->PrefixPLMIDWithPath(path);
     return link ? S_OK : E_FAIL;

@@ -25,11 +25,11 @@ public:
     /// The name must be a virtual object's. The entries are in the order of the path.
     CData_ComplexName(const QORLinkName& name, std::vector<CData_Entry> entries);
 
-    HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                          std::unique_ptr<QORLinkName>& name) const override;
+    [[nodiscard]] HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                        std::unique_ptr<QORLinkName>& name) const override;
     /// Replaces the steps by those of the new path, keeping a last one that leads into a document.
-    HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next) override;
-    HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const override;
+    [[nodiscard]] HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next) override;
+    [[nodiscard]] HRESULT CreateUniversalLink(QORRef<QORTyxUniversalLinkImpl>& link) const override;
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const override;
 
 private:
@@ -37,13 +37,13 @@ private:
 
     void WriteFields(QORWQuvBinaryStream& stream) const override;
     void ReadFields(QORWQuvBinaryStream& stream, std::uint16_t version, unsigned depth) override;
-    HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
+    [[nodiscard]] HRESULT DumpFields(QORListValQORUnicodeString& lines) const override;
     std::uint16_t WrittenVersion() const override { return kVersion; }
 
     /// Nothing when the stored identifier is damaged.
     std::optional<QORTyxVOUpdateFlavour> StoredFlavour() const;
-    HRESULT CheckResizable(const QORPLMID& current, const QORPLMID& next) const;
-    HRESULT ReconcileLevelSensitivity(const QORPLMID& current, const QORPLMID& next);
+    [[nodiscard]] HRESULT CheckResizable(const QORPLMID& current, const QORPLMID& next) const;
+    [[nodiscard]] HRESULT ReconcileLevelSensitivity(const QORPLMID& current, const QORPLMID& next);
 
     _SEQUENCE_octet m_uuid;
     _SEQUENCE_octet m_additionalInfos;

@@ -80,7 +80,7 @@ HRESULT CData_LinkName::WriteUnchecked(QORWQuvBinaryStream& stream) const
 {
     if (m_kind != CompleteName && m_kind != ComplexName)
         return E_UNEXPECTED;
-    Write(stream);
+    static_cast<void>(Write(stream));  // a failed write is left in the stream's state
     return m_record ? S_OK : E_FAIL;
 }
 

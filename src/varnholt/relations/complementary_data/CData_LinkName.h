@@ -35,21 +35,21 @@ public:
     explicit CData_LinkName(Kind kind = None, std::unique_ptr<CData> record = nullptr);
 
     /// Decides the kind of a name. See `QORLinkNameCData::InitFromComponentAndLinkName`; a failure gives no holder.
-    static HRESULT AnalyseForComponent(const QORComponentId& pointing, const QORLinkName& name, InitMode mode,
-                                       QORLinkNamePLMChecker* checker, QORPLMID& target, QORRef<CData_LinkName>& holder,
-                                       bool acceptUnloaded);
-    static HRESULT Analyse(const QORLinkName& name, InitMode mode, QORLinkNamePLMChecker* checker, QORPLMID& target,
-                           QORRef<CData_LinkName>& holder);
+    [[nodiscard]] static HRESULT AnalyseForComponent(const QORComponentId& pointing, const QORLinkName& name,
+                                                     InitMode mode, QORLinkNamePLMChecker* checker, QORPLMID& target,
+                                                     QORRef<CData_LinkName>& holder, bool acceptUnloaded);
+    [[nodiscard]] static HRESULT Analyse(const QORLinkName& name, InitMode mode, QORLinkNamePLMChecker* checker,
+                                         QORPLMID& target, QORRef<CData_LinkName>& holder);
 
     /// `holder` must be empty, and stays so after a failure.
-    static HRESULT Read(QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder, unsigned depth = 0);
+    [[nodiscard]] static HRESULT Read(QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder, unsigned depth = 0);
     /// E_UNEXPECTED for the kind `None`, E_FAIL without a record.
-    HRESULT Write(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] HRESULT Write(QORWQuvBinaryStream& stream) const;
 
     /// The pair for the complete stream of a universal link, which takes complete and complex names only. A failed
     /// write is left in the stream's state.
-    static HRESULT Unstream(QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder);
-    HRESULT WriteUnchecked(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] static HRESULT Unstream(QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder);
+    [[nodiscard]] HRESULT WriteUnchecked(QORWQuvBinaryStream& stream) const;
 
     Kind GetType() const { return m_kind; }
     /// Whether the name goes through the identifier of a component's document.
@@ -59,18 +59,20 @@ public:
     // The operations of the record. Without one the first three answer E_UNEXPECTED, `Dump` E_FAIL, and the others
     // break the contract.
 
-    HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target, std::unique_ptr<QORLinkName>& name) const;
-    HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target, QORRef<QORLinkSolver>& solver) const;
+    [[nodiscard]] HRESULT BuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                        std::unique_ptr<QORLinkName>& name) const;
+    [[nodiscard]] HRESULT CreateSolver(QORDocumentProperty* table, const QORPLMID& target,
+                                       QORRef<QORLinkSolver>& solver) const;
     /// S_FALSE at once when the two identifiers are equal.
-    HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
-    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
+    [[nodiscard]] HRESULT Dump(QORListValQORUnicodeString& lines) const;
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const;
     QORPLMID GetPLMIDAndPrivatePart(_SEQUENCE_octet& privatePart) const;
-    HRESULT ForwardToCData(QORRef<QORTyxUniversalLinkImpl>& link) const;
+    [[nodiscard]] HRESULT ForwardToCData(QORRef<QORTyxUniversalLinkImpl>& link) const;
 
 private:
-    static HRESULT ReadFrom(Kind lowestKind, QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder,
-                            unsigned depth);
+    [[nodiscard]] static HRESULT ReadFrom(Kind lowestKind, QORWQuvBinaryStream& stream, QORRef<CData_LinkName>& holder,
+                                          unsigned depth);
     const CData& Record() const;
 
     Kind m_kind;

@@ -20,7 +20,7 @@ constexpr HRESULT kNotAPLMDocument = MakeResult(0x80040A70);
 constexpr HRESULT kNoIdentifierText = MakeResult(0x80040A71);
 constexpr HRESULT kComponentNotInSession = MakeResult(0x80040A72);
 
-HRESULT Refuse(const char* reason, const QORLinkName& name)
+[[nodiscard]] HRESULT Refuse(const char* reason, const QORLinkName& name)
 {
     QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, reason, "0", name);
     return E_FAIL;
@@ -37,7 +37,7 @@ public:
     {
     }
 
-    HRESULT Run(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
+    [[nodiscard]] HRESULT Run(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
     {
         Holder made;
         HRESULT result = Classify(name, target, made, depth);
@@ -58,7 +58,7 @@ private:
         return QORMakeRef<CData_LinkName>(kind, std::make_unique<Record>(std::forward<Arguments>(arguments)...));
     }
 
-    HRESULT Classify(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
+    [[nodiscard]] HRESULT Classify(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
     {
         const QORLocatorType locator = name.GetLocatorType();
         if (locator == QORLocatorType::VirtualObject)
@@ -88,7 +88,7 @@ private:
     }
 
     /// S_FALSE when the pointed document belongs to no component.
-    HRESULT FindComponentOfDocument(const QORLinkName& name, QORPLMID& target) const
+    [[nodiscard]] HRESULT FindComponentOfDocument(const QORLinkName& name, QORPLMID& target) const
     {
         QORPLMID found;
         const HRESULT result = name.GetDocumentPLMID(m_pointing, found);
@@ -117,7 +117,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ClassifyPath(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
+    [[nodiscard]] HRESULT ClassifyPath(const QORLinkName& name, QORPLMID& target, Holder& holder, unsigned depth) const
     {
         QORListPtr<const QORLinkName> steps;
         if (depth >= CData_ComplexName::kDeepestNesting

@@ -146,7 +146,7 @@ HRESULT CData_Symbol::Dump(QORListValQORUnicodeString& lines) const
     lines.Append("   <Relation IDRel=\"" + to_string(m_relationId) + "\" Type=\"" + m_relationType + "\" Role=\""
                  + m_role + "\" Category=\"" + m_category + "\" >");
     QORListValQORUnicodeString name;
-    m_nameData.GetUnicodeDump(name);
+    static_cast<void>(m_nameData.GetUnicodeDump(name));  // a dump shows what it can
     for (const QORUnicodeString& line : name)
         lines.Append("   " + line);
     lines.Append("</CDATA_SYMBOL>");

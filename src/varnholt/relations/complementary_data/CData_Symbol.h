@@ -17,13 +17,13 @@ public:
     /// The record of the document's own name, which is no symbol.
     void InitFromDocumentName(const QORLinkNameCData& nameData);
 
-    HRESULT Write(QORWQuvBinaryStream& stream) const;
-    HRESULT Read(QORWQuvBinaryStream& stream);
-    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT Write(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] HRESULT Read(QORWQuvBinaryStream& stream);
+    [[nodiscard]] HRESULT Dump(QORListValQORUnicodeString& lines) const;
 
     /// Enters the symbol in the table, or leaves it the intent of a link whose target a relation gives. `relations` is
     /// null for a document outside any component.
-    HRESULT Inject(QORTyxComponentRelationTable* relations, QORDocumentProperty& table) const;
+    [[nodiscard]] HRESULT Inject(QORTyxComponentRelationTable* relations, QORDocumentProperty& table) const;
 
     /// Null when the dictionary of relations does not declare the role or the category.
     const QORTyxRelationMetaData* GetRelationMetaData() const;
@@ -34,12 +34,12 @@ private:
     struct Target;
 
     Target FindTarget(QORTyxComponentRelationTable* relations) const;
-    HRESULT InjectWithoutTarget(const Target& target, QORDocumentProperty& table) const;
-    HRESULT InjectIntent(QORDocumentProperty& table) const;
-    HRESULT InjectSymbol(const QORLinkName& name, const Target& target, QORDocumentProperty& table) const;
+    [[nodiscard]] HRESULT InjectWithoutTarget(const Target& target, QORDocumentProperty& table) const;
+    [[nodiscard]] HRESULT InjectIntent(QORDocumentProperty& table) const;
+    [[nodiscard]] HRESULT InjectSymbol(const QORLinkName& name, const Target& target, QORDocumentProperty& table) const;
     /// Whether the table can take the symbol next, and with which meta data.
-    HRESULT CheckSymbolFits(const Target& target, const QORDocumentProperty& table,
-                            const QORTyxRelationMetaData*& metaData) const;
+    [[nodiscard]] HRESULT CheckSymbolFits(const Target& target, const QORDocumentProperty& table,
+                                          const QORTyxRelationMetaData*& metaData) const;
     void RestoreState(QORSymbolProperty& symbol) const;
 
     std::uint16_t m_linkVersion = 0;

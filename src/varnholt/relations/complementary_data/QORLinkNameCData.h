@@ -20,21 +20,23 @@ public:
 
     /// `target` must be empty. S_FALSE when the name has no PLM target, and is kept whole. With `acceptUnloaded`, an
     /// identifier that the document identifier gives is accepted though its component is not in session.
-    HRESULT InitFromComponentAndLinkName(const QORComponentId& pointing, const QORLinkName& name, InitMode mode,
-                                         QORLinkNamePLMChecker* checker, QORPLMID& target, bool acceptUnloaded);
-    HRESULT InitFromLinkName(const QORLinkName& name, InitMode mode, QORLinkNamePLMChecker* checker, QORPLMID& target);
+    [[nodiscard]] HRESULT InitFromComponentAndLinkName(const QORComponentId& pointing, const QORLinkName& name,
+                                                       InitMode mode, QORLinkNamePLMChecker* checker, QORPLMID& target,
+                                                       bool acceptUnloaded);
+    [[nodiscard]] HRESULT InitFromLinkName(const QORLinkName& name, InitMode mode, QORLinkNamePLMChecker* checker,
+                                           QORPLMID& target);
 
-    HRESULT Marshalling(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] HRESULT Marshalling(QORWQuvBinaryStream& stream) const;
     /// E_UNEXPECTED when it is not empty.
-    HRESULT Unmarshalling(QORWQuvBinaryStream& stream);
+    [[nodiscard]] HRESULT Unmarshalling(QORWQuvBinaryStream& stream);
 
-    HRESULT RebuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
-                            std::unique_ptr<QORLinkName>& name) const;
-    HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
+    [[nodiscard]] HRESULT RebuildLinkName(QORDocumentProperty* table, const QORPLMID& target,
+                                          std::unique_ptr<QORLinkName>& name) const;
+    [[nodiscard]] HRESULT CheckAndAdjustBeforeReroute(const QORPLMID& current, const QORPLMID& next);
     /// It must not be empty.
     QORRef<QORTyxUniversalLinkImpl> ExtractPrivatePartIntent() const;
     /// S_FALSE when empty.
-    HRESULT GetUnicodeDump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT GetUnicodeDump(QORListValQORUnicodeString& lines) const;
 
 private:
     QORRef<CData_LinkName> m_holder;

@@ -29,7 +29,8 @@ constexpr std::array<char, 4> kMagic = {'#', '*', 'C', 'D'};
 constexpr std::uint16_t kVersion = 1;
 
 /// Gives `result` back, after reporting it in the development stage when it is a failure.
-HRESULT Reported(HRESULT result, const char* reason, const char* expected, Error::Place place = Error::Place::current())
+[[nodiscard]] HRESULT Reported(HRESULT result, const char* reason, const char* expected,
+                               Error::Place place = Error::Place::current())
 {
     if (FAILED(result) && Error::CheckEnabled())
         Error::QORTyxBrokenContratMustFix(Error::Internal, reason, expected, {}, Error::Check::Development, place);
@@ -47,9 +48,9 @@ LinkCounts CountLinkObjects(QORDocumentProperty& table)
 }
 
 /// Analyses the symbol's name and finds its relation.
-HRESULT SplitSymbol(QORSymbolProperty& symbol, const QORComponentId& pointing,
-                    const QORTyxComponentRelationTable* relations, QORLinkNameCData& nameData,
-                    std::uint32_t& relationId)
+[[nodiscard]] HRESULT SplitSymbol(QORSymbolProperty& symbol, const QORComponentId& pointing,
+                                  const QORTyxComponentRelationTable* relations, QORLinkNameCData& nameData,
+                                  std::uint32_t& relationId)
 {
     const bool isUsed = symbol.GetCount(QORLinkCountKind::Persistent) > 0;
     QORTyxSymbolPLMChecker checker(pointing, &symbol, QORLinkNamePLMChecker::CheckPhase::Marshalling);
@@ -65,7 +66,8 @@ HRESULT SplitSymbol(QORSymbolProperty& symbol, const QORComponentId& pointing,
     return S_OK;
 }
 
-HRESULT AppendRecords(QORDocumentProperty& table, const QORComponentId& pointing, std::vector<CData_Symbol>& records)
+[[nodiscard]] HRESULT AppendRecords(QORDocumentProperty& table, const QORComponentId& pointing,
+                                    std::vector<CData_Symbol>& records)
 {
     LinkCounts linkObjects = CountLinkObjects(table);
     const QORTyxComponentRelationTable* relations = QORTyxComponentRelationTable::GetRelationTable(pointing, true);
@@ -98,7 +100,7 @@ void AppendDocumentName(const QORDocumentProperty& table, std::vector<CData_Symb
         records.emplace_back().InitFromDocumentName(nameData);
 }
 
-HRESULT WriteStream(QORTyxStreamHelper& stream, const std::vector<CData_Symbol>& records)
+[[nodiscard]] HRESULT WriteStream(QORTyxStreamHelper& stream, const std::vector<CData_Symbol>& records)
 {
     stream.WriteEndian().WriteBytes(kMagic.data(), kMagic.size()).WriteUShort(kVersion).WriteSize(records.size());
     for (const CData_Symbol& record : records)
@@ -106,7 +108,7 @@ HRESULT WriteStream(QORTyxStreamHelper& stream, const std::vector<CData_Symbol>&
     return stream.GetResult();
 }
 
-HRESULT ReadHeader(QORTyxStreamHelper& stream)
+[[nodiscard]] HRESULT ReadHeader(QORTyxStreamHelper& stream)
 {
     QOR_RETURN_IF_FAILED(Reported(stream.ReadEndian().GetResult(),
                                   "'Complementary Data' stream access failure : Endian flag cannot be extracted !!!",
@@ -124,7 +126,7 @@ HRESULT ReadHeader(QORTyxStreamHelper& stream)
                     "StreamVersion == 1");
 }
 
-HRESULT ReadStream(QORTyxStreamHelper& stream, std::vector<CData_Symbol>& records)
+[[nodiscard]] HRESULT ReadStream(QORTyxStreamHelper& stream, std::vector<CData_Symbol>& records)
 {
     QOR_RETURN_IF_FAILED(ReadHeader(stream));
     std::uint32_t count = 0;
@@ -134,8 +136,8 @@ HRESULT ReadStream(QORTyxStreamHelper& stream, std::vector<CData_Symbol>& record
     return S_OK;
 }
 
-HRESULT InjectRecords(const std::vector<CData_Symbol>& records, QORDocumentProperty& table,
-                      const QORComponentId& pointing)
+[[nodiscard]] HRESULT InjectRecords(const std::vector<CData_Symbol>& records, QORDocumentProperty& table,
+                                    const QORComponentId& pointing)
 {
     QORTyxComponentRelationTable* relations = QORTyxComponentRelationTable::GetRelationTable(pointing, true);
     const varnholt::OpeningLinkTable opening(table);
@@ -170,7 +172,9 @@ HRESULT QORTyxComplementaryData::Unstream(QORTyxStreamHelper& stream)
     const HRESULT result = ReadStream(stream, m_records);
     if (FAILED(result))
         Clear();
-    Reported(result, "'Complementary Data' import failure - Current import format is QORStream.", "0");
+    // Only reported: the next report answers.
+    static_cast<void>(
+        Reported(result, "'Complementary Data' import failure - Current import format is QORStream.", "0"));
     return Reported(result, "'Complementary Data' view cannot be read !!!", "SUCCEEDED(RC)");
 }
 

@@ -13,17 +13,17 @@ public:
     const std::vector<CData_Symbol>& GetRecords() const { return m_records; }
 
     /// Adds a record for each symbol that is to be streamed, stopping at the first that breaks the rules of `pointing`.
-    HRESULT BuildFromDocumentProperty(QORDocumentProperty& table, const QORComponentId& pointing);
+    [[nodiscard]] HRESULT BuildFromDocumentProperty(QORDocumentProperty& table, const QORComponentId& pointing);
     /// Writes the "#*CD" stream, which must be at its start.
-    HRESULT Stream(QORTyxStreamHelper& stream) const;
+    [[nodiscard]] HRESULT Stream(QORTyxStreamHelper& stream) const;
 
     /// Replaces the records by those of the stream; a failure leaves none.
-    HRESULT Unstream(QORTyxStreamHelper& stream);
+    [[nodiscard]] HRESULT Unstream(QORTyxStreamHelper& stream);
     /// Enters the records in the table, stopping at the first that fails.
-    HRESULT Inject(QORDocumentProperty& table, const QORComponentId& pointing) const;
+    [[nodiscard]] HRESULT Inject(QORDocumentProperty& table, const QORComponentId& pointing) const;
 
     /// Appends the records inside a PRIVATE_DATA element.
-    HRESULT DumpPrivateData(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT DumpPrivateData(QORListValQORUnicodeString& lines) const;
 
 private:
     std::vector<CData_Symbol> m_records;

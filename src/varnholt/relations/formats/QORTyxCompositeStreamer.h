@@ -18,15 +18,16 @@ class QORTyxComponentLinkSetUnstreamer;
 class QORTyxCompositeStreamer {
 public:
     /// Writes in memory. `Commit` copies the container to `target`.
-    static HRESULT Create(const QORHovUrl& target, std::unique_ptr<QORTyxCompositeStreamer>& streamer);
-    static HRESULT CreateFromILB2(QORILockBytes2& lockBytes, std::unique_ptr<QORTyxCompositeStreamer>& streamer);
+    [[nodiscard]] static HRESULT Create(const QORHovUrl& target, std::unique_ptr<QORTyxCompositeStreamer>& streamer);
+    [[nodiscard]] static HRESULT CreateFromILB2(QORILockBytes2& lockBytes,
+                                                std::unique_ptr<QORTyxCompositeStreamer>& streamer);
     ~QORTyxCompositeStreamer();
 
     /// An empty blob is not written: S_FALSE.
-    HRESULT StreamData(const QORUnicodeString& name, std::span<const std::uint8_t> blob);
-    HRESULT StreamLinksTable(QORTyxComponentLinkSetStreamer& links, bool withRelations);
+    [[nodiscard]] HRESULT StreamData(const QORUnicodeString& name, std::span<const std::uint8_t> blob);
+    [[nodiscard]] HRESULT StreamLinksTable(QORTyxComponentLinkSetStreamer& links, bool withRelations);
     /// Nothing can be written afterwards.
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
 private:
     QORTyxCompositeStreamer() = default;
@@ -40,20 +41,21 @@ private:
 class QORTyxCompositeUnstreamer {
 public:
     /// Content that is no container is reported as the incident "CannotOpenQORLnk".
-    static HRESULT Create(const QORHovURLConnection& connection,
-                          std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
-    static HRESULT Create(const QORHovUrl& url, std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
+    [[nodiscard]] static HRESULT Create(const QORHovURLConnection& connection,
+                                        std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
+    [[nodiscard]] static HRESULT Create(const QORHovUrl& url, std::unique_ptr<QORTyxCompositeUnstreamer>& unstreamer);
     ~QORTyxCompositeUnstreamer();
 
     /// Opens a stream of the vault through the cache.
-    static HRESULT OpenConnectionThrowTarvIO(const QORHovUrl& url, int stamp, const QORUnicodeString& lateType,
-                                             std::unique_ptr<QORHovURLConnection>& connection);
+    [[nodiscard]] static HRESULT OpenConnectionThrowTarvIO(const QORHovUrl& url, int stamp,
+                                                           const QORUnicodeString& lateType,
+                                                           std::unique_ptr<QORHovURLConnection>& connection);
     /// Makes the error "CannotOpenQORLnk". The diagnostic may be empty.
     static QORRef<QORError> RaiseCannotOpen(const QORUnicodeString& diagnostic);
 
-    HRESULT UnstreamData(QORTyxComponentLinkSetUnstreamer& links);
+    [[nodiscard]] HRESULT UnstreamData(QORTyxComponentLinkSetUnstreamer& links);
     /// S_FALSE, and `blob` untouched, when there is none of that name.
-    HRESULT UnstreamData(const QORUnicodeString& name, QORBinary& blob);
+    [[nodiscard]] HRESULT UnstreamData(const QORUnicodeString& name, QORBinary& blob);
 
 private:
     explicit QORTyxCompositeUnstreamer(QORRef<QORTyxVirtualStorage> storage);

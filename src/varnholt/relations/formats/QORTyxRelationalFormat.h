@@ -12,11 +12,11 @@ class QORTyxRelationInterface;
 /// Where the relations of a component go. It is told `Open`, `Export` and `Close`, or `Abort` after a failure.
 class QORTyxRelationalExportFormat {
 public:
-    virtual HRESULT Open() = 0;
+    [[nodiscard]] virtual HRESULT Open() = 0;
     /// `first` starts the chain of all the relations, of any state; it is null when there is none.
-    virtual HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
-                           const QORComponentId& component) = 0;
-    virtual HRESULT Close() = 0;
+    [[nodiscard]] virtual HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                                         const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT Close() = 0;
     virtual void Abort() = 0;
 
 protected:
@@ -32,7 +32,7 @@ public:
     virtual ~QORTyxRelationalImportFormat() = default;
 
     /// S_FALSE when that is done already. The type is the component's. After a failure nothing is kept.
-    HRESULT Init(const QORUnicodeString& typeName);
+    [[nodiscard]] HRESULT Init(const QORUnicodeString& typeName);
     /// Null when nothing was read.
     const QORListPtrQORPLMSemanticRelation* GetSRList() const;
 
@@ -48,7 +48,7 @@ protected:
     {
     }
 
-    virtual HRESULT BuildSRList(const QORUnicodeString& typeName) = 0;
+    [[nodiscard]] virtual HRESULT BuildSRList(const QORUnicodeString& typeName) = 0;
     /// The list to fill, made on first use. The format deletes what it holds.
     QORListPtrQORPLMSemanticRelation& OwnList();
 
@@ -68,10 +68,10 @@ public:
     {
     }
 
-    HRESULT Open() override;
-    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
-                   const QORComponentId& component) override;
-    HRESULT Close() override { return S_OK; }
+    [[nodiscard]] HRESULT Open() override;
+    [[nodiscard]] HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                                 const QORComponentId& component) override;
+    [[nodiscard]] HRESULT Close() override { return S_OK; }
     void Abort() override { ReportAbort("SRList"); }
 
 private:
@@ -87,5 +87,5 @@ public:
     }
 
 private:
-    HRESULT BuildSRList(const QORUnicodeString&) override { return S_OK; }
+    [[nodiscard]] HRESULT BuildSRList(const QORUnicodeString&) override { return S_OK; }
 };

@@ -16,17 +16,17 @@ public:
     {
     }
 
-    HRESULT Open() override { return S_OK; }
+    [[nodiscard]] HRESULT Open() override { return S_OK; }
     /// E_FAIL when the record does not accept the component's repository.
-    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
-                   const QORComponentId& component) override;
-    HRESULT Close() override { return S_OK; }
+    [[nodiscard]] HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                                 const QORComponentId& component) override;
+    [[nodiscard]] HRESULT Close() override { return S_OK; }
     void Abort() override { ReportAbort("PLMRecord"); }
 
 private:
-    HRESULT GlobalExport(const QORTyxComponentRelationTable& table);
-    HRESULT IncrementalExport(const QORTyxComponentRelationTable& table, std::uint32_t id,
-                              QORPLMSemanticRelationLogStatus status);
+    [[nodiscard]] HRESULT GlobalExport(const QORTyxComponentRelationTable& table);
+    [[nodiscard]] HRESULT IncrementalExport(const QORTyxComponentRelationTable& table, std::uint32_t id,
+                                            QORPLMSemanticRelationLogStatus status);
 
     QORIPLMIntegRecordWrite& m_record;
 };
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    HRESULT BuildSRList(const QORUnicodeString& typeName) override;
+    [[nodiscard]] HRESULT BuildSRList(const QORUnicodeString& typeName) override;
 
     const QORIPLMRecordRead& m_record;
 };

@@ -44,7 +44,7 @@ void ReportCorruption(const Relation& relation)
     }
 }
 
-HRESULT ReadHeader(VirtualStream& stream, std::uint16_t& version)
+[[nodiscard]] HRESULT ReadHeader(VirtualStream& stream, std::uint16_t& version)
 {
     if (stream.ReadEndian().Failed()) {
         ReportMustFix("'Relational' stream access failure : Endian flag cannot be extracted !!!", "SUCCEEDED(RC)");
@@ -68,15 +68,15 @@ HRESULT ReadHeader(VirtualStream& stream, std::uint16_t& version)
 }
 
 /// Data that cannot be read or understood stay empty: the record is kept, and the import of the list refuses it.
-HRESULT ImportSR(VirtualStream& stream, QORPLMSemanticRelationData& data)
+[[nodiscard]] HRESULT ImportSR(VirtualStream& stream, QORPLMSemanticRelationData& data)
 {
     if (QORBinary block; SUCCEEDED(stream.ReadBinary(block).GetResult()))
         static_cast<void>(data.Unmarshalling(block));
     return S_OK;
 }
 
-HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicodeString& typeName,
-                                         QORPLMSemanticRelationData& data)
+[[nodiscard]] HRESULT ImportSRForDownwardCompatibility(VirtualStream& stream, const QORUnicodeString& typeName,
+                                                       QORPLMSemanticRelationData& data)
 {
     QORUnicodeString role;
     QORUnicodeString category;

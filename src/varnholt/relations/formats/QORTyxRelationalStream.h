@@ -14,15 +14,15 @@ public:
                                            QORUnicodeString name);
 
     /// E_UNEXPECTED without a storage.
-    HRESULT Open() override;
-    HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
-                   const QORComponentId& component) override;
-    HRESULT Close() override;
+    [[nodiscard]] HRESULT Open() override;
+    [[nodiscard]] HRESULT Export(QORTyxRelationInterface* first, QORTyxComponentTablesMediator& mediator,
+                                 const QORComponentId& component) override;
+    [[nodiscard]] HRESULT Close() override;
     void Abort() override;
 
 private:
-    HRESULT StartStream();
-    HRESULT WriteRecord(const QORPLMSemanticRelation& relation);
+    [[nodiscard]] HRESULT StartStream();
+    [[nodiscard]] HRESULT WriteRecord(const QORPLMSemanticRelation& relation);
 
     QORRef<QORTyxVirtualStorage> m_storage;
     QORStorageMode m_mode;
@@ -39,8 +39,8 @@ public:
     QORTyxRelationalImportFormat_QORStream(QORStorage& storage, QORStorageMode mode, QORUnicodeString name);
 
 private:
-    HRESULT BuildSRList(const QORUnicodeString& typeName) override;
-    HRESULT ReadRecords(varnholt::VirtualStream& stream, const QORUnicodeString& typeName);
+    [[nodiscard]] HRESULT BuildSRList(const QORUnicodeString& typeName) override;
+    [[nodiscard]] HRESULT ReadRecords(varnholt::VirtualStream& stream, const QORUnicodeString& typeName);
 
     QORRef<QORTyxVirtualStorage> m_storage;
     QORStorageMode m_mode;

@@ -53,7 +53,7 @@ std::uint32_t FilterBitOf(Status status)
     return kBits[static_cast<std::size_t>(status)];
 }
 
-HRESULT ResolutionCodeOf(Status status)
+[[nodiscard]] HRESULT ResolutionCodeOf(Status status)
 {
     switch (status) {
     case Status::BrokenSession:
@@ -417,7 +417,7 @@ void QORTyxRelationInterface::OnLinkRemoved(QORTyxLinkInterface& link)
     RemoveLink(link);
     ComputeState(true);
     if (m_state == Valid)
-        Synchronize(false);
+        static_cast<void>(Synchronize(false));  // a relation that cannot synchronize keeps its status
 }
 
 void QORTyxRelationInterface::OnLinkGarbaged(QORTyxLinkInterface& link)
@@ -428,7 +428,7 @@ void QORTyxRelationInterface::OnLinkGarbaged(QORTyxLinkInterface& link)
     ComputeState(false);
     if (m_state == Valid
         && QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Relation_FalseImpactsHandlingAtLinkDeletion))
-        Synchronize(false);
+        static_cast<void>(Synchronize(false));  // a relation that cannot synchronize keeps its status
 }
 
 void QORTyxRelationInterface::OnLinkRestored(QORTyxLinkInterface& link)
@@ -512,13 +512,13 @@ HRESULT QORTyxRelationInterface::MakeNonShared(const QORTyxRelationRuleManager& 
 
     // Asked first: once its last link has left, the relation has no status to give.
     QORTyxRelationSynchroStatus synchro = QORTyxRelationSynchroStatus::Undefined;
-    GetSynchroStatus(synchro);
+    static_cast<void>(GetSynchroStatus(synchro));  // an unknown status synchronizes nothing
 
     for (QORTyxLinkInterface* link : GetLinkIterator()) {
         const auto [own, isNew] = m_table->CreateRelationOfLink(GetPointedComponentOnBuild(), *link, rules, {}, false);
         MoveLink(*link, *own, isNew);
         if (synchro == QORTyxRelationSynchroStatus::SynchronizedSession)
-            own->Synchronize(false);
+            static_cast<void>(own->Synchronize(false));  // a relation that cannot synchronize keeps its status
         own->BindInputRelation();
         m_table->InvalidateDescriptors(*own);
     }

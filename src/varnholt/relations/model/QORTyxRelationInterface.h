@@ -85,10 +85,10 @@ public:
 
     // Its target.
     /// The last element of the path. S_FALSE, and nothing written, when that is an instance.
-    HRESULT GetPointedObjectComponent(QORComponentId& component) const;
+    [[nodiscard]] HRESULT GetPointedObjectComponent(QORComponentId& component) const;
     /// The path, continued through every port that it ends at, unless `stop`. A link resolution code when a relation on
     /// the way is not resolved; E_FAIL for a port that has not exactly one relation, or that is met twice.
-    HRESULT GetPointedComponentThroughRelations(bool stop, QORComponentId& path) const;
+    [[nodiscard]] HRESULT GetPointedComponentThroughRelations(bool stop, QORComponentId& path) const;
     QORRef<PLMTyxVirtualObjectDescriptorImpl> BuildVirtualObjectDescriptor() const;
 
     // Its links.
@@ -99,11 +99,11 @@ public:
     /// Of the first valid link; 0 when there is none, or it is in no bundle.
     unsigned GetBundleId() const;
     /// S_OK: a link's cached status is dropped without fail.
-    HRESULT ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
+    [[nodiscard]] HRESULT ResetLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
     /// Only while the relation is resolved; true in every case.
     bool ComputeLinksResolutionStatus(const QORTyxLinkResolutionOptions* options);
     /// Stops at the first failure.
-    HRESULT BreakLinks(const QORTyxLinkResolutionOptions* options);
+    [[nodiscard]] HRESULT BreakLinks(const QORTyxLinkResolutionOptions* options);
     void RebindLinks() final;
 
     // Contextual pairs.
@@ -119,15 +119,15 @@ public:
     // Its status, worked out at each call.
     QORTyxRelationStatus GetRelationSessionStatus() const;
     /// The second is `Undefined` for a relation that is broken in the session's own space.
-    HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro) const;
+    [[nodiscard]] HRESULT GetRelationStatus(QORTyxRelationStatus& status, QORTyxRelationSynchroStatus& synchro) const;
     /// Against the components in session. S_FALSE for a relation that is never synchronised, and with `Undefined` when
     /// an element of the path is not loaded.
-    HRESULT GetSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
+    [[nodiscard]] HRESULT GetSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
     /// As the repository last knew; S_FALSE likewise.
-    HRESULT GetRemoteSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
+    [[nodiscard]] HRESULT GetRemoteSynchroStatus(QORTyxRelationSynchroStatus& synchro) const;
     QORTyxOccurrenceStatus GetOccurrenceStatus() const;
     /// The same as a plain number; S_OK.
-    HRESULT GetOccurrenceStatusCode(std::uint32_t& code) const;
+    [[nodiscard]] HRESULT GetOccurrenceStatusCode(std::uint32_t& code) const;
     /// If so, `synchro` becomes `NotApplicable` or `Neutral`.
     bool IsPermanentlyUnsynchronized(QORTyxRelationSynchroStatus& synchro) const;
 
@@ -136,55 +136,56 @@ public:
     bool IsSynchronizable() const;
     /// Takes the present stamps and attribute values of the target. S_FALSE when it is not out of date, E_FAIL when it
     /// is not synchronisable, E_INVALIDARG while synchronisation is disabled.
-    HRESULT Synchronize(bool notify) { return SynchronizeEx(notify, false); }
+    [[nodiscard]] HRESULT Synchronize(bool notify) { return SynchronizeEx(notify, false); }
     /// With `force` it need not be synchronisable.
-    HRESULT SynchronizeEx(bool notify, bool force);
+    [[nodiscard]] HRESULT SynchronizeEx(bool notify, bool force);
     bool IsSynchroEnabled() const;
     /// Only imports can be frozen.
     bool IsSynchroDisablingAllowed() const;
     /// E_FAIL when that is not allowed, S_FALSE for no change.
-    HRESULT SetSynchroEnabled(bool enabled);
+    [[nodiscard]] HRESULT SetSynchroEnabled(bool enabled);
     /// While set, links that become synchronised do not synchronise the relation.
     void SetRegistrationLock(bool locked) { m_registrationLock = locked; }
     /// One of its links is synchronised, new or not. Fails only with `HR_RELATION_DomainNotApplicable`.
-    HRESULT OnSynchronizedLinkRegistered(const QORTyxLinkInterface& link);
+    [[nodiscard]] HRESULT OnSynchronizedLinkRegistered(const QORTyxLinkInterface& link);
     void OnUnsynchronizedLinkRegistered(const QORTyxLinkInterface& link);
 
     // Stamps. A version is an octet, or a list of them; 0 asks for the latest, and is replaced by the one used.
     /// Unset unless the path has one element.
     QORQuvAny GetSynchroStamp() const;
-    HRESULT SwapSynchroStamps(const std::vector<QORQuvAny>& stamps, std::vector<QORQuvAny>& previous) final;
+    [[nodiscard]] HRESULT SwapSynchroStamps(const std::vector<QORQuvAny>& stamps,
+                                            std::vector<QORQuvAny>& previous) final;
     /// The master stamp of `GetPointedObjectComponent`.
-    HRESULT GetPointedMasterStamp(QORQuvAny& version, QORQuvAny& stamp) const;
+    [[nodiscard]] HRESULT GetPointedMasterStamp(QORQuvAny& version, QORQuvAny& stamp) const;
     /// For the last element alone; E_UNEXPECTED when that is an instance.
-    HRESULT CompareSynchroStamps(QORTyxRelationSynchroStatus& synchro) const;
+    [[nodiscard]] HRESULT CompareSynchroStamps(QORTyxRelationSynchroStatus& synchro) const;
     /// The stamp of a link of this relation. `source` is the link's solver; null for a link to a whole component.
     /// E_FAIL unless the relation is resolved.
-    HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, QORLinkSolver* source,
-                                 QORTyxVOLegacy legacy) const;
+    [[nodiscard]] HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, QORLinkSolver* source,
+                                               QORTyxVOLegacy legacy) const;
 
     // A relation with domains follows some attributes of its target, in place of its stamps.
     bool HasDomains() const { return !m_domains.empty(); }
     const QORPLMSynchronizationDomainArray& GetDomains() const { return m_domains; }
     void SwapDomains(QORPLMSynchronizationDomainArray& domains) final { m_domains.swap(domains); }
     /// Appends them; S_FALSE when it has no domain.
-    HRESULT GetDomainAttributes(QORTyxSynchroAttributes& attributes) const;
+    [[nodiscard]] HRESULT GetDomainAttributes(QORTyxSynchroAttributes& attributes) const;
     /// The present values of those attributes, as the stamp of a link. It must have domains.
-    HRESULT ComputeDomainValues(QORQuvAny& version, QORQuvAny& values) const;
+    [[nodiscard]] HRESULT ComputeDomainValues(QORQuvAny& version, QORQuvAny& values) const;
 
     /// Gives each valid link a relation of its own, as the rules of the type ask.
-    HRESULT MakeNonShared(const QORTyxRelationRuleManager& rules);
+    [[nodiscard]] HRESULT MakeNonShared(const QORTyxRelationRuleManager& rules);
     /// For a relation that has no link at all. Nobody is told.
     void Garbage();
     /// E_FAIL, after a report, for half a contextual pair or, with `checkLinks`, for a relation without a valid link.
-    HRESULT CheckCorruption(bool checkLinks) const;
-    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT CheckCorruption(bool checkLinks) const;
+    [[nodiscard]] HRESULT Dump(QORListValQORUnicodeString& lines) const;
 
     /// The elements whose stamps count.
     std::vector<QORComponentId> GetStampedElements() const;
 
-    HRESULT RegisterInInverseTables() final;
-    HRESULT UnregisterFromInverseTables() final;
+    [[nodiscard]] HRESULT RegisterInInverseTables() final;
+    [[nodiscard]] HRESULT UnregisterFromInverseTables() final;
     void NotifyRelationTable(QORIxoRelationEvent event) final;
 
 protected:
@@ -220,8 +221,8 @@ private:
     void BecomeValid();
     void CommitStamps();
     QORPLMDomainStatus ComputeDomainStatus() const;
-    HRESULT ComputeDomainValues(QORPLMSynchronizationDomainArray& domains, QORQuvAny& values) const;
-    HRESULT TakePresentState(bool notify);
+    [[nodiscard]] HRESULT ComputeDomainValues(QORPLMSynchronizationDomainArray& domains, QORQuvAny& values) const;
+    [[nodiscard]] HRESULT TakePresentState(bool notify);
 
     QORSysSetB m_links;
     QORSysSetB m_garbagedLinks;

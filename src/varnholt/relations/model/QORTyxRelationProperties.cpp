@@ -28,8 +28,8 @@ std::uint32_t Renumber(std::uint32_t number)
     return number < std::size(kOther) ? kOther[number] : 0;
 }
 
-HRESULT Compare(const std::vector<QORQuvAny>& stamps, const std::vector<QORComponentId>& elements,
-                QORTyxRelationProperties::Sensitivity sensitivity, Synchro& status)
+[[nodiscard]] HRESULT Compare(const std::vector<QORQuvAny>& stamps, const std::vector<QORComponentId>& elements,
+                              QORTyxRelationProperties::Sensitivity sensitivity, Synchro& status)
 {
     QOR_ASSERT_TEXT(elements.size() <= stamps.size(), "_rank <= depth");
     status = Synchro::SynchronizedSession;
@@ -47,7 +47,8 @@ HRESULT Compare(const std::vector<QORQuvAny>& stamps, const std::vector<QORCompo
     return S_OK;
 }
 
-HRESULT CompareFor(const QORTyxRelationInterface& relation, const std::vector<QORQuvAny>& stamps, Synchro& status)
+[[nodiscard]] HRESULT CompareFor(const QORTyxRelationInterface& relation, const std::vector<QORQuvAny>& stamps,
+                                 Synchro& status)
 {
     return Compare(stamps, relation.GetStampedElements(), relation.GetRelationMetaData().GetSynchroSensitivity(),
                    status);
@@ -149,7 +150,7 @@ bool QORTyxRelationProperties::IsForcedAtRegistration(const QORTyxRelationInterf
 {
     Synchro before = Synchro::Undefined;
     if (KeepsStampsBehind() && m_lastUnsynchronized && m_lastUnsynchronized->link == &link)
-        CompareFor(relation, m_stamps, before);
+        static_cast<void>(CompareFor(relation, m_stamps, before));  // an unknown status is not forced
     CommitLastUnsynchronized();
     return before == Synchro::SynchronizedSession;
 }

@@ -74,13 +74,13 @@ public:
     void SetSynchroStamps(std::vector<QORQuvAny> stamps);
     void SetSynchroStamp(int index, const QORQuvAny& stamp);
     /// Takes the element's master stamp. E_PENDING when it is not loaded.
-    HRESULT SetStampFromElement(int index, const QORComponentId& element);
+    [[nodiscard]] HRESULT SetStampFromElement(int index, const QORComponentId& element);
     /// Gives up the stamps that were kept behind.
     void CommitLastUnsynchronized();
 
     /// Compares the stamps in force with those of the elements. `Undefined` when one is not loaded.
-    HRESULT CompareStamps(const std::vector<QORComponentId>& elements, Sensitivity sensitivity,
-                          QORTyxRelationSynchroStatus& status) const;
+    [[nodiscard]] HRESULT CompareStamps(const std::vector<QORComponentId>& elements, Sensitivity sensitivity,
+                                        QORTyxRelationSynchroStatus& status) const;
     /// For a link that has become synchronised: whether it alone had put the relation out of date.
     bool IsForcedAtRegistration(const QORTyxRelationInterface& relation, const QORTyxLinkInterface& link);
     /// For a link that is not synchronised: puts the stamps out of date, and tells whether that is a change.
@@ -99,9 +99,9 @@ public:
     /// Null for the null path.
     static QORRef<PLMTyxVirtualObjectDescriptorImpl> BuildVirtualObjectDescriptor(const QORComponentId& pointed);
     /// See the relation's operation of this name. `input` is null but for a context relation.
-    HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, Sensitivity sensitivity,
-                                 const QORComponentId& pointed, const QORComponentId& input, QORLinkSolver* source,
-                                 QORTyxVOLegacy legacy);
+    [[nodiscard]] HRESULT ComputeSnapshotStamp(QORQuvAny& version, QORQuvAny& stamp, Sensitivity sensitivity,
+                                               const QORComponentId& pointed, const QORComponentId& input,
+                                               QORLinkSolver* source, QORTyxVOLegacy legacy);
 
     void Dump(QORListValQORUnicodeString& lines) const;
 

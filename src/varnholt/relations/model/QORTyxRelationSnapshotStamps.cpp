@@ -37,7 +37,7 @@ public:
         Add(QORQuvAny::FromOctet(Listed), stamp);
     }
 
-    HRESULT AddStampOf(QORLinkSolver& source)
+    [[nodiscard]] HRESULT AddStampOf(QORLinkSolver& source)
     {
         const bool isRecorded = m_format == Listed && m_version.Size() > 1;
         QORQuvAny version = isRecorded ? m_version.At(m_count + 2) : QORQuvAny::FromOctet(m_format);
@@ -66,8 +66,8 @@ private:
     int m_count = 0;
 };
 
-HRESULT AddElements(PathStamp& stamp, const std::vector<QORComponentId>& path, Sensitivity sensitivity,
-                    QORLinkSolver* source)
+[[nodiscard]] HRESULT AddElements(PathStamp& stamp, const std::vector<QORComponentId>& path, Sensitivity sensitivity,
+                                  QORLinkSolver* source)
 {
     const bool endsAtInstance = QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(path.back()));
     if (sensitivity != Sensitivity::LastElement)
@@ -83,8 +83,8 @@ HRESULT AddElements(PathStamp& stamp, const std::vector<QORComponentId>& path, S
     return S_OK;
 }
 
-HRESULT ComputePathStamp(QORQuvAny& version, QORQuvAny& stamp, const std::vector<QORComponentId>& path,
-                         Sensitivity sensitivity, QORLinkSolver* source)
+[[nodiscard]] HRESULT ComputePathStamp(QORQuvAny& version, QORQuvAny& stamp, const std::vector<QORComponentId>& path,
+                                       Sensitivity sensitivity, QORLinkSolver* source)
 {
     stamp.Unset();
     const std::optional<std::uint8_t> format = version.GetOctet();

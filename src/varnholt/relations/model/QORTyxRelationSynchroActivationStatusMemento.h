@@ -18,12 +18,18 @@ public:
                                                  std::uint8_t saved);
 
     /// Exchanges the relation's flag with the one that is kept here.
-    HRESULT SwitchRelSynchroActivationStatus();
+    [[nodiscard]] HRESULT SwitchRelSynchroActivationStatus();
 
     using QORTyxUndoRedoMemento::Redo;
     using QORTyxUndoRedoMemento::Undo;
-    HRESULT Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return SwitchRelSynchroActivationStatus(); }
-    HRESULT Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return SwitchRelSynchroActivationStatus(); }
+    [[nodiscard]] HRESULT Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override
+    {
+        return SwitchRelSynchroActivationStatus();
+    }
+    [[nodiscard]] HRESULT Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override
+    {
+        return SwitchRelSynchroActivationStatus();
+    }
 
 private:
     QORComponentId m_component;
@@ -38,7 +44,7 @@ public:
                                                         std::shared_ptr<QORTyxRelationProperties> properties);
 
     const char* GetType() const override { return "QORTyxRelationSynchroActivationStatusMementoFactory"; }
-    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
+    [[nodiscard]] HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
 
 private:
     QORComponentId m_component;

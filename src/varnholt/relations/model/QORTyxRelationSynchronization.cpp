@@ -243,7 +243,7 @@ HRESULT QORTyxRelationInterface::TakePresentState(bool notify)
     }
 
     std::vector<QORQuvAny> previousStamps;
-    SwapSynchroStamps(stamps, previousStamps);
+    static_cast<void>(SwapSynchroStamps(stamps, previousStamps));  // always S_OK
     SwapDomains(domains);
     if (!m_table)
         return S_OK;
@@ -269,7 +269,7 @@ void QORTyxRelationInterface::OnUnsynchronizedLinkRegistered(const QORTyxLinkInt
         if (Properties().MarkUnsynchronizedAtRegistration(*this, link))
             NotifyRelationTable(QORIxoRelationEvent::StampsChanged);
     } else if (!QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Fix_PDM_Offer_Initial_Status)) {
-        Synchronize(false);
+        static_cast<void>(Synchronize(false));  // a relation that cannot synchronize keeps its status
     }
 }
 

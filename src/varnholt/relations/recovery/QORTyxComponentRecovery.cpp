@@ -46,7 +46,7 @@ public:
         QOR_ASSERT_TEXT(!m_owner.GetLastElement().GetRepositoryName().IsNull(), "!!OwnerRepositoryName");
     }
 
-    HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any& physical) override
+    [[nodiscard]] HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any& physical) override
     {
         if (type.IsNull())
             return E_FAIL;
@@ -100,7 +100,8 @@ void ReloadFromStream(const QORComponentId& component, QORTyxVirtualStorage& sto
     if (FAILED(format.Init(component.GetPLMType().GetName())) || FAILED(CRT->Flush()))
         return;
     CRT->RecoveryEngaged(QORIxoRelationalRecovery::ViewRepaired);
-    CRT->ImportRelations(format);
+    if (FAILED(CRT->ImportRelations(format)))
+        ReportLow("The relational view could not be read again from its stream", "0", DumpAll({component}));
 }
 
 }  // namespace

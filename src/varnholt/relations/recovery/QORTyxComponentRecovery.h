@@ -27,7 +27,7 @@ public:
     }
 
     /// Gives each link a relation of its own, if light mode is mandatory for the component.
-    HRESULT MigrateRelations() const;
+    [[nodiscard]] HRESULT MigrateRelations() const;
 
 private:
     QORComponentId m_component;

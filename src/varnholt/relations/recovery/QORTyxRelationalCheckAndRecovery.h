@@ -41,7 +41,7 @@ public:
     QORTyxRelationalCheckAndRecovery& operator=(const QORTyxRelationalCheckAndRecovery&) = delete;
 
     /// Runs the check. With `recover`, and for a type in light mode, also gathers the relations that may stay.
-    HRESULT RecoverSRs(bool recover);
+    [[nodiscard]] HRESULT RecoverSRs(bool recover);
     bool IsValid() const { return m_valid; }
     /// Some of the given relations; null when none was gathered.
     const QORListPtrQORPLMSemanticRelation* GetRecoveredSRs() const

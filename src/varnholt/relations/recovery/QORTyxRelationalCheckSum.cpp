@@ -29,7 +29,7 @@ public:
         QOR_ASSERT_TEXT(!m_repository.IsNull(), "!!OwnerRepositoryName");
     }
 
-    HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any&) override
+    [[nodiscard]] HRESULT Adapt(QORUnicodeString& repository, QORPLMTypeH& type, const QORPLMID_Any&) override
     {
         if (m_repository == "TST")
             repository = m_repository;
@@ -137,7 +137,7 @@ void QORTyxRelationalCheckSum::CheckSemanticRelations()
     m_valid = m_valid && std::ranges::all_of(m_linkedIds, [&](std::uint32_t id) { return m_ids.contains(id); });
     if (m_valid && m_stored && Toolbox::IsActivated(Toolbox::RelationalCheckAndRecovery)) {
         QORTyxRelationalCheckAndRecovery check(m_owner, *m_stored);
-        check.RecoverSRs(false);
+        static_cast<void>(check.RecoverSRs(false));  // always S_OK; the check answers by IsValid
         m_valid = check.IsValid();
     }
 }

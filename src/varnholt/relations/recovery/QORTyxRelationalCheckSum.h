@@ -28,19 +28,19 @@ public:
     using Identifiers = std::unordered_map<QORPLMID_Any, QORPLMID>;
 
     /// From the valid relations in session. E_UNEXPECTED when it is built already.
-    HRESULT BuildFromComponent(const QORComponentId& component);
+    [[nodiscard]] HRESULT BuildFromComponent(const QORComponentId& component);
     /// From the stored relations of `owner`. The format must outlive the first `IsValid`. E_INVALIDARG for a relation
     /// without an id, or whose role or category is unknown.
-    HRESULT BuildFromFormat(const QORPLMID& owner, QORTyxRelationalImportFormat& format);
+    [[nodiscard]] HRESULT BuildFromFormat(const QORPLMID& owner, QORTyxRelationalImportFormat& format);
 
     /// No id is repeated, every linked id is there, and the relations obey the declarations of the type.
     bool IsValid();
     bool AreMetadatasCorrupted();
 
     /// Appends the physical identities of all that is pointed at.
-    HRESULT GetPhysicalToCheck(std::vector<QORPLMID_Any>& identities) const;
+    [[nodiscard]] HRESULT GetPhysicalToCheck(std::vector<QORPLMID_Any>& identities) const;
     /// Holds the stored types against those of the repository's identifiers; `HasPhysicalMismatch` tells the outcome.
-    HRESULT ValidatePhysicalIdAndType(const Identifiers& identifiers);
+    [[nodiscard]] HRESULT ValidatePhysicalIdAndType(const Identifiers& identifiers);
     bool HasPhysicalMismatch() const { return m_physicalMismatch; }
 
     void PushUnicodeDump(std::vector<QORUnicodeString>& lines) const;
@@ -50,7 +50,8 @@ private:
     enum class Progress { NotBuilt, Built, Checked };
 
     void AddItem(std::uint32_t id, const QORTyxRelationMetaData& metaData);
-    HRESULT RegisterSingleSemanticRelation(const QORPLMID& target, const QORPLMSemanticRelationData& data);
+    [[nodiscard]] HRESULT RegisterSingleSemanticRelation(const QORPLMID& target,
+                                                         const QORPLMSemanticRelationData& data);
     void CheckSemanticRelations();
 
     Progress m_progress = Progress::NotBuilt;

@@ -36,7 +36,7 @@ public:
     virtual ~QORLinkNamePLMChecker() = default;
 
     /// Checks the relation meta data of what is being checked.
-    virtual HRESULT GlobalAnalysis() = 0;
+    [[nodiscard]] virtual HRESULT GlobalAnalysis() = 0;
     virtual QORComponentId GetPointingComponentId() const = 0;
     virtual QORTyxLinkInfoDumper GetLinkInfoDumper() const = 0;
 
@@ -44,8 +44,8 @@ public:
     /// `pointed` is empty for a name that leads into no component.
     Status LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const;
     /// The same, with the verdict reported.
-    HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
-                                   const QORPLMID& pointed) const;
+    [[nodiscard]] HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
+                                                 const QORPLMID& pointed) const;
 
     /// 1 when there was a critical verdict since the last call, else 0.
     static unsigned char CriticalErrorRaised();
@@ -56,11 +56,12 @@ protected:
     {
     }
 
-    HRESULT StatusProcessing(Status status, QORTyxLinkInfoDumper related, const QORUnicodeString& text) const;
-    HRESULT CheckMetaData(const QORTyxRelationMetaData& metaData) const;
+    [[nodiscard]] HRESULT StatusProcessing(Status status, QORTyxLinkInfoDumper related,
+                                           const QORUnicodeString& text) const;
+    [[nodiscard]] HRESULT CheckMetaData(const QORTyxRelationMetaData& metaData) const;
 
 private:
-    static HRESULT RaiseCriticalError();
+    [[nodiscard]] static HRESULT RaiseCriticalError();
 
     static inline unsigned char _CriticalErrorRaised = 0;
     CheckPhase m_phase;

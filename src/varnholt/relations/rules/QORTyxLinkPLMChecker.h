@@ -13,13 +13,13 @@ public:
     {
     }
 
-    HRESULT GlobalAnalysis() override;
+    [[nodiscard]] HRESULT GlobalAnalysis() override;
     QORComponentId GetPointingComponentId() const override;
     QORTyxLinkInfoDumper GetLinkInfoDumper() const override;
 
     /// For a caller that has found that what it read does not agree with the component's relations: raises the incident
     /// "ERR_101" ("ERR_103" for a component inside an owner), and always answers 0x8004D18E.
-    static HRESULT CheckPointingComponent(const QORComponentId& component, std::uint32_t relationId = 0);
+    [[nodiscard]] static HRESULT CheckPointingComponent(const QORComponentId& component, std::uint32_t relationId = 0);
 
 private:
     const QORTyxLinkInterface* m_link;

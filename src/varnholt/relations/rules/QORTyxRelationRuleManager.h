@@ -17,7 +17,7 @@ public:
     ~QORTyxRelationRuleManager();
 
     /// The name under which the type declares such a relation; E_FAIL, and nothing written, when it does not.
-    HRESULT GetSubRelationshipName(const QORTyxRelationMetaData& metaData, QORQuvKeyString& name) const;
+    [[nodiscard]] HRESULT GetSubRelationshipName(const QORTyxRelationMetaData& metaData, QORQuvKeyString& name) const;
 
     bool IsLightModeComplientForOpen() const;
     bool IsLightModeComplientForSave() const;

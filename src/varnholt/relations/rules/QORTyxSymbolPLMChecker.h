@@ -11,7 +11,7 @@ class QORTyxSymbolPLMChecker : public QORLinkNamePLMChecker {
 public:
     QORTyxSymbolPLMChecker(QORComponentId pointing, QORSymbolProperty* symbol, CheckPhase phase);
 
-    HRESULT GlobalAnalysis() override;
+    [[nodiscard]] HRESULT GlobalAnalysis() override;
     QORComponentId GetPointingComponentId() const override { return m_pointing; }
     QORTyxLinkInfoDumper GetLinkInfoDumper() const override;
 
@@ -20,9 +20,9 @@ public:
     Status CheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
                                         const QORTyxComponentRelationTable* table, std::uint32_t& relationId) const;
     /// The same, with the verdict reported.
-    HRESULT SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
-                                               const QORTyxComponentRelationTable* table,
-                                               std::uint32_t& relationId) const;
+    [[nodiscard]] HRESULT SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
+                                                             const QORTyxComponentRelationTable* table,
+                                                             std::uint32_t& relationId) const;
 
 private:
     QORComponentId m_pointing;

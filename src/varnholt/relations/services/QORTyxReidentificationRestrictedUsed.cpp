@@ -32,7 +32,7 @@ public:
     {
     }
 
-    HRESULT Run()
+    [[nodiscard]] HRESULT Run()
     {
         const std::uint32_t Purpose = m_transaction.GetPurpose();
         QOR_ASSERT(Purpose
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    HRESULT FindComponents()
+    [[nodiscard]] HRESULT FindComponents()
     {
         for (const QORPLMID& identifier : m_oldIdentifiers) {
             QORComponentId component;
@@ -70,7 +70,7 @@ private:
         return S_OK;
     }
 
-    HRESULT Reidentify() const
+    [[nodiscard]] HRESULT Reidentify() const
     {
         const QORProxySpace& space = m_transaction.GetProxySpace();
         QOR_RETURN_IF_FAILED(
@@ -86,7 +86,7 @@ private:
         relation.MarkAsImpactedByReidentify();
     }
 
-    HRESULT RunMinorVersioning()
+    [[nodiscard]] HRESULT RunMinorVersioning()
     {
         const auto snapshots = SnapshotInnerRelations();
         QOR_RETURN_IF_FAILED(Reidentify());
@@ -129,7 +129,7 @@ private:
         return snapshots;
     }
 
-    HRESULT RunMajorVersioning()
+    [[nodiscard]] HRESULT RunMajorVersioning()
     {
         const QORComponentIdAssociationSet instances = FindInstancesToReplace();
         for (const QORComponentId& component : m_components) {
@@ -162,7 +162,7 @@ private:
     }
 
     /// A relation that follows a component as another minor version would lose it when that leaves the family.
-    HRESULT BuildOnVersionedComponents(Relation& relation) const
+    [[nodiscard]] HRESULT BuildOnVersionedComponents(Relation& relation) const
     {
         std::vector<QORComponentId> path = relation.GetPointedComponentOnBuild().GetElementaryPath();
         const std::vector<QORComponentId> inSession =

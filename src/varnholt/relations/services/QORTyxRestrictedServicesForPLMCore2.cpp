@@ -86,7 +86,7 @@ QORComponentId OutermostOwner(const QORComponentId& start)
     return component;
 }
 
-HRESULT FindPathOfObjects(QORIVO& object, QORComponentId& path)
+[[nodiscard]] HRESULT FindPathOfObjects(QORIVO& object, QORComponentId& path)
 {
     QORListValQORBaseUnknown_var held;
     QOR_RETURN_IF_FAILED(QORPrivateServicesForVO::GetListForVOWithStaticTarget(&object, held));
@@ -101,7 +101,7 @@ HRESULT FindPathOfObjects(QORIVO& object, QORComponentId& path)
     return QORComponentId::FindFromObjects(objects, path);
 }
 
-HRESULT FindPathOfName(QORIVO& object, QORComponentId& path)
+[[nodiscard]] HRESULT FindPathOfName(QORIVO& object, QORComponentId& path)
 {
     const QORILinkableObject_var linkable = object.GetImpl();
     if (!linkable)

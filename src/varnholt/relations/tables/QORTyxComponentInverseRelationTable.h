@@ -24,9 +24,9 @@ public:
     void OnPointingRelationDeleted(QORTyxRelationInterface& relation) { m_relations.Remove(&relation); }
 
     /// These never stop early.
-    HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
-    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
-                                                const QORPLMRelationFilter* filter) const;
+    [[nodiscard]] HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
+    [[nodiscard]] HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                              const QORPLMRelationFilter* filter) const;
 
 private:
     QORTyxComponentTablesMediator& m_mediator;

@@ -35,7 +35,7 @@ public:
 
     /// Makes a link without source for each relation, in the order of their positions and then of their ids. S_FALSE
     /// and null when there is none; E_FAIL once the document's link ids are used up.
-    HRESULT RestoreLinks(QORDocument& document, std::unique_ptr<QORTyxLinkSet>& links) const;
+    [[nodiscard]] HRESULT RestoreLinks(QORDocument& document, std::unique_ptr<QORTyxLinkSet>& links) const;
 
 private:
     std::vector<QORTyxRelationInterface*> m_relations;
@@ -48,12 +48,13 @@ public:
     virtual ~QORTyxComponentLinkSetBuilder() = default;
 
     /// E_FAIL for a relation that the type does not declare, and for a type whose links need a stream.
-    virtual HRESULT Init();
+    [[nodiscard]] virtual HRESULT Init();
     /// The name under which the type declares such a relation.
-    virtual HRESULT ComputeLinkSetIdentifier(const QORTyxRelationMetaData& metaData, QORUnicodeString& identifier);
+    [[nodiscard]] virtual HRESULT ComputeLinkSetIdentifier(const QORTyxRelationMetaData& metaData,
+                                                           QORUnicodeString& identifier);
 
     /// Appends them.
-    HRESULT GetLinkSetIdentifiers(QORListValQORUnicodeString& identifiers) const;
+    [[nodiscard]] HRESULT GetLinkSetIdentifiers(QORListValQORUnicodeString& identifiers) const;
     /// The identifier must be one of those.
     const QORTyxComponentLinkSet& GetLinkSet(const QORUnicodeString& identifier) const;
 
@@ -67,7 +68,7 @@ class QORTyxComponentLinkSourceVisitor {
 public:
     virtual ~QORTyxComponentLinkSourceVisitor() = default;
     /// A failure stops the visit.
-    virtual HRESULT Visit(QORTyxLinkSource& source, QORTyxLink& link) = 0;
+    [[nodiscard]] virtual HRESULT Visit(QORTyxLinkSource& source, QORTyxLink& link) = 0;
 };
 
 /// Visits the valid links of a component, all of which must have their source.
@@ -78,7 +79,7 @@ public:
     {
     }
 
-    HRESULT Visit(QORTyxComponentLinkSourceVisitor& visitor) const;
+    [[nodiscard]] HRESULT Visit(QORTyxComponentLinkSourceVisitor& visitor) const;
 
 private:
     QORComponentId m_component;

@@ -36,12 +36,12 @@ private:
 class QORTyxComponentLinkSetStreamer {
 public:
     /// E_INVALIDARG for a link without source, or a source without link.
-    HRESULT Append(QORTyxLink& link);
-    HRESULT Append(const QORTyxLinkSource& source);
+    [[nodiscard]] HRESULT Append(QORTyxLink& link);
+    [[nodiscard]] HRESULT Append(const QORTyxLinkSource& source);
     bool IsEmpty() const { return m_links.IsEmpty(); }
 
     /// There must be a link. Those appended after the first save are not written.
-    HRESULT Save(QORTyxVirtualStorage& storage, bool withRelations);
+    [[nodiscard]] HRESULT Save(QORTyxVirtualStorage& storage, bool withRelations);
     /// 0 for a link that was not saved.
     unsigned GetCorrID(const QORTyxLink& link) const;
     /// Lets go of the component and the document. Afterwards only `GetCorrID` and `IsEmpty` may be called.
@@ -65,7 +65,7 @@ public:
     {
     }
 
-    HRESULT Load(QORTyxVirtualStorage& storage);
+    [[nodiscard]] HRESULT Load(QORTyxVirtualStorage& storage);
     /// Null for an id under which no link was read.
     QORTyxLink* GetCorrLink(unsigned id) const { return FindCorrLink(m_links, id); }
     static QORTyxLink* FindCorrLink(const QORTyxIDLinkCorrTable& links, unsigned id);

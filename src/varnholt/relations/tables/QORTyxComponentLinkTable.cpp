@@ -276,13 +276,13 @@ bool QORTyxComponentLinkTable::ValidateImportChecksum(const QORComponentId& comp
     const QORPLMID PLMID = component.GetPLMID();
     QOR_ASSERT(!!PLMID);
     QORTyxRelationalCheckSum checkSum;
-    checkSum.BuildFromFormat(PLMID, format);
+    static_cast<void>(checkSum.BuildFromFormat(PLMID, format));  // a format that cannot be read fails the import itself
     return checkSum.IsValid();
 }
 
 HRESULT QORTyxComponentLinkTable::ImportRelations(QORTyxRelationalImportFormat& format)
 {
-    PreprareImportRelationStatus();
+    static_cast<void>(PreprareImportRelationStatus());  // always S_OK
     if (QORTyxComponentRecovery::_Activated() && !ValidateImportChecksum(ComponentId(), format))
         return RecoverRelations(format);
     return m_relations->ImportRelations(format);
@@ -356,7 +356,7 @@ HRESULT QORTyxComponentLinkTable::CopyLinks(const QORTyxComponentLinkTable& sour
     for (const QORTyxLink* link : links) {
         QORTyxLink* const TargetLink = reader.GetCorrLink(ids[link]);
         QOR_ASSERT(TargetLink);
-        copies.Insert(*link, *TargetLink);
+        QOR_RETURN_IF_FAILED(copies.Insert(*link, *TargetLink));
     }
     return S_OK;
 }

@@ -55,9 +55,9 @@ public:
 
     // What a link tells its table. The first two answer S_FALSE for a link that cannot be registered, and leave the
     // link out when they fail.
-    HRESULT OnLinkCreated(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
+    [[nodiscard]] HRESULT OnLinkCreated(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
     /// The relation id is 0 for a link that stays inside the component. `reportFailure` adds reports to the incident.
-    HRESULT OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure);
+    [[nodiscard]] HRESULT OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure);
     /// `wasRegisterable` is what `IsLinkRegisterable` answered before the change.
     void OnLinkTargetChanged(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target, bool wasRegisterable = true);
     void OnLinkGarbaged(QORTyxLinkInterface& link);
@@ -68,29 +68,29 @@ public:
     void OnContextualLinkCreated(QORTyxContextualLink& link, QORTyxContextualLink::CreationContext context);
 
     /// E_ACCESSDENIED while a recovery is engaged.
-    HRESULT ExportRelations(QORTyxRelationalExportFormat& format);
+    [[nodiscard]] HRESULT ExportRelations(QORTyxRelationalExportFormat& format);
     /// In place of the present relations, none of which may have a link. It comes before the links are read.
-    HRESULT ImportRelations(QORTyxRelationalImportFormat& format);
+    [[nodiscard]] HRESULT ImportRelations(QORTyxRelationalImportFormat& format);
     /// Empties the table for an import.
-    HRESULT PreprareImportRelationStatus();
+    [[nodiscard]] HRESULT PreprareImportRelationStatus();
     static bool ValidateImportChecksum(const QORComponentId& component, QORTyxRelationalImportFormat& format);
     void RecoveryEngaged(QORIxoRelationalRecovery recovery);
 
     /// Gives this component the relations of another, a port or a connection (else E_INVALIDARG), and a copy of each of
     /// its attribute links in the same document.
-    HRESULT DuplicateLinks(QORTyxComponentLinkTable& source, QORTyxLinkMap& copies);
+    [[nodiscard]] HRESULT DuplicateLinks(QORTyxComponentLinkTable& source, QORTyxLinkMap& copies);
 
     /// Enters the links of a document without making relations. E_FAIL for a document without a link factory.
-    static HRESULT AttachDocumentToComponent(const QORComponentId& component, QORDocument& document);
+    [[nodiscard]] static HRESULT AttachDocumentToComponent(const QORComponentId& component, QORDocument& document);
     /// Binds the links that stay inside the component. S_FALSE when it has no table.
-    static HRESULT RetrieveInternalLinks(const QORComponentId& component);
+    [[nodiscard]] static HRESULT RetrieveInternalLinks(const QORComponentId& component);
 
 private:
     void AddLinkEntry(QORTyxLinkInterface& link);
     void RemoveLinkEntry(QORTyxLinkInterface& link, bool tellLink);
     void Flush();
-    HRESULT RecoverRelations(const QORTyxRelationalImportFormat& format);
-    HRESULT CopyLinks(const QORTyxComponentLinkTable& source, QORTyxLinkMap& copies);
+    [[nodiscard]] HRESULT RecoverRelations(const QORTyxRelationalImportFormat& format);
+    [[nodiscard]] HRESULT CopyLinks(const QORTyxComponentLinkTable& source, QORTyxLinkMap& copies);
 
     QORTyxComponentTablesMediator& m_mediator;
     std::unique_ptr<QORTyxComponentRelationTable> m_relations;
@@ -102,5 +102,6 @@ public:
     static bool IsRelationalViewDirty(const QORComponentId& component);
     /// Exports the relations if they have changed. S_FALSE when the component has no table; E_FAIL, after a report,
     /// when they have changed and its streams have not.
-    static HRESULT SaveRelationalView(const QORComponentId& component, QORTyxRelationalExportFormat& format);
+    [[nodiscard]] static HRESULT SaveRelationalView(const QORComponentId& component,
+                                                    QORTyxRelationalExportFormat& format);
 };

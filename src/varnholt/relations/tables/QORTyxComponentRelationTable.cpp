@@ -57,8 +57,9 @@ void CheckLinkOutsideComponents(const QORComponentId& pointing, QORTyxLinkInterf
     QOR_ASSERT_TEXT(link.GetSolver(), "pSolver");
     QORTyxLinkPLMChecker checker(link, QORLinkNamePLMChecker::CheckPhase::Creation);
     QORPLMID found;
-    QORLinkNameCData().InitFromComponentAndLinkName(pointing, *link.GetSolver(), QORLinkNameCData::PLMIDOnly, &checker,
-                                                    found, false);
+    // The checker reports what breaks the rules.
+    static_cast<void>(QORLinkNameCData().InitFromComponentAndLinkName(
+        pointing, *link.GetSolver(), QORLinkNameCData::PLMIDOnly, &checker, found, false));
 }
 
 /// Lets the relation of `link` follow the state of `witness`.
@@ -70,10 +71,12 @@ void FollowSynchroState(const QORTyxLinkInterface& link, const QORTyxLinkInterfa
         || FAILED(witness.IsSynchronized(state)))
         return;
 
-    if (state == QORTyxLink::SynchroState::Synchronized)
-        relation->OnSynchronizedLinkRegistered(link);
-    else if (state == QORTyxLink::SynchroState::NotSynchronized)
+    if (state == QORTyxLink::SynchroState::Synchronized) {
+        // A domain that does not apply leaves the relation as it was.
+        static_cast<void>(relation->OnSynchronizedLinkRegistered(link));
+    } else if (state == QORTyxLink::SynchroState::NotSynchronized) {
         relation->OnUnsynchronizedLinkRegistered(link);
+    }
 }
 
 bool IsPort(const QORComponentId& component)
@@ -190,7 +193,7 @@ bool RelationTable::Insert(std::unique_ptr<Relation> inserted)
     if (relation.IsShareable() && !m_shareable.insert(&relation).second)
         return false;
     relation.SetRelationTable(this);
-    relation.RegisterInInverseTables();
+    static_cast<void>(relation.RegisterInInverseTables());  // an element without tables has no inverse to hold
     PushIdentification(relation);
     return true;
 }
@@ -211,7 +214,7 @@ void RelationTable::Erase(Relation& relation)
 {
     Notify(Event::Deleted, relation);
     InvalidateDescriptors(relation);
-    relation.UnregisterFromInverseTables();
+    static_cast<void>(relation.UnregisterFromInverseTables());  // always S_OK
     if (FindEqual(relation) == &relation)
         m_shareable.erase(&relation);
 
@@ -384,8 +387,10 @@ void RelationTable::OnLinkTargetChanged(QORTyxLinkInterface& link, QORTyxUnivers
 
     const bool synchroEnabled = !previous || previous->IsSynchroEnabled();
     RebindPairOf(link);
-    if (link.GetRelation() && QORProxyTransactionSearch::IsUnderTransaction(QorPLMTransactionReroute))
-        link.GetRelation()->SetSynchroEnabled(synchroEnabled);
+    if (link.GetRelation() && QORProxyTransactionSearch::IsUnderTransaction(QorPLMTransactionReroute)) {
+        // A relation that may not change it keeps its synchro.
+        static_cast<void>(link.GetRelation()->SetSynchroEnabled(synchroEnabled));
+    }
 }
 
 void RelationTable::OnLinkGarbaged(QORTyxLinkInterface& link)
@@ -461,8 +466,10 @@ void RelationTable::BindContextualPair(const QORTyxContextualLink& pair)
     pInputRelation->SetInput(pair);
     pContextRelation->SetContext(pair);
 
-    if (Relation& input = *pInputLink->GetRelation(); input.IsSynchroEnabled())
-        input.SetSynchroEnabled(pInputRelation->IsSynchroEnabled());
+    if (Relation& input = *pInputLink->GetRelation(); input.IsSynchroEnabled()) {
+        // A relation that may not change it keeps its synchro.
+        static_cast<void>(input.SetSynchroEnabled(pInputRelation->IsSynchroEnabled()));
+    }
     FollowSynchroState(*pInputLink, *pInputLink);
     FollowSynchroState(*pContextLink, *pContextLink);
 }
@@ -497,7 +504,7 @@ HRESULT RelationTable::Dump(QORListValQORUnicodeString& lines) const
     lines.Append("<PUBLIC_DATA>");
     for (const Relation* relation = m_first; relation; relation = relation->m_next) {
         QORListValQORUnicodeString own;
-        relation->Dump(own);
+        static_cast<void>(relation->Dump(own));  // a dump shows what it can
         AppendIndented(own, "   ", lines);
     }
     lines.Append("</PUBLIC_DATA>");

@@ -37,35 +37,36 @@ public:
     QORTyxRelationInterface* GetRelationById(std::uint32_t id) const;
     QORTyxRelationInterface* FindShareableRelation(const QORComponentId& pointed,
                                                    const QORTyxRelationMetaData& metaData) const;
-    HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
+    [[nodiscard]] HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) const;
     /// Follows a port from relation to relation, and gives the first that does not end at another port. S_FALSE for
     /// what is no port; E_UNEXPECTED for one that has not exactly one valid relation, or that is met twice.
-    static HRESULT GetRelationThroughPorts(const QORComponentId& port, QORTyxRelationInterface*& relation);
+    [[nodiscard]] static HRESULT GetRelationThroughPorts(const QORComponentId& port,
+                                                         QORTyxRelationInterface*& relation);
 
     /// No id below this one is given again.
     std::uint32_t GetLastRelationId() const;
     void SetLastRelationId(std::uint32_t id) { m_counter = id; }
 
     /// E_FAIL, after a report, for a valid relation without a valid link, half a contextual pair, or two contexts.
-    HRESULT CheckLinksAndRelationsConsistency() const { return CheckConsistency(true); }
+    [[nodiscard]] HRESULT CheckLinksAndRelationsConsistency() const { return CheckConsistency(true); }
 
     /// The first stored relation that is refused is reported and ends the reading; what counts for the result is
     /// whether those read before it are consistent.
-    HRESULT ImportRelations(QORTyxRelationalImportFormat& format);
-    HRESULT ExportRelations(QORTyxRelationalExportFormat& format) const;
+    [[nodiscard]] HRESULT ImportRelations(QORTyxRelationalImportFormat& format);
+    [[nodiscard]] HRESULT ExportRelations(QORTyxRelationalExportFormat& format) const;
     /// With `withContext`, an input relation carries its context relation. E_FAIL for a relation of the clipboard.
-    HRESULT ToSemanticRelation(const QORTyxRelationInterface& relation, bool withContext,
-                               std::unique_ptr<QORPLMSemanticRelation>& stored) const;
+    [[nodiscard]] HRESULT ToSemanticRelation(const QORTyxRelationInterface& relation, bool withContext,
+                                             std::unique_ptr<QORPLMSemanticRelation>& stored) const;
     /// Appends the valid relations, which the caller deletes. With `contextsInInputs`, context relations travel inside
     /// their input relations.
-    HRESULT BuildSRList(QORListPtrQORPLMSemanticRelation& stored, bool contextsInInputs) const;
+    [[nodiscard]] HRESULT BuildSRList(QORListPtrQORPLMSemanticRelation& stored, bool contextsInInputs) const;
     /// Drops every relation. E_FAIL, and no change, while one still has a link.
-    HRESULT Flush();
+    [[nodiscard]] HRESULT Flush();
     void RecoveryEngaged(QORIxoRelationalRecovery recovery);
     /// E_FAIL, and no change, when a shareable relation would come to repeat another.
-    HRESULT SwapTarget(QORTyxRelationInterface& relation, const QORComponentId& target);
+    [[nodiscard]] HRESULT SwapTarget(QORTyxRelationInterface& relation, const QORComponentId& target);
 
-    HRESULT Dump(QORListValQORUnicodeString& lines) const;
+    [[nodiscard]] HRESULT Dump(QORListValQORUnicodeString& lines) const;
 
 private:
     friend class QORTyxComponentLinkTable;
@@ -84,8 +85,8 @@ private:
         bool isNew = false;
     };
 
-    HRESULT OnLinkCreated(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
-    HRESULT OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure);
+    [[nodiscard]] HRESULT OnLinkCreated(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
+    [[nodiscard]] HRESULT OnLinkUnmarshalled(QORTyxLinkInterface& link, std::uint32_t relationId, bool reportFailure);
     void OnLinkTargetChanged(QORTyxLinkInterface& link, QORTyxUniversalLinkImpl& target);
     void OnLinkGarbaged(QORTyxLinkInterface& link);
     void OnLinkRestored(QORTyxLinkInterface& link);
@@ -93,7 +94,7 @@ private:
     void OnLinkDeleted(QORTyxLinkInterface& link);
     void OnContextualLinkCreated(QORTyxContextualLink& pair, QORTyxContextualLink::CreationContext context);
 
-    HRESULT FindTarget(QORTyxUniversalLinkImpl& target, QORComponentId& pointed) const;
+    [[nodiscard]] HRESULT FindTarget(QORTyxUniversalLinkImpl& target, QORComponentId& pointed) const;
     /// No relation when `check` is on and the rules refuse the link.
     Found CreateRelationOfLink(const QORComponentId& pointed, QORTyxLinkInterface& link,
                                const QORTyxRelationRuleManager& rules, const QORTyxSynchroAttributes& attributes,
@@ -112,11 +113,11 @@ private:
     void EraseAll();
     void Notify(QORIxoRelationEvent event, Relation& relation);
     void InvalidateDescriptors(const Relation& relation) const;
-    HRESULT CheckConsistency(bool checkLinks) const;
+    [[nodiscard]] HRESULT CheckConsistency(bool checkLinks) const;
 
-    HRESULT ImportRelation(const QORPLMID& target, const QORPLMSemanticRelationData& data);
-    HRESULT FindStoredTarget(const QORPLMID& target, const QORPLMSemanticRelationData& data,
-                             QORComponentId& pointed) const;
+    [[nodiscard]] HRESULT ImportRelation(const QORPLMID& target, const QORPLMSemanticRelationData& data);
+    [[nodiscard]] HRESULT FindStoredTarget(const QORPLMID& target, const QORPLMSemanticRelationData& data,
+                                           QORComponentId& pointed) const;
     std::unique_ptr<Relation> MakeStoredRelation(const QORComponentId& pointed, const QORTyxRelationMetaData& metaData,
                                                  const QORPLMSemanticRelationData& data, bool shareable) const;
     void HandleDuplicate(std::unique_ptr<Relation>& relation, const QORPLMSemanticRelationData& data) const;

@@ -27,18 +27,19 @@ public:
     const std::vector<QORPLMPath>& GetPLMPaths() const { return m_paths; }
     void SetPLMPaths(std::vector<QORPLMPath> paths) { m_paths = std::move(paths); }
 
-    HRESULT FlushRelationalView() override;
+    [[nodiscard]] HRESULT FlushRelationalView() override;
     // The visits answer S_FALSE when the table that they need does not exist.
-    HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
-    HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
-    HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
-                                                const QORPLMRelationFilter* filter) override;
+    [[nodiscard]] HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) override;
+    [[nodiscard]] HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor,
+                                              const QORPLMRelationFilter* filter) override;
+    [[nodiscard]] HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                              const QORPLMRelationFilter* filter) override;
     void OnComponentDestroyed() override;
     std::uint32_t GetLastRelationId() const override;
     /// 0 does nothing.
     void SetLastRelationId(std::uint32_t id) override;
     QORIxoRelation* FindRelation(std::uint32_t id) const override;
-    HRESULT SwapTarget(QORIxoRelation& relation, const QORComponentId& target) override;
+    [[nodiscard]] HRESULT SwapTarget(QORIxoRelation& relation, const QORComponentId& target) override;
 
 private:
     explicit QORTyxComponentTablesMediator(const QORComponentId& component);
@@ -57,7 +58,7 @@ public:
     explicit QORTyxComponentUnsafeTransformer(QORComponentId component);
 
     /// Drops the relations, none of which may have a link, and has the next save write all of them anew.
-    HRESULT FlushRelationalViewDuringMigration() const;
+    [[nodiscard]] HRESULT FlushRelationalViewDuringMigration() const;
 
 private:
     QORComponentId m_component;

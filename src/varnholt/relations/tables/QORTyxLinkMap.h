@@ -13,9 +13,9 @@ public:
     enum class MapOrientation { SourceToTarget, TargetToSource };
 
     /// S_FALSE when the pair is there already, E_FAIL when the source has another copy.
-    HRESULT Insert(const QORTyxLink& source, QORTyxLink& copy);
+    [[nodiscard]] HRESULT Insert(const QORTyxLink& source, QORTyxLink& copy);
     /// The copy of `link`, whatever the orientation; S_FALSE and null when it has none.
-    HRESULT ReadMapping(MapOrientation orientation, const QORTyxLink& link, QORTyxLink*& copy) const;
+    [[nodiscard]] HRESULT ReadMapping(MapOrientation orientation, const QORTyxLink& link, QORTyxLink*& copy) const;
 
 private:
     std::shared_ptr<std::unordered_map<const QORTyxLink*, QORTyxLink*>> m_copies;

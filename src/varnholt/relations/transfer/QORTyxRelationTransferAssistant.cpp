@@ -44,7 +44,7 @@ struct QORTyxRelationTransferAssistant::Impl {
         return metaData;
     }
 
-    HRESULT Report(const char* message, const SubRelationship& subRelationship = {})
+    [[nodiscard]] HRESULT Report(const char* message, const SubRelationship& subRelationship = {})
     {
         hasViolations = true;
         if (!listener)

@@ -26,10 +26,10 @@ public:
     AssistantStatus GetStatus() const;
 
     /// E_FAIL when the dictionary does not know the type; so does every `SetSubRelationship` then.
-    HRESULT Init();
+    [[nodiscard]] HRESULT Init();
     /// Freezes it and keeps a record of it, even when it is a violation.
-    HRESULT SetSubRelationship(const QORTyxRelationTransferSubRelationship& subRelationship);
-    HRESULT Complete();
+    [[nodiscard]] HRESULT SetSubRelationship(const QORTyxRelationTransferSubRelationship& subRelationship);
+    [[nodiscard]] HRESULT Complete();
 
 private:
     friend class QORTyxRelationTransferRecordReadHelper;
@@ -47,9 +47,9 @@ public:
     explicit QORTyxRelationTransferRecordReadHelper(const QORTyxRelationTransferAssistant& assistant);
 
     State GetState() const { return m_state; }
-    HRESULT SemanticRelationCount(unsigned& count) const;
+    [[nodiscard]] HRESULT SemanticRelationCount(unsigned& count) const;
     /// The index counts from 1, and becomes the id of the relation. E_ACCESSDENIED for one that is not declared.
-    HRESULT GetSemanticRelation(unsigned index, QORPLMID& path, QORPLMSemanticRelationData& data) const;
+    [[nodiscard]] HRESULT GetSemanticRelation(unsigned index, QORPLMID& path, QORPLMSemanticRelationData& data) const;
 
 private:
     QORTyxRelationTransferAssistant m_assistant;

@@ -18,7 +18,7 @@ public:
 
     /// Adds an element to the path; no longer once it has been given to an assistant. E_INVALIDARG for an identifier
     /// that is not simple, E_UNEXPECTED on an empty handle.
-    HRESULT Append(const QORPLMID& element, const QORQuvAny& description);
+    [[nodiscard]] HRESULT Append(const QORPLMID& element, const QORQuvAny& description);
 
     const QORUnicodeString& GetDictionaryName() const { return Body().name; }
     unsigned GetPosition() const { return Body().position; }

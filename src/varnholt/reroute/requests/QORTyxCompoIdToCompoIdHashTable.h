@@ -13,7 +13,7 @@ public:
     }
 
     /// S_FALSE, and no change, when the key has a value already. A null id is equal to no key.
-    HRESULT Put(const QORComponentId* key, const QORComponentId* value)
+    [[nodiscard]] HRESULT Put(const QORComponentId* key, const QORComponentId* value)
     {
         if (!key || !value)
             return E_FAIL;
@@ -21,7 +21,7 @@ public:
     }
 
     /// S_FALSE when there is none.
-    HRESULT Get(const QORComponentId& key, QORComponentId& value) const
+    [[nodiscard]] HRESULT Get(const QORComponentId& key, QORComponentId& value) const
     {
         const auto found = m_values.find(key);
         if (found == m_values.end())

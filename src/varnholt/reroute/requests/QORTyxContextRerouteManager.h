@@ -14,8 +14,8 @@ public:
 
     Type GetType() const override { return Type::Context; }
     void GetElementaryRequests(QORListPtrQORTyxRerouteElementaryRequest& requests) override;
-    HRESULT GetContext(QORTyxRelationContext*& context) const override;
-    HRESULT ComputeProposedTargets(bool forDrafting) override;
+    [[nodiscard]] HRESULT GetContext(QORTyxRelationContext*& context) const override;
+    [[nodiscard]] HRESULT ComputeProposedTargets(bool forDrafting) override;
     void ComputeProposalStatuses(QORITyxLinkAccessListener* listener) override;
 
 private:
@@ -25,11 +25,11 @@ private:
     void OnTargetBreakingLinks(Proposal& proposal) const override { proposal.MarkNotSelectable(); }
 
     const QORComponentId& CurrentContext() const { return m_context->GetContext().GetPointedComponent(); }
-    HRESULT Search();
-    HRESULT TryContext(const QORComponentId& context, bool stopAtFirst);
-    HRESULT SearchAlternativeContexts();
-    HRESULT FollowPath(Walk& walk, const QORComponentId& element, std::span<const QORComponentId> above);
-    HRESULT BuildProposals(const Walk& walk);
+    [[nodiscard]] HRESULT Search();
+    [[nodiscard]] HRESULT TryContext(const QORComponentId& context, bool stopAtFirst);
+    [[nodiscard]] HRESULT SearchAlternativeContexts();
+    [[nodiscard]] HRESULT FollowPath(Walk& walk, const QORComponentId& element, std::span<const QORComponentId> above);
+    [[nodiscard]] HRESULT BuildProposals(const Walk& walk);
 
     std::unique_ptr<QORTyxRerouteSpecification> m_context;
     /// Only ever raised.

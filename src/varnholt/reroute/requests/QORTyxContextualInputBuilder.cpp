@@ -30,8 +30,9 @@ void Builder::Push(const QORComponentId& element)
     }
     const QORComponentId owner = OwnerOf(element);
     if (owner && FAILED(ComputeEquivalentInputs(owner)) && !IsExplicit()) {
-        QORTyxEquivalentFactory::GetEquivalents(m_specification.GetRelation().GetPointedComponent(), owner, m_inputs,
-                                                m_strategy);
+        // No equivalent found adds no input.
+        static_cast<void>(QORTyxEquivalentFactory::GetEquivalents(m_specification.GetRelation().GetPointedComponent(),
+                                                                  owner, m_inputs, m_strategy));
     }
 }
 
@@ -69,14 +70,16 @@ HRESULT Builder::ComputeEquivalentInputs(const QORComponentId& newOwner)
 HRESULT Builder::ExpandVersions(const QORComponentId& oldOwner, const QORComponentId& newOwner)
 {
     QORListValQORComponentId versions;
-    QORTyxEquivalentFactory::GetEquivalentsOfOwnedPath(m_specification.GetRelation().GetPointedComponent(), versions);
+    // No equivalent found adds no input.
+    static_cast<void>(QORTyxEquivalentFactory::GetEquivalentsOfOwnedPath(
+        m_specification.GetRelation().GetPointedComponent(), versions));
 
     const bool needsOwner = Toolbox::IsActivated(Toolbox::Reroute_Find_Other_Occurrences);
     const QORComponentId contextOwner = OwnerOf(m_specification.GetContext().GetPointedComponent());
     for (const QORComponentId& version : versions) {
         if (needsOwner && (!oldOwner || (!OwnerOf(version) && !contextOwner)))
             break;
-        ExpandIntoOwner(version, oldOwner, newOwner);
+        static_cast<void>(ExpandIntoOwner(version, oldOwner, newOwner));  // the answer is whether any input was found
     }
     return HasEquivalentInputs() ? S_OK : E_FAIL;
 }
@@ -94,7 +97,8 @@ HRESULT Builder::ExpandIntoOwner(const QORComponentId& input, const QORComponent
 
     m_strategy = Proposal::Strategy_UseAlternativePath;
     QORListValQORComponentId occurrences;
-    QORTyxEquivalentFactory::GetEquivalents(oldOwner, newOwner, occurrences, m_strategy);
+    // No equivalent found adds no input.
+    static_cast<void>(QORTyxEquivalentFactory::GetEquivalents(oldOwner, newOwner, occurrences, m_strategy));
     for (const QORComponentId& occurrence : occurrences) {
         Path path = occurrence.GetElementaryPath();
         path.back() = input;

@@ -17,15 +17,15 @@ public:
     Proposal::Strategy GetStrategy() const { return m_strategy; }
 
     /// Appends to `next` what becomes of a partial proposal: one for each equivalent input, or itself without any.
-    HRESULT BuildNextTargets(std::unique_ptr<Proposal> partial, const QORComponentId& context,
-                             QORTyxEntityRerouteManager::Proposals& next, bool contextChanges) const;
+    [[nodiscard]] HRESULT BuildNextTargets(std::unique_ptr<Proposal> partial, const QORComponentId& context,
+                                           QORTyxEntityRerouteManager::Proposals& next, bool contextChanges) const;
 
 private:
     bool IsExplicit() const;
-    HRESULT ComputeEquivalentInputs(const QORComponentId& newOwner);
-    HRESULT ExpandVersions(const QORComponentId& oldOwner, const QORComponentId& newOwner);
-    HRESULT ExpandIntoOwner(const QORComponentId& input, const QORComponentId& oldOwner,
-                            const QORComponentId& newOwner);
+    [[nodiscard]] HRESULT ComputeEquivalentInputs(const QORComponentId& newOwner);
+    [[nodiscard]] HRESULT ExpandVersions(const QORComponentId& oldOwner, const QORComponentId& newOwner);
+    [[nodiscard]] HRESULT ExpandIntoOwner(const QORComponentId& input, const QORComponentId& oldOwner,
+                                          const QORComponentId& newOwner);
 
     const QORTyxRerouteSpecification& m_specification;
     /// From the bottom up.

@@ -23,8 +23,9 @@ public:
     State GetState() const override;
     Diagnostic GetDiagnostic() const final { return m_diagnostic; }
     void GetDiagnosticMessage(QORUnicodeString& message) const final;
-    HRESULT GetProposedTargetIterator(std::unique_ptr<QORTyxProposedRerouteTargetIterator>& iterator) const final;
-    HRESULT KeepCurrent() final;
+    [[nodiscard]] HRESULT
+    GetProposedTargetIterator(std::unique_ptr<QORTyxProposedRerouteTargetIterator>& iterator) const final;
+    [[nodiscard]] HRESULT KeepCurrent() final;
     bool IsReadyForCommit() const final { return m_choice.status != UNDEFINED; }
 
     /// One for each of its relations.
@@ -41,7 +42,7 @@ public:
     QORTyxRerouteIntegrityUnitAssistant* GetIntegrityUnit() const { return m_unit; }
     void SetIntegrityUnit(QORTyxRerouteIntegrityUnitAssistant* unit) { m_unit = unit; }
 
-    virtual HRESULT ComputeProposedTargets(bool forDrafting) = 0;
+    [[nodiscard]] virtual HRESULT ComputeProposedTargets(bool forDrafting) = 0;
     const Proposals& GetProposedTargets() const { return m_proposals; }
     /// How many link states the proposals have.
     int GetStepCount() const;
@@ -56,8 +57,8 @@ public:
     void SelectProposal(const Proposal& proposal) { m_choice = {REROUTE, &proposal}; }
 
     // A choice must have been made. They do nothing for `KEEP`.
-    HRESULT CommitReroutes() const;
-    HRESULT CommitUnsets() const;
+    [[nodiscard]] HRESULT CommitReroutes() const;
+    [[nodiscard]] HRESULT CommitUnsets() const;
     void MarkComponentToModify() const;
 
     /// Resolved, or merely not opened.

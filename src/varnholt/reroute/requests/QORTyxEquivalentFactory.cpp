@@ -34,7 +34,7 @@ bool IsMatchedByIdentity(const QORComponentId& port)
     });
 }
 
-HRESULT FindVersions(const QORComponentId& component, Ids& found)
+[[nodiscard]] HRESULT FindVersions(const QORComponentId& component, Ids& found)
 {
     return component.GetProxySpace().Search_ByLogicalIdentity(component.GetPLMID(), found);
 }
@@ -46,7 +46,7 @@ QORComponentId WithoutLastElement(const QORComponentId& path)
     return JoinPath(elements);
 }
 
-HRESULT FindPortOf(const QORComponentId& reference, const QORUnicodeString& name, QORComponentId& port)
+[[nodiscard]] HRESULT FindPortOf(const QORComponentId& reference, const QORUnicodeString& name, QORComponentId& port)
 {
     QORITyxPortNamingInterface_var naming;
     QORBaseUnknown_var object;
@@ -56,7 +56,7 @@ HRESULT FindPortOf(const QORComponentId& reference, const QORUnicodeString& name
 }
 
 /// Climbs through every instance of `component`. `below` is the path walked so far, from the bottom up.
-HRESULT Climb(const QORComponentId& component, const QORComponentId& top, Path& below, Ids& found)
+[[nodiscard]] HRESULT Climb(const QORComponentId& component, const QORComponentId& top, Path& below, Ids& found)
 {
     Ids instances;
     QOR_RETURN_IF_FAILED(component.WhereInstanciated(instances));
@@ -73,7 +73,7 @@ HRESULT Climb(const QORComponentId& component, const QORComponentId& top, Path& 
     return S_OK;
 }
 
-HRESULT FindPortsOfSameName(const QORComponentId& path, Ids& found)
+[[nodiscard]] HRESULT FindPortsOfSameName(const QORComponentId& path, Ids& found)
 {
     QORUnicodeString name;
     if (const HRESULT hr = path.GetLastPathElement().HasFunctionalName(name); FAILED(hr)) {
@@ -84,7 +84,8 @@ HRESULT FindPortsOfSameName(const QORComponentId& path, Ids& found)
     }
 
     Ids versions;
-    FindVersions(path.IsComplex() ? WithoutLastElement(path) : path, versions);
+    // A port without versions in session has no equivalent.
+    static_cast<void>(FindVersions(path.IsComplex() ? WithoutLastElement(path) : path, versions));
     for (const QORComponentId& version : versions) {
         QORComponentId port;
         if (SUCCEEDED(path.IsComplex() ? Factory::FindPortByName(name, version, port)
@@ -161,7 +162,7 @@ HRESULT Factory::GetEquivalentsByLogicalIdentity(const QORComponentId& object, I
     if (!IsMatchedByIdentity(object))
         return FindPortsOfSameName(object, found);
     // As for a port matched by name, a port that has no version in session is no failure: it has no equivalent.
-    FindVersions(object, found);
+    static_cast<void>(FindVersions(object, found));
     return S_OK;
 }
 

@@ -41,7 +41,7 @@ public:
 };
 
 /// Has the reports written. A violation is one of them, and no failure.
-HRESULT ReportOn(Map::Iterator& component)
+[[nodiscard]] HRESULT ReportOn(Map::Iterator& component)
 {
     QORRef<QORError> error;
     const HRESULT verdict = QORTyxIgrComponentRelationValidity::IsComponentValid(component, error.Out());
@@ -68,7 +68,7 @@ public:
     {
     }
 
-    HRESULT Add(const QORTyxRelationSnapshot& relation)
+    [[nodiscard]] HRESULT Add(const QORTyxRelationSnapshot& relation)
     {
         QORTyxRelationInterface* const relationI = relation.GetRelationI();
         Manager* manager = relationI ? m_launch.FindManagerOf(*relationI) : nullptr;
@@ -91,7 +91,7 @@ public:
 
 private:
     /// The request of this relation alone must give one manager.
-    HRESULT BuildManagerFor(const QORTyxRelationSnapshot& relation, Manager*& manager)
+    [[nodiscard]] HRESULT BuildManagerFor(const QORTyxRelationSnapshot& relation, Manager*& manager)
     {
         const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(
             relation.GetPointingComponentId());
@@ -114,7 +114,7 @@ private:
     bool m_isRequested = false;
 };
 
-HRESULT BuildUnitsOf(Map::Iterator& component, varnholt::RerouteManagers& managers, Units& units)
+[[nodiscard]] HRESULT BuildUnitsOf(Map::Iterator& component, varnholt::RerouteManagers& managers, Units& units)
 {
     QOR_RETURN_IF_FAILED(ReportOn(component));
     std::optional<UnitInProgress> unit;
@@ -163,14 +163,14 @@ bool ApplyReport(const Report& report, Proposal& proposal)
 }
 
 /// Checks together the proposals that have this place among those of their managers.
-HRESULT ProcessSolution(const varnholt::RerouteManagers& launch, const std::vector<Manager*>& managers,
-                        std::size_t index)
+[[nodiscard]] HRESULT ProcessSolution(const varnholt::RerouteManagers& launch, const std::vector<Manager*>& managers,
+                                      std::size_t index)
 {
     Map map(Map::Purpose::Integrity);
     for (const Manager* const manager : managers) {
         Proposal& proposal = *manager->GetProposedTargets()[index];
         QORListPtrQORTyxRelationRerouteTransaction transactions;
-        proposal.GetTransactions(transactions);
+        QOR_RETURN_IF_FAILED(proposal.GetTransactions(transactions));
         for (const QORTyxRelationRerouteTransaction* const transaction : transactions) {
             if (transaction->GetType() == QORTyxRelationRerouteTransaction::CONTEXT)
                 continue;

@@ -9,11 +9,11 @@ public:
     using Units = std::vector<std::unique_ptr<QORTyxRerouteIntegrityUnitAssistant>>;
 
     /// S_OK, S_FALSE for valid under a condition, or E_FAIL with the error that tells why.
-    static HRESULT ValidateRequest(const QORTyxRerouteRequest& request, QORRef<QORError>& error);
+    [[nodiscard]] static HRESULT ValidateRequest(const QORTyxRerouteRequest& request, QORRef<QORError>& error);
     /// Puts every manager in a unit. Relations that were not asked for get a manager when one that was depends on
     /// them, or they on it. S_FALSE without managers.
-    static HRESULT BuildIntegrityUnits(varnholt::RerouteManagers& managers, Units& units);
+    [[nodiscard]] static HRESULT BuildIntegrityUnits(varnholt::RerouteManagers& managers, Units& units);
     /// Checks the n-th proposals of all managers together, for each n. A violation is removed or, for a context,
     /// marked; a target that is longer than it may be is shortened.
-    static HRESULT ProcessProposals(const varnholt::RerouteManagers& managers);
+    [[nodiscard]] static HRESULT ProcessProposals(const varnholt::RerouteManagers& managers);
 };

@@ -43,7 +43,7 @@ public:
     QORTyxProposedRerouteTarget(QORComponentId target, QORTyxEntityRerouteManager& manager, Strategy strategy);
 
     /// For a bundle the new owner, for a context the new context.
-    HRESULT GetTarget(QORComponentId& target) const;
+    [[nodiscard]] HRESULT GetTarget(QORComponentId& target) const;
     const QORComponentId& GetTarget() const { return m_target; }
     Status GetStatus() const { return m_status; }
     void GetStatusMessage(QORUnicodeString& message) const;
@@ -56,14 +56,14 @@ public:
     /// Checks it against the other choices of its integrity unit. A refusal is for good, and shows in the status.
     bool CanBeSelected();
     /// Makes it the assistant's choice; E_FAIL when it cannot be selected.
-    HRESULT Select();
+    [[nodiscard]] HRESULT Select();
 
     // These append, lent.
     /// The links that would not simply follow, and their relations.
-    HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links) const;
-    HRESULT GetAffectedRelations(QORListPtrQORTyxOutputRelation& relations) const;
+    [[nodiscard]] HRESULT GetLinks(QORListPtrQORTyxLinkProperties& links) const;
+    [[nodiscard]] HRESULT GetAffectedRelations(QORListPtrQORTyxOutputRelation& relations) const;
     /// Only those that change a target.
-    HRESULT GetTransactions(QORListPtrQORTyxRelationRerouteTransaction& transactions) const;
+    [[nodiscard]] HRESULT GetTransactions(QORListPtrQORTyxRelationRerouteTransaction& transactions) const;
 
     // For the managers.
     void AddContextTransaction(QORTyxRelationContext& context, const QORComponentId& target);

@@ -22,7 +22,7 @@ public:
     static Iterator::Specifications SortByIntegrityUnit(const Iterator& specifications);
 
     /// With a null target the relation stays where it is. Fails for a target that is not in session.
-    HRESULT Add(const QORTyxOutputRelation& relation, const QORComponentId& target);
+    [[nodiscard]] HRESULT Add(const QORTyxOutputRelation& relation, const QORComponentId& target);
     /// Adds the other relations of each component.
     void Complete();
 

@@ -19,7 +19,7 @@ using Specification = QORTyxRelationSnapshotSpecification;
 using Specifications = QORTyxRelationSnapshotSpecificationIterator;
 
 /// S_OK when a proposal is selected, S_FALSE when things stay as they are.
-HRESULT Choose(QORTyxRerouteAssistant& assistant)
+[[nodiscard]] HRESULT Choose(QORTyxRerouteAssistant& assistant)
 {
     if (assistant.GetState() != QORTyxRerouteAssistant::State::NothingToReroute) {
         std::unique_ptr<QORTyxProposedRerouteTargetIterator> proposals;
@@ -57,7 +57,7 @@ ContextStrategy GetContextRerouteStrategy(const QORTyxRelationContextSnapshot& c
 
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
     QORTyxRelationSynchroStatus synchro = QORTyxRelationSynchroStatus::Undefined;
-    context.GetRelationContextStatus(status, synchro);
+    static_cast<void>(context.GetRelationContextStatus(status, synchro));  // always S_OK
     const bool sensitive = relation->GetRelationMetaData().GetMinorSensitivity()
                            == QORTyxPLMRelationshipSemantics::TyxSRMinorSensitivity::Sensitive;
     if (status == QORTyxRelationStatus::NotOpened && sensitive)
@@ -67,7 +67,7 @@ ContextStrategy GetContextRerouteStrategy(const QORTyxRelationContextSnapshot& c
     return {relation, 0};
 }
 
-HRESULT PrepareContext(Specifications& specifications, unsigned char& changed)
+[[nodiscard]] HRESULT PrepareContext(Specifications& specifications, unsigned char& changed)
 {
     const auto& all = specifications.GetSpecifications();
     const auto first = std::ranges::find_if(all, [](const QORRef<Specification>& specification) {
@@ -124,7 +124,7 @@ QORTyxOutputRelation* OutputRelationOf(const Descriptor::Ref& descriptor, const 
 
 /// Builds on the minor versions in session what is to follow them without a reroute. S_FALSE when the context is such
 /// a thing, has nothing to follow, and was given no other target.
-HRESULT SynchronizeBuildSpecs(const Specifications& specifications, bool& synchronized)
+[[nodiscard]] HRESULT SynchronizeBuildSpecs(const Specifications& specifications, bool& synchronized)
 {
     bool contextSeen = false;
     for (const QORRef<Specification>& specification : specifications.GetSpecifications()) {
@@ -152,7 +152,7 @@ HRESULT SynchronizeBuildSpecs(const Specifications& specifications, bool& synchr
     return S_OK;
 }
 
-HRESULT FillRequest(const Specifications& specifications, QORTyxRerouteRequest& request)
+[[nodiscard]] HRESULT FillRequest(const Specifications& specifications, QORTyxRerouteRequest& request)
 {
     const Descriptor::Ref descriptor = Descriptor::GetLinksAndRelationsDescriptorImpl(specifications.GetOwnerId());
     QORComponentId newContext;
@@ -180,7 +180,7 @@ HRESULT FillRequest(const Specifications& specifications, QORTyxRerouteRequest& 
     return S_OK;
 }
 
-HRESULT PrivateReroute(Specifications& specifications, bool forDrafting)
+[[nodiscard]] HRESULT PrivateReroute(Specifications& specifications, bool forDrafting)
 {
     specifications.Reset();
     // Nothing is changed for a request that cannot be made.

@@ -26,13 +26,14 @@ public:
     virtual void GetDiagnosticMessage(QORUnicodeString& message) const = 0;
 
     // Each for one type; E_NOTIMPL for the others.
-    virtual HRESULT GetRelation(QORTyxOutputRelation*&) const { return E_NOTIMPL; }
-    virtual HRESULT GetRelations(QORListPtrQORTyxOutputRelation&) const { return E_NOTIMPL; }
-    virtual HRESULT GetContext(QORTyxRelationContext*&) const { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT GetRelation(QORTyxOutputRelation*&) const { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT GetRelations(QORListPtrQORTyxOutputRelation&) const { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT GetContext(QORTyxRelationContext*&) const { return E_NOTIMPL; }
 
-    virtual HRESULT GetProposedTargetIterator(std::unique_ptr<QORTyxProposedRerouteTargetIterator>& iterator) const = 0;
+    [[nodiscard]] virtual HRESULT
+    GetProposedTargetIterator(std::unique_ptr<QORTyxProposedRerouteTargetIterator>& iterator) const = 0;
     /// Also takes back a selection.
-    virtual HRESULT KeepCurrent() = 0;
+    [[nodiscard]] virtual HRESULT KeepCurrent() = 0;
     /// A choice has been made.
     virtual bool IsReadyForCommit() const = 0;
     /// Appends the relations of a bundle that move although they were not asked for; true when there is none.

@@ -15,15 +15,15 @@ public:
     /// Checks the explicit targets against the dictionary: E_FAIL for a violation, which `error` (with a reference)
     /// describes; E_INVALIDARG for a request that is not consistent. Only with integrity units may it have several
     /// relation targets (E_NOTIMPL), or be valid under a condition (S_FALSE).
-    static HRESULT IsRerouteRequestValid(const QORTyxRerouteRequest& request, QORError*& error);
+    [[nodiscard]] static HRESULT IsRerouteRequestValid(const QORTyxRerouteRequest& request, QORError*& error);
 
     /// Computes and simulates the proposals. With `ufoPreProcessing`, the request first receives the targets that the
     /// log of user actions knows. E_INVALIDARG for a request that is not consistent; after a later failure `launched`
     /// is set, but has nothing to commit.
-    static HRESULT LaunchRerouteOperation(QORTyxRerouteRequest& request,
-                                          std::unique_ptr<QORTyxRerouteAssistantManagerAccess>& launched,
-                                          QORITyxLinkAccessListener* listener = nullptr, bool ufoPreProcessing = true,
-                                          bool forDrafting = false);
+    [[nodiscard]] static HRESULT LaunchRerouteOperation(QORTyxRerouteRequest& request,
+                                                        std::unique_ptr<QORTyxRerouteAssistantManagerAccess>& launched,
+                                                        QORITyxLinkAccessListener* listener = nullptr,
+                                                        bool ufoPreProcessing = true, bool forDrafting = false);
 
     explicit QORTyxRerouteAssistantManagerAccess(varnholt::RerouteManagers managers)
         : m_managers(std::move(managers))
@@ -39,10 +39,10 @@ public:
     bool IsReadyForCommit() const;
     /// Changes the links. E_FAIL before every choice is made, E_ACCESSDENIED inside a switch of loading modes. When a
     /// link refuses, the others are changed all the same, and its failure is the result.
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
 private:
-    HRESULT Prepare(QORITyxLinkAccessListener* listener, bool forDrafting);
+    [[nodiscard]] HRESULT Prepare(QORITyxLinkAccessListener* listener, bool forDrafting);
 
     varnholt::RerouteManagers m_managers;
     std::vector<std::unique_ptr<QORTyxRerouteIntegrityUnitAssistant>> m_units;

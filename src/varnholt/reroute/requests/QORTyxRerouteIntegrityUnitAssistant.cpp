@@ -25,7 +25,7 @@ void Unit::AddChoicesToRequest(QORTyxRerouteRequest& request) const
     QORListPtrQORTyxRelationRerouteTransaction transactions;
     for (const Manager* const manager : m_managers) {
         if (const QORTyxProposedRerouteTarget* const proposal = manager->GetChoice().proposal)
-            proposal->GetTransactions(transactions);
+            static_cast<void>(proposal->GetTransactions(transactions));  // always S_OK
     }
     for (const QORTyxRelationRerouteTransaction* const transaction : transactions) {
         if (transaction->GetType() == QORTyxRelationRerouteTransaction::RELATION)

@@ -20,7 +20,7 @@ public:
     void ResetIterator() { m_next = 0; }
 
     /// From now on it counts as consistent.
-    HRESULT ForceConsistency();
+    [[nodiscard]] HRESULT ForceConsistency();
     /// All its assistants reroute, or all keep what is.
     bool IsConsistent() const;
 

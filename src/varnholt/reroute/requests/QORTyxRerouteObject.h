@@ -19,7 +19,7 @@ public:
     /// Makes the link's new state without changing the link. A target that the link would not find becomes an unset.
     Status Simulate(QORITyxLinkAccessListener* listener);
     /// Only after a simulation. E_ACCESSDENIED when the link has gone since, or its source was unloaded.
-    HRESULT Commit() const;
+    [[nodiscard]] HRESULT Commit() const;
 
 private:
     Status MakeState();
@@ -44,11 +44,11 @@ public:
     auto end() { return m_mementos.end(); }
 
     // Both go on after a failure, and answer the first.
-    HRESULT CommitReroutes() const { return Commit(false); }
-    HRESULT CommitUnsets() const { return Commit(true); }
+    [[nodiscard]] HRESULT CommitReroutes() const { return Commit(false); }
+    [[nodiscard]] HRESULT CommitUnsets() const { return Commit(true); }
 
 private:
-    HRESULT Commit(bool unsets) const;
+    [[nodiscard]] HRESULT Commit(bool unsets) const;
 
     std::vector<QORTyxRerouteMemento> m_mementos;
 };

@@ -45,10 +45,11 @@ public:
     bool CheckConsistency() const;
     /// Takes those of the other's explicit targets that do not conflict with its own. A context comes with all its
     /// relations or not at all: E_UNEXPECTED when the other has no target for one of them.
-    HRESULT Merge(const QORTyxRerouteRequest& other);
+    [[nodiscard]] HRESULT Merge(const QORTyxRerouteRequest& other);
 
 private:
-    HRESULT MergeContext(QORTyxRelationContext& context, const ContextTarget& target, const RelationTargets& inputs);
+    [[nodiscard]] HRESULT MergeContext(QORTyxRelationContext& context, const ContextTarget& target,
+                                       const RelationTargets& inputs);
 
     varnholt::HeldDescriptors m_descriptors;
     QORQuvSet<QORTyxOutputRelation*> m_assistedRelations;

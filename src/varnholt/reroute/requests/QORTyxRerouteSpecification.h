@@ -11,10 +11,10 @@ public:
 
     Type GetType() const;
     /// Lent. Each fails for the other type.
-    HRESULT GetRelation(QORTyxOutputRelation*& relation) const;
-    HRESULT GetContext(QORTyxRelationContext*& context) const;
+    [[nodiscard]] HRESULT GetRelation(QORTyxOutputRelation*& relation) const;
+    [[nodiscard]] HRESULT GetContext(QORTyxRelationContext*& context) const;
     /// S_FALSE when the target is to be proposed.
-    HRESULT GetExplicitTarget(QORComponentId& target) const;
+    [[nodiscard]] HRESULT GetExplicitTarget(QORComponentId& target) const;
 
 private:
     friend class QORTyxRerouteSpecification;

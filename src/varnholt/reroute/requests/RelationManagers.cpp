@@ -146,7 +146,7 @@ void Bundle::ProposeSolution(const QORVrimEquivalenceSolution& solution)
 void Bundle::OnTargetBreakingLinks(Proposal& proposal) const
 {
     QORListPtrQORTyxOutputRelation affected;
-    proposal.GetAffectedRelations(affected);
+    static_cast<void>(proposal.GetAffectedRelations(affected));  // always S_OK
     const auto isWeak = [](const QORTyxOutputRelation* relation) {
         return relation->GetRelationI()->GetRelationMetaData().IsWeak();
     };

@@ -13,8 +13,8 @@ public:
     }
 
     Type GetType() const override { return Type::Relation; }
-    HRESULT GetRelation(QORTyxOutputRelation*& relation) const override;
-    HRESULT ComputeProposedTargets(bool forDrafting) override;
+    [[nodiscard]] HRESULT GetRelation(QORTyxOutputRelation*& relation) const override;
+    [[nodiscard]] HRESULT ComputeProposedTargets(bool forDrafting) override;
 
 private:
     void OnTargetBreakingLinks(Proposal&) const override {}
@@ -30,16 +30,16 @@ public:
 
     Type GetType() const override { return Type::Bundle; }
     State GetState() const override;
-    HRESULT GetRelations(QORListPtrQORTyxOutputRelation& relations) const override;
+    [[nodiscard]] HRESULT GetRelations(QORListPtrQORTyxOutputRelation& relations) const override;
     bool GetUnrequestedRelations(QORListPtrQORTyxOutputRelation& relations) const override;
-    HRESULT ComputeProposedTargets(bool forDrafting) override;
+    [[nodiscard]] HRESULT ComputeProposedTargets(bool forDrafting) override;
 
 private:
     /// Only weak relations may be broken.
     void OnTargetBreakingLinks(Proposal& proposal) const override;
 
     void ProposeExplicitTargets(const QORComponentId& firstTarget, bool unsetStrangers);
-    HRESULT ProposeEquivalentOwners();
+    [[nodiscard]] HRESULT ProposeEquivalentOwners();
     void ProposeSolution(const QORVrimEquivalenceSolution& solution);
 
     bool m_explicitTargetRefused = false;

@@ -13,7 +13,7 @@ public:
 
     Type GetType() const override { return m_type; }
     QORTyxRelationInterface* GetRelationInterface() const override { return m_relation; }
-    HRESULT ComputeProposedTargets(bool) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ComputeProposedTargets(bool) override { return E_NOTIMPL; }
 
 private:
     void OnTargetBreakingLinks(Proposal&) const override {}
@@ -29,7 +29,7 @@ public:
     using Manager = QORTyxEntityRerouteManager;
 
     /// An entry that is asked for both ways keeps its explicit target.
-    HRESULT BuildManagers(const QORTyxRerouteRequest& request);
+    [[nodiscard]] HRESULT BuildManagers(const QORTyxRerouteRequest& request);
     /// Takes over the managers of other entries.
     void Adopt(RerouteManagers other);
 

@@ -125,7 +125,7 @@ bool QORUFOContextIntegrityUnit::ApplyGlobalPrefix()
 bool QORUFOContextIntegrityUnit::PullUpToContext()
 {
     QORComponentId contextBase;
-    ContextItem().GetBaseReference(contextBase);
+    static_cast<void>(ContextItem().GetBaseReference(contextBase));  // a context without an owner has a null base
 
     for (const auto& item : m_items) {
         QORComponentId base;

@@ -15,22 +15,22 @@ public:
 
     virtual Kind GetKind() const { return Kind::Relation; }
     /// Fails, and adds nothing, when `CheckItem` does.
-    HRESULT AddItem(QORRef<QORUFORerouteItem> item);
+    [[nodiscard]] HRESULT AddItem(QORRef<QORUFORerouteItem> item);
     const Items& GetItems() const { return m_items; }
 
     virtual void MarkNotReroutable() { m_reroutable = false; }
     /// Once the log has been asked about each item: E_FAIL when the unit cannot be rerouted as a whole.
-    virtual HRESULT PostCheck();
+    [[nodiscard]] virtual HRESULT PostCheck();
     /// Adds the solved items to the request, and the other relations to `output`, which may be null. S_FALSE when no
     /// item needs a reroute.
-    HRESULT Analyse(QORTyxRerouteRequest& request, QORUFOServiceOutput* output) const;
+    [[nodiscard]] HRESULT Analyse(QORTyxRerouteRequest& request, QORUFOServiceOutput* output) const;
     /// What was found for the unit's context; without one, both stay as they are.
     virtual void GetContextSolution(QORComponentId& /*context*/, QORComponentId& /*solution*/) const {}
 
 protected:
-    virtual HRESULT CheckItem(const QORUFORerouteItem&) const { return S_OK; }
+    [[nodiscard]] virtual HRESULT CheckItem(const QORUFORerouteItem&) const { return S_OK; }
     /// Excludes every item, and answers E_FAIL.
-    HRESULT Exclude();
+    [[nodiscard]] HRESULT Exclude();
 
     Items m_items;
     bool m_reroutable = true;
@@ -48,11 +48,11 @@ public:
 
     Kind GetKind() const override { return Kind::Context; }
     /// Makes all the solutions begin at one place, as low as they can.
-    HRESULT PostCheck() override;
+    [[nodiscard]] HRESULT PostCheck() override;
     void GetContextSolution(QORComponentId& context, QORComponentId& solution) const override;
 
 private:
-    HRESULT CheckItem(const QORUFORerouteItem& item) const override;
+    [[nodiscard]] HRESULT CheckItem(const QORUFORerouteItem& item) const override;
     QORUFORerouteItem& ContextItem() const { return *m_items.front(); }
     int ComputeCommonPrefixDepth() const;
 
@@ -74,7 +74,7 @@ public:
     Kind GetKind() const override { return Kind::Substitution; }
     const QORComponentId& GetUsageContext() const { return m_usageContext; }
     void MarkNotReroutable() override;
-    HRESULT PostCheck() override { return m_reroutable ? S_OK : E_FAIL; }
+    [[nodiscard]] HRESULT PostCheck() override { return m_reroutable ? S_OK : E_FAIL; }
 
 private:
     QORComponentId m_usageContext;

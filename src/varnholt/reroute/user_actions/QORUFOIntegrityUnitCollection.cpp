@@ -8,7 +8,7 @@ QORListPtrQORTyxOutputRelation QORUFOIntegrityUnitCollection::GetRelationsFrom(c
     QOR_ASSERT(descriptor);
     m_descriptors.Insert(descriptor);
     QORListPtrQORTyxOutputRelation relations;
-    descriptor->GetRelations(relations);
+    static_cast<void>(descriptor->GetRelations(relations));  // a descriptor that cannot list gives no relations
     return relations;
 }
 
@@ -18,13 +18,15 @@ QORListPtrQORTyxOutputRelation QORUFOIntegrityUnitCollection::GetRelationsTo(con
     QOR_ASSERT(descriptor);
     m_descriptors.Insert(descriptor);
     QORListPtrQORTyxOutputRelation relations;
-    descriptor->GetInverseRelations(relations);
+    static_cast<void>(descriptor->GetInverseRelations(relations));  // a descriptor that cannot list gives no relations
     return relations;
 }
 
 void QORUFOIntegrityUnitCollection::AddRelationUnit(QORTyxOutputRelation& relation, QORUFOUserActionInformation& action)
 {
-    Add(QORMakeRef<QORUFOIntegrityUnit>()).AddItem(QORMakeRef<QORUFORelationRerouteItem>(action, relation));
+    // A unit of this kind takes every item.
+    static_cast<void>(
+        Add(QORMakeRef<QORUFOIntegrityUnit>()).AddItem(QORMakeRef<QORUFORelationRerouteItem>(action, relation)));
 }
 
 QORUFOIntegrityUnit& QORUFOIntegrityUnitCollection::AddContextUnit(QORTyxRelationContext& context,

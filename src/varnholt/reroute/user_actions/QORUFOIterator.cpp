@@ -27,14 +27,14 @@ constexpr const char* kNothingInLog = "log query succeeded; no solution found bu
 
 /// Leaves the item unsolved and tells why.
 template <class Message>
-HRESULT GiveUp(Item& item, const Message& why, HRESULT result = E_FAIL, QORUFOEvent event = NoSolution)
+[[nodiscard]] HRESULT GiveUp(Item& item, const Message& why, HRESULT result = E_FAIL, QORUFOEvent event = NoSolution)
 {
     Emit(event, item, why);
     item.SetState(Item::State::Unsolved);
     return result;
 }
 
-HRESULT KeepTarget(Item& item)
+[[nodiscard]] HRESULT KeepTarget(Item& item)
 {
     item.SetState(Item::State::NoRerouteNeeded);
     item.solution = item.GetRelativePointedComponent();
@@ -61,7 +61,7 @@ QORComponentId FindBeside(const QORComponentId& neighbour, const QORPLMID& ident
 }
 
 /// Asks what has taken the place of a component: in the usage context of the item's action, if that has one.
-HRESULT AskForSubstitute(const Item& item, const QORComponentId& component, QORPLMID& target)
+[[nodiscard]] HRESULT AskForSubstitute(const Item& item, const QORComponentId& component, QORPLMID& target)
 {
     if (const auto* const substitution = item.GetUserAction().GetInformationForSubstituteInUsageContext())
         return Log::GetSubstitutionInUsageContext(component.GetProxySpace(), substitution->replacedStructure,
@@ -70,7 +70,7 @@ HRESULT AskForSubstitute(const Item& item, const QORComponentId& component, QORP
     return Log::GetSubstitution(component, context, target);
 }
 
-HRESULT CheckIntegrity(Item& item)
+[[nodiscard]] HRESULT CheckIntegrity(Item& item)
 {
     const QORTyxOutputRelation& relation = *item.GetRelation();
     if (!relation.IsContextual()) {
@@ -84,7 +84,7 @@ HRESULT CheckIntegrity(Item& item)
 
     QORUnicodeString role;
     QORUnicodeString category;
-    relation.GetRoleAndCategory(role, category);
+    QOR_RETURN_IF_FAILED(relation.GetRoleAndCategory(role, category));
     QORTyxIgrRelationChecker checker(role, category, item.solution, item.GetPointingComponent());
     if (FAILED(checker.IsRelationValid(relation.IsContextual())))
         return GiveUp(item, "PLM Integrity check failed, will send to EditLinks.", E_FAIL, AbortPlmIntegrityFailure);
@@ -92,7 +92,7 @@ HRESULT CheckIntegrity(Item& item)
 }
 
 /// A solution in another context is told of, but kept.
-HRESULT CheckImplicitContext(Item& item)
+[[nodiscard]] HRESULT CheckImplicitContext(Item& item)
 {
     QORComponentId expected;
     const HRESULT implicit =
@@ -113,7 +113,8 @@ bool AllLinksAccept(QORTyxOutputRelation& relation, const QORComponentId& target
 {
     using Link = QORTyxGenericLinkInterface;
     QORListPtrQORTyxLinkProperties links;
-    relation.GetLinks(links);
+    if (FAILED(relation.GetLinks(links)))
+        return false;
     return std::ranges::all_of(links, [&](const QORTyxLinkProperties* properties) {
         Link* const link = properties->GetLink();
         QOR_ASSERT(link && link->GetGenericLinkType() == Link::GenericLinkType::Single);
@@ -315,8 +316,8 @@ bool QORUFOIterator::TryFunctionalName(Item& item, const QORComponentId& port, Q
         return giveUp(Joined("no match for Functional Name: ", name));
 
     QORComponentId solution = *match;
-    if (port.IsComplex())
-        QORUFOSupport::ApplyPrefix(solution, *match, newPlace);
+    if (port.IsComplex() && FAILED(QORUFOSupport::ApplyPrefix(solution, *match, newPlace)))
+        return giveUp(Joined("no path of the Functional Name match under ", newPlace));
     target = solution.GetPLMID();
     Emit(FunctionalNameSuccess, item, solution);
     return true;

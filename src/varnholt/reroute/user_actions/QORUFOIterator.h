@@ -18,7 +18,7 @@ public:
     }
 
     /// S_FALSE when there is no unit. What cannot be solved is no failure.
-    HRESULT Run();
+    [[nodiscard]] HRESULT Run();
     /// Only after `Run`.
     QORTyxRerouteRequest& GetRequest();
 
@@ -29,14 +29,14 @@ private:
     void RenewRequest();
 
     /// A failure makes the item's unit not reroutable.
-    HRESULT VisitItem(Item& item);
-    static HRESULT QueryLogForMove(Item& item);
-    static HRESULT QueryLogForReplace(Item& item);
-    static HRESULT QueryLogForInsert(Item& item);
-    HRESULT QueryLogForSubstituteInContext(Item& item);
+    [[nodiscard]] HRESULT VisitItem(Item& item);
+    [[nodiscard]] static HRESULT QueryLogForMove(Item& item);
+    [[nodiscard]] static HRESULT QueryLogForReplace(Item& item);
+    [[nodiscard]] static HRESULT QueryLogForInsert(Item& item);
+    [[nodiscard]] HRESULT QueryLogForSubstituteInContext(Item& item);
 
     /// E_FAIL, and the item unsolved, when the target is nothing that is loaded.
-    static HRESULT RecordSolution(Item& item, const QORPLMID& context, const QORPLMID& target);
+    [[nodiscard]] static HRESULT RecordSolution(Item& item, const QORPLMID& context, const QORPLMID& target);
     /// For a port: the port of the same functional name in what has become of its owner. `answer` is the log's last.
     static bool TryFunctionalName(Item& item, const QORComponentId& port, QORPLMID& target, HRESULT& answer);
 

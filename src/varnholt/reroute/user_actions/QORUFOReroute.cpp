@@ -46,7 +46,7 @@ QORListPtrQORTyxOutputRelation ChangeableRelationsOf(const QORComponentId& compo
 }
 
 /// Leaves `action` null when the log has none on any element of the path.
-HRESULT FindLastActionOn(const QORComponentId& pointed, QORRef<QORUFOUserActionInformation>& action)
+[[nodiscard]] HRESULT FindLastActionOn(const QORComponentId& pointed, QORRef<QORUFOUserActionInformation>& action)
 {
     QORPLMID identifier;
     QOR_RETURN_IF_FAILED(pointed.GetPLMID(identifier));
@@ -127,7 +127,7 @@ HRESULT QORUFOReroute::RelationalRerouteRequestProcessing(QORTyxRerouteRequest& 
 
     // What the log cannot solve stays in the request as the caller has put it.
     QORUFOIterator traversal(units, nullptr);
-    traversal.Run();
+    QOR_RETURN_IF_FAILED(traversal.Run());
     Emit(EndRequestProcessing);
     return request.GetLetter()->Merge(traversal.GetRequest());
 }
@@ -202,7 +202,7 @@ void QORUFOReroute::CreateRerouteItemsForInsert(const QORComponentId& impacted, 
         return Emit(SkipComponent, impacted, "no context on component for Insert.");
 
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
-    context->GetStatus(status);
+    static_cast<void>(context->GetStatus(status));  // a status that cannot be read is not broken
     if (status != QORTyxRelationStatus::BrokenSession && status != QORTyxRelationStatus::BrokenRemote)
         return Emit(SkipComponent, impacted, "context not broken for Insert.");
 
@@ -227,10 +227,12 @@ void QORUFOReroute::CreateRerouteItemsForSubstitutionInContext(const QORComponen
         QORComponentId root;
         if (pointed.HasPLMOwner(root) == S_FALSE)
             root = pointed.GetElementaryPath().front();
-        if (root == replaced)
-            units.FindSubstitutionUnit(substitution->usageContext)
-                .AddItem(QORMakeRef<QORUFORelationRerouteItem>(action, *relation));
-        else
+        if (root == replaced) {
+            // A unit of this kind takes every item.
+            static_cast<void>(units.FindSubstitutionUnit(substitution->usageContext)
+                                  .AddItem(QORMakeRef<QORUFORelationRerouteItem>(action, *relation)));
+        } else {
             Emit(NoRerouteOutsideDag, pointed, root, replaced);
+        }
     }
 }

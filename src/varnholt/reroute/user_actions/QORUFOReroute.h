@@ -21,19 +21,20 @@ public:
     ///
     /// S_FALSE when there was nothing to reroute or nothing was solved; E_NOTIMPL, and no change, when an action is of
     /// a category that is not supported; E_FAIL, and no change, when a relation that must be solved was not.
-    static HRESULT RelationalRerouteOnUserAction(const QORProxySpace& space,
-                                                 std::span<const QORRef<QORUFOUserActionInformation>> actions,
-                                                 QORUFOServiceOutput*& output);
+    [[nodiscard]] static HRESULT
+    RelationalRerouteOnUserAction(const QORProxySpace& space,
+                                  std::span<const QORRef<QORUFOUserActionInformation>> actions,
+                                  QORUFOServiceOutput*& output);
 
     /// Adds to a request, as explicit targets, what the log knows of its assisted relations and contexts.
-    static HRESULT RelationalRerouteRequestProcessing(QORTyxRerouteRequest& request);
+    [[nodiscard]] static HRESULT RelationalRerouteRequestProcessing(QORTyxRerouteRequest& request);
 
 private:
     using Action = QORUFOUserActionInformation;
     using Units = QORUFOIntegrityUnitCollection;
 
-    static HRESULT RerouteAfter(const QORProxySpace& space, std::span<const QORRef<Action>> actions,
-                                QORUFOServiceOutput& output);
+    [[nodiscard]] static HRESULT RerouteAfter(const QORProxySpace& space, std::span<const QORRef<Action>> actions,
+                                              QORUFOServiceOutput& output);
     /// False for a category that is not supported.
     static bool CreateRerouteItems(const QORComponentId& impacted, Action& action, Units& units);
 

@@ -41,7 +41,7 @@ QORUFORelationRerouteItem::QORUFORelationRerouteItem(QORUFOUserActionInformation
 QORTyxRelationStatus QORUFORelationRerouteItem::GetStatus() const
 {
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
-    m_relation->GetStatus(status, false);
+    static_cast<void>(m_relation->GetStatus(status, false));  // a relation that cannot be read has no status
     return status;
 }
 
@@ -71,7 +71,7 @@ QORUFOContextRerouteItem::QORUFOContextRerouteItem(QORUFOUserActionInformation& 
 QORTyxRelationStatus QORUFOContextRerouteItem::GetStatus() const
 {
     QORTyxRelationStatus status = QORTyxRelationStatus::Undefined;
-    m_context->GetStatus(status);
+    static_cast<void>(m_context->GetStatus(status));  // a context that cannot be read has no status
     return status;
 }
 

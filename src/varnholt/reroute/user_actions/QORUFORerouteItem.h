@@ -28,7 +28,7 @@ public:
     /// The pointed path without its first `prefixDepth` elements.
     QORComponentId GetRelativePointedComponent() const;
     /// The owner of the first element of the solution, which there must be.
-    HRESULT GetBaseReference(QORComponentId& reference) const;
+    [[nodiscard]] HRESULT GetBaseReference(QORComponentId& reference) const;
 
     const QORUFOUserActionInformation& GetUserAction() const { return *m_action; }
     State GetState() const { return m_state; }

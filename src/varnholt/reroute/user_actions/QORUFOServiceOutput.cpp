@@ -68,7 +68,7 @@ void QORUFOServiceOutputForEditLinksImpl::Refresh()
     const auto formerDescriptors = std::exchange(m_descriptors, {});
     for (QORUFOEditLinksOutputEntry& entry : std::exchange(m_entries, {})) {
         if (entry.relation->GetRelationI())
-            AddEntry(std::move(entry));
+            static_cast<void>(AddEntry(std::move(entry)));  // an entry whose relation has gone is left out
     }
 }
 

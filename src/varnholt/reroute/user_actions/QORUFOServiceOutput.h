@@ -44,7 +44,7 @@ public:
 
     // For the reroute.
     /// The relation may come from any descriptor. It is dropped if its component no longer lists it.
-    virtual HRESULT AddEntry(QORUFOEditLinksOutputEntry entry) = 0;
+    [[nodiscard]] virtual HRESULT AddEntry(QORUFOEditLinksOutputEntry entry) = 0;
     /// Stops the process unless every relation can be accessed.
     virtual void CheckDescriptors() const = 0;
 
@@ -69,7 +69,7 @@ public:
     QORUnicodeString GetNLSMessage() const override;
     void Refresh() override;
 
-    HRESULT AddEntry(QORUFOEditLinksOutputEntry entry) override;
+    [[nodiscard]] HRESULT AddEntry(QORUFOEditLinksOutputEntry entry) override;
     void CheckDescriptors() const override;
 
 private:

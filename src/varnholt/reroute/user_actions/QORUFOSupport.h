@@ -6,14 +6,17 @@
 class QORUFOSupport {
 public:
     /// The prefix, then the path. Neither may be null.
-    static HRESULT ApplyPrefix(QORComponentId& result, const QORComponentId& path, const QORComponentId& prefix);
+    [[nodiscard]] static HRESULT ApplyPrefix(QORComponentId& result, const QORComponentId& path,
+                                             const QORComponentId& prefix);
     /// What the deeper of two paths has in front of the first place of the other's first element. From there on the
     /// deeper path must follow the other element for element; it may end first (the deeper `a, b, c` and `c, d` give
     /// `a, b`). E_INVALIDARG when it goes on beyond the other or differs from it, when the other's first element is
     /// not in it, when they are equally deep, or one is null.
-    static HRESULT ComputePrefix(const QORComponentId& first, const QORComponentId& second, QORComponentId& prefix);
+    [[nodiscard]] static HRESULT ComputePrefix(const QORComponentId& first, const QORComponentId& second,
+                                               QORComponentId& prefix);
     /// The path without the prefix, which may be null. E_INVALIDARG unless it begins with it, and is longer.
-    static HRESULT CutPrefix(const QORComponentId& path, const QORComponentId& prefix, QORComponentId& result);
+    [[nodiscard]] static HRESULT CutPrefix(const QORComponentId& path, const QORComponentId& prefix,
+                                           QORComponentId& result);
 
     /// The context of the first contextual relation, lent; null when there is none.
     static QORTyxRelationContext* FindRelationContext(const QORListPtr<QORTyxOutputRelation>& relations);

@@ -121,7 +121,7 @@ bool NamesSomethingElseThanADocument(const QORUnicodeString& type)
 bool IsDowngradingPartsToShapes()
 {
     DowngradeRunning::Action mode = DowngradeRunning::Action::None;
-    QORTyxComponentDownwardServices::GetSessionDownwardMode(mode);
+    static_cast<void>(QORTyxComponentDownwardServices::GetSessionDownwardMode(mode));  // no mode reads as none
     return mode == DowngradeRunning::Action::ToShape;
 }
 

@@ -44,7 +44,9 @@ bool IsMarkedAsDowngradedToOlderGeneration(QORDocument& document)
     QORUnicodeString check;
     QORUnicodeString release;
     QORUnicodeString mode;
-    QORTyxComponentDownwardServices::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode);
+    // A document without the mark reads as not downgraded.
+    static_cast<void>(
+        QORTyxComponentDownwardServices::IsDocumentMarkedAsZilToGubDowngraded(document, marked, check, release, mode));
     return marked == 1;
 }
 

@@ -390,7 +390,8 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenNonZYREXDocument(QORIDocId& id, QO
     QOR_ASSERT(QORTyxPrivatePersistServices::IsNonZYREXDocument(&id) == S_OK);
 
     QORUnicodeString lateType;
-    QORTyxNonZYREXStreamDescriptorPrivateServices::GetGenericExtension(type, lateType);
+    // An extension that no declaration names is its own type.
+    static_cast<void>(QORTyxNonZYREXStreamDescriptorPrivateServices::GetGenericExtension(type, lateType));
     const InMemoryName name;
     Opening opening(PrepareSession());
     opening.Take(*QORDocument::CreateDocument(lateType.ConvertToChar(), name.Get()));

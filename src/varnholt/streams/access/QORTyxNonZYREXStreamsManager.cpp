@@ -32,7 +32,7 @@ QORRef<Adapter> BehaviorOf(Manager& manager, const Manager::Key& key, Manager::P
 {
     QORRef<Adapter> adapter;
     if (SUCCEEDED(OnDocument(manager, key, [](Foreign&) { return S_OK; })))
-        Adapter::Create(persistency, adapter);
+        static_cast<void>(Adapter::Create(persistency, adapter));  // always S_OK
     return adapter;
 }
 

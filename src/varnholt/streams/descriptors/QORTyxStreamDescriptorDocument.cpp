@@ -103,8 +103,10 @@ HRESULT SD::AttachDocument(QORDocument* document, AttachMode mode, SD* previous)
         std::uint32_t replaced = 0;
         QORTyxDocUpdateStampServices::SwapUpdateStamp(document, m_privateData->savedUpdateStamp, replaced);
     }
-    if (!former && !previous)
-        QORTyxComponentLinkTable::AttachDocumentToComponent(m_component, *document);
+    if (!former && !previous) {
+        // A document without links has none to attach.
+        static_cast<void>(QORTyxComponentLinkTable::AttachDocumentToComponent(m_component, *document));
+    }
     return S_OK;
 }
 

@@ -55,7 +55,8 @@ const char* BuiltInContextOf(const QORUnicodeString& lateType)
 QORBaseUnknown_var SelectorOfType(const QORUnicodeString& lateType)
 {
     QORBaseUnknown_var selector;
-    QORTyxImportExportManager::GetSelector(lateType, Context::ClassName(), selector);
+    // A type without a selector gives none.
+    static_cast<void>(QORTyxImportExportManager::GetSelector(lateType, Context::ClassName(), selector));
     return selector;
 }
 
@@ -71,7 +72,9 @@ QORBaseUnknown_var SelectorOfComponent(const QORUnicodeString& lateType, const Q
     QORBaseUnknown_var selector;
     const QORTyxComponentStreamsAccess access(component.GetObject());
     if (SUCCEEDED(Dictionary::GetPLMTypeNames(access.GetComponentId(), modelerType, coreType))) {
-        QORTyxImportExportManager::GetSelector(modelerType, lateType, Context::ClassName(), selector);
+        // A type without a selector gives none.
+        static_cast<void>(
+            QORTyxImportExportManager::GetSelector(modelerType, lateType, Context::ClassName(), selector));
     }
     return selector;
 }

@@ -198,7 +198,8 @@ private:
             return Regenerate(stream.GetKey(), type);
 
         auto parameters = QORMakeRef<QORTyxImportExportParameters>();
-        parameters->RegisterAnyParameter("RefreshGubNativeVMZ", IsGubINZil());
+        // A named parameter is never refused.
+        static_cast<void>(parameters->RegisterAnyParameter("RefreshGubNativeVMZ", IsGubINZil()));
         const HRESULT answer = exporter(stream, &authoring, present.Get(), parameters);
         if (FAILED(answer))
             return Fail(answer, stream, "ERR_TYX_SD_004", {}, kExportOperation);

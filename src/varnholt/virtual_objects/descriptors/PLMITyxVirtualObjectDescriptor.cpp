@@ -6,7 +6,7 @@ namespace {
 
 using Path = PLMITyxVirtualObjectDescriptor::Path;
 
-HRESULT HandOver(HRESULT result, Path& path, QORListPtrQORIPLMComponent& list)
+[[nodiscard]] HRESULT HandOver(HRESULT result, Path& path, QORListPtrQORIPLMComponent& list)
 {
     for (QORRef<QORIPLMComponent>& component : path)
         list.Append(component.Detach());

@@ -36,31 +36,31 @@ public:
         bool HasContext() const { return hasPathOfContextInstances || hasContextInstanceOfRepresentation; }
     };
 
-    virtual HRESULT GetPathOfInstances(Path& path) = 0;
-    virtual HRESULT GetInstanceOfRepresentation(QORIPLMComponent*& instance) = 0;
-    virtual HRESULT GetTarget(void** target, const IID& interfaceId) = 0;
-    virtual HRESULT GetPathOfContextInstances(Path& path) = 0;
-    virtual HRESULT GetContextInstanceOfRepresentation(QORIPLMComponent*& instance) = 0;
+    [[nodiscard]] virtual HRESULT GetPathOfInstances(Path& path) = 0;
+    [[nodiscard]] virtual HRESULT GetInstanceOfRepresentation(QORIPLMComponent*& instance) = 0;
+    [[nodiscard]] virtual HRESULT GetTarget(void** target, const IID& interfaceId) = 0;
+    [[nodiscard]] virtual HRESULT GetPathOfContextInstances(Path& path) = 0;
+    [[nodiscard]] virtual HRESULT GetContextInstanceOfRepresentation(QORIPLMComponent*& instance) = 0;
     /// The reference in which the path begins.
-    virtual HRESULT GetRootReference(QORIPLMComponent*& root) = 0;
-    virtual HRESULT GetObjectInContext(QORTyxObjectInContext*& object) = 0;
+    [[nodiscard]] virtual HRESULT GetRootReference(QORIPLMComponent*& root) = 0;
+    [[nodiscard]] virtual HRESULT GetObjectInContext(QORTyxObjectInContext*& object) = 0;
     /// The target counts when it answers that interface.
     virtual Kind GetKind(const IID& interfaceId = QORBaseUnknown::ClassId()) = 0;
 
     /// E_INVALIDARG unless every element is an instance.
-    virtual HRESULT SetPathOfInstances(const Path& path) = 0;
-    virtual HRESULT SetPathOfContextInstances(const Path& path) = 0;
+    [[nodiscard]] virtual HRESULT SetPathOfInstances(const Path& path) = 0;
+    [[nodiscard]] virtual HRESULT SetPathOfContextInstances(const Path& path) = 0;
     /// These three take null for none, and answer E_FAIL for an object of the wrong sort.
-    virtual HRESULT SetInstanceOfRepresentation(QORIPLMComponent* instance) = 0;
-    virtual HRESULT SetContextInstanceOfRepresentation(QORIPLMComponent* instance) = 0;
-    virtual HRESULT SetTarget(QORBaseUnknown* target) = 0;
-    virtual HRESULT Reset() = 0;
+    [[nodiscard]] virtual HRESULT SetInstanceOfRepresentation(QORIPLMComponent* instance) = 0;
+    [[nodiscard]] virtual HRESULT SetContextInstanceOfRepresentation(QORIPLMComponent* instance) = 0;
+    [[nodiscard]] virtual HRESULT SetTarget(QORBaseUnknown* target) = 0;
+    [[nodiscard]] virtual HRESULT Reset() = 0;
 
     /// Whether each element lies in what the one before it instantiates. `QORError::QORGetLastError` tells why not.
-    virtual HRESULT CheckValidity() = 0;
+    [[nodiscard]] virtual HRESULT CheckValidity() = 0;
 
     /// S_OK for equal, S_FALSE for different, E_INVALIDARG for an empty handle.
-    virtual HRESULT Compare(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
+    [[nodiscard]] virtual HRESULT Compare(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
     virtual bool ArePathsOfInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
     virtual bool AreInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
     virtual bool AreTargetsIdentical(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
@@ -68,11 +68,11 @@ public:
     virtual bool AreContextInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) = 0;
 
     // The same with lists of pointers.
-    HRESULT GetPathOfInstances(QORListPtr<QORIPLMComponent>& path);
-    HRESULT GetPathOfContextInstances(QORListPtr<QORIPLMComponent>& path);
-    HRESULT SetPathOfInstances(const QORListPtr<QORIPLMComponent>& path);
-    HRESULT SetPathOfContextInstances(const QORListPtr<QORIPLMComponent>& path);
-    HRESULT GetTarget(QORBaseUnknown*& target);
+    [[nodiscard]] HRESULT GetPathOfInstances(QORListPtr<QORIPLMComponent>& path);
+    [[nodiscard]] HRESULT GetPathOfContextInstances(QORListPtr<QORIPLMComponent>& path);
+    [[nodiscard]] HRESULT SetPathOfInstances(const QORListPtr<QORIPLMComponent>& path);
+    [[nodiscard]] HRESULT SetPathOfContextInstances(const QORListPtr<QORIPLMComponent>& path);
+    [[nodiscard]] HRESULT GetTarget(QORBaseUnknown*& target);
 };
 
 /// Made by the name "PLMTyxVirtualObjectDescriptorFactory".
@@ -81,9 +81,9 @@ class PLMITyxVirtualObjectDescriptorFactory : public QORBaseUnknown {
                           "7D06CD63-4784-4072-A628-F944879FEFCE");
 
 public:
-    virtual HRESULT Create(PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
+    [[nodiscard]] virtual HRESULT Create(PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
     /// The descriptor of a virtual object, or of an object that lies in a component; E_FAIL for any other.
-    virtual HRESULT Create(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
+    [[nodiscard]] virtual HRESULT Create(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
 };
 
 /// Answered by a component with which a path may begin: makes the object that stands for a descriptor.
@@ -92,9 +92,11 @@ class QORITyxVOSnapshotFactory : public QORBaseUnknown {
 
 public:
     /// May give a snapshot that exists already.
-    virtual HRESULT GetVOSnapshot2(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) = 0;
+    [[nodiscard]] virtual HRESULT GetVOSnapshot2(PLMITyxVirtualObjectDescriptor* descriptor,
+                                                 QORILinkableObject*& snapshot) = 0;
     /// Always a new one.
-    virtual HRESULT GetVOSnapshot(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) = 0;
+    [[nodiscard]] virtual HRESULT GetVOSnapshot(PLMITyxVirtualObjectDescriptor* descriptor,
+                                                QORILinkableObject*& snapshot) = 0;
 };
 
 /// The same for a descriptor that has a context.
@@ -102,5 +104,6 @@ class QORITyxCtxSnapshotFactory : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxCtxSnapshotFactory, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetCtxSnapshot(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) = 0;
+    [[nodiscard]] virtual HRESULT GetCtxSnapshot(PLMITyxVirtualObjectDescriptor* descriptor,
+                                                 QORILinkableObject*& snapshot) = 0;
 };

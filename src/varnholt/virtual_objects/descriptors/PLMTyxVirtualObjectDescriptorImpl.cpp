@@ -81,7 +81,7 @@ QORIPLMComponent_var FindInSession(const QORComponentId& id)
 }
 
 /// Looks a component up once; nothing, and `missing`, when it is not in session.
-HRESULT FindOnce(const QORComponentId& id, QORRef<QORIPLMComponent>& found, HRESULT missing)
+[[nodiscard]] HRESULT FindOnce(const QORComponentId& id, QORRef<QORIPLMComponent>& found, HRESULT missing)
 {
     if (!found && id) {
         found = FindInSession(id).Get();
@@ -91,7 +91,7 @@ HRESULT FindOnce(const QORComponentId& id, QORRef<QORIPLMComponent>& found, HRES
     return S_OK;
 }
 
-HRESULT GiveComponent(const QORRef<QORIPLMComponent>& found, QORIPLMComponent*& component)
+[[nodiscard]] HRESULT GiveComponent(const QORRef<QORIPLMComponent>& found, QORIPLMComponent*& component)
 {
     if (!found)
         return S_FALSE;
@@ -100,7 +100,7 @@ HRESULT GiveComponent(const QORRef<QORIPLMComponent>& found, QORIPLMComponent*& 
     return S_OK;
 }
 
-HRESULT GivePath(const Path& found, Path& path)
+[[nodiscard]] HRESULT GivePath(const Path& found, Path& path)
 {
     if (found.empty())
         return S_FALSE;
@@ -114,7 +114,7 @@ HRESULT GivePath(const Path& found, Path& path)
     return S_OK;
 }
 
-HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
+[[nodiscard]] HRESULT ReplaceInstances(QORComponentId& whole, const Path& path)
 {
     SplitPath split(whole);
     split.instances.clear();
@@ -132,7 +132,7 @@ bool IsRepresentationInstance(const QORComponentId& id)
     return TypeOf(id) == ObjectType::Relation_RepInstance;
 }
 
-HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
+[[nodiscard]] HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
 {
     SplitPath split(whole);
     split.representation = varnholt::ComponentIdOf(instance);
@@ -143,7 +143,7 @@ HRESULT ReplaceRepresentation(QORComponentId& whole, QORIPLMComponent* instance)
 }
 
 /// A context ends with its instance of a representation, when it has one.
-HRESULT ReplaceContextInstances(QORComponentId& context, const Path& path)
+[[nodiscard]] HRESULT ReplaceContextInstances(QORComponentId& context, const Path& path)
 {
     Ids elements;
     for (const QORRef<QORIPLMComponent>& component : path) {
@@ -157,7 +157,7 @@ HRESULT ReplaceContextInstances(QORComponentId& context, const Path& path)
     return S_OK;
 }
 
-HRESULT ReplaceContextRepresentation(QORComponentId& context, QORIPLMComponent* instance)
+[[nodiscard]] HRESULT ReplaceContextRepresentation(QORComponentId& context, QORIPLMComponent* instance)
 {
     const QORComponentId representation = varnholt::ComponentIdOf(instance);
     if (instance && !IsRepresentationInstance(representation))
@@ -491,7 +491,7 @@ HRESULT Descriptor::GetObjectInContext(QORTyxObjectInContext*& object)
 Descriptor::Kind Descriptor::GetKind(const IID& interfaceId)
 {
     void* answer = nullptr;
-    GetTarget(&answer, interfaceId);
+    static_cast<void>(GetTarget(&answer, interfaceId));  // no target reads as none
     const auto target = QORBaseUnknown_var::Adopt(static_cast<QORBaseUnknown*>(answer));
     const SplitPath path(m_relationalTarget);
     const SplitPath context(m_context);
@@ -542,7 +542,8 @@ HRESULT Descriptor::GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwa
 {
     if (m_context) {
         QORITyxCtxSnapshotFactory_var factory;
-        GetFactory(QORITyxCtxSnapshotFactory::ClassId(), factory.Out(), true);
+        // No factory is answered below.
+        static_cast<void>(GetFactory(QORITyxCtxSnapshotFactory::ClassId(), factory.Out(), true));
         return factory ? factory->GetCtxSnapshot(this, snapshot) : E_FAIL;
     }
 
@@ -556,7 +557,8 @@ HRESULT Descriptor::GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwa
     }
 
     QORITyxVOSnapshotFactory_var factory;
-    GetFactory(QORITyxVOSnapshotFactory::ClassId(), factory.Out(), true);
+    // No factory is answered below.
+    static_cast<void>(GetFactory(QORITyxVOSnapshotFactory::ClassId(), factory.Out(), true));
     if (factory)
         return factory->GetVOSnapshot2(this, snapshot);
     if (!HasPlainFactory())
@@ -568,7 +570,7 @@ HRESULT Descriptor::GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwa
 bool Descriptor::HasPlainFactory() const
 {
     QORHandle<QORBaseUnknown> factory;
-    GetFactory(QORBaseUnknown::ClassId(), factory.Out(), true);
+    static_cast<void>(GetFactory(QORBaseUnknown::ClassId(), factory.Out(), true));  // no factory reads as none
     return factory
            && (factory->GetImpl()->IsAKindOf("QORUlkReference") || factory->GetImpl()->IsAKindOf("QORUlkInstance"));
 }
@@ -578,15 +580,17 @@ HRESULT Descriptor::GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var&
 {
     Path contextInstances;
     QORRef<QORIPLMComponent> contextRepresentation;
-    GetPathOfContextInstances(contextInstances);
-    GetContextInstanceOfRepresentation(contextRepresentation.Out());
+    // Each part that is absent reads as none.
+    static_cast<void>(GetPathOfContextInstances(contextInstances));
+    static_cast<void>(GetContextInstanceOfRepresentation(contextRepresentation.Out()));
     if (contextInstances.empty() && !contextRepresentation)
         return S_FALSE;
 
     Path instances;
     QORRef<QORIPLMComponent> representation;
-    GetPathOfInstances(instances);
-    GetInstanceOfRepresentation(representation.Out());
+    // Each part that is absent reads as none.
+    static_cast<void>(GetPathOfInstances(instances));
+    static_cast<void>(GetInstanceOfRepresentation(representation.Out()));
     context = QORMakeRef<Descriptor>(contextInstances, contextRepresentation.Get(), nullptr, false);
     path = QORMakeRef<Descriptor>(instances, representation.Get(), m_target.Get(), false);
     return S_OK;
@@ -599,8 +603,8 @@ HRESULT Descriptor::CheckContextValidity()
         return result;
     QORRef<QORIPLMComponent> contextRoot;
     QORRef<QORIPLMComponent> root;
-    context.GetRootReference(contextRoot.Out());
-    GetRootReference(root.Out());
+    static_cast<void>(context.GetRootReference(contextRoot.Out()));  // no root is answered below
+    static_cast<void>(GetRootReference(root.Out()));                 // no root is answered below
     return root && QORComCmp(root.Get(), contextRoot.Get()) ? S_OK : E_FAIL;
 }
 
@@ -611,7 +615,7 @@ HRESULT Descriptor::CheckValidity()
 
     Path path;
     QORRef<QORIPLMComponent> representation;
-    GetPathOfInstances(path);
+    static_cast<void>(GetPathOfInstances(path));  // the path's size is checked below
     if (FAILED(GetInstanceOfRepresentation(representation.Out()))
         || path.size() != SplitPath(m_relationalTarget).instances.size())
         return E_FAIL;
@@ -676,13 +680,13 @@ class PLMTyxVirtualObjectDescriptorFactory : public PLMITyxVirtualObjectDescript
     QOR_CLASS(PLMTyxVirtualObjectDescriptorFactory, PLMITyxVirtualObjectDescriptorFactory);
 
 public:
-    HRESULT Create(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    [[nodiscard]] HRESULT Create(PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
         descriptor = QORMakeRef<Descriptor>();
         return S_OK;
     }
 
-    HRESULT Create(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    [[nodiscard]] HRESULT Create(QORBaseUnknown* object, PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
         return QORTyxVOServices::GetVODescriptor(object, descriptor, {});
     }

@@ -54,18 +54,18 @@ public:
     void SetULRForPLO(QORTyxULRForPLO* result);
 
     /// The component with which the path, or else the context, begins. With `orTarget`, also a lone target's.
-    HRESULT GetFactory(QORComponentId& component, bool orTarget) const;
+    [[nodiscard]] HRESULT GetFactory(QORComponentId& component, bool orTarget) const;
     /// That component's object, or else (none, or none in session) the target, asked for an interface. With
     /// `orTargetCell`, failing that, the target's component.
-    HRESULT GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const;
+    [[nodiscard]] HRESULT GetFactory(const IID& interfaceId, void** factory, bool orTargetCell) const;
     /// Whether the factory is a plain reference or instance, whose snapshots the library makes itself.
     bool HasPlainFactory() const;
     /// The object that stands for the descriptor, with a reference: a snapshot, or the target itself when there is no
     /// path to it and `alwaysSnapshot` is off.
-    HRESULT GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwaysSnapshot);
+    [[nodiscard]] HRESULT GetLinkableSnapshot(QORILinkableObject*& snapshot, bool alwaysSnapshot);
     /// S_FALSE when no object of the context is had. Both parts are made of the objects found.
-    HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
-                                     PLMITyxVirtualObjectDescriptor_var& context);
+    [[nodiscard]] HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                                   PLMITyxVirtualObjectDescriptor_var& context);
     std::uint32_t ComputeHashKey() const;
     /// Whether the target, or an object of the path found so far, is dead.
     bool ComputeIsNull();
@@ -75,22 +75,22 @@ public:
     using PLMITyxVirtualObjectDescriptor::GetTarget;
     using PLMITyxVirtualObjectDescriptor::SetPathOfContextInstances;
     using PLMITyxVirtualObjectDescriptor::SetPathOfInstances;
-    HRESULT GetPathOfInstances(Path& path) override;
-    HRESULT GetInstanceOfRepresentation(QORIPLMComponent*& instance) override;
-    HRESULT GetTarget(void** target, const IID& interfaceId) override;
-    HRESULT GetPathOfContextInstances(Path& path) override;
-    HRESULT GetContextInstanceOfRepresentation(QORIPLMComponent*& instance) override;
-    HRESULT GetRootReference(QORIPLMComponent*& root) override;
-    HRESULT GetObjectInContext(QORTyxObjectInContext*& object) override;
+    [[nodiscard]] HRESULT GetPathOfInstances(Path& path) override;
+    [[nodiscard]] HRESULT GetInstanceOfRepresentation(QORIPLMComponent*& instance) override;
+    [[nodiscard]] HRESULT GetTarget(void** target, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT GetPathOfContextInstances(Path& path) override;
+    [[nodiscard]] HRESULT GetContextInstanceOfRepresentation(QORIPLMComponent*& instance) override;
+    [[nodiscard]] HRESULT GetRootReference(QORIPLMComponent*& root) override;
+    [[nodiscard]] HRESULT GetObjectInContext(QORTyxObjectInContext*& object) override;
     Kind GetKind(const IID& interfaceId = QORBaseUnknown::ClassId()) override;
-    HRESULT SetPathOfInstances(const Path& path) override;
-    HRESULT SetPathOfContextInstances(const Path& path) override;
-    HRESULT SetInstanceOfRepresentation(QORIPLMComponent* instance) override;
-    HRESULT SetContextInstanceOfRepresentation(QORIPLMComponent* instance) override;
-    HRESULT SetTarget(QORBaseUnknown* target) override;
-    HRESULT Reset() override;
-    HRESULT CheckValidity() override;
-    HRESULT Compare(const PLMITyxVirtualObjectDescriptor_var& other) override;
+    [[nodiscard]] HRESULT SetPathOfInstances(const Path& path) override;
+    [[nodiscard]] HRESULT SetPathOfContextInstances(const Path& path) override;
+    [[nodiscard]] HRESULT SetInstanceOfRepresentation(QORIPLMComponent* instance) override;
+    [[nodiscard]] HRESULT SetContextInstanceOfRepresentation(QORIPLMComponent* instance) override;
+    [[nodiscard]] HRESULT SetTarget(QORBaseUnknown* target) override;
+    [[nodiscard]] HRESULT Reset() override;
+    [[nodiscard]] HRESULT CheckValidity() override;
+    [[nodiscard]] HRESULT Compare(const PLMITyxVirtualObjectDescriptor_var& other) override;
     bool ArePathsOfInstancesIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
     bool AreInstancesOfRepresentationIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
     bool AreTargetsIdentical(const PLMITyxVirtualObjectDescriptor_var& other) override;
@@ -102,8 +102,8 @@ private:
     static QORComponentId GetPLMCell(QORBaseUnknown* object, QORILinkableObject* linkable);
     void AddTargetCIDToRelationalTarget(QORBaseUnknown* target);
     /// S_FALSE when the descriptor needs a snapshot.
-    HRESULT GetDirectTarget(QORBaseUnknown_var& target);
-    HRESULT CheckContextValidity();
+    [[nodiscard]] HRESULT GetDirectTarget(QORBaseUnknown_var& target);
+    [[nodiscard]] HRESULT CheckContextValidity();
     void ForgetObjects();
 
     QORComponentId m_relationalTarget;

@@ -9,7 +9,7 @@ class QORITyxDelegateObject : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxDelegateObject, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetDelegatedObject(QORBaseUnknown_var& object) = 0;
+    [[nodiscard]] virtual HRESULT GetDelegatedObject(QORBaseUnknown_var& object) = 0;
 
     /// What `object` stands in for, or else `object` itself.
     static QORBaseUnknown_var Unwrap(const QORBaseUnknown_var& object)

@@ -10,20 +10,22 @@ class QORTyxObjectInContext : public QORBaseUnknown {
 
 public:
     /// Fails as `CheckValidity` of a descriptor does.
-    static HRESULT CreateObjectInContext(const QORListPtr<QORIPLMComponent>& path, QORIPLMComponent* repInstance,
-                                         QORBaseUnknown* target, QORTyxObjectInContext*& object);
-    static HRESULT CreateObjectInContext(const QORListPtr<QORIPLMComponent>& path, QORIPLMComponent* repInstance,
-                                         QORBaseUnknown* target, QORTyxObjectInContext_var& object);
-    static HRESULT CreateObjectInContext(const PLMITyxVirtualObjectDescriptor_var& descriptor,
-                                         QORTyxObjectInContext*& object);
+    [[nodiscard]] static HRESULT CreateObjectInContext(const QORListPtr<QORIPLMComponent>& path,
+                                                       QORIPLMComponent* repInstance, QORBaseUnknown* target,
+                                                       QORTyxObjectInContext*& object);
+    [[nodiscard]] static HRESULT CreateObjectInContext(const QORListPtr<QORIPLMComponent>& path,
+                                                       QORIPLMComponent* repInstance, QORBaseUnknown* target,
+                                                       QORTyxObjectInContext_var& object);
+    [[nodiscard]] static HRESULT CreateObjectInContext(const PLMITyxVirtualObjectDescriptor_var& descriptor,
+                                                       QORTyxObjectInContext*& object);
 
-    HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& path) const;
-    HRESULT GetRepInstance(QORIPLMComponent*& instance) const;
-    HRESULT GetTarget(void** target, const IID& interfaceId) const;
+    [[nodiscard]] HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& path) const;
+    [[nodiscard]] HRESULT GetRepInstance(QORIPLMComponent*& instance) const;
+    [[nodiscard]] HRESULT GetTarget(void** target, const IID& interfaceId) const;
     /// S_FALSE for a target without a path.
-    HRESULT GetRoot(QORIPLMComponent*& root) const;
+    [[nodiscard]] HRESULT GetRoot(QORIPLMComponent*& root) const;
     /// S_OK for equal, S_FALSE for different.
-    HRESULT Compare(const QORTyxObjectInContext* other) const;
+    [[nodiscard]] HRESULT Compare(const QORTyxObjectInContext* other) const;
     /// Whether some object of the path is dead.
     bool IsNull() const override;
 

@@ -70,13 +70,13 @@ bool Instantiates(const QORComponentId& earlier, const QORComponentId& later)
            && reference == owner;
 }
 
-HRESULT Refuse(const char* key)
+[[nodiscard]] HRESULT Refuse(const char* key)
 {
     return QORInputError(key, "QORTyxVOCheckErrorCatalog").GetReturn();
 }
 
 /// What is unknown, and so null, contradicts nothing.
-HRESULT RequireSame(const QORComponentId& first, const QORComponentId& second, const char* key)
+[[nodiscard]] HRESULT RequireSame(const QORComponentId& first, const QORComponentId& second, const char* key)
 {
     return first && second && first != second ? Refuse(key) : S_OK;
 }
@@ -88,7 +88,7 @@ struct PathEnd {
 };
 
 /// For a target that is no component but lies in one.
-HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
+[[nodiscard]] HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
 {
     const QORITyxComponentObject_var inComponent(&target);
     QORIComponent_var around;
@@ -110,7 +110,7 @@ HRESULT CheckInnerTarget(const PathEnd& end, QORBaseUnknown& target)
     }
 }
 
-HRESULT CheckTarget(const PathEnd& end, QORBaseUnknown& target)
+[[nodiscard]] HRESULT CheckTarget(const PathEnd& end, QORBaseUnknown& target)
 {
     const QORComponentId id = varnholt::ComponentIdOf(&target);
     const ObjectType type = QORTyxLinkToolbox::GetObjectType(target);
@@ -138,7 +138,8 @@ HRESULT CheckTarget(const PathEnd& end, QORBaseUnknown& target)
     }
 }
 
-HRESULT CheckResultAsTarget(const PathEnd& end, QORTyxULRForPLO& result, QORTyxVOServices::ValidityKind kind)
+[[nodiscard]] HRESULT CheckResultAsTarget(const PathEnd& end, QORTyxULRForPLO& result,
+                                          QORTyxVOServices::ValidityKind kind)
 {
     if (kind == QORTyxVOServices::ValidityKind::StaticTarget) {
         QORILinkableObject_var staticTarget;
@@ -156,8 +157,9 @@ HRESULT CheckResultAsTarget(const PathEnd& end, QORTyxULRForPLO& result, QORTyxV
 }
 
 /// The faces are those of the implementation, or of an object whose implementation it is.
-HRESULT DescriptorOf(QORBaseUnknown& implementation, const varnholt::TargetFaces& faces,
-                     QORTyxVOServices::Exclusions exclusions, PLMITyxVirtualObjectDescriptor_var& descriptor)
+[[nodiscard]] HRESULT DescriptorOf(QORBaseUnknown& implementation, const varnholt::TargetFaces& faces,
+                                   QORTyxVOServices::Exclusions exclusions,
+                                   PLMITyxVirtualObjectDescriptor_var& descriptor)
 {
     const PLMIContextualLink_var contextualLink(exclusions.noContextualLink || !faces.contextualLink ? nullptr
                                                                                                      : &implementation);

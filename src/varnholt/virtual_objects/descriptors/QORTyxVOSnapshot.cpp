@@ -30,7 +30,8 @@ public:
     QORUnicodeString GetAlias()
     {
         QORListValQORBaseUnknown_var path;
-        QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path);
+        // A path without its target gives the aliases it has.
+        static_cast<void>(QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path));
         return QORPrivateServicesForVO::JoinAliases(path);
     }
 };
@@ -42,8 +43,8 @@ class QORTyxCtxSnapshotLinkableObject : public QORLinkableObjectAdapterForVO {
 /// A snapshot never changes; the stamp of a link to it comes from the link's relation.
 class SnapshotStamp : public QORITyxLinkSynchroStamp {
 public:
-    HRESULT GetSynchroStamp(QORQuvAny&, QORQuvAny&) override { return E_NOTIMPL; }
-    HRESULT Update() { return S_FALSE; }
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny&, QORQuvAny&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Update() { return S_FALSE; }
     bool IsUpToDate() { return true; }
     int GetUpdateStamp() { return 0; }
 };
@@ -60,7 +61,7 @@ class QORPLMLinkable : public QORIPLMLinkable {
     QOR_CLASS(QORPLMLinkable, QORIPLMLinkable);
 
 public:
-    HRESULT GetPLMComponent(QORBaseUnknown* linkable, QORIPLMComponent*& component) override
+    [[nodiscard]] HRESULT GetPLMComponent(QORBaseUnknown* linkable, QORIPLMComponent*& component) override
     {
         component = nullptr;
         if (!linkable)

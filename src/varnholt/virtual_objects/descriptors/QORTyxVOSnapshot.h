@@ -10,11 +10,11 @@ class DescribedVirtualObject : public QORITyxVirtualObject {
 public:
     PLMTyxVirtualObjectDescriptorImpl& GetDescriptor() const { return *m_descriptor; }
 
-    HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances) override;
-    HRESULT GetRepInstance(QORIPLMComponent*& instance) override;
-    HRESULT GetTarget(QORBaseUnknown*& target) override;
-    HRESULT GetRoot(QORIPLMComponent*& root) override;
-    HRESULT GetObjectInContext(QORTyxObjectInContext*& object) override;
+    [[nodiscard]] HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances) override;
+    [[nodiscard]] HRESULT GetRepInstance(QORIPLMComponent*& instance) override;
+    [[nodiscard]] HRESULT GetTarget(QORBaseUnknown*& target) override;
+    [[nodiscard]] HRESULT GetRoot(QORIPLMComponent*& root) override;
+    [[nodiscard]] HRESULT GetObjectInContext(QORTyxObjectInContext*& object) override;
 
 protected:
     explicit DescribedVirtualObject(PLMITyxVirtualObjectDescriptor* descriptor);
@@ -41,11 +41,11 @@ public:
     /// Keeps the factory that made the snapshot alive.
     void SetFactory(QORITyxVOSnapshotFactory* factory) { m_factory = factory; }
     /// Empties the descriptor; the hash key stays.
-    void ResetVODescriptor() { GetDescriptor().Reset(); }
+    void ResetVODescriptor() { static_cast<void>(GetDescriptor().Reset()); }  // always S_OK
 
     // QORITyxVOSnapshotAbstract and QORIVO
     std::uint32_t GetHashKey() const { return m_hashKey; }
-    HRESULT GetVOFactory(QORIVOFactory*& factory) const;
+    [[nodiscard]] HRESULT GetVOFactory(QORIVOFactory*& factory) const;
 
 private:
     QORRef<QORITyxVOSnapshotFactory> m_factory;
@@ -68,14 +68,14 @@ class QORVOSnapshotFactory : public QORIVOFactory {
     QOR_CLASS(QORVOSnapshotFactory, QORIVOFactory);
 
 public:
-    HRESULT CreateVO(const QORListPtrQORBaseUnknown& path, const QORTyxVOUpdateFlavour& flavour,
-                     QORBaseUnknown*& object) override;
-    HRESULT GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path,
-                         QORTyxVOUpdateFlavour& flavour) override;
+    [[nodiscard]] HRESULT CreateVO(const QORListPtrQORBaseUnknown& path, const QORTyxVOUpdateFlavour& flavour,
+                                   QORBaseUnknown*& object) override;
+    [[nodiscard]] HRESULT GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path,
+                                       QORTyxVOUpdateFlavour& flavour) override;
     /// Not supported: calling it breaks the contract.
-    HRESULT GetName(QORUnicodeString& name) override;
-    virtual HRESULT CreateVOForList(const QORListPtrQORBaseUnknown& path, const QORTyxVOUpdateFlavour& flavour,
-                                    QORBaseUnknown*& object);
+    [[nodiscard]] HRESULT GetName(QORUnicodeString& name) override;
+    [[nodiscard]] virtual HRESULT CreateVOForList(const QORListPtrQORBaseUnknown& path,
+                                                  const QORTyxVOUpdateFlavour& flavour, QORBaseUnknown*& object);
 };
 
 /// The base of a modeler's snapshot factory, which brings `GetVOSnapshot`. With the switch PLO_Absorption_Unicity,
@@ -84,5 +84,6 @@ class QORTyxVOSnapshotFactoryAdapter : public QORITyxVOSnapshotFactory {
     QOR_CLASS(QORTyxVOSnapshotFactoryAdapter, QORITyxVOSnapshotFactory);
 
 public:
-    HRESULT GetVOSnapshot2(PLMITyxVirtualObjectDescriptor* descriptor, QORILinkableObject*& snapshot) override;
+    [[nodiscard]] HRESULT GetVOSnapshot2(PLMITyxVirtualObjectDescriptor* descriptor,
+                                         QORILinkableObject*& snapshot) override;
 };

@@ -38,7 +38,7 @@ bool Includes(QORVOStampMode mode, QORVOStampMode part)
 QORRef<QORBaseUnknown> TargetOf(Descriptor& descriptor)
 {
     QORRef<QORBaseUnknown> target;
-    descriptor.GetTarget(target.Out());
+    static_cast<void>(descriptor.GetTarget(target.Out()));  // no target reads as none
     return target;
 }
 
@@ -50,7 +50,7 @@ QORMathTransformation ComputeVODescriptorPosition(Descriptor& descriptor, std::u
     QORMathTransformation position;
     if (Compute* const compute = QORGetFunction<Compute>("Harrowgate", "ClovComputePosition")) {
         Descriptor::Path path;
-        descriptor.GetPathOfInstances(path);
+        static_cast<void>(descriptor.GetPathOfInstances(path));  // an absent path reads as none
         compute(path, TargetOf(descriptor).Get(), position, level);
     }
     return position;
@@ -88,8 +88,9 @@ std::int32_t ComputeVOSynchroStamp(Descriptor& descriptor, const QORVOTargetStam
     return static_cast<std::int32_t>(sum);
 }
 
-HRESULT AnswerVOSynchroStampRequest(Descriptor& descriptor, const QORVOTargetStamp& target, QORVOStampMode mode,
-                                    std::uint16_t level, QORQuvAny& request, QORQuvAny& result)
+[[nodiscard]] HRESULT AnswerVOSynchroStampRequest(Descriptor& descriptor, const QORVOTargetStamp& target,
+                                                  QORVOStampMode mode, std::uint16_t level, QORQuvAny& request,
+                                                  QORQuvAny& result)
 {
     // A lone octet stands for the list of it: that is how links ask for the latest version.
     if ((!request.IsList() && !request.GetOctet()) || request.Size() > 2)

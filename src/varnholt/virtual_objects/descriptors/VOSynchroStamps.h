@@ -27,5 +27,6 @@ std::int32_t ComputeVOSynchroStamp(PLMTyxVirtualObjectDescriptorImpl& descriptor
 
 /// The request is a list of octets: [1] for one integer; [2, v] for the position's stamp, followed by the target's in
 /// the version v; [0] becomes [2, 0]. E_FAIL for what is no such list, E_INVALIDARG for another form.
-HRESULT AnswerVOSynchroStampRequest(PLMTyxVirtualObjectDescriptorImpl& descriptor, const QORVOTargetStamp& target,
-                                    QORVOStampMode mode, std::uint16_t level, QORQuvAny& request, QORQuvAny& result);
+[[nodiscard]] HRESULT AnswerVOSynchroStampRequest(PLMTyxVirtualObjectDescriptorImpl& descriptor,
+                                                  const QORVOTargetStamp& target, QORVOStampMode mode,
+                                                  std::uint16_t level, QORQuvAny& request, QORQuvAny& result);

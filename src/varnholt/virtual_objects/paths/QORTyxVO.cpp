@@ -36,7 +36,7 @@ QORListPtrQORBaseUnknown PathOf(QORBaseUnknown* object)
     return path;
 }
 
-HRESULT GiveComponent(const QORComponentId& id, QORIPLMComponent*& component)
+[[nodiscard]] HRESULT GiveComponent(const QORComponentId& id, QORIPLMComponent*& component)
 {
     component = QORIPLMComponent_var(id.GetObjectInSession()).Detach();
     return component ? S_OK : E_NOINTERFACE;
@@ -85,7 +85,8 @@ HRESULT QORTyxVO::Init()
     QOR_ASSERT_TEXT(!m_initialized, "!_Init");
     QOR_ASSERT_TEXT(!m_removed, "!_Removed");
     QORListValQORBaseUnknown_var path;
-    QORPrivateServicesForVO::GetListForVOWithStaticTarget(GetImpl(), path);
+    // Never fails; the path is checked below.
+    static_cast<void>(QORPrivateServicesForVO::GetListForVOWithStaticTarget(GetImpl(), path));
     QOR_ASSERT_TEXT(!path.IsEmpty(), "Size>0");
 
     QORLinkResolutionSpace* pathSpace = nullptr;
@@ -213,7 +214,8 @@ QORUnicodeString QORTyxVO::GetAlias()
 {
     QORListValQORBaseUnknown_var path;
     if (Toolbox::IsActivated(Toolbox::Proxy_Creation_Activated)) {
-        QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path);
+        // A path without its target gives the aliases it has.
+        static_cast<void>(QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path));
     } else {
         for (const QORRef<QORLinkHandler>& handler : m_handlers)
             path.Append(handler->GetSymbolicLink() ? handler->GetSymbolicLink()->GetPointedObject() : nullptr);
@@ -267,7 +269,8 @@ HRESULT QORTyxVO::GetRoot(QORIPLMComponent*& root)
     if (root)
         return E_INVALIDARG;
     QORListValQORBaseUnknown_var path;
-    QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path);
+    // The root is the first element, which a path without its target still has.
+    static_cast<void>(QORPrivateServicesForVO::GetListForVOWithULRResult(GetImpl(), path));
     QOR_ASSERT_TEXT(!path.IsEmpty(), "Size");
     QOR_ASSERT_TEXT(path[1], "FirstElement");
 

@@ -16,8 +16,8 @@ public:
     QORTyxVO();
     ~QORTyxVO() override;
 
-    HRESULT Init() override;
-    HRESULT Unload() override;
+    [[nodiscard]] HRESULT Init() override;
+    [[nodiscard]] HRESULT Unload() override;
     /// Removes a living object through a life-cycle transaction.
     void remove(int unused = 0);
     /// Lets go of the documents and the symbolic links. Later calls do nothing.
@@ -41,18 +41,18 @@ public:
     QORUnicodeString GetAlias();
 
     // QORITyxVirtualObject
-    HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances);
-    HRESULT GetRepInstance(QORIPLMComponent*& instance);
-    HRESULT GetTarget(QORBaseUnknown*& target);
-    HRESULT GetRoot(QORIPLMComponent*& root);
-    HRESULT GetObjectInContext(QORTyxObjectInContext*& object);
+    [[nodiscard]] HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances);
+    [[nodiscard]] HRESULT GetRepInstance(QORIPLMComponent*& instance);
+    [[nodiscard]] HRESULT GetTarget(QORBaseUnknown*& target);
+    [[nodiscard]] HRESULT GetRoot(QORIPLMComponent*& root);
+    [[nodiscard]] HRESULT GetObjectInContext(QORTyxObjectInContext*& object);
 
 private:
     using Documents = QORQuvSet<QORRef<QORDocument>>;
 
     bool IsAlive() const;
     void AddPointedDoc(QORDocument& document);
-    HRESULT UnloadThroughTransaction();
+    [[nodiscard]] HRESULT UnloadThroughTransaction();
 
     Documents m_pointingDocuments;
     Documents m_pointedDocuments;

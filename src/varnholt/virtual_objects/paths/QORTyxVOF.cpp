@@ -65,8 +65,8 @@ class QORTyxVOLocator : public QORILocate {
     QOR_CLASS(QORTyxVOLocator, QORILocate);
 
 public:
-    HRESULT Seek(_SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, QORDocument*, QORIBindParameters*,
-                 const char* interfaceName, QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, QORDocument*,
+                               QORIBindParameters*, const char* interfaceName, QORBaseUnknown** object) override
     {
         *object = QORTyxVOF::FindOrCreateVOF()->QueryInterface(interfaceName);
         return S_OK;

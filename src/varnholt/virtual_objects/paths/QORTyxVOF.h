@@ -19,8 +19,8 @@ public:
     _SEQUENCE_octet GetLocatorType() override;
 
     // QORINamingContext. Only the first is supported.
-    HRESULT GetObject_B(_SHAREDSEQUENCE_octet identifier, QORIBindParameters* parameters, const char* interfaceName,
-                        QORBaseUnknown** object);
+    [[nodiscard]] HRESULT GetObject_B(_SHAREDSEQUENCE_octet identifier, QORIBindParameters* parameters,
+                                      const char* interfaceName, QORBaseUnknown** object);
     QORBaseUnknown* GetObject(const char*, QORIBindParameters*, const char*) { QOR_FAIL("0"); }
     std::vector<QORBaseUnknown_var> ListNamedObjects(const char*) { QOR_FAIL("0"); }
     int ListNamedObjectsHere(const char*, std::vector<QORBaseUnknown_var>&) { QOR_FAIL("0"); }

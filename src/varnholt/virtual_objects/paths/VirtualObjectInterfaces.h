@@ -21,12 +21,12 @@ class QORITyxVirtualObject : public QORBaseUnknown {
 
 public:
     /// The instances that the path begins with, each with a reference. These three answer S_FALSE when there is none.
-    virtual HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances) = 0;
-    virtual HRESULT GetRepInstance(QORIPLMComponent*& instance) = 0;
-    virtual HRESULT GetTarget(QORBaseUnknown*& target) = 0;
+    [[nodiscard]] virtual HRESULT GetPathOfFirstInstances(QORListPtr<QORIPLMComponent>& instances) = 0;
+    [[nodiscard]] virtual HRESULT GetRepInstance(QORIPLMComponent*& instance) = 0;
+    [[nodiscard]] virtual HRESULT GetTarget(QORBaseUnknown*& target) = 0;
     /// The reference in which the path begins.
-    virtual HRESULT GetRoot(QORIPLMComponent*& root) = 0;
-    virtual HRESULT GetObjectInContext(QORTyxObjectInContext*& object) = 0;
+    [[nodiscard]] virtual HRESULT GetRoot(QORIPLMComponent*& root) = 0;
+    [[nodiscard]] virtual HRESULT GetObjectInContext(QORTyxObjectInContext*& object) = 0;
 };
 QOR_TIE(QORITyxVirtualObject, GetPathOfFirstInstances, GetRepInstance, GetTarget, GetRoot, GetObjectInContext);
 
@@ -36,11 +36,11 @@ class QORIVOFactory : public QORBaseUnknown {
 
 public:
     /// Finds or makes the virtual object of a path.
-    virtual HRESULT CreateVO(const QORListPtrQORBaseUnknown& path, const QORTyxVOUpdateFlavour& flavour,
-                             QORBaseUnknown*& object) = 0;
-    virtual HRESULT GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path,
-                                 QORTyxVOUpdateFlavour& flavour) = 0;
-    virtual HRESULT GetName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT CreateVO(const QORListPtrQORBaseUnknown& path, const QORTyxVOUpdateFlavour& flavour,
+                                           QORBaseUnknown*& object) = 0;
+    [[nodiscard]] virtual HRESULT GetListForVO(QORBaseUnknown* object, QORListPtrQORBaseUnknown& path,
+                                               QORTyxVOUpdateFlavour& flavour) = 0;
+    [[nodiscard]] virtual HRESULT GetName(QORUnicodeString& name) = 0;
 };
 
 /// Answered by a virtual object.
@@ -48,7 +48,7 @@ class QORIVO : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORIVO, QORBaseUnknown, "37136413-B513-4D0B-B5CC-5D4C26573861");
 
 public:
-    virtual HRESULT GetVOFactory(QORIVOFactory*& factory) = 0;
+    [[nodiscard]] virtual HRESULT GetVOFactory(QORIVOFactory*& factory) = 0;
 };
 QOR_TIE(QORIVO, GetVOFactory);
 
@@ -66,9 +66,9 @@ class QORITyxVOLifeCycle : public QORBaseUnknown {
 
 public:
     /// To be called once, when the path is known.
-    virtual HRESULT Init() = 0;
+    [[nodiscard]] virtual HRESULT Init() = 0;
     /// Unties the links that point at the object, and has the modeler remove it.
-    virtual HRESULT Unload() = 0;
+    [[nodiscard]] virtual HRESULT Unload() = 0;
 };
 
 /// Answered by a modeler's virtual object.
@@ -77,5 +77,5 @@ class QORITyxVORemove : public QORBaseUnknown {
 
 public:
     /// Afterwards the object is dead (`IsNull`).
-    virtual HRESULT Remove() = 0;
+    [[nodiscard]] virtual HRESULT Remove() = 0;
 };
