@@ -178,26 +178,40 @@ TEST_P(LinkedSaves, KeepEveryLinkWhateverTheOrderOfTheSaves)
     EXPECT_EQ(DocumentCount(), round.count);
 }
 
-/// How the new document that a document opened from its file points at takes a name, and how that document is saved.
+/// How the new document that a document read from its file points at takes a name, when the pointing document is read
+/// from that file, and how it is saved then.
 struct NamingOfTheTarget {
     const char* description;
     bool targetSavedAs;  // into a folder of its own, else by a save under the name it has, into the working directory
     enum class Then { Save, SaveAsOntoItsOwnFile, SaveAll } then;
+    int names = 1;  // that the target takes before the pointing document is saved; with none, that save names it
+    int namesBeforeTheRead = 0;
 };
 
 using ALinkToANewDocument = SessionTest;
 
-TEST_F(ALinkToANewDocument, NamesItAsItIsFoundOnceItIsSavedWhenThePointingDocumentWasOpenedFromItsFile)
+// The file names the target by the name that it had while new. Read before the target is saved, the pointing document
+// hears of its new name; read after it, the session still knows which document gave that name up. Either way the link
+// leads to the target in session, the pointing document becomes modified, and its next save names the target's file.
+TEST_F(ALinkToANewDocument, NamesItAsItIsFoundOnceItIsSavedWhetherThePointingDocumentWasReadBeforeOrAfter)
 {
-    using Then = NamingOfTheTarget::Then;
+    using enum NamingOfTheTarget::Then;
     constexpr NamingOfTheTarget kCases[] = {
-        {"the target saved into a folder, the pointing document saved", true, Then::Save},
-        {"the target saved into a folder, the pointing document saved onto its own file", true,
-         Then::SaveAsOntoItsOwnFile},
-        {"the target saved where it is, the pointing document saved", false, Then::Save},
-        {"the target saved where it is, the pointing document saved onto its own file", false,
-         Then::SaveAsOntoItsOwnFile},
-        {"the target saved by a save of all of the pointing document", false, Then::SaveAll},
+        {"the target saved into a folder, the pointing document saved", true, Save},
+        {"the target saved into a folder, the pointing document saved onto its own file", true, SaveAsOntoItsOwnFile},
+        {"the target saved where it is, the pointing document saved", false, Save},
+        {"the target saved where it is, the pointing document saved onto its own file", false, SaveAsOntoItsOwnFile},
+        {"the target saved by a save of all of the pointing document", false, SaveAll, 0},
+        {"read after the target was saved into a folder, then saved", true, Save, 1, 1},
+        {"read after the target was saved into a folder, then saved onto its own file", true, SaveAsOntoItsOwnFile, 1,
+         1},
+        {"read after the target was saved into a folder, then saved with all", true, SaveAll, 1, 1},
+        {"read after the target was saved where it is, then saved", false, Save, 1, 1},
+        {"read after the target was saved where it is, then saved with all", false, SaveAll, 1, 1},
+        {"read after the target took two names, then saved", true, Save, 2, 2},
+        {"read after the target took two names, then saved onto its own file", false, SaveAsOntoItsOwnFile, 2, 2},
+        {"read between the two names of the target, then saved with all", true, SaveAll, 2, 1},
+        {"read before the target took two names, then saved", false, Save, 2, 0},
     };
     const std::filesystem::path home = std::filesystem::current_path();
     const ScopeExit goHome([&] { std::filesystem::current_path(home); });
@@ -211,31 +225,71 @@ TEST_F(ALinkToANewDocument, NamesItAsItIsFoundOnceItIsSavedWhenThePointingDocume
         QORDocument& made = NewDocument();
         Require(AddFeature(made, "pointing", 1).SetLink("next", &pointed), "SetLink");
         const std::string path = SaveAs(made, "set/pointing.QORPart");
-        // The user saves the pointing document elsewhere and opens its first file, while the target is still new.
+        // The user saves the pointing document elsewhere and reads its first file, while the target is still new or
+        // once it has a name.
         SaveAs(made, "set/elsewhere.QORPart");
-        QORDocument& pointing = Open("set/pointing.QORPart");
-
-        if (naming.then != Then::SaveAll) {
-            if (naming.targetSavedAs)
+        QORDocument* pointing = nullptr;
+        for (int name = 0; name <= naming.names; ++name) {
+            if (name == naming.namesBeforeTheRead)
+                pointing = &Open("set/pointing.QORPart");
+            if (name == naming.names)
+                break;
+            if (name > 0)
+                SaveAs(target, "set/again/target.QORPart");
+            else if (naming.targetSavedAs)
                 SaveAs(target, "set/target.QORPart");
             else
                 Require(QORDocumentServices::Save(target), "Save");
-            EXPECT_TRUE(pointing.Dirty());
         }
-        const HRESULT result = naming.then == Then::Save      ? QORDocumentServices::Save(pointing)
-                               : naming.then == Then::SaveAll ? QORDocumentServices::Save(pointing, true)
-                                                              : QORDocumentServices::SaveAs(pointing, path);
+        if (naming.names > 0) {
+            EXPECT_TRUE(pointing->Dirty());
+        }
+        EXPECT_EQ(Follow(GetFeature(*pointing, "pointing"), "next"), &pointed);
+
+        const HRESULT result = naming.then == Save      ? QORDocumentServices::Save(*pointing)
+                               : naming.then == SaveAll ? QORDocumentServices::Save(*pointing, true)
+                                                        : QORDocumentServices::SaveAs(*pointing, path);
         EXPECT_EQ(result, S_OK);
-        EXPECT_FALSE(pointing.Dirty());
+        EXPECT_FALSE(pointing->Dirty());
         EXPECT_FALSE(target.Dirty());
         const std::string targetPath = target.StorageName().ToStdString();
 
         RestartSession();
         Feature* followed = Follow(GetFeature(Open("set/pointing.QORPart"), "pointing"), "next");
-        ASSERT_NE(followed, nullptr);
-        EXPECT_EQ(followed->GetValue(), 5);
-        EXPECT_EQ(followed->GetDocument()->StorageName(), targetPath);
+        EXPECT_NE(followed, nullptr);
+        if (followed) {
+            EXPECT_EQ(followed->GetValue(), 5);
+            EXPECT_EQ(followed->GetDocument()->StorageName(), targetPath);
+        }
     }
+}
+
+// The name that a new document gave up as it took a file is no other new document's while it is in session, so a link
+// saved with that name finds it still; once it has left the session, the link leads nowhere.
+TEST_F(ALinkToANewDocument, KeepsTheNameThatItGaveUpForItWhileItIsInSession)
+{
+    QORDocument& first = NewDocument();
+    QORDocument& made = NewDocument();
+    QORDocument& target = NewDocument();
+    const QORUnicodeString givenUp = target.StorageName();
+    Feature& pointed = AddFeature(target, "pointed", 5);
+    Require(AddFeature(made, "pointing", 1).SetLink("next", &pointed), "SetLink");
+    SaveAs(made, "pointing.QORPart");
+    SaveAs(made, "elsewhere.QORPart");
+    SaveAs(target, "target.QORPart");
+    Require(QORDocumentServices::Remove(first), "Remove");  // so that a new document counts from where the target did
+
+    QORDocument& later = NewDocument();
+    EXPECT_NE(later.StorageName(), givenUp);
+    QORDocument& pointing = Open("pointing.QORPart");
+    EXPECT_EQ(Follow(GetFeature(pointing, "pointing"), "next"), &pointed);
+
+    Require(QORDocumentServices::Remove(pointing), "Remove");
+    Require(QORDocumentServices::Remove(made), "Remove");
+    Require(QORDocumentServices::Remove(target), "Remove");
+    QORDocument& reread = Open("pointing.QORPart");
+    EXPECT_EQ(Follow(GetFeature(reread, "pointing"), "next"), nullptr);
+    EXPECT_FALSE(reread.Dirty());
 }
 
 }  // namespace

@@ -230,15 +230,6 @@ StoredFeatures Session::Stored(const Live& live) const
     return stored;
 }
 
-bool Session::NamesADocumentWithoutAFile(const Live& live) const
-{
-    for (const auto& [name, feature] : Stored(live)) {
-        if (std::ranges::any_of(feature.links, [](const auto& link) { return link.second.file.empty(); }))
-            return true;
-    }
-    return false;
-}
-
 bool Session::IsUpToDate(const Live& live) const
 {
     const auto file = m_files.find(live.file);
@@ -279,7 +270,7 @@ void Session::Arrived(int key)
         for (auto& [name, feature] : held.features) {
             for (auto& [attribute, target] : feature.links) {
                 if (target.document == Target::kNotInSession && target.identity == live.identity
-                    && (target.file.empty() || target.file == live.file))
+                    && (target.file.empty() ? live.made : target.file == live.file))
                     target.document = key;
             }
         }
@@ -298,7 +289,7 @@ void Session::Load(int key, QORDocument* document, const std::string& file)
         for (const auto& [attribute, target] : read.links) {
             int reached = Target::kNotInSession;
             for (const auto& [other, held] : m_live) {
-                if (held.identity == target.identity && (target.file.empty() || held.file == target.file))
+                if (held.identity == target.identity && (target.file.empty() ? held.made : held.file == target.file))
                     reached = other;
             }
             feature.links[attribute] = {reached, target.file, target.identity, target.feature};
@@ -365,6 +356,7 @@ void Session::NewDocument(const std::string& type, double value)
     Require(result, "New");
     Held(document);
     m_live[key] = {document, type, {}, m_nextIdentity++, {}};
+    m_live.at(key).made = true;
     AddFeature(static_cast<int>(std::distance(m_live.begin(), m_live.find(key))), value);
 }
 
@@ -575,8 +567,7 @@ void Session::Save(int document)
 {
     const int key = Pick(document);
     Live* live = Find(key);
-    if (!live || live->file.empty()
-        || (IsStillWrong(StillWrong::LinkToANewDocument) && NamesADocumentWithoutAFile(*live)))
+    if (!live || live->file.empty())
         return;
     const bool upToDate = IsUpToDate(*live);
     const WriteTimes times = Times();
@@ -599,7 +590,7 @@ void Session::SaveAs(int document, Where where, int fileChoice)
 {
     const int key = Pick(document);
     Live* live = Find(key);
-    if (!live || (IsStillWrong(StillWrong::LinkToANewDocument) && NamesADocumentWithoutAFile(*live)))
+    if (!live)
         return;
     const std::string extension = "." + live->type;
     const std::string name = "d" + std::to_string(key) + "-" + std::to_string(m_nextFile++) + extension;
@@ -647,13 +638,14 @@ void Session::SaveAs(int document, Where where, int fileChoice)
     Written(key);
 }
 
-std::set<int> Session::PointedBy(int key) const
+std::set<int> Session::PointedBy(int key, bool named) const
 {
     std::set<int> pointed;
     for (const auto& [name, feature] : m_live.at(key).features) {
         for (const auto& [attribute, target] : feature.links) {
             const auto reached = m_live.find(target.document);
-            if (target.document != key && reached != m_live.end() && reached->second.features.contains(target.feature))
+            if (target.document != key && reached != m_live.end()
+                && (named || reached->second.features.contains(target.feature)))
                 pointed.insert(target.document);
         }
     }
@@ -667,7 +659,7 @@ std::set<int> Session::Reached(int key) const
     while (!next.empty()) {
         const int at = next.back();
         next.pop_back();
-        for (const int pointed : PointedBy(at)) {
+        for (const int pointed : PointedBy(at, true)) {
             if (pointed != key && reached.insert(pointed).second)
                 next.push_back(pointed);
         }
@@ -969,7 +961,7 @@ std::string Session::LinksAstray(QORDocument& document, const std::string& file)
         for (const auto& [attribute, target] : feature.links) {
             const auto reached = std::ranges::find_if(m_live, [&](const auto& held) {
                 return held.second.identity == target.identity
-                       && (target.file.empty() || held.second.file == target.file);
+                       && (target.file.empty() ? held.second.made : held.second.file == target.file);
             });
             if (reached == m_live.end())
                 continue;  // following would open it

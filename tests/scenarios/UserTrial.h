@@ -29,9 +29,6 @@ namespace varnholt::test::trial {
 enum class StillWrong {
     /// A link that cannot be followed, since its target has no file, leaves the reporter empty.
     SilentFailureOfAFollow,
-    /// A link saved while its target had no file does not find the target once that has a name. The trial saves a
-    /// document that points at one without a file only with all that it points at.
-    LinkToANewDocument,
     /// A damaged file can open with all its features and a link led astray, and no word.
     DamageLeadsALinkAstray,
     /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
@@ -39,14 +36,12 @@ enum class StillWrong {
     SaveAllPastAChangedReadOnlyDocument,
 };
 inline constexpr StillWrong kStillWrong[] = {
-    StillWrong::LinkToANewDocument,
     StillWrong::DamageLeadsALinkAstray,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
 inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
-    {StillWrong::LinkToANewDocument, "LinkToANewDocument"},
     {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
 };
@@ -101,6 +96,9 @@ struct Live {
     int identity = 0;
     std::map<std::string, FeatureState> features;
     bool readOnly = false;
+    /// Made new in this session: a link saved while the document had no file names it by a name that only this
+    /// session knows, whatever file the document took since.
+    bool made = false;
 };
 
 /// A file in the trial's folder as its last save wrote it.
@@ -202,7 +200,6 @@ private:
     std::string PickFeature(const Live& live, int choice) const;
     StoredFeatures Stored(const Live& live) const;
     bool IsUpToDate(const Live& live) const;
-    bool NamesADocumentWithoutAFile(const Live& live) const;
     /// How the links of a document opened from the file lead other than the model says, for targets in session.
     std::string LinksAstray(QORDocument& document, const std::string& file) const;
     std::string Relative(const std::string& path) const;
@@ -214,7 +211,10 @@ private:
     /// An undo, or a redo when `forward`, checked against the model.
     void PlayBack(bool forward);
     void Revert(const Change& change, bool forward);
-    std::set<int> PointedBy(int key) const;
+    /// The documents in session that the links of the document lead to; `named` takes also those whose feature that a
+    /// link names is not there (the link names the document all the same).
+    std::set<int> PointedBy(int key, bool named = false) const;
+    /// What a save with all reaches from the document, through the documents that links name.
     std::set<int> Reached(int key) const;
     std::set<int> PointingClosure(int key) const;
     /// When each file was last written.

@@ -77,15 +77,13 @@ TEST(UserTrialReplay, ARemovalAfterARedoLeavesTheOtherCommands)
 // A link to a document that was never saved leads nowhere after a reopen, and says why.
 TEST(UserTrialReplay, AFollowThatFailsSaysWhy)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORProduct", 0),
-            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-            Do<NewDocument>("QORProduct", 0),
-            Do<SetLink>(0, 0, 0, 0, 0),
-            Do<SaveAs>(0, Session::Where::OwnFile, 0),
-        },
-        {StillWrong::LinkToANewDocument});
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::OwnFile, 0),
+    });
 }
 
 // A document that the undo log still needs may not go, and the refusal says why.
@@ -103,22 +101,20 @@ TEST(UserTrialReplay, ARefusedRemovalSaysWhy)
 
 // A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing
 // document that is opened alone.
-TEST(UserTrialReplay, DISABLED_ALinkSavedBeforeItsTargetHadAFileFindsIt)
+TEST(UserTrialReplay, ALinkSavedBeforeItsTargetHadAFileFindsIt)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORProduct", 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<Remove>(0),
-            Do<NewDocument>("QORProduct", 0),
-            Do<NewDocument>("QORProduct", 0),
-            Do<SetLink>(3, 0, 0, 0, 0),
-            Do<SaveAs>(7, Session::Where::ClosedDocumentsFile, 0),
-            Do<SaveAs>(7, Session::Where::NewName, 0),
-            Do<SaveAs>(0, Session::Where::NewName, 0),
-            Do<OpenAlone>(0),
-        },
-        {StillWrong::LinkToANewDocument});
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Remove>(0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<SaveAs>(7, Session::Where::ClosedDocumentsFile, 0),
+        Do<SaveAs>(7, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<OpenAlone>(0),
+    });
 }
 
 // A save of all writes a changed document that the saved one points at, though it came into the session new and the
@@ -135,6 +131,25 @@ TEST(UserTrialReplay, ASaveOfAllWritesAChangedNewDocumentThatItPointsAt)
         Do<AddFeature>(0, 0),
         Do<SetLink>(7, 0, 0, 0, 0),
         Do<Save>(3),
+        Do<SaveAll>(1),
+    });
+}
+
+// A save of all writes a changed document that a link of the saved one names, though the feature that the link names
+// is not in that document's file.
+TEST(UserTrialReplay, ASaveOfAllWritesAChangedDocumentThatALinkNamesThoughItLacksTheFeature)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<AddFeature>(0, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(15, 0, 0, 0, 3),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+        Do<NewSession>(),
+        Do<OpenAlone>(3),
+        Do<OpenAlone>(0),
+        Do<SetLink>(0, 0, 0, 0, 0),
         Do<SaveAll>(1),
     });
 }

@@ -12,12 +12,14 @@
 #include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORTyxNameFolder.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
@@ -286,9 +288,22 @@ std::exception_ptr QORDocumentPrivateData::TellIdentityChange(Identity& identity
     NotifyListeners(false, failure);
     // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
     const QORUnicodeString& formerIdentifier = identity.identifier;
-    if (taken && m_identifier != formerIdentifier && !formerIdentifier.IsEmpty())
+    if (taken && m_identifier != formerIdentifier && !formerIdentifier.IsEmpty()) {
         RunNotingFailure(failure, [&] { QORDocIdTable::FollowRename(*m_document, formerIdentifier, m_identifier); });
+        // A file read later may still name a new document by the name that it gave up.
+        RunNotingFailure(failure, [&] { NoteGivenUpName(formerIdentifier); });
+    }
     return failure;
+}
+
+void QORDocumentPrivateData::NoteGivenUpName(const QORUnicodeString& identifier)
+{
+    QORSession* session = QORSession::GetPtrSession();
+    QORTyxSessionPrivateData* data = QORTyxSessionPrivateData::Get();
+    QORDocument& document = *m_document;
+    if (session && data && !document.IsSaved() && varnholt::DirectoryOf(identifier).IsEmpty()
+        && session->SessionToDocuments2()->Contains(&document))
+        data->NoteGivenUpName(identifier, document);
 }
 
 void QORDocumentPrivateData::NotifyListeners(bool before, std::exception_ptr& failure)

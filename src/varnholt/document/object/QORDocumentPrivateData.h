@@ -196,6 +196,8 @@ private:
     void TakeIdentity(Identity& identity) noexcept;
     /// Tells every listener before and after the identity changes; gives the first failure instead of throwing it.
     std::exception_ptr TellIdentityChange(Identity& identity);
+    /// The session keeps the name that a new document without a file gave up, for the links that still name it.
+    void NoteGivenUpName(const QORUnicodeString& identifier);
     void NotifyListeners(bool before, std::exception_ptr& failure);
 
     HRESULT RepairUpdateStampStorage();

@@ -168,6 +168,7 @@ void QORSession::Delete_DocumentFromSession(QORDocument* document)
         older->GetCacheDataSession()->RemoveDocument(document);
 
     m_pointingDocuments.Remove(document);
+    m_privateData->ForgetGivenUpNames(*document);
     if (m_documentsInSession.Remove(document)) {
         m_privateData->RemoveDocOfType(*document);
         varnholt::ParkDocument(*document);

@@ -62,11 +62,14 @@ QORUnicodeString QORTyxGetDocSuffix(const QORUnicodeString& type)
 }
 
 /// A new document's first save writes its bare name in the working directory: a file there, a link or a folder, holds
-/// other work that the save would replace or that a path to it would mistake for the new document.
+/// other work that the save would replace or that a path to it would mistake for the new document. A name that another
+/// new document gave up as it took a file is still that document's for the links saved with it.
 bool IsTaken(const QORUnicodeString& name)
 {
     struct stat status;
-    return GetDocumentFromStorageName(name) || ::lstat(name.ToStdString().c_str(), &status) == 0;
+    const QORTyxSessionPrivateData* data = QORTyxSessionPrivateData::Get();
+    return GetDocumentFromStorageName(name) || (data && data->DocumentThatGaveUp(name))
+           || ::lstat(name.ToStdString().c_str(), &status) == 0;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ public:
     static std::size_t Size();
 };
 
-/// A name that no document of the session has, nor anything in the working directory, such as "Part3.QORPart".
+/// A name that no document of the session has or gave up, nor anything in the working directory, such as
+/// "Part3.QORPart".
 /// `suffix`, unless it is null, receives the real document type, which differs from `type` when that is an alias.
 HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix);

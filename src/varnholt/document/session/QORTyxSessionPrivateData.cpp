@@ -113,6 +113,33 @@ HRESULT QORTyxSessionPrivateData::GetNbDocsOfType(const QORUnicodeString& type, 
     return S_OK;
 }
 
+void QORTyxSessionPrivateData::NoteGivenUpName(const QORUnicodeString& name, QORDocument& document)
+{
+    QORDocument*& holder = m_givenUpNames[name];
+    if (holder == &document)
+        return;
+    if (holder)
+        std::erase(m_namesGivenUpBy[holder], name);
+    holder = &document;
+    m_namesGivenUpBy[&document].push_back(name);
+}
+
+QORDocument* QORTyxSessionPrivateData::DocumentThatGaveUp(const QORUnicodeString& name) const
+{
+    const auto found = m_givenUpNames.find(name);
+    return found == m_givenUpNames.end() ? nullptr : found->second;
+}
+
+void QORTyxSessionPrivateData::ForgetGivenUpNames(const QORDocument& document)
+{
+    const auto found = m_namesGivenUpBy.find(&document);
+    if (found == m_namesGivenUpBy.end())
+        return;
+    for (const QORUnicodeString& name : found->second)
+        m_givenUpNames.erase(name);
+    m_namesGivenUpBy.erase(found);
+}
+
 HRESULT QORTyxSessionPrivateData::SetPLMPersistContext(QORPLMActiveContext context,
                                                        const QORListVal<QORComponentId>* components)
 {

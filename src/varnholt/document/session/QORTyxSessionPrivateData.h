@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QORBaseUnknown;
 class QORComponentId;
@@ -59,6 +60,15 @@ public:
     void AddDocOfType(const QORDocument& document);
     void RemoveDocOfType(const QORDocument& document);
     HRESULT GetNbDocsOfType(const QORUnicodeString& type, unsigned& count) const;
+
+    /// The names that new documents of the session gave up as they took a file: a link saved while its target was new
+    /// names the target by such a name. A name stays its document's while that is in the session, so that such a link
+    /// still finds it, and no new document is given it meanwhile.
+    void NoteGivenUpName(const QORUnicodeString& name, QORDocument& document);
+    /// Null when no document in session gave the name up.
+    QORDocument* DocumentThatGaveUp(const QORUnicodeString& name) const;
+    /// As the document leaves the session.
+    void ForgetGivenUpNames(const QORDocument& document);
 
     /// The texts of the links found broken in this session, each once.
     void InsertBrokenLink(const QORUnicodeString& link) { m_brokenLinks.Insert(link); }
@@ -118,4 +128,6 @@ private:
     QORRef<QORITyxTransactionsStatsController> m_statsController;
     QORRef<QOREModelUndoRedoManager> m_undoManager;
     QORQuvSet<QORUnicodeString> m_brokenLinks;
+    std::unordered_map<QORUnicodeString, QORDocument*> m_givenUpNames;
+    std::unordered_map<const QORDocument*, std::vector<QORUnicodeString>> m_namesGivenUpBy;
 };

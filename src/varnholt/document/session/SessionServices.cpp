@@ -3,18 +3,35 @@
 #include "varnholt/document/notifications/DocumentNotifications.h"
 #include "varnholt/document/object/DocumentTraces.h"
 #include "varnholt/document/object/QORDocument.h"
+#include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/QORSessionEventsExt.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/identifiers/QORIxoDevStatus.h"
+#include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
 int openBrackets = 0;
 int saveBrackets = 0;
+
+std::vector<QORRef<QORDocument>>& ModifiedOnceOpened()
+{
+    static auto* const documents = varnholt::NeverFreed<std::vector<QORRef<QORDocument>>>();
+    return *documents;
+}
+
+void MarkModified(QORDocument& document)
+{
+    if (!document.IsNull())
+        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(&document);
+}
 
 void AnnounceEndOfOpen()
 {
@@ -87,9 +104,23 @@ HRESULT QORStartOpen()
 
 HRESULT QOREndOpen()
 {
-    if (--openBrackets == 0 && QORSession::GetPtrSession())
-        AnnounceEndOfOpen();
+    if (--openBrackets != 0)
+        return S_OK;
+    const std::vector<QORRef<QORDocument>> modified = std::exchange(ModifiedOnceOpened(), {});
+    if (!QORSession::GetPtrSession())
+        return S_OK;
+    AnnounceEndOfOpen();
+    for (const QORRef<QORDocument>& document : modified)
+        MarkModified(*document);
     return S_OK;
+}
+
+void QORMarkModifiedOnceOpened(QORDocument& document)
+{
+    if (openBrackets == 0)
+        MarkModified(document);
+    else
+        ModifiedOnceOpened().emplace_back(&document);
 }
 
 HRESULT QORIsOpenStarted()

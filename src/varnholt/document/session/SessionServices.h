@@ -25,6 +25,9 @@ HRESULT QORStartOpen();
 HRESULT QOREndOpen();
 /// S_OK inside a bracket, else E_FAIL.
 HRESULT QORIsOpenStarted();
+/// Reading a file marks no document modified: one that the reading finds other than its file says (a link of it names
+/// a document that has taken another name since) becomes modified once the outermost bracket ends, or at once outside.
+void QORMarkModifiedOnceOpened(QORDocument& document);
 
 /// Save brackets nest. The session's listeners hear of the outermost start and end.
 HRESULT QORStartSave();

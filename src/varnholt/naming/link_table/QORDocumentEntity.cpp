@@ -13,6 +13,8 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORTyxSessionPrivateData.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/PendingRenameMarks.h"
 #include "varnholt/naming/link_table/QORDocumentId.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -24,6 +26,7 @@
 #include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
 #include "varnholt/platform/object/NeverFreed.h"
 #include "varnholt/platform/object/ScopeExit.h"
+#include "varnholt/platform/system/Paths.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 
 #include <algorithm>
@@ -301,6 +304,9 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
         return S_OK;
     }
 
+    if (FollowGivenUpName(*pointed) && (FAILED(m_identity->GetDocId(&pointed.Out())) || !pointed))
+        return E_FAIL;
+
     QORDocLocatorManager* locators = QORDocLocatorManager::GetDocLocatorManager();
     QOR_ASSERT_TEXT(locators, "docLocatorManager");
     QORRef<QORIDocDescriptor> descriptor;
@@ -309,6 +315,26 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
     if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found)
         SetFoundDocId(found.Get());
     return S_OK;
+}
+
+// A link saved while its target was new names it by the name that it had then, which no file has: the session knows
+// which of its documents gave that name up as it took a file. The pointing document's next save names that file.
+bool QORDocumentEntity::FollowGivenUpName(QORIDocId& pointed)
+{
+    const QORUnicodeString identifier = varnholt::IdentifierOf(pointed);
+    const QORTyxSessionPrivateData* data = QORTyxSessionPrivateData::Get();
+    QORDocument* renamed =
+        data && varnholt::DirectoryOf(identifier).IsEmpty() ? data->DocumentThatGaveUp(identifier) : nullptr;
+    if (!renamed || renamed->IsNull() || renamed->IsUnderRemove() || renamed->GetType() != varnholt::TypeOf(pointed)
+        || !NamesARootOf(*renamed))
+        return false;
+    QORRef<QORIDocId> docId;
+    if (FAILED(renamed->GetDocId(&docId.Out())) || !docId || varnholt::IdentifierOf(*docId) == identifier)
+        return false;
+    FollowRename(docId.Get(), *renamed);
+    if (QORDocumentProperty* table = FindLinkTable(); table && table->GetDocument())
+        QORMarkModifiedOnceOpened(*table->GetDocument());
+    return true;
 }
 
 void QORDocumentEntity::ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing)

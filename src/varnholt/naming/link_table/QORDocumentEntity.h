@@ -126,6 +126,9 @@ private:
     QORDocumentProperty& GetLinkTable() const;
     HRESULT LocateFromLinkTable();
     HRESULT LocateThroughLocators(QORIDocId* pointing);
+    /// Follows the document in session that gave up the name by which the entity names it, when the link table holds
+    /// a link into it. False when there is none.
+    bool FollowGivenUpName(QORIDocId& pointed);
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
     LoadDocStatus LoadPointedDocument(QORDocument*& document);
 
