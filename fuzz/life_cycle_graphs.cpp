@@ -11,27 +11,29 @@
 #include <cstdint>
 #include <vector>
 
-// Any graph of documents with links, cycles, locks and open editors: a removal takes every root that nothing holds,
-// never a document that a locked one or one with an editor points at, however far, and takes or leaves a pointing
-// document and the one that it points at together. A forced removal takes the roots and all that points at them,
-// whatever holds them, and never a pointed document without those that point at it.
+// Any graph of documents with links, cycles, locks, open editors and unsaved work: a removal takes every root that
+// nothing holds, never a document that a locked one or one with an editor points at, however far, and takes or leaves
+// a pointing document and the one that it points at together, unless the one pointed at stays for unsaved work, its
+// own or that of one that points at it, which goes only with a root that it points at. A forced removal takes the
+// roots and all that points at them, whatever holds them, and never a pointed document without those that point at it.
 //
 // The first byte gives the number of documents (1 to 12) and whether the removal is forced; a byte each then tells
-// whether the document is locked, has an editor open or is a root; every pair of bytes after that is a link.
+// whether the document is locked, has an editor open, is a root or holds unsaved work; every pair of bytes after that
+// is a link.
 
 namespace {
 
 using Document = QORRef<QORDocument>;
 
 /// What the byte of a document says of it.
-enum DocumentFlag : std::uint8_t { kLocked = 1, kEditorOpen = 2, kRoot = 4 };
+enum DocumentFlag : std::uint8_t { kLocked = 1, kEditorOpen = 2, kRoot = 4, kUnsaved = 8 };
 constexpr std::size_t kMostDocuments = 12;
 constexpr std::size_t kMostLinks = 40;
 
 struct Shape {
     bool forced = false;
     std::vector<std::uint8_t> flags;
-    std::vector<bool> held, isRoot;
+    std::vector<bool> held, isRoot, unsaved;
     std::vector<std::pair<std::size_t, std::size_t>> links;
 };
 
@@ -45,6 +47,7 @@ Shape Read(const std::uint8_t* data, std::size_t size)
         shape.flags.push_back(flags);
         shape.held.push_back(flags & (kLocked | kEditorOpen));
         shape.isRoot.push_back(flags & kRoot);
+        shape.unsaved.push_back(flags & kUnsaved);
     }
     for (std::size_t at = 1 + count; at + 2 <= size && shape.links.size() < kMostLinks; at += 2)
         shape.links.emplace_back(data[at] % count, data[at + 1] % count);
@@ -66,6 +69,11 @@ std::vector<Document> Build(const Shape& shape)
         QOR_ASSERT(source->SetLink("target", anchors[to]) == S_OK);
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
+        // The others stand for work that the user saved.
+        if (!shape.unsaved[i]) {
+            documents[i]->SetSaveFlag(true);
+            documents[i]->SetDirty(false);
+        }
         if (shape.flags[i] & kLocked)
             documents[i]->AddRefForLock();
         if (shape.flags[i] & kEditorOpen)
@@ -100,16 +108,27 @@ void Check(const Shape& shape, const std::vector<Document>& documents)
         return;
     }
 
-    // A document goes only with all that point at it: what a held document points at is held too.
+    // A document goes only with all that point at it: what a held document points at is held too, and so is what
+    // unsaved work that stays points at.
     std::vector<bool> held = shape.held;
-    for (std::size_t pass = 0; pass < held.size(); ++pass) {
-        for (const auto& [from, to] : shape.links)
-            held[to] = held[to] || held[from];
-    }
+    std::vector<bool> keptUnsaved(documents.size());
     for (std::size_t i = 0; i < documents.size(); ++i)
+        keptUnsaved[i] = shape.unsaved[i] && !documents[i]->IsNull();
+    for (std::size_t pass = 0; pass < held.size(); ++pass) {
+        for (const auto& [from, to] : shape.links) {
+            held[to] = held[to] || held[from];
+            keptUnsaved[to] = keptUnsaved[to] || keptUnsaved[from];
+        }
+    }
+    const std::vector<bool> pointsAtARoot = PointingAtMarked(shape, shape.isRoot);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
         QOR_ASSERT(held[i] ? !documents[i]->IsNull() : !shape.isRoot[i] || documents[i]->IsNull());
-    for (const auto& [from, to] : shape.links)
-        QOR_ASSERT(held[to] || documents[from]->IsNull() == documents[to]->IsNull());
+        QOR_ASSERT(!shape.unsaved[i] || pointsAtARoot[i] || !documents[i]->IsNull());
+    }
+    for (const auto& [from, to] : shape.links) {
+        QOR_ASSERT(!documents[to]->IsNull() || documents[from]->IsNull());
+        QOR_ASSERT(held[to] || keptUnsaved[to] || documents[from]->IsNull() == documents[to]->IsNull());
+    }
 }
 
 }  // namespace

@@ -30,17 +30,26 @@ using Document = QORRef<QORDocument>;
 
 class DocumentRemoval : public LifeCycleTest {
 protected:
+    /// The documents stand for work that the user saved: one that holds unsaved work does not merely follow another.
     static Document Make(const char* name, const char* type = "QORPart")
     {
         QORDocument& document = NewDocument(type);
         document.storageName(name);
         AddFeature(document, "anchor");
+        AsSaved(document);
         return &document;
     }
 
     static void Link(const Document& from, const Document& to)
     {
         ASSERT_EQ(AddFeature(*from, "source").SetLink("target", &GetFeature(*to, "anchor")), S_OK);
+        AsSaved(*from);
+    }
+
+    static void AsSaved(QORDocument& document)
+    {
+        document.SetSaveFlag(true);
+        document.SetDirty(false);
     }
 
     static void OnRemovalOf(const Document& document, std::function<void()> action)
@@ -79,6 +88,56 @@ TEST_F(DocumentRemoval, TakesWhatItPointsAtUnlessSomethingElseHoldsThat)
     EXPECT_EQ(QORDocumentServices::Remove(*c), S_OK);
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_EQ(m_log.Text(), "");
+}
+
+// A part that an assembly points at goes with the assembly once nothing else holds it, but not with the user's unsaved
+// work in it: a part that was never saved, or that changed since its save, stays in the session with its features,
+// and saves. So does a part that would take along another document with unsaved work, which points at it too.
+TEST_F(DocumentRemoval, LeavesInSessionADocumentThatItPointsAtWithUnsavedWork)
+{
+    enum class Part { New, SavedAndChanged, Saved, SavedAndPointedAtByANewAssembly };
+    enum class Removal { Remove, LastUnlock };
+    const std::tuple<const char*, Part, bool> kCases[] = {
+        {"a new part", Part::New, true},
+        {"a part changed since its save", Part::SavedAndChanged, true},
+        {"a part as it was saved", Part::Saved, false},
+        {"a part as it was saved, that a new assembly points at too", Part::SavedAndPointedAtByANewAssembly, true},
+    };
+    for (const auto& [description, kind, stays] : kCases) {
+        for (const Removal removal : {Removal::Remove, Removal::LastUnlock}) {
+            SCOPED_TRACE(testing::Message()
+                         << description << (removal == Removal::Remove ? ", removed" : ", unlocked"));
+            RestartSession();
+            QORDocument& part = NewDocument();
+            Feature& bolt = AddFeature(part, "bolt", 7);
+            if (kind != Part::New)
+                SaveAs(part, "part.QORPart");
+            if (kind == Part::SavedAndChanged)
+                Require(bolt.SetValue(8), "SetValue");
+            const Document assembly = &NewDocument("QORProduct");
+            Require(AddFeature(*assembly, "fits", 1).SetLink("to", &bolt), "SetLink");
+            const Document other = kind == Part::SavedAndPointedAtByANewAssembly ? &NewDocument("QORProduct") : nullptr;
+            if (other)
+                Require(AddFeature(*other, "fits", 1).SetLink("to", &bolt), "SetLink");
+
+            if (removal == Removal::Remove) {
+                EXPECT_EQ(QORDocumentServices::Remove(*assembly), S_OK);
+            } else {
+                assembly->AddRefForLock();
+                assembly->ReleaseForLock(true);
+            }
+            EXPECT_TRUE(assembly->IsNull());
+            EXPECT_EQ(!part.IsNull(), stays);
+            EXPECT_FALSE(other && other->IsNull());
+            if (!stays || part.IsNull())
+                continue;
+            EXPECT_EQ(GetFeature(part, "bolt").GetValue(), kind == Part::SavedAndChanged ? 8 : 7);
+            SaveAs(part, "kept.QORPart");
+            RestartSession();
+            EXPECT_EQ(GetFeature(Open("kept.QORPart"), "bolt").GetValue(), kind == Part::SavedAndChanged ? 8 : 7);
+        }
+    }
+    m_log.Clear();
 }
 
 TEST_F(DocumentRemoval, ThatIsRefusedSaysWhichDocumentStays)

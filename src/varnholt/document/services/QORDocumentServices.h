@@ -40,6 +40,7 @@ public:
                           bool saveAll = false);
 
     /// The documents that point at this one go with it. E_FAIL when it stays, because it or one of them is locked.
+    /// Those that it points at follow when nothing else holds them, unless going would lose work that was not saved.
     /// With `clipboardCheck`, first empties the clipboard when its content comes from the document.
     static HRESULT Remove(QORDocument& document, bool clipboardCheck = true);
 

@@ -17,8 +17,8 @@ constexpr const char* kTypeNames[] = {"Document", "VirtualObject", "Clipboard", 
                                       "Catalog",  "Starter",       "RepRef",    "Component"};
 constexpr const char* kRequestNames[] = {"Remove", "Unload"};
 constexpr const char* kStatusNames[] = {"?", "Y", "N"};
-constexpr const char* kLockNames[] = {"NotEval",  "Forced",    "NoLock",  "Catalog", "AddRef", "Editor",
-                                      "OpenSave", "Clipboard", "Starter", "Bag",     "VRIM",   "Unknown"};
+constexpr const char* kLockNames[] = {"NotEval",   "Forced",  "NoLock", "Catalog", "AddRef",  "Editor", "OpenSave",
+                                      "Clipboard", "Starter", "Bag",    "VRIM",    "Unknown", "Unsaved"};
 
 const char* NameOf(std::span<const char* const> names, auto value)
 {

@@ -42,6 +42,7 @@ public:
         Bag,
         VRIM,
         Unknown,
+        Unsaved,  ///< it, or one that would go with it, holds work that the user did not save
     };
     enum class RequisiteType { Prerequisite, Postrequisite };
     enum class PropagationMode { Direct, Transitive };
@@ -64,6 +65,9 @@ public:
     /// Whether the object is gone.
     virtual bool IsNull() const = 0;
     virtual bool IsComponentModified() const { return false; }
+    /// Whether going would lose work that the user did not save. Such an object goes when it is asked to go, or with
+    /// one that must take it along, never merely because one that holds it went.
+    virtual bool HoldsUnsavedWork() const { return false; }
     /// Null for anything but a component.
     virtual const QORComponentId& GetComponentId() const;
 

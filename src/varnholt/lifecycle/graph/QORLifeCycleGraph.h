@@ -108,6 +108,8 @@ private:
     void ComputeEntity(Entity& entity);
     void ValidateRoot(Entity& entity);
     bool PushClosure(Entity& entity, QORLifeCycleEntityHT& closure);
+    /// Whether a candidate that is no root would take work that the user did not save with it.
+    static bool TakesUnsavedWork(const Entity& entity, const QORLifeCycleEntityHT& closure);
     void Authorize(Entity& entity, Entity::LockInfo why);
     void NoteModificationStatus(Entity& entity);
     HRESULT CopyComponents(const HeldComponents& held, Components& components) const;

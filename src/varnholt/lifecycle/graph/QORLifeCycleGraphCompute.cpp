@@ -102,8 +102,11 @@ void QORLifeCycleGraph::ValidateRoot(Entity& entity)
     }
 
     QORLifeCycleEntityHT closure;
-    if (!PushClosure(entity, closure)) {
+    const bool mayGo = PushClosure(entity, closure);
+    if (!mayGo || TakesUnsavedWork(entity, closure)) {
         entity.SetGlobalStatus(Entity::NotAuthorized);
+        if (mayGo)
+            entity.SetLockInfo(Entity::LockInfo::Unsaved);
         m_allAuthorized = m_allAuthorized && !entity.IsRoot();
         conclude(entity);
         return;
@@ -117,6 +120,19 @@ void QORLifeCycleGraph::ValidateRoot(Entity& entity)
             QORSysLogAbend("***ERROR*** This element cannot be not authorized !!!");
         }
     }
+}
+
+// A candidate, which may go since one that held it went, stays when going would lose unsaved work, its own or that of
+// one that would go with it: nobody asked for that work to go.
+bool QORLifeCycleGraph::TakesUnsavedWork(const Entity& entity, const QORLifeCycleEntityHT& closure)
+{
+    if (entity.IsRoot())
+        return false;
+    for (const QORRef<QORLifeCycleEntity>& member : closure.Entities()) {
+        if (member->GetGlobalStatus() == Entity::Undefined && member->HoldsUnsavedWork())
+            return true;
+    }
+    return false;
 }
 
 /// Fills the closure, depth first, and tells whether all of it may go.

@@ -34,6 +34,7 @@ public:
 
     Type GetType() const override { return Type::ClipFormat; }
     RequestStatus GetLocalStatus() override { return Authorized; }
+    bool HoldsUnsavedWork() const override { return false; }
     QORUnicodeString ToUnicodeString() const override;
 
 protected:

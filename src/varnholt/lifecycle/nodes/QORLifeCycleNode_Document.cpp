@@ -75,6 +75,15 @@ QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::Evaluate()
     return Decide(Authorized, LockInfo::NoLock);
 }
 
+bool QORLifeCycleNode_Document::HoldsUnsavedWork() const
+{
+    // The document of a component lives as its component does, which says when it goes.
+    const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_document.Get());
+    if (descriptor && descriptor->GetComponentId())
+        return false;
+    return !m_document->IsSaved() || m_document->Dirty();
+}
+
 void QORLifeCycleNode_Document::ListComponent(QORLifeCycleListRoom& list)
 {
     const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(m_document.Get());

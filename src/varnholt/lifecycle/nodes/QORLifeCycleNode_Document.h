@@ -19,6 +19,8 @@ public:
     /// Whether the document is a "QORWuddModel", which holds back none of the documents that it points at.
     bool IsModel() const { return m_isModel; }
     RequestStatus GetLocalStatus() override;
+    /// A document that was never saved, or that changed since it was; not that of a component, which goes with it.
+    bool HoldsUnsavedWork() const override;
     HRESULT PrepareRequest() override;
     QORUnicodeString ToUnicodeString() const override;
 
@@ -58,6 +60,8 @@ public:
     using QORLifeCycleNode_Document::QORLifeCycleNode_Document;
 
     Type GetType() const override { return Type::Catalog; }
+    /// A catalog is installed, not the user's work.
+    bool HoldsUnsavedWork() const override { return false; }
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
