@@ -861,6 +861,10 @@ void Session::MoveFolder(int folder, int into)
     const std::string to = place == 0 ? name : *std::next(tops.begin(), place - 1) + "/" + name;
     Did("move a folder");
     End();
+    for (const auto& [file, stored] : m_files) {
+        if (stored.damaged && Moved(file, from, to) != file)  // for the reader, before it may see it there
+            std::ofstream(DamagedFiles(), std::ios::app) << m_folder.Path(Moved(file, from, to)) << '\n';
+    }
     fs::rename(m_folder.Path(from), m_folder.Path(to));
     std::map<std::string, File> files;
     for (auto& [file, stored] : m_files)
