@@ -758,7 +758,7 @@ TEST_F(DamageNeverBecomesLoss, NoContainerIsGivenAUserIdentifierThatAReadTakesFo
     const std::pair<std::string, bool> userIds[] = {
         {"Sketch", true},          {"HostFeatures2", true}, {"HostFeat", true}, {"hostfeatures", true},
         {"Esquisse \u00e9", true}, {"S\tketch", false},     {"\x7f", false},    {"Esquisse \xe9", false},
-        {"HostFeaturez", false},   {"hostFeatures", false},
+        {"HostFeaturez", false},   {"hostFeatures", true},
     };
     for (const auto& [userId, given] : userIds) {
         SCOPED_TRACE(userId);

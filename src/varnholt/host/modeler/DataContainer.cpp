@@ -43,17 +43,21 @@ bool IsControl(char octet)
 }
 
 /// Whether a container may have been given that user identifier, or a stored one is another that damage made. A user
-/// identifier is UTF-8 without control characters; a program names a container after its late type, or otherwise,
-/// but not after its late type with one octet changed.
+/// identifier is UTF-8 without control characters; a program names a container after its late type, in any case of
+/// its letters, or otherwise, but not after its late type with one octet changed into another than the same letter in
+/// the other case.
 bool MayBeGiven(std::string_view userId, std::string_view lateType)
 {
     if (!IsValidUtf8(userId) || std::ranges::any_of(userId, IsControl))
         return false;
     if (userId.size() != lateType.size())
         return true;
+    const auto folded = [](char octet) {
+        return octet >= 'A' && octet <= 'Z' ? static_cast<char>(octet - 'A' + 'a') : octet;
+    };
     std::size_t differing = 0;
     for (std::size_t i = 0; i < userId.size(); ++i)
-        differing += userId[i] != lateType[i];
+        differing += folded(userId[i]) != folded(lateType[i]);
     return differing != 1;
 }
 
