@@ -198,6 +198,16 @@ protected:
                                                              "PartAsText", m_parameters, document, m_collector);
     }
 
+    /// A representation that a read of part.txt, a part of one feature, takes for the component of its document,
+    /// which then becomes the representation's authoring stream.
+    QORComponentId RepresentationOfAPartToRead()
+    {
+        m_folder.WriteFile("part.txt", "width=1\n");
+        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
+        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        return component;
+    }
+
     std::unique_ptr<QORTyxXConverterManager> m_manager;
     QORQuvKeyValueBlock m_parameters;
     QORIRuzIncidentCollector_var m_collector = QORRuzIncidentCollectorFactory::GetIncidentCollector();
@@ -283,9 +293,7 @@ TEST_F(ConverterManager, ADamagedStreamLeavesNoDocument)
 TEST_F(ConverterManager, AReadDocumentThatCannotBecomeTheAuthoringStreamOfItsComponentFailsAndLeavesNone)
 {
     EXPECT_IN_A_FRESH_PROCESS({
-        m_folder.WriteFile("part.txt", "width=1\n");
-        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
-        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        const QORComponentId component = RepresentationOfAPartToRead();
         QORDocument* first = nullptr;
         ASSERT_EQ(Read("part.txt", first, component), S_OK);
         const int documents = DocumentCount();
@@ -301,9 +309,7 @@ TEST_F(ConverterManager, AReadDocumentThatCannotBecomeTheAuthoringStreamOfItsCom
 TEST_F(ConverterManager, AReadDocumentCanBecomeTheAuthoringStreamOfItsComponent)
 {
     EXPECT_IN_A_FRESH_PROCESS({
-        m_folder.WriteFile("part.txt", "width=1\n");
-        const QORComponentId component = Keep(Product().CreateRepresentation("converted"));
-        m_parameters.Set("GenerateRepRefFromDocument", 1);
+        const QORComponentId component = RepresentationOfAPartToRead();
         QORDocument* read = nullptr;
         ASSERT_EQ(Read("part.txt", read, component), S_OK);
 
