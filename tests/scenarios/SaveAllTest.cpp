@@ -1,7 +1,7 @@
-// A document saved with all that it points at, when a file on the way cannot be written or a new document's name is
-// taken already, by a file, a link or a document: the save stops and names the path, each document that says it is
-// saved holds in its file what the session holds, no file of other work is replaced, and once the way is clear the
-// same session saves all of it and a new session finds every link.
+// A document saved with all that it points at, when a file on the way cannot be written: the save stops and names the
+// path, each document that says it is saved holds in its file what the session holds, and once the way is clear the
+// same session saves all of it and a new session finds every link. A new document whose name is taken already, by a
+// file, a link or a document, takes another, and no file of other work is replaced.
 
 #include "support/Reported.h"
 #include "support/SessionTest.h"
@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -105,13 +106,17 @@ TEST_F(SaveAll, StopsAtAFileThatCannotBeWrittenAndLeavesEachSavedDocumentInItsFi
 }
 
 /// What has the name that a new document pointed at by the saved one would take in the folder of the save.
-enum class Taken { AFileOfEarlierWork, ALinkToEarlierWork, ALinkToNothing, TheSavedDocument };
+enum class Taken { AFileOfEarlierWork, ALinkToEarlierWork, ALinkToNothing, AFolder, TheSavedDocument };
 
-TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
+/// The assembly points at two new parts, the bolt, whose name is taken in the folder of the save, and the nut, whose
+/// name is free there. Saved with all under a new name, the nut takes its own name in that folder and the bolt another
+/// that nothing has; what has the bolt's name stays as it was, and a new session finds both.
+TEST_F(SaveAll, GivesANewDocumentANameThatNothingHasInTheFolderOfTheSave)
 {
     const std::pair<Taken, const char*> kCases[] = {{Taken::AFileOfEarlierWork, "a file of earlier work"},
                                                     {Taken::ALinkToEarlierWork, "a link to a file of earlier work"},
                                                     {Taken::ALinkToNothing, "a link that leads nowhere yet"},
+                                                    {Taken::AFolder, "a folder"},
                                                     {Taken::TheSavedDocument, "the saved document"}};
     for (const auto& [taken, description] : kCases) {
         SCOPED_TRACE(description);
@@ -120,11 +125,12 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
         fs::remove_all(m_folder.Path("elsewhere"));
         QORDocument& assembly = NewDocument();
         Feature& joint = AddFeature(assembly, "joint", 1);
-        QORDocument& part = NewDocument();
-        Require(joint.SetLink("bolt", &AddFeature(part, "bolt", 3)), "SetLink");
-        const std::string newName = part.StorageName().ToStdString();
-        const std::string formerName = assembly.StorageName().ToStdString();
-        const std::string takenPath = m_folder.Path("set/" + newName);
+        QORDocument& bolt = NewDocument();
+        Require(joint.SetLink("bolt", &AddFeature(bolt, "bolt", 3)), "SetLink");
+        QORDocument& nut = NewDocument();
+        Require(joint.SetLink("nut", &AddFeature(nut, "nut", 4)), "SetLink");
+        const std::string takenPath = m_folder.Path("set/" + bolt.StorageName().ToStdString());
+        const std::string nutPath = m_folder.Path("set/" + nut.StorageName().ToStdString());
         std::string target = m_folder.Path("set/assembly.QORPart");
         std::string earlier;  // the file of earlier work, inside the test's folder
         std::string leadsTo;  // where the link leads
@@ -137,7 +143,7 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
         };
         switch (taken) {
         case Taken::AFileOfEarlierWork:
-            saveEarlierWork("set/" + newName);
+            saveEarlierWork(fs::relative(takenPath, m_folder.Path()).string());
             break;
         case Taken::ALinkToEarlierWork:
             saveEarlierWork("elsewhere/earlier.QORPart");
@@ -146,6 +152,9 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
         case Taken::ALinkToNothing:
             leadsTo = m_folder.MakeFolder("elsewhere") + "/none.QORPart";
             break;
+        case Taken::AFolder:
+            fs::create_directories(takenPath);
+            break;
         case Taken::TheSavedDocument:
             target = takenPath;
             break;
@@ -153,7 +162,7 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
         m_folder.MakeFolder("set");
         if (!leadsTo.empty())
             fs::create_symlink(leadsTo, takenPath);
-        // What has the name stays as it was, whatever a save of all does.
+        // What has the name stays as it was.
         const auto expectUntouched = [&] {
             if (!leadsTo.empty()) {
                 EXPECT_TRUE(fs::is_symlink(takenPath) && fs::read_symlink(takenPath) == leadsTo);
@@ -161,29 +170,32 @@ TEST_F(SaveAll, GivesANewDocumentNoNameThatIsTakenAlready)
             if (taken == Taken::ALinkToNothing) {
                 EXPECT_FALSE(fs::exists(leadsTo));
             }
+            if (taken == Taken::AFolder) {
+                EXPECT_TRUE(fs::is_directory(takenPath) && fs::is_empty(takenPath));
+            }
             if (!earlier.empty()) {
                 InAnotherProcess([&] { EXPECT_EQ(StoredValue(earlier, "earlier"), 42); });
             }
         };
 
         ClearIncidents();
-        EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, target, "", true)));
-        EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(takenPath)));
-        EXPECT_EQ(part.StorageName().ToStdString(), newName) << "the new document stays new";
-        EXPECT_EQ(assembly.StorageName().ToStdString(), formerName);
-        EXPECT_FALSE(part.IsSaved());
-        EXPECT_FALSE(assembly.IsSaved());
-        EXPECT_FALSE(fs::exists(target));
+        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, target, "", true), S_OK) << testing::PrintToString(Reported());
+        const std::string boltPath = bolt.StorageName().ToStdString();
+        EXPECT_EQ(fs::path(boltPath).parent_path(), m_folder.Path("set"));
+        EXPECT_NE(boltPath, takenPath);
+        EXPECT_NE(boltPath, target);
+        EXPECT_EQ(nut.StorageName().ToStdString(), nutPath) << "a free name stays";
+        EXPECT_TRUE(bolt.IsSaved() && nut.IsSaved() && assembly.IsSaved());
         expectUntouched();
 
-        // The user gives the part a file of its own, and saves all again.
-        const std::string partPath = SaveAs(part, "set/bolt.QORPart");
-        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, target, "", true), S_OK);
         RestartSession();
-        Feature* bolt = Follow(GetFeature(Open(fs::relative(target, m_folder.Path()).string()), "joint"), "bolt");
-        ASSERT_NE(bolt, nullptr);
-        EXPECT_EQ(bolt->GetValue(), 3);
-        EXPECT_EQ(bolt->GetDocument()->StorageName().ToStdString(), partPath);
+        const Feature& reopened = GetFeature(Open(fs::relative(target, m_folder.Path()).string()), "joint");
+        for (const auto& [name, path, value] : {std::tuple{"bolt", boltPath, 3}, std::tuple{"nut", nutPath, 4}}) {
+            Feature* part = Follow(reopened, name);
+            ASSERT_NE(part, nullptr) << name;
+            EXPECT_EQ(part->GetValue(), value);
+            EXPECT_EQ(part->GetDocument()->StorageName().ToStdString(), path);
+        }
         expectUntouched();
     }
 }

@@ -333,5 +333,41 @@ TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
     });
 }
 
+// A new part whose bare name, in the folder of the document saved with all that it points at, is the file of another
+// document is saved under a name of its own there, and no file of another document is written over.
+TEST(UserTrialReplay, ASaveOfAllGivesANewDocumentANameThatNoFileHasWhereItIsSaved)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<SaveAs>(7, Session::Where::NewNameWithAll, 0),
+        Do<NewSession>(),
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(3, Session::Where::ClosedDocumentsFile, 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<SaveAll>(3),
+    });
+}
+
+// A save of all after a read-only document was opened in a command that an undo took back.
+TEST(UserTrialReplay, DISABLED_ASaveOfAllPastAReadOnlyDocumentOpenedInAnUndoneCommand)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Remove>(0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<Begin>(),
+        Do<OpenReadOnly>(0),
+        Do<Undo>(),
+        Do<SetLink>(11, 0, 0, 7, 0),
+        Do<SaveAs>(4, Session::Where::OtherFolder, 0),
+        Do<SaveAll>(8),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

@@ -499,10 +499,11 @@ TEST_F(DocumentServices, SaveAnUnchangedDocumentAfterTheNewDocumentsThatItPoints
     EXPECT_EQ(pointed->GetDocument()->StorageName(), bPath);
 }
 
-TEST_F(DocumentServices, RefuseToSaveANewDocumentOntoTheFileThatAnotherTookUnderItsName)
+TEST_F(DocumentServices, WriteNoNewDocumentOntoTheFileThatAnotherTookUnderItsName)
 {
     // A new document holds no file, so another may take the one that its name leads to; the new one may then not
-    // write there, neither on its own nor when a document that points at it saves all.
+    // write there: on its own its save is refused, and when a document that points at it saves all, it takes another
+    // name, which no file has.
     enum class Way { ItsOwnSave, SaveAllOfOneThatPointsAtIt };
     for (const Way way : {Way::ItsOwnSave, Way::SaveAllOfOneThatPointsAtIt}) {
         SCOPED_TRACE(static_cast<int>(way));
@@ -520,17 +521,24 @@ TEST_F(DocumentServices, RefuseToSaveANewDocumentOntoTheFileThatAnotherTookUnder
         ASSERT_EQ(Services::SaveAs(other, taken), S_OK);
 
         ClearIncidents();
-        const HRESULT saved = way == Way::ItsOwnSave
-                                  ? Services::Save(fresh)
-                                  : Services::SaveAs(pointing, m_folder.Path("pointing.QORPart"), {}, true);
-        EXPECT_EQ(saved, E_FAIL);
-        const QORRef<QORError> held = FindIncident("ERR_TYX_0020");
-        ASSERT_TRUE(held);
-        EXPECT_THAT(held->GetNLSMessage().ToStdString(), testing::HasSubstr(taken));
-        EXPECT_FALSE(fresh.IsSaved());
+        if (way == Way::ItsOwnSave) {
+            EXPECT_EQ(Services::Save(fresh), E_FAIL);
+            const QORRef<QORError> held = FindIncident("ERR_TYX_0020");
+            ASSERT_TRUE(held);
+            EXPECT_THAT(held->GetNLSMessage().ToStdString(), testing::HasSubstr(taken));
+            EXPECT_FALSE(fresh.IsSaved());
+        } else {
+            EXPECT_EQ(Services::SaveAs(pointing, m_folder.Path("pointing.QORPart"), {}, true), S_OK);
+            EXPECT_TRUE(fresh.IsSaved());
+            EXPECT_NE(fresh.StorageName().ToStdString(), taken);
+        }
+        const std::string freshFile = std::filesystem::path(fresh.StorageName().ToStdString()).filename().string();
 
         RestartSession();
         EXPECT_EQ(GetData(Open(std::filesystem::path(taken).filename().string()), "b"), "second");
+        if (way == Way::SaveAllOfOneThatPointsAtIt) {
+            EXPECT_EQ(GetData(Open(freshFile), "a"), "first");
+        }
         RestartSession();
     }
 }

@@ -131,7 +131,8 @@ std::size_t QORTyxNameFolder::Size()
     return TheFolder().entries.size();
 }
 
-HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix)
+HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix,
+                                   const std::function<bool(const QORUnicodeString&)>& alsoFree)
 {
     const QORUnicodeString realType = QORTyxGetDocSuffix(type);
     const QORUnicodeString base = realType == "asm" ? "part" : type;
@@ -140,7 +141,7 @@ HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeStrin
 
     do {
         name = base + std::to_string(++number) + '.' + realType;
-    } while (IsTaken(name));
+    } while (IsTaken(name) || (alsoFree && !alsoFree(name)));
 
     if (suffix)
         *suffix = realType;

@@ -4,6 +4,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <cstddef>
+#include <functional>
 
 class QORDocument;
 
@@ -29,4 +30,6 @@ public:
 /// A name that no document of the session has or gave up, nor anything in the working directory, such as
 /// "Part3.QORPart".
 /// `suffix`, unless it is null, receives the real document type, which differs from `type` when that is an alias.
-HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix);
+/// `alsoFree`, when given, turns down names too: those that lead to something where the document is about to be saved.
+HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix,
+                                   const std::function<bool(const QORUnicodeString&)>& alsoFree = {});

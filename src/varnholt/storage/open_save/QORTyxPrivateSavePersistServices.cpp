@@ -10,6 +10,7 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORSession.h"
+#include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/exchange/foreign/QORTyxNonZYREXDocumentExt.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -54,16 +55,42 @@ HRESULT RefuseToWrite(const QORUnicodeString& path)
 /// A new document that a save of all gives a name in the target's folder, and that name.
 using NewName = std::pair<QORDocument*, QORUnicodeString>;
 
-/// That name is not the user's choice: it is refused when another document has it, in the session or among those named
-/// before it, or when a file or a link has it, wherever the link leads, which a write would replace. A folder of that
-/// name, which no write replaces, is left for the write to report.
-HRESULT CheckNewName(const NewName& name, std::span<const NewName> earlier)
+/// Whether a new document may take the path, which is not the user's choice: nothing is there that a write would
+/// replace or that a path to it would lead elsewhere to (a file, a link wherever it leads, a folder), and no other
+/// document has it, in the session, among those named before it or as the target of the save.
+bool IsFreeForNewDocument(const QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& target,
+                          std::span<const NewName> earlier)
 {
-    const auto& [document, path] = name;
     const QORDocumentsInSession* documents = ListDocuments2();
-    const auto isAnother = [&](const QORDocument* other) { return other != document && other->IsNamed(path); };
-    if (std::ranges::any_of(earlier, [&](const NewName& other) { return other.second == path; })
-        || (documents && std::ranges::any_of(documents->WithFileNameOf(path), isAnother))) {
+    const auto isAnother = [&](const QORDocument* other) { return other != &document && other->IsNamed(path); };
+    struct stat status;
+    return path != target && std::ranges::none_of(earlier, [&](const NewName& other) { return other.second == path; })
+           && !(documents && std::ranges::any_of(documents->WithFileNameOf(path), isAnother))
+           && ::lstat(path.ToStdString().c_str(), &status) != 0;
+}
+
+/// The path in `folder` that a new document takes: its own name there, unless that is not free, in which case a new
+/// name that is free there, as the session would give a new document.
+QORUnicodeString NameInFolder(QORDocument& document, const QORUnicodeString& folder, const QORUnicodeString& target,
+                              std::span<const NewName> earlier)
+{
+    const auto isFree = [&](const QORUnicodeString& name) {
+        return IsFreeForNewDocument(document, JoinPath(folder, name), target, earlier);
+    };
+    QORUnicodeString name = document.StorageName();
+    if (!isFree(name))
+        static_cast<void>(QORTyxBuildNewDocumentName(document.GetType(), name, nullptr, isFree));  // it cannot fail
+    return JoinPath(folder, name);
+}
+
+/// A new document saved in place under its bare name, which is not the user's choice either, refuses a name that
+/// another document has, or a file, which a write would replace. A folder of that name, which no write replaces, is
+/// left for the write to report.
+HRESULT CheckNewName(const QORDocument& document, const QORUnicodeString& path)
+{
+    const QORDocumentsInSession* documents = ListDocuments2();
+    const auto isAnother = [&](const QORDocument* other) { return other != &document && other->IsNamed(path); };
+    if (documents && std::ranges::any_of(documents->WithFileNameOf(path), isAnother)) {
         RecordSaveLoadError(kHeldByAnotherDocument, {path});
         return E_FAIL;
     }
@@ -102,7 +129,7 @@ HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
     }
     const auto renamed = std::ranges::find(named, &document, &NewName::first);
     if (!document.IsSaved() && renamed == named.end())
-        QOR_RETURN_IF_FAILED(CheckNewName({&document, document.StorageName()}, named));
+        QOR_RETURN_IF_FAILED(CheckNewName(document, document.StorageName()));
     return QORTyxPrivateSavePersistServices::IsSavingAllowed(&document, renamed == named.end() ? document.StorageName()
                                                                                                : renamed->second);
 }
@@ -193,15 +220,14 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     const std::vector<QORRef<QORDocument>> reachable = ListReachableDocuments(*document);
     // Every new one takes its name in the target's folder before any is written, so that each file names the others
     // as they will be found. A target without folder lies in the current one, where the bare name leads already.
-    // A file or a document that has the name already stays whole, and nothing is written.
+    // A file or a document that has the name already stays whole: the new one takes another name that is free there.
     std::vector<NewName> named;
     for (const QORRef<QORDocument>& pointed : reachable) {
-        if (const QORUnicodeString name = pointed->StorageName();
-            pointed != document && DirectoryOf(name).IsEmpty() && !folder.IsEmpty())
-            named.emplace_back(pointed.Get(), JoinPath(folder, name));
+        if (pointed == document || !DirectoryOf(pointed->StorageName()).IsEmpty() || folder.IsEmpty())
+            continue;
+        QORUnicodeString name = NameInFolder(*pointed, folder, path, named);
+        named.emplace_back(pointed.Get(), std::move(name));
     }
-    for (std::size_t i = 0; i < named.size(); ++i)
-        QOR_RETURN_IF_FAILED(CheckNewName(named[i], std::span(named).first(i)));
     // Every refusal comes before the first write, so that a refused save leaves no file that names the saved
     // document, or a new one, by a name that it did not take.
     for (const QORRef<QORDocument>& pointed : reachable) {

@@ -19,9 +19,9 @@ public:
     /// Also refuses a read-only document its own file.
     static HRESULT IsSavingAllowed(QORDocument* document, const QORUnicodeString& path);
     /// Saves in place every other document in session that can be reached over links, bound or not. Those never saved
-    /// go into the folder of `path`. Whatever the saves would refuse, a taken name or a document that may not be
-    /// written, is refused before any file is written; a write that fails stops the others. S_FALSE when no file was
-    /// written.
+    /// go into the folder of `path`, under their own name unless a file there or another document has it, and then
+    /// under a new name that nothing has. Whatever the saves would refuse, such as a document that may not be written,
+    /// is refused before any file is written; a write that fails stops the others. S_FALSE when no file was written.
     static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
 
     static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
