@@ -351,8 +351,9 @@ TEST(UserTrialReplay, ASaveOfAllGivesANewDocumentANameThatNoFileHasWhereItIsSave
     });
 }
 
-// A save of all after a read-only document was opened in a command that an undo took back.
-TEST(UserTrialReplay, DISABLED_ASaveOfAllPastAReadOnlyDocumentOpenedInAnUndoneCommand)
+// A read-only document whose link was refused after an undo holds what its file holds when the target of that link
+// takes a file: a save of all from it answers that it is up to date.
+TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentWhoseLinkWasRefusedFindsItUpToDate)
 {
     Replay({
         Do<NewDocument>("QORPart", 0),

@@ -1,4 +1,5 @@
 #include "support/LinkNames.h"
+#include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
@@ -7,6 +8,7 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
+#include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
@@ -754,6 +756,65 @@ TEST(LinkCounter, TellsOnlyOfWhatATransactionChanged)
     EXPECT_FALSE(counter.IncCount(Kind::Persistent, true, 1));
     EXPECT_EQ(counter.GetSaveCount(Kind::Persistent), 32767);
     EXPECT_EQ(log.Records().size(), 1u);
+}
+
+/// How the feature of a document from a file came to point at a new part, in a command.
+enum class Tie { InEffect, RefusedAfterAnUndo, TakenBackByAnUndo, BroughtBackByARedo };
+
+// When the part takes a file, only a document whose file holds the link, or will, has a name to write anew: one whose
+// link a refused change made and dropped, or an undo took back, holds what its file holds, saves as up to date, also
+// when it may not be written, and keeps no link; a redo brings the link back with the part's new name.
+TEST_F(LinkTable, OnlyALinkInEffectMakesItsDocumentModifiedWhenItsTargetTakesAName)
+{
+    const std::pair<Tie, const char*> kTies[] = {{Tie::InEffect, "a link in effect"},
+                                                 {Tie::RefusedAfterAnUndo, "a link refused after an undo"},
+                                                 {Tie::TakenBackByAnUndo, "a link that an undo took back"},
+                                                 {Tie::BroughtBackByARedo, "a link that a redo brought back"}};
+    for (const auto& [tie, description] : kTies) {
+        SCOPED_TRACE(description);
+        const bool inEffect = tie == Tie::InEffect || tie == Tie::BroughtBackByARedo;
+        RestartSession();
+        QORDocument& earlier = NewDocument();
+        AddFeature(earlier, "plate", 1);
+        const std::string pointingFile = "plate" + std::to_string(static_cast<int>(tie)) + ".QORPart";
+        SaveAs(earlier, pointingFile);
+        RestartSession();
+
+        QORDocument& bolt = NewDocument();
+        Feature& target = AddFeature(bolt, "bolt", 3);
+        QORDocument* pointing = nullptr;
+        Require(QORDocumentServices::Open(m_folder.Path(pointingFile), pointing, !inEffect), "Open");
+        for (QORDocument* document : {&bolt, pointing})
+            document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+        Feature& plate = GetFeature(*pointing, "plate");
+        host::History history;
+        Require(history.Begin("link"), "Begin");
+        if (tie == Tie::RefusedAfterAnUndo) {
+            Require(history.Undo(), "Undo");
+            ASSERT_EQ(plate.SetLink("to", &target), E_ACCESSDENIED);
+        } else {
+            Require(plate.SetLink("to", &target), "SetLink");
+        }
+        if (tie == Tie::TakenBackByAnUndo || tie == Tie::BroughtBackByARedo)
+            Require(history.Undo(), "Undo");
+
+        const std::string boltPath = SaveAs(bolt, "b/bolt" + std::to_string(static_cast<int>(tie)) + ".QORPart");
+        if (tie == Tie::BroughtBackByARedo)
+            Require(history.Redo(), "Redo");
+        EXPECT_EQ(pointing->Dirty(), inEffect);
+        ClearIncidents();
+        EXPECT_EQ(QORDocumentServices::Save(*pointing, true), inEffect ? S_OK : S_FALSE)
+            << testing::PrintToString(Reported());
+
+        RestartSession();
+        const Feature& reread = GetFeature(Open(pointingFile), "plate");
+        const Feature* reached = Follow(reread, "to");
+        EXPECT_EQ(reached != nullptr, inEffect);
+        if (reached) {
+            EXPECT_EQ(reached->GetValue(), 3);
+            EXPECT_EQ(reached->GetOwner().GetDocument()->StorageName().ToStdString(), boltPath);
+        }
+    }
 }
 
 }  // namespace

@@ -179,7 +179,10 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     GetIdentifier(identifier);
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
-    } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)) {
+    } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)
+               && GetCount(QORLinkCountKind::Persistent) > 0) {
+        // Only a link that the file holds, or will, names the document there: one that an undo took back, or that
+        // a refused change made and dropped, leaves the file as it was.
         QORDocumentProperty* linkTable = FindLinkTable();
         QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
         const QORDocument* renamed = m_renaming ? m_renaming : m_identity->GetDocument();
