@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::RulesFile{"Other.txt", false}.Read(lines, lists);
     for (const auto& list : lists) {
         QORTyxLoadingModeComputation computation;
-        for (const QORZogLoadingModeRule& rule : list)
-            computation.AddRule(rule);
+        for (const QORZogLoadingModeRule& rule : list) {
+            // Any answer will do: only a crash is a finding.
+            static_cast<void>(computation.AddRule(rule));
+        }
     }
     QORSession::Delete_Session("fuzz");
     return 0;

@@ -45,13 +45,14 @@ void UseSets(QORTyxTechnologicalDocWrapper& wrapper)
 {
     for (const char* role : {"", "Role"}) {
         QORListPtrQORITyxTechnologicalSet sets;
-        wrapper.ListSets(sets, role, "");
+        // Any answer will do: only a crash is a finding.
+        static_cast<void>(wrapper.ListSets(sets, role, ""));
         for (QORITyxTechnologicalSet* set : sets) {
             QORUnicodeString type;
             QORRef<QORITyxTechnologicalSet>::Adopt(set)->GetContainerType(type);
         }
         QORRef<QORITyxTechnologicalSet> created;
-        wrapper.CreateSet(role, "Mesh", "", created.Out());
+        static_cast<void>(wrapper.CreateSet(role, "Mesh", "", created.Out()));
     }
 }
 
@@ -65,7 +66,7 @@ void Run(const std::string& input)
     DefineProperties(*document, input);
     QORTyxTechnologicalDocWrapper wrapper(document);
     UseSets(wrapper);
-    wrapper.InitAfterLoad(true);
+    static_cast<void>(wrapper.InitAfterLoad(true));
     UseSets(wrapper);
 }
 

@@ -17,7 +17,8 @@ protected:
     {
         const QORTyxComponentStreamsAccess access(representation);
         QORTyxLoadingModeObjectInfos infos(access);
-        QORTyxLoadingModeComputation::FillObjectInfos(infos);
+        // A representation without a stream leaves the infos without a type, which the rules take as none.
+        static_cast<void>(QORTyxLoadingModeComputation::FillObjectInfos(infos));
         QORUnicodeString mode;
         const HRESULT result = m_rules.Compute(infos, rank, mode);
         EXPECT_EQ(result, mode.IsEmpty() ? E_FAIL : S_OK);
@@ -27,9 +28,9 @@ protected:
     void Use(RuleSet::PredifinedLoadMode list)
     {
         RuleSet rules;
-        rules.ApplyPredefinedRules(list);
+        EXPECT_EQ(S_OK, rules.ApplyPredefinedRules(list));
         m_rules = {};
-        m_rules.AddRuleSet(rules);
+        EXPECT_EQ(S_OK, m_rules.AddRuleSet(rules));
     }
 
     void Install(const char* name, const char* content)
@@ -47,19 +48,19 @@ TEST_F(Rules, TheMostSpecificDecides)
     const QORComponentId other = NewRepresentation("other", 0, "fea");
     EXPECT_EQ(Compute(part), "");
 
-    m_rules.AddRule(QORTyxDefaultLoadingModeRule("first default"));
-    m_rules.AddRule(QORTyxDefaultLoadingModeRule("last default"));
-    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORPart", "first by type"));
-    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORPart", "last by type"));
-    m_rules.AddRule(QORTyxLoadingModeRuleByCompletionLevel(QORPLMCompletionLevel_Light, "PLM_Mode"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxDefaultLoadingModeRule("first default")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxDefaultLoadingModeRule("last default")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORPart", "first by type")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORPart", "last by type")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeRuleByCompletionLevel(QORPLMCompletionLevel_Light, "PLM_Mode")));
     EXPECT_EQ(Compute(other), "last default");
     EXPECT_EQ(Compute(part), "first by type");
 
     QORTyxLoadingModeByPLMIdRule rule(part.GetPLMID(), "first by id");
-    rule.AddAlternativeLoadingMode("alternative");
-    m_rules.AddRule(rule);
-    rule.AddAlternativeLoadingMode("too late");
-    m_rules.AddRule(QORTyxLoadingModeByPLMIdRule(part.GetPLMID(), "last by id"));
+    EXPECT_EQ(S_OK, rule.AddAlternativeLoadingMode("alternative"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(rule));
+    EXPECT_EQ(S_OK, rule.AddAlternativeLoadingMode("too late"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByPLMIdRule(part.GetPLMID(), "last by id")));
     EXPECT_EQ(Compute(part), "first by id");
     EXPECT_EQ(Compute(part, 2), "alternative");
     EXPECT_EQ(Compute(part, 3), "");
@@ -69,12 +70,12 @@ TEST_F(Rules, TheMostSpecificDecides)
 TEST_F(Rules, AMinimumModeOnlyRaisesTheMode)
 {
     const QORComponentId part = NewRepresentation("part");
-    m_rules.AddRule(QORTyxLoadingModeByPLMIdConstraintRule(part.GetPLMID(), "Authoring_Mode"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByPLMIdConstraintRule(part.GetPLMID(), "Authoring_Mode")));
     const std::pair<const char*, const char*> cases[] = {{"PLM_Mode", "Authoring_Mode"},
                                                          {"AuthoringFullEdit_Mode", "AuthoringFullEdit_Mode"},
                                                          {"Thumbnail_Mode", "Thumbnail_Mode"}};
     for (const auto& [given, expected] : cases) {
-        m_rules.AddRule(QORTyxDefaultLoadingModeRule(given));
+        EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxDefaultLoadingModeRule(given)));
         EXPECT_EQ(Compute(part), expected);
     }
     EXPECT_EQ(IncidentKeys(), Texts{"ERR_TYX_SWITCH_0001"});
@@ -88,24 +89,25 @@ TEST_F(Rules, AForeignDocumentTakesTheRuleOfItsNearestForeignAncestorOrOfTheFirs
     const auto modeAs = [&](const char* lateType) {
         const QORTyxComponentStreamsAccess access(representation);
         QORTyxLoadingModeObjectInfos infos(access);
-        QORTyxLoadingModeComputation::FillObjectInfos(infos);
+        // A representation without a stream leaves the infos without a type, which the rules take as none.
+        static_cast<void>(QORTyxLoadingModeComputation::FillObjectInfos(infos));
         infos.lateType = lateType;
         QORUnicodeString mode;
-        m_rules.Compute(infos, 1, mode);
+        static_cast<void>(m_rules.Compute(infos, 1, mode));  // no mode is an empty text
         return mode.ToStdString();
     };
 
-    m_rules.AddRule(QORTyxDefaultLoadingModeRule("by default"));
-    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORDocument", "as a document"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxDefaultLoadingModeRule("by default")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORDocument", "as a document")));
     EXPECT_EQ(modeAs("DenseScanDocument"), "as a document");
     EXPECT_EQ(modeAs("QORPart"), "by default");
 
-    m_rules.AddRule(QORTyxLoadingModeRule(QORMakeRef<QORTyxInternalLoadingModeByTypeAndPLMTypeRule>(
-        QORPLMTypeH(PLMType_CoreReference), "QORNonZYREXDocument", "as another PLM type")));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeRule(QORMakeRef<QORTyxInternalLoadingModeByTypeAndPLMTypeRule>(
+                        QORPLMTypeH(PLMType_CoreReference), "QORNonZYREXDocument", "as another PLM type"))));
     EXPECT_EQ(modeAs("DenseScanDocument"), "as a document");
-    m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORNonZYREXDocument", "as a foreign document"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByTypeRule("QORNonZYREXDocument", "as a foreign document")));
     EXPECT_EQ(modeAs("DenseScanDocument"), "as a foreign document");
-    m_rules.AddRule(QORTyxLoadingModeByTypeRule("ScanDocument", "as a scan"));
+    EXPECT_EQ(S_OK, m_rules.AddRule(QORTyxLoadingModeByTypeRule("ScanDocument", "as a scan")));
     EXPECT_EQ(modeAs("DenseScanDocument"), "as a scan");
     EXPECT_EQ(modeAs("QORNonZYREXDocument"), "as a foreign document");
 }

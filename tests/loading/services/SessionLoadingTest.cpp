@@ -27,7 +27,7 @@ protected:
     {
         const QORIZogLinkServicesProvider_var provider = GetLinkServicesProvider();
         QORTyxLoadingModeRuleSet rules;
-        rules.ApplyPredefinedRules(list);
+        EXPECT_EQ(S_OK, rules.ApplyPredefinedRules(list));
         QORIPLMSelectiveLoadingRuleSet_var bound;
         provider->BindRuleSet(bound, rules);
         EXPECT_EQ(provider->LoadStreamsForSession(m_minimumModes, batch, bound.Get(), useWizard, nullptr, &m_listener,

@@ -40,8 +40,8 @@ TEST_F(LocalSave, TheRecordsReadBackAreAppliedTogetherAndOnce)
 
     QORRef<QORTyxLocalSaveSessionInfo> info;
     QORRef<QORTyxLocalSaveSessionInfo> same;
-    QORTyxLocalSaveSessionInfoServices::RetrieveTyxLocalSaveSessionInfo({}, info.Out());
-    QORTyxLocalSaveSessionInfoServices::RetrieveTyxLocalSaveSessionInfo({}, same.Out());
+    EXPECT_EQ(S_OK, QORTyxLocalSaveSessionInfoServices::RetrieveTyxLocalSaveSessionInfo({}, info.Out()));
+    EXPECT_EQ(S_OK, QORTyxLocalSaveSessionInfoServices::RetrieveTyxLocalSaveSessionInfo({}, same.Out()));
     EXPECT_EQ(info.Get(), same.Get());
     EXPECT_EQ(info->ApplyPendingRepRefs(), S_OK);
     for (std::size_t i = 0; i < reps.size(); ++i)

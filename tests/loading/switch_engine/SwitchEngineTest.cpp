@@ -85,7 +85,7 @@ TEST_F(SwitchEngine, TakesEachRepresentationToItsOwnModeAndKeepsAChangeAcrossAnU
     for (const char* name : {"QORTyxBeforeSwitchEvent", "QORTyxAfterSwitchEvent"}) {
         subscriber.AddCallback(QORSession::GetPtrSession(), name, [&](auto event, auto, auto notification, auto) {
             Operations operations;
-            static_cast<QORTyxSwitchEvent*>(notification)->GetSwitchOperations(operations);
+            EXPECT_EQ(S_OK, static_cast<QORTyxSwitchEvent*>(notification)->GetSwitchOperations(operations));
             heard.push_back(event);
             for (const QORZogSwitchOperation* operation : operations)
                 heard.back() += std::to_string(static_cast<int>(operation->GetStatus()));
@@ -93,7 +93,7 @@ TEST_F(SwitchEngine, TakesEachRepresentationToItsOwnModeAndKeepsAChangeAcrossAnU
     }
 
     QORRef<QORIZogSwitchEngine> engine;
-    QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out());
+    EXPECT_EQ(S_OK, QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out()));
     Queue(*engine, reps, kAuthoring);
     engine->AddLoadingModeRule(QORTyxLoadingModeByTypeRule("QORPart", kVisu));
     engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit));
@@ -107,7 +107,7 @@ TEST_F(SwitchEngine, TakesEachRepresentationToItsOwnModeAndKeepsAChangeAcrossAnU
     EXPECT_FALSE(DocumentOf(reps[2]).Dirty());
 
     EXPECT_EQ(S_OK, FeatureOf(reps[2]).SetValue(42));
-    QORTyxSwitchSessionServiceForPUA().CreateSwitchEngine(engine.Out());
+    EXPECT_EQ(S_OK, QORTyxSwitchSessionServiceForPUA().CreateSwitchEngine(engine.Out()));
     Queue(*engine, reps, kPLM);
     ASSERT_EQ(Switch(*engine, m_listed), S_OK);
     EXPECT_EQ(ModesOf(reps), Texts(3, kPLM));
@@ -202,8 +202,8 @@ TEST_F(SwitchEngine, RefusesWhatItsSettingsForbid)
     SwitchTo(reps[0]);
     EXPECT_EQ(S_OK, FeatureOf(reps[0]).SetValue(5));
     Queue(m_engine, reps, kPLM);
-    m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[1].GetPLMID(), "Migration_Mode"));
-    m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit));
+    EXPECT_EQ(S_OK, m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[1].GetPLMID(), "Migration_Mode")));
+    EXPECT_EQ(S_OK, m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit)));
 
     EXPECT_EQ(m_engine.Validate(m_listed), S_FALSE);
     ASSERT_EQ(m_listed.Size(), 2);
@@ -244,7 +244,7 @@ TEST_F(SwitchEngine, TheEngineOfAnOpenSilentlyKeepsAFullerModeButReportsAChangeI
         SwitchTo(rep);
     EXPECT_EQ(S_OK, FeatureOf(reps[1]).SetValue(5));
     QORRef<QORIZogSwitchEngine> engine;
-    QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(engine.Out());
+    EXPECT_EQ(S_OK, QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(engine.Out()));
     Queue(*engine, reps, kPLM);
 
     EXPECT_EQ(engine->Validate(m_listed), S_FALSE);
@@ -258,7 +258,7 @@ TEST_F(SwitchEngine, AFailureIsNotHiddenByALaterRefusal)
 {
     const Components reps = Store({"fea"});
     const auto stranger = QORMakeRef<QORBaseUnknown>();
-    m_engine.AddObjectToSwitch(stranger.Get());
+    EXPECT_EQ(S_OK, m_engine.AddObjectToSwitch(stranger.Get()));
     Queue(m_engine, reps, "Migration_Mode");
 
     EXPECT_EQ(m_engine.Validate(m_listed), E_FAIL);
@@ -272,8 +272,8 @@ TEST_F(SwitchEngine, TakesTheFirstAlternativeThatIsAcceptedAndElseReportsTheFirs
     for (std::size_t i = 0; i < reps.size(); ++i) {
         QORTyxLoadingModeByPLMIdRule rule(reps[i].GetPLMID(), kVisu);
         for (const std::string& mode : alternatives[i])
-            rule.AddAlternativeLoadingMode(mode);
-        m_engine.AddLoadingModeRule(rule);
+            EXPECT_EQ(S_OK, rule.AddAlternativeLoadingMode(mode));
+        EXPECT_EQ(S_OK, m_engine.AddLoadingModeRule(rule));
     }
     Queue(m_engine, reps);
 
@@ -291,15 +291,15 @@ TEST_F(SwitchEngine, InsideAnotherSwitchNothingIsValidatedAndTheWizardForgetsIts
     QORTyxSwitchWizard wizard;
     EXPECT_EQ(wizard.ApplyProposedModeAtNextExecute(), E_FAIL);
     EXPECT_EQ(m_engine.ValidateWithWizard(wizard), S_FALSE);
-    wizard.RetrieveAuthorizedSwitch(m_listed);
+    EXPECT_EQ(S_OK, wizard.RetrieveAuthorizedSwitch(m_listed));
     ASSERT_EQ(m_listed.Size(), 1);
     delete m_listed[1];
     m_listed.RemoveAll();
 
     const ScopedProxyTransaction other({}, QorPLMTransactionSwitch);
     EXPECT_EQ(m_engine.ValidateWithWizard(wizard), E_PENDING);
-    wizard.RetrieveAuthorizedSwitch(m_listed);
-    wizard.RetrieveRefusedSwitch(m_listed);
+    EXPECT_EQ(S_OK, wizard.RetrieveAuthorizedSwitch(m_listed));
+    EXPECT_EQ(S_OK, wizard.RetrieveRefusedSwitch(m_listed));
     EXPECT_TRUE(m_listed.IsEmpty());
     EXPECT_TRUE(m_engine.IterateOperations(0).empty());
 }
@@ -307,12 +307,13 @@ TEST_F(SwitchEngine, InsideAnotherSwitchNothingIsValidatedAndTheWizardForgetsIts
 TEST_F(SwitchEngine, TheWizardProposesAModeWithinReachAndItsProposalsOutweighTheRules)
 {
     const Components reps = Store({"QORPart", "fea"});
-    m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[0].GetPLMID(), "AuthoringVisu2_Mode"));
+    EXPECT_EQ(S_OK,
+              m_engine.AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[0].GetPLMID(), "AuthoringVisu2_Mode")));
     Queue(m_engine, reps, "Migration_Mode");
     QORTyxSwitchWizard wizard;
     EXPECT_EQ(m_engine.ValidateWithWizard(wizard), S_FALSE);
 
-    wizard.RetrieveRefusedSwitch(m_listed);
+    EXPECT_EQ(S_OK, wizard.RetrieveRefusedSwitch(m_listed));
     const ScopeExit release([this] {
         for (const QORZogSwitchOperation* copy : m_listed)
             delete copy;
@@ -347,7 +348,7 @@ TEST_F(SwitchEngine, AContainerThatIsLoadedOnDemandTakesItsRepresentationToEditM
 
 TEST_F(SwitchEngine, MustBeValidatedBeforeItExecutes)
 {
-    EXPECT_DEATH(m_engine.Execute(m_listed), "AssertionFailed:_ValidDone");
+    EXPECT_DEATH(static_cast<void>(m_engine.Execute(m_listed)), "AssertionFailed:_ValidDone");
     EXPECT_EQ(Switch(m_engine, m_listed), S_OK);
 }
 

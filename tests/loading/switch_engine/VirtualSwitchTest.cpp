@@ -13,7 +13,7 @@ protected:
     static QORRef<QORITyxVirtualSwitchEngine> EngineFor(const char* mode)
     {
         QORTyxLoadingModeRuleSet rules;
-        rules.AddALoadingModeRule(QORTyxDefaultLoadingModeRule(mode));
+        EXPECT_EQ(S_OK, rules.AddALoadingModeRule(QORTyxDefaultLoadingModeRule(mode)));
         QORRef<QORITyxVirtualSwitchEngine> engine = QORITyxVirtualSwitchEngine::Create();
         engine->AddLoadingModeRuleSet(rules);
         return engine;

@@ -274,9 +274,10 @@ HRESULT DataContainer::SaveProperties(QORStorage& storage)
 
 HRESULT DataContainer::Load(QORStorage* storage)
 {
-    // The switch of mode that this may start loads the container too.
+    // The switch of mode that this may start loads the container too. Whatever came of it, the container is read
+    // below when it is not loaded yet, and that read answers.
     if (!storage && m_state == QORContainerLoadState::NotLoaded && GetDocument())
-        QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument());
+        static_cast<void>(QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument()));
     if (m_state == QORContainerLoadState::Loaded)
         return S_FALSE;
     if (m_state == QORContainerLoadState::Denied)

@@ -154,8 +154,10 @@ public:
     {
         if (!GetRootContainer(QORIContainer::ClassName()))
             PlantTree(Document(), QORUuid(), QORMakeRef<CompoundContainer>());
-        if (Document().IsAKindOf("QORData"))
-            QORTyxTechnologicalRepStaticServices::InitTechnologicalRepDocAfterLoad(Document());
+        if (Document().IsAKindOf("QORData")) {
+            // An Init answers nobody; a set that cannot be read is reported.
+            static_cast<void>(QORTyxTechnologicalRepStaticServices::InitTechnologicalRepDocAfterLoad(Document()));
+        }
     }
 
     QORBaseUnknown_var GetRootContainer(const char* name) { return Document().GetRootContainer(name); }

@@ -141,7 +141,7 @@ HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
 {
     QOR_ASSERT(ipRepRef);  // the caller's contract
     QORRef<QORIZogSwitchEngine> piSwitchEngine;
-    QORTyxSwitchSessionService().CreateSwitchEngine(piSwitchEngine.Out());
+    static_cast<void>(QORTyxSwitchSessionService().CreateSwitchEngine(piSwitchEngine.Out()));  // always S_OK
     QOR_ASSERT(piSwitchEngine);
     piSwitchEngine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(tyx_cst().AuthoringFullEdit_Mode));
     piSwitchEngine->AddObjectToSwitch(ipRepRef);

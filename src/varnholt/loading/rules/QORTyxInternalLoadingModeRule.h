@@ -13,7 +13,7 @@ public:
     /// Null for a rule without body.
     static QORTyxInternalLoadingModeRule* Of(const QORZogLoadingModeRule& rule);
 
-    virtual HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const = 0;
+    [[nodiscard]] virtual HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const = 0;
 
     /// Never empty.
     QORTyxLoadingModeComputation::Modes modes;
@@ -26,7 +26,7 @@ public:
 
     QORTyxInternalLoadingModeByPLMIdRule(QORPLMID identifier, const QORUnicodeString& mode, Earlier earlier);
 
-    HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const override;
+    [[nodiscard]] HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const override;
 
 private:
     QORPLMID m_identifier;
@@ -39,7 +39,7 @@ public:
     QORTyxInternalLoadingModeByTypeAndPLMTypeRule(QORPLMTypeH type, QORUnicodeString lateType,
                                                   const QORUnicodeString& mode);
 
-    HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const override;
+    [[nodiscard]] HRESULT RegisterInComputation(QORTyxLoadingModeComputation& computation) const override;
 
 private:
     QORPLMTypeH m_type;

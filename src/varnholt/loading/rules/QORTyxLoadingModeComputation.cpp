@@ -112,7 +112,8 @@ HRESULT Computation::Compute(Infos& infos, int rank, QORUnicodeString& mode) con
 {
     mode.Clear();
     const Match match = FindRule(infos);
-    PickMode(*match.modes, rank, infos.access.GetComponentId(), match.kind, mode);
+    static_cast<void>(PickMode(*match.modes, rank, infos.access.GetComponentId(), match.kind,
+                               mode));  // a failure leaves the mode empty, answered next
     return mode.IsEmpty() ? E_FAIL : ApplyConstraint(infos, match.kind, mode);
 }
 

@@ -53,15 +53,15 @@ public:
         Modes defaultModes;
     };
 
-    HRESULT AddRule(const QORZogLoadingModeRule& iLoadingRule);
-    HRESULT AddRuleSet(const QORTyxLoadingModeRuleSet& rules);
+    [[nodiscard]] HRESULT AddRule(const QORZogLoadingModeRule& iLoadingRule);
+    [[nodiscard]] HRESULT AddRuleSet(const QORTyxLoadingModeRuleSet& rules);
     Tables& GetTables() { return m_tables; }
     bool HasAlternatives() const { return m_hasAlternatives; }
 
     /// S_FALSE when no stream descriptor stands for the representation.
-    static HRESULT FillObjectInfos(QORTyxLoadingModeObjectInfos& ioInfos);
+    [[nodiscard]] static HRESULT FillObjectInfos(QORTyxLoadingModeObjectInfos& ioInfos);
     /// Rank 1 is the target mode, the next ones are its alternatives. E_FAIL and an empty mode when there is none.
-    HRESULT Compute(QORTyxLoadingModeObjectInfos& infos, int rank, QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT Compute(QORTyxLoadingModeObjectInfos& infos, int rank, QORUnicodeString& mode) const;
 
 private:
     struct Match {
@@ -71,9 +71,10 @@ private:
 
     Match FindRule(QORTyxLoadingModeObjectInfos& infos) const;
     const Modes* FindByLateType(QORTyxLoadingModeObjectInfos& infos) const;
-    HRESULT ApplyConstraint(QORTyxLoadingModeObjectInfos& infos, const char* kind, QORUnicodeString& mode) const;
-    static HRESULT PickMode(const Modes& modes, int rank, const QORComponentId& component, const char* kind,
-                            QORUnicodeString& mode);
+    [[nodiscard]] HRESULT ApplyConstraint(QORTyxLoadingModeObjectInfos& infos, const char* kind,
+                                          QORUnicodeString& mode) const;
+    [[nodiscard]] static HRESULT PickMode(const Modes& modes, int rank, const QORComponentId& component,
+                                          const char* kind, QORUnicodeString& mode);
 
     Tables m_tables;
     bool m_hasAlternatives = false;

@@ -14,7 +14,7 @@ class QORTyxInternalDefaultLoadingModeRule : public QORTyxInternalLoadingModeRul
 public:
     using QORTyxInternalLoadingModeRule::QORTyxInternalLoadingModeRule;
 
-    HRESULT RegisterInComputation(Computation& computation) const override
+    [[nodiscard]] HRESULT RegisterInComputation(Computation& computation) const override
     {
         computation.GetTables().defaultModes = modes;
         return S_OK;
@@ -29,7 +29,7 @@ public:
     {
     }
 
-    HRESULT RegisterInComputation(Computation& computation) const override
+    [[nodiscard]] HRESULT RegisterInComputation(Computation& computation) const override
     {
         computation.GetTables().byPLMIdConstraint.try_emplace(m_identifier, modes);
         return S_OK;
@@ -47,7 +47,7 @@ public:
     {
     }
 
-    HRESULT RegisterInComputation(Computation& computation) const override
+    [[nodiscard]] HRESULT RegisterInComputation(Computation& computation) const override
     {
         Computation::LateTypeEntry& entry = computation.GetTables().byLateType[m_lateType];
         if (entry.modes.empty())
@@ -67,7 +67,7 @@ public:
     {
     }
 
-    HRESULT RegisterInComputation(Computation& computation) const override
+    [[nodiscard]] HRESULT RegisterInComputation(Computation& computation) const override
     {
         const bool isFirst = computation.GetTables().byCompletionLevel.try_emplace(m_level, modes).second;
         QOR_ASSERT_TEXT(isFirst, "rc");

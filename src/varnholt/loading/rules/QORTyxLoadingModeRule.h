@@ -12,7 +12,7 @@ public:
     using QORZogLoadingModeRule::QORZogLoadingModeRule;
 
     /// A mode to try when those before it are refused. Every copy of the rule gets it.
-    HRESULT AddAlternativeLoadingMode(const QORUnicodeString& mode);
+    [[nodiscard]] HRESULT AddAlternativeLoadingMode(const QORUnicodeString& mode);
 };
 
 /// For every representation. The last one given to an engine holds.

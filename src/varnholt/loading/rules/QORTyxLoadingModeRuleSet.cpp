@@ -91,7 +91,7 @@ void RuleSet::AddBuiltInRules(PredifinedLoadMode list)
     const QORTyxConstants& names = tyx_cst();
     const auto add = [this](std::initializer_list<QORUnicodeString> lateTypes, const QORUnicodeString& mode) {
         for (const QORUnicodeString& lateType : lateTypes)
-            AddALoadingModeRule(QORTyxLoadingModeByTypeRule(lateType, mode));
+            static_cast<void>(AddALoadingModeRule(QORTyxLoadingModeByTypeRule(lateType, mode)));  // always S_OK
     };
 
     if (list == VisuMode || list == VisuModeBuiltIn) {

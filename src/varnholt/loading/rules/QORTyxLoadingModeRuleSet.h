@@ -23,13 +23,13 @@ public:
 
     virtual ~QORTyxLoadingModeRuleSet() = default;
 
-    HRESULT AddALoadingModeRule(const QORZogLoadingModeRule& rule);
+    [[nodiscard]] HRESULT AddALoadingModeRule(const QORZogLoadingModeRule& rule);
     /// Appends the rules that the installation's files give to that list, then the built-in ones.
-    HRESULT ApplyPredefinedRules(PredifinedLoadMode list);
+    [[nodiscard]] HRESULT ApplyPredefinedRules(PredifinedLoadMode list);
     /// The same: the other set is not used.
-    HRESULT ApplyPredefinedRules(PredifinedLoadMode list, QORTyxLoadingModeRuleSet& other);
+    [[nodiscard]] HRESULT ApplyPredefinedRules(PredifinedLoadMode list, QORTyxLoadingModeRuleSet& other);
     /// What the product's visualisation context answers for "Product_Visu_Mode"; S_FALSE when there is none.
-    HRESULT GetVisuStreamType();
+    [[nodiscard]] HRESULT GetVisuStreamType();
 
     const std::vector<QORZogLoadingModeRule>& GetRules() const { return m_rules; }
 

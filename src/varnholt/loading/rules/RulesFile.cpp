@@ -125,7 +125,7 @@ LineError ReadLine(const RulesFile& file, const QORUnicodeString& text, Predefin
 
     QORTyxLoadingModeRule rule = MakeRule(*line);
     if (line->alternative)
-        rule.AddAlternativeLoadingMode(*line->alternative);
+        static_cast<void>(rule.AddAlternativeLoadingMode(*line->alternative));  // always S_OK
     rules[*list].push_back(rule);
     return LineError::None;
 }

@@ -22,7 +22,7 @@ bool IsLoaded(QORBaseUnknown* container)
 
 class DeferredContainerInit : public QORPLMDeferredExecutionFunctor {
 public:
-    HRESULT Execute(std::span<QORBaseUnknown* const> containers) override
+    [[nodiscard]] HRESULT Execute(std::span<QORBaseUnknown* const> containers) override
     {
         const QORRef<QORTyxSwitchSpecialStep> specialStep = QORTyxSwitchSpecialStep::Create();
         for (QORBaseUnknown* container : containers) {
@@ -52,7 +52,7 @@ bool RestsInAnAuthoringMode(const QORTyxComponentStreamsAccess& access)
 
 }  // namespace
 
-HRESULT QORTyxSwitchEngineHookBeforeContainerLoading(QORBaseUnknown& container, QORDocument& document)
+[[nodiscard]] HRESULT QORTyxSwitchEngineHookBeforeContainerLoading(QORBaseUnknown& container, QORDocument& document)
 {
     const QORTyxConstants& names = tyx_cst();
     const QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(&document);

@@ -9,7 +9,7 @@ class QORDocument;
 
 /// Before a feature container is read: takes its representation to a mode in which it may be edited, which may load
 /// the container. S_OK when that was tried, whatever came of it; S_FALSE when there was nothing to do.
-HRESULT QORTyxSwitchEngineHookBeforeContainerLoading(QORBaseUnknown& container, QORDocument& document);
+[[nodiscard]] HRESULT QORTyxSwitchEngineHookBeforeContainerLoading(QORBaseUnknown& container, QORDocument& document);
 
 /// After a container is read: whether its `QORInit` will be run at the end of the running transaction. If not, the
 /// caller runs it.

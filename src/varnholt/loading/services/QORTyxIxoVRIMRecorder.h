@@ -18,8 +18,8 @@ public:
     using QORTyxUndoRedoMemento::Redo;  // the engine's forms, which call the session's forms below
     using QORTyxUndoRedoMemento::Undo;
     /// Both answer S_OK, whatever the operation does.
-    HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
-    HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
     void ChangeComponentState(QORComponentState from, QORComponentState to, const void* context) override;
 
 private:
@@ -33,7 +33,7 @@ public:
     explicit QORQuVUndoRedoMementoFactory(QORVrimUndoRedoOperation* operation);
 
     const char* GetType() const override { return "QORQuVUndoRedoMementoFactory"; }
-    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
+    [[nodiscard]] HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
 
 private:
     QORRef<QORVrimUndoRedoOperation> m_operation;
@@ -47,7 +47,7 @@ public:
 
     bool CanRecord() const override;
     /// E_FAIL when the object is read-only data of the older generation.
-    HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
+    [[nodiscard]] HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
 
 private:
     bool RefusesAsReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;

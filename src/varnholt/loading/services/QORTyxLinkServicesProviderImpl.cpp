@@ -36,7 +36,7 @@ QORTyxComponentLinkTable& RequireLinkTable(const QORComponentId& component)
     return *CLT;
 }
 
-HRESULT ImportRelations(const QORComponentId& component, QORTyxRelationalImportFormat&& reader)
+[[nodiscard]] HRESULT ImportRelations(const QORComponentId& component, QORTyxRelationalImportFormat&& reader)
 {
     if (!component)
         return E_UNEXPECTED;
@@ -49,7 +49,7 @@ HRESULT ImportRelations(const QORComponentId& component, QORTyxRelationalImportF
     return RequireLinkTable(component).ImportRelations(reader);
 }
 
-HRESULT NotifyLinkListeners(When when)
+[[nodiscard]] HRESULT NotifyLinkListeners(When when)
 {
     QORQuvArray<QORITyxLinkSessionListener*> listeners;
     QORTyxLinkSessionListenerProvider::Get(listeners);
@@ -63,7 +63,8 @@ HRESULT NotifyLinkListeners(When when)
 /// Extends a path that ends with an instance of a representation by that representation.
 /// The complex id of a path of instances that ends in an instance of representation, and the join's own result; E_FAIL,
 /// with the out value unchanged, when the path does not end in that instance.
-HRESULT AppendRepresentation(QORBaseUnknown& instance, const QORComponentId& path, QORComponentId& component)
+[[nodiscard]] HRESULT AppendRepresentation(QORBaseUnknown& instance, const QORComponentId& path,
+                                           QORComponentId& component)
 {
     QORComponentId instanceId;
     QORComponentId representation;
@@ -83,7 +84,7 @@ class QORTyxLinkServicesProviderImpl : public QORIZogLinkServicesProvider {
     QOR_CLASS(QORTyxLinkServicesProviderImpl, QORIZogLinkServicesProvider);
 
 public:
-    HRESULT GetComponentObject(QORBaseUnknown* object, QORBaseUnknown*& component) override
+    [[nodiscard]] HRESULT GetComponentObject(QORBaseUnknown* object, QORBaseUnknown*& component) override
     {
         component = nullptr;
         QORITyxComponentObject_var inComponent = object;
@@ -97,13 +98,13 @@ public:
         return S_OK;
     }
 
-    HRESULT RemoveAssociatedSymbol(QORBaseUnknown* iObjectOutOfSession) override
+    [[nodiscard]] HRESULT RemoveAssociatedSymbol(QORBaseUnknown* iObjectOutOfSession) override
     {
         QOR_ASSERT_TEXT(iObjectOutOfSession, "iObjectOutOfSession != NULL");  // the caller's contract
         return QORSymbolicLink::RemoveAssociatedSymbol(iObjectOutOfSession);
     }
 
-    HRESULT LockSave(QORBaseUnknown* object) override
+    [[nodiscard]] HRESULT LockSave(QORBaseUnknown* object) override
     {
         QORDocument* const document = QORSysDynamicCast<QORDocument>(object);
         if (!document || document->IsNull())
@@ -112,38 +113,39 @@ public:
         return S_OK;
     }
 
-    HRESULT ImportRelationsFromPLMRecord(const QORComponentId& component, QORIPLMRecordRead* record) override
+    [[nodiscard]] HRESULT ImportRelationsFromPLMRecord(const QORComponentId& component,
+                                                       QORIPLMRecordRead* record) override
     {
         return record ? ImportRelations(component, QORTyxRelationalImportFormat_QORIPLMRecordRead(*record))
                       : E_INVALIDARG;
     }
 
-    HRESULT ImportRelationsFromIntegRecord(QORIPLMIntegRecordRead* record) override
+    [[nodiscard]] HRESULT ImportRelationsFromIntegRecord(QORIPLMIntegRecordRead* record) override
     {
         return record ? ImportRelations(record->GetComponentId(), QORTyxRelationalImportFormat_PLMRecord(*record))
                       : E_INVALIDARG;
     }
 
-    HRESULT ImportRelationsFromSRList(const QORComponentId& component,
-                                      const QORListPtrQORPLMSemanticRelation& relations) override
+    [[nodiscard]] HRESULT ImportRelationsFromSRList(const QORComponentId& component,
+                                                    const QORListPtrQORPLMSemanticRelation& relations) override
     {
         return ImportRelations(component, QORTyxRelationalImportFormat_SRList(relations));
     }
 
-    HRESULT ExportRelationsToSRList(const QORComponentId& component,
-                                    QORListPtrQORPLMSemanticRelation& relations) override
+    [[nodiscard]] HRESULT ExportRelationsToSRList(const QORComponentId& component,
+                                                  QORListPtrQORPLMSemanticRelation& relations) override
     {
         QORTyxComponentLinkTable* const table = QORTyxComponentLinkTable::GetLinkTable(component, false);
         QORTyxRelationalExportFormat_SRList writer(relations);
         return table ? table->ExportRelations(writer) : S_FALSE;
     }
 
-    HRESULT PrepareImportRelationStatus(const QORComponentId& component) override
+    [[nodiscard]] HRESULT PrepareImportRelationStatus(const QORComponentId& component) override
     {
         return RequireLinkTable(component).PreprareImportRelationStatus();
     }
 
-    HRESULT SetPLMPath(const QORComponentId& component, const std::vector<QORPLMPath>& paths) override
+    [[nodiscard]] HRESULT SetPLMPath(const QORComponentId& component, const std::vector<QORPLMPath>& paths) override
     {
         if (!component)
             return E_INVALIDARG;
@@ -154,7 +156,7 @@ public:
         return S_OK;
     }
 
-    HRESULT RecordVrimOperation(QORVrimUndoRedoOperation* operation, const QORProxySpace& target) override
+    [[nodiscard]] HRESULT RecordVrimOperation(QORVrimUndoRedoOperation* operation, const QORProxySpace& target) override
     {
         if (!target)
             return E_INVALIDARG;
@@ -168,7 +170,7 @@ public:
         return QORTyxUndoRedoObserverServices::GetUndoRedoManagerMode() == TyxUndoRedoMode::TYX_UNR_PLAY;
     }
 
-    HRESULT ResetClipboard() override
+    [[nodiscard]] HRESULT ResetClipboard() override
     {
         QOROpenClipboard();
         QORCloseClipboard();
@@ -180,12 +182,13 @@ public:
         return QORTyxLifeCycleRootsBag::CreateImpl(kind, nullptr);
     }
 
-    HRESULT CreateStreamDescriptorsMediator(const QORComponentId& component) override
+    [[nodiscard]] HRESULT CreateStreamDescriptorsMediator(const QORComponentId& component) override
     {
         return QORTyxComponentStreamsAccess(component).CreateMediator();
     }
 
-    HRESULT BindRuleSet(QORIPLMSelectiveLoadingRuleSet_var& handle, const QORTyxLoadingModeRuleSet& rules) override
+    [[nodiscard]] HRESULT BindRuleSet(QORIPLMSelectiveLoadingRuleSet_var& handle,
+                                      const QORTyxLoadingModeRuleSet& rules) override
     {
         handle = QORMakeRef<QORPLMSelectiveLoadingRuleSetImpl>(rules);
         return S_OK;
@@ -196,17 +199,18 @@ public:
         return varnholt::CreateRelationsDescriptor(direction);
     }
 
-    HRESULT RetrieveInternalLinks(const QORComponentId& component) override
+    [[nodiscard]] HRESULT RetrieveInternalLinks(const QORComponentId& component) override
     {
         return QORTyxComponentLinkTable::RetrieveInternalLinks(component);
     }
 
-    HRESULT NotifyTransactionBefore() override { return NotifyLinkListeners(When::Before); }
-    HRESULT NotifyTransactionAfter() override { return NotifyLinkListeners(When::After); }
+    [[nodiscard]] HRESULT NotifyTransactionBefore() override { return NotifyLinkListeners(When::Before); }
+    [[nodiscard]] HRESULT NotifyTransactionAfter() override { return NotifyLinkListeners(When::After); }
 
     QORRef<QORIxoUnloadManager> CreateUnloadManager() override { return QORMakeRef<QORIxoUnloadManagerImpl>(); }
 
-    HRESULT GetComponentIdOfOccurrence(QORPLMOccurrenceWrapper* occurrence, QORComponentId& component) override
+    [[nodiscard]] HRESULT GetComponentIdOfOccurrence(QORPLMOccurrenceWrapper* occurrence,
+                                                     QORComponentId& component) override
     {
         if (!occurrence)
             return E_INVALIDARG;
@@ -237,10 +241,11 @@ public:
         pSnap->ResetVODescriptor();
     }
 
-    HRESULT LoadStreamsForSession(std::unordered_map<QORComponentId, QORUnicodeString>& minimumModes,
-                                  const std::vector<QORZogStreamLoadRequest>& batch,
-                                  QORIPLMSelectiveLoadingRuleSet* rules, bool useWizard, QORQuvSharable* downloaded,
-                                  QORIPLMEngineListener* listener, std::vector<QORComponentId>& failed) override
+    [[nodiscard]] HRESULT LoadStreamsForSession(std::unordered_map<QORComponentId, QORUnicodeString>& minimumModes,
+                                                const std::vector<QORZogStreamLoadRequest>& batch,
+                                                QORIPLMSelectiveLoadingRuleSet* rules, bool useWizard,
+                                                QORQuvSharable* downloaded, QORIPLMEngineListener* listener,
+                                                std::vector<QORComponentId>& failed) override
     {
         varnholt::SessionStreamLoader loader({rules, useWizard, downloaded, listener});
         for (const QORZogStreamLoadRequest& request : batch)

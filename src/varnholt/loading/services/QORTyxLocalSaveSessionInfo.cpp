@@ -8,7 +8,7 @@ namespace {
 
 class QORTyxLocalSaveSessionInfoImpl : public QORTyxLocalSaveSessionInfo {
 public:
-    HRESULT ApplyPendingRepRefs() override
+    [[nodiscard]] HRESULT ApplyPendingRepRefs() override
     {
         HRESULT lastFailure = S_OK;
         for (const QORTyxStreamDescriptorsMediator* mediator : QORTyxRepRefSerializer::GetPendingRepRefs()) {

@@ -8,14 +8,14 @@ class QORUnicodeString;
 class QORTyxLocalSaveSessionInfo : public QORQuvSharable {
 public:
     /// Applies the records of representations that were read and still wait. Answers the last failure.
-    virtual HRESULT ApplyPendingRepRefs() = 0;
+    [[nodiscard]] virtual HRESULT ApplyPendingRepRefs() = 0;
 };
 
 class QORTyxLocalSaveSessionInfoServices {
 public:
     /// The one object of the process, with a reference for the caller. The folder must be empty.
-    static HRESULT RetrieveTyxLocalSaveSessionInfo(const QORUnicodeString& iLocalSaveDirectory,
-                                                   QORTyxLocalSaveSessionInfo*& info);
+    [[nodiscard]] static HRESULT RetrieveTyxLocalSaveSessionInfo(const QORUnicodeString& iLocalSaveDirectory,
+                                                                 QORTyxLocalSaveSessionInfo*& info);
     /// Drops the process's reference.
-    static HRESULT RemoveTyxLocalSaveSessionInfo();
+    [[nodiscard]] static HRESULT RemoveTyxLocalSaveSessionInfo();
 };

@@ -28,8 +28,8 @@ public:
     /// One record for each of the identifiers that the repository knows.
     virtual std::vector<QORRef<QORTyxDBSDs>> QuerySDs(const std::vector<QORPLMID>& identifiers, ComponentKind kind) = 0;
     /// The streams of one component, which need not be in session.
-    virtual HRESULT GetSDQualifiers(const QORPLMID& key,
-                                    QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) = 0;
+    [[nodiscard]] virtual HRESULT GetSDQualifiers(const QORPLMID& key,
+                                                  QORQuvArray<QORTyxStreamDescriptorQualifiers>& descriptors) = 0;
 };
 
 /// Null when no repository has offered one by the time of the first call.

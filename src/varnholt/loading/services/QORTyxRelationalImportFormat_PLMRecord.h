@@ -13,7 +13,7 @@ public:
     }
 
 private:
-    HRESULT BuildSRList(const QORUnicodeString& typeName) override;
+    [[nodiscard]] HRESULT BuildSRList(const QORUnicodeString& typeName) override;
 
     const QORIPLMIntegRecordRead& m_record;
 };

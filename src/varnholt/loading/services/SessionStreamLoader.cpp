@@ -62,9 +62,10 @@ QORRef<QORTyxSwitchEngineImpl> SessionStreamLoader::MakeEngine() const
 {
     QORRef<QORIZogSwitchEngine> hRepsSE;
     if (QORIxoTransaction::IsUnder(QorPLMTransactionOpen))
-        QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(hRepsSE.Out());
+        static_cast<void>(
+            QORTyxSwitchSessionServiceForPUA().CreateSwitchEngineForOpenEngine(hRepsSE.Out()));  // always S_OK
     else
-        QORTyxSwitchSessionService().CreateSwitchEngine(hRepsSE.Out());
+        static_cast<void>(QORTyxSwitchSessionService().CreateSwitchEngine(hRepsSE.Out()));  // always S_OK
     QOR_ASSERT(hRepsSE);
 
     if (m_options.rules) {
@@ -73,10 +74,11 @@ QORRef<QORTyxSwitchEngineImpl> SessionStreamLoader::MakeEngine() const
         Require(hRepsSE->AddLoadingModeRuleSet(pRuleSetImpl->GetRuleSet()));
     } else {
         QORTyxLoadingModeRuleSet rules;
-        rules.ApplyPredefinedRules(QORTyxLoadingModeRuleSet::PLMMode);
+        static_cast<void>(rules.ApplyPredefinedRules(QORTyxLoadingModeRuleSet::PLMMode));  // always S_OK
         Require(hRepsSE->AddLoadingModeRuleSet(rules));
     }
-    QORITyxVirtualSwitchEngine::AssociateSnapshotToSwitchEngine(hRepsSE.Get(), m_options.downloaded);
+    // Without downloads that it can take, each stream is read anew.
+    static_cast<void>(QORITyxVirtualSwitchEngine::AssociateSnapshotToSwitchEngine(hRepsSE.Get(), m_options.downloaded));
     return QORSysDynamicCast<QORTyxSwitchEngineImpl>(hRepsSE.Get());
 }
 
@@ -119,14 +121,14 @@ void SessionStreamLoader::ValidateWithFallback(QORTyxSwitchEngineImpl& engine) c
             for (const QORZogSwitchOperation* copy : refused)
                 delete copy;
         });
-        wizard.RetrieveRefusedSwitch(refused);
+        static_cast<void>(wizard.RetrieveRefusedSwitch(refused));  // always S_OK
         Report(refused);
         return !refused.IsEmpty();
     };
 
     const bool hasProposal = SUCCEEDED(engine.ValidateWithWizard(wizard));
     if (reportRefusals() && hasProposal) {
-        wizard.ApplyProposedModeAtNextExecute();
+        static_cast<void>(wizard.ApplyProposedModeAtNextExecute());  // the refusals that remain are reported next
         reportRefusals();
     }
 }

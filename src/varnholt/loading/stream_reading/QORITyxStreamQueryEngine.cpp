@@ -60,7 +60,7 @@ class QORTyxReadOnlyLockBytes : public QORILockBytes2Adapter {
 public:
     using QORILockBytes2Adapter::QORILockBytes2Adapter;
 
-    HRESULT Open(QORStorageMode mode) override
+    [[nodiscard]] HRESULT Open(QORStorageMode mode) override
     {
         return QORIsWriteMode(mode) ? E_ACCESSDENIED : Underlying().Open(mode);
     }
@@ -72,7 +72,7 @@ struct StreamQuery : QORITyxStreamQueryEngine::Query {
     {
     }
 
-    HRESULT GetResult(QORRef<QORILockBytes2>& result) const override
+    [[nodiscard]] HRESULT GetResult(QORRef<QORILockBytes2>& result) const override
     {
         QOR_ASSERT(S_FALSE != RC);
         result = stream;
@@ -158,7 +158,7 @@ public:
         return m_queries.emplace_back(QORMakeRef<StreamQuery>(*sd));
     }
 
-    HRESULT Run() override
+    [[nodiscard]] HRESULT Run() override
     {
         m_queried.clear();
         const Queries queries = std::exchange(m_queries, {});

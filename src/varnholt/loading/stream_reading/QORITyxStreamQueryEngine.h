@@ -21,16 +21,17 @@ public:
     public:
         /// Only after `Run`. The stream is not open yet. E_ACCESSDENIED for a refusal, E_FAIL for a stream that was
         /// never saved or that the repository has replaced.
-        virtual HRESULT GetResult(QORRef<QORILockBytes2>& stream) const = 0;
+        [[nodiscard]] virtual HRESULT GetResult(QORRef<QORILockBytes2>& stream) const = 0;
     };
 
     /// Null during a save, and during a switch without `AllowedInSwitch`.
     static QORRef<QORITyxStreamQueryEngine> Create(std::uint32_t flags);
     /// E_ACCESSDENIED when no engine can be made, E_INVALIDARG when the object is no stream descriptor.
-    static HRESULT QueryOneStream(QORBaseUnknown* descriptor, std::uint32_t flags, QORRef<QORILockBytes2>& stream);
+    [[nodiscard]] static HRESULT QueryOneStream(QORBaseUnknown* descriptor, std::uint32_t flags,
+                                                QORRef<QORILockBytes2>& stream);
 
     /// Null when the object is no stream descriptor, or has a query that waits.
     virtual QORRef<Query> AddQuery(QORBaseUnknown* descriptor) = 0;
     /// Runs the queries that wait, and answers the first failure among them.
-    virtual HRESULT Run() = 0;
+    [[nodiscard]] virtual HRESULT Run() = 0;
 };

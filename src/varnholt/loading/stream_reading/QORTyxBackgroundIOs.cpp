@@ -24,7 +24,7 @@ using Wrapper = QORTyxPreReadLockBytes;
 /// Below this many streams a thread costs more than it saves.
 constexpr int kSmallestPlan = 4;
 
-HRESULT SoftFailure(std::source_location place = std::source_location::current())
+[[nodiscard]] HRESULT SoftFailure(std::source_location place = std::source_location::current())
 {
     QORTyxBackgroundIOs::SoftAssert(place);
     return E_FAIL;
@@ -109,7 +109,7 @@ public:
     }
 
     /// The wrapper of the next descriptor; S_FALSE and none when its stream is not read ahead.
-    HRESULT TakeNext(const QORHovURLConnection& connection, QORRef<Wrapper>& wrapper)
+    [[nodiscard]] HRESULT TakeNext(const QORHovURLConnection& connection, QORRef<Wrapper>& wrapper)
     {
         if (m_taken == m_batch.size())
             return E_FAIL;
@@ -147,7 +147,7 @@ public:
     }
 
 private:
-    HRESULT SubmitNext()
+    [[nodiscard]] HRESULT SubmitNext()
     {
         const std::size_t position = m_submitted++;
         if (position >= m_batch.size() || !m_eligible[position])
@@ -187,8 +187,8 @@ class QORTyxStreamReadAhead : public QORITyxStreamReadAhead {
     QOR_CLASS(QORTyxStreamReadAhead, QORITyxStreamReadAhead);
 
 public:
-    HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
-                         QORRef<QORILockBytes2>& stream) override
+    [[nodiscard]] HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
+                                       QORRef<QORILockBytes2>& stream) override
     {
         return QORTyxBackgroundIOs::GetLockBytes(component, connection, stream);
     }
@@ -253,7 +253,8 @@ void QORTyxBackgroundIOs::SkipStream(const QORComponentId& component, const QORH
     if (!s_data || !component)
         return;
     QORRef<QORILockBytes2> unused;
-    GetLockBytes(component, connection, unused);
+    // Taking the stream only moves the plan past it.
+    static_cast<void>(GetLockBytes(component, connection, unused));
     if (s_data)
         s_data->Skip();
 }

@@ -25,8 +25,8 @@ public:
     static void Stop();
 
     /// The stream to read a document from. Without a plan, or for the null id, it is the connection's own.
-    static HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
-                                QORRef<QORILockBytes2>& stream);
+    [[nodiscard]] static HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
+                                              QORRef<QORILockBytes2>& stream);
     /// Says that the next document is opened in another way.
     static void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection);
 

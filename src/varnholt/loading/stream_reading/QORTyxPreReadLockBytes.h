@@ -33,11 +33,11 @@ public:
     bool HasBuffer() const { return m_buffer != nullptr; }
 
     using QORILockBytes2Adapter::QueryInterface;
-    HRESULT QueryInterface(const IID& interfaceId, void** answer) override;
-    HRESULT Open(QORStorageMode iMode) override;
-    HRESULT Close(bool abort = false) override;
-    HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override;
-    HRESULT Stat(STATSTG* status, STATFLAG flag) override;
+    [[nodiscard]] HRESULT QueryInterface(const IID& interfaceId, void** answer) override;
+    [[nodiscard]] HRESULT Open(QORStorageMode iMode) override;
+    [[nodiscard]] HRESULT Close(bool abort = false) override;
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* read) override;
+    [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override;
 
 private:
     std::unique_ptr<std::uint8_t[]> m_buffer;

@@ -26,11 +26,11 @@ public:
 
     /// Takes those of the contexts that have a connection, which is then not opened again. S_FALSE when none has one;
     /// E_UNEXPECTED, and nothing taken, when two are for one stream.
-    HRESULT AdoptDownloads(std::span<const Context> contexts);
+    [[nodiscard]] HRESULT AdoptDownloads(std::span<const Context> contexts);
     bool HasDownloads() const { return !m_alreadyDownloadedUrls.empty(); }
 
     /// Gives each entered stream descriptor its connection, and forgets the downloads.
-    HRESULT OpenPrefetchConnections();
+    [[nodiscard]] HRESULT OpenPrefetchConnections();
     /// Forgets the entered streams, takes their marks off, and closes the connections that no document has taken.
     void Reset();
 

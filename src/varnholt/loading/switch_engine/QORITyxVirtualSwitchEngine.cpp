@@ -42,7 +42,7 @@ struct Snapshot : QORQuvSharable {
         return QORRef<Snapshot>::Adopt(static_cast<Snapshot*>(answer));
     }
 
-    HRESULT QueryInterface(const IID& id, void** answer) override
+    [[nodiscard]] HRESULT QueryInterface(const IID& id, void** answer) override
     {
         if (id != kId)
             return QORQuvSharable::QueryInterface(id, answer);
@@ -90,7 +90,7 @@ QORRef<QORQuvSharable> MakeVirtualRepRef(const QORPLMID& identifier, QORPLMCompl
 
 class VirtualSwitchEngine : public QORITyxVirtualSwitchEngine {
 public:
-    HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) override
+    [[nodiscard]] HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) override
     {
         return m_engine->AddLoadingModeRuleSet(rules);
     }
@@ -116,7 +116,7 @@ public:
         return MakeVirtualRepRef(identifier, level, descriptors);
     }
 
-    HRESULT ComputeTargetMode(QORQuvSharable& virtualRepRef, QORUnicodeString& mode) override
+    [[nodiscard]] HRESULT ComputeTargetMode(QORQuvSharable& virtualRepRef, QORUnicodeString& mode) override
     {
         const auto* const repRef = dynamic_cast<VirtualRepRef*>(&virtualRepRef);
         if (!repRef)
@@ -135,8 +135,8 @@ public:
         return S_OK;
     }
 
-    HRESULT CollectStreamsForMode(QORQuvSharable& virtualRepRef, const QORUnicodeString& mode,
-                                  Contexts& contexts) override
+    [[nodiscard]] HRESULT CollectStreamsForMode(QORQuvSharable& virtualRepRef, const QORUnicodeString& mode,
+                                                Contexts& contexts) override
     {
         const auto* const repRef = dynamic_cast<VirtualRepRef*>(&virtualRepRef);
         QORTyxLoadingMode* const target = QORTyxLoadingMode::Find(mode);

@@ -20,9 +20,9 @@ public:
     static QORRef<QORITyxVirtualSwitchEngine> Create();
     /// Lets the engine's next switch use the connections that the snapshot's contexts have by now; S_FALSE when they
     /// have none. E_INVALIDARG for anything but an engine and a snapshot. The engine must hold no other.
-    static HRESULT AssociateSnapshotToSwitchEngine(QORIZogSwitchEngine* engine, QORQuvSharable* snapshot);
+    [[nodiscard]] static HRESULT AssociateSnapshotToSwitchEngine(QORIZogSwitchEngine* engine, QORQuvSharable* snapshot);
 
-    virtual HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) = 0;
+    [[nodiscard]] virtual HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) = 0;
 
     /// A copy of the loading status of a representation. Null unless that is in "PLM_Mode".
     virtual QORRef<QORQuvSharable> CreateVirtualRepRef(const QORComponentId& component) = 0;
@@ -31,10 +31,10 @@ public:
                                                                      QORPLMCompletionLevel level) = 0;
 
     /// E_FAIL when the rules give no other mode than the current one, or one that is refused.
-    virtual HRESULT ComputeTargetMode(QORQuvSharable& virtualRepRef, QORUnicodeString& mode) = 0;
+    [[nodiscard]] virtual HRESULT ComputeTargetMode(QORQuvSharable& virtualRepRef, QORUnicodeString& mode) = 0;
     /// Appends a context, for the caller to open, for each stream that the mode needs.
-    virtual HRESULT CollectStreamsForMode(QORQuvSharable& virtualRepRef, const QORUnicodeString& mode,
-                                          Contexts& contexts) = 0;
+    [[nodiscard]] virtual HRESULT CollectStreamsForMode(QORQuvSharable& virtualRepRef, const QORUnicodeString& mode,
+                                                        Contexts& contexts) = 0;
     /// The contexts collected since the last snapshot; null when there are none.
     virtual QORRef<QORQuvSharable> TakeSnapshot() = 0;
 };

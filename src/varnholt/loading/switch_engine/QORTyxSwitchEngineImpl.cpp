@@ -142,7 +142,7 @@ HRESULT Engine::Validate(QORListPtrQORZogSwitchOperation& refused)
 HRESULT Engine::ValidateWithWizard(QORTyxSwitchWizard& wizard)
 {
     if (QORProxyTransactionSearch::IsSwitchAuthorized())
-        wizard.ReInitialize();
+        static_cast<void>(wizard.ReInitialize());  // always S_OK
     wizard.m_considered.RemoveAll();
     wizard.m_refused.RemoveAll();
     wizard.m_engine = this;
@@ -151,7 +151,7 @@ HRESULT Engine::ValidateWithWizard(QORTyxSwitchWizard& wizard)
 
     const HRESULT result = RunValidation(&wizard, wizard.m_refused);
     if (SUCCEEDED(result))
-        wizard.CalculateProposedAlternateMode();
+        static_cast<void>(wizard.CalculateProposedAlternateMode());  // always S_OK
     return result;
 }
 
@@ -255,8 +255,10 @@ HRESULT Engine::ComputeTargetMode(const Access& access, int rank, QORUnicodeStri
 {
     const QORTyxConstants& names = tyx_cst();
     QORTyxLoadingModeObjectInfos infos(access);
-    QORTyxLoadingModeComputation::FillObjectInfos(infos);
-    m_computation.Compute(infos, rank, mode);
+    // Without a descriptor the infos name no type, which the rules take as none.
+    static_cast<void>(QORTyxLoadingModeComputation::FillObjectInfos(infos));
+    // A failure leaves the mode empty, answered below; an unusable constraint is reported and leaves the rule's mode.
+    static_cast<void>(m_computation.Compute(infos, rank, mode));
 
     if ((mode == names.Authoring_Mode || mode == names.AuthoringFullEdit_Mode) && access.IsOlvixRepRef())
         mode = names.AuthoringOlvix_Mode;

@@ -42,12 +42,12 @@ public:
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
 
-    HRESULT AddLoadingModeRule(const QORZogLoadingModeRule& rule) override;
-    HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) override;
-    HRESULT AddObjectToSwitch(QORBaseUnknown* object) override;
-    HRESULT ValidateWithWizard(QORTyxSwitchWizard& wizard) override;
-    HRESULT Validate(QORListPtrQORZogSwitchOperation& refused) override;
-    HRESULT Execute(QORListPtrQORZogSwitchOperation& failed) override;
+    [[nodiscard]] HRESULT AddLoadingModeRule(const QORZogLoadingModeRule& rule) override;
+    [[nodiscard]] HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) override;
+    [[nodiscard]] HRESULT AddObjectToSwitch(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT ValidateWithWizard(QORTyxSwitchWizard& wizard) override;
+    [[nodiscard]] HRESULT Validate(QORListPtrQORZogSwitchOperation& refused) override;
+    [[nodiscard]] HRESULT Execute(QORListPtrQORZogSwitchOperation& failed) override;
     std::vector<QORZogSwitchOperation*> IterateOperations(std::uint8_t filter) override;
     std::vector<QORZogSwitchOperation*> IterateAcceptedOperations(std::uint8_t filter) override;
 
@@ -57,7 +57,8 @@ public:
 
     /// The operation towards the mode of that rank, which the engine owns. S_FALSE when there is no such mode, or
     /// nothing to switch.
-    HRESULT ComputeOperation(const QORTyxComponentStreamsAccess& access, int rank, QORTyxSwitchOperation*& operation);
+    [[nodiscard]] HRESULT ComputeOperation(const QORTyxComponentStreamsAccess& access, int rank,
+                                           QORTyxSwitchOperation*& operation);
     /// Whether the operation is accepted. A refusal in a trial leaves no trace.
     bool ValidateOneOperation(QORTyxSwitchOperation& operation, bool trial);
     /// An alternative may replace the operation; it becomes null when the alternative is the current mode.
@@ -79,13 +80,14 @@ private:
         HRESULT code;
     };
 
-    HRESULT RunValidation(QORTyxSwitchWizard* iSwitchWizard, QORListPtrQORZogSwitchOperation& refused);
-    HRESULT CollectCandidate(QORBaseUnknown& object, std::vector<QORTyxSwitchOperation*>& candidates,
-                             QORListPtrQORZogSwitchOperation& refused);
-    HRESULT InitCurrentMode(const QORTyxComponentStreamsAccess& access, QORUnicodeString& mode) const;
-    HRESULT ComputeTargetMode(const QORTyxComponentStreamsAccess& access, int rank, QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT RunValidation(QORTyxSwitchWizard* iSwitchWizard, QORListPtrQORZogSwitchOperation& refused);
+    [[nodiscard]] HRESULT CollectCandidate(QORBaseUnknown& object, std::vector<QORTyxSwitchOperation*>& candidates,
+                                           QORListPtrQORZogSwitchOperation& refused);
+    [[nodiscard]] HRESULT InitCurrentMode(const QORTyxComponentStreamsAccess& access, QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT ComputeTargetMode(const QORTyxComponentStreamsAccess& access, int rank,
+                                            QORUnicodeString& mode) const;
     Refusal FindRefusal(const QORTyxSwitchOperation& operation) const;
-    HRESULT CheckTransition(const QORTyxSwitchOperation& operation) const;
+    [[nodiscard]] HRESULT CheckTransition(const QORTyxSwitchOperation& operation) const;
     bool IsRefusedTarget(const QORUnicodeString& mode) const;
     bool TryAlternativeModes(QORTyxSwitchOperation*& operation);
 

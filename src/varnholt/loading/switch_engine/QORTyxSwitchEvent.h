@@ -9,9 +9,9 @@ class QORTyxSwitchEvent : public QORNotification {
 
 public:
     /// The list must outlive the dispatch.
-    HRESULT SetSwitchOperations(const QORListPtrQORZogSwitchOperation& operations);
+    [[nodiscard]] HRESULT SetSwitchOperations(const QORListPtrQORZogSwitchOperation& operations);
     /// The accepted operations, which stay the engine's.
-    HRESULT GetSwitchOperations(QORListPtrQORZogSwitchOperation& operations) const;
+    [[nodiscard]] HRESULT GetSwitchOperations(QORListPtrQORZogSwitchOperation& operations) const;
 
 private:
     const QORListPtrQORZogSwitchOperation* _pSwitchOperations = nullptr;

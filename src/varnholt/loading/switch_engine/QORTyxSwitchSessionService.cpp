@@ -4,7 +4,7 @@
 
 namespace {
 
-HRESULT MakeEngine(const QORTyxSwitchEngineImpl::Settings& settings, QORIZogSwitchEngine*& engine)
+[[nodiscard]] HRESULT MakeEngine(const QORTyxSwitchEngineImpl::Settings& settings, QORIZogSwitchEngine*& engine)
 {
     auto made = QORMakeRef<QORTyxSwitchEngineImpl>();
     made->settings = settings;

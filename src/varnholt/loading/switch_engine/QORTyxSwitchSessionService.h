@@ -9,7 +9,7 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// The engine refuses to unload a modified document.
-    HRESULT CreateSwitchEngine(QORIZogSwitchEngine*& engine);
+    [[nodiscard]] HRESULT CreateSwitchEngine(QORIZogSwitchEngine*& engine);
 };
 
 /// Makes the switch engines of a repository's own operations. The caller releases the engine.
@@ -18,9 +18,9 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// The engine writes modified documents to the cache and unloads them, and accepts "Migration_Mode".
-    HRESULT CreateSwitchEngine(QORIZogSwitchEngine*& engine);
+    [[nodiscard]] HRESULT CreateSwitchEngine(QORIZogSwitchEngine*& engine);
     /// The engine never takes a representation to a mode that its current one includes.
-    HRESULT CreateSwitchEngineForOpenEngine(QORIZogSwitchEngine*& engine);
+    [[nodiscard]] HRESULT CreateSwitchEngineForOpenEngine(QORIZogSwitchEngine*& engine);
     /// The engine unloads modified documents, whose changes are lost.
-    HRESULT CreateSwitchEngineForRefresh(QORIZogSwitchEngine*& engine);
+    [[nodiscard]] HRESULT CreateSwitchEngineForRefresh(QORIZogSwitchEngine*& engine);
 };

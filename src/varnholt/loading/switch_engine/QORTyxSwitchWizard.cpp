@@ -13,7 +13,7 @@ HRESULT QORTyxSwitchWizard::ApplyProposedModeAtNextExecute()
     if (!m_hasProposal || !m_engine)
         return E_FAIL;
     QOR_RETURN_IF_FAILED(m_engine->AddLoadingModeRuleSet(m_proposals));
-    ReInitialize();
+    static_cast<void>(ReInitialize());  // always S_OK
     return m_engine->ValidateWithWizard(*this);
 }
 
@@ -54,9 +54,9 @@ HRESULT QORTyxSwitchWizard::CalculateProposedAlternateMode()
         if (mode != pCurrentOperation->GetSourceLoadingMode())
             pCurrentOperation->SetAssociatedError(nullptr);
 
-        // The refused mode may itself come from a rule by identifier.
-        m_proposals.AddALoadingModeRule(QORZogLoadingModeRule(
-            QORMakeRef<Rule>(access.GetComponentId().GetPLMID(), mode, Rule::Earlier::IsReplaced)));
+        // The refused mode may itself come from a rule by identifier. Adding a rule always succeeds.
+        static_cast<void>(m_proposals.AddALoadingModeRule(QORZogLoadingModeRule(
+            QORMakeRef<Rule>(access.GetComponentId().GetPLMID(), mode, Rule::Earlier::IsReplaced))));
     }
     m_hasProposal = true;
     return S_OK;

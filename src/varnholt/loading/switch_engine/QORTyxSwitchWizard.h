@@ -9,17 +9,17 @@ class QORTyxSwitchWizard {
 public:
     /// Gives the engine the proposals, in place of its rules for those representations, and validates again.
     /// E_FAIL without a proposal.
-    HRESULT ApplyProposedModeAtNextExecute();
+    [[nodiscard]] HRESULT ApplyProposedModeAtNextExecute();
 
     /// Both append copies, which the caller deletes. Ask before the engine validates without this wizard.
-    HRESULT RetrieveAuthorizedSwitch(QORListPtrQORZogSwitchOperation& operations) const;
-    HRESULT RetrieveRefusedSwitch(QORListPtrQORZogSwitchOperation& operations) const;
+    [[nodiscard]] HRESULT RetrieveAuthorizedSwitch(QORListPtrQORZogSwitchOperation& operations) const;
+    [[nodiscard]] HRESULT RetrieveRefusedSwitch(QORListPtrQORZogSwitchOperation& operations) const;
 
 private:
     friend class QORTyxSwitchEngineImpl;
 
-    HRESULT ReInitialize();
-    HRESULT CalculateProposedAlternateMode();
+    [[nodiscard]] HRESULT ReInitialize();
+    [[nodiscard]] HRESULT CalculateProposedAlternateMode();
     QORUnicodeString ProposeMode(const QORZogSwitchOperation& operation,
                                  const QORTyxComponentStreamsAccess& access) const;
     bool CanSwitch(const QORTyxComponentStreamsAccess& access, const QORUnicodeString& mode) const;

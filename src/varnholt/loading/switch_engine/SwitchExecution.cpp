@@ -62,7 +62,7 @@ QORTyxSDList SDsToLoad(const QORTyxSwitchOperation& operation)
 }
 
 /// Writes the changes of a representation to the cache, from where a later switch reads them again.
-HRESULT StreamChanges(Access access)
+[[nodiscard]] HRESULT StreamChanges(Access access)
 {
     QOR_RETURN_IF_FAILED(QORTyxRepRefSecondaryFormats::SynchronizeSecondaryFormats(access, false, nullptr));
 
@@ -227,7 +227,9 @@ void Engine::Execution::Abandon(const QORError* cause)
 
 void Engine::Execution::RunPhases()
 {
-    TracedStep("BeforeSwitch Applicative Notif", [this] { return NotifySession<QORTyxBeforeSwitchEvent>(); });
+    // A notification answers nobody.
+    static_cast<void>(
+        TracedStep("BeforeSwitch Applicative Notif", [this] { return NotifySession<QORTyxBeforeSwitchEvent>(); }));
     RunPhase("StartTransition", &Execution::StartTransition);
 
     m_phaseKey = m_engine.settings.skipStreamInMemory ? kOutdated : kStreamingFailed;
@@ -237,7 +239,8 @@ void Engine::Execution::RunPhases()
         RunPhase("Stream in XMM", &Execution::StreamInMemory);
 
     m_phaseKey = kOutdated;
-    PrepareStreamPrefetch();
+    // A plan that cannot be made is reported, and the streams are read unplanned.
+    static_cast<void>(PrepareStreamPrefetch());
     RunPhase("Check RepRef is up to date", &Execution::CheckRepRefUpToDate);
 
     m_phaseKey = kUnloadFailed;
@@ -253,7 +256,9 @@ void Engine::Execution::RunPhases()
     EndLinkWork();
     if (FAILED(Close()))
         m_result = S_FALSE;
-    TracedStep("After Switch Applicative Notif", [this] { return NotifySession<QORTyxAfterSwitchEvent>(); });
+    // A notification answers nobody.
+    static_cast<void>(
+        TracedStep("After Switch Applicative Notif", [this] { return NotifySession<QORTyxAfterSwitchEvent>(); }));
 }
 
 void Engine::Execution::RunPhase(const char* name, HRESULT (Execution::*phase)())
@@ -353,7 +358,8 @@ HRESULT Engine::Execution::CheckRepRefUpToDate()
     if (stale.empty() || TracedStep("check if all RepRefs are up to date", [&] { return FlagOutdated(stale); }) == S_OK)
         return S_OK;
 
-    PrepareStreamPrefetch();
+    // A plan that cannot be made is reported; the phase fails either way.
+    static_cast<void>(PrepareStreamPrefetch());
     return E_FAIL;
 }
 
@@ -426,7 +432,7 @@ HRESULT Engine::Execution::NotifySession() const
     QORListPtrQORZogSwitchOperation operations;
     operations.AppendAll(m_engine.m_accepted);
     const auto event = QORMakeRef<Event>();
-    event->SetSwitchOperations(operations);
+    static_cast<void>(event->SetSwitchOperations(operations));  // always S_OK
     QORGetDefaultCallbackManager(session)->DispatchCallbacks(nullptr, event.Get(), session);
     return S_OK;
 }
@@ -434,11 +440,12 @@ HRESULT Engine::Execution::NotifySession() const
 void Engine::Execution::BeginLinkWork(LinkWork work)
 {
     const bool load = work == LinkWork::Load;
-    TracedStep(load ? "Before Load Link Notif" : "Before Unload Link Notif", [&] {
+    // Only traced: the step cannot fail.
+    static_cast<void>(TracedStep(load ? "Before Load Link Notif" : "Before Unload Link Notif", [&] {
         m_linkWork = work;
         QORLinkPrivateServices::OnSwitchEngineTransaction(load, true, {});
         return S_OK;
-    });
+    }));
 }
 
 void Engine::Execution::EndLinkWork()
@@ -452,10 +459,11 @@ void Engine::Execution::EndLinkWork()
         if (load && operation->IsStarted())
             loaded.Append(operation->GetComponentId());
     }
-    TracedStep(load ? "After Load Link Notif" : "After Unload Link Notif", [&] {
+    // Only traced: the step cannot fail.
+    static_cast<void>(TracedStep(load ? "After Load Link Notif" : "After Unload Link Notif", [&] {
         QORLinkPrivateServices::OnSwitchEngineTransaction(load, false, loaded);
         return S_OK;
-    });
+    }));
 }
 
 void Engine::Execution::Revert()

@@ -12,7 +12,7 @@ public:
     Execution(QORTyxSwitchEngineImpl& engine, QORListPtrQORZogSwitchOperation& failed);
 
     /// S_FALSE when a phase has failed.
-    HRESULT Run();
+    [[nodiscard]] HRESULT Run();
     /// Switches back the operations that failed once their streams were unloaded.
     void Revert();
 
@@ -27,21 +27,21 @@ private:
     void Abandon(const QORError* cause);
     void RunPhase(const char* name, HRESULT (Execution::*phase)());
 
-    HRESULT StartTransition();
-    HRESULT StreamInMemory();
-    HRESULT PrepareStreamPrefetch();
-    HRESULT CheckRepRefUpToDate();
-    HRESULT FlagOutdated(const std::vector<Operation*>& stale);
-    HRESULT Unload();
-    HRESULT Load();
-    HRESULT Close();
+    [[nodiscard]] HRESULT StartTransition();
+    [[nodiscard]] HRESULT StreamInMemory();
+    [[nodiscard]] HRESULT PrepareStreamPrefetch();
+    [[nodiscard]] HRESULT CheckRepRefUpToDate();
+    [[nodiscard]] HRESULT FlagOutdated(const std::vector<Operation*>& stale);
+    [[nodiscard]] HRESULT Unload();
+    [[nodiscard]] HRESULT Load();
+    [[nodiscard]] HRESULT Close();
 
     /// Runs a step for each started operation, and flags those for which it fails. Answers the last failure.
-    HRESULT ForEachStarted(const auto& step);
+    [[nodiscard]] HRESULT ForEachStarted(const auto& step);
     void Flag(Operation& operation, HRESULT code, const char* key, QORRuzIncidentGroup* incidents = nullptr);
 
     template <class Event>
-    HRESULT NotifySession() const;
+    [[nodiscard]] HRESULT NotifySession() const;
     void BeginLinkWork(LinkWork work);
     void EndLinkWork();
 

@@ -11,7 +11,7 @@ inline void TraceSwitch(const char* prefix, const char* text, HRESULT result = S
 }
 
 /// Runs one step of a switch between its two traces, and answers its result.
-HRESULT TracedStep(const char* name, const auto& step)
+[[nodiscard]] HRESULT TracedStep(const char* name, const auto& step)
 {
     TraceSwitch("BEGIN ", name);
     const HRESULT result = step();

@@ -8,7 +8,7 @@ class QORDocumentTechnoExt : public QORTechnoRootExt {
     QOR_CLASS(QORDocumentTechnoExt, QORTechnoRootExt);
 
 public:
-    HRESULT GetLinkProtocol(QORUnicodeString* protocol) override
+    [[nodiscard]] HRESULT GetLinkProtocol(QORUnicodeString* protocol) override
     {
         if (!protocol)
             return E_POINTER;
@@ -16,7 +16,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) override
+    [[nodiscard]] HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) override
     {
         if (!child || !name)
             return E_POINTER;
@@ -30,7 +30,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetNamedChild(std::string_view name, const IID& interfaceId, QORBaseUnknown** child) override
+    [[nodiscard]] HRESULT GetNamedChild(std::string_view name, const IID& interfaceId, QORBaseUnknown** child) override
     {
         if (!child)
             return E_POINTER;
@@ -48,7 +48,7 @@ public:
 private:
     static constexpr std::string_view kRootName = "DocRoot";
 
-    HRESULT GetFirstRoot(QORBaseUnknown_var& root) const
+    [[nodiscard]] HRESULT GetFirstRoot(QORBaseUnknown_var& root) const
     {
         const QORIDocRoots_var document = GetImpl();
         if (!document)

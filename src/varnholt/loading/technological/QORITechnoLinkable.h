@@ -20,22 +20,25 @@ class QORITechnoLinkable : public QORBaseUnknown {
 
 public:
     /// The path from this object, through each of `steps`, to the target.
-    virtual HRESULT GetPathName(QORListPtrQORITechnoLinkable steps, const QORBaseUnknown* target,
-                                QORUnicodeString* path) = 0;
+    [[nodiscard]] virtual HRESULT GetPathName(QORListPtrQORITechnoLinkable steps, const QORBaseUnknown* target,
+                                              QORUnicodeString* path) = 0;
     /// The object at the end of a path. The empty path leads to this one.
-    virtual HRESULT GetObjectW(std::string_view path, const IID& interfaceId, QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT GetObjectW(std::string_view path, const IID& interfaceId,
+                                             QORBaseUnknown** object) = 0;
     /// The same. The objects on the way are appended to `steps`, which may be null, each with a reference.
-    virtual HRESULT GetPathObject(std::string_view path, const IID& interfaceId, QORListPtrQORITechnoLinkable* steps,
-                                  QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT GetPathObject(std::string_view path, const IID& interfaceId,
+                                                QORListPtrQORITechnoLinkable* steps, QORBaseUnknown** object) = 0;
 
-    virtual HRESULT GetLinkProtocol(QORUnicodeString* protocol) = 0;
-    virtual HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) = 0;
-    virtual HRESULT GetNamedChild(std::string_view name, const IID& interfaceId, QORBaseUnknown** child) = 0;
+    [[nodiscard]] virtual HRESULT GetLinkProtocol(QORUnicodeString* protocol) = 0;
+    [[nodiscard]] virtual HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) = 0;
+    [[nodiscard]] virtual HRESULT GetNamedChild(std::string_view name, const IID& interfaceId,
+                                                QORBaseUnknown** child) = 0;
 
-    virtual HRESULT ListenPathObject(std::string_view path, const IID& interfaceId, QORITechnoLinkListener* listener,
-                                     QORListPtrQORITechnoLinkable* steps, QORBaseUnknown** object) = 0;
-    virtual HRESULT ListenNamedObject(std::string_view name, const IID& interfaceId, QORITechnoLinkListener* listener,
-                                      QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT ListenPathObject(std::string_view path, const IID& interfaceId,
+                                                   QORITechnoLinkListener* listener,
+                                                   QORListPtrQORITechnoLinkable* steps, QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT ListenNamedObject(std::string_view name, const IID& interfaceId,
+                                                    QORITechnoLinkListener* listener, QORBaseUnknown** object) = 0;
 };
 
 QOR_TIE(QORITechnoLinkable, GetPathName, GetObjectW, GetPathObject, GetLinkProtocol, GetChildName, GetNamedChild,

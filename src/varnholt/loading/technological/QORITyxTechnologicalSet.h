@@ -23,15 +23,16 @@ class QORITyxTechnologicalSet : public QORBaseUnknown {
 
 public:
     /// These two concern the role of the whole representation, not that of the set. It has at most 80 characters.
-    virtual HRESULT SetRole(const QORUnicodeString& role) = 0;
-    virtual HRESULT GetRole(QORUnicodeString& role) = 0;
+    [[nodiscard]] virtual HRESULT SetRole(const QORUnicodeString& role) = 0;
+    [[nodiscard]] virtual HRESULT GetRole(QORUnicodeString& role) = 0;
 
-    virtual HRESULT GetContainerType(QORUnicodeString& lateType) = 0;
-    virtual HRESULT GetTechnologicalStreamDescriptor(QORITyxTechnologicalStreamDescriptor*& descriptor) = 0;
+    [[nodiscard]] virtual HRESULT GetContainerType(QORUnicodeString& lateType) = 0;
+    [[nodiscard]] virtual HRESULT
+    GetTechnologicalStreamDescriptor(QORITyxTechnologicalStreamDescriptor*& descriptor) = 0;
 
     /// The representation's component; E_FAIL for a document that belongs to none.
-    virtual HRESULT QueryComponent(const IID& interfaceId, void** component) = 0;
-    virtual HRESULT GetComponent(QORIComponent*& opComponent) = 0;
+    [[nodiscard]] virtual HRESULT QueryComponent(const IID& interfaceId, void** component) = 0;
+    [[nodiscard]] virtual HRESULT GetComponent(QORIComponent*& opComponent) = 0;
 };
 
 /// Every set answers it.
@@ -40,7 +41,7 @@ class QORITyxContainerBaseTechnoSet : public QORBaseUnknown {
 
 public:
     /// Loads the container when needed.
-    virtual HRESULT GetContainer(QORIContainer*& container) = 0;
+    [[nodiscard]] virtual HRESULT GetContainer(QORIContainer*& container) = 0;
 };
 
 QOR_TIE(QORITyxContainerBaseTechnoSet, GetContainer);
@@ -53,8 +54,9 @@ class QORITyxTechnologicalStreamDescAsFactory : public QORBaseUnknown {
 public:
     /// Makes a set and its container. The role may be empty; E_FAIL when a set has it already. The identifier, which
     /// may be empty, is handed to the factory of containers.
-    virtual HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& containerType,
-                              const QORUnicodeString& containerIdentifier, QORITyxTechnologicalSet*& set) = 0;
+    [[nodiscard]] virtual HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& containerType,
+                                            const QORUnicodeString& containerIdentifier,
+                                            QORITyxTechnologicalSet*& set) = 0;
 };
 
 /// The document answers it.
@@ -64,8 +66,8 @@ class QORITyxTechnologicalStreamDescriptor : public QORBaseUnknown {
 public:
     /// Appends the sets of that role and type; an empty text stands for any. E_FAIL when a set has no role or type to
     /// compare with.
-    virtual HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
-                             const QORUnicodeString& containerType) = 0;
+    [[nodiscard]] virtual HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
+                                           const QORUnicodeString& containerType) = 0;
 };
 
 /// Leads from a container to its set.
@@ -74,7 +76,7 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// S_OK when the container is in a "QORData" document, S_FALSE in another, E_FAIL in none.
-    HRESULT IsATechnologicalContainer(QORIContainer* ipContainer);
+    [[nodiscard]] HRESULT IsATechnologicalContainer(QORIContainer* ipContainer);
     /// The set whose container this is, or lies in; E_FAIL when there is none.
-    HRESULT GetSet(QORIContainer* ipContainer, QORITyxTechnologicalSet*& opSet);
+    [[nodiscard]] HRESULT GetSet(QORIContainer* ipContainer, QORITyxTechnologicalSet*& opSet);
 };

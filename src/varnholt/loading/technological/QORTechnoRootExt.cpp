@@ -77,7 +77,7 @@ void TraceExit(HRESULT result, const void* context, const void* found, const std
         std::fprintf(stderr, "-- <%s> done\n", path.c_str());
 }
 
-HRESULT Query(QORBaseUnknown& object, const IID& interfaceId, QORBaseUnknown*& answer)
+[[nodiscard]] HRESULT Query(QORBaseUnknown& object, const IID& interfaceId, QORBaseUnknown*& answer)
 {
     void* found = nullptr;
     const HRESULT result = object.QueryInterface(interfaceId, &found);
@@ -93,7 +93,7 @@ struct Resolution {
     QORListPtrQORITechnoLinkable* steps;
     QORBaseUnknown*& target;
 
-    HRESULT Run(TechnoToken (*read)(std::string_view)) const
+    [[nodiscard]] HRESULT Run(TechnoToken (*read)(std::string_view)) const
     {
         const TechnoToken token = read(path);
         if (IsTracing())
@@ -114,7 +114,7 @@ struct Resolution {
         return E_NOTIMPL;
     }
 
-    HRESULT ThroughProtocol(const TechnoToken& token) const
+    [[nodiscard]] HRESULT ThroughProtocol(const TechnoToken& token) const
     {
         QORBaseUnknown_var answer;
         const HRESULT result = Query(*context.GetImpl(), token.protocolInterface->GetClassId(), answer.Out());
@@ -126,7 +126,7 @@ struct Resolution {
         return linkable ? linkable->GetPathObject(token.rest, interfaceId, steps, &target) : E_FAIL;
     }
 
-    HRESULT ThroughChild(const TechnoToken& token) const
+    [[nodiscard]] HRESULT ThroughChild(const TechnoToken& token) const
     {
         const QORMetaClass* protocolInterface = token.protocolInterface;
         if (QORUnicodeString own; !protocolInterface && SUCCEEDED(context.GetLinkProtocol(&own)))
@@ -161,8 +161,8 @@ struct Resolution {
 
 /// Appends the segment that leads from `parent` to `child`. A protocol is written where it changes.
 template <class Parent>
-HRESULT AppendSegment(Parent& parent, const QORBaseUnknown* child, QORUnicodeString& lastProtocol,
-                      QORUnicodeString& path)
+[[nodiscard]] HRESULT AppendSegment(Parent& parent, const QORBaseUnknown* child, QORUnicodeString& lastProtocol,
+                                    QORUnicodeString& path)
 {
     QORUnicodeString protocol;
     QOR_RETURN_IF_FAILED(parent.GetLinkProtocol(&protocol));

@@ -16,19 +16,22 @@ class QORTechnoRootExt : public QORExtensionAdapter {
     QOR_CLASS(QORTechnoRootExt, QORExtensionAdapter);
 
 public:
-    HRESULT GetPathName(QORListPtrQORITechnoLinkable steps, const QORBaseUnknown* target, QORUnicodeString* path);
-    HRESULT GetObjectW(std::string_view path, const IID& interfaceId, QORBaseUnknown** object);
+    [[nodiscard]] HRESULT GetPathName(QORListPtrQORITechnoLinkable steps, const QORBaseUnknown* target,
+                                      QORUnicodeString* path);
+    [[nodiscard]] HRESULT GetObjectW(std::string_view path, const IID& interfaceId, QORBaseUnknown** object);
     /// A path of more than a thousand steps leads nowhere.
-    HRESULT GetPathObject(std::string_view path, const IID& interfaceId, QORListPtrQORITechnoLinkable* steps,
-                          QORBaseUnknown** oTarget);
+    [[nodiscard]] HRESULT GetPathObject(std::string_view path, const IID& interfaceId,
+                                        QORListPtrQORITechnoLinkable* steps, QORBaseUnknown** oTarget);
 
-    virtual HRESULT GetLinkProtocol(QORUnicodeString* protocol) = 0;
-    virtual HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) = 0;
-    virtual HRESULT GetNamedChild(std::string_view name, const IID& interfaceId, QORBaseUnknown** child) = 0;
+    [[nodiscard]] virtual HRESULT GetLinkProtocol(QORUnicodeString* protocol) = 0;
+    [[nodiscard]] virtual HRESULT GetChildName(const QORBaseUnknown* child, QORUnicodeString* name) = 0;
+    [[nodiscard]] virtual HRESULT GetNamedChild(std::string_view name, const IID& interfaceId,
+                                                QORBaseUnknown** child) = 0;
 
     /// These two register nothing, and give no object.
-    HRESULT ListenPathObject(std::string_view path, const IID& interfaceId, QORITechnoLinkListener* listener,
-                             QORListPtrQORITechnoLinkable* steps, QORBaseUnknown** object);
-    HRESULT ListenNamedObject(std::string_view name, const IID& interfaceId, QORITechnoLinkListener* listener,
-                              QORBaseUnknown** object);
+    [[nodiscard]] HRESULT ListenPathObject(std::string_view path, const IID& interfaceId,
+                                           QORITechnoLinkListener* listener, QORListPtrQORITechnoLinkable* steps,
+                                           QORBaseUnknown** object);
+    [[nodiscard]] HRESULT ListenNamedObject(std::string_view name, const IID& interfaceId,
+                                            QORITechnoLinkListener* listener, QORBaseUnknown** object);
 };

@@ -116,8 +116,8 @@ HRESULT QORTyxTechnologicalDocWrapper::InitAfterLoad(bool keepDirtyState)
         QORIProperty_var identity;
         if (FAILED(QORTyxPropertyServices::CreatePropertySet(&Document(), IdentityName(), identity)))
             return E_FAIL;
-        SetIdentityProperty(kRole, {}, keepDirtyState);
-        SetIdentityProperty(kComment, {}, keepDirtyState);
+        static_cast<void>(SetIdentityProperty(kRole, {}, keepDirtyState));     // the set was made above
+        static_cast<void>(SetIdentityProperty(kComment, {}, keepDirtyState));  // the set was made above
     }
 
     const QORMemberSequence containers = ContainersOf(Document());

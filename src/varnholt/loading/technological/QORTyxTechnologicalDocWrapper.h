@@ -26,35 +26,36 @@ public:
     /// Whether there is a living "QORData" document.
     bool IsValid() const;
     /// A document that records no sets yet gets one for each container.
-    HRESULT InitAfterLoad(bool keepDirtyState);
+    [[nodiscard]] HRESULT InitAfterLoad(bool keepDirtyState);
 
     /// An empty text counts as none.
-    HRESULT GetIdentityProperty(const QORUnicodeString& key, QORUnicodeString& text) const;
-    HRESULT SetIdentityProperty(const QORUnicodeString& key, const QORUnicodeString& text, bool keepDirtyState);
-    HRESULT GetRole(QORUnicodeString& role) const;
-    HRESULT SetRole(const QORUnicodeString& role, bool keepDirtyState);
+    [[nodiscard]] HRESULT GetIdentityProperty(const QORUnicodeString& key, QORUnicodeString& text) const;
+    [[nodiscard]] HRESULT SetIdentityProperty(const QORUnicodeString& key, const QORUnicodeString& text,
+                                              bool keepDirtyState);
+    [[nodiscard]] HRESULT GetRole(QORUnicodeString& role) const;
+    [[nodiscard]] HRESULT SetRole(const QORUnicodeString& role, bool keepDirtyState);
 
     /// S_OK for yes, S_FALSE for no.
-    HRESULT ExistsSetId(const QORUnicodeString& setId) const;
+    [[nodiscard]] HRESULT ExistsSetId(const QORUnicodeString& setId) const;
     /// "Set" and the first free number from the document's counter on; `QORTyxNullSetId` when there is none.
     QORUnicodeString NewSetId();
     /// The role is the id of the set, unless it is empty.
-    HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& iContainerType,
-                      const QORUnicodeString& containerIdentifier, QORITyxTechnologicalSet*& oSet);
+    [[nodiscard]] HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& iContainerType,
+                                    const QORUnicodeString& containerIdentifier, QORITyxTechnologicalSet*& oSet);
     /// For a container that exists already. The set has no type.
-    HRESULT DeclareSet(const QORUnicodeString& setId);
+    [[nodiscard]] HRESULT DeclareSet(const QORUnicodeString& setId);
 
-    HRESULT GetSet(const QORUnicodeString& iSetId, QORITyxTechnologicalSet*& opTechnologicalSet) const;
-    HRESULT FindSetContainer(const QORUnicodeString& setId, QORIContainer*& container) const;
+    [[nodiscard]] HRESULT GetSet(const QORUnicodeString& iSetId, QORITyxTechnologicalSet*& opTechnologicalSet) const;
+    [[nodiscard]] HRESULT FindSetContainer(const QORUnicodeString& setId, QORIContainer*& container) const;
     /// S_FALSE, and no container, when it is not loaded and `load` is off.
-    HRESULT GetSetContainer(const QORUnicodeString& setId, QORIContainer*& container, bool load) const;
-    HRESULT GetSetContainerType(const QORUnicodeString& setId, QORUnicodeString& lateType) const;
+    [[nodiscard]] HRESULT GetSetContainer(const QORUnicodeString& setId, QORIContainer*& container, bool load) const;
+    [[nodiscard]] HRESULT GetSetContainerType(const QORUnicodeString& setId, QORUnicodeString& lateType) const;
 
     /// Both append; an empty filter matches all. After a failure the ids found so far stay, but no set does.
-    HRESULT ListSetIds(QORListValQORUnicodeString& setIds, const QORUnicodeString& role,
-                       const QORUnicodeString& type) const;
-    HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
-                     const QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT ListSetIds(QORListValQORUnicodeString& setIds, const QORUnicodeString& role,
+                                     const QORUnicodeString& type) const;
+    [[nodiscard]] HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
+                                   const QORUnicodeString& type) const;
 
 private:
     QORDocument& Document() const;

@@ -9,15 +9,15 @@ class QORTyxTechnologicalSetExt : public QORITyxTechnologicalSet {
 public:
     QORTyxTechnologicalSetExt(QORDocument& document, QORUnicodeString setId);
 
-    HRESULT SetRole(const QORUnicodeString& role) override;
-    HRESULT GetRole(QORUnicodeString& role) override;
-    HRESULT GetContainerType(QORUnicodeString& lateType) override;
-    HRESULT GetTechnologicalStreamDescriptor(QORITyxTechnologicalStreamDescriptor*& descriptor) override;
-    HRESULT QueryComponent(const IID& interfaceId, void** component) override;
-    HRESULT GetComponent(QORIComponent*& opComponent) override;
+    [[nodiscard]] HRESULT SetRole(const QORUnicodeString& role) override;
+    [[nodiscard]] HRESULT GetRole(QORUnicodeString& role) override;
+    [[nodiscard]] HRESULT GetContainerType(QORUnicodeString& lateType) override;
+    [[nodiscard]] HRESULT GetTechnologicalStreamDescriptor(QORITyxTechnologicalStreamDescriptor*& descriptor) override;
+    [[nodiscard]] HRESULT QueryComponent(const IID& interfaceId, void** component) override;
+    [[nodiscard]] HRESULT GetComponent(QORIComponent*& opComponent) override;
 
     // QORITyxContainerBaseTechnoSet
-    HRESULT GetContainer(QORIContainer*& container);
+    [[nodiscard]] HRESULT GetContainer(QORIContainer*& container);
 
 private:
     QORTyxTechnologicalDocWrapper Wrapper() const { return QORTyxTechnologicalDocWrapper(m_TechnologicalDoc.Get()); }

@@ -46,8 +46,8 @@ class QORTyxTechnologicalStreamDescAsFactoryExt : public QORITyxTechnologicalStr
     QOR_CLASS(QORTyxTechnologicalStreamDescAsFactoryExt, QORITyxTechnologicalStreamDescAsFactory);
 
 public:
-    HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& containerType,
-                      const QORUnicodeString& containerIdentifier, QORITyxTechnologicalSet*& set) override
+    [[nodiscard]] HRESULT CreateSet(const QORUnicodeString& role, const QORUnicodeString& containerType,
+                                    const QORUnicodeString& containerIdentifier, QORITyxTechnologicalSet*& set) override
     {
         return WrapperOf(this).CreateSet(role, containerType, containerIdentifier, set);
     }
@@ -60,8 +60,8 @@ class QORTyxTechnologicalStreamDescriptorExt : public QORITyxTechnologicalStream
     QOR_CLASS(QORTyxTechnologicalStreamDescriptorExt, QORITyxTechnologicalStreamDescriptor);
 
 public:
-    HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
-                     const QORUnicodeString& containerType) override
+    [[nodiscard]] HRESULT ListSets(QORListPtrQORITyxTechnologicalSet& sets, const QORUnicodeString& role,
+                                   const QORUnicodeString& containerType) override
     {
         return WrapperOf(this).ListSets(sets, role, containerType);
     }
