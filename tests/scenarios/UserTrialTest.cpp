@@ -370,5 +370,46 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentWhoseLinkWasRefusedFindsItU
     });
 }
 
+// A save of all writes the documents that the saved one points at, not one that only took the file that a link names:
+// another document saved onto the former file of the link's target holds none of its targets.
+TEST(UserTrialReplay, ASaveOfAllWritesNoDocumentThatHoldsNoneOfItsTargets)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAll>(0),
+        Do<SaveAs>(15, Session::Where::NewNameWithAll, 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(4, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+        Do<OpenAlone>(0),
+        Do<SaveAll>(15),
+    });
+    // Nor a new document that took the name that a link saved while its target was new holds, once that target left.
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(7, 0, 0, 0, 0),
+        Do<SaveAs>(3, Session::Where::OtherFolder, 0),
+        Do<Remove>(0),
+        Do<OpenAlone>(0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAll>(0),
+    });
+    // Nor one of a later session that took that name.
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<NewSession>(),
+        Do<NewDocument>("QORProduct", 0),
+        Do<OpenAlone>(0),
+        Do<SaveAll>(3),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

@@ -29,6 +29,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -694,6 +695,71 @@ TEST_F(LinkTable, ASolvedEntityKeepsItsDocumentWhenOfferedAnother)
     ASSERT_EQ(part.GetDocId(&partId.Out()), S_OK);
     EXPECT_EQ(m_table->GetDocIdTable().Find(partId.Get()), entity);
     EXPECT_EQ(m_table->GetPointedDocuments(), Documents{&part});
+}
+
+// A save with all writes the changed documents in session that the saved one points at, though its links were never
+// followed: the pointed document opened directly, or lacking the feature that a link names. A document that only took
+// the file that a link names, since another document was saved onto it, holds none of the link's targets: the save
+// leaves it, and what it points at, as they are.
+TEST_F(LinkTable, ASaveWithAllWritesTheDocumentInSessionAtAPointedFileOnlyWhenItHoldsATarget)
+{
+    struct Case {
+        const char* what;
+        /// Makes the document at the file that the assembly's link names, and changes it; gives the document that it
+        /// points at, or null.
+        std::function<QORDocument*(const std::string& file)> change;
+        bool written;
+    };
+    const Case kCases[] = {
+        {"the pointed part, opened directly",
+         [this](const std::string& file) {
+             Require(GetFeature(Open(file), "hole").SetValue(9), "SetValue");
+             return nullptr;
+         },
+         true},
+        {"the pointed part, which lacks the feature",
+         [this](const std::string& file) {
+             QORDocument& part = Open(file);
+             Require(GetFeature(part, "hole").Delete(), "Delete");
+             Require(QORDocumentServices::Save(part), "Save");
+             AddFeature(part, "slot", 2);
+             return nullptr;
+         },
+         true},
+        {"another part saved onto the pointed file",
+         [this](const std::string& file) -> QORDocument* {
+             QORDocument& other = NewDocument();
+             QORDocument& beyond = NewDocument();
+             SaveAs(beyond, "beyond.QORPart");
+             Require(AddFeature(other, "hole", 3).SetLink("next", &AddFeature(beyond, "end", 4)), "SetLink");
+             SaveAs(other, file);
+             AddFeature(other, "slot", 2);
+             Require(GetFeature(beyond, "end").SetValue(5), "SetValue");
+             return &beyond;
+         },
+         false},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        RestartSession();
+        QORDocument& part = NewDocument();
+        Feature& hole = AddFeature(part, "hole", 8);
+        const std::string file = SaveAs(part, "parts/plate.QORPart");
+        QORDocument& assembly = NewDocument("QORProduct");
+        Require(AddFeature(assembly, "joint").SetLink("hole", &hole), "SetLink");
+        SaveAs(assembly, "assembly.QORProduct");
+        RestartSession();
+
+        QORDocument* beyond = test.change("parts/plate.QORPart");
+        const std::string before = ReadFile(file);
+        const std::string beyondBefore = beyond ? ReadFile(beyond->StorageName().ToStdString()) : "";
+        Require(QORDocumentServices::Save(Open("assembly.QORProduct"), true), "Save");
+        EXPECT_EQ(ReadFile(file) != before, test.written);
+        if (beyond) {
+            EXPECT_TRUE(ReadFile(beyond->StorageName().ToStdString()) == beyondBefore)
+                << "what the other document points at is written too";
+        }
+    }
 }
 
 /// The identifier of a document in the form that link names hold, as its environment gives it.

@@ -252,8 +252,14 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
         if (entity.GetCount(QORLinkCountKind::Persistent) == 0 && entity.GetCount(QORLinkCountKind::Session) == 0)
             continue;
         QORDocument* document = entity.GetDocument();
-        if (const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity))
+        const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity);
+        if (docId) {
             QORDocumentServices::GetDocumentInSession(docId.Get(), document);
+            // The document of that file or name may be another one now, saved onto the file or given the name since:
+            // one that holds none of the roots that the links name is not pointed at.
+            if (document && entity.HoldsNoRootOfItsLinks(*document))
+                document = nullptr;
+        }
         if (document && !document->IsNull())
             documents.push_back(document);
     }

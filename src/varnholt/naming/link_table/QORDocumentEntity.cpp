@@ -20,7 +20,10 @@
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/locating/CatalogWhiteList.h"
+#include "varnholt/naming/locating/QORBindParameters.h"
+#include "varnholt/naming/locating/QORLocatorDescriber.h"
 #include "varnholt/naming/names/QORNameServices.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLinkTable.h"
@@ -271,6 +274,32 @@ bool QORDocumentEntity::NamesARootOf(QORDocument& document) const
             return true;
     }
     return false;
+}
+
+bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document) const
+{
+    const QORDocumentProperty* table = FindLinkTable();
+    QORLocatorDescriber* native = QORLocatorManager::GetZYREXLocatorDescriber();
+    if (!table || !native || !native->IsValid())
+        return false;
+    bool sought = false;
+    for (QORSymbolProperty* symbol : table->GetSymbols()) {
+        if (!symbol || symbol->GiveDocumentEntity() != this)
+            continue;
+        const _SEQUENCE_octet name = symbol->GetName_B();
+        _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
+        if (!QORSplitName_B(name, uuid, steps, locator, hint)
+            || QORLocatorManager::GetLocatorDescriber(locator) != native)
+            return false;
+        // Without a hint the locator seeks the root in the document given, which it finds in session or not at all.
+        QORBaseUnknown_var root;
+        const HRESULT result =
+            native->Seek(uuid, {}, &document, QORBindParameters::GetInSessionBindParameters(), nullptr, &root.Out());
+        if (root || result != HR_LINKSOLVE_NoSuchUuid)
+            return false;
+        sought = true;
+    }
+    return sought;
 }
 
 HRESULT QORDocumentEntity::Locate(bool force, QORIDocId* pointing)

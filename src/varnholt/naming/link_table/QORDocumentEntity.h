@@ -100,6 +100,9 @@ public:
     /// Whether a link of the link table names through this entity a root that `document` has in session: a table
     /// that names a new document by its name means that document only when a link into it was saved.
     bool NamesARootOf(QORDocument& document) const;
+    /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
+    /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought.
+    bool HoldsNoRootOfItsLinks(QORDocument& document) const;
     /// Whether a document wears that identifier only while it is written into memory.
     static bool IsWritingName(const QORUnicodeString& identifier);
 
