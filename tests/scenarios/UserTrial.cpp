@@ -9,6 +9,7 @@
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,37 @@ std::string Folder(const std::string& file)
 {
     const std::string folder = fs::path(file).parent_path().string();
     return folder.empty() ? folder : folder + "/";
+}
+
+/// The file that a link of the file `pointing`, last saved at `savedAt`, leads to when it holds `held`: the first of
+/// those files that is there: the path that it holds, the same name beside the pointing file, and the way from where
+/// the pointing file was saved, taken from where it is now; the path that it holds when none is.
+template <class Files>
+std::string Leads(const Files& files, const std::string& pointing, const std::string& savedAt, const std::string& held)
+{
+    if (held.empty())
+        return held;
+    const std::string beside = Folder(pointing) + fs::path(held).filename().string();
+    const std::string away =
+        (fs::path(pointing).parent_path() / fs::path(held).lexically_relative(fs::path(savedAt).parent_path()))
+            .lexically_normal()
+            .generic_string();
+    for (const std::string& candidate : {held, beside, away}) {
+        if (files.contains(candidate))
+            return candidate;
+    }
+    return held;
+}
+
+/// Whether both files have one name, in any case of its letters, as the session compares the names of its documents.
+bool SameFileName(const std::string& file, const std::string& other)
+{
+    const auto lower = [](const std::string& path) {
+        std::string name = fs::path(path).filename().string();
+        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name;
+    };
+    return !file.empty() && !other.empty() && lower(file) == lower(other);
 }
 
 /// The documents in session but those of the clipboard.
@@ -254,10 +286,17 @@ void Session::Written(int key, const WriteTimes* before)
     std::error_code missing;
     const bool kept = before && before->contains(live.file)
                       && before->at(live.file) == fs::last_write_time(m_folder.Path(live.file), missing);
-    if (kept)
+    if (kept) {
         file = {live.type, live.identity, stored, false, file.savedAt, file.written};
-    else
+    } else {
+        // A link whose target's file is not where the link holds it may find a file of that name beside its new place,
+        // which may be the file itself, once the target's file was written over.
         file = {live.type, live.identity, stored, false, live.file, stored};
+        for (auto& [name, feature] : file.features) {
+            for (auto& [attribute, target] : feature.links)
+                target.file = Leads(m_files, live.file, live.file, target.file);
+        }
+    }
     Arrived(key);
 }
 
@@ -485,6 +524,18 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const bool leads = named != m_files.end() && named->second.identity == reachedTarget.identity;
     if (opened.empty()) {
         Expect(!leads || damaged, step + " opened nothing, though " + reachedTarget.file + " holds its target");
+        // A document in session of the target's identity under the name of the file that the link holds, in another
+        // folder, is the pointed document for the session, which finds it there once a link binds into it: the follow
+        // may reach its feature, and the link then leads there.
+        const auto namesake = std::ranges::find_if(m_live, [&](const auto& held) {
+            return held.second.identity == reachedTarget.identity && SameFileName(held.second.file, reachedTarget.file);
+        });
+        if (reached && namesake != m_live.end()
+            && reached == FeatureOf(*namesake->second.document, reachedTarget.feature)) {
+            Did("follow into a namesake");
+            live->features.at(name).links.at(attribute).document = namesake->first;
+            return;
+        }
         Expect(reached == nullptr, step + " reached a feature, where its target has no file");
         return;
     }
@@ -875,25 +926,12 @@ void Session::MoveFolder(int folder, int into)
     // from inside to the rest find it where it was; but a link whose file moved without its target since the save
     // holds a way that no longer fits, and once the target moves too, it leads nowhere.
     for (auto& [file, stored] : files) {
-        const fs::path savedIn = fs::path(stored.savedAt).parent_path();
         for (auto& [name, feature] : stored.features) {
             for (auto& [attribute, target] : feature.links) {
                 const auto written = stored.written.find(name);
                 const auto link = written == stored.written.end() ? nullptr : &written->second.links;
                 const std::string held = link && link->contains(attribute) ? link->at(attribute).file : target.file;
-                if (held.empty())
-                    continue;
-                const std::string beside = Folder(file) + fs::path(held).filename().string();
-                const std::string away = (fs::path(file).parent_path() / fs::path(held).lexically_relative(savedIn))
-                                             .lexically_normal()
-                                             .generic_string();
-                target.file = held;
-                for (const std::string& candidate : {held, beside, away}) {
-                    if (files.contains(candidate)) {
-                        target.file = candidate;
-                        break;
-                    }
-                }
+                target.file = Leads(files, file, stored.savedAt, held);
             }
         }
     }

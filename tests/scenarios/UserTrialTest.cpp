@@ -370,6 +370,24 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentWhoseLinkWasRefusedFindsItU
     });
 }
 
+// A copy of a product points at the product, whose folder moves away; the copy is then saved onto the product's file
+// in the moved folder. Its link holds the former path, where nothing is: it finds the file of that name beside the
+// pointing file, which is the file itself.
+TEST(UserTrialReplay, ALinkWhoseTargetMovedFindsTheFileOfItsNameBesideTheNewPlaceOfThePointingFile)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 1),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<OpenAlone>(0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<Save>(3),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(7),
+        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+    });
+}
+
 // A save of all writes the documents that the saved one points at, not one that only took the file that a link names:
 // another document saved onto the former file of the link's target holds none of its targets.
 TEST(UserTrialReplay, ASaveOfAllWritesNoDocumentThatHoldsNoneOfItsTargets)
@@ -409,6 +427,37 @@ TEST(UserTrialReplay, ASaveOfAllWritesNoDocumentThatHoldsNoneOfItsTargets)
         Do<OpenAlone>(0),
         Do<SaveAll>(3),
     });
+}
+
+// A part points at a product whose folder then moves. In a new session the moved product is opened alone, then the
+// part, which may be written or not: its link, which holds the former path, finds nothing on disk; but the session
+// takes a document of the target's name and identity for the pointed one, so that once another link binds into it,
+// following reaches it there.
+TEST(UserTrialReplay, AFollowMayReachTheDocumentInSessionOfTheNameAndIdentityOfItsMovedTarget)
+{
+    const auto opened = [](StepPtr openPart, bool pointedAt) {
+        Steps steps = {
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORPart", 0),
+            Do<SetLink>(3, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(7, Session::Where::NewName, 0),
+            Do<MoveFolder>(0, 0),
+            Do<OpenAlone>(0),
+            std::move(openPart),
+            Do<NewDocument>("QORProduct", 0),
+        };
+        if (pointedAt)
+            steps.push_back(Do<SetLink>(2, 0, 0, 0, 0));
+        steps.push_back(Do<Follow>(0, 0, 0));
+        return steps;
+    };
+    for (const bool readOnly : {true, false}) {
+        for (const bool pointedAt : {true, false}) {
+            SCOPED_TRACE(std::string(readOnly ? "read-only" : "writable") + (pointedAt ? ", pointed at" : ""));
+            EXPECT_NO_THROW(Replay(opened(readOnly ? Do<OpenReadOnly>(0) : Do<OpenAlone>(0), pointedAt)));
+        }
+    }
 }
 
 }  // namespace
