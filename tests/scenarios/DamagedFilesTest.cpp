@@ -7,6 +7,7 @@
 #include "support/platform/Storages.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/host/modeler/Failure.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
 
@@ -764,6 +765,62 @@ TEST_F(DamageNeverBecomesLoss, NoContainerIsGivenAUserIdentifierThatAReadTakesFo
         SCOPED_TRACE(userId);
         EXPECT_EQ(FeatureContainer::Of(part, userId.c_str()) != nullptr, given);
     }
+}
+
+// The stored index of the symbol that a link names, damaged in any octet, names no symbol of the link table, since
+// the links that a save writes name only symbols that it writes too: the open tells it, the link leads nowhere and
+// says so at each follow, and a save keeps it as the file held it, never bent to another target.
+TEST_F(DamageNeverBecomesLoss, ALinkWhoseSymbolDamageRenumberedIsToldAndKept)
+{
+    QORDocument& part = NewDocument();
+    Feature& target = AddFeature(part, "target", 7);
+    AddFeature(part, "other", 8);
+    SaveAs(part, "part.QORPart");
+    QORDocument& product = NewDocument("QORProduct");
+    Require(AddFeature(product, "source").SetLink("to", &target), "SetLink");
+    const std::string path = SaveAs(product, "product.QORProduct");
+    RestartSession();
+
+    const StorageTree good = LoadTree(path);
+    const auto data =
+        std::ranges::find_if(good, [](const auto& named) { return named.first.ends_with("PLMComplementaryData"); });
+    ASSERT_NE(data, good.end());
+    // The byte-order mark, "#*CD", the version and the count; then the first record's two versions and its index.
+    constexpr std::size_t kFirstIndex = 1 + 4 + 2 + 4 + 2 + 2;
+    ASSERT_EQ(data->second.substr(kFirstIndex, 4), std::string("\1\0\0\0", 4));
+    const auto told = [&] {
+        return std::ranges::count_if(host::TakeFailure().sentences, [&](const host::Failure::Sentence& sentence) {
+            return sentence.key == "ERR_LINK_TargetNotNamed" && sentence.text.Contains(std::string_view(path));
+        });
+    };
+    for (std::size_t octet = kFirstIndex; octet < kFirstIndex + 4; ++octet) {
+        SCOPED_TRACE("octet " + std::to_string(octet));
+        StorageTree tree = good;
+        tree[data->first][octet] ^= 0x5A;
+        Require(SaveTree(path, tree), "SaveTree");
+        host::TakeFailure();
+
+        QORDocument& damaged = Open("product.QORProduct");
+        EXPECT_EQ(told(), 1) << "the open tells the link";
+        QORBaseUnknown_var reached;
+        EXPECT_EQ(GetFeature(damaged, "source").FollowLink("to", reached), HR_LINKSOLVE_InvalidLink);
+        EXPECT_EQ(reached, nullptr);
+        EXPECT_EQ(told(), 1) << "the follow tells it";
+        EXPECT_EQ(DocumentCount(), 1);
+        AddFeature(damaged, "added", 9);
+        ASSERT_EQ(QORDocumentServices::Save(damaged), S_OK);
+        RestartSession();
+
+        QORDocument& saved = Open("product.QORProduct");
+        EXPECT_EQ(told(), 1) << "the saved file holds the link as the damaged one did";
+        EXPECT_EQ(Follow(GetFeature(saved, "source"), "to"), nullptr);
+        EXPECT_EQ(GetFeature(saved, "added").GetValue(), 9);
+        RestartSession();
+    }
+    Require(SaveTree(path, good), "SaveTree");
+    host::TakeFailure();
+    EXPECT_EQ(Follow(GetFeature(Open("product.QORProduct"), "source"), "to")->GetValue(), 7);
+    EXPECT_EQ(told(), 0);
 }
 
 TEST_F(DamageNeverBecomesLoss, APartDamagedInAnyOctetLosesNothingWhenSaved)

@@ -6,6 +6,8 @@
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Modeler.h"
+#include "varnholt/links/objects/QORTyxLink.h"
+#include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
@@ -124,6 +126,24 @@ std::string Differences(QORDocument& document, const StoredFeatures& stored)
         }
     }
     return {};
+}
+
+/// Whether a follow since the incidents were cleared told that its link names no target in its file. Damage to the
+/// link table may leave such a link, which the file cannot hide: it leads nowhere and says so, and is kept as the file
+/// holds it.
+bool ToldThatItNamesNoTarget()
+{
+    return std::ranges::any_of(Incidents(), [](const QORRef<QORError>& error) {
+        return std::string_view(error->GetMsgId()) == "ERR_LINK_TargetNotNamed";
+    });
+}
+
+/// Whether the link of that attribute is one that names no target, without opening anything.
+bool NamesNoTarget(const Feature& feature, const std::string& attribute)
+{
+    QORTyxLink* link = feature.GetLink(attribute.c_str());
+    QORRef<QORBaseUnknown> target;
+    return link && link->GetLoadedTarget(target.Out()) == HR_LINKSOLVE_InvalidLink;
 }
 
 /// Whether the document reads all the stored features alike but one, whose name, value or links differ: so one damaged
@@ -992,15 +1012,25 @@ void Session::Damage(int fileChoice, int offset)
         RemovedInTheCommand();
         return;
     }
-    const std::string astray = LinksAstray(*document, file);
+    std::vector<std::pair<std::string, std::string>> lost;
+    const std::string astray = LinksAstray(*document, file, lost);
     Expect(astray.empty(), step + " opened, but " + astray);
-    Load(m_nextKey++, document, file);
+    const int key = m_nextKey++;
+    Load(key, document, file);
+    for (const auto& [name, attribute] : lost)
+        m_live.at(key).features.at(name).links.at(attribute) = Target{};  // leads nowhere
 }
 
-std::string Session::LinksAstray(QORDocument& document, const std::string& file) const
+std::string Session::LinksAstray(QORDocument& document, const std::string& file,
+                                 std::vector<std::pair<std::string, std::string>>& lost) const
 {
+    const bool told = ToldThatItNamesNoTarget();
     for (const auto& [name, feature] : m_files.at(file).features) {
         for (const auto& [attribute, target] : feature.links) {
+            if (told && NamesNoTarget(*FeatureOf(document, name), attribute)) {
+                lost.emplace_back(name, attribute);
+                continue;
+            }
             const auto reached = std::ranges::find_if(m_live, [&](const auto& held) {
                 return held.second.identity == target.identity
                        && (target.file.empty() ? held.second.made : held.second.file == target.file);
@@ -1110,6 +1140,8 @@ void Session::CheckStoredFile(const std::string& file)
             Before();
             QORBaseUnknown_var object;
             const HRESULT followed = read->FollowLink(attribute.c_str(), object);
+            if (damaged && !object && ToldThatItNamesNoTarget())
+                continue;
             if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
                 After(followed, step);
             const Feature* reached = QORSysDynamicCast<Feature>(object.Get());

@@ -201,7 +201,9 @@ private:
     StoredFeatures Stored(const Live& live) const;
     bool IsUpToDate(const Live& live) const;
     /// How the links of a document opened from the file lead other than the model says, for targets in session.
-    std::string LinksAstray(QORDocument& document, const std::string& file) const;
+    /// `lost` gets the links, as feature and attribute, that lead nowhere and say that the file names no target.
+    std::string LinksAstray(QORDocument& document, const std::string& file,
+                            std::vector<std::pair<std::string, std::string>>& lost) const;
     std::string Relative(const std::string& path) const;
     void Load(int key, QORDocument* document, const std::string& file);
     void Record(Change change);

@@ -264,7 +264,7 @@ TEST(UserTrialReplay, AFailedOpenInACommandLeavesItUndoable)
 
 // A damaged file that opens with all its features keeps their links too, or says what it could not read; a save
 // never writes a link lost to damage as if the user had made it so.
-TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
+TEST(UserTrialReplay, ADamagedFileThatOpensKeepsItsLinks)
 {
     // Both runs start alike: a product of two features saved twice, a file opened read-only and two links set.
     const auto linkedThen = [](const Steps& then) {
@@ -294,6 +294,27 @@ TEST(UserTrialReplay, DISABLED_ADamagedFileThatOpensKeepsItsLinks)
                Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
            }),
            {StillWrong::DamageLeadsALinkAstray});
+}
+
+// Damage to the stored identifier of the object at the root of a link, which nothing else in the file holds, makes a
+// value as good as the first: the link leads nowhere, which the open cannot tell, and a follow says so.
+TEST(UserTrialReplay, DISABLED_ADamagedRootIdentifierLeadsALinkNowhere)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 0),
+            Do<AddFeature>(0, 0),
+            Do<AddFeature>(0, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<OpenReadOnly>(0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SetLink>(0, 1, 0, 0, 0),
+            Do<SaveAll>(0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<Damage>(0, 909347),
+        },
+        {StillWrong::DamageLeadsALinkAstray});
 }
 
 // A damaged file, in a folder that moved or beside a copy, whose container's user identifier damage changed opens with

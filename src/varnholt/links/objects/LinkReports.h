@@ -2,6 +2,7 @@
 
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/platform/object/Result.h"
+#include "varnholt/platform/text/QORUnicodeString.h"
 
 namespace varnholt {
 
@@ -15,5 +16,9 @@ inline HRESULT ReportAssertion(const char* expected, HRESULT result = E_FAIL,
                                                 expected, {}, QORTyxLinkError::Check::Always, place);
     return result;
 }
+
+/// Tells the user that the document `pointing` holds a link that names no target its link table has, or none in a form
+/// that can be read, as damage to its file leaves one: the link is kept as it is, and leads nowhere.
+void ReportLinkWithoutTarget(const QORUnicodeString& pointing);
 
 }  // namespace varnholt

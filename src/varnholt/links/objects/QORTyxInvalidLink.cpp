@@ -1,9 +1,13 @@
 #include "varnholt/links/objects/QORTyxInvalidLink.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
+#include "varnholt/document/object/QORDocument.h"
+
 #include "varnholt/links/objects/LinkReports.h"
 #include "varnholt/links/objects/QORTyxLinkFactory.h"
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/locating/QORIBindParameters.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
 QORTyxInvalidLink::QORTyxInvalidLink(unsigned id, QORTyxLinkFactory& factory, unsigned symbolIndex,
@@ -76,9 +80,12 @@ HRESULT QORTyxInvalidLink::GetPersistentName(unsigned& index, _SEQUENCE_octet& n
     return S_OK;
 }
 
-HRESULT QORTyxInvalidLink::Bind(QORILinkableObject*& target, QORIBindParameters*)
+HRESULT QORTyxInvalidLink::Bind(QORILinkableObject*& target, QORIBindParameters* parameters)
 {
     target = nullptr;
+    // A follow of the link, which may open documents, is told why it leads nowhere.
+    if (!parameters || !parameters->IsLoadProhibited())
+        varnholt::ReportLinkWithoutTarget(m_factory.GetDocument().StorageName());
     return HR_LINKSOLVE_InvalidLink;
 }
 
@@ -143,4 +150,10 @@ HRESULT QORTyxInvalidLink::Restore()
     m_state = LifeCycleState::Valid;
     m_factory.OnTicketRestored(*this);
     return S_OK;
+}
+
+void varnholt::ReportLinkWithoutTarget(const QORUnicodeString& pointing)
+{
+    QORTyxErrorContext().LogTyxError("ERR_LINK_TargetNotNamed", "QORTyxLinkErrors", QORErrorType::Error,
+                                     {.message = {pointing}});
 }

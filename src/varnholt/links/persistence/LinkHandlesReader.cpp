@@ -1,4 +1,5 @@
 #include "varnholt/document/containers/QORTyxWDoc.h"
+#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/links/objects/LinkReports.h"
 #include "varnholt/links/objects/QORTyxBundle.h"
@@ -218,6 +219,10 @@ private:
             record.index, record.name, std::move(record.complementaryData));
         QOR_RETURN_IF_FAILED(CompleteTarget(*target, record));
         if (!target->IsValidFor(m_factory)) {
+            // The file names no symbol of that index, or a name that does not read: its link table is damaged,
+            // since every link that a save writes names a symbol that it writes too.
+            if (!m_duplicationMode)
+                ReportLinkWithoutTarget(m_factory.GetDocument().StorageName());
             link = QORTyxInvalidLink::Create(record.id, m_factory, record.index, std::move(record.name),
                                              QORTyxSynchroStamp::Unsynchronized(), nullptr, target->GetVOLegacy(),
                                              QORTyxLinkFactory::LCS::UnstreamedLink);
