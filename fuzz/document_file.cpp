@@ -73,11 +73,13 @@ void InSession(const std::function<HRESULT(QORDocument*&)>& open)
     Create_Session("fuzz", session);
     if (QORDocument* document = nullptr; SUCCEEDED(open(document))) {
         QORVMZStreamGetter(document).GetStreamSize();
-        QORTyxPrivatePersistServices::SwitchToGloballyLoaded(document);
+        static_cast<void>(
+            QORTyxPrivatePersistServices::SwitchToGloballyLoaded(document));  // a damaged document may fail to load
         QORRef<QORILockBytes2> copy;
         if (FAILED(QORCreateMemILockBytes(copy)))
             std::abort();
-        QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(document, copy.Get());
+        static_cast<void>(QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(
+            document, copy.Get()));  // a damaged document may fail its save
     } else if (!ListDocuments()->IsEmpty()) {
         std::abort();
     }
@@ -100,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InSession([&](QORDocument*& document) {
         QORUnicodeString extension;
         QORUnicodeString type;
-        QORTyxDocPathServices::RetrieveDocumentType(path, extension, type);
+        static_cast<void>(
+            QORTyxDocPathServices::RetrieveDocumentType(path, extension, type));  // a damaged file may have no type
         QORTyxStorageHelper(path + "|" + type).GetStorage(STGM_READ);
         Describe(path);
         return QORDocumentServices::Open(path, document);

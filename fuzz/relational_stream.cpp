@@ -50,14 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORRef<QORTyxVirtualStorage> storage;
     if (FAILED(QORCreateMemILockBytes(memory)))
         std::abort();
-    QORTyxVirtualStorage::CreateSimpleStorage(*memory, STGM_READWRITE, storage);
+    if (FAILED(QORTyxVirtualStorage::CreateSimpleStorage(*memory, STGM_READWRITE, storage)))
+        std::abort();
     varnholt::VirtualStream stream;
-    stream.Open(*storage, QORLnkConstants().relationsStream, STGM_READWRITE);
+    if (FAILED(stream.Open(*storage, QORLnkConstants().relationsStream, STGM_READWRITE)))
+        std::abort();
     stream.WriteBytes(data, size);
-    stream.Close();
+    if (FAILED(stream.Close()))
+        std::abort();
     storage->Commit();
     storage->Close();
-    QORTyxVirtualStorage::OpenForRead(*memory, storage);
+    if (FAILED(QORTyxVirtualStorage::OpenForRead(*memory, storage)))
+        std::abort();
 
     const auto product = varnholt::ProductStructure::Authoring();
     Read(product.CreateRepresentation("Shape"), storage);

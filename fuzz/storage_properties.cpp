@@ -62,14 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     QORPropertySet withPreview;
     withPreview.create("QORPreview");
-    withPreview.save(storage.get());
+    if (FAILED(withPreview.save(storage.get())))
+        std::abort();
 
     QORStreamPtr stream;
     if (FAILED(storage->OpenStream(kStreams[data[0] % std::size(kStreams)], STGM_READWRITE, stream)))
         std::abort();
     if (FAILED(stream->Write(data + 1, size - 1)))
         std::abort();
-    QORMakeRef<QORStorageProperty>()->Load(storage.get());
+    static_cast<void>(QORMakeRef<QORStorageProperty>()->Load(storage.get()));  // damaged properties may not be read
     static_cast<void>(QORTyxXmlTraces::DumpAsZYREXStructure("fuzz", storage.get(), "/dev/null"));  // damage may stop it
     ReadHeaderAndTexts(data + 1, size - 1);
     WalkIncrements(*stream, data + 1, size - 1);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QORTyxStreamInfo parts({data, size});
     std::uint32_t id = 0;
-    parts.GetUInt(QORTyxStreamInfo::ProxyId, id);
+    static_cast<void>(parts.GetUInt(QORTyxStreamInfo::ProxyId, id));  // a part that is not there leaves none
     const _SEQUENCE_octet packed = parts.Pack();
     QOR_ASSERT(QORTyxStreamInfo(packed).Pack() == packed);
     return 0;

@@ -146,7 +146,9 @@ QOR_FIGURE(extension_declarations_growth, 15)
             return SecondsOnce([] {
                 const Session session;  // which reads the declarations
                 QORUnicodeString type;
-                QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension("bin", type);
+                // Only the reading of the declarations is measured, whatever they say of the extension.
+                static_cast<void>(
+                    QORTyxNonZYREXStreamDescriptorServices::RetrieveNonZYREXLateTypeFromExtension("bin", type));
             });
         });
     };

@@ -20,7 +20,7 @@ constexpr std::size_t kContentSize = kLargeStreams * kLargeSize;
 QORRef<QORILockBytes2> File()
 {
     QORRef<QORILockBytes2> file;
-    QORCreateFileILockBytes2(ScratchFolder() + "/compound", file);
+    Require(SUCCEEDED(QORCreateFileILockBytes2(ScratchFolder() + "/compound", file)), "file");
     return file;
 }
 
@@ -99,7 +99,7 @@ QOR_FIGURE(compound_file_small_streams_growth, 15)
 {
     return Growth(1'000, [](std::size_t count) {
         QORRef<QORILockBytes2> memory;
-        QORCreateMemILockBytes(memory);
+        Require(SUCCEEDED(QORCreateMemILockBytes(memory)), "memory");
         Write(*memory, count, 100);
         Read(*memory, count, 100);
     });

@@ -53,11 +53,11 @@ public:
     {
         QORTyxComponentLinkSetStreamer streamer;
         for (test::ComponentLink& link : m_links)
-            streamer.Append(link);
+            Require(SUCCEEDED(streamer.Append(link)), "append");
         QORRef<QORTyxVirtualStorage> storage;
-        QORTyxVirtualStorage::CreateSimpleStorage(memory, STGM_READWRITE, storage);
+        Require(QORTyxVirtualStorage::CreateSimpleStorage(memory, STGM_READWRITE, storage) == S_OK, "storage");
         Require(streamer.Save(*storage, true) == S_OK && storage->Commit() == S_OK, "save");
-        storage->Close();
+        Require(storage->Close() == S_OK, "close");
 
         QORTyxRelationalExportFormat_SRList exported(relations);
         Require(QORTyxComponentLinkTable::GetLinkTable(holder, false)->ExportRelations(exported) == S_OK, "export");
@@ -72,7 +72,7 @@ public:
         Require(QORTyxComponentLinkTable::GetLinkTable(copy, true)->ImportRelations(imported) == S_OK, "import");
 
         QORRef<QORTyxVirtualStorage> storage;
-        QORTyxVirtualStorage::OpenForRead(memory, storage);
+        Require(QORTyxVirtualStorage::OpenForRead(memory, storage) == S_OK, "read");
         QORDocument* document = nullptr;
         Require(QORDocumentServices::New("QORPart", document) == S_OK, "new document");
         Require(QORTyxComponentLinkSetUnstreamer(copy, *document).Load(*storage) == S_OK, "open");
@@ -104,7 +104,7 @@ QOR_FIGURE(open_links_into_relations_growth, 15)
         Holder holder(count);
         holder.CreateLinks();
         QORRef<QORILockBytes2> memory;
-        QORCreateMemILockBytes(memory);
+        Require(SUCCEEDED(QORCreateMemILockBytes(memory)), "memory");
         OwnedSemanticRelations relations;
         holder.Save(*memory, relations);
         holder.Open(*memory, relations);

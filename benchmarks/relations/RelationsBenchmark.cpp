@@ -72,9 +72,9 @@ QOR_FIGURE(write_and_read_relational_stream_growth, 15)
 
         // The document's storage, as a save and an open have it.
         QORRef<QORILockBytes2> memory;
-        QORCreateMemILockBytes(memory);
+        Require(SUCCEEDED(QORCreateMemILockBytes(memory)), "memory");
         QORStoragePtr root;
-        QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root);
+        Require(SUCCEEDED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, root)), "storage");
         const QORRef<QORTyxVirtualStorage> storage = QORTyxVirtualStorage::CreateOnQORStorage(*root);
         const QORUnicodeString& name = QORLnkConstants().relationsStream;
         QORTyxRelationalExportFormat_QORStream written(storage, STGM_READWRITE, name);

@@ -73,7 +73,7 @@ private:
         relation->sizeConstraint = "Path[1ltesize]";
         relation->patterns = {{.name = "OnPort", .lastAuthorizedType = "[PLMCorePort]"}};
         relation->contexts.emplace_back();
-        GetTrelmIDicMgr()->AddSemanticRelation(relation);
+        Require(SUCCEEDED(GetTrelmIDicMgr()->AddSemanticRelation(relation)), "relation");
     }
 
     std::optional<QORPLMLifeGuard> m_guard;

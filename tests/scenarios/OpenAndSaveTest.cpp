@@ -114,7 +114,7 @@ TEST_F(OpenAndSave, AnotherProcessReadsBackAllThatWasSaved)
                   AddData(written, "A", "");
                   AddData(written, "B", Noise(100'000));
                   AddData(written, "C", "c");
-                  QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ren\u00E9e");
+                  EXPECT_EQ(S_OK, QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ren\u00E9e"));
                   QORIProperty_var preview;
                   ASSERT_EQ(QORTyxPropertyServices::GetPropertySet(&written, "QORPreview", preview), S_OK);
                   preview->define_property("Thumbnail", thumbnail);
@@ -448,7 +448,7 @@ TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
 TEST_F(OpenAndSave, AClosedFileTellsItsTypeIdentityAndProperties)
 {
     QORDocument& written = NewDocument("fea");
-    QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ada");
+    EXPECT_EQ(S_OK, QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ada"));
     const std::string path = SaveAs(written, "a|b.fea");
     const QORUuid uuid = RootUuid(written);
     QORListValQORUnicodeString names;
@@ -470,6 +470,29 @@ TEST_F(OpenAndSave, AClosedFileTellsItsTypeIdentityAndProperties)
     EXPECT_EQ(QORTyxDocumentPropertiesServices().RetrievesPropertiesFromFile(path, names, sets, true), S_OK);
     EXPECT_THAT(names.Items(), testing::ElementsAre("QORPreview", "QORSummaryInformation", "QORUserProperties"));
     EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OpenAndSave, PropertySetsThatCannotBeReadAreToldAndWrittenBackUnchanged)
+{
+    QORDocument& written = NewDocument();
+    EXPECT_EQ(S_OK, QORTyxDocPropertyServices::SetValue(&written, "Designer", "Ada"));
+    AddData(written, "A", "a");
+    const std::string path = SaveAs(written, "sets.QORPart");
+    RestartSession();
+    const std::string sets = "ZYREX1/"s + kPropertySetsStreamName;
+    std::string damaged = StreamsOfFile(path).at(sets);
+    damaged.resize(damaged.size() / 2);
+    EditFile(path, [&](QORStorage& root) { PutStream(*SubStorage(root, "ZYREX1"), kPropertySetsStreamName, damaged); });
+
+    ClearIncidents();
+    QORDocument& opened = Open("sets.QORPart");
+    EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_0009"));
+    EXPECT_TRUE(FAILED(QORTyxDocPropertyServices::SetValue(&opened, "Designer", "Bob")));
+    AddData(opened, "B", "b");
+    ASSERT_EQ(QORDocumentServices::Save(opened), S_OK);
+    RestartSession();
+    EXPECT_EQ(StreamsOfFile(path).at(sets), damaged);
+    EXPECT_EQ(GetData(Open("sets.QORPart"), "B"), "b");
 }
 
 TEST_F(OpenAndSave, TheLightweightRepresentationIsReadWithoutLoadingIt)

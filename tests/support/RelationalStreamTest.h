@@ -51,7 +51,7 @@ protected:
     {
         m_storage->Remove(Name());
         VirtualStream stream;
-        stream.Open(*m_storage, Name(), STGM_READWRITE);
+        EXPECT_EQ(S_OK, stream.Open(*m_storage, Name(), STGM_READWRITE));
         stream.WriteBytes(bytes.data(), bytes.size());
     }
 

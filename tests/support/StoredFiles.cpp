@@ -34,7 +34,9 @@ void PutRecord(QORStorage& storage, QORStorageType type, const std::string& obje
     property->SetObjectType(objectType);
     property->SetObjectUserId(userId);
     property->SetObjectUuid(objectUuid);
-    property->SetRootContainerUuid(QORUuid());
+    if (type == QORStorageType::Document) {  // which alone keeps one
+        EXPECT_EQ(S_OK, property->SetRootContainerUuid(QORUuid()));
+    }
     QORStreamPtr stream;
     ASSERT_EQ(storage.OpenStream(kStoragePropertyStreamName, STGM_READWRITE, stream), S_OK);
     ASSERT_EQ(property->SaveInStream(stream.get()), S_OK);

@@ -80,7 +80,7 @@ TEST_F(DocumentQueries, ReadTheSummaryOfAFileWithoutLoadingIt)
 
     QORUnicodeString level;
     QORUnicodeString version;
-    QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(level);
+    EXPECT_EQ(S_OK, QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(level));
     EXPECT_EQ(QORDocumentServices::GetDocumentLastSaveVersion(FileId(path).Get(), version), S_OK);
     EXPECT_TRUE(version.StartsWith("<Version>6/<Version>")) << version;
     EXPECT_TRUE(level.StartsWith(version + "<HotFix>")) << level;

@@ -106,8 +106,8 @@ TEST_F(ResultDump, ShowsTheFunctionCallAndTheProxySpecificationsOfAResult)
 
     // Nor does it for a proxy still in its stored form, whose factory is not installed.
     QORTyxStreamInfo record;
-    record.SetPart(3u, QORTyxStreamInfo::ProxyId);
-    record.SetPart(Octets("tolerance"), QORTyxStreamInfo::ProxySpecifications);
+    EXPECT_EQ(S_OK, record.SetPart(3u, QORTyxStreamInfo::ProxyId));
+    EXPECT_EQ(S_OK, record.SetPart(Octets("tolerance"), QORTyxStreamInfo::ProxySpecifications));
     EXPECT_EQ(FieldsOf(*QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, record)), Fields(8, "-"));
 }
 

@@ -386,12 +386,12 @@ TEST_F(FunctionCall, AComputedObjectIsPointedAtByTheUsersOfTheCallsThatGiveIt)
 Parts ForeignRecord()
 {
     Parts parts;
-    parts.SetPart(2u, Parts::FunctionCallId);
-    parts.SetPart(Octets("lofting"), Parts::Function);
-    parts.SetPart(Octets("along the rail"), Parts::FunctionArgument);
-    parts.SetPart(3u, Parts::ProxyId);
-    parts.SetPart(Octets("mesh"), Parts::ProxySpecifications);
-    parts.SetPart(Octets("triangles"), Parts::ProxyValue);
+    EXPECT_EQ(S_OK, parts.SetPart(2u, Parts::FunctionCallId));
+    EXPECT_EQ(S_OK, parts.SetPart(Octets("lofting"), Parts::Function));
+    EXPECT_EQ(S_OK, parts.SetPart(Octets("along the rail"), Parts::FunctionArgument));
+    EXPECT_EQ(S_OK, parts.SetPart(3u, Parts::ProxyId));
+    EXPECT_EQ(S_OK, parts.SetPart(Octets("mesh"), Parts::ProxySpecifications));
+    EXPECT_EQ(S_OK, parts.SetPart(Octets("triangles"), Parts::ProxyValue));
     return parts;
 }
 

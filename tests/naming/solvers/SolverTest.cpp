@@ -455,7 +455,7 @@ TEST_F(Solver, IsRebuiltFromTheRecordOfItsName)
     EXPECT_FALSE(rebuild(Version(2)));
 
     QORTyxStreamInfo parts(record);
-    parts.SetPart(3u, QORTyxStreamInfo::ProxyId);
+    EXPECT_EQ(S_OK, parts.SetPart(3u, QORTyxStreamInfo::ProxyId));
     record = parts.Pack();
     EXPECT_TRUE(rebuild(Version::Current)->IsULR());
     record.length(record.length() - 3);

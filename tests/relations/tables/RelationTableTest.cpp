@@ -134,7 +134,7 @@ protected:
 
         QORRef<QORTyxVirtualStorage> storage;
         EXPECT_EQ(S_OK, QORCreateMemILockBytes(m_memory));
-        QORTyxVirtualStorage::CreateSimpleStorage(*m_memory, STGM_READWRITE, storage);
+        EXPECT_EQ(S_OK, QORTyxVirtualStorage::CreateSimpleStorage(*m_memory, STGM_READWRITE, storage));
         ASSERT_EQ(streamer.Save(*storage, true), S_OK);
         ASSERT_EQ(storage->Commit(), S_OK);
         storage->Close();
@@ -156,7 +156,7 @@ protected:
     HRESULT ReadLinks()
     {
         QORRef<QORTyxVirtualStorage> storage;
-        QORTyxVirtualStorage::OpenForRead(*m_memory, storage);
+        EXPECT_EQ(S_OK, QORTyxVirtualStorage::OpenForRead(*m_memory, storage));
         return m_reader.emplace(m_a, NewDocument()).Load(*storage);
     }
 

@@ -51,8 +51,8 @@ TEST_F(RootStorageManager, IsSharedByItsKeyUntilTheLastShareGoes)
 
     ASSERT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, second, Context::FileDescriptor), S_OK);
     EXPECT_TRUE(log.Contains("does not fullfil the correct context"));
-    second->Remove();
-    second->Remove();
+    EXPECT_EQ(S_OK, second->Remove());
+    EXPECT_EQ(S_OK, second->Remove());
     EXPECT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, second), E_FAIL);
 }
 
@@ -66,16 +66,16 @@ TEST_F(RootStorageManager, CountsOpeningsAndClosesTheChildrenWithTheDocumentStor
     EXPECT_EQ(manager->GetRootStorageForSave(same), S_OK);
 
     QORStorage* document = nullptr;
-    manager->RetrieveZYREX1Storage(STGM_READ, document);
+    EXPECT_EQ(S_OK, manager->RetrieveZYREX1Storage(STGM_READ, document));
     ASSERT_EQ(manager->RetrieveZYREX1Storage(STGM_READWRITE, document), S_OK);
     EXPECT_EQ(manager->GetOpenedStorage("ZYREX1", same), S_OK);
     EXPECT_EQ(same, document);
-    manager->RegisterStorageToManager(SubStorage(*document, "X").release(), STGM_READWRITE);
+    EXPECT_EQ(S_OK, manager->RegisterStorageToManager(SubStorage(*document, "X").release(), STGM_READWRITE));
 
     for (const bool staysOpen : {true, false}) {
         EXPECT_EQ(manager->CloseAStorage("ZYREX1"), S_OK);
         unsigned char isOpen = 2;
-        manager->IsStorageAlreadyOpened("X", STGM_READ, isOpen);
+        EXPECT_EQ(S_OK, manager->IsStorageAlreadyOpened("X", STGM_READ, isOpen));
         EXPECT_EQ(isOpen, staysOpen ? 1 : 0);
     }
     EXPECT_EQ(manager->CloseAStorage("X"), E_FAIL);

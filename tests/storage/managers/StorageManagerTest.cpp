@@ -159,7 +159,7 @@ TEST_F(StorageManager, MakesNoDocumentOfAClassThatIsNone)
 TEST_F(StorageManager, TakingThePathOfAnotherManagerDeletesThatOne)
 {
     QORStorageManager* first = QORStorageManager::CreateStorageManager(FileWithHeader("a", "A", "A"));
-    first->InitStorageData();
+    EXPECT_EQ(S_OK, first->InitStorageData());
     QORStorageManager::CreateStorageManager(FileWithHeader("b", "B", "B"));
     first->SetFilePath(folder.Path("b"));
     EXPECT_EQ(QORStorageManager::CreateStorageManager(folder.Path("b")), first);

@@ -29,7 +29,7 @@ void AddPreview(QORPropertySet& sets)
 QORIProperty_var Locate(QORPropertySet& sets, const char* name)
 {
     QORIProperty_var set;
-    sets.locate(name, set);
+    static_cast<void>(sets.locate(name, set));  // null for a set that is not there
     return set;
 }
 
@@ -170,8 +170,8 @@ TEST(PropertySets, KeepsThePreviewInItsOwnStreamAndReadsItOnDemand)
     EXPECT_TRUE(preview->get_property_value("Thumbnail") == CORBAAny(_SEQUENCE_octet{'!'}));
 
     QORPropertySet letGo;
-    letGo.load(storage.get(), LoadMode::OnDemand);
-    letGo.handsOffStorage();
+    EXPECT_EQ(S_OK, letGo.load(storage.get(), LoadMode::OnDemand));
+    EXPECT_EQ(S_OK, letGo.handsOffStorage());
     QORIProperty_var unreadable;
     EXPECT_EQ(letGo.locate("QORPreview", unreadable), E_FAIL);
 }
@@ -183,8 +183,9 @@ TEST(PropertySets, ARemovedPreviewLosesItsStreamWhetherOrNotItHadOne)
         QORPropertySet sets;
         sets.create("S")->define_property("p", CORBAAny(7));
         AddPreview(sets);
-        if (savedBefore)
-            sets.save(storage.get());
+        if (savedBefore) {
+            EXPECT_EQ(S_OK, sets.save(storage.get()));
+        }
         EXPECT_EQ(sets.remove("QORPreview"), S_OK);
         EXPECT_EQ(sets.remove("QORPreview"), S_FALSE);
         EXPECT_EQ(sets.save(storage.get()), S_OK);

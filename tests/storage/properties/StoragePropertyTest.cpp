@@ -123,11 +123,11 @@ TEST(StorageProperty, RemovingTheLastSetRemovesItFromTheStorage)
     const QORRef<QORStorageProperty> property = ContainerProperty();
     const QORStoragePtr storage = NewMemoryStorage();
     property->CreateDocBasicProperties();
-    property->Save(storage.get());
+    EXPECT_EQ(S_OK, property->Save(storage.get()));
     ASSERT_EQ(StreamsOf(*storage).size(), 3U);
 
-    property->RemovePropertySet("QORPreview");
-    property->RemovePropertySet("QORSummaryInformation");
+    EXPECT_EQ(S_OK, property->RemovePropertySet("QORPreview"));
+    EXPECT_EQ(S_OK, property->RemovePropertySet("QORSummaryInformation"));
     EXPECT_EQ(property->Save(storage.get()), S_OK);
     EXPECT_EQ(StreamsOf(*storage).size(), 1U);
 }

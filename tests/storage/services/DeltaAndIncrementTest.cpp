@@ -86,7 +86,7 @@ TEST(IncrementalStream, WalksWhatWasAppended)
     for (const std::uint64_t wrongDistance : {std::uint64_t{2}, std::uint64_t{5}, ~std::uint64_t{0}}) {
         EXPECT_EQ(S_OK, stream->Seek(0, STREAM_SEEK_SET));
         QORTyxIncStream misled(*stream, STGM_READ, {0, wrongDistance});
-        misled.SeekToFirstIncrement(at);
+        EXPECT_EQ(S_OK, misled.SeekToFirstIncrement(at));
         EXPECT_EQ(misled.SeekToNextIncrement(at), E_FAIL);
     }
 

@@ -92,9 +92,9 @@ TEST(VirtualStorage, OpensEitherForm)
         EXPECT_EQ(Get(*root, "A") + Get(*child, "C"), "hix");
 
         VirtualStream first, second;
-        first.Open(*root, "A", STGM_READ);
-        EXPECT_DEATH(second.Open(*root, "B", STGM_READ), "AssertionFailed:.*m_last");
-        first.Close();
+        EXPECT_EQ(S_OK, first.Open(*root, "A", STGM_READ));
+        EXPECT_DEATH(static_cast<void>(second.Open(*root, "B", STGM_READ)), "AssertionFailed:.*m_last");
+        EXPECT_EQ(S_OK, first.Close());
         EXPECT_EQ(root->Close(), S_OK);
         EXPECT_EQ(bytes->Close(), STG_E_INVALIDHANDLE);
     }

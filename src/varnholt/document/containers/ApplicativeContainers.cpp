@@ -193,7 +193,8 @@ HRESULT GetStreamFromContainer(QORBaseUnknown* container, QORStreamArea*& area)
     QORStorage* storage = manager ? manager->ProvideContainerStorage(container, STGM_READ) : nullptr;
     if (!storage)
         return E_FAIL;
-    const varnholt::ScopeExit close([&] { manager->CloseAStorage(storage); });
+    // On the way out: a failure to close is logged.
+    const varnholt::ScopeExit close([&] { static_cast<void>(manager->CloseAStorage(storage)); });
 
     const HRESULT result = QORTyxReadContainerStream(storage, container, area);
     return area ? result : E_FAIL;

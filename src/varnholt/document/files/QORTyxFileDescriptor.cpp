@@ -160,7 +160,7 @@ HRESULT QORTyxFileDescriptor::ReadDocumentHeader()
 
     m_objectType = property->GetObjectType();
     QORStorageManager::CheckLoadHeader(*storages.front(), m_path, m_objectType, false);
-    property->GetRootContainerUuid(m_rootContainerUuid);
+    static_cast<void>(property->GetRootContainerUuid(m_rootContainerUuid));  // a file without one leaves it null
 
     if (QORDocument* document = nullptr; SUCCEEDED(QORDocumentServices::GetDocumentInSession(m_path, document))) {
         m_linkTable = document->GetDocumentProperty(false);
@@ -177,7 +177,7 @@ void QORTyxFileDescriptor::ReadLinkTable()
 {
     constexpr QORTyxRootStgContext kContext = QORTyxRootStgContext::FileDescriptor;
     QORTyxStorageManager* shared = nullptr;
-    QORTyxStorageManager::RetrieveTyxStorageManager(m_path, shared, kContext);
+    static_cast<void>(QORTyxStorageManager::RetrieveTyxStorageManager(m_path, shared, kContext));  // null: none yet
     const QORTyxStorageManagerPtr manager(
         shared ? shared : QORTyxStorageManager::CreateTyxStorageManager(m_path, m_path, kContext));
     QOR_ASSERT_TEXT(manager, "pMyDizStorageManager");
@@ -189,7 +189,7 @@ void QORTyxFileDescriptor::ReadLinkTable()
         return;
     QORDocumentProperty::Unmarshalling(QORComponentId_Null, GetDocumentLinkableName(m_path, m_objectType),
                                        *documentStorage, m_linkTable.Out());
-    manager->CloseAStorage(documentStorage);
+    static_cast<void>(manager->CloseAStorage(documentStorage));  // on the way out: a failure is logged
 }
 
 HRESULT CreateForAddress(QORTyxHovUrlDocId& address, QORIFileDescriptor*& descriptor)

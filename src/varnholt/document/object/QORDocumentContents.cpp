@@ -27,7 +27,7 @@ void QORDocument::AddContainerToDocument(QORBaseUnknown* container)
     UpdateProperties();
     QORStorageProperty* property = m_privateData->GetStorageProperty(false);
     if (const QORIUuid_var identified = container; property && identified && identified->GetUuid())
-        property->SetRootContainerUuid(*identified->GetUuid());
+        static_cast<void>(property->SetRootContainerUuid(*identified->GetUuid()));  // kept by a document's only
 
     QORDocumentProperty* linkTable = GetDocumentProperty(true);
     QOR_ASSERT_TEXT(linkTable, "DP");

@@ -253,7 +253,7 @@ void SendCallBacks(QORBaseUnknown* container, QORDocument& document)
 
     document.SetSaveFlag(false);
     QORUnicodeString version;
-    QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(version);
+    static_cast<void>(QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(version));  // always S_OK
     if (const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(&document, false))
         summary->define_property("LastSaveVersion", CORBAAny(version));
 

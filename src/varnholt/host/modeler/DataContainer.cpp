@@ -264,7 +264,8 @@ HRESULT DataContainer::ReadProperties(QORStorage* storage)
 HRESULT DataContainer::SaveProperties(QORStorage& storage)
 {
     const auto property = QORMakeRef<QORStorageProperty>();
-    QORStorageProperty::CreateContBasicProperties(property, this);
+    // The record is made before the project flags, which a container of data has none of.
+    static_cast<void>(QORStorageProperty::CreateContBasicProperties(property, this));
 
     QORIProperty_var set;
     QOR_RETURN_IF_FAILED(property->CreatePropertySet(kPropertySet, set));

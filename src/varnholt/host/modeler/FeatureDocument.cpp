@@ -134,7 +134,8 @@ void ReportDamagedDescription(const QORDocument& document, const QORUnicodeStrin
     QORTyxStorageManager* shared = nullptr;
     QOR_RETURN_IF_FAILED(manager ? QORTyxStorageManager::RetrieveTyxStorageManager(path, shared) : E_FAIL);
     const QORTyxStorageManagerPtr file(shared);
-    ScopeExit abandon([&] { file->CloseAllStorages(/*abort=*/true); });
+    // On the way out of a failure, whose result is the answer.
+    ScopeExit abandon([&] { static_cast<void>(file->CloseAllStorages(/*abort=*/true)); });
 
     QORStorage* root = nullptr;
     QOR_RETURN_IF_FAILED(file->OpenRootStorageForSaveAs(root));

@@ -99,12 +99,15 @@ ScopedPersistContext::ScopedPersistContext(Operation operation, const std::vecto
 {
     for (const QORComponentId& component : components)
         m_components.Append(component);
-    QORTyxPLMPersistService().SetPLMPersistContext(static_cast<QORPLMActiveContext>(operation), &m_components);
+    // Never fails: S_FALSE when it was so already.
+    static_cast<void>(
+        QORTyxPLMPersistService().SetPLMPersistContext(static_cast<QORPLMActiveContext>(operation), &m_components));
 }
 
 ScopedPersistContext::~ScopedPersistContext()
 {
-    QORTyxPLMPersistService().SetPLMPersistContext(QORPLMNoPersistAction, &m_components);
+    static_cast<void>(
+        QORTyxPLMPersistService().SetPLMPersistContext(QORPLMNoPersistAction, &m_components));  // never fails
 }
 
 [[nodiscard]] HRESULT ReportFailure(HRESULT failure, const char* key, const QORUnicodeString& subject,

@@ -60,7 +60,7 @@ bool MayLoadCatalogsNow()
 {
     constexpr auto kContextThatLoadsNoCatalog = static_cast<QORPLMActiveContext>(2);
     QORPLMActiveContext context = QORPLMNoPersistAction;
-    QORTyxPLMPersistService().GetPLMPersistContext(context);
+    static_cast<void>(QORTyxPLMPersistService().GetPLMPersistContext(context));  // always S_OK
     return QORLinkPrivateServices::IsLoadAuthorized() && context != kContextThatLoadsNoCatalog
            && QORTyxUndoRedoObserverServices::GetUndoRedoManagerMode() != TyxUndoRedoMode::TYX_UNR_PLAY;
 }

@@ -470,9 +470,9 @@ HRESULT Result::AddCallParts(Parts& parts) const
         if (stored.content.empty())
             return E_FAIL;
     }
-    parts.SetPart(stored.factory, Parts::FunctionCallId);
-    parts.SetPart(stored.description, Parts::Function);
-    parts.SetPart(stored.content, Parts::FunctionArgument);
+    QOR_RETURN_IF_FAILED(parts.SetPart(stored.factory, Parts::FunctionCallId));
+    QOR_RETURN_IF_FAILED(parts.SetPart(stored.description, Parts::Function));
+    QOR_RETURN_IF_FAILED(parts.SetPart(stored.content, Parts::FunctionArgument));
     return S_OK;
 }
 
@@ -488,10 +488,10 @@ HRESULT Result::AddProxyParts(Parts& parts, bool withValue) const
     }
     if (m_proxy && withValue)
         QOR_RETURN_IF_FAILED(m_proxy->MarshallProxy(stored.content));
-    parts.SetPart(stored.factory, Parts::ProxyId);
-    parts.SetPart(stored.description, Parts::ProxySpecifications);
+    QOR_RETURN_IF_FAILED(parts.SetPart(stored.factory, Parts::ProxyId));
+    QOR_RETURN_IF_FAILED(parts.SetPart(stored.description, Parts::ProxySpecifications));
     if (withValue)
-        parts.SetPart(stored.content, Parts::ProxyValue);
+        QOR_RETURN_IF_FAILED(parts.SetPart(stored.content, Parts::ProxyValue));
     return S_OK;
 }
 

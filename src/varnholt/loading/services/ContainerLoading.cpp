@@ -65,7 +65,7 @@ bool RestsInAnAuthoringMode(const QORTyxComponentStreamsAccess& access)
     if (document.IsAKindOf(names.QORPart) || document.IsAKindOf(names.QORShape) || !QORILoadMode_var(&document))
         access.SwitchToLoadingMode(names.AuthoringFullEdit_Mode);
     else
-        QORTyxPrivatePersistServices::CompleteGlobalLoad(&document, 1);
+        static_cast<void>(QORTyxPrivatePersistServices::CompleteGlobalLoad(&document, 1));  // each failure is told
     return S_OK;
 }
 

@@ -127,7 +127,7 @@ void QORLinkPrivateServices::OnSwitchEngineTransaction(bool load, bool start,
                                                        const QORListValQORComponentId& components)
 {
     QORPLMActiveContext context = QORPLMNoPersistAction;
-    QORTyxPLMPersistService().GetPLMPersistContext(context);
+    static_cast<void>(QORTyxPLMPersistService().GetPLMPersistContext(context));  // always S_OK
     if (!BracketsLinks(context))
         OnLinkEvent({WhenOf(start), load ? Type::Open : Type::Unload}, &components);
 }

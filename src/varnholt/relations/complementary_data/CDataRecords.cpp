@@ -39,11 +39,12 @@ LinkNameParts UnpackLightName(const _SEQUENCE_octet& lightName)
 
 _SEQUENCE_octet PackLightName(const LinkNameParts& parts)
 {
+    // Each tag once into a new record, which takes any part of a name; an empty one is left out.
     QORTyxStreamInfo record;
-    record.SetPart(parts.relativeName, QORTyxStreamInfo::RelativeName);
-    record.SetPart(parts.uuid, QORTyxStreamInfo::Uuid);
-    record.SetPart(parts.additionalInfos, QORTyxStreamInfo::AdditionalInfos);
-    record.SetPart(parts.locatorKey, QORTyxStreamInfo::LocatorKey);
+    static_cast<void>(record.SetPart(parts.relativeName, QORTyxStreamInfo::RelativeName));
+    static_cast<void>(record.SetPart(parts.uuid, QORTyxStreamInfo::Uuid));
+    static_cast<void>(record.SetPart(parts.additionalInfos, QORTyxStreamInfo::AdditionalInfos));
+    static_cast<void>(record.SetPart(parts.locatorKey, QORTyxStreamInfo::LocatorKey));
     return record.Pack();
 }
 
@@ -90,7 +91,7 @@ _SEQUENCE_octet IntentRecordOf(const _SEQUENCE_octet& packed)
     if (!hasId)
         return {};
     for (const Tag tag : {Tag::Function, Tag::FunctionArgument, Tag::ProxySpecifications, Tag::ProxyValue})
-        intent.SetPart(source.Part(tag), tag);
+        static_cast<void>(intent.SetPart(source.Part(tag), tag));  // a tag not yet set: an empty part is left out
     return intent.Pack();
 }
 

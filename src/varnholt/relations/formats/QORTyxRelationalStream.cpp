@@ -187,7 +187,7 @@ HRESULT QORTyxRelationalExportFormat_QORStream::Close()
 
 void QORTyxRelationalExportFormat_QORStream::Abort()
 {
-    m_stream.Close();
+    static_cast<void>(m_stream.Close());  // on the way out of a failure, which is reported below
     ReportAbort("QORStream");
 }
 

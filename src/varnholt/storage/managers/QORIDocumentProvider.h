@@ -11,6 +11,6 @@ class QORIDocumentProvider : public QORBaseUnknown {
 
 public:
     /// Leaves `type` empty for a file that it does not know.
-    virtual HRESULT GetDocumentType(const QORUnicodeString& path, QORUnicodeString& type) = 0;
+    [[nodiscard]] virtual HRESULT GetDocumentType(const QORUnicodeString& path, QORUnicodeString& type) = 0;
 };
 QOR_HANDLE(QORIDocumentProvider);

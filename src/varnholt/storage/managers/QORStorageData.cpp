@@ -137,7 +137,7 @@ HRESULT QORStorageData::ReadByName(Reach reach)
 
 void QORStorageData::ReadRoot(QORStorage& root, QORTyxStorageManager& manager, Reach reach)
 {
-    m_property->Load(&root);
+    static_cast<void>(m_property->Load(&root));  // a root without a readable record reads as unset, as a plain file's
     InitChildren(root, manager, 0, reach == Reach::Whole ? kUnbounded : 1);
     m_whole = reach == Reach::Whole || m_children.empty();
 }
@@ -147,7 +147,7 @@ void QORStorageData::ReadTheRest(QORStorage* root, QORTyxStorageManager* manager
     if (m_whole)
         return;
     if (!manager)
-        ReadByName(Reach::Whole);
+        static_cast<void>(ReadByName(Reach::Whole));  // a file that cannot be opened is reported, and read as empty
     else if (root)
         ReadBelowTopLevel(*root, *manager);
     m_whole = true;  // like a whole tree, read once even when the file could not be opened again
@@ -182,7 +182,9 @@ void QORStorageData::ReadChild(QORStorage& parentStorage, QORTyxStorageManager& 
         return;
 
     m_storagePath = m_parent->m_storagePath + kStoragePathSeparator + m_name;
-    if (FAILED(m_property->Load(storage.get())))
+    // The sets of a container are told by the container's load, which reads its user identifier there.
+    if (FAILED(m_property->Load(storage.get()))
+        && !(m_property->HasUnreadableSets() && m_property->GetStorageType() == QORStorageType::Container))
         ReportUnreadableProperty(manager, m_storagePath);
     if (depth < lastDepth)
         InitChildren(*storage, manager, depth, lastDepth);

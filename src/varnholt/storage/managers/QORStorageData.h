@@ -26,7 +26,7 @@ public:
     /// Empty for a root.
     virtual QORIStorageData_var GetFatherData() = 0;
     virtual bool AreDataLoaded() = 0;
-    virtual HRESULT LoadData(const QORBaseUnknown_var& target) = 0;
+    [[nodiscard]] virtual HRESULT LoadData(const QORBaseUnknown_var& target) = 0;
     virtual std::unique_ptr<QORListValQORUnicodeString> GetIdentificators() = 0;
     virtual std::unique_ptr<QORListValQORBaseUnknown_var> GetChildren() = 0;
 };
@@ -59,7 +59,7 @@ public:
     QORUnicodeString GetAlias() override { return {}; }
     QORIStorageData_var GetFatherData() override;
     bool AreDataLoaded() override { return true; }
-    HRESULT LoadData(const QORBaseUnknown_var& /*target*/) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT LoadData(const QORBaseUnknown_var& /*target*/) override { return E_NOTIMPL; }
     std::unique_ptr<QORListValQORUnicodeString> GetIdentificators() override;
     std::unique_ptr<QORListValQORBaseUnknown_var> GetChildren() override;
 
@@ -78,13 +78,13 @@ public:
     /// Leaves the storage property to whoever else holds it, and keeps a duplicate.
     void ResetProperties();
     /// Writes the link table of the storage property back into the document storage of the file.
-    HRESULT SaveProperties();
+    [[nodiscard]] HRESULT SaveProperties();
     void remove(int flag = 0);
 
 private:
     QORStorageData(const QORUnicodeString& name, QORStorageData* parent);
 
-    HRESULT ReadByName(Reach reach);
+    [[nodiscard]] HRESULT ReadByName(Reach reach);
     void ReadRoot(QORStorage& root, QORTyxStorageManager& manager, Reach reach);
     void ReadBelowTopLevel(QORStorage& root, QORTyxStorageManager& manager);
     void ReadChild(QORStorage& parentStorage, QORTyxStorageManager& manager, int depth, int lastDepth);

@@ -137,8 +137,8 @@ QORStorageManager::QORStorageManager(QORUnicodeString path, QORTyxStorageManager
 QORStorageManager::~QORStorageManager()
 {
     std::erase(Registry(), this);
-    m_rootManager->CloseAllStorages(false);
-    m_rootManager->Remove();
+    static_cast<void>(m_rootManager->CloseAllStorages(false));  // in a destructor: a failure is logged
+    static_cast<void>(m_rootManager->Remove());                 // always S_OK
 }
 
 QORStorageManager* QORStorageManager::Provide(const QORUnicodeString& path, QORILockBytes* lockBytes,
@@ -265,7 +265,7 @@ void QORStorageManager::SetFilePath(const QORUnicodeString& path)
         other->remove();
     m_path = path;
     m_dirty = true;
-    m_rootManager->CloseAllStorages(false);
+    static_cast<void>(m_rootManager->CloseAllStorages(false));  // a failure is logged; they close either way
 }
 
 const QORComponentId& QORStorageManager::GetComponentId() const
@@ -319,7 +319,8 @@ HRESULT QORStorageManager::OpenTransaction(QORStgTransaction transaction)
     if (nodes.empty() || !nodes.front()->GetStoragePropertyImpl()->GetObjectType().IsEmpty())
         return S_OK;
     m_transaction = QORStgTransaction::None;
-    m_rootManager->CloseAllStorages(true);
+    static_cast<void>(
+        m_rootManager->CloseAllStorages(true));  // on the way out of a failure, whose result is the answer
     return E_FAIL;
 }
 
@@ -351,8 +352,10 @@ HRESULT QORStorageManager::InitStorageData(QORStorageData::Reach reach)
 
     m_storageNames.reset();
     QORStorage* root = nullptr;
-    if (m_transaction != QORStgTransaction::None)
-        m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent);
+    if (m_transaction != QORStgTransaction::None) {
+        // A root that cannot be opened stays null, which the reads below take as none.
+        static_cast<void>(m_rootManager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent));
+    }
     HRESULT result = S_OK;
     if (m_tree) {
         // The properties of the top-level storages stay, with whatever the type lookup set in them.
@@ -555,7 +558,7 @@ QORStorage* QORStorageManager::ProvideApplicativeStorage(const QORIContainer_var
         if (storage && (AreNamesOfThisOpening() || HoldsContainer(*storage, *uuid)))
             return storage;
         if (storage)
-            CloseAStorage(storage);
+            static_cast<void>(CloseAStorage(storage));  // not the one asked for: a failure to close it is logged
         if (!hadTree && m_tree)
             return nullptr;  // the names were just read from the file
     }
@@ -571,11 +574,11 @@ QORStorage* QORStorageManager::OpenContainerStorage(const QORUnicodeString& name
     // Asked in two steps, since a file may call a container's storage like the document storage.
     unsigned char isOpen = 0;
     QORStorage* storage = nullptr;
-    m_rootManager->IsStorageAlreadyOpened(name, mode, isOpen);
+    static_cast<void>(m_rootManager->IsStorageAlreadyOpened(name, mode, isOpen));  // always S_OK
     if (isOpen != 0)
-        m_rootManager->GetOpenedStorage(name, storage);
+        static_cast<void>(m_rootManager->GetOpenedStorage(name, storage));  // null when it cannot be had
     else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
-        m_rootManager->RegisterStorageToManager(name, storage, mode);
+        static_cast<void>(m_rootManager->RegisterStorageToManager(name, storage, mode));  // always S_OK
     return storage;
 }
 
@@ -599,7 +602,7 @@ QORStorage* QORStorageManager::OpenDocumentStorageForRead(QORTyxOnRootStorageErr
     QORStorage* root = nullptr;
     QORStorage* storage = nullptr;
     if (SUCCEEDED(m_rootManager->OpenRootStorageForRead(root, onError)) && ReadsTheVersionOfItsDocument())
-        m_rootManager->RetrieveZYREX1Storage(STGM_READ, storage);
+        static_cast<void>(m_rootManager->RetrieveZYREX1Storage(STGM_READ, storage));  // null when it cannot be had
     return storage;
 }
 
@@ -608,7 +611,7 @@ bool QORStorageManager::ReadsTheVersionOfItsDocument()
     if (!m_document || IsFileVersionOf(*m_document, m_rootManager->GetRootFileStamp()))
         return true;
     RecordSaveLoadError(kReplacedFile, {FilePropertyOf(m_document.Get())->GetVersionedFile()});
-    m_rootManager->CloseAllStorages(false);
+    static_cast<void>(m_rootManager->CloseAllStorages(false));  // on the way out: the recorded error is the answer
     return false;
 }
 
@@ -648,7 +651,7 @@ QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode, int)
     QORStorage* root = nullptr;
     QORStorage* storage = nullptr;
     if (SUCCEEDED(m_rootManager->GetRootStorageForSave(root)))
-        m_rootManager->RetrieveZYREX1Storage(mode, storage);
+        static_cast<void>(m_rootManager->RetrieveZYREX1Storage(mode, storage));  // null when it cannot be had
     return storage;
 }
 

@@ -80,24 +80,24 @@ public:
     void PlugDocId(QORIDocId& id);
     /// Where a save goes in the end, or null; the file records its name.
     const QORHovUrl* GetTargetUrl() const { return m_targetUrl.IsSet() ? &m_targetUrl : nullptr; }
-    HRESULT PlugTargetUrl(const QORHovUrl* url);
+    [[nodiscard]] HRESULT PlugTargetUrl(const QORHovUrl* url);
     /// Keeps the octet as given.
-    HRESULT SetPersistIntegrityFlag(unsigned char flag);
+    [[nodiscard]] HRESULT SetPersistIntegrityFlag(unsigned char flag);
     unsigned char GetPersistIntegrityFlag() const { return m_persistIntegrity; }
 
     QORStgTransaction GetTransaction() const { return m_transaction; }
     /// Opens the file for a load. It succeeds on what is no compound file, which later turns out to hold no document.
-    HRESULT OpenTransaction(QORStgTransaction transaction);
-    HRESULT CloseTransaction() { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT OpenTransaction(QORStgTransaction transaction);
+    [[nodiscard]] HRESULT CloseTransaction() { return E_NOTIMPL; }
 
     /// The storages under the root: for a document file, the document storage alone.
     std::vector<QORRef<QORStorageData>> GetRootStorageData();
     /// The same storages, with their properties, which tell the type and the identity of the document; the file's
     /// tree below them is read only when it is needed.
     std::vector<QORRef<QORStorageData>> GetTopLevelStorageData();
-    HRESULT InitStorageData();
+    [[nodiscard]] HRESULT InitStorageData();
     /// The type of the document in the file, or E_FAIL. With `allowShape`, a downgrade may read a part as a shape.
-    HRESULT GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape = false);
+    [[nodiscard]] HRESULT GetTypeUnderlyingDoc(QORUnicodeString& type, bool allowShape = false);
     /// Settles `type`, at first the expected one, from the header of the document storage; empties it, and reports
     /// why, when the header contradicts itself.
     static void CheckLoadHeader(QORStorageData& node, const QORUnicodeString& path, QORUnicodeString& type,
@@ -110,35 +110,35 @@ public:
     QORListPtrQORDocument ProvideDocToLoad(const QORUnicodeString& /*name*/) { return ProvideDocToLoad(); }
 
     /// Reads the document's storage property and link table.
-    HRESULT InitLoadOperation(QORDocument* document);
+    [[nodiscard]] HRESULT InitLoadOperation(QORDocument* document);
     /// Lets the containers read their properties and, in the global load mode, their data.
-    HRESULT EndOfLoadOperation();
+    [[nodiscard]] HRESULT EndOfLoadOperation();
     /// S_OK even when single containers failed; S_FALSE when called from inside such a load.
-    HRESULT LoadAllContainers(QORDocument* document, bool featureOnly = false);
+    [[nodiscard]] HRESULT LoadAllContainers(QORDocument* document, bool featureOnly = false);
     /// The storage of the applicative container at or above `container`, or null. End with CloseAStorage.
     QORStorage* ProvideContainerStorage(const QORIContainer_var& container, QORStorageMode mode);
 
-    HRESULT InitSaveOperation(QORDocument* document);
+    [[nodiscard]] HRESULT InitSaveOperation(QORDocument* document);
     /// Writes the loaded containers and the properties, and commits. A failed commit shows only as the session's
     /// aborted data transfer. `flag` must be 0.
-    HRESULT EndOfSaveOperation(int flag = 0);
+    [[nodiscard]] HRESULT EndOfSaveOperation(int flag = 0);
     /// The elements of the document storage that a save writes anew. Free the block with QORFreeSNB.
-    static HRESULT GetStreamToExcludeForDoc(QORDocument* document, SNB& names);
+    [[nodiscard]] static HRESULT GetStreamToExcludeForDoc(QORDocument* document, SNB& names);
     /// Copies all the others from one document storage to another.
-    static HRESULT TyxDirectStreamCopyOfUnmodifiedStorage(QORDocument* document, QORStorage* source,
-                                                          QORStorage* target);
+    [[nodiscard]] static HRESULT TyxDirectStreamCopyOfUnmodifiedStorage(QORDocument* document, QORStorage* source,
+                                                                        QORStorage* target);
 
     /// S_OK when the root reads the version of the file that the document's containers not yet loaded are in, or when
     /// nothing tells; otherwise E_FAIL, and the session's save/load error says that the file was replaced. A writer
     /// that copies those containers from the file it opens itself asks this first.
-    static HRESULT CheckFileVersion(QORDocument& document, const QORStorage& root);
+    [[nodiscard]] static HRESULT CheckFileVersion(QORDocument& document, const QORStorage& root);
 
     /// The document storage, or null. For writing, the root must be open for save. Both take an integer that callers
     /// pass after their arguments and that changes nothing.
     QORStorage* GetDocumentStorage(QORStorageMode mode, int /*unused*/ = 0);
-    HRESULT CloseAStorage(QORStorage* storage, int /*unused*/ = 0);
+    [[nodiscard]] HRESULT CloseAStorage(QORStorage* storage, int /*unused*/ = 0);
     /// Always S_OK: a failure marks the session's data transfer aborted.
-    HRESULT StandardEndOperation(bool commit, bool abort);
+    [[nodiscard]] HRESULT StandardEndOperation(bool commit, bool abort);
 
 private:
     using Containers = std::vector<QORIContainer_var>;
@@ -149,10 +149,10 @@ private:
 
     static QORStorageManager* Provide(const QORUnicodeString& path, QORILockBytes* lockBytes,
                                       QORTyxRootStgContext context);
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
     QORUnicodeString GetTargetName() const;
     QORUnicodeString GetExpectedExtension() const;
-    HRESULT ReportUnopenableFile(HRESULT result) const;
+    [[nodiscard]] HRESULT ReportUnopenableFile(HRESULT result) const;
     QORUnicodeString FindTypeWithoutHeader() const;
     QORStorage* OpenDocumentStorageForRead(QORTyxOnRootStorageError onError);
     /// Whether the open root reads the version of the file that the document, if any, was read from or saved to. When
@@ -161,9 +161,9 @@ private:
     static bool IsFileVersionOf(QORDocument& document, const std::optional<varnholt::FileStamp>& read);
     /// Has the document's containers that are not loaded read from the file that a save has just written.
     void KeepFileVersionOfDocument();
-    HRESULT InitStorageData(QORStorageData::Reach reach);
+    [[nodiscard]] HRESULT InitStorageData(QORStorageData::Reach reach);
     std::vector<QORRef<QORStorageData>> GetStorageData(QORStorageData::Reach reach);
-    HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
+    [[nodiscard]] HRESULT StandardInitOperation(QORDocument* document, QORStorageMode mode);
     QORStorage* ProvideApplicativeStorage(const QORIContainer_var& container, QORStorageMode mode, QORStorage* parent);
     QORStorage* OpenContainerStorage(const QORUnicodeString& name, QORStorageMode mode, QORStorage* parent);
     static bool HoldsContainer(QORStorage& storage, const QORUuid& uuid);
@@ -175,19 +175,19 @@ private:
     /// The path of the file that the root storage is read from, when it is one.
     std::optional<QORUnicodeString> GetFileRead() const;
 
-    HRESULT UpdateDocProperties(QORDocument* document);
-    HRESULT UpdateAppliContProperties();
+    [[nodiscard]] HRESULT UpdateDocProperties(QORDocument* document);
+    [[nodiscard]] HRESULT UpdateAppliContProperties();
     void ReportRepeatedContainers() const;
     /// Tells that the description of the container's storage, which gives its user identifier, could not be read.
     void ReportUnreadableDescription(const QORBaseUnknown_var& container) const;
-    HRESULT InternalLoadAllContainers(QORDocument* document, bool featureOnly);
-    HRESULT LoadApplicativeContainer(const QORWTyxContainer& container);
+    [[nodiscard]] HRESULT InternalLoadAllContainers(QORDocument* document, bool featureOnly);
+    [[nodiscard]] HRESULT LoadApplicativeContainer(const QORWTyxContainer& container);
 
-    static HRESULT GetDocumentContainersByLoadState(QORDocument* document, Containers& loaded);
-    HRESULT SaveCompoundContainer(QORStorage& documentStorage);
-    HRESULT SaveApplicativeContainer(const QORIContainer_var& container, QORStorage& documentStorage);
-    HRESULT SaveDocProperty(QORStorage& documentStorage);
-    HRESULT SaveFileStorageProperty(QORStorage& root);
+    [[nodiscard]] static HRESULT GetDocumentContainersByLoadState(QORDocument* document, Containers& loaded);
+    [[nodiscard]] HRESULT SaveCompoundContainer(QORStorage& documentStorage);
+    [[nodiscard]] HRESULT SaveApplicativeContainer(const QORIContainer_var& container, QORStorage& documentStorage);
+    [[nodiscard]] HRESULT SaveDocProperty(QORStorage& documentStorage);
+    [[nodiscard]] HRESULT SaveFileStorageProperty(QORStorage& root);
 
     QORUnicodeString m_path;
     QORUnicodeString m_documentType;

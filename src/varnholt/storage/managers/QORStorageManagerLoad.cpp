@@ -100,10 +100,11 @@ HRESULT QORStorageManager::LoadAllContainers(QORDocument* document, bool feature
         return S_FALSE;
 
     const ScopedValue loading(m_loading, true);
-    const ScopeExit end([&] { StandardEndOperation(false, false); });
-    InitStorageData();
+    const ScopeExit end([&] { static_cast<void>(StandardEndOperation(false, false)); });  // always S_OK
+    static_cast<void>(InitStorageData());  // a file that cannot be read fails the next step
     QOR_RETURN_IF_FAILED(StandardInitOperation(document, STGM_READ));
-    InternalLoadAllContainers(document, featureOnly);
+    // Each container that fails is told by its own load, and the others are read.
+    static_cast<void>(InternalLoadAllContainers(document, featureOnly));
     return S_OK;
 }
 
@@ -126,12 +127,12 @@ HRESULT QORStorageManager::LoadApplicativeContainer(const QORWTyxContainer& cont
     if (QORIPersistStorage_var(container.GetImpl())->IsLoaded() == S_OK)
         return S_OK;
     if (QORDocument* document = container.GetDocument())
-        StandardInitOperation(document, STGM_READ);
+        QOR_RETURN_IF_FAILED(StandardInitOperation(document, STGM_READ));
 
     QORStorage* storage = ProvideApplicativeStorage(container.GetImpl(), STGM_READ, GetDocumentStorage(STGM_READ));
     if (!storage)
         return E_FAIL;
-    const ScopeExit close([&] { CloseAStorage(storage); });
+    const ScopeExit close([&] { static_cast<void>(CloseAStorage(storage)); });  // on the way out: a failure is logged
 
     HRESULT result = S_OK;
     for (const QORWTyxContainer& member : container.GetSubContainers(QORSubContainers::SelfAndDescendants)) {
@@ -147,7 +148,7 @@ QORStorage* QORStorageManager::ProvideContainerStorage(const QORIContainer_var& 
         return nullptr;
     // Reading finds the storage by the names of the file's container storages, which are known once its tree is read.
     if (mode != STGM_READ)
-        InitStorageData();
+        static_cast<void>(InitStorageData());  // a file that cannot be read fails the next step
 
     QORWTyxContainer applicative(container.Get());
     QORDocument* document = applicative.GetDocument();
@@ -175,7 +176,8 @@ HRESULT QORStorageManager::UpdateAppliContProperties()
             result = E_FAIL;
             continue;
         }
-        const ScopeExit close([&] { CloseAStorage(storage); });
+        const ScopeExit close(
+            [&] { static_cast<void>(CloseAStorage(storage)); });  // on the way out: a failure is logged
         const QORIContPersistStorage_var persistent = container;
         if (persistent && FAILED(persistent->LoadProperties(storage))) {
             result = E_FAIL;
@@ -219,10 +221,10 @@ HRESULT QORStorageManager::EndOfLoadOperation()
     if (!document)
         return E_FAIL;
 
-    UpdateAppliContProperties();
+    static_cast<void>(UpdateAppliContProperties());  // each description that cannot be read is reported
     ReportRepeatedContainers();
     GetContainerStorageNames();  // so that the containers loaded later find their storages without reading the tree
     const HRESULT result = _LoadMode == QORLoadMode::Global ? InternalLoadAllContainers(document.Get(), false) : S_OK;
-    StandardEndOperation(false, false);
+    static_cast<void>(StandardEndOperation(false, false));  // always S_OK
     return result;
 }

@@ -74,7 +74,8 @@ HRESULT QORStorageManager::InitSaveOperation(QORDocument* document)
         return E_FAIL;
     QORStorage* root = nullptr;
     if (const HRESULT result = m_rootManager->GetRootStorageForSave(root); FAILED(result)) {
-        m_rootManager->CloseAllStorages(true);
+        static_cast<void>(
+            m_rootManager->CloseAllStorages(true));  // on the way out of a failure, whose result is the answer
         m_document.Reset();
         return result;
     }
@@ -140,7 +141,8 @@ HRESULT QORStorageManager::SaveApplicativeContainer(const QORIContainer_var& con
     QORStorage* storage = ProvideApplicativeStorage(container, STGM_READWRITE, &documentStorage);
     if (!storage)
         return E_FAIL;
-    const ScopeExit close([&] { CloseAStorage(storage); });
+    // Its content is committed below, or the save fails: a failure to close is only logged.
+    const ScopeExit close([&] { static_cast<void>(CloseAStorage(storage)); });
     for (const QORWTyxContainer& member : wrapper.GetSubContainers(QORSubContainers::SelfAndDescendants)) {
         if (const QORIPersistStorage_var persistent = member.GetImpl())
             QOR_RETURN_IF_FAILED(persistent->Save(storage, true));

@@ -28,7 +28,7 @@ public:
     QORStorage* GetStorage(QORStorageMode mode, bool throughManager = false);
     /// The file (empty for lock bytes), then the storages.
     const std::vector<QORUnicodeString>& GetStoragesNames() const { return m_names; }
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
 private:
     void CloseStorages();

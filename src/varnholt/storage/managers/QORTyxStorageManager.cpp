@@ -53,7 +53,7 @@ QORTyxStorageManager::QORTyxStorageManager(QORUnicodeString accessKey, QORUnicod
 
 QORTyxStorageManager::~QORTyxStorageManager()
 {
-    CloseAllStorages(false);
+    static_cast<void>(CloseAllStorages(false));  // in a destructor: a failure is logged, and nobody waits
 }
 
 QORTyxStorageManager* QORTyxStorageManager::CreateTyxStorageManager(const QORUnicodeString& accessKey,
@@ -122,7 +122,7 @@ HRESULT QORTyxStorageManager::OpenRootStorage(QORStorageMode mode, QORRootOpenMo
         }
         TraceUnopenableRoot(result);
     }
-    CloseAllStorages(true);
+    static_cast<void>(CloseAllStorages(true));  // on the way out of a failure, whose result is the answer
     if (onError != QORTyxOnRootStorageError::Silent)
         ReportUnopenableRoot(result, onError);
     return result;
@@ -322,7 +322,7 @@ HRESULT QORTyxStorageManager::CloseDocumentStorage()
     STATSTG element;
     for (bool restart = true; storage->EnumElements(&element, restart) == S_OK; restart = false) {
         if (const QORUnicodeString name = element.TakeName(); element.type == STGTY_STORAGE)
-            CloseRegisteredStorage(name);
+            static_cast<void>(CloseRegisteredStorage(name));  // a failure is logged; the storage closes either way
     }
     return LogIfFailed("Close", storage->Close());
 }

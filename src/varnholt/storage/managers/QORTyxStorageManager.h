@@ -35,40 +35,44 @@ public:
     static QORTyxStorageManager* CreateTyxStorageManager(const QORUnicodeString& accessKey, QORILockBytes* lockBytes,
                                                          QORIDocId* docId, QORTyxRootStgContext context);
     /// Shares the manager of that key, or gives E_FAIL. End with Remove.
-    static HRESULT RetrieveTyxStorageManager(const QORUnicodeString& accessKey, QORTyxStorageManager*& manager,
-                                             QORTyxRootStgContext context = QORTyxRootStgContext::Unspecified);
+    [[nodiscard]] static HRESULT
+    RetrieveTyxStorageManager(const QORUnicodeString& accessKey, QORTyxStorageManager*& manager,
+                              QORTyxRootStgContext context = QORTyxRootStgContext::Unspecified);
     /// Gives up one share. The last one closes everything and deletes the manager.
-    HRESULT Remove();
+    [[nodiscard]] HRESULT Remove();
 
     /// Gives the root storage as it is when it is open already, for whatever purpose.
-    HRESULT OpenRootStorageForRead(QORStorage*& root, QORTyxOnRootStorageError onError);
+    [[nodiscard]] HRESULT OpenRootStorageForRead(QORStorage*& root, QORTyxOnRootStorageError onError);
     /// No root storage may be open. A failure is reported and aborts the session's data transfer. Only
     /// OpenRootStorageForSaveAs starts from an empty file.
-    HRESULT OpenRootStorageForSave(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
-    HRESULT OpenRootStorageForSaveAs(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
-    HRESULT OpenRootStorageForSaveWithDirectAccess(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    [[nodiscard]] HRESULT OpenRootStorageForSave(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    [[nodiscard]] HRESULT OpenRootStorageForSaveAs(QORStorage*& root, QORStorageMode mode = STGM_READWRITE);
+    [[nodiscard]] HRESULT OpenRootStorageForSaveWithDirectAccess(QORStorage*& root,
+                                                                 QORStorageMode mode = STGM_READWRITE);
     /// E_FAIL unless one of those three has opened it.
-    HRESULT GetRootStorageForSave(QORStorage*& root);
+    [[nodiscard]] HRESULT GetRootStorageForSave(QORStorage*& root);
 
     /// The document storage, counted like a registered one. Open for reading only, it is opened anew for writing.
-    HRESULT RetrieveZYREX1Storage(QORStorageMode mode, QORStorage*& storage);
-    HRESULT CommitZYREX1Storage();
-    HRESULT CommitRootStorage();
+    [[nodiscard]] HRESULT RetrieveZYREX1Storage(QORStorageMode mode, QORStorage*& storage);
+    [[nodiscard]] HRESULT CommitZYREX1Storage();
+    [[nodiscard]] HRESULT CommitRootStorage();
 
     /// A registered storage, with one more opening to close; or E_FAIL.
-    HRESULT GetOpenedStorage(const QORUnicodeString& name, QORStorage*& storage);
+    [[nodiscard]] HRESULT GetOpenedStorage(const QORUnicodeString& name, QORStorage*& storage);
     /// Takes over an open storage under a name that is not taken; without one, under its own.
-    HRESULT RegisterStorageToManager(const QORUnicodeString& name, QORStorage* storage, QORStorageMode mode);
-    HRESULT RegisterStorageToManager(QORStorage* storage, QORStorageMode mode);
+    [[nodiscard]] HRESULT RegisterStorageToManager(const QORUnicodeString& name, QORStorage* storage,
+                                                   QORStorageMode mode);
+    [[nodiscard]] HRESULT RegisterStorageToManager(QORStorage* storage, QORStorageMode mode);
     /// `opened` is 1 when a storage of the name is registered, else 0; the mode is not compared.
-    HRESULT IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode mode, unsigned char& opened);
-    HRESULT IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, unsigned char& opened);
+    [[nodiscard]] HRESULT IsStorageAlreadyOpened(const QORUnicodeString& name, QORStorageMode mode,
+                                                 unsigned char& opened);
+    [[nodiscard]] HRESULT IsStorageAlreadyOpened(QORStorage* storage, QORStorageMode mode, unsigned char& opened);
     /// Ends one opening, and closes the storage with the last. E_FAIL for an unknown name.
-    HRESULT CloseAStorage(const QORUnicodeString& name);
+    [[nodiscard]] HRESULT CloseAStorage(const QORUnicodeString& name);
     /// The same; a storage that is not registered is left alone, with S_OK.
-    HRESULT CloseAStorage(QORStorage* storage);
+    [[nodiscard]] HRESULT CloseAStorage(QORStorage* storage);
     /// Closes everything, however often it was opened, and commits nothing.
-    HRESULT CloseAllStorages(bool abort);
+    [[nodiscard]] HRESULT CloseAllStorages(bool abort);
 
     /// What an error context needs to name the file.
     void GetStorageContext(QORComponentId& componentId, QORRef<QORILockBytes2>& lockBytes,
@@ -96,14 +100,14 @@ private:
                          QORTyxRootStgContext context);
     ~QORTyxStorageManager();
 
-    HRESULT OpenRootStorage(QORStorageMode mode, QORRootOpenMode openMode, QORStorage*& root,
-                            QORTyxOnRootStorageError onError);
-    HRESULT OpenRootStorageForSavePriv(QORStorage*& root, QORStorageMode mode, QORRootOpenMode openMode);
+    [[nodiscard]] HRESULT OpenRootStorage(QORStorageMode mode, QORRootOpenMode openMode, QORStorage*& root,
+                                          QORTyxOnRootStorageError onError);
+    [[nodiscard]] HRESULT OpenRootStorageForSavePriv(QORStorage*& root, QORStorageMode mode, QORRootOpenMode openMode);
     void TraceUnopenableRoot(HRESULT result) const;
     void ReportUnopenableRoot(HRESULT result, QORTyxOnRootStorageError onError) const;
     QORUnicodeString GetNameForMessages() const;
-    HRESULT CloseRegisteredStorage(const QORUnicodeString& name);
-    HRESULT CloseDocumentStorage();
+    [[nodiscard]] HRESULT CloseRegisteredStorage(const QORUnicodeString& name);
+    [[nodiscard]] HRESULT CloseDocumentStorage();
     static QORUnicodeString GetStorageUuid(QORStorage& storage);
 
     std::unordered_map<QORUnicodeString, OpenedStorage> m_opened;
@@ -123,7 +127,7 @@ private:
 
 namespace varnholt {
 struct RemoveRootStorageManager {
-    void operator()(QORTyxStorageManager* manager) const { manager->Remove(); }
+    void operator()(QORTyxStorageManager* manager) const { static_cast<void>(manager->Remove()); }  // always S_OK
 };
 }  // namespace varnholt
 

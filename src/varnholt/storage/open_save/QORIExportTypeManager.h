@@ -11,6 +11,6 @@ class QORIExportTypeManager : public QORBaseUnknown {
     QOR_INTERFACE(QORIExportTypeManager, QORBaseUnknown);
 
 public:
-    virtual HRESULT ExportData(QORDocument* document, const QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT ExportData(QORDocument* document, const QORUnicodeString& path) = 0;
 };
 QOR_HANDLE(QORIExportTypeManager);

@@ -11,8 +11,8 @@ class QORITyxStreamDescriptorPersistent : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxStreamDescriptorPersistent, QORBaseUnknown);
 
 public:
-    virtual HRESULT Stream(QORILockBytes2* lockBytes) = 0;
-    virtual HRESULT Unstream(QORILockBytes2* lockBytes) = 0;
+    [[nodiscard]] virtual HRESULT Stream(QORILockBytes2* lockBytes) = 0;
+    [[nodiscard]] virtual HRESULT Unstream(QORILockBytes2* lockBytes) = 0;
 };
 QOR_HANDLE(QORITyxStreamDescriptorPersistent);
 QOR_TIE(QORITyxStreamDescriptorPersistent, Stream, Unstream);

@@ -20,8 +20,8 @@ class QORITyxStreamReadAhead : public QORBaseUnknown {
 public:
     /// The stream to read a document from: the connection's own when nothing is read ahead, or for the null id (a
     /// document that is not the stream of a component).
-    virtual HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
-                                 QORRef<QORILockBytes2>& stream) = 0;
+    [[nodiscard]] virtual HRESULT GetLockBytes(const QORComponentId& component, const QORHovURLConnection& connection,
+                                               QORRef<QORILockBytes2>& stream) = 0;
     /// Says that the next document is opened in another way.
     virtual void SkipStream(const QORComponentId& component, const QORHovURLConnection& connection) = 0;
     /// Whether the stream came from a batch. Until the batch ends, its document must be read through no other.

@@ -49,7 +49,7 @@ bool IsStreamDescriptorPersistentType(const QORUnicodeString& type)
     return std::ranges::find(types, type.View()) != types.end();
 }
 
-HRESULT GetNativePath(const QORHovUrl& url, QORUnicodeString& path)
+[[nodiscard]] HRESULT GetNativePath(const QORHovUrl& url, QORUnicodeString& path)
 {
     QORHovUrl physical;
     QOR_RETURN_IF_FAILED(QORHovUrlExposedServices::GetPhysicalUrlPath(url, physical));
@@ -71,14 +71,14 @@ public:
     QORDocument* Document() const { return m_document; }
 
     /// Not finding the document is no failure.
-    HRESULT FindInSession();
-    HRESULT Open();
+    [[nodiscard]] HRESULT FindInSession();
+    [[nodiscard]] HRESULT Open();
 
 private:
     bool IsNativeType() const { return Kinds::IsFeatureDocumentType(m_type) == S_OK; }
-    HRESULT RunOpener();
-    HRESULT OpenAsFile();
-    HRESULT ProjectToFile(QORHovUrl& url);
+    [[nodiscard]] HRESULT RunOpener();
+    [[nodiscard]] HRESULT OpenAsFile();
+    [[nodiscard]] HRESULT ProjectToFile(QORHovUrl& url);
 
     const QORComponentId& m_componentId;
     QORIDocId& m_id;
@@ -103,8 +103,10 @@ HRESULT QORTyxUrlOpenContext::FindInSession()
             QORDocumentServices::GetDocumentInSession(path, uuid, m_document);
     }
     if (m_document && QORStorageManager::GetLoadMode() == QORLoadMode::Global
-        && QORIsDocumentGloballyLoaded(m_document) != S_OK)
-        Kinds::SwitchToGloballyLoaded(m_document);
+        && QORIsDocumentGloballyLoaded(m_document) != S_OK) {
+        // A container that this cannot read is read, or told, when it is asked for.
+        static_cast<void>(Kinds::SwitchToGloballyLoaded(m_document));
+    }
     return S_OK;
 }
 
@@ -164,14 +166,14 @@ HRESULT QORTyxUrlOpenContext::ProjectToFile(QORHovUrl& url)
     return S_OK;
 }
 
-HRESULT WriteToFile(QORDocument& document, const QORHovUrl& url)
+[[nodiscard]] HRESULT WriteToFile(QORDocument& document, const QORHovUrl& url)
 {
     QORUnicodeString path;
     QOR_RETURN_IF_FAILED(QORHovUrlUtils::FromUrlToNativeFilePath(url, path));
     return Saver::StreamDocumentToPath(&document, path);
 }
 
-HRESULT WriteAsFile(QORDocument& document, const QORHovUrl& url, const QORUuid* transaction)
+[[nodiscard]] HRESULT WriteAsFile(QORDocument& document, const QORHovUrl& url, const QORUuid* transaction)
 {
     if (const HRESULT access = Vault::SupportFileAccess(url); access != S_FALSE)
         return FAILED(access) ? access : WriteToFile(document, url);
@@ -183,7 +185,7 @@ HRESULT WriteAsFile(QORDocument& document, const QORHovUrl& url, const QORUuid* 
     return Vault::CopyUrlToUrl(cached, url, true, transaction);
 }
 
-HRESULT Write(QORDocument& document, const QORHovURLConnection& connection, const QORUuid* transaction)
+[[nodiscard]] HRESULT Write(QORDocument& document, const QORHovURLConnection& connection, const QORUuid* transaction)
 {
     QORHovUrl url;
     const HRESULT addressing = connection.GetUrl(url);
@@ -200,7 +202,7 @@ HRESULT Write(QORDocument& document, const QORHovURLConnection& connection, cons
                     : streamWriter->Stream(lockBytes.Get());
 }
 
-HRESULT CopyStoredOlderFormat(QORDocument& document, const QORHovURLConnection& connection)
+[[nodiscard]] HRESULT CopyStoredOlderFormat(QORDocument& document, const QORHovURLConnection& connection)
 {
     const auto complete = QORGetFunction<QORTyxCompleteTova1Copy>(kQORTyxTova1CopyLibrary, kQORTyxTova1CopyFunction);
     if (!complete)

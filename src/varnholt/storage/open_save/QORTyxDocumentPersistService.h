@@ -25,15 +25,18 @@ public:
 
     /// S_FALSE with the document that is in session already. A failure leaves `document` as it was. `notInSession` is
     /// the caller's promise that spares the look-up.
-    HRESULT OpenDocumentFromComponentIdDocIdAndUrlConnection(QORDocument*& document, const QORComponentId& componentId,
-                                                             QORIDocId& id, const QORHovURLConnection& connection,
-                                                             bool rawFile = true, bool notInSession = false);
+    [[nodiscard]] HRESULT
+    OpenDocumentFromComponentIdDocIdAndUrlConnection(QORDocument*& document, const QORComponentId& componentId,
+                                                     QORIDocId& id, const QORHovURLConnection& connection,
+                                                     bool rawFile = true, bool notInSession = false);
     /// The same; E_FAIL when no connection can be opened on the address.
-    HRESULT OpenDocumentFromComponentIdDocIdAndUrl(QORDocument*& document, const QORComponentId& componentId,
-                                                   QORIDocId& id, const QORHovUrl& url, bool rawFile = true);
+    [[nodiscard]] HRESULT OpenDocumentFromComponentIdDocIdAndUrl(QORDocument*& document,
+                                                                 const QORComponentId& componentId, QORIDocId& id,
+                                                                 const QORHovUrl& url, bool rawFile = true);
 
-    HRESULT StreamDocumentToUrlConnection(QORDocument* document, QORHovURLConnection* connection,
-                                          const QORUuid* transaction = nullptr);
+    [[nodiscard]] HRESULT StreamDocumentToUrlConnection(QORDocument* document, QORHovURLConnection* connection,
+                                                        const QORUuid* transaction = nullptr);
     /// Writes the link table in its older form, and marks the document saved.
-    HRESULT StreamDocumentToUrlConnectionWithTova1Format(QORDocument* document, QORHovURLConnection* connection);
+    [[nodiscard]] HRESULT StreamDocumentToUrlConnectionWithTova1Format(QORDocument* document,
+                                                                       QORHovURLConnection* connection);
 };

@@ -11,8 +11,9 @@ class QORTyxPLMPersistService : public QORTyxSessionService {
 public:
     using QORTyxSessionService::QORTyxSessionService;
 
-    HRESULT GetPLMPersistContext(QORPLMActiveContext& context) const;
-    HRESULT SetPLMPersistContext(QORPLMActiveContext context, const QORListVal<QORComponentId>* components = nullptr);
-    HRESULT GetPLMImportContext(QORPLMImportContext& context) const;
-    HRESULT SetPLMImportContext(QORPLMImportContext context);
+    [[nodiscard]] HRESULT GetPLMPersistContext(QORPLMActiveContext& context) const;
+    [[nodiscard]] HRESULT SetPLMPersistContext(QORPLMActiveContext context,
+                                               const QORListVal<QORComponentId>* components = nullptr);
+    [[nodiscard]] HRESULT GetPLMImportContext(QORPLMImportContext& context) const;
+    [[nodiscard]] HRESULT SetPLMImportContext(QORPLMImportContext context);
 };

@@ -137,7 +137,7 @@ public:
     }
 
     /// Takes the document that the manager makes for its file.
-    HRESULT TakeFromFile()
+    [[nodiscard]] HRESULT TakeFromFile()
     {
         const QORListPtrQORDocument documents = (*m_manager)->ProvideDocToLoad();
         if (documents.IsEmpty()) {
@@ -148,7 +148,7 @@ public:
         return S_OK;
     }
 
-    HRESULT AttachAndRead(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
+    [[nodiscard]] HRESULT AttachAndRead(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
     {
         QOR_RETURN_IF_FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document));
         return Read(id, lockBytes, path, FailedStep::Untraced);
@@ -157,7 +157,8 @@ public:
     /// Only the open from a path tells the trace which of the two steps failed.
     enum class FailedStep { Untraced, Traced };
 
-    HRESULT Read(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path, FailedStep failedStep)
+    [[nodiscard]] HRESULT Read(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path,
+                               FailedStep failedStep)
     {
         const bool traced = failedStep == FailedStep::Traced;
         if (const HRESULT result = Loader::UnstreamDocument(m_document, id, lockBytes, m_session, path);
@@ -188,7 +189,7 @@ void KeepOrMakeReadOnly(QORDocument& document, bool readOnly)
     document.SetReadOnly(readOnly || document.DocReadOnly());
 }
 
-HRESULT CompleteDocumentInSession(QORDocument*& document)
+[[nodiscard]] HRESULT CompleteDocumentInSession(QORDocument*& document)
 {
     if (QORStorageManager::GetLoadMode() == QORLoadMode::Partial
         || QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK
@@ -198,7 +199,7 @@ HRESULT CompleteDocumentInSession(QORDocument*& document)
     return E_FAIL;
 }
 
-HRESULT RunReader(QORDocument& document, QORILockBytes2* lockBytes, const QORUnicodeString* path)
+[[nodiscard]] HRESULT RunReader(QORDocument& document, QORILockBytes2* lockBytes, const QORUnicodeString* path)
 {
     const bool fromLockBytes = lockBytes && !path;
     const QORITyxStreamDescriptorPersistent_var streamReader = &document;
@@ -221,7 +222,7 @@ HRESULT RunReader(QORDocument& document, QORILockBytes2* lockBytes, const QORUni
 }
 
 /// A document that was made for an older level is an ordinary one again at the level that it came from.
-HRESULT ClearObsoleteDowngradeMark(QORDocument& document)
+[[nodiscard]] HRESULT ClearObsoleteDowngradeMark(QORDocument& document)
 {
     using Downward = QORTyxComponentDownwardServices;
     QORUnicodeString targetText;
@@ -248,7 +249,7 @@ HRESULT ClearObsoleteDowngradeMark(QORDocument& document)
                : S_OK;
 }
 
-HRESULT UpdateDowngradeMarks(QORDocument& document)
+[[nodiscard]] HRESULT UpdateDowngradeMarks(QORDocument& document)
 {
     QOR_RETURN_IF_FAILED(ClearObsoleteDowngradeMark(document));
     QORTyxDowngradeMode mode = QORTyxDowngradeMode::Unchanged;
@@ -387,7 +388,8 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenNonZYREXDocument(QORIDocId& id, QO
     const QORUnicodeString type = TypeOf(id);
     if (type.IsEmpty() || IsRefusedType(type))
         return E_FAIL;
-    QOR_ASSERT(QORTyxPrivatePersistServices::IsNonZYREXDocument(&id) == S_OK);
+    const HRESULT foreign = QORTyxPrivatePersistServices::IsNonZYREXDocument(&id);
+    QOR_ASSERT(foreign == S_OK);
 
     QORUnicodeString lateType;
     // An extension that no declaration names is its own type.

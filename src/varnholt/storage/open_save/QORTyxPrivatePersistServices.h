@@ -13,20 +13,23 @@ class QORUnicodeString;
 class QORTyxPrivatePersistServices {
 public:
     /// A native document of the older generation: a kind of "QORFeatureDocument".
-    static HRESULT IsGubDocument(const QORDocument* document);
-    static HRESULT IsFeatureDocumentType(const QORUnicodeString& type);
+    [[nodiscard]] static HRESULT IsGubDocument(const QORDocument* document);
+    [[nodiscard]] static HRESULT IsFeatureDocumentType(const QORUnicodeString& type);
     /// The same answer, under the name by which the link and relation layers ask.
-    static HRESULT IsNotFeatureDocumentType(const QORUnicodeString& type) { return IsFeatureDocumentType(type); }
+    [[nodiscard]] static HRESULT IsNotFeatureDocumentType(const QORUnicodeString& type)
+    {
+        return IsFeatureDocumentType(type);
+    }
     /// A type declared for a foreign file format. It must not be empty.
-    static HRESULT IsNonZYREXDocumentType(const QORUnicodeString& type);
-    static HRESULT IsNonZYREXDocument(QORIDocId* id);
-    static HRESULT IsNonZYREXDocument(const QORDocument* document);
+    [[nodiscard]] static HRESULT IsNonZYREXDocumentType(const QORUnicodeString& type);
+    [[nodiscard]] static HRESULT IsNonZYREXDocument(QORIDocId* id);
+    [[nodiscard]] static HRESULT IsNonZYREXDocument(const QORDocument* document);
 
     /// With the first feature container of a document, loads all the others, once. `aboutToLoad` is 1 before that
     /// container is loaded and 0 after. S_FALSE when nothing was loaded.
-    static HRESULT CompleteGlobalLoad(QORDocument* document, int aboutToLoad);
-    static HRESULT LoadRemainingContainers(QORDocument* document, bool featureOnly);
-    static HRESULT SwitchToGloballyLoaded(QORDocument* document);
+    [[nodiscard]] static HRESULT CompleteGlobalLoad(QORDocument* document, int aboutToLoad);
+    [[nodiscard]] static HRESULT LoadRemainingContainers(QORDocument* document, bool featureOnly);
+    [[nodiscard]] static HRESULT SwitchToGloballyLoaded(QORDocument* document);
 
     /// Where the stored form of the document lies: the lock bytes of its vault connection, else its own, else null.
     static QORRef<QORILockBytes> GetStoredLockBytes(QORDocument& document);

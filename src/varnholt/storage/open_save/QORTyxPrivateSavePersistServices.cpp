@@ -46,7 +46,7 @@ namespace {
 constexpr SaveLoadMessage kNotWritable{1, "ERR_0005"};
 constexpr SaveLoadMessage kNameTaken{21, "ERR_TYX_0021"};
 
-HRESULT RefuseToWrite(const QORUnicodeString& path)
+[[nodiscard]] HRESULT RefuseToWrite(const QORUnicodeString& path)
 {
     RecordSaveLoadError(kNotWritable, {path});
     return E_FAIL;
@@ -86,7 +86,7 @@ QORUnicodeString NameInFolder(QORDocument& document, const QORUnicodeString& fol
 /// A new document saved in place under its bare name, which is not the user's choice either, refuses a name that
 /// another document has, or a file, which a write would replace. A folder of that name, which no write replaces, is
 /// left for the write to report.
-HRESULT CheckNewName(const QORDocument& document, const QORUnicodeString& path)
+[[nodiscard]] HRESULT CheckNewName(const QORDocument& document, const QORUnicodeString& path)
 {
     const QORDocumentsInSession* documents = ListDocuments2();
     const auto isAnother = [&](const QORDocument* other) { return other != &document && other->IsNamed(path); };
@@ -102,7 +102,7 @@ HRESULT CheckNewName(const QORDocument& document, const QORUnicodeString& path)
     return S_OK;
 }
 
-HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
+[[nodiscard]] HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
 {
     if (document.GetLockSaveState())
         return E_FAIL;
@@ -116,7 +116,7 @@ HRESULT CheckTarget(const QORDocument& document, const QORUnicodeString& path)
 
 /// What the save in place of a document that a save of all reaches would refuse, asked before anything is written.
 /// `named` gives the names that new documents are about to take.
-HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
+[[nodiscard]] HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
 {
     if (document.GetLockSaveState())
         return E_FAIL;
@@ -136,7 +136,7 @@ HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
 
 /// Runs a writer that tells of its failure only through the session.
 template <class Writer>
-HRESULT RunWriter(const Writer& write)
+[[nodiscard]] HRESULT RunWriter(const Writer& write)
 {
     ResetTransferState();
     write();
@@ -179,7 +179,8 @@ bool IsTypingCatalog(QORDocument& document)
            && SUCCEEDED(property->GetPropertySet(setName.Strip(QORUnicodeString::StripMode::Trailing, '='), set));
 }
 
-HRESULT ExportThroughDataObject(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& format)
+[[nodiscard]] HRESULT ExportThroughDataObject(QORDocument& document, const QORUnicodeString& path,
+                                              const QORUnicodeString& format)
 {
     const QORIDataObject_var dataObject = &document;
     if (!dataObject || format == document.GetType() || !dataObject->QueryGetData(format.ConvertToChar()))
@@ -278,9 +279,10 @@ HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(QORDocumen
     if (!manager.IsNew())
         return E_FAIL;  // the document is being written into other lock bytes
 
-    manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK ? 1 : 0);
+    static_cast<void>(  // always S_OK
+        manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK ? 1 : 0));
     if (target)
-        manager->PlugTargetUrl(target);
+        static_cast<void>(manager->PlugTargetUrl(target));  // refuses only a null target
     return StreamDocumentToPath(document, saveName);
 }
 

@@ -15,26 +15,26 @@ class QORTyxPrivateSavePersistServices {
 public:
     /// E_FAIL for a document that is locked against saving or being removed, and for a file that cannot be written;
     /// E_UNEXPECTED for an empty path.
-    static HRESULT IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path);
     /// Also refuses a read-only document its own file.
-    static HRESULT IsSavingAllowed(QORDocument* document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT IsSavingAllowed(QORDocument* document, const QORUnicodeString& path);
     /// Saves in place every other document in session that can be reached over links, bound or not. Those never saved
     /// go into the folder of `path`, under their own name unless a file there or another document has it, and then
     /// under a new name that nothing has. Whatever the saves would refuse, such as a document that may not be written,
     /// is refused before any file is written; a write that fails stops the others. S_FALSE when no file was written.
-    static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
 
-    static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
     /// The document keeps its storage name. The file records the name of `target`, when that is given.
-    static HRESULT StreamDocumentToILockBytes2(QORDocument* document, QORILockBytes2* lockBytes,
-                                               const QORHovUrl* target = nullptr);
+    [[nodiscard]] static HRESULT StreamDocumentToILockBytes2(QORDocument* document, QORILockBytes2* lockBytes,
+                                                             const QORHovUrl* target = nullptr);
     /// Runs `write` with the link table in its older form, and marks the document saved when that succeeds.
     /// E_UNEXPECTED for a document without link table.
-    static HRESULT SaveInOlderFormat(QORDocument& document, const std::function<HRESULT()>& write);
+    [[nodiscard]] static HRESULT SaveInOlderFormat(QORDocument& document, const std::function<HRESULT()>& write);
     /// Through the QORIExportTypeManager of the late type "Type_format", else the document's QORIDataObject, else
     /// E_NOTIMPL.
-    static HRESULT ExportDocumentToNewFormat(QORDocument* document, const QORUnicodeString& path,
-                                             const QORUnicodeString& format);
+    [[nodiscard]] static HRESULT ExportDocumentToNewFormat(QORDocument* document, const QORUnicodeString& path,
+                                                           const QORUnicodeString& format);
     /// After a successful write: the document counts as saved.
-    static HRESULT ValidateDocSaveStatus(QORDocument* document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT ValidateDocSaveStatus(QORDocument* document, const QORUnicodeString& path);
 };

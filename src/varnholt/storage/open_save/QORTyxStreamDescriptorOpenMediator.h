@@ -12,5 +12,5 @@ public:
     static void BeginOpen(QORTyxDocumentSD* descriptor, QORIDocId* documentId);
     static void EndOpen();
     /// S_FALSE when no opening is under way, E_INVALIDARG when it is that of another identifier.
-    static HRESULT AttachOpenedDocument(QORIDocId* documentId, QORDocument* document);
+    [[nodiscard]] static HRESULT AttachOpenedDocument(QORIDocId* documentId, QORDocument* document);
 };

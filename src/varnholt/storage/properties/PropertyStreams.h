@@ -12,14 +12,14 @@ class QORStream;
 namespace varnholt {
 
 /// Reads a stream of properties from its start. E_FAIL for one that is empty, or longer than 32 bits can tell.
-HRESULT ReadPropertyStream(QORStream& stream, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] HRESULT ReadPropertyStream(QORStream& stream, std::vector<std::uint8_t>& bytes);
 
 /// Writes all the bytes, or fails.
-HRESULT WritePropertyStream(QORStream& stream, std::span<const std::uint8_t> bytes);
+[[nodiscard]] HRESULT WritePropertyStream(QORStream& stream, std::span<const std::uint8_t> bytes);
 /// The same into a new stream of the storage; E_FAIL when that cannot be made.
-HRESULT WritePropertyStream(QORStorage& storage, const char* name, std::span<const std::uint8_t> bytes);
+[[nodiscard]] HRESULT WritePropertyStream(QORStorage& storage, const char* name, std::span<const std::uint8_t> bytes);
 
 /// A stream that is not there counts as destroyed.
-HRESULT DestroyPropertyStream(QORStorage& storage, const char* name);
+[[nodiscard]] HRESULT DestroyPropertyStream(QORStorage& storage, const char* name);
 
 }  // namespace varnholt

@@ -18,13 +18,13 @@ QOR_DEFINE_CLASS(QORBaseClassProperty);
 namespace {
 
 template <class... Pieces>
-HRESULT Fail(HRESULT result, const Pieces&... pieces)
+[[nodiscard]] HRESULT Fail(HRESULT result, const Pieces&... pieces)
 {
     TraceStorage("QORBaseClassProperty", trace::kError, trace::kDeprecatedTag, pieces...);
     return result;
 }
 
-HRESULT ImportClassName(int archive, std::size_t bufferSize, std::string& className)
+[[nodiscard]] HRESULT ImportClassName(int archive, std::size_t bufferSize, std::string& className)
 {
     int length = 0;
     if (const int answer = ImportMarshalBuffer(archive, length))

@@ -11,7 +11,7 @@ class QORBaseClassProperty : public QORBaseUnknown {
 
 public:
     /// A failed write also marks the session's data transfer aborted.
-    HRESULT SaveInStream(QORStream* stream);
+    [[nodiscard]] HRESULT SaveInStream(QORStream* stream);
     /// E_FAIL for a damaged record, or one of a class that this object is no kind of.
-    HRESULT LoadFromStream(QORStream* stream);
+    [[nodiscard]] HRESULT LoadFromStream(QORStream* stream);
 };

@@ -20,13 +20,13 @@ public:
     void define_property(const QORUnicodeString& name, const CORBAAny& value) override;
     void define_properties(const _SEQUENCE_Property& properties) override;
     int get_number_of_properties() override;
-    HRESULT get_all_property_names(_SEQUENCE_PropertyName& names) override;
+    [[nodiscard]] HRESULT get_all_property_names(_SEQUENCE_PropertyName& names) override;
     _SEQUENCE_PropertyName get_all_property_names() override;
-    HRESULT get_property_value(const QORUnicodeString& name, CORBAAny& value) override;
+    [[nodiscard]] HRESULT get_property_value(const QORUnicodeString& name, CORBAAny& value) override;
     CORBAAny get_property_value(const QORUnicodeString& name) override;
-    HRESULT get_properties(const _SEQUENCE_PropertyName& names, _SEQUENCE_Property& properties) override;
+    [[nodiscard]] HRESULT get_properties(const _SEQUENCE_PropertyName& names, _SEQUENCE_Property& properties) override;
     _SEQUENCE_Property get_properties(const _SEQUENCE_PropertyName& names) override;
-    HRESULT get_all_properties(_SEQUENCE_Property& properties) override;
+    [[nodiscard]] HRESULT get_all_properties(_SEQUENCE_Property& properties) override;
     _SEQUENCE_Property get_all_properties() override;
     void delete_property(const QORUnicodeString& name) override;
     void delete_properties(const _SEQUENCE_PropertyName& names) override;

@@ -10,9 +10,9 @@ class QORIPersistProperty : public QORBaseUnknown {
     QOR_INTERFACE(QORIPersistProperty, QORBaseUnknown);
 
 public:
-    virtual HRESULT Save(QORStorage* storage) = 0;
-    virtual HRESULT Load(QORStorage* storage) = 0;
+    [[nodiscard]] virtual HRESULT Save(QORStorage* storage) = 0;
+    [[nodiscard]] virtual HRESULT Load(QORStorage* storage) = 0;
     /// Destroys that stream. It is called on an empty object of the late type, since the set is gone.
-    virtual HRESULT Remove(QORStorage* storage) = 0;
+    [[nodiscard]] virtual HRESULT Remove(QORStorage* storage) = 0;
 };
 QOR_HANDLE(QORIPersistProperty);

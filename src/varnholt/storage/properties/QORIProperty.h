@@ -15,17 +15,18 @@ public:
     virtual void define_properties(const _SEQUENCE_Property& properties) = 0;
 
     virtual int get_number_of_properties() = 0;
-    virtual HRESULT get_all_property_names(_SEQUENCE_PropertyName& names) = 0;
+    [[nodiscard]] virtual HRESULT get_all_property_names(_SEQUENCE_PropertyName& names) = 0;
     virtual _SEQUENCE_PropertyName get_all_property_names() = 0;
 
     /// E_FAIL when there is no such property.
-    virtual HRESULT get_property_value(const QORUnicodeString& name, CORBAAny& value) = 0;
+    [[nodiscard]] virtual HRESULT get_property_value(const QORUnicodeString& name, CORBAAny& value) = 0;
     /// An empty value when there is no such property.
     virtual CORBAAny get_property_value(const QORUnicodeString& name) = 0;
     /// Those of the names that are defined, in the order asked.
-    virtual HRESULT get_properties(const _SEQUENCE_PropertyName& names, _SEQUENCE_Property& properties) = 0;
+    [[nodiscard]] virtual HRESULT get_properties(const _SEQUENCE_PropertyName& names,
+                                                 _SEQUENCE_Property& properties) = 0;
     virtual _SEQUENCE_Property get_properties(const _SEQUENCE_PropertyName& names) = 0;
-    virtual HRESULT get_all_properties(_SEQUENCE_Property& properties) = 0;
+    [[nodiscard]] virtual HRESULT get_all_properties(_SEQUENCE_Property& properties) = 0;
     virtual _SEQUENCE_Property get_all_properties() = 0;
 
     virtual void delete_property(const QORUnicodeString& name) = 0;

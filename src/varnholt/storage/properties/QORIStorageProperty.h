@@ -32,16 +32,17 @@ public:
     virtual QORUnicodeString GetObjectUserId() = 0;
     virtual QORUuid GetObjectUuid() = 0;
     /// The identity of a document file. E_FAIL for any other storage than a document's.
-    virtual HRESULT GetRootContainerUuid(QORUuid& uuid) = 0;
+    [[nodiscard]] virtual HRESULT GetRootContainerUuid(QORUuid& uuid) = 0;
     /// The link table; E_FAIL when there is none.
-    virtual HRESULT GetDocumentProperty(QORIPointedSymbols_var& linkTable) = 0;
+    [[nodiscard]] virtual HRESULT GetDocumentProperty(QORIPointedSymbols_var& linkTable) = 0;
 
     /// E_FAIL when the name is empty or taken.
-    virtual HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set) = 0;
+    [[nodiscard]] virtual HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set) = 0;
     /// Both give E_FAIL when there is no such set.
-    virtual HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set) = 0;
-    virtual HRESULT RemovePropertySet(const QORUnicodeString& name) = 0;
-    virtual HRESULT ListPropertySets(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets) = 0;
+    [[nodiscard]] virtual HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set) = 0;
+    [[nodiscard]] virtual HRESULT RemovePropertySet(const QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT ListPropertySets(QORListValQORUnicodeString& names,
+                                                   QORListValQORBaseUnknown_var& sets) = 0;
 };
 QOR_HANDLE(QORIStorageProperty);
 QOR_TIE(QORIStorageProperty, GetStorageType, GetObjectType, GetObjectUserId, GetObjectUuid, GetRootContainerUuid,

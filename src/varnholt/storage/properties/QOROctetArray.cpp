@@ -10,7 +10,7 @@ class QOROctetArrayExt : public QORMarshallableCorba {
     QOR_CLASS(QOROctetArrayExt, QORMarshallableCorba);
 
 public:
-    HRESULT Marshal(int archive) override
+    [[nodiscard]] HRESULT Marshal(int archive) override
     {
         QOROctetArray* array = QORSysDynamicCast<QOROctetArray>(this);
         const _SEQUENCE_octet& octets = array->GetOctets();

@@ -17,9 +17,9 @@ class QORPreviewProperty : public QORIPersistProperty {
     QOR_CLASS(QORPreviewProperty, QORIPersistProperty);
 
 public:
-    HRESULT Save(QORStorage* storage) override;
-    HRESULT Load(QORStorage* storage) override;
-    HRESULT Remove(QORStorage* storage) override;
+    [[nodiscard]] HRESULT Save(QORStorage* storage) override;
+    [[nodiscard]] HRESULT Load(QORStorage* storage) override;
+    [[nodiscard]] HRESULT Remove(QORStorage* storage) override;
 };
 
 QOR_DEFINE_EXTENSION(QORPreviewProperty, "QORPreview", QORExtensionKind::Cache);

@@ -28,11 +28,11 @@ public:
     /// The new set; an empty handle when the name is empty or taken.
     QORIProperty_var create(const QORUnicodeString& name);
     /// S_FALSE when there is no such set, E_FAIL when it cannot be read.
-    HRESULT locate(const QORUnicodeString& name, QORIProperty_var& set);
+    [[nodiscard]] HRESULT locate(const QORUnicodeString& name, QORIProperty_var& set);
     /// Appends to both lists, in the order of the names.
-    HRESULT list_properties(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
+    [[nodiscard]] HRESULT list_properties(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
     /// S_FALSE when there is no such set. A stream of its own goes at the next save.
-    HRESULT remove(const QORUnicodeString& name);
+    [[nodiscard]] HRESULT remove(const QORUnicodeString& name);
     /// Forgets everything, so that the collection can be loaded again.
     void purge();
 
@@ -41,23 +41,23 @@ public:
     int isEmpty() const { return m_sets.empty() ? 1 : 0; }
 
     /// S_FALSE for a storage without property sets, E_FAIL for damaged ones, E_UNEXPECTED for a second load.
-    HRESULT load(QORStorage* storage, LoadMode mode);
+    [[nodiscard]] HRESULT load(QORStorage* storage, LoadMode mode);
     /// E_ACCESSDENIED for another storage than the one that sets are loaded from on demand. Otherwise the answer of
     /// the last write: S_FALSE when the last set with a stream of its own had nothing to write.
-    HRESULT save(QORStorage* storage);
+    [[nodiscard]] HRESULT save(QORStorage* storage);
     /// For an empty collection, in place of `save`: clears the storage of the sets that were removed.
-    HRESULT SaveRemovals(QORStorage& storage);
-    HRESULT handsOffStorage();
+    [[nodiscard]] HRESULT SaveRemovals(QORStorage& storage);
+    [[nodiscard]] HRESULT handsOffStorage();
 
 private:
     friend class QORPropertySetStreamer;
 
     enum class State { NotLoaded, LoadedWhole, LoadedOnDemand };
 
-    HRESULT ReadSets(QORStream& stream);
-    HRESULT LoadPendingSets();
-    HRESULT i_IncrementalLoading(QORPropertySetExt& set);
-    HRESULT RemoveOwnStreams(QORStorage& storage);
+    [[nodiscard]] HRESULT ReadSets(QORStream& stream);
+    [[nodiscard]] HRESULT LoadPendingSets();
+    [[nodiscard]] HRESULT i_IncrementalLoading(QORPropertySetExt& set);
+    [[nodiscard]] HRESULT RemoveOwnStreams(QORStorage& storage);
 
     std::map<QORUnicodeString, QORRef<QORPropertySetExt>> m_sets;
     State m_state = State::NotLoaded;

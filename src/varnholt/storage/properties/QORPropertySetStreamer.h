@@ -17,14 +17,14 @@ public:
     }
 
     /// Adds to the collection. E_FAIL at the first read that fails, with what came before it in place.
-    HRESULT Read(QORWQuvBinaryStream& stream);
-    HRESULT Write(QORWQuvBinaryStream& stream) const;
+    [[nodiscard]] HRESULT Read(QORWQuvBinaryStream& stream);
+    [[nodiscard]] HRESULT Write(QORWQuvBinaryStream& stream) const;
 
 private:
     static constexpr std::uint16_t kVersion = 1;
 
-    HRESULT ReadSet(QORWQuvBinaryStream& stream);
-    static HRESULT ReadProperties(QORWQuvBinaryStream& stream, QORIProperty& set);
+    [[nodiscard]] HRESULT ReadSet(QORWQuvBinaryStream& stream);
+    [[nodiscard]] static HRESULT ReadProperties(QORWQuvBinaryStream& stream, QORIProperty& set);
     static void WritePropertyBody(QORWQuvBinaryStream& stream, QORIProperty& set);
 
     QORPropertySet& m_sets;

@@ -17,7 +17,7 @@ class QORStgPropertyExt : public QORMarshallableCorba {
     QOR_CLASS(QORStgPropertyExt, QORMarshallableCorba);
 
 public:
-    HRESULT Marshal(int archive) override;
+    [[nodiscard]] HRESULT Marshal(int archive) override;
     QORRef<QORBaseUnknown> Unmarshal(int archive, QORBaseUnknown* object) override;
 
 private:
@@ -149,7 +149,7 @@ bool QORStgPropertyExt::UnmarshalCurrentFormat(QORStorageProperty& property, int
 
     stream >> property.m_objectUuid;
     if (QORUuid rootUuid = QORUuid::Null(); type == kStoredDocumentType && !(stream >> rootUuid).Failed())
-        property.SetRootContainerUuid(rootUuid);
+        static_cast<void>(property.SetRootContainerUuid(rootUuid));  // cannot fail: the type read is a document
     return !stream.Failed();
 }
 

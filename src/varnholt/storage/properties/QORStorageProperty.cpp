@@ -21,8 +21,10 @@
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
+#include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
+using varnholt::kPropertySetsStreamName;
 using varnholt::kStoragePropertyStreamName;
 
 QOR_DEFINE_CLASS(QORStorageProperty);
@@ -106,7 +108,8 @@ HRESULT QORStorageProperty::Load(QORStorage* storage)
         if (FAILED(result))
             ForgetRecord();
     }
-    LoadProperties(storage);
+    if (const HRESULT sets = LoadProperties(storage); FAILED(sets) && SUCCEEDED(result))
+        result = sets;
     m_loaded = SUCCEEDED(result);
     return result;
 }
@@ -133,7 +136,22 @@ void QORStorageProperty::KeepRootContainerUuid(const std::optional<QORUuid>& uui
 
 HRESULT QORStorageProperty::LoadProperties(QORStorage* storage)
 {
-    return m_propertySets.load(storage, QORPropertySet::LoadMode::Whole);
+    const HRESULT result = m_propertySets.load(storage, QORPropertySet::LoadMode::Whole);
+    // E_UNEXPECTED: they were read before, when the record could not be.
+    if (FAILED(result) && result != E_UNEXPECTED && storage)
+        KeepUnreadableSets(*storage);
+    return result;
+}
+
+void QORStorageProperty::KeepUnreadableSets(QORStorage& storage)
+{
+    // What was read of them would pass for all there is, and a save would write the rest over.
+    m_propertySets.purge();
+    std::vector<std::uint8_t> bytes;
+    if (QORStreamPtr stream; FAILED(storage.OpenStream(kPropertySetsStreamName, STGM_READ, stream))
+                             || FAILED(varnholt::ReadPropertyStream(*stream, bytes)))
+        bytes.clear();
+    m_unreadableSets = std::move(bytes);
 }
 
 HRESULT QORStorageProperty::Save(QORStorage* storage, bool)
@@ -156,6 +174,12 @@ HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
 {
     if (!storage)
         return E_NOTIMPL;
+    if (m_unreadableSets) {
+        // A stream that could not be read at all is left as the storage holds it.
+        return m_unreadableSets->empty()
+                   ? S_OK
+                   : varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, *m_unreadableSets);
+    }
     if (m_propertySets.isEmpty() != 0)
         return m_propertySets.SaveRemovals(*storage);
 
@@ -238,7 +262,7 @@ void QORStorageProperty::SetAssociatedData(QORDocument* document)
 
 HRESULT QORStorageProperty::CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set)
 {
-    set = m_propertySets.create(name);
+    set = m_unreadableSets ? nullptr : m_propertySets.create(name);
     return set ? S_OK : E_FAIL;
 }
 
@@ -259,6 +283,8 @@ HRESULT QORStorageProperty::ListPropertySets(QORListValQORUnicodeString& names, 
 
 void QORStorageProperty::CreateDocBasicProperties()
 {
+    if (m_unreadableSets)
+        return;
     m_propertySets.create(theQORTyxKey._SummaryInformation);
     if (const QORIProperty_var preview = m_propertySets.create(theQORTyxKey._Preview)) {
         preview->define_property(theQORTyxKey._ThumbnailFormat, CORBAAny(CORBAAny::Type::UShort));
@@ -334,4 +360,5 @@ void QORStorageProperty::remove(int)
     m_linkTable.Reset();
     KeepRootContainerUuid(std::nullopt);
     m_propertySets.purge();
+    m_unreadableSets.reset();
 }

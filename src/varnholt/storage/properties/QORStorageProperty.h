@@ -6,8 +6,10 @@
 #include "varnholt/storage/properties/QORIStorageProperty.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QORDocument;
 class QORDocumentProperty;
@@ -29,16 +31,20 @@ public:
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
 
-    /// Reads the record and the property sets, once; the link table is read apart. The result is that of the record.
-    HRESULT Load(QORStorage* storage);
+    /// Reads the record and the property sets, once; the link table is read apart. The result is that of the record,
+    /// else that of the sets. Sets that cannot be read are none to ask for, none can be made beside them, and saves
+    /// write them back as they were read.
+    [[nodiscard]] HRESULT Load(QORStorage* storage);
+    /// Whether the last load found property sets that it could not read.
+    bool HasUnreadableSets() const { return m_unreadableSets.has_value(); }
     /// Writes the record, the link table and the property sets.
-    HRESULT Save(QORStorage* storage, bool sameAsLoad = true);
-    HRESULT GetClassID(IID& /*classId*/) { return E_NOTIMPL; }
-    HRESULT IsDirty() { return E_NOTIMPL; }
-    HRESULT InitNew(QORStorage* /*storage*/) { return E_NOTIMPL; }
-    HRESULT SaveCompleted(QORStorage* /*storage*/) { return E_NOTIMPL; }
-    HRESULT HandsOffStorage() { return E_NOTIMPL; }
-    HRESULT IsLoaded() { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Save(QORStorage* storage, bool sameAsLoad = true);
+    [[nodiscard]] HRESULT GetClassID(IID& /*classId*/) { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT IsDirty() { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT InitNew(QORStorage* /*storage*/) { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT SaveCompleted(QORStorage* /*storage*/) { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT HandsOffStorage() { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT IsLoaded() { return E_NOTIMPL; }
 
     QORStorageType GetStorageType() const { return m_type; }
     void SetStorageType(QORStorageType type) { m_type = type; }
@@ -50,11 +56,11 @@ public:
     QORUnicodeString GetPlainObjectUserId() const;
     QORUuid GetObjectUuid() const { return m_objectUuid; }
     void SetObjectUuid(const QORUuid& uuid) { m_objectUuid = uuid; }
-    HRESULT GetRootContainerUuid(QORUuid& uuid) const;
+    [[nodiscard]] HRESULT GetRootContainerUuid(QORUuid& uuid) const;
     /// E_FAIL for any other storage than a document's.
-    HRESULT SetRootContainerUuid(const QORUuid& uuid);
+    [[nodiscard]] HRESULT SetRootContainerUuid(const QORUuid& uuid);
 
-    HRESULT GetDocumentProperty(QORIPointedSymbols_var& linkTable) const;
+    [[nodiscard]] HRESULT GetDocumentProperty(QORIPointedSymbols_var& linkTable) const;
     /// The link table, or null: a property that was only read from a file has none.
     QORDocumentProperty* FindDocumentProperty() const;
     /// Null is ignored.
@@ -69,17 +75,17 @@ public:
     const QORUnicodeString& GetVersionedFile() const;
     void SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file);
 
-    HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
-    HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
-    HRESULT RemovePropertySet(const QORUnicodeString& name);
-    HRESULT ListPropertySets(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
+    [[nodiscard]] HRESULT CreatePropertySet(const QORUnicodeString& name, QORIProperty_var& set);
+    [[nodiscard]] HRESULT GetPropertySet(const QORUnicodeString& name, QORIProperty_var& set);
+    [[nodiscard]] HRESULT RemovePropertySet(const QORUnicodeString& name);
+    [[nodiscard]] HRESULT ListPropertySets(QORListValQORUnicodeString& names, QORListValQORBaseUnknown_var& sets);
 
     /// Adds the summary and the preview set, where they are missing.
     void CreateDocBasicProperties();
     /// Makes `property` describe the container. E_FAIL, with that done all the same, unless the container has project
     /// flags and the set for them was made.
-    static HRESULT CreateContBasicProperties(const QORIStorageProperty_var& property,
-                                             const QORIContainer_var& container);
+    [[nodiscard]] static HRESULT CreateContBasicProperties(const QORIStorageProperty_var& property,
+                                                           const QORIContainer_var& container);
 
     /// A copy that shares the link table, and has no property sets and no associated document.
     QORRef<QORStorageProperty> Duplicate() const;
@@ -87,8 +93,8 @@ public:
     void remove(int flag = 0);
 
 protected:
-    HRESULT LoadProperties(QORStorage* storage);
-    HRESULT SaveProperties(QORStorage* storage);
+    [[nodiscard]] HRESULT LoadProperties(QORStorage* storage);
+    [[nodiscard]] HRESULT SaveProperties(QORStorage* storage);
     /// The stored form of the type: 0 when it is unset. An unknown number reads as a document's storage.
     int GetStorageTypeInInt() const;
     void SetStorageTypeAsInt(int type);
@@ -98,6 +104,8 @@ private:
 
     /// A record that was read only in part must not pass for a sound one.
     void ForgetRecord();
+    /// In place of the sets that could not be read: their stream's bytes, if it can be read at all.
+    void KeepUnreadableSets(QORStorage& storage);
     std::optional<QORUuid> RootContainerUuid() const;
     void KeepRootContainerUuid(const std::optional<QORUuid>& uuid);
     bool CarriesLinkTable() const;
@@ -114,6 +122,8 @@ private:
     QORUuid m_rootContainerUuid = QORUuid::Null();  ///< null when there is none
     QORRef<QORDocumentProperty> m_linkTable;
     QORPropertySet m_propertySets;
+    /// The bytes of sets that could not be read, empty when even these could not be; none while the sets are sound.
+    std::optional<std::vector<std::uint8_t>> m_unreadableSets;
     QORDocument* m_document = nullptr;
     struct FileVersion {
         varnholt::FileStamp stamp;

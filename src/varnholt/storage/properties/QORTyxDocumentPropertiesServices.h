@@ -10,10 +10,11 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// E_INVALIDARG unless the extension is "fea", "QORfct" or "feat".
-    static HRESULT RetrievesPropertiesFromCatalogFile(const QORUnicodeString& path, QORListValQORUnicodeString& names,
-                                                      QORListValQORBaseUnknown_var& sets);
+    [[nodiscard]] static HRESULT RetrievesPropertiesFromCatalogFile(const QORUnicodeString& path,
+                                                                    QORListValQORUnicodeString& names,
+                                                                    QORListValQORBaseUnknown_var& sets);
     /// The same; E_INVALIDARG also for a file that is open in the session and, with `checkFile`, for one that is no
     /// compound file.
-    HRESULT RetrievesPropertiesFromFile(const QORUnicodeString& path, QORListValQORUnicodeString& names,
-                                        QORListValQORBaseUnknown_var& sets, bool checkFile);
+    [[nodiscard]] HRESULT RetrievesPropertiesFromFile(const QORUnicodeString& path, QORListValQORUnicodeString& names,
+                                                      QORListValQORBaseUnknown_var& sets, bool checkFile);
 };

@@ -112,7 +112,7 @@ QORIProperty_var QORTyxPropertyServices::RetrieveQORSummaryInformation(QORDocume
     QORIProperty_var summary;
     QORStorageProperty* property = StoragePropertyOf(document, !readOnly);
     if (property && FAILED(property->GetPropertySet(tyx_cst().QORSummaryInformation, summary)) && !readOnly)
-        property->CreatePropertySet(tyx_cst().QORSummaryInformation, summary);
+        static_cast<void>(property->CreatePropertySet(tyx_cst().QORSummaryInformation, summary));  // null if not
     return summary;
 }
 

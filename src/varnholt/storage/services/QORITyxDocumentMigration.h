@@ -10,7 +10,7 @@ class QORITyxDocumentMigration : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxDocumentMigration, QORBaseUnknown);
 
 public:
-    virtual HRESULT Migrate(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT Migrate(QORDocument* document) = 0;
 };
 QOR_HANDLE(QORITyxDocumentMigration);
 
@@ -19,5 +19,5 @@ class QORTyxDocumentMigrationAdapter : public QORITyxDocumentMigration {
     QOR_CLASS(QORTyxDocumentMigrationAdapter, QORITyxDocumentMigration);
 
 public:
-    HRESULT Migrate(QORDocument* /*document*/) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Migrate(QORDocument* /*document*/) override { return E_NOTIMPL; }
 };

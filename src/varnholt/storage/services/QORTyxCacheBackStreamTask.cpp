@@ -22,7 +22,7 @@ void Report(QORDocument& document, QORILockBytes2& target, const char* key, QORE
 }
 
 /// A byte store may tell its size only while it is open.
-HRESULT SizeOf(QORILockBytes2& target, std::uint64_t& size)
+[[nodiscard]] HRESULT SizeOf(QORILockBytes2& target, std::uint64_t& size)
 {
     if (SUCCEEDED(QORILockBytes2Services::GetSize(target, size)))
         return S_OK;

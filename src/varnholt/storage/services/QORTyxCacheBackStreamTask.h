@@ -14,7 +14,7 @@ public:
     }
 
     /// Marks the document saved. E_FAIL for a document without link table.
-    HRESULT Stream(QORILockBytes2& target) override;
+    [[nodiscard]] HRESULT Stream(QORILockBytes2& target) override;
     QORUnicodeString GetType() const override;
 
 private:

@@ -15,7 +15,7 @@ using Operation = QORTyxDeltaCoder::Function QORTyxDeltaCoder::*;
 constexpr Operation kDelta = &QORTyxDeltaCoder::delta;
 constexpr Operation kPatch = &QORTyxDeltaCoder::patch;
 
-HRESULT Code(Operation operation, const Text& source, const Text& other, QORQuvTextStream& output)
+[[nodiscard]] HRESULT Code(Operation operation, const Text& source, const Text& other, QORQuvTextStream& output)
 {
     static const QORTyxDeltaCoder coder = [] {
         const auto getFunctions = QORGetFunction<QORTyxDeltaCoder()>("vcdiff", "GetFunctions");
@@ -24,7 +24,7 @@ HRESULT Code(Operation operation, const Text& source, const Text& other, QORQuvT
     return coder.delta && coder.patch ? (coder.*operation)(source, other, output) : E_FAIL;
 }
 
-HRESULT CodeTexts(Operation operation, const Text& source, const Text& other, Text& output)
+[[nodiscard]] HRESULT CodeTexts(Operation operation, const Text& source, const Text& other, Text& output)
 {
     QORQuvTextStream stream;
     stream.StartMemory();
@@ -34,7 +34,7 @@ HRESULT CodeTexts(Operation operation, const Text& source, const Text& other, Te
     return result;
 }
 
-HRESULT CodeFiles(Operation operation, const Text& sourcePath, const Text& otherPath, Text& output)
+[[nodiscard]] HRESULT CodeFiles(Operation operation, const Text& sourcePath, const Text& otherPath, Text& output)
 {
     Text source;
     Text other;
@@ -43,7 +43,8 @@ HRESULT CodeFiles(Operation operation, const Text& sourcePath, const Text& other
     return CodeTexts(operation, source, other, output);
 }
 
-HRESULT CodeFilesToFile(Operation operation, const Text& sourcePath, const Text& otherPath, const Text& outputPath)
+[[nodiscard]] HRESULT CodeFilesToFile(Operation operation, const Text& sourcePath, const Text& otherPath,
+                                      const Text& outputPath)
 {
     Text output;
     QOR_RETURN_IF_FAILED(CodeFiles(operation, sourcePath, otherPath, output));

@@ -23,18 +23,19 @@ class QORTyxDeltaUtils {
 public:
     using Text = QORQuvUTF8String;
 
-    static HRESULT ComputeDelta(const Text& sourcePath, const Text& targetPath, Text& delta);
-    static HRESULT ComputeDeltaToFile(const Text& sourcePath, const Text& targetPath, const Text& deltaPath);
-    static HRESULT ComputeStreamDelta(const Text& source, const Text& target, Text& delta);
-    static HRESULT ComputeStreamDelta(const Text& source, const Text& target, QORQuvTextStream& delta);
+    [[nodiscard]] static HRESULT ComputeDelta(const Text& sourcePath, const Text& targetPath, Text& delta);
+    [[nodiscard]] static HRESULT ComputeDeltaToFile(const Text& sourcePath, const Text& targetPath,
+                                                    const Text& deltaPath);
+    [[nodiscard]] static HRESULT ComputeStreamDelta(const Text& source, const Text& target, Text& delta);
+    [[nodiscard]] static HRESULT ComputeStreamDelta(const Text& source, const Text& target, QORQuvTextStream& delta);
 
-    static HRESULT Patch(const Text& sourcePath, const Text& deltaPath, Text& result);
-    static HRESULT PatchToFile(const Text& sourcePath, const Text& deltaPath, const Text& resultPath);
-    static HRESULT PatchStream(const Text& source, const Text& delta, Text& result);
-    static HRESULT PatchStream(const Text& source, const Text& delta, QORQuvTextStream& result);
+    [[nodiscard]] static HRESULT Patch(const Text& sourcePath, const Text& deltaPath, Text& result);
+    [[nodiscard]] static HRESULT PatchToFile(const Text& sourcePath, const Text& deltaPath, const Text& resultPath);
+    [[nodiscard]] static HRESULT PatchStream(const Text& source, const Text& delta, Text& result);
+    [[nodiscard]] static HRESULT PatchStream(const Text& source, const Text& delta, QORQuvTextStream& result);
 
-    static HRESULT LoadFile(const Text& path, Text& text);
+    [[nodiscard]] static HRESULT LoadFile(const Text& path, Text& text);
     /// S_FALSE when only a part of the text was written.
-    static HRESULT SaveFile(const Text& path, const Text& text);
-    static HRESULT Convert(const QORQuvTextStream& stream, Text& text);
+    [[nodiscard]] static HRESULT SaveFile(const Text& path, const Text& text);
+    [[nodiscard]] static HRESULT Convert(const QORQuvTextStream& stream, Text& text);
 };

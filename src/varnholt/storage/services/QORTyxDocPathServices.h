@@ -9,6 +9,6 @@ class QORTyxDocPathServices {
 public:
     /// Gives the extension and the type in the file's header. Without such a type: S_FALSE, or E_FAIL when there is no
     /// extension either. 0x80070002 for a folder or a missing file.
-    static HRESULT RetrieveDocumentType(const QORUnicodeString& path, QORUnicodeString& fileType,
-                                        QORUnicodeString& documentType);
+    [[nodiscard]] static HRESULT RetrieveDocumentType(const QORUnicodeString& path, QORUnicodeString& fileType,
+                                                      QORUnicodeString& documentType);
 };

@@ -18,14 +18,14 @@ public:
     QORTyxIncStream(QORStream& stream, QORStorageMode mode, QORQuvArray<std::uint64_t> positions);
 
     /// For reading. The first increment starts where the stream stood at the first call.
-    HRESULT SeekToFirstIncrement(QORStream*& stream);
+    [[nodiscard]] HRESULT SeekToFirstIncrement(QORStream*& stream);
     /// For reading. S_FALSE after the last; E_UNEXPECTED when the caller has read into the next increment.
-    HRESULT SeekToNextIncrement(QORStream*& stream);
+    [[nodiscard]] HRESULT SeekToNextIncrement(QORStream*& stream);
     /// For writing: starts a new increment. E_UNEXPECTED unless the stream stands at its end.
-    HRESULT SeekToLastIncrement(QORStream*& stream);
+    [[nodiscard]] HRESULT SeekToLastIncrement(QORStream*& stream);
 
 private:
-    HRESULT EnterIncrement(std::uint64_t position, int nextIndex, QORStream*& stream);
+    [[nodiscard]] HRESULT EnterIncrement(std::uint64_t position, int nextIndex, QORStream*& stream);
 
     QORStream* m_stream;
     QORStorageMode m_mode;

@@ -7,11 +7,17 @@ namespace {
 class StandByBinder : public QORITyxZerkBinder {
 public:
     bool CanRemoveCatalog(QORDocument*) override { return true; }
-    HRESULT BindDocument(QORDocument*) override { return E_NOTIMPL; }
-    HRESULT BeforeLinkIsolation(QORDocument*) override { return E_NOTIMPL; }
-    HRESULT AfterContainerRemoval(QORDocument*) override { return E_NOTIMPL; }
-    HRESULT CheckCatalogsCompliance(QORDocument*, std::vector<NonCompliantItem>&, bool&) override { return E_NOTIMPL; }
-    HRESULT GetCatalogsComplianceReport(QORDocument*, QORUnicodeString&, bool&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT BindDocument(QORDocument*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT BeforeLinkIsolation(QORDocument*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT AfterContainerRemoval(QORDocument*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT CheckCatalogsCompliance(QORDocument*, std::vector<NonCompliantItem>&, bool&) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT GetCatalogsComplianceReport(QORDocument*, QORUnicodeString&, bool&) override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 }  // namespace

@@ -23,12 +23,13 @@ public:
     virtual bool CanRemoveCatalog(QORDocument* catalog) = 0;
 
     /// The modeler's share in the steps of a downgrade to the older generation.
-    virtual HRESULT BindDocument(QORDocument* document) = 0;
-    virtual HRESULT BeforeLinkIsolation(QORDocument* document) = 0;
-    virtual HRESULT AfterContainerRemoval(QORDocument* document) = 0;
-    virtual HRESULT CheckCatalogsCompliance(QORDocument* document, std::vector<NonCompliantItem>& items,
-                                            bool& compliant) = 0;
-    virtual HRESULT GetCatalogsComplianceReport(QORDocument* document, QORUnicodeString& report, bool& compliant) = 0;
+    [[nodiscard]] virtual HRESULT BindDocument(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT BeforeLinkIsolation(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT AfterContainerRemoval(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT CheckCatalogsCompliance(QORDocument* document, std::vector<NonCompliantItem>& items,
+                                                          bool& compliant) = 0;
+    [[nodiscard]] virtual HRESULT GetCatalogsComplianceReport(QORDocument* document, QORUnicodeString& report,
+                                                              bool& compliant) = 0;
 };
 QOR_HANDLE(QORITyxZerkBinder);
 

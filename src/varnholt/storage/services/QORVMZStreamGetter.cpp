@@ -36,7 +36,7 @@ QORStoragePtr OpenFileOf(const QORDocument& document)
 }
 
 /// S_OK or S_FALSE, from the raw record: that is quicker than decoding it, and the same for every version.
-HRESULT HoldsRepresentation(QORStorage& storage)
+[[nodiscard]] HRESULT HoldsRepresentation(QORStorage& storage)
 {
     QORStreamPtr stream;
     std::vector<std::uint8_t> record;
@@ -45,7 +45,7 @@ HRESULT HoldsRepresentation(QORStorage& storage)
     return AsChars(record).find("QORVMZCont") == std::string_view::npos ? S_FALSE : S_OK;
 }
 
-HRESULT OpenDataStream(QORStorage& storage, const QORUnicodeString& storageName, QORStreamPtr& stream)
+[[nodiscard]] HRESULT OpenDataStream(QORStorage& storage, const QORUnicodeString& storageName, QORStreamPtr& stream)
 {
     STATSTG element;
     for (bool restart = true; storage.EnumElements(&element, restart) == S_OK; restart = false) {

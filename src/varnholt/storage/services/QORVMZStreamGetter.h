@@ -19,15 +19,15 @@ public:
     /// 0 when there is no representation.
     std::uint32_t GetStreamSize();
     /// A buffer that is too small gets no bytes, with S_OK and `realSize` as it was.
-    HRESULT GetStream(std::uint32_t allocatedSize, void* buffer, std::uint32_t* realSize);
+    [[nodiscard]] HRESULT GetStream(std::uint32_t allocatedSize, void* buffer, std::uint32_t* realSize);
     /// The outputs must hold null and 0, and keep them when there is no representation. Free with QORMemFree.
-    HRESULT GetStream(void** allocatedBuffer, std::uint32_t* realSize);
+    [[nodiscard]] HRESULT GetStream(void** allocatedBuffer, std::uint32_t* realSize);
 
 private:
     enum CallMode { NOT_CALLED_YET, CALLED_GetStreamSize, CALLED_GetStream };
 
-    HRESULT FindStream();
-    HRESULT ReadStream(void* buffer, std::uint32_t& realSize);
+    [[nodiscard]] HRESULT FindStream();
+    [[nodiscard]] HRESULT ReadStream(void* buffer, std::uint32_t& realSize);
     std::uint32_t Size() const;
 
     QORStoragePtr m_root;
@@ -38,5 +38,5 @@ private:
 };
 
 /// Not supported: use QORVMZStreamGetter.
-HRESULT QORGetVmzStream(const QORDocument* document, void** allocatedBuffer, std::uint32_t* realSize);
-HRESULT QORGetVmzStreamSize(const QORDocument* document, std::uint32_t* size);
+[[nodiscard]] HRESULT QORGetVmzStream(const QORDocument* document, void** allocatedBuffer, std::uint32_t* realSize);
+[[nodiscard]] HRESULT QORGetVmzStreamSize(const QORDocument* document, std::uint32_t* size);

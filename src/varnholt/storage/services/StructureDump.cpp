@@ -14,7 +14,7 @@ constexpr std::size_t kIndentLength = 3;
 
 /// Calls `visit` with the name of each element of one type, until it fails.
 template <class Visit>
-HRESULT ForEachElement(QORStorage& storage, STGTY type, Visit visit)
+[[nodiscard]] HRESULT ForEachElement(QORStorage& storage, STGTY type, Visit visit)
 {
     STATSTG element;
     for (bool restart = true; storage.EnumElements(&element, restart) == S_OK; restart = false) {
@@ -25,7 +25,7 @@ HRESULT ForEachElement(QORStorage& storage, STGTY type, Visit visit)
     return S_OK;
 }
 
-HRESULT DescribeStreams(QORStorage& storage, const std::string& indent, std::string& text)
+[[nodiscard]] HRESULT DescribeStreams(QORStorage& storage, const std::string& indent, std::string& text)
 {
     int count = 0;
     return ForEachElement(storage, STGTY_STREAM, [&](const QORUnicodeString& name) {
@@ -39,7 +39,7 @@ HRESULT DescribeStreams(QORStorage& storage, const std::string& indent, std::str
     });
 }
 
-HRESULT DescribeStorage(QORStorage& storage, const std::string& indent, std::string& text)
+[[nodiscard]] HRESULT DescribeStorage(QORStorage& storage, const std::string& indent, std::string& text)
 {
     STATSTG status;
     if (const HRESULT result = storage.Stat(&status, STATFLAG_NONAME); FAILED(result)) {

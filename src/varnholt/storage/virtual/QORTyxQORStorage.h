@@ -19,14 +19,15 @@ public:
     }
     ~QORTyxQORStorage() override;
 
-    HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
-                        QORRef<QORTyxVirtualStorage>& storage) override;
-    HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode, QORRef<QORIQuvBinaryStream>& stream) override;
-    HRESULT CloseStream(QORIQuvBinaryStream& stream) override;
-    HRESULT Remove(const QORUnicodeString& name) override;
-    HRESULT Close() override;
-    HRESULT Commit() override;
-    HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) override;
+    [[nodiscard]] HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
+                                      QORRef<QORTyxVirtualStorage>& storage) override;
+    [[nodiscard]] HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode,
+                                     QORRef<QORIQuvBinaryStream>& stream) override;
+    [[nodiscard]] HRESULT CloseStream(QORIQuvBinaryStream& stream) override;
+    [[nodiscard]] HRESULT Remove(const QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT Close() override;
+    [[nodiscard]] HRESULT Commit() override;
+    [[nodiscard]] HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) override;
     QORStorage* GetQORStorage() override;
 
 private:

@@ -15,7 +15,7 @@ constexpr std::uint8_t kStorageTag = '+';
 constexpr std::uint8_t kEndTag = '!';
 constexpr unsigned kDeepestNesting = 64;
 
-HRESULT CheckMagic(QORILockBytes2& lockBytes)
+[[nodiscard]] HRESULT CheckMagic(QORILockBytes2& lockBytes)
 {
     std::array<char, kMagic.size()> start{};
     std::size_t read = 0;

@@ -17,16 +17,18 @@
 class QORTyxSimpleStorage final : public QORTyxVirtualStorage {
 public:
     /// The root over lock bytes that are open. On success it takes that opening over.
-    static HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode, QORRef<QORTyxVirtualStorage>& storage);
+    [[nodiscard]] static HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode,
+                                      QORRef<QORTyxVirtualStorage>& storage);
 
-    HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
-                        QORRef<QORTyxVirtualStorage>& storage) override;
-    HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode, QORRef<QORIQuvBinaryStream>& stream) override;
-    HRESULT CloseStream(QORIQuvBinaryStream& stream) override;
-    HRESULT Remove(const QORUnicodeString& name) override;
-    HRESULT Close() override;
-    HRESULT Commit() override;
-    HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) override;
+    [[nodiscard]] HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
+                                      QORRef<QORTyxVirtualStorage>& storage) override;
+    [[nodiscard]] HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode,
+                                     QORRef<QORIQuvBinaryStream>& stream) override;
+    [[nodiscard]] HRESULT CloseStream(QORIQuvBinaryStream& stream) override;
+    [[nodiscard]] HRESULT Remove(const QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT Close() override;
+    [[nodiscard]] HRESULT Commit() override;
+    [[nodiscard]] HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) override;
     QORStorage* GetQORStorage() override { return nullptr; }
 
 private:
@@ -69,11 +71,11 @@ private:
 
     QORRef<QORTyxSimpleStorage> NewChild() const;
     void CheckOpenedFor(QORStorageMode mode) const;
-    HRESULT ReadBody(QORWQuvBinaryStream& stream);
-    HRESULT ReadStreamEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
-    HRESULT ReadStorageEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
+    [[nodiscard]] HRESULT ReadBody(QORWQuvBinaryStream& stream);
+    [[nodiscard]] HRESULT ReadStreamEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
+    [[nodiscard]] HRESULT ReadStorageEntry(QORWQuvBinaryStream& stream, const QORUnicodeString& name);
     void WriteBody(QORWQuvBinaryStream& stream);
-    HRESULT WriteFile();
+    [[nodiscard]] HRESULT WriteFile();
 
     QORRef<QORILockBytes2> m_lockBytes;  ///< Only the root has them.
     const bool m_readMode;

@@ -34,15 +34,15 @@ public:
     bool IsWellFormed() const { return m_wellFormed; }
 
     /// S_FALSE for an empty sequence, which is not stored; E_FAIL when the part is set already.
-    HRESULT SetPart(std::span<const std::uint8_t> octets, std::int16_t tag);
-    HRESULT SetPart(std::uint32_t value, std::int16_t tag);
+    [[nodiscard]] HRESULT SetPart(std::span<const std::uint8_t> octets, std::int16_t tag);
+    [[nodiscard]] HRESULT SetPart(std::uint32_t value, std::int16_t tag);
 
     /// Empty when the part is not set.
     const _SEQUENCE_octet& Part(std::int16_t tag) const;
     /// A copy; S_FALSE when it is empty.
-    HRESULT GetPart(std::int16_t tag, _SEQUENCE_octet& octets) const;
+    [[nodiscard]] HRESULT GetPart(std::int16_t tag, _SEQUENCE_octet& octets) const;
     /// S_FALSE, with `value` untouched, when the part is not set; E_FAIL when it is shorter than four octets.
-    HRESULT GetUInt(std::int16_t tag, std::uint32_t& value) const;
+    [[nodiscard]] HRESULT GetUInt(std::int16_t tag, std::uint32_t& value) const;
 
     _SEQUENCE_octet Pack() const;
 

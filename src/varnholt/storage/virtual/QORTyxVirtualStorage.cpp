@@ -42,7 +42,7 @@ namespace varnholt {
 
 HRESULT VirtualStream::Open(QORTyxVirtualStorage& storage, const QORUnicodeString& name, QORStorageMode mode)
 {
-    Close();
+    QOR_RETURN_IF_FAILED(Close());
     QORRef<QORIQuvBinaryStream> stream;
     QOR_RETURN_IF_FAILED(storage.OpenStream(name, mode, stream));
     SetStream(std::move(stream));

@@ -26,20 +26,20 @@ public:
     /// Over a node that stays the caller's: it is closed only by an explicit `Close`.
     static QORRef<QORTyxVirtualStorage> CreateOnQORStorage(QORStorage& storage);
     /// A "TYXSS1" storage, which keeps the lock bytes open in that mode until it is closed.
-    static HRESULT CreateSimpleStorage(QORILockBytes2& lockBytes, QORStorageMode mode,
-                                       QORRef<QORTyxVirtualStorage>& storage);
+    [[nodiscard]] static HRESULT CreateSimpleStorage(QORILockBytes2& lockBytes, QORStorageMode mode,
+                                                     QORRef<QORTyxVirtualStorage>& storage);
     /// Whichever of the two forms the lock bytes hold.
-    static HRESULT OpenForRead(QORILockBytes2& lockBytes, QORRef<QORTyxVirtualStorage>& storage);
+    [[nodiscard]] static HRESULT OpenForRead(QORILockBytes2& lockBytes, QORRef<QORTyxVirtualStorage>& storage);
 
-    virtual HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
-                                QORRef<QORTyxVirtualStorage>& storage) = 0;
-    virtual HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode,
-                               QORRef<QORIQuvBinaryStream>& stream) = 0;
-    virtual HRESULT CloseStream(QORIQuvBinaryStream& stream) = 0;
-    virtual HRESULT Remove(const QORUnicodeString& name) = 0;
-    virtual HRESULT Close() = 0;
-    virtual HRESULT Commit() = 0;
-    virtual HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) = 0;
+    [[nodiscard]] virtual HRESULT OpenStorage(const QORUnicodeString& name, QORStorageMode mode,
+                                              QORRef<QORTyxVirtualStorage>& storage) = 0;
+    [[nodiscard]] virtual HRESULT OpenStream(const QORUnicodeString& name, QORStorageMode mode,
+                                             QORRef<QORIQuvBinaryStream>& stream) = 0;
+    [[nodiscard]] virtual HRESULT CloseStream(QORIQuvBinaryStream& stream) = 0;
+    [[nodiscard]] virtual HRESULT Remove(const QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT Close() = 0;
+    [[nodiscard]] virtual HRESULT Commit() = 0;
+    [[nodiscard]] virtual HRESULT ListNames(QORQuvIter<QORTyxVirtualStorageElement>& elements) = 0;
     /// Null for a simple storage.
     virtual QORStorage* GetQORStorage() = 0;
 };
@@ -53,11 +53,12 @@ public:
         : QORTyxStreamHelper(nullptr)
     {
     }
-    ~VirtualStream() override { Close(); }
+    /// A caller that needs the answer of the last close closes first.
+    ~VirtualStream() override { static_cast<void>(Close()); }
 
-    HRESULT Open(QORTyxVirtualStorage& storage, const QORUnicodeString& name, QORStorageMode mode);
+    [[nodiscard]] HRESULT Open(QORTyxVirtualStorage& storage, const QORUnicodeString& name, QORStorageMode mode);
     /// S_OK when none is open.
-    HRESULT Close();
+    [[nodiscard]] HRESULT Close();
 
 private:
     QORRef<QORTyxVirtualStorage> m_storage;

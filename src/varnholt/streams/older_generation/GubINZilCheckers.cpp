@@ -77,7 +77,7 @@ bool LoadContainersAndSeeRefusal(QORStorageManager& manager, QORDocument& docume
     QORRuzIncidentGroup group;
     const varnholt::ScopeExit withdraw([&] { group.Empty(); });
     const varnholt::ScopedValue checking(Certifier::s_CheckInProgress, true);
-    manager.LoadAllContainers(&document);
+    static_cast<void>(manager.LoadAllContainers(&document));  // the refusal is looked for among the incidents
     const auto all = incidents();
     return std::ranges::any_of(all | std::views::drop(earlier), [&](const QORRef<QORError>& error) {
         return error->GetMsgId() == kRefusal || error->GetNLSMessage().Contains(kRefusal);

@@ -84,7 +84,7 @@ constexpr const char* kStreamedInMemory = "RepRef has been sreamed in XMM With S
 bool IsImportRunning()
 {
     QORPLMImportContext context = QORPLMNoImportAction;
-    QORTyxPLMPersistService().GetPLMImportContext(context);
+    static_cast<void>(QORTyxPLMPersistService().GetPLMImportContext(context));  // always S_OK
     return context != QORPLMNoImportAction;
 }
 
