@@ -10,6 +10,7 @@
 #include "varnholt/links/objects/QORTyxLinkSource.h"
 #include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/links/universal/UniversalLinks.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
@@ -21,6 +22,7 @@
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/relations/model/QORTyxRelationInterface.h"
+#include "varnholt/virtual_objects/descriptors/PLMTyxVirtualObjectDescriptorImpl.h"
 #include "varnholt/virtual_objects/descriptors/QORTyxVOServices.h"
 #include "varnholt/virtual_objects/descriptors/TargetFaces.h"
 #include "varnholt/virtual_objects/paths/QORPrivateServicesForVO.h"
@@ -146,6 +148,12 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
     const varnholt::TargetFaces faces = varnholt::TargetFaces::Of(*target);
     if (!CheckVirtualTarget(*target, faces))
         return E_FAIL;
+    // Mostly a plain object, which is named toward its document by a universal link that only this call uses: it
+    // lives here rather than in a block of its own.
+    if (!faces.MayHaveDescriptor() && !PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(*target)) {
+        QORTyxUniversalLinkTowardDocumentV2 towardDocument(*target, nullptr);
+        return CreateLink(towardDocument, source);
+    }
     const QORTyxUniversalLinkImpl::Ref universalLink = QORTyxVOServices::ConvertToUniversalLink(*target, faces);
     return universalLink ? CreateLink(*universalLink, source) : ReportAssertion(varnholt::kOlderBindingIsClosed);
 }
