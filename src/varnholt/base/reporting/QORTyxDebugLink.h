@@ -2,6 +2,8 @@
 
 #include "varnholt/platform/object/Result.h"
 
+#include <atomic>
+
 class QORComponentId;
 class QORDocument;
 class QORDocumentProperty;
@@ -32,9 +34,13 @@ public:
     /// `bound` is false when the symbol lets go of its target.
     static void TraceBind(QORSymbolProperty* symbol, bool bound);
     /// After a change of a symbol's counts; `mode` is the kind of count (1 links, 2 bound links, 3 both).
-    static void TraceUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result);
+    static void TraceUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result)
+    {
+        if (TracesUnload())
+            WriteUnload(symbol, change, mode, result);
+    }
     /// Whether TraceUnload writes.
-    static bool TracesUnload();
+    static bool TracesUnload() { return s_mayTrace.load(std::memory_order_relaxed) && IsUnloadTracked(); }
 
     static void TraceMarshalling(const QORComponentId& component, QORSymbolProperty& symbol);
     static void TraceUnmarshalling(const QORComponentId& component, QORDocumentProperty& property);
@@ -46,6 +52,12 @@ public:
     static void TraceTPOIdCouple(const QORLinkSolver& solver, const QORLinkSolverEvent* event);
 
 private:
+    static bool IsUnloadTracked();
+
+    /// False until options that ask for traces are read, or a caller takes the options to change them: every
+    /// reference that a link takes or gives back asks for the trace of counts, which is then off without a call.
+    static inline std::atomic<bool> s_mayTrace = false;
+
     /// The entry of TraceUnload, apart, since every reference that a link takes or gives back asks for it, and the
     /// trace is nearly always off.
     [[gnu::cold]] static void WriteUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result);

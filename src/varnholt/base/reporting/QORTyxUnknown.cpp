@@ -5,19 +5,17 @@
 namespace {
 
 unsigned lastTag = 0;
-QORTyxUnknown::Observer* theObserver = nullptr;
 
 }  // namespace
 
 void QORTyxUnknown::SetObserver(Observer* observer)
 {
-    theObserver = observer;
+    s_observer = observer;
 }
 
-void QORTyxUnknown::Tell(Observer::Event event) const
+void QORTyxUnknown::TellObserver(Observer::Event event) const
 {
-    if (theObserver)
-        theObserver->OnEvent(event, *this);
+    s_observer->OnEvent(event, *this);
 }
 
 QORTyxUnknown::QORTyxUnknown()

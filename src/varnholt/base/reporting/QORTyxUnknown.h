@@ -42,7 +42,15 @@ protected:
     virtual void Destroy();
 
 private:
-    void Tell(Observer::Event event) const;
+    /// In line: nearly always no observer listens, and every count of every object asks.
+    void Tell(Observer::Event event) const
+    {
+        if (s_observer) [[unlikely]]
+            TellObserver(event);
+    }
+    [[gnu::cold]] void TellObserver(Observer::Event event) const;
+
+    static inline Observer* s_observer = nullptr;
 
     unsigned m_count = 1;
     unsigned m_tag;

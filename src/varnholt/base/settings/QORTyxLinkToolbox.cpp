@@ -126,13 +126,21 @@ bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
 
 }  // namespace
 
+namespace {
+
+/// Apart, so that a question to the registered table saves no registers for the registration.
+[[gnu::noinline]] const Registry::StateTable& RegisteredStates()
+{
+    RegisterSwitches();
+    return Registry::States(Registry::kLinkSwitches);
+}
+
+}  // namespace
+
 unsigned char QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
 {
     // Each link asks several switches: the table, registered once, is read where it stays.
-    static const Registry::StateTable& states = []() -> const Registry::StateTable& {
-        RegisterSwitches();
-        return Registry::States(Registry::kLinkSwitches);
-    }();
+    static const Registry::StateTable& states = RegisteredStates();
     return variable >= 0 && states[static_cast<std::size_t>(variable)] ? 1 : 0;
 }
 

@@ -128,12 +128,10 @@ std::span<void* const> QORSysSetB::Members() const
     return {&m_single, m_single ? 1U : 0U};
 }
 
-void QORSysSetB::CheckNotLocked() const
+void QORSysSetB::ReportChangeWhileVisited()
 {
-    if (_Lock != 0) {
-        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Usage,
-                                                  "Tries to modify the content of QORSysSetB while visiting it");
-    }
+    QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Usage,
+                                              "Tries to modify the content of QORSysSetB while visiting it");
 }
 
 int QORSysSetB::Insert(void* pointer)

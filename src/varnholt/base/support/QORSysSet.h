@@ -66,7 +66,13 @@ private:
     struct Several;
 
     std::span<void* const> Members() const;
-    void CheckNotLocked() const;
+    /// In line: every change asks.
+    void CheckNotLocked() const
+    {
+        if (_Lock != 0) [[unlikely]]
+            ReportChangeWhileVisited();
+    }
+    [[gnu::cold]] static void ReportChangeWhileVisited();
 
     void* m_single = nullptr;
     std::unique_ptr<Several> m_several;

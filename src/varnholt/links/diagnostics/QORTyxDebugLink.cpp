@@ -140,6 +140,7 @@ bool IsUnloadTraced(const QORSymbolProperty& symbol, QORDocument& document)
 
 QORTYXLinkTracking& QORTyxDebugLink::GetLinkTrackingDesc()
 {
+    s_mayTrace = true;  // the caller may switch traces on
     return State().tracking;
 }
 
@@ -147,8 +148,10 @@ void QORTyxDebugLink::Init()
 {
     static const std::optional<QORUnicodeString> options =
         QORGetEnv("TYX_LINKS_DEBUG") ? std::optional<QORUnicodeString>(QORGetEnv("TYX_LINKS_DEBUG")) : std::nullopt;
-    if (options)
+    if (options) {
+        s_mayTrace = true;
         QORTyxDebugLinkParser(*options).Parse(State().tracking);
+    }
     if (Tracking().IsTrackingMLKAllowed())
         State().leaks.SetActive(true);
     const bool followsObjects = Tracking().IsTrackingMLKAllowed() || Tracking().IsTrackingAddReleaseAllowed();
@@ -201,13 +204,7 @@ void QORTyxDebugLink::TraceBind(QORSymbolProperty* symbol, bool bound)
                                    + to_string(symbol->GetIndex()) + " for document tag " + tag);
 }
 
-void QORTyxDebugLink::TraceUnload(QORSymbolProperty* symbol, int change, int mode, HRESULT result)
-{
-    if (Tracking().IsTrackingUnloadAllowed())
-        WriteUnload(symbol, change, mode, result);
-}
-
-bool QORTyxDebugLink::TracesUnload()
+bool QORTyxDebugLink::IsUnloadTracked()
 {
     return Tracking().IsTrackingUnloadAllowed();
 }

@@ -16,8 +16,13 @@ class QORTyxComponentDocument : public QORITyxComponentObject {
 public:
     HRESULT GetComponent(QORIComponent_var& component) override
     {
-        // Asked for every link that the document makes, mostly of a document in no representation.
+        // Asked for every link that the document makes, mostly of a document in no representation, which asks no
+        // query.
         QORBaseUnknown* const representation = FindRepresentation();
+        if (!representation) {
+            component.Reset();
+            return S_FALSE;
+        }
         component = representation;
         return YesOrNo(static_cast<bool>(component));
     }
