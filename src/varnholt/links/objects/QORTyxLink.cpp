@@ -149,10 +149,10 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
     if (!CheckVirtualTarget(*target, faces))
         return E_FAIL;
     // Mostly a plain object, which is named toward its document by a universal link that only this call uses: it
-    // lives here rather than in a block of its own.
+    // lives here rather than in a block of its own. Such a link has no context and is always resolvable.
     if (!faces.MayHaveDescriptor() && !PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(*target)) {
         QORTyxUniversalLinkTowardDocumentV2 towardDocument(*target, nullptr);
-        return CreateLink(towardDocument, source);
+        return CreateTicket(towardDocument, source);
     }
     const QORTyxUniversalLinkImpl::Ref universalLink = QORTyxVOServices::ConvertToUniversalLink(*target, faces);
     return universalLink ? CreateLink(*universalLink, source) : ReportAssertion(varnholt::kOlderBindingIsClosed);
