@@ -6,6 +6,7 @@
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,14 @@ TEST_F(Features, AreFoundByNameOldestFirstThroughRenamesRemovalsUndoAndAReading)
     EXPECT_EQ(read.FindFeature(QORUnicodeString("a")), nullptr);
 }
 
-TEST_F(Features, KeepTheLinksOfEachAttributeThroughReplacementsRemovalsUndoAndAReading)
+/// Three names of attributes in the order of their texts, which play the parts of "a", "b" and "c": names that differ
+/// in their first octet, names that differ only past their first eight octets or one of which begins another, and
+/// names whose octets pass 127.
+class FeatureAttributes : public SessionTest, public ::testing::WithParamInterface<std::array<const char*, 3>> {};
+
+TEST_P(FeatureAttributes, KeepTheLinksOfEachThroughReplacementsRemovalsUndoAndAReading)
 {
+    const std::array<const char*, 3>& names = GetParam();
     host::History history;
     QORDocument& part = NewDocument();
     Feature* targets[] = {&AddFeature(part, "t0"), &AddFeature(part, "t1"), &AddFeature(part, "t2"),
@@ -112,31 +119,30 @@ TEST_F(Features, KeepTheLinksOfEachAttributeThroughReplacementsRemovalsUndoAndAR
     QORDocument& assembly = NewDocument("QORProduct");
     Feature& joint = AddFeature(assembly, "joint");
     const auto targetsOf = [&](const Feature& feature) {
-        std::string names;
-        for (const char* attribute : {"a", "b", "c"}) {
+        std::string aliases;
+        for (const char* attribute : names) {
             Feature* target = Follow(feature, attribute);
-            names += target ? target->GetAlias().ConvertToUTF8() : "-";
+            aliases += target ? target->GetAlias().ConvertToUTF8() : "-";
         }
-        return names;
+        return aliases;
     };
 
     // One link, then more in another order than that of their attributes, then fewer again.
     const struct {
-        const char* attribute;
-        int target;  ///< -1 removes the link
+        int attribute;  ///< 0, 1, 2 for "a", "b", "c"
+        int target;     ///< -1 removes the link
         const char* after;
     } steps[] = {
-        {"b", 0, "-t0-"},   {"b", 1, "-t1-"},  {"c", 2, "-t1t2"}, {"a", 3, "t3t1t2"},
-        {"b", -1, "t3-t2"}, {"a", -1, "--t2"}, {"c", -1, "---"},  {"a", 0, "t0--"},
+        {1, 0, "-t0-"},   {1, 1, "-t1-"},  {2, 2, "-t1t2"}, {0, 3, "t3t1t2"},
+        {1, -1, "t3-t2"}, {0, -1, "--t2"}, {2, -1, "---"},  {0, 0, "t0--"},
     };
     std::vector<std::string> before;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.after);
         before.push_back(targetsOf(joint));
         ASSERT_EQ(history.Begin("link"), S_OK);
-        ASSERT_EQ(step.target < 0 ? joint.RemoveLink(step.attribute)
-                                  : joint.SetLink(step.attribute, targets[step.target]),
-                  S_OK);
+        const char* const attribute = names[static_cast<std::size_t>(step.attribute)];
+        ASSERT_EQ(step.target < 0 ? joint.RemoveLink(attribute) : joint.SetLink(attribute, targets[step.target]), S_OK);
         EXPECT_EQ(targetsOf(joint), step.after);
     }
     for (auto expected = before.rbegin(); expected != before.rend(); ++expected) {
@@ -158,6 +164,11 @@ TEST_F(Features, KeepTheLinksOfEachAttributeThroughReplacementsRemovalsUndoAndAR
     Open("part.QORPart");
     EXPECT_EQ(targetsOf(GetFeature(Open("assembly.QORProduct"), "joint")), "t3-t2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, FeatureAttributes,
+                         ::testing::Values(std::array<const char*, 3>{"a", "b", "c"},
+                                           std::array<const char*, 3>{"input1", "input10", "input2"},
+                                           std::array<const char*, 3>{"fixture.", "fixture.x", "fixture.\xC3\xA9"}));
 
 TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
 {

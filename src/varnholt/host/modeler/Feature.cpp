@@ -58,9 +58,14 @@ FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
 
 std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute) const
 {
+    // Most names differ in their first octets, whose keys are compared without a call.
     const std::span<const Owner> all = All();
-    return std::ranges::lower_bound(all, attribute, {},
-                                    [](const Owner& link) -> const QORUnicodeString& { return link->Attribute(); })
+    const std::uint64_t key = FeatureLink::KeyOf(attribute);
+    return std::ranges::partition_point(all,
+                                        [&](const Owner& link) {
+                                            const std::uint64_t other = link->AttributeKey();
+                                            return other != key ? other < key : link->Attribute() < attribute;
+                                        })
            - all.begin();
 }
 

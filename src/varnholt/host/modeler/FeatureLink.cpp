@@ -13,6 +13,10 @@
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 VARNHOLT_DEFINE_POOLED(varnholt::host::FeatureLink);
 
 namespace varnholt::host {
@@ -62,6 +66,7 @@ void FeatureLink::Unload::operator()(FeatureLink* source) const
 FeatureLink::FeatureLink(Feature& feature, const QORUnicodeString& attribute, const QORTyxLinkMetaData* metaData)
     : m_feature(&feature)
     , m_attribute(attribute)
+    , m_attributeKey(KeyOf(attribute))
     , m_metaData(metaData)
 {
     ++feature.m_heldByLinks;
@@ -83,7 +88,16 @@ FeatureLink::Owner FeatureLink::Read(Feature& feature, QORStreamDefinition& stre
 {
     Owner source = Make(feature, {}, nullptr);
     stream.ReadString(source->m_attribute).ReadUInt(source->m_linkId);
+    source->m_attributeKey = KeyOf(source->m_attribute);
     return source;
+}
+
+std::uint64_t FeatureLink::KeyOf(std::string_view name)
+{
+    // The first octet becomes the highest.
+    std::uint64_t key = 0;
+    std::memcpy(&key, name.data(), std::min(name.size(), sizeof key));
+    return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
 }
 
 void FeatureLink::Write(QORStreamDefinition& stream) const

@@ -5,8 +5,10 @@
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QORStreamDefinition;
 
@@ -55,6 +57,10 @@ public:
     [[nodiscard]] HRESULT GetComponent(QORIComponent*& component) const override;
     QORUnicodeString GetAttributeName() const override { return m_attribute; }
     const QORUnicodeString& Attribute() const { return m_attribute; }
+    /// The first eight octets of a name as a number, the missing ones as 0: where two keys differ, their order is that
+    /// of the names, which then need no comparison of their texts.
+    static std::uint64_t KeyOf(std::string_view name);
+    std::uint64_t AttributeKey() const { return m_attributeKey; }
     [[nodiscard]] HRESULT GetKing(QORTyxBundleKingHandler*& king) const override;
     bool GetSymbolRefFlag() const override { return true; }
     bool NeedsContextualLinkPreparation() const override { return false; }
@@ -94,6 +100,7 @@ private:
 
     QORRef<Feature> m_feature;
     QORUnicodeString m_attribute;
+    std::uint64_t m_attributeKey;  ///< KeyOf(m_attribute)
     const QORTyxLinkMetaData* m_metaData;
     QORTyxLink* m_link = nullptr;
     unsigned m_linkId = 0;
