@@ -284,8 +284,12 @@ StoredFeatures Session::Stored(const Live& live) const
 
 bool Session::IsUpToDate(const Live& live) const
 {
+    // The file holds the links as its last save wrote them, which may lead elsewhere than they hold from where it is.
     const auto file = m_files.find(live.file);
-    return !live.file.empty() && file != m_files.end() && file->second.features == Stored(live);
+    if (live.file.empty() || file == m_files.end())
+        return false;
+    const StoredFeatures stored = Stored(live);
+    return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored);
 }
 
 Session::WriteTimes Session::Times() const
@@ -307,7 +311,9 @@ void Session::Written(int key, const WriteTimes* before)
     const bool kept = before && before->contains(live.file)
                       && before->at(live.file) == fs::last_write_time(m_folder.Path(live.file), missing);
     if (kept) {
-        file = {live.type, live.identity, stored, false, file.savedAt, file.written};
+        // Where its links lead from there stays as it was, when they are as they were written.
+        file = {live.type, live.identity, file.written == stored ? file.features : stored,
+                false,     file.savedAt,  file.written};
     } else {
         // A link whose target's file is not where the link holds it may find a file of that name beside its new place,
         // which may be the file itself, once the target's file was written over.

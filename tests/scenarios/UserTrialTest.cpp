@@ -393,7 +393,8 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentWhoseLinkWasRefusedFindsItU
 
 // A copy of a product points at the product, whose folder moves away; the copy is then saved onto the product's file
 // in the moved folder. Its link holds the former path, where nothing is: it finds the file of that name beside the
-// pointing file, which is the file itself.
+// pointing file, which is the file itself. The document's file holds what it does all the same: its save of all
+// writes nothing.
 TEST(UserTrialReplay, ALinkWhoseTargetMovedFindsTheFileOfItsNameBesideTheNewPlaceOfThePointingFile)
 {
     Replay({
@@ -406,6 +407,7 @@ TEST(UserTrialReplay, ALinkWhoseTargetMovedFindsTheFileOfItsNameBesideTheNewPlac
         Do<MoveFolder>(0, 0),
         Do<OpenAlone>(7),
         Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+        Do<SaveAll>(0),
     });
 }
 
