@@ -41,7 +41,7 @@ void ReadAndApply(std::span<const std::uint8_t> input)
         QOR_ASSERT(mediator.SerializeRepRef(written) == S_OK);
         return;
     }
-    mediator.ApplyRepRef(true);
+    static_cast<void>(mediator.ApplyRepRef(true));  // only a crash is a finding
 
     // Whatever was applied is written, and reads and applies again in full.
     QORBinary written;

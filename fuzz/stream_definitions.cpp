@@ -48,16 +48,17 @@ void Run(std::string_view text)
     while (!text.empty())
         definitions.push_back(ReadDefinition(Take(text, '\n')));
     QORQuvArray<QORTyxStreamDescriptorQualifiers> streams;
-    QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(definitions, streams);
+    static_cast<void>(
+        QORTyxStreamDescriptorsMediator::AddSDFromStreamDefinition(definitions, streams));  // a crash is a finding
 
     const QORComponentId part = varnholt::ProductStructure::Authoring().CreateRepresentation("part");
     if (FAILED(QORTyxRepRefLoadingServices::InitLoadingStatusForOpenFactory(part.GetObjectInSession(), streams, part)))
         return;
     const QORTyxComponentStreamsAccess access(part);
     for (const QORRef<QORTyxLoadingMode>& mode : QORTyxSLDictionary::Get().GetLoadingModes())
-        access.CheckTransitionToMode(mode->GetName(), 0);
-    access.GetMediator()->CanRefreshSDs(definitions);
-    access.GetMediator()->RefreshFromStreamDefinitions(definitions);
+        static_cast<void>(access.CheckTransitionToMode(mode->GetName(), 0));             // only a crash is a finding
+    static_cast<void>(access.GetMediator()->CanRefreshSDs(definitions));                 // only a crash is a finding
+    static_cast<void>(access.GetMediator()->RefreshFromStreamDefinitions(definitions));  // only a crash is a finding
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void ApplyRecord(std::span<const std::uint8_t> input)
     if (FAILED(record.Deserialize(stream)))
         return;
     const QORRef<SD> descriptor = MakeDescriptor(record.GetKey());
-    record.ApplyTo(*descriptor);
+    static_cast<void>(record.ApplyTo(*descriptor));  // only a crash is a finding
 
     QORStreamDefinition again;
     QOR_ASSERT(QORTyxStreamDescriptorSerializer::Serialize(*descriptor, again) == S_OK);
@@ -79,7 +79,7 @@ void AttachWithChecker(std::span<const std::uint8_t> input)
             const QORRef<SD> descriptor = MakeDescriptor(QORTyxLoadableDataUniqueKey::Authoring());
             const HRESULT result = descriptor->AttachDocument(document, SD::AttachMode::New);
             QOR_ASSERT((descriptor->GetDocument() == document) == SUCCEEDED(result));
-            descriptor->DetachDocument(true);
+            static_cast<void>(descriptor->DetachDocument(true));  // only a crash is a finding
         }
     }
 }
@@ -117,14 +117,16 @@ void StreamConvertedState(const QORTyxLoadableDataUniqueKey& key, const QORUnico
     if (FAILED(manager.NewStreamMgtContext(QORRuzStreamMgtKind::Vault, transaction)))
         return;
     descriptor->MarkSDAsModifiedSinceLastStreamOperation(false);
-    descriptor->StreamToUrlConnection(descriptor->GetIndexUrl(), descriptor->GetSessionStamp(), "", transaction);
+    // Only a crash is a finding.
+    static_cast<void>(
+        descriptor->StreamToUrlConnection(descriptor->GetIndexUrl(), descriptor->GetSessionStamp(), "", transaction));
     static_cast<void>(manager.EndStreamMgtContext(transaction));  // only the document's state is held below
-    descriptor->Stream(false);
+    static_cast<void>(descriptor->Stream(false));                 // only a crash is a finding
 
     const int after = property == tyx_cst().ZYREXGubINZil ? QORTyxGetGubINZilDocumentState(document)
                                                           : QORTyxGetDerivedFromCollaborativeDocumentState(document);
     QOR_ASSERT(before == after);
-    descriptor->DetachDocument(true);
+    static_cast<void>(descriptor->DetachDocument(true));  // only a crash is a finding
 }
 
 void StreamConvertedStates(std::span<const std::uint8_t> input)

@@ -3,6 +3,8 @@
 #include "varnholt/streams/access/QORTyxComponentStreamsAccess.h"
 #include "varnholt/streams/access/QORTyxStreamDescriptorsMediator.h"
 
+#include <gtest/gtest.h>
+
 namespace varnholt::test {
 
 /// Gives a component the descriptor of a stored stream, past every rule about which streams it may have.
@@ -21,7 +23,7 @@ inline QORTyxStreamDescriptorObjectImpl& AddStoredStream(const QORComponentId& c
 
     QORTyxStreamDescriptorsMediator& mediator = *QORTyxComponentStreamsAccess(component).FindOrCreateMediator();
     mediator.GetSDs().push_back(descriptor);
-    mediator.ElectGlobalMaster();
+    EXPECT_EQ(mediator.ElectGlobalMaster(), S_OK);
     return *descriptor;
 }
 

@@ -87,9 +87,9 @@ TEST_F(Mediator, TheStreamsAccessKindComesBackAfterAGeneration)
     EXPECT_EQ(mediator.EndStreamsAccessGeneration(), E_FAIL);
     EXPECT_EQ(mediator.ForgetSDUnderDeletion(Key::AuthoringVisu()), S_FALSE);
 
-    mediator.SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess);
+    EXPECT_TRUE(SUCCEEDED(mediator.SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess)));
     EXPECT_EQ(mediator.EndStreamsAccessGeneration(), S_FALSE);
-    mediator.SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccessWrite);
+    EXPECT_TRUE(SUCCEEDED(mediator.SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccessWrite)));
     EXPECT_EQ(mediator.EndStreamsAccessGeneration(), S_OK);
     EXPECT_EQ(mediator.GetStreamsAccess(), RepRefDataAccess::CollaborativeAccess);
     EXPECT_EQ(mediator.EndStreamsAccessGeneration(), S_FALSE);
@@ -132,7 +132,8 @@ TEST_F(Mediator, ARecordReadForAMediatorThatGoesIsNotAppliedLater)
     ASSERT_EQ(Described({m_part}).GetMediator()->SerializeRepRef(record), S_OK);
     {
         Access unnamed;
-        unnamed.InitNoVRIMMode(Keep(Product().CreateRepresentation("unnamed")).GetPLMID(), QORPLMCompletionLevel_Light);
+        EXPECT_TRUE(SUCCEEDED(unnamed.InitNoVRIMMode(Keep(Product().CreateRepresentation("unnamed")).GetPLMID(),
+                                                     QORPLMCompletionLevel_Light)));
         QORUnicodeString mode;
         ASSERT_EQ(unnamed.GetMediator()->UnserializeRepRef(record, mode), S_OK);
         EXPECT_EQ(mode, "PLM_Mode");

@@ -57,7 +57,7 @@ TEST_F(StreamsAccess, CollaborativeAccessShowsTheDerivedStreams)
 {
     const Access access = Described(m_collaborative);
     EXPECT_TRUE(access.HasCollaborativeSDs());
-    access.GetMediator()->SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess);
+    EXPECT_TRUE(SUCCEEDED(access.GetMediator()->SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess)));
     EXPECT_EQ(access.GetMainAuthoringSD(), access.GetDerivedFromCollaborativeSD());
     EXPECT_THAT(KeysOf(access.GetSDFamily(QORTyxSD::Family::Authoring)),
                 ElementsAre("Authoring+DerivedFromCollaborative+"));
@@ -90,7 +90,7 @@ TEST_F(StreamsAccess, ServesAComponentThatIsKnownOnlyByItsIdentifier)
 {
     const QORPLMID identifier = Keep(Product().CreateRepresentation("far")).GetPLMID();
     Access access;
-    access.InitNoVRIMMode(identifier, QORPLMCompletionLevel_Light);
+    EXPECT_TRUE(SUCCEEDED(access.InitNoVRIMMode(identifier, QORPLMCompletionLevel_Light)));
     ASSERT_EQ(Add(Access(access), m_part), S_OK);
 
     QORPLMID given;

@@ -124,7 +124,7 @@ protected:
     static std::vector<std::string> Loadable(const QORComponentId& part)
     {
         QORQuvArray<Key> keys;
-        Manager(part).GetLoadableKeys(keys);
+        EXPECT_TRUE(SUCCEEDED(Manager(part).GetLoadableKeys(keys)));
         std::vector<std::string> texts;
         for (const Key& key : keys)
             texts.push_back(key.GetKeyAsString().ToStdString());

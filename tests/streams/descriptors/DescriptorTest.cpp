@@ -72,7 +72,7 @@ TEST_F(Descriptor, AModificationRenewsTheSessionStampAndReachesTheComponent)
     EXPECT_EQ(main.GetPreviousSessionStamp(), 7);
     EXPECT_EQ(main.GetStreamSize(), -1);
     EXPECT_EQ(m_component.GetCIDStatus(), QORCIDStatus::Changed);
-    Mediator().IsModified(modified);
+    EXPECT_TRUE(SUCCEEDED(Mediator().IsModified(modified)));
     EXPECT_EQ(modified, 1);
     EXPECT_EQ(IsSynchronized(visu), S_FALSE);
 
@@ -209,7 +209,8 @@ TEST_F(Descriptor, OnlyASuccessfulSaveMakesADeletionFinal)
         ASSERT_EQ(QORTyxGetSDsUnderDeletion(m_component).Size(), 1);
         EXPECT_FALSE(deleted->HasFlag(SD::PreparedForDeletion));
         EXPECT_TRUE(QORTyxPrepareStreamDeletion(deleted.Get()));
-        QORTyxTransactionIsCompleted(m_component, type, success);
+        static_cast<void>(
+            QORTyxTransactionIsCompleted(m_component, type, success));  // the descriptors it leaves are looked at
     }
     EXPECT_FALSE(Mediator().IsSDUnderDeletion(Key::JpegThumbnail()));
     EXPECT_TRUE(deleted->IsNull());
@@ -223,7 +224,7 @@ TEST_F(Descriptor, TheLockFollowsTheWorkingFileFromSaveToSave)
     EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(m_folder.WriteFile("a.txt", "text"), file));
     const auto save = [&] {
         descriptor.GetPrivateData().fileToLockAtNextStream = file;
-        descriptor.SetLocalStorage(descriptor.GetIndexUrl(), descriptor.GetSessionStamp());
+        EXPECT_TRUE(SUCCEEDED(descriptor.SetLocalStorage(descriptor.GetIndexUrl(), descriptor.GetSessionStamp())));
         EXPECT_EQ(descriptor.Stream(true), S_OK);
     };
 

@@ -22,12 +22,12 @@ TEST(Formats, ConvertToNumbersAndNames)
     EXPECT_EQ(format.FromInteger(10), E_FAIL);
     EXPECT_EQ(format, QORTyxStreamDescriptorFormat_Unknown);
 
-    QORTyxGetFormatFromString("Jpeg_thumbnail", format);
+    EXPECT_EQ(S_OK, QORTyxGetFormatFromString("Jpeg_thumbnail", format));
     EXPECT_EQ(format, QORTyxStreamDescriptorFormat_JpegThumbnail);
     EXPECT_EQ(static_cast<int>(format), 6);
 
     int digit = 1;
-    QORTyxGetFormatFromString("authoring", format);
+    EXPECT_EQ(S_OK, QORTyxGetFormatFromString("authoring", format));
     EXPECT_EQ(format.ToInteger(digit), E_FAIL);
     EXPECT_EQ(digit, 0);
     EXPECT_EQ(format.GetName(), "authoring");

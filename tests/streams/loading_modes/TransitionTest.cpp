@@ -87,7 +87,7 @@ TEST_F(Transition, CollaborativeAccessLoadsTheDerivedVisualisationAndRefusesEdit
                                      m_visu,
                                      {Key::AuthoringDerivedFromCollaborative(), "QORPart"},
                                      {Key::AuthoringVisuDerivedFromCollaborative(), "vmz"}});
-    access.GetMediator()->SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess);
+    EXPECT_TRUE(SUCCEEDED(access.GetMediator()->SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess)));
     ASSERT_EQ(Compute(access, "AuthoringVisu_Mode"), S_OK);
     EXPECT_THAT(KeysOf(m_toLoad), ElementsAre("AuthoringVisu+DerivedFromCollaborative+"));
     EXPECT_EQ(Compute(access, "AuthoringFullEdit_Mode"), E_TYX_EditInCollaborativeAccess);

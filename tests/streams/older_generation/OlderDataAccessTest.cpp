@@ -80,7 +80,7 @@ TEST_F(OlderDataAccess, AnErrorOfTheVisitorComesOutOnceTheModeIsBack)
     Reader reader([]() -> HRESULT { throw QORError("Broken", "Test"); });
     const LogCapture log;
     try {
-        QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader);
+        static_cast<void>(QORTyxAccessGubINZilData(RepRefOf(holder), "AuthoringFullEdit_Mode", &reader));  // it throws
         ADD_FAILURE() << "the error is kept";
     } catch (const QORError& error) {
         EXPECT_EQ(std::string_view(error.GetMsgId()), "Broken");

@@ -68,7 +68,8 @@ TEST_F(Linkability, OlderGenerationDataIsNamedByItsKey)
     _SEQUENCE_octet cut = identifier;
     cut.length(identifier.size() - 1);
     EXPECT_EQ(Identifier::Decode(cut, key), E_FAIL);
-    EXPECT_DEATH(Identifier::Encode(Key::AuthoringVisu(), identifier), "AssertionFailed:Format");
+    EXPECT_DEATH(static_cast<void>(Identifier::Encode(Key::AuthoringVisu(), identifier)),  // it dies
+                 "AssertionFailed:Format");
 }
 
 TEST_F(Linkability, AStreamIsFoundAgainThroughItsIdentifier)

@@ -144,7 +144,8 @@ TEST_F(PCSServices, PreferTheDerivedStreamInCollaborativeAccess)
     EXPECT_EQ(Services::GetFirstLoadedDocumentWithPriority(component, &Key::Authoring(), 1, found), 0);
     EXPECT_EQ(found, &authored);
 
-    QORTyxComponentStreamsAccess(component).GetMediator()->SwitchStreamsAccess(RepRefDataAccess::CollaborativeAccess);
+    EXPECT_TRUE(SUCCEEDED(QORTyxComponentStreamsAccess(component).GetMediator()->SwitchStreamsAccess(
+        RepRefDataAccess::CollaborativeAccess)));
     EXPECT_EQ(Services::GetFirstLoadedDocumentWithPriority(component, &Key::Authoring(), 1, found), 0);
     EXPECT_EQ(found, &derived);
 }

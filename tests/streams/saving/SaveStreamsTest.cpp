@@ -324,7 +324,7 @@ TEST_F(SaveStreams, AnUnmodifiedStreamIsCopiedToAnotherAddressWithoutBeingLoaded
 
     EXPECT_EQ(InTransaction(true, stream), S_OK);
     EXPECT_TRUE(main.HasFlag(SD::StreamSkipped));
-    main.ExportForCloning(true);
+    EXPECT_TRUE(SUCCEEDED(main.ExportForCloning(true)));
     SwitchTo(part);
     EXPECT_EQ(FeatureOf(part).GetValue(), 1);
 }
@@ -342,7 +342,7 @@ TEST_F(SaveStreams, ADerivedDocumentIsStoredOnceHoweverOftenThatFails)
         const HRESULT result = InTransaction(success, [&](const QORUuid& transaction) {
             return derived.StreamToUrlConnection(derived.GetIndexUrl(), derived.GetSessionStamp(), "", transaction);
         });
-        derived.Stream(success);
+        static_cast<void>(derived.Stream(success));  // the result looked at is the one answered
         return result;
     };
 
@@ -626,7 +626,7 @@ TEST_F(SaveStreams, ARebindingOutlastsTheNextTransaction)
     const QORHovUrl cached("vault", "elsewhere", "cached");
     EXPECT_EQ(Service().SetSDUrlAfterStreamInCache(&stream, {}, "name"), S_FALSE);
     EXPECT_EQ(Service().SetSDUrlAfterStreamInCache(&stream, cached, "name"), S_OK);
-    stream.Stream(true);
+    EXPECT_TRUE(SUCCEEDED(stream.Stream(true)));
     EXPECT_EQ(stream.GetIndexUrl(), cached);
     EXPECT_EQ(stream.GetPersistencyName(), "name");
 }
@@ -642,8 +642,8 @@ TEST_F(SaveStreams, PropertiesTakeDigestsFromTheCacheOrFromTheRepository)
 
     QORPLMSDProperties ofOlder;
     QORPLMSDProperties ofVisu;
-    Service::GetSDProperties(&older, false, ofOlder);
-    Service::GetSDProperties(&visu, false, ofVisu);
+    EXPECT_TRUE(SUCCEEDED(Service::GetSDProperties(&older, false, ofOlder)));
+    EXPECT_TRUE(SUCCEEDED(Service::GetSDProperties(&visu, false, ofVisu)));
     const auto stampsOf = [](const QORPLMSDProperties& properties) {
         return properties.GetValue(sd_keys().WS).GetString() + " "
                + properties.GetValue(sd_keys().SynchroStamp).GetString();

@@ -96,7 +96,7 @@ void QORTyxConverterManager::FillBuiltInConverters()
         if (!IsOffered(row))
             continue;
         QORTyxStreamDescriptorFormat format;
-        QORTyxGetFormatFromString(row.format, format);
+        static_cast<void>(QORTyxGetFormatFromString(row.format, format));  // always S_OK
         const QORTyxXConverterInfo::Definition definition{
             row.className, {format, row.role, row.lateType, row.lateType}, row.persistency, {}, row.capability};
         QORTyxConverterDictionary::Get().Insert(

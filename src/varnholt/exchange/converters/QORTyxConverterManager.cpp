@@ -247,7 +247,9 @@ void SendCallBacks(QORBaseUnknown* container, QORDocument& document)
     if (!component || !access.FindOrCreateMediator())
         return E_FAIL;
     QORRef<SD> descriptor;
-    access.PrivAddStreamDescriptor({{QORTyxLoadableDataUniqueKey::Authoring(), lateType}, {}}, descriptor);
+    // A refusal is reported, and leaves no descriptor, which is answered below.
+    static_cast<void>(
+        access.PrivAddStreamDescriptor({{QORTyxLoadableDataUniqueKey::Authoring(), lateType}, {}}, descriptor));
     if (!descriptor)
         return E_FAIL;
 

@@ -99,7 +99,7 @@ private:
         if (second == kNowhere || (formatName != "Authoring" && formatName != "AuthoringVisu"))
             return false;
         QORTyxStreamDescriptorFormat format;
-        QORTyxGetFormatFromString(formatName, format);
+        static_cast<void>(QORTyxGetFormatFromString(formatName, format));  // always S_OK
         const std::string_view lateType = value.substr(second + 1);
         m_definition.properties = {format, value.substr(first + 1, second - first - 1), lateType, lateType};
         return true;

@@ -285,7 +285,7 @@ HRESULT PrivateServices::SwitchToFullAuthoringData(QORBaseUnknown* representatio
 
     const auto isFullyLoaded = [&] {
         QORUnicodeString mode;
-        access.GetCurrentLoadingMode(mode);
+        static_cast<void>(access.GetCurrentLoadingMode(mode));  // no mode reads as none
         return mode == tyx_cst().AuthoringFullEdit_Mode;
     };
     constexpr unsigned kOptions = QORTyxSwitchOption::UnloadModifiedData | QORTyxSwitchOption::AcceptMigrationMode;

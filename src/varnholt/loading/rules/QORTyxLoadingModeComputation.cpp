@@ -66,7 +66,7 @@ void ReportUnusableRule(const char* key, const Computation::Modes& modes, const 
 const QORPLMID& Infos::GetPLMID()
 {
     if (!m_identifier)
-        access.GetPLMID(m_identifier.emplace());
+        static_cast<void>(access.GetPLMID(m_identifier.emplace()));  // an identifier that cannot be had stays null
     return *m_identifier;
 }
 

@@ -63,7 +63,7 @@ bool RestsInAnAuthoringMode(const QORTyxComponentStreamsAccess& access)
         return S_FALSE;
 
     if (document.IsAKindOf(names.QORPart) || document.IsAKindOf(names.QORShape) || !QORILoadMode_var(&document))
-        access.SwitchToLoadingMode(names.AuthoringFullEdit_Mode);
+        static_cast<void>(access.SwitchToLoadingMode(names.AuthoringFullEdit_Mode));  // else the container loads alone
     else
         static_cast<void>(QORTyxPrivatePersistServices::CompleteGlobalLoad(&document, 1));  // each failure is told
     return S_OK;

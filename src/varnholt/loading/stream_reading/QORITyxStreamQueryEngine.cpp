@@ -39,7 +39,7 @@ std::unique_ptr<QORHovURLConnection> FindConnection(SD& sd)
 {
     std::unique_ptr<QORHovURLConnection> plugged;
     int stamp = 0;
-    sd.GetURLConnectionAndStamp(plugged, stamp);
+    static_cast<void>(sd.GetURLConnectionAndStamp(plugged, stamp));  // always S_OK
     if (plugged || !IsAdditionalStream(sd))
         return plugged;
 

@@ -91,14 +91,15 @@ bool QORTyxSwitchWizard::TryOtherStreamsAccess(const QORTyxComponentStreamsAcces
 
     QORTyxCollaborativeStreamsManager manager(access.GetComponentId());
     RepRefDataAccess kind = Any;
-    manager.GetRepRefStreamsAccess(kind);
+    static_cast<void>(manager.GetRepRefStreamsAccess(kind));  // a failure is reported and leaves Any, refused below
     if (kind != AuthoringAccess && kind != CollaborativeAccess)
         return false;
     if (FAILED(manager.SwitchRepRefStreamsAccess(kind == AuthoringAccess ? CollaborativeAccess : AuthoringAccess)))
         return false;
 
     if (!CanSwitch(access, mode)) {
-        manager.SwitchRepRefStreamsAccess(kind);
+        // Back to the access it had, which the checks that let the first switch through let through.
+        static_cast<void>(manager.SwitchRepRefStreamsAccess(kind));
         return false;
     }
     QORTyxErrorContext(access.GetComponentId())

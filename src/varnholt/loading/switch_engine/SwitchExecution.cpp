@@ -291,7 +291,7 @@ void Engine::Execution::Flag(Operation& operation, HRESULT code, const char* key
         if (request
             && (request->GetState() == Request::State::Unloaded || request->GetState() == Request::State::Loaded))
             m_toRevert.push_back(&operation);
-        Switch::AbortSwitch(operation.GetAccess());
+        static_cast<void>(Switch::AbortSwitch(operation.GetAccess()));  // on the way out of a failure, logged next
         operation.LogError(code, key, incidents);
     }
     m_failed.Append(&operation);

@@ -51,7 +51,8 @@ HRESULT QORTyxTechnologicalSetExt::GetComponent(QORIComponent*& opComponent)
 {
     QOR_ASSERT_TEXT(!opComponent, "opComponent==NULL");  // an empty output: the caller's contract
     QORBaseUnknown_var repRef;
-    QORTyxRepRefSessionService().GetRepRefForDocument(*m_TechnologicalDoc, repRef.Out());
+    // None found leaves it null, which is answered below.
+    static_cast<void>(QORTyxRepRefSessionService().GetRepRefForDocument(*m_TechnologicalDoc, repRef.Out()));
 
     QORIComponent_var component = repRef;
     if (QORComponentId id; !component || FAILED(QORComponentId::Get(component.Get(), id)) || !id)

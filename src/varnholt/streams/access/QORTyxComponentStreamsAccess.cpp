@@ -84,7 +84,7 @@ const SD* ReferenceOf(const Access& access, const SD& descriptor)
                : FindLike(access, Key::AuthoringDerivedFromCollaborative());
 }
 
-HRESULT ComputeSyncStatus(const Access& access, QORTyxSDSyncStatus& record)
+[[nodiscard]] HRESULT ComputeSyncStatus(const Access& access, QORTyxSDSyncStatus& record)
 {
     using enum QORTyxSDSyncStatus::Status;
     const SD* const descriptor = access.GetSDByKey(record.key);
@@ -223,7 +223,7 @@ QORTyxStreamDescriptorsMediator* Access::GetMediator() const
 QORTyxStreamDescriptorsMediator* Access::FindOrCreateMediator() const
 {
     if (!IsUsable())
-        CreateMediator();
+        static_cast<void>(CreateMediator());  // one that cannot be made is none below
     return FindMediator();
 }
 

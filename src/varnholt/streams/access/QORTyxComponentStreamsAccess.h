@@ -53,13 +53,13 @@ public:
 
     /// Makes an empty access serve a component that is known only by its identifier, with a mediator that the access
     /// and its copies share.
-    HRESULT InitNoVRIMMode(const QORPLMID& identifier, QORPLMCompletionLevel level);
+    [[nodiscard]] HRESULT InitNoVRIMMode(const QORPLMID& identifier, QORPLMCompletionLevel level);
     bool IsInNoVRIMMode() const { return m_noVRIMModeData != nullptr; }
 
     // Identity
 
     const QORComponentId& GetComponentId() const;
-    HRESULT GetPLMID(QORPLMID& identifier) const;
+    [[nodiscard]] HRESULT GetPLMID(QORPLMID& identifier) const;
     QORPLMCompletionLevel GetCompletionLevel() const;
     /// The component's object in session, lent; null when there is none.
     QORBaseUnknown* GetRepRef() const;
@@ -77,7 +77,7 @@ public:
     QORTyxStreamDescriptorsMediator* GetMediator() const;
     QORTyxStreamDescriptorsMediator* FindOrCreateMediator() const;
     /// The component must have none yet. E_INVALIDARG without a component.
-    HRESULT CreateMediator() const;
+    [[nodiscard]] HRESULT CreateMediator() const;
     bool IsUsable() const { return FindMediator() != nullptr; }
 
     // Lookups
@@ -95,7 +95,7 @@ public:
     QORDocument* GetDocumentByKey(const Key& key) const;
     SD* GetGlobalMasterSD() const;
     SD* GetMainAuthoringSD(bool acceptZYREXGub = true) const;
-    HRESULT GetMainSDLateType(QORUnicodeString& lateType) const;
+    [[nodiscard]] HRESULT GetMainSDLateType(QORUnicodeString& lateType) const;
     /// The valid collaborative SD, or else the invalid one.
     SD* GetCollaborativeSD() const;
     SD* GetDerivedFromCollaborativeSD() const;
@@ -109,7 +109,7 @@ public:
     bool IsInCollaborativeReadAccess() const;
     SDIterator GetSDFamily(QORTyxSD::Family family) const;
     /// Computes the given records, or one for each SD when none is given.
-    HRESULT GetSDsSyncStatus(QORQuvArray<QORTyxSDSyncStatus>& records) const;
+    [[nodiscard]] HRESULT GetSDsSyncStatus(QORQuvArray<QORTyxSDSyncStatus>& records) const;
 
     // Older-generation data; these need a mediator
 
@@ -122,15 +122,16 @@ public:
     // Adding and deleting
 
     /// Adds an SD unless it would make the component's set incoherent. The component must have a mediator.
-    HRESULT PrivAddStreamDescriptor(const QORTyxStreamDescriptorQualifiers& qualifiers, QORRef<SD>& added) const;
+    [[nodiscard]] HRESULT PrivAddStreamDescriptor(const QORTyxStreamDescriptorQualifiers& qualifiers,
+                                                  QORRef<SD>& added) const;
     /// Gives a foreign stream the late type of its family and keeps its extension as persistency type. S_FALSE when the
     /// extension had to be declared for that.
-    HRESULT CheckSDMetaTyping(QORTyxStreamDescriptorQualifiers& qualifiers) const;
+    [[nodiscard]] HRESULT CheckSDMetaTyping(QORTyxStreamDescriptorQualifiers& qualifiers) const;
     /// E_FAIL when the key is taken, E_INVALIDARG for a document that is not the clipboard's or has an SD.
-    HRESULT AttachClipboardDocument(const Key& key, QORDocument& document) const;
+    [[nodiscard]] HRESULT AttachClipboardDocument(const Key& key, QORDocument& document) const;
     /// Unloads the SD and keeps it among the removed ones until the next save. Without `force` only optional streams
     /// may go. E_UNEXPECTED for a modified SD, and during a save, an open or a switch.
-    HRESULT DeleteSD(const Key& key, bool force = false) const;
+    [[nodiscard]] HRESULT DeleteSD(const Key& key, bool force = false) const;
 
     // Development checks, which only log
 
@@ -141,41 +142,43 @@ public:
     // Loading modes
 
     /// E_TYX_ModeNotInitialized, with the name all the same, in the middle of a switch.
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) const;
     /// Follows a transition without loading or unloading anything. The first mode must be "PLM_Mode".
-    HRESULT SetCurrentLoadingMode(const QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT SetCurrentLoadingMode(const QORUnicodeString& mode) const;
     QORTyxLoadingModeTransitionRequest* GetCurrentTransitionRequest() const;
     void SetCurrentTransitionRequest(QORTyxLoadingModeTransitionRequest* request) const;
     QORUnicodeString GetTransitionTargetModeName() const;
     /// `flags` are bits of QORTyxTransitionOption. S_OK also for a component that has no mode.
-    HRESULT CheckTransitionToMode(const QORUnicodeString& mode, unsigned flags) const;
+    [[nodiscard]] HRESULT CheckTransitionToMode(const QORUnicodeString& mode, unsigned flags) const;
 
     /// Gives a new component its mediator, its first mode and, unless the late type is empty, its authoring document:
     /// the one that the context or the address gives, or a new one.
-    HRESULT InitForCreation(const Key& key, const QORUnicodeString& lateType, const QORUnicodeString& persistencyType,
-                            const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage) const;
-    HRESULT InitForCreation(const Key& key, const QORUnicodeString& lateType, const QORHovUrl& url,
-                            QORRuzBepUrlUsageCtx* usage) const;
-    HRESULT InitForCreation(const QORUnicodeString& lateType, const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage) const;
+    [[nodiscard]] HRESULT InitForCreation(const Key& key, const QORUnicodeString& lateType,
+                                          const QORUnicodeString& persistencyType, const QORHovUrl& url,
+                                          QORRuzBepUrlUsageCtx* usage) const;
+    [[nodiscard]] HRESULT InitForCreation(const Key& key, const QORUnicodeString& lateType, const QORHovUrl& url,
+                                          QORRuzBepUrlUsageCtx* usage) const;
+    [[nodiscard]] HRESULT InitForCreation(const QORUnicodeString& lateType, const QORHovUrl& url,
+                                          QORRuzBepUrlUsageCtx* usage) const;
     /// Ends in "AuthoringFullEdit_Mode", or in "PLM_Mode" when it fails.
-    HRESULT InitAuthoringDocument(const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage) const;
+    [[nodiscard]] HRESULT InitAuthoringDocument(const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage) const;
 
     /// Runs the switch engine on this component alone. `options` are bits of QORTyxSwitchOption.
-    HRESULT SwitchToLoadingMode(const QORUnicodeString& mode, unsigned options = 0) const;
+    [[nodiscard]] HRESULT SwitchToLoadingMode(const QORUnicodeString& mode, unsigned options = 0) const;
     /// For a mode whose SDs are picked. E_ACCESSDENIED inside another such switch of the component.
-    HRESULT SwitchToLoadingModeWithSDs(const QORUnicodeString& mode, unsigned options, const QORTyxSDList& toLoad,
-                                       const QORTyxSDList& toUnload) const;
+    [[nodiscard]] HRESULT SwitchToLoadingModeWithSDs(const QORUnicodeString& mode, unsigned options,
+                                                     const QORTyxSDList& toLoad, const QORTyxSDList& toUnload) const;
     /// Copies the lists, or drops them for null. The component must have a mediator.
     void SetPendingSwitchSDs(const QORTyxPendingSwitchSDs* lists) const;
-    HRESULT SwitchToAlternativeVisu(const QORUnicodeString& persistencyName) const;
+    [[nodiscard]] HRESULT SwitchToAlternativeVisu(const QORUnicodeString& persistencyName) const;
 
     // The local storage of an extended authoring SD; E_TYX_BadSDKey for any other key
 
-    HRESULT ExportSD(const Key& key, QORUnicodeString& path) const;
-    HRESULT ImportSD(const Key& key, const QORUnicodeString& path) const;
+    [[nodiscard]] HRESULT ExportSD(const Key& key, QORUnicodeString& path) const;
+    [[nodiscard]] HRESULT ImportSD(const Key& key, const QORUnicodeString& path) const;
     bool ReadLocalRepresentation(const Key& key, FD::FileDescriptionBehavior& behavior) const;
     /// S_FALSE when it was so already.
-    HRESULT ModifyLocalRepresentation(const Key& key, bool isLocalStorage) const;
+    [[nodiscard]] HRESULT ModifyLocalRepresentation(const Key& key, bool isLocalStorage) const;
 
 private:
     mutable QORComponentId m_CID;
@@ -184,5 +187,6 @@ private:
     std::shared_ptr<QORTyxNoVRIMModeData> m_noVRIMModeData;
 };
 
-HRESULT __TESTONLY_QORTyxAttachClipboardDocument(const QORComponentId& component,
-                                                 const QORTyxLoadableDataUniqueKey& key, QORDocument& document);
+[[nodiscard]] HRESULT __TESTONLY_QORTyxAttachClipboardDocument(const QORComponentId& component,
+                                                               const QORTyxLoadableDataUniqueKey& key,
+                                                               QORDocument& document);

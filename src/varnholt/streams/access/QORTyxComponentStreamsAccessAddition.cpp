@@ -40,7 +40,7 @@ bool IsOlderGenerationArchive(const Qualifiers& stream)
            && std::ranges::count(kNativePersistencyTypes, stream.GetPersistencyType().View()) == 0;
 }
 
-HRESULT TypeAsUndeclaredFile(const Access& access, const QORUnicodeString& extension, Qualifiers& stream)
+[[nodiscard]] HRESULT TypeAsUndeclaredFile(const Access& access, const QORUnicodeString& extension, Qualifiers& stream)
 {
     if (Foreign::NonZYREXSDDeclaration(extension, tyx_cst().QORNonZYREXDocument, extension) != S_OK) {
         Trace(access, varnholt::trace::kError, "SD Creation FAILED trying to declare forbidden ---PersisType ",
@@ -68,7 +68,7 @@ QORUnicodeString SuperTypeOf(const QORUnicodeString& type, const QORTyxNonZYREXS
     return superType;
 }
 
-HRESULT TypeAsForeignFile(const Access& access, Qualifiers& stream)
+[[nodiscard]] HRESULT TypeAsForeignFile(const Access& access, Qualifiers& stream)
 {
     const QORUnicodeString lateType = stream.GetLateType();
     if (QORTyxVariables::FullDynamicPersistTyping()
@@ -103,14 +103,14 @@ bool IsForeign(const QORMetaClass& type)
     return type.IsAKindOf(kDefaultForeignType) || type.IsAKindOf(tyx_cst().QORNonZYREXDocument);
 }
 
-HRESULT RefuseSecondMain(const Access& access, const QORUnicodeString& reason)
+[[nodiscard]] HRESULT RefuseSecondMain(const Access& access, const QORUnicodeString& reason)
 {
     Trace(access, varnholt::trace::kError, "try to add a second SD Authoring with empty role. ", reason, " : Refused");
     return E_FAIL;
 }
 
 /// A component has one main authoring stream, but an entity or a relationship may have several foreign ones.
-HRESULT CheckSDUniqueness(const Access& access, const Qualifiers& stream)
+[[nodiscard]] HRESULT CheckSDUniqueness(const Access& access, const Qualifiers& stream)
 {
     if (QORTyxVariables::StreamsOnEntities() || !stream.GetKey().MatchFormatAndRole(Key::Authoring()))
         return S_OK;
@@ -144,7 +144,7 @@ HRESULT CheckSDUniqueness(const Access& access, const Qualifiers& stream)
     return isEntity ? S_OK : RefuseSecondMain(access, "Not an E/R component");
 }
 
-HRESULT CheckUniqueFormatAndRole(const Access& access, const Key& key)
+[[nodiscard]] HRESULT CheckUniqueFormatAndRole(const Access& access, const Key& key)
 {
     const auto isAlike = [&](const Key* unique) { return key.MatchFormatAndRole(*unique); };
     const auto uniqueKeys = {&Key::AuthoringZYREXGubINZil(), &Key::AuthoringDerivedFromCollaborative(),
@@ -158,7 +158,7 @@ HRESULT CheckUniqueFormatAndRole(const Access& access, const Key& key)
     return E_FAIL;
 }
 
-HRESULT CheckPersistencyName(const Access& access, const Qualifiers& stream)
+[[nodiscard]] HRESULT CheckPersistencyName(const Access& access, const Qualifiers& stream)
 {
     if (!QORTyxVariables::CheckFileNameAtAddSD() || CheckFileName(stream.GetKey().GetPersistencyName()) == S_OK
         || QORTyxNonZYREXStreamDescriptorServices::IsANonZYREXSDType(stream.GetLateType()))
@@ -167,7 +167,7 @@ HRESULT CheckPersistencyName(const Access& access, const Qualifiers& stream)
         .LogSDError(E_FAIL, stream.GetKey(), stream.GetLateType(), "ADD_SD", "ERR_TYX_SD_013", QORErrorType::Error);
 }
 
-HRESULT CheckKeyIsFree(const Access& access, const Qualifiers& stream)
+[[nodiscard]] HRESULT CheckKeyIsFree(const Access& access, const Qualifiers& stream)
 {
     const Key& key = stream.GetKey();
     if (!QOR_CHECK_TEXT(

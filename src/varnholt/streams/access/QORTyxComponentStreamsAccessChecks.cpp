@@ -77,7 +77,7 @@ void QORTyxComponentStreamsAccess::CheckSDsAfterOperation() const
         return;
     if (QORUnicodeString lateType; SUCCEEDED(GetMainSDLateType(lateType))) {
         QORUnicodeString mode;
-        GetCurrentLoadingMode(mode);
+        static_cast<void>(GetCurrentLoadingMode(mode));  // no mode reads as none
         CheckModeAllowedForType(mode, lateType);
         CheckModeAllowedForType(GetTransitionTargetModeName(), lateType);
     }

@@ -27,8 +27,8 @@ bool IsRawFile(const QORHovUrl& url)
     return protocol.EqualsIgnoringCase("file") || protocol.EqualsIgnoringCase("TRIXELVS");
 }
 
-HRESULT Connect(SD& master, const QORHovUrl& url, const QORRuzBepUrlUsageCtx* usage,
-                std::unique_ptr<QORHovURLConnection>& connection)
+[[nodiscard]] HRESULT Connect(SD& master, const QORHovUrl& url, const QORRuzBepUrlUsageCtx* usage,
+                              std::unique_ptr<QORHovURLConnection>& connection)
 {
     if (!usage)
         return QORHovUrlAndStreamManager::OpenConnection(url, connection);
@@ -53,7 +53,8 @@ void StampWithRunningLevel(QORDocument& document)
         summary->define_property(theQORTyxKey._LastSaveVersion, CORBAAny(level));
 }
 
-HRESULT OpenAuthoringDocument(SD& master, QORIDocId& id, const QORHovUrl& url, const QORRuzBepUrlUsageCtx* usage)
+[[nodiscard]] HRESULT OpenAuthoringDocument(SD& master, QORIDocId& id, const QORHovUrl& url,
+                                            const QORRuzBepUrlUsageCtx* usage)
 {
     std::unique_ptr<QORHovURLConnection> connection;
     QOR_RETURN_IF_FAILED(Connect(master, url, usage, connection));
@@ -73,7 +74,7 @@ HRESULT OpenAuthoringDocument(SD& master, QORIDocId& id, const QORHovUrl& url, c
     return hr;
 }
 
-HRESULT MakeAuthoringDocument(SD& master, QORIDocId& id)
+[[nodiscard]] HRESULT MakeAuthoringDocument(SD& master, QORIDocId& id)
 {
     QORDocument* pAuthoringDocument = nullptr;
     const HRESULT hr = QORTyxDocumentServices::NewDocumentForSD(master.GetLateType(), master, pAuthoringDocument);
@@ -138,7 +139,7 @@ HRESULT Access::InitAuthoringDocument(const QORHovUrl& url, QORRuzBepUrlUsageCtx
     const QORRef<SD> master = GetGlobalMasterSD();
     if (!master)
         return E_INVALIDARG;
-    master->DetachDocument(true);
+    static_cast<void>(master->DetachDocument(true));  // never fails
 
     QORRef<QORIDocId> id;
     HRESULT hr = master->GetDocId(id);
@@ -147,7 +148,7 @@ HRESULT Access::InitAuthoringDocument(const QORHovUrl& url, QORRuzBepUrlUsageCtx
 
     hr = usage || url.IsSet() ? OpenAuthoringDocument(*master, *id, url, usage) : MakeAuthoringDocument(*master, *id);
     if (FAILED(hr))
-        master->DetachDocument(false);
+        static_cast<void>(master->DetachDocument(false));  // never fails
     GetMediator()->SetCurrentMode(
         QORTyxLoadingMode::Find(SUCCEEDED(hr) ? tyx_cst().AuthoringFullEdit_Mode : tyx_cst().PLM_Mode));
     return hr;

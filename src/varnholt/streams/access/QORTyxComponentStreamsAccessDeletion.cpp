@@ -63,14 +63,14 @@ void CancelGeneration(QORTyxStreamDescriptorsMediator& mediator, const Key& key)
         requests.erase(found);
 }
 
-HRESULT ReleaseWorkingFile(const SD& descriptor)
+[[nodiscard]] HRESULT ReleaseWorkingFile(const SD& descriptor)
 {
     const QORITyxNonZYREXStreamDescriptor_var foreign = descriptor.IsExtended() ? descriptor.GetDocument() : nullptr;
     QORUnicodeString path;
     return foreign && foreign->GetProjectedFilePath(path) == S_OK ? foreign->RemoveProjectedFile(path) : S_OK;
 }
 
-HRESULT LeaveModeThatNeeds(const Access& access, const Key& key, const QORUnicodeString& mode)
+[[nodiscard]] HRESULT LeaveModeThatNeeds(const Access& access, const Key& key, const QORUnicodeString& mode)
 {
     const OptionalStream* const stream = FindOptional(key);
     if (!stream || !stream->mode || mode != stream->mode)
@@ -79,7 +79,7 @@ HRESULT LeaveModeThatNeeds(const Access& access, const Key& key, const QORUnicod
     return std::ranges::count_if(access.GetSDs(), isAlike) > 1 ? S_OK : access.SwitchToLoadingMode(stream->lesserMode);
 }
 
-HRESULT DeleteDerivedStreams(const Access& access, const Key& key)
+[[nodiscard]] HRESULT DeleteDerivedStreams(const Access& access, const Key& key)
 {
     const QORTyxStreamDescriptorsMediatorData* const data = access.GetMediator()->FindData();
     if (data && data->deletionCascadeSuppressed)

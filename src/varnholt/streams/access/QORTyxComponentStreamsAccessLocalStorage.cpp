@@ -18,9 +18,11 @@ bool IsExtended(const Key& key)
 Access::SD* FindExtended(const Access& access, const Key& key, const char* operation)
 {
     Access::SD* const descriptor = IsExtended(key) ? access.GetSDByKey(key) : nullptr;
-    if (!descriptor)
-        varnholt::RefuseStream(E_TYX_BadSDKey, access, key, operation,
-                               IsExtended(key) ? "ERR_TYX_SD_001" : "ERR_TYX_SD_003");
+    if (!descriptor) {
+        // The refusal is reported; the null is the answer.
+        static_cast<void>(varnholt::RefuseStream(E_TYX_BadSDKey, access, key, operation,
+                                                 IsExtended(key) ? "ERR_TYX_SD_001" : "ERR_TYX_SD_003"));
+    }
     return descriptor;
 }
 
@@ -30,8 +32,10 @@ QORRef<QORTyxNonZYREXDocumentExt> FindForeignDocument(const Access& access, cons
     if (!descriptor)
         return nullptr;
     QORRef<QORTyxNonZYREXDocumentExt> foreign = QORTyxNonZYREXDocumentExt::Get(descriptor->GetDocument());
-    if (!foreign)
-        varnholt::RefuseStream(E_TYX_BadSDKey, access, key, operation, "ERR_TYX_SD_005");
+    if (!foreign) {
+        // The refusal is reported; the null is the answer.
+        static_cast<void>(varnholt::RefuseStream(E_TYX_BadSDKey, access, key, operation, "ERR_TYX_SD_005"));
+    }
     return foreign;
 }
 

@@ -38,7 +38,7 @@ bool IsArchive(const Key& key)
     return key.GetRole() == tyx_cst().Archive;
 }
 
-HRESULT CheckTakesArchives(const Access& access)
+[[nodiscard]] HRESULT CheckTakesArchives(const Access& access)
 {
     const QORTyxStreamDescriptorsMediator* const mediator = access.FindOrCreateMediator();
     if (!mediator)
@@ -56,7 +56,7 @@ HRESULT CheckTakesArchives(const Access& access)
                : E_INVALIDARG;
 }
 
-HRESULT DeclareArchiveExtension(const QORUnicodeString& extension)
+[[nodiscard]] HRESULT DeclareArchiveExtension(const QORUnicodeString& extension)
 {
     using Foreign = QORTyxNonZYREXStreamDescriptorPrivateServices;
     QOR_ASSERT_TEXT(QORObjectMetaType::IsAKindOf(tyx_cst().ArchiveDocument, tyx_cst().QORNonZYREXDocument),
@@ -71,7 +71,7 @@ HRESULT DeclareArchiveExtension(const QORUnicodeString& extension)
                : E_TYX_ExtensionRefused;
 }
 
-HRESULT OpenArchive(SD& descriptor, const QORHovUrl& url)
+[[nodiscard]] HRESULT OpenArchive(SD& descriptor, const QORHovUrl& url)
 {
     QORRef<QORIDocId> id;
     QOR_RETURN_IF_FAILED(descriptor.GetDocId(id));
@@ -116,8 +116,8 @@ QORBaseUnknown_var MakeContainer(QORDocument& document, const QORUnicodeString& 
     return container;
 }
 
-HRESULT FindSetContainer(QORITyxTechnologicalStreamDescriptor& document, const QORUnicodeString& identifier,
-                         QORBaseUnknown_var& container)
+[[nodiscard]] HRESULT FindSetContainer(QORITyxTechnologicalStreamDescriptor& document,
+                                       const QORUnicodeString& identifier, QORBaseUnknown_var& container)
 {
     QORListPtrQORITyxTechnologicalSet listed;
     const HRESULT result = document.ListSets(listed, identifier, {});
@@ -249,7 +249,7 @@ HRESULT Manager::AddSD(const Key& key, const QORUnicodeString& persistencyType, 
         return E_INVALIDARG;
 
     // Only now: a refused call must not cancel the pending deletion of the key's former stream.
-    m_access.GetMediator()->ForgetSDUnderDeletion(key);
+    static_cast<void>(m_access.GetMediator()->ForgetSDUnderDeletion(key));  // never fails
     QORRef<SD> descriptor;
     QOR_RETURN_IF_FAILED(m_access.PrivAddStreamDescriptor({key, type, url, 0, 0, persistencyType}, descriptor));
     QOR_RETURN_IF_FAILED(OpenArchive(*descriptor, url));

@@ -23,33 +23,33 @@ public:
     /// Both give the default key when there is no such SD.
     const Key& GetGlobalMasterSDKey() const;
     const Key& GetMainAuthoringSDKey() const;
-    HRESULT GetMainAuthoringSDType(QORUnicodeString& lateType) const;
-    HRESULT GetSDMasterStatus(const Key& key, bool& isGlobalMaster, bool& isMasterCandidate,
-                              bool& isNotGlobalMaster) const;
-    HRESULT GetSDsSyncStatus(QORQuvArray<QORTyxSDSyncStatus>& records) const;
+    [[nodiscard]] HRESULT GetMainAuthoringSDType(QORUnicodeString& lateType) const;
+    [[nodiscard]] HRESULT GetSDMasterStatus(const Key& key, bool& isGlobalMaster, bool& isMasterCandidate,
+                                            bool& isNotGlobalMaster) const;
+    [[nodiscard]] HRESULT GetSDsSyncStatus(QORQuvArray<QORTyxSDSyncStatus>& records) const;
     QORDocument* GetDocumentByKey(const Key& key) const;
 
-    HRESULT GetLoadingMode(QORUnicodeString& mode) const;
+    [[nodiscard]] HRESULT GetLoadingMode(QORUnicodeString& mode) const;
     /// E_FAIL when no switch is pending.
-    HRESULT GetCurrentLoadingModeTransition(QORUnicodeString& source, QORUnicodeString& target) const;
-    HRESULT SwitchToLoadingMode(const QORUnicodeString& mode);
-    HRESULT SwitchToAlternativeVisu(const QORUnicodeString& persistencyName);
+    [[nodiscard]] HRESULT GetCurrentLoadingModeTransition(QORUnicodeString& source, QORUnicodeString& target) const;
+    [[nodiscard]] HRESULT SwitchToLoadingMode(const QORUnicodeString& mode);
+    [[nodiscard]] HRESULT SwitchToAlternativeVisu(const QORUnicodeString& persistencyName);
 
     /// Adds an archive stream whose content is at the address, and loads it. The component may hold only archives.
     /// An SD whose document fails to open stays.
-    HRESULT AddSD(const Key& key, const QORUnicodeString& persistencyType, const QORHovUrl& url,
-                  const QORUnicodeString& lateType = {});
-    HRESULT DeleteSD(const Key& key);
+    [[nodiscard]] HRESULT AddSD(const Key& key, const QORUnicodeString& persistencyType, const QORHovUrl& url,
+                                const QORUnicodeString& lateType = {});
+    [[nodiscard]] HRESULT DeleteSD(const Key& key);
     /// Loads an archive stream and lends its document. S_FALSE when it was loaded already.
-    HRESULT LoadStream(const Key& key, QORDocument*& document);
+    [[nodiscard]] HRESULT LoadStream(const Key& key, QORDocument*& document);
     /// Moves an archive stream to another component.
-    HRESULT MoveSD(const Key& key, const QORComponentId& target);
+    [[nodiscard]] HRESULT MoveSD(const Key& key, const QORComponentId& target);
 
     /// Applicative containers of the main authoring document, which must be loaded (else E_INVALIDARG).
-    HRESULT CreateContainer(const QORUnicodeString& identifier, const QORUnicodeString& type,
-                            const QORUnicodeString& superType, QORBaseUnknown_var& container);
+    [[nodiscard]] HRESULT CreateContainer(const QORUnicodeString& identifier, const QORUnicodeString& type,
+                                          const QORUnicodeString& superType, QORBaseUnknown_var& container);
     /// A technological document that has no such container answers S_OK with none; any other, E_FAIL.
-    HRESULT GetContainer(const QORUnicodeString& identifier, QORBaseUnknown_var& container) const;
+    [[nodiscard]] HRESULT GetContainer(const QORUnicodeString& identifier, QORBaseUnknown_var& container) const;
 
 protected:
     QORTyxComponentStreamsAccess m_access;

@@ -16,7 +16,7 @@ using Manager = QORTyxNonZYREXStreamsManager;
 
 /// Runs the operation on the foreign document of the key.
 template <class Operation>
-HRESULT OnDocument(Manager& manager, const Manager::Key& key, Operation operation)
+[[nodiscard]] HRESULT OnDocument(Manager& manager, const Manager::Key& key, Operation operation)
 {
     QORDocument* document = nullptr;
     if (key.GetRole() == tyx_cst().Archive)

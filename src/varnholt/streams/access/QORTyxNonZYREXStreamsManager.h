@@ -16,36 +16,38 @@ public:
 
     using QORTyxComponentStreamsManager::QORTyxComponentStreamsManager;
 
-    HRESULT ExportFile(const Key& key, const QORUnicodeString& path, bool overwrite);
+    [[nodiscard]] HRESULT ExportFile(const Key& key, const QORUnicodeString& path, bool overwrite);
     /// An archive stream is named after its file, so importing another file gives it a new key.
-    HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Behavior* behavior, Key& newKey);
-    HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency);
+    [[nodiscard]] HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Behavior* behavior, Key& newKey);
+    [[nodiscard]] HRESULT ImportFile(const Key& key, const QORUnicodeString& path, Key& newKey,
+                                     Persistency* persistency);
 
     /// Writes the stream to a working file, and gives its path.
-    HRESULT ProjectFile(const Key& key, const QORUnicodeString& proposedName, Behavior* behavior,
-                        QORUnicodeString& path);
-    HRESULT ProjectFile(const Key& key, Behavior* behavior, QORUnicodeString& path);
-    HRESULT MakeProjection(const Key& key, QORUnicodeString& path, const QORUnicodeString& proposedName,
-                           Persistency* persistency);
-    HRESULT MakeProjection(const Key& key, QORUnicodeString& path, Persistency* persistency);
-    HRESULT HasBeenProjected(const Key& key, QORUnicodeString& path);
-    HRESULT RemoveProjectedFile(const Key& key, const QORUnicodeString& path);
+    [[nodiscard]] HRESULT ProjectFile(const Key& key, const QORUnicodeString& proposedName, Behavior* behavior,
+                                      QORUnicodeString& path);
+    [[nodiscard]] HRESULT ProjectFile(const Key& key, Behavior* behavior, QORUnicodeString& path);
+    [[nodiscard]] HRESULT MakeProjection(const Key& key, QORUnicodeString& path, const QORUnicodeString& proposedName,
+                                         Persistency* persistency);
+    [[nodiscard]] HRESULT MakeProjection(const Key& key, QORUnicodeString& path, Persistency* persistency);
+    [[nodiscard]] HRESULT HasBeenProjected(const Key& key, QORUnicodeString& path);
+    [[nodiscard]] HRESULT RemoveProjectedFile(const Key& key, const QORUnicodeString& path);
     /// Takes a file of the caller's as the working file.
-    HRESULT SetWorkingFileAsProjection(const Key& key, const QORUnicodeString& path, Behavior* behavior);
+    [[nodiscard]] HRESULT SetWorkingFileAsProjection(const Key& key, const QORUnicodeString& path, Behavior* behavior);
     /// The same. The key never changes, and `newKey` is left as it is.
-    HRESULT SetProjectionPath(const Key& key, const QORUnicodeString& path, Key& newKey, Persistency* persistency);
+    [[nodiscard]] HRESULT SetProjectionPath(const Key& key, const QORUnicodeString& path, Key& newKey,
+                                            Persistency* persistency);
     /// Marks the document modified, whatever the flag says.
-    HRESULT ForceDirtyCheck(const Key& key, bool flag = true);
+    [[nodiscard]] HRESULT ForceDirtyCheck(const Key& key, bool flag = true);
 
     // The local storage of an extended authoring stream
-    HRESULT ExportLocalStoragePath(const Key& key, QORUnicodeString& path);
-    HRESULT ImportLocalStoragePath(const Key& key, const QORUnicodeString& path);
+    [[nodiscard]] HRESULT ExportLocalStoragePath(const Key& key, QORUnicodeString& path);
+    [[nodiscard]] HRESULT ImportLocalStoragePath(const Key& key, const QORUnicodeString& path);
     /// 1 when the extended stream is marked as local storage, else 0.
     unsigned char IsALocalStorage(const Key& key, FD::FileDescriptionBehavior& behavior) const;
-    HRESULT SetAsLocalStorage(const Key& key);
-    HRESULT UnsetLocalStorage(const Key& key);
+    [[nodiscard]] HRESULT SetAsLocalStorage(const Key& key);
+    [[nodiscard]] HRESULT UnsetLocalStorage(const Key& key);
 
 private:
-    HRESULT RekeyForImport(const Key& key, const QORUnicodeString& path, Key& newKey);
+    [[nodiscard]] HRESULT RekeyForImport(const Key& key, const QORUnicodeString& path, Key& newKey);
     bool IsOlderGenerationArchive(const Key& key) const;
 };

@@ -19,7 +19,8 @@ public:
     explicit QORTyxPrivateTestApi(const QORComponentId& component);
     explicit QORTyxPrivateTestApi(const QORBaseUnknown* object);
 
-    HRESULT AddSD(const QORTyxStreamDescriptorQualifiers& qualifiers, QORRef<QORTyxStreamDescriptorObjectImpl>& added);
+    [[nodiscard]] HRESULT AddSD(const QORTyxStreamDescriptorQualifiers& qualifiers,
+                                QORRef<QORTyxStreamDescriptorObjectImpl>& added);
 
 private:
     QORTyxComponentStreamsAccess m_access;

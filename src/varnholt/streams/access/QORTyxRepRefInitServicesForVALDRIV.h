@@ -15,8 +15,9 @@ public:
 
     /// Gives a new component an authoring document of the type "Latetype" for the release "PivotSoftLevel", which lies
     /// between 214 and the one before the running release. E_INVALIDARG for any parameter that is refused.
-    static HRESULT InitPivotRepRef(const QORComponentId& component, const QORQuvKeyValueBlock& parameters);
-    static HRESULT InitPivotRepRef(const QORBaseUnknown* repRef, const QORQuvKeyValueBlock& parameters);
+    [[nodiscard]] static HRESULT InitPivotRepRef(const QORComponentId& component,
+                                                 const QORQuvKeyValueBlock& parameters);
+    [[nodiscard]] static HRESULT InitPivotRepRef(const QORBaseUnknown* repRef, const QORQuvKeyValueBlock& parameters);
 
     static bool isDocumentDowngraded(const QORDocument& document);
     static bool isDocumentDowngraded(const QORDocument& document, QORUnicodeString& minimalVersion,

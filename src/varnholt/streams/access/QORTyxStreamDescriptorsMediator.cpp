@@ -32,7 +32,7 @@ public:
     {
     }
 
-    HRESULT Next(QORIVrimStreamDescriptorStreamAccess_var& stream) override
+    [[nodiscard]] HRESULT Next(QORIVrimStreamDescriptorStreamAccess_var& stream) override
     {
         const QORRef<SD>* const next = m_descriptors.Next();
         stream = next ? next->Get() : nullptr;
@@ -68,7 +68,7 @@ auto FindByKey(const QORTyxStreamDescriptors& descriptors, const Key& key)
     return std::ranges::find(descriptors, key, &SD::GetKey);
 }
 
-HRESULT EndTransaction(SD& descriptor, QORTyxTransactionType type, bool success)
+[[nodiscard]] HRESULT EndTransaction(SD& descriptor, QORTyxTransactionType type, bool success)
 {
     switch (type) {
     case QORTyxTransactionType::Save:

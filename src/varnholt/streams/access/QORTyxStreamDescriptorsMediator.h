@@ -87,10 +87,10 @@ public:
     QORTyxStreamDescriptors& GetSDs() { return m_descriptors; }
     const QORTyxStreamDescriptors& GetSDs() const { return m_descriptors; }
     /// Marks the stream that stands for the representation. Run it after each addition and deletion.
-    HRESULT ElectGlobalMaster();
+    [[nodiscard]] HRESULT ElectGlobalMaster();
     bool IsSDUnderDeletion(const QORTyxLoadableDataUniqueKey& key) const;
     /// S_FALSE when there is no data record.
-    HRESULT ForgetSDUnderDeletion(const QORTyxLoadableDataUniqueKey& key);
+    [[nodiscard]] HRESULT ForgetSDUnderDeletion(const QORTyxLoadableDataUniqueKey& key);
 
     /// Made when absent.
     QORTyxStreamDescriptorsMediatorData& GetData();
@@ -108,9 +108,9 @@ public:
     const QORTyxPendingSwitchSDs* GetPendingSwitchSDs() const;
 
     RepRefDataAccess GetStreamsAccess() const;
-    HRESULT SwitchStreamsAccess(RepRefDataAccess kind);
+    [[nodiscard]] HRESULT SwitchStreamsAccess(RepRefDataAccess kind);
     /// Goes back to the kind that preceded CollaborativeAccessWrite. S_FALSE in any other; E_FAIL without data record.
-    HRESULT EndStreamsAccessGeneration();
+    [[nodiscard]] HRESULT EndStreamsAccessGeneration();
 
     /// For the authoring visualisation and the other formats; a save empties it.
     QORTyxStreamGenerationRequests& GetGenerationRequests() { return m_generationRequests; }
@@ -122,51 +122,51 @@ public:
                                      const QORTyxImportExportParameters* parameters) const;
     void SetGenerationParameters(const QORTyxLoadableDataUniqueKey& key, QORTyxImportExportParameters* parameters);
 
-    HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) override;
+    [[nodiscard]] HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) override;
     /// S_FALSE when there is neither an authoring nor an archive stream, and nothing to generate.
-    HRESULT IsModified(unsigned char& modified) override;
-    HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) override;
-    HRESULT TouchMainAuthoringDocument(bool propagate) override;
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) override;
-    HRESULT UnloadToPLMMode() override;
-    HRESULT RemoveAllSDs() override;
-    HRESULT ResetSDStampsForDuplicate() override;
-    HRESULT ResetSDStampsForDuplicateOrCopy() override;
+    [[nodiscard]] HRESULT IsModified(unsigned char& modified) override;
+    [[nodiscard]] HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) override;
+    [[nodiscard]] HRESULT TouchMainAuthoringDocument(bool propagate) override;
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) override;
+    [[nodiscard]] HRESULT UnloadToPLMMode() override;
+    [[nodiscard]] HRESULT RemoveAllSDs() override;
+    [[nodiscard]] HRESULT ResetSDStampsForDuplicate() override;
+    [[nodiscard]] HRESULT ResetSDStampsForDuplicateOrCopy() override;
 
     /// Appends to `record`. A record that was read must be applied first.
-    HRESULT SerializeRepRef(QORBinary& record) override;
-    HRESULT UnserializeRepRef(const QORBinary& record, QORUnicodeString& mode) override;
-    HRESULT ApplyRepRef(bool apply) override;
+    [[nodiscard]] HRESULT SerializeRepRef(QORBinary& record) override;
+    [[nodiscard]] HRESULT UnserializeRepRef(const QORBinary& record, QORUnicodeString& mode) override;
+    [[nodiscard]] HRESULT ApplyRepRef(bool apply) override;
 
     /// Writes the modified streams, and registers a definition for every stream. For a save or a local save the caller
     /// runs the stream management context and tells the end; any other transaction is run and ended here.
-    HRESULT StreamSDs(const QORPLMStreamingContext& context, QORPLMStreamingResult& result) override;
+    [[nodiscard]] HRESULT StreamSDs(const QORPLMStreamingContext& context, QORPLMStreamingResult& result) override;
     /// Ends the transaction for every stream, and gives the first failure.
-    HRESULT OnTransactionCompleted(QORTyxTransactionType type, bool success);
-    HRESULT OnStreamCompleted(bool success) override;
-    HRESULT OnLocalSaveCompleted(bool success) override;
-    HRESULT OnUnloadCompleted(bool success) override;
-    HRESULT OnCloningCompleted(bool success);
-    HRESULT OnStreamingCompleted(bool success);
+    [[nodiscard]] HRESULT OnTransactionCompleted(QORTyxTransactionType type, bool success);
+    [[nodiscard]] HRESULT OnStreamCompleted(bool success) override;
+    [[nodiscard]] HRESULT OnLocalSaveCompleted(bool success) override;
+    [[nodiscard]] HRESULT OnUnloadCompleted(bool success) override;
+    [[nodiscard]] HRESULT OnCloningCompleted(bool success);
+    [[nodiscard]] HRESULT OnStreamingCompleted(bool success);
 
     /// Appends the qualifiers of each definition that can be read.
-    static HRESULT AddSDFromStreamDefinition(const Definitions& definitions,
-                                             QORQuvArray<QORTyxStreamDescriptorQualifiers>& qualifiers);
+    [[nodiscard]] static HRESULT AddSDFromStreamDefinition(const Definitions& definitions,
+                                                           QORQuvArray<QORTyxStreamDescriptorQualifiers>& qualifiers);
     /// Replaces the descriptors whose streams have changed in the repository. E_FAIL when one of them is loaded or
     /// modified, or when the streams are others.
-    HRESULT RefreshSDs(const Definitions& definitions, bool dryRun);
-    HRESULT CanRefreshSDs(const Definitions& definitions) override;
+    [[nodiscard]] HRESULT RefreshSDs(const Definitions& definitions, bool dryRun);
+    [[nodiscard]] HRESULT CanRefreshSDs(const Definitions& definitions) override;
     /// In place when that can be done; otherwise the representation is unloaded and all descriptors are made anew.
-    HRESULT RefreshFromStreamDefinitions(const Definitions& definitions) override;
-    HRESULT ReidentifyDocuments() override;
+    [[nodiscard]] HRESULT RefreshFromStreamDefinitions(const Definitions& definitions) override;
+    [[nodiscard]] HRESULT ReidentifyDocuments() override;
 
 private:
     struct GenerationParameters;
 
-    HRESULT FindModification(std::optional<QORVrimStampPurpose> purpose, bool& modified) const;
+    [[nodiscard]] HRESULT FindModification(std::optional<QORVrimStampPurpose> purpose, bool& modified) const;
     void ProcessDeletionMarks(QORTyxTransactionType type, bool success, QORTyxStreamDescriptors& descriptors) const;
-    HRESULT StreamEachSD(const QORPLMStreamingContext& context, QORPLMStreamingResult& result);
-    HRESULT StreamIntoCache(const QORPLMStreamingContext& context, QORPLMStreamingResult& result);
+    [[nodiscard]] HRESULT StreamEachSD(const QORPLMStreamingContext& context, QORPLMStreamingResult& result);
+    [[nodiscard]] HRESULT StreamIntoCache(const QORPLMStreamingContext& context, QORPLMStreamingResult& result);
 
     QORTyxStreamDescriptors m_descriptors;
     QORRef<QORTyxLoadingMode> m_currentMode;
@@ -183,4 +183,5 @@ QORQuvIter<QORRef<QORTyxStreamDescriptorObjectImpl>> QORTyxGetSDsUnderDeletion(c
 /// Marks a descriptor for the end of the running save, and tells whether the repository may delete its stream.
 bool QORTyxPrepareStreamDeletion(QORBaseUnknown* streamDescriptor);
 /// The component must have a mediator.
-HRESULT QORTyxTransactionIsCompleted(const QORComponentId& component, QORTyxTransactionType type, bool success);
+[[nodiscard]] HRESULT QORTyxTransactionIsCompleted(const QORComponentId& component, QORTyxTransactionType type,
+                                                   bool success);

@@ -5,8 +5,8 @@
 namespace varnholt {
 
 /// Logs a message of the catalog "QORDVSaveLoadError", and gives `code`.
-inline HRESULT CollaborativeError(HRESULT code, const char* key, QORMessageParameters parameters = {},
-                                  QORErrorType type = QORErrorType::Critical)
+[[nodiscard]] inline HRESULT CollaborativeError(HRESULT code, const char* key, QORMessageParameters parameters = {},
+                                                QORErrorType type = QORErrorType::Critical)
 {
     QORTyxErrorContext().LogTyxError(key, "QORDVSaveLoadError", type,
                                      {.message = std::move(parameters), .diagnostic = {}, .advice = {}});

@@ -19,7 +19,8 @@ HRESULT QORTyxAccessCollaborativeStreams::Execute(QORBaseUnknown* repRef)
     QOR_RETURN_IF_FAILED(access.GetCurrentLoadingMode(formerMode));
     QOR_RETURN_IF_FAILED(
         access.SwitchToLoadingMode(tyx_cst().CollaborativeEdit_Mode, QORTyxSwitchOption::AcceptCollaborativeEditMode));
-    varnholt::ScopeExit backWhenThrown([&] { access.SwitchToLoadingMode(formerMode); });
+    // On the way out of an exception, which is the answer.
+    varnholt::ScopeExit backWhenThrown([&] { static_cast<void>(access.SwitchToLoadingMode(formerMode)); });
     const QORTyxStreamDescriptorObjectImpl* const derived = access.GetDerivedFromCollaborativeSD();
     const HRESULT visited = derived && derived->GetDocument() ? Visit(repRef, derived->GetDocument()) : E_FAIL;
     backWhenThrown.Dismiss();

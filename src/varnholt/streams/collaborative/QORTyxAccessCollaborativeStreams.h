@@ -12,11 +12,11 @@ public:
 
     /// Loads the document, gives the result of `Visit`, and goes back to the former loading mode. E_INVALIDARG unless
     /// the rep-ref is in collaborative access and its derived streams are usable.
-    HRESULT Execute(QORBaseUnknown* repRef);
+    [[nodiscard]] HRESULT Execute(QORBaseUnknown* repRef);
 
 protected:
-    virtual HRESULT Visit(QORBaseUnknown* repRef, QORDocument* derivedDocument) = 0;
+    [[nodiscard]] virtual HRESULT Visit(QORBaseUnknown* repRef, QORDocument* derivedDocument) = 0;
 };
 
 /// S_OK when the object lives in such a document, else S_FALSE; E_FAIL when it has no SD.
-HRESULT QORTyxIsDeriveFromCollaborativeStream(QORBaseUnknown* object);
+[[nodiscard]] HRESULT QORTyxIsDeriveFromCollaborativeStream(QORBaseUnknown* object);

@@ -79,7 +79,7 @@ void ListModesOfCurrentAccess(const QORTyxComponentStreamsAccess& access, const 
     }
 }
 
-HRESULT CopyStreamToFile(SD& sd, const QORUnicodeString& path)
+[[nodiscard]] HRESULT CopyStreamToFile(SD& sd, const QORUnicodeString& path)
 {
     constexpr int kLongestPlainPath = 258;
     QORUnicodeString plainPath = path;

@@ -59,40 +59,44 @@ public:
 
     using QORTyxComponentStreamsManager::QORTyxComponentStreamsManager;
 
-    HRESULT GetRepRefStreamsAccess(RepRefDataAccess& access);
+    [[nodiscard]] HRESULT GetRepRefStreamsAccess(RepRefDataAccess& access);
     /// Only in "PLM_Mode", in a session without unsaved components. Nothing is loaded or unloaded.
-    HRESULT SwitchRepRefStreamsAccess(RepRefDataAccess access);
+    [[nodiscard]] HRESULT SwitchRepRefStreamsAccess(RepRefDataAccess access);
 
     /// The key of the main authoring SD, without its persistency name.
     QORTyxLoadableDataUniqueKey GetMainAuthoringCanonicalType();
-    HRESULT GetAccessAndMainAuthoringCanonicalType(RepRefDataAccess& access, QORTyxLoadableDataUniqueKey& key);
+    [[nodiscard]] HRESULT GetAccessAndMainAuthoringCanonicalType(RepRefDataAccess& access,
+                                                                 QORTyxLoadableDataUniqueKey& key);
 
-    HRESULT GetCollaborativeStreamInfos(QORQuvArray<CollaborativeStreamInfo>& infos,
-                                        CollaborativeStreamsStatus& status);
-    HRESULT GetCollaborativeStreamInfos(QORQuvArray<CollaborativeStreamInfo>& infos);
+    [[nodiscard]] HRESULT GetCollaborativeStreamInfos(QORQuvArray<CollaborativeStreamInfo>& infos,
+                                                      CollaborativeStreamsStatus& status);
+    [[nodiscard]] HRESULT GetCollaborativeStreamInfos(QORQuvArray<CollaborativeStreamInfo>& infos);
 
     // These three need an empty output, and answer S_FALSE when it stays empty.
-    HRESULT GetLoadableKeys(QORQuvArray<QORTyxLoadableDataUniqueKey>& keys);
-    HRESULT ListAvailableModesTuples(Tuples& tuples, RepRefDataAccess access);
-    HRESULT ListAvailableModesTuplesFromCurrentAccess(Tuples& tuples);
+    [[nodiscard]] HRESULT GetLoadableKeys(QORQuvArray<QORTyxLoadableDataUniqueKey>& keys);
+    [[nodiscard]] HRESULT ListAvailableModesTuples(Tuples& tuples, RepRefDataAccess access);
+    [[nodiscard]] HRESULT ListAvailableModesTuplesFromCurrentAccess(Tuples& tuples);
 
     // A generation starts and ends in "PLM_Mode", in a session without unsaved components, and throws a QORError when
     // it has changed the rep-ref's relations. The extension of `name` is the exchange format. The options are
     // "TYX_ForceCollaborativeUpdate", "derivedFromCollaborativeLatetypeGeneration" and "OlvixLatetype".
 
     /// Exports the rep-ref and derives a document back. S_FALSE when the streams are in synchro already.
-    HRESULT GenerateCollaborativeStreamsForZYREXRepRef(const QORUnicodeString& name,
-                                                       QORTyxImportExportParameters* parameters,
-                                                       const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT GenerateCollaborativeStreamsForZYREXRepRef(const QORUnicodeString& name,
+                                                                     QORTyxImportExportParameters* parameters,
+                                                                     const QORQuvKeyValueBlock& options);
     /// Makes the file the main stream and derives a document. A forced update without address derives it again.
-    HRESULT GenerateCollaborativeStreamsForExternalFile(const QORHovUrl& url, const QORUnicodeString& name,
-                                                        const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT GenerateCollaborativeStreamsForExternalFile(const QORHovUrl& url,
+                                                                      const QORUnicodeString& name,
+                                                                      const QORQuvKeyValueBlock& options);
     /// The same for a file of another CAD system, from which a visualisation is derived.
-    HRESULT GenerateCollaborativeStreamsForOlvixExternalFile(const QORHovUrl& url, const QORUnicodeString& name,
-                                                             const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT GenerateCollaborativeStreamsForOlvixExternalFile(const QORHovUrl& url,
+                                                                           const QORUnicodeString& name,
+                                                                           const QORQuvKeyValueBlock& options);
 
     /// Without a name, the file takes the stream's own.
-    HRESULT SendCollaborativeStreamToFile(const QORUnicodeString& folder, const QORUnicodeString& fileName);
+    [[nodiscard]] HRESULT SendCollaborativeStreamToFile(const QORUnicodeString& folder,
+                                                        const QORUnicodeString& fileName);
 
 private:
     using UsageContext = QORRef<QORRuzBepUrlUsageCtx>;
@@ -105,27 +109,30 @@ private:
     bool AreCollaborativeStreamsUsable();
 
     // Each logs why it refuses.
-    HRESULT RequireMediator();
-    HRESULT RequirePlmMode();
-    static HRESULT RequireCleanSession();
-    HRESULT RequireAuthoringAccess();
-    HRESULT RequireStartOfGeneration();
-    HRESULT RequireRunningGeneration(const char* traceText);
-    HRESULT CheckAccessSwitch(RepRefDataAccess access);
+    [[nodiscard]] HRESULT RequireMediator();
+    [[nodiscard]] HRESULT RequirePlmMode();
+    [[nodiscard]] static HRESULT RequireCleanSession();
+    [[nodiscard]] HRESULT RequireAuthoringAccess();
+    [[nodiscard]] HRESULT RequireStartOfGeneration();
+    [[nodiscard]] HRESULT RequireRunningGeneration(const char* traceText);
+    [[nodiscard]] HRESULT CheckAccessSwitch(RepRefDataAccess access);
     void TraceFailure(std::string_view text, std::optional<int> number = {});
 
-    HRESULT _GenerateCollaborativeStream(const QORUnicodeString& name, QORTyxImportExportParameters* parameters,
-                                         UsageContext& context);
-    HRESULT _GenerateCollaborativeStreamFromImport(const QORHovUrl& url, const QORUnicodeString& name,
-                                                   const QORUnicodeString& lateType,
-                                                   const QORQuvKeyValueBlock& options);
-    HRESULT ReopenMainStream(QORTyxStreamDescriptorObjectImpl& mainSD, UsageContext& context);
-    HRESULT PrepareImport();
-    HRESULT _AddSDForNonZYREXDocument(const QORHovUrl& url, const QORTyxLoadableDataUniqueKey& key,
-                                      const QORUnicodeString& lateType, UsageContext& context);
-    HRESULT _AddStreamsDerivedFromCollaborativeStream(const UsageContext& context, const QORQuvKeyValueBlock& options);
-    HRESULT _AddVisuStreamDerivedFromOlvix(const UsageContext& context, const QORQuvKeyValueBlock& options);
-    HRESULT Derive(const Derivation& derivation, const UsageContext& context, const QORQuvKeyValueBlock& options);
-    HRESULT ReturnToPlmMode();
-    HRESULT _OnGenerationTerminated();
+    [[nodiscard]] HRESULT _GenerateCollaborativeStream(const QORUnicodeString& name,
+                                                       QORTyxImportExportParameters* parameters, UsageContext& context);
+    [[nodiscard]] HRESULT _GenerateCollaborativeStreamFromImport(const QORHovUrl& url, const QORUnicodeString& name,
+                                                                 const QORUnicodeString& lateType,
+                                                                 const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT ReopenMainStream(QORTyxStreamDescriptorObjectImpl& mainSD, UsageContext& context);
+    [[nodiscard]] HRESULT PrepareImport();
+    [[nodiscard]] HRESULT _AddSDForNonZYREXDocument(const QORHovUrl& url, const QORTyxLoadableDataUniqueKey& key,
+                                                    const QORUnicodeString& lateType, UsageContext& context);
+    [[nodiscard]] HRESULT _AddStreamsDerivedFromCollaborativeStream(const UsageContext& context,
+                                                                    const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT _AddVisuStreamDerivedFromOlvix(const UsageContext& context,
+                                                         const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT Derive(const Derivation& derivation, const UsageContext& context,
+                                 const QORQuvKeyValueBlock& options);
+    [[nodiscard]] HRESULT ReturnToPlmMode();
+    [[nodiscard]] HRESULT _OnGenerationTerminated();
 };

@@ -56,7 +56,7 @@ QORUnicodeString GetDerivedLateType(const QORQuvKeyValueBlock& options, const QO
     return options.Get("derivedFromCollaborativeLatetypeGeneration").GetText().value_or(usual);
 }
 
-HRESULT Abend(std::string_view text)
+[[nodiscard]] HRESULT Abend(std::string_view text)
 {
     QORSysLogAbend(text);
     return E_INVALIDARG;
@@ -88,7 +88,7 @@ void ExportFromRepRef(const Access& access, SD& sd)
 }
 
 /// E_INVALIDARG for an empty file.
-HRESULT ConnectToContent(const QORHovUrl& url, std::unique_ptr<QORHovURLConnection>& connection)
+[[nodiscard]] HRESULT ConnectToContent(const QORHovUrl& url, std::unique_ptr<QORHovURLConnection>& connection)
 {
     QOR_RETURN_IF_FAILED(QORHovUrlAndStreamManager::OpenConnection(url, connection));
     QORRef<QORILockBytes2> content;
@@ -101,7 +101,7 @@ HRESULT ConnectToContent(const QORHovUrl& url, std::unique_ptr<QORHovURLConnecti
     return size > 0 ? S_OK : E_INVALIDARG;
 }
 
-HRESULT CheckExchangeFormat(const QORUnicodeString& extension)
+[[nodiscard]] HRESULT CheckExchangeFormat(const QORUnicodeString& extension)
 {
     QORTyxNonZYREXSDExtensionDefinition declaration;
     const HRESULT result = QORTyxNonZYREXStreamDescriptorServices::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(
@@ -132,7 +132,7 @@ SD* FindSDToReplace(const Access& access)
 }
 
 /// A stream that only changes its name keeps those that were derived from it.
-HRESULT DeleteReplacedSD(const Access& access, const Key& former, const Key& next)
+[[nodiscard]] HRESULT DeleteReplacedSD(const Access& access, const Key& former, const Key& next)
 {
     const bool renamed = former.MatchFormatAndRole(next);
     const varnholt::ScopedValue keepDerived(access.GetMediator()->GetData().deletionCascadeSuppressed, renamed);
@@ -142,8 +142,8 @@ HRESULT DeleteReplacedSD(const Access& access, const Key& former, const Key& nex
     return orphaned ? E_UNEXPECTED : S_OK;
 }
 
-HRESULT AddFileSD(const Access& access, const QORHovUrl& url, const Key& key, const QORUnicodeString& lateType,
-                  QORRef<SD>& sd)
+[[nodiscard]] HRESULT AddFileSD(const Access& access, const QORHovUrl& url, const Key& key,
+                                const QORUnicodeString& lateType, QORRef<SD>& sd)
 {
     const SD* const followed = key.GetRole().IsEmpty() ? nullptr : FindAuthoringSD(access);
     return access.PrivAddStreamDescriptor({key, lateType, url, 0, followed ? followed->GetWatermarkStamp() : 0,
@@ -152,9 +152,10 @@ HRESULT AddFileSD(const Access& access, const QORHovUrl& url, const Key& key, co
 }
 
 /// A failure leaves no document.
-HRESULT ConvertToDocument(const QORComponentId& component, QORHovURLConnection& source,
-                          const QORUnicodeString& sourceType, const Key& key, const QORUnicodeString& lateType,
-                          QORQuvKeyValueBlock options, QORDocument*& document)
+[[nodiscard]] HRESULT ConvertToDocument(const QORComponentId& component, QORHovURLConnection& source,
+                                        const QORUnicodeString& sourceType, const Key& key,
+                                        const QORUnicodeString& lateType, QORQuvKeyValueBlock options,
+                                        QORDocument*& document)
 {
     QORIDocId_var id;
     QOR_RETURN_IF_FAILED(
@@ -232,10 +233,11 @@ HRESULT Manager::_GenerateCollaborativeStream(const QORUnicodeString& name, QORT
     const QORHovUrl url = MakeTemporaryUrl(extension);
     HRESULT exported = QORTyxImportExportManager::ExportFromComponentToFormatAndToUrl(
         *m_access.GetRepRef(), extension, tyx_cst().Authoring, url, parameters, tyx_cst().Collaborative);
+    // Told here; the export's own result is the answer.
     if (exported == kExportedWithWarning)
-        CollaborativeError(exported, "WAR_TYX_0908", {name}, QORErrorType::Warning);
+        static_cast<void>(CollaborativeError(exported, "WAR_TYX_0908", {name}, QORErrorType::Warning));
     else if (exported == kExportedInvalid)
-        CollaborativeError(exported, "ERR_TYX_0909", {name});
+        static_cast<void>(CollaborativeError(exported, "ERR_TYX_0909", {name}));
     else if (SUCCEEDED(exported) && exported != S_OK)
         exported = E_UNEXPECTED;
 
@@ -321,7 +323,7 @@ HRESULT Manager::_AddSDForNonZYREXDocument(const QORHovUrl& url, const Key& key,
         result = varnholt::OpenFileAsDocumentOf(*sd, *connection);
     if (FAILED(result)) {
         if (sd)
-            m_access.DeleteSD(key, true);
+            static_cast<void>(m_access.DeleteSD(key, true));  // on the way out of a failure, whose result is the answer
         return CollaborativeError(result, "ERR_TYX_0916");
     }
     ExportFromRepRef(m_access, *sd);
@@ -387,8 +389,11 @@ HRESULT Manager::Derive(const Derivation& derivation, const UsageContext& contex
     HRESULT result = ConvertToDocument(m_access.GetComponentId(), *connection, source.GetPersistencyType(), key,
                                        lateType, options, document);
     if (SUCCEEDED(result)) {
-        if (!sd)
-            m_access.PrivAddStreamDescriptor(_GenerateTmpPathAndQualifiersForNewSD(key, lateType, source), sd);
+        if (!sd) {
+            // A refusal is reported, and leaves no descriptor, which is answered below.
+            static_cast<void>(
+                m_access.PrivAddStreamDescriptor(_GenerateTmpPathAndQualifiersForNewSD(key, lateType, source), sd));
+        }
         if (!sd) {
             document->remove();
             return CollaborativeError(E_FAIL, additionError, texts);
@@ -400,7 +405,7 @@ HRESULT Manager::Derive(const Derivation& derivation, const UsageContext& contex
         document->remove();
     }
     if (sd)
-        m_access.DeleteSD(key, true);
+        static_cast<void>(m_access.DeleteSD(key, true));  // on the way out of a failure, whose result is the answer
     return CollaborativeError(result, "ERR_TYX_0911", texts);
 }
 

@@ -13,13 +13,13 @@ public:
     QORUnicodeString GetPersistencyType() override { return Descriptor().GetPersistencyType(); }
     QORUnicodeString GetPersistencyName() override { return Descriptor().GetPersistencyName(); }
 
-    HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) override
+    [[nodiscard]] HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) override
     {
         holder = Descriptor().GetURLConnectionHolder(true);
         return S_OK;
     }
 
-    HRESULT GetSynchroStamp(int& stamp) override
+    [[nodiscard]] HRESULT GetSynchroStamp(int& stamp) override
     {
         stamp = Descriptor().GetSynchroStamp();
         return S_OK;
@@ -39,41 +39,45 @@ public:
     const QORTyxLoadableDataUniqueKey* GetKey() override { return &Descriptor().GetKey(); }
     const int* GetWatermarkStamp() override { return &Descriptor().GetWatermarkStamp(); }
     bool IsUnmodified() override { return Descriptor().IsUnmodified(); }
-    HRESULT NotifyStreamed(bool success) override { return Descriptor().Stream(success); }
-    HRESULT NotifyLocalSaved(bool success) override { return Descriptor().LocalSave(success); }
+    [[nodiscard]] HRESULT NotifyStreamed(bool success) override { return Descriptor().Stream(success); }
+    [[nodiscard]] HRESULT NotifyLocalSaved(bool success) override { return Descriptor().LocalSave(success); }
     QORUnicodeString GetClassName() override { return IsA(); }
-    HRESULT GetReferenceSessionStamp(int& stamp) override { return Descriptor().RetrieveNextSynchroStamp(stamp); }
+    [[nodiscard]] HRESULT GetReferenceSessionStamp(int& stamp) override
+    {
+        return Descriptor().RetrieveNextSynchroStamp(stamp);
+    }
 
     const QORTyxStreamDescriptorDefinitionQualifiers* GetDefinitionQualifiers() override
     {
         return &Descriptor().GetDefinitionQualifiers();
     }
 
-    HRESULT GetDocument(QORDocument*& document) override
+    [[nodiscard]] HRESULT GetDocument(QORDocument*& document) override
     {
         document = Descriptor().GetDocument();
         return S_OK;
     }
 
-    HRESULT GetPersistencyNamePtr(const QORUnicodeString*& name) override
+    [[nodiscard]] HRESULT GetPersistencyNamePtr(const QORUnicodeString*& name) override
     {
         name = &Descriptor().GetPersistencyName();
         return S_OK;
     }
 
-    HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
-                                  const QORUnicodeString& persistencyType, const QORUuid& transaction) override
+    [[nodiscard]] HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
+                                                const QORUnicodeString& persistencyType,
+                                                const QORUuid& transaction) override
     {
         return Descriptor().StreamToUrlConnection(destination, watermarkStamp, persistencyType, transaction);
     }
 
-    HRESULT GetSessionStamp(int& stamp) override
+    [[nodiscard]] HRESULT GetSessionStamp(int& stamp) override
     {
         stamp = Descriptor().GetSessionStamp();
         return S_OK;
     }
 
-    HRESULT IsSynchronized(unsigned char& synchronized) override
+    [[nodiscard]] HRESULT IsSynchronized(unsigned char& synchronized) override
     {
         const QORTyxComponentStreamsAccess access(Descriptor().GetComponentId());
         QORTyxSynchroData data{access};
@@ -87,7 +91,7 @@ class QORETyxVrimStreamDescriptorStreamAccess : public DescriptorExtension<QORIV
     QOR_CLASS(QORETyxVrimStreamDescriptorStreamAccess, QORIVrimStreamDescriptorStreamAccess);
 
 public:
-    HRESULT SetLocalStorage(const QORHovUrl& url, int stamp) override
+    [[nodiscard]] HRESULT SetLocalStorage(const QORHovUrl& url, int stamp) override
     {
         return Descriptor().SetLocalStorage(url, stamp);
     }
@@ -95,7 +99,7 @@ public:
     QORUnicodeString GetRole() override { return Descriptor().GetRole(); }
     QORUnicodeString GetLateType() override { return Descriptor().GetLateType(); }
 
-    HRESULT GetURLConnectionAndStamp(QORHovURLConnection*& connection, int& stamp) override
+    [[nodiscard]] HRESULT GetURLConnectionAndStamp(QORHovURLConnection*& connection, int& stamp) override
     {
         std::unique_ptr<QORHovURLConnection> copy;
         const HRESULT result = Descriptor().GetURLConnectionAndStamp(copy, stamp);
@@ -103,13 +107,13 @@ public:
         return result;
     }
 
-    HRESULT GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) override
+    [[nodiscard]] HRESULT GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) override
     {
         Descriptor().GetIndexUrlAndStamp(url, stamp);
         return S_OK;
     }
 
-    HRESULT IsModified(QORVrimStampPurpose purpose, bool& modified) override
+    [[nodiscard]] HRESULT IsModified(QORVrimStampPurpose purpose, bool& modified) override
     {
         modified = !Descriptor().IsStampInSynchro(purpose);
         return S_OK;

@@ -19,27 +19,28 @@ public:
     virtual const QORTyxLoadableDataUniqueKey* GetKey() = 0;
     virtual const QORTyxStreamDescriptorDefinitionQualifiers* GetDefinitionQualifiers() = 0;
     /// Null while the stream is not loaded.
-    virtual HRESULT GetDocument(QORDocument*& document) = 0;
+    [[nodiscard]] virtual HRESULT GetDocument(QORDocument*& document) = 0;
     virtual const int* GetWatermarkStamp() = 0;
     virtual QORUnicodeString GetPersistencyType() = 0;
-    virtual HRESULT GetPersistencyNamePtr(const QORUnicodeString*& name) = 0;
+    [[nodiscard]] virtual HRESULT GetPersistencyNamePtr(const QORUnicodeString*& name) = 0;
     virtual QORUnicodeString GetPersistencyName() = 0;
     /// Nothing has changed since the last save.
     virtual bool IsUnmodified() = 0;
 
     /// Writes the content within a stream management context. One of the two notices must follow.
-    virtual HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
-                                          const QORUnicodeString& persistencyType, const QORUuid& transaction) = 0;
-    virtual HRESULT NotifyStreamed(bool success) = 0;
-    virtual HRESULT NotifyLocalSaved(bool success) = 0;
+    [[nodiscard]] virtual HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
+                                                        const QORUnicodeString& persistencyType,
+                                                        const QORUuid& transaction) = 0;
+    [[nodiscard]] virtual HRESULT NotifyStreamed(bool success) = 0;
+    [[nodiscard]] virtual HRESULT NotifyLocalSaved(bool success) = 0;
 
     virtual QORUnicodeString GetClassName() = 0;
-    virtual HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) = 0;
-    virtual HRESULT GetSessionStamp(int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) = 0;
+    [[nodiscard]] virtual HRESULT GetSessionStamp(int& stamp) = 0;
     /// The session stamp of the stream that this one follows; S_FALSE when there is none.
-    virtual HRESULT GetReferenceSessionStamp(int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetReferenceSessionStamp(int& stamp) = 0;
     /// The out value is 1 when the answer is S_OK, else 0.
-    virtual HRESULT IsSynchronized(unsigned char& synchronized) = 0;
-    virtual HRESULT GetSynchroStamp(int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT IsSynchronized(unsigned char& synchronized) = 0;
+    [[nodiscard]] virtual HRESULT GetSynchroStamp(int& stamp) = 0;
 };
 QOR_HANDLE(QORITyxStreamDescriptor);

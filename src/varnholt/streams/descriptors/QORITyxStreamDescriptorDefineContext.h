@@ -16,14 +16,18 @@ public:
     using Qualifiers = QORTyxStreamDescriptorDefinitionQualifiers;
 
     /// The streams that always follow the authoring stream `expected`.
-    virtual HRESULT DefineAsSynchronous(std::vector<Qualifiers>& secondaries, std::optional<Qualifiers>& expected) = 0;
-    virtual HRESULT SetSDsToBeLoadedForGivenMode(std::vector<Qualifiers>& streams, QORUnicodeString& mode) = 0;
+    [[nodiscard]] virtual HRESULT DefineAsSynchronous(std::vector<Qualifiers>& secondaries,
+                                                      std::optional<Qualifiers>& expected) = 0;
+    [[nodiscard]] virtual HRESULT SetSDsToBeLoadedForGivenMode(std::vector<Qualifiers>& streams,
+                                                               QORUnicodeString& mode) = 0;
     /// The streams that take the place of the declared ones for a save with these parameters.
-    virtual HRESULT ProvideSynchronousSDs(const Qualifiers& authoring, QORTyxImportExportParameters& parameters,
-                                          std::vector<Qualifiers>& secondaries) = 0;
+    [[nodiscard]] virtual HRESULT ProvideSynchronousSDs(const Qualifiers& authoring,
+                                                        QORTyxImportExportParameters& parameters,
+                                                        std::vector<Qualifiers>& secondaries) = 0;
     /// Whether ProvideSynchronousSDs is to be asked: `declared` is set to a non-zero octet. `parameters` may be null.
-    virtual HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
-                                              unsigned char& declared) = 0;
+    [[nodiscard]] virtual HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring,
+                                                            QORTyxImportExportParameters* parameters,
+                                                            unsigned char& declared) = 0;
 };
 QOR_HANDLE(QORITyxStreamDescriptorDefineContext);
 
@@ -32,10 +36,13 @@ class QORTyxStreamDescriptorDefineContextAdapter : public QORITyxStreamDescripto
     QOR_CLASS(QORTyxStreamDescriptorDefineContextAdapter, QORITyxStreamDescriptorDefineContext);
 
 public:
-    HRESULT DefineAsSynchronous(std::vector<Qualifiers>& secondaries, std::optional<Qualifiers>& expected) override;
-    HRESULT SetSDsToBeLoadedForGivenMode(std::vector<Qualifiers>& streams, QORUnicodeString& mode) override;
-    HRESULT ProvideSynchronousSDs(const Qualifiers& authoring, QORTyxImportExportParameters& parameters,
-                                  std::vector<Qualifiers>& secondaries) override;
-    HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring, QORTyxImportExportParameters* parameters,
-                                      unsigned char& declared) override;
+    [[nodiscard]] HRESULT DefineAsSynchronous(std::vector<Qualifiers>& secondaries,
+                                              std::optional<Qualifiers>& expected) override;
+    [[nodiscard]] HRESULT SetSDsToBeLoadedForGivenMode(std::vector<Qualifiers>& streams,
+                                                       QORUnicodeString& mode) override;
+    [[nodiscard]] HRESULT ProvideSynchronousSDs(const Qualifiers& authoring, QORTyxImportExportParameters& parameters,
+                                                std::vector<Qualifiers>& secondaries) override;
+    [[nodiscard]] HRESULT IsExternalSynchroDeclared(const Qualifiers& authoring,
+                                                    QORTyxImportExportParameters* parameters,
+                                                    unsigned char& declared) override;
 };

@@ -24,10 +24,10 @@ public:
                                 QORUnicodeString persistencyName = {});
 
     /// A valid key, which the caller deletes; E_FAIL and null for an invalid one.
-    static HRESULT Create(Key*& key, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
-                          const QORUnicodeString& persistencyName, QORTyxKeyCheck check);
-    static HRESULT Create(Key*& key, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
-                          QORTyxKeyCheck check);
+    [[nodiscard]] static HRESULT Create(Key*& key, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
+                                        const QORUnicodeString& persistencyName, QORTyxKeyCheck check);
+    [[nodiscard]] static HRESULT Create(Key*& key, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
+                                        QORTyxKeyCheck check);
 
     static const Key& Authoring();
     static const Key& AuthoringZYREXGub();

@@ -87,14 +87,13 @@ void Definition::ResolveSynchroContext(QORTyxImportExportParameters* parameters)
 {
     QORTyxSLDictionary& dictionary = QORTyxSLDictionary::Get();
     QORITyxStreamDescriptorDefineContext_var context;
-    if (!QORTyxVariables::ManageUDLFormat()) {
+    HRESULT finding = S_OK;
+    if (QORTyxVariables::ManageUDLFormat()) {
+        finding = dictionary.ApplyDefineContext(*this, parameters, context);
+        m_synchroContextResolved = FAILED(finding) || !context;
+    } else {
         m_synchroContextResolved = !parameters;
-        dictionary.DeclareSynchronizedDefinitions(*this, parameters, context);
-        return;
     }
-
-    const HRESULT finding = dictionary.ApplyDefineContext(*this, parameters, context);
-    m_synchroContextResolved = FAILED(finding) || !context;
     const HRESULT declaring = dictionary.DeclareSynchronizedDefinitions(*this, parameters, context);
     if (SUCCEEDED(finding) && SUCCEEDED(declaring))
         return;

@@ -30,7 +30,7 @@ QORRef<QORTyxXmlElement> TraceRefusal(QORDocument& document)
 }
 
 /// Each save writes its watermark into the document.
-HRESULT CheckIteration(const SD& descriptor, QORDocument& document, const CORBAAny& checker)
+[[nodiscard]] HRESULT CheckIteration(const SD& descriptor, QORDocument& document, const CORBAAny& checker)
 {
     const auto* const stamp = checker.Get<std::int32_t>();
     const auto* const unsignedStamp = checker.Get<std::uint32_t>();
@@ -43,7 +43,7 @@ HRESULT CheckIteration(const SD& descriptor, QORDocument& document, const CORBAA
 }
 
 /// A document that was made outside the session says "late type,stamp".
-HRESULT CheckCreation(const SD& descriptor, QORDocument& document, const CORBAAny& checker)
+[[nodiscard]] HRESULT CheckCreation(const SD& descriptor, QORDocument& document, const CORBAAny& checker)
 {
     const auto* const text = checker.Get<QORUnicodeString>();
     const std::size_t comma = text ? text->View().find(',') : std::string_view::npos;
@@ -144,6 +144,6 @@ HRESULT SD::UnloadDocument()
     if (!transaction->AreAllAuthorized())
         return E_FAIL;
     QOR_RETURN_IF_FAILED(transaction->Commit());
-    DetachDocument(false);
+    static_cast<void>(DetachDocument(false));  // never fails
     return S_OK;
 }

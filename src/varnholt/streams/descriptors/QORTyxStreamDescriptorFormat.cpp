@@ -74,7 +74,8 @@ HRESULT QORTyxGetFormatFromString(const QORUnicodeString& name, Format& format)
     if (known == kStreamFormatNames.end())
         format = QORQuvKeyString(name);
     else
-        format.FromInteger(static_cast<int>(known - kStreamFormatNames.begin()));
+        // Cannot fail: the number of a built-in name.
+        static_cast<void>(format.FromInteger(static_cast<int>(known - kStreamFormatNames.begin())));
     return S_OK;
 }
 

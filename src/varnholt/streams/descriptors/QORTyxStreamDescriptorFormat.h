@@ -17,9 +17,9 @@ public:
     explicit QORTyxStreamDescriptorFormat(int digit);
 
     /// Any value outside 0 to 9 gives the format "0" and E_FAIL.
-    HRESULT FromInteger(int digit);
+    [[nodiscard]] HRESULT FromInteger(int digit);
     /// 0 and E_FAIL for a custom format.
-    HRESULT ToInteger(int& digit) const;
+    [[nodiscard]] HRESULT ToInteger(int& digit) const;
     /// The format must be built in.
     explicit operator int() const;
 
@@ -44,8 +44,8 @@ extern const QORTyxStreamDescriptorFormat QORTyxStreamDescriptorFormat_Authoring
 extern const QORTyxStreamDescriptorFormat QORTyxStreamDescriptorFormat_Similar;
 
 /// Neither conversion fails: a text that names no built-in format is a custom one.
-HRESULT QORTyxGetFormatAsString(const QORTyxStreamDescriptorFormat& format, QORUnicodeString& name);
-HRESULT QORTyxGetFormatFromString(const QORUnicodeString& name, QORTyxStreamDescriptorFormat& format);
+[[nodiscard]] HRESULT QORTyxGetFormatAsString(const QORTyxStreamDescriptorFormat& format, QORUnicodeString& name);
+[[nodiscard]] HRESULT QORTyxGetFormatFromString(const QORUnicodeString& name, QORTyxStreamDescriptorFormat& format);
 
 /// True for "1" to "8".
 bool QORTyxIsValidStreamDescriptorFormat(const QORTyxStreamDescriptorFormat& format);

@@ -15,7 +15,7 @@ using SD = QORTyxStreamDescriptorObjectImpl;
 
 namespace {
 
-HRESULT Refuse(const SD& descriptor, HRESULT code, const char* operation)
+[[nodiscard]] HRESULT Refuse(const SD& descriptor, HRESULT code, const char* operation)
 {
     return descriptor.LogError(code, operation, "ERR_TYX_SD_004", QORErrorType::Error);
 }
@@ -25,7 +25,7 @@ bool IsLocalFile(const QORHovUrl& url)
     return url.IsSet() && QORHovUrlAndStreamManager::SupportFileAccess(url) == S_OK;
 }
 
-HRESULT GetOwnerId(const SD& descriptor, const char* operation, QORUnicodeString& owner)
+[[nodiscard]] HRESULT GetOwnerId(const SD& descriptor, const char* operation, QORUnicodeString& owner)
 {
     QORUuid physicalId = QORUuid::Null();
     const HRESULT result =
@@ -153,8 +153,9 @@ HRESULT SD::UnlockFile(const QORHovUrl& url, const QORUnicodeString& owner, cons
     QORRef<QORError> error;
     const HRESULT result = QORHovLocalFileLocker::UnlockLocalFile(url, owner, *context, error);
     if (error) {
-        LogError(result, kOperation, "ERR_TYX_SD_014", QORErrorType::Warning,
-                 QORMsgCatalog::BuildMessage(error->GetMsgCatalog(), error->GetMsgId()));
+        // Told as a warning; the unlock's own result is the answer.
+        static_cast<void>(LogError(result, kOperation, "ERR_TYX_SD_014", QORErrorType::Warning,
+                                   QORMsgCatalog::BuildMessage(error->GetMsgCatalog(), error->GetMsgId())));
     }
     return result;
 }
@@ -219,5 +220,6 @@ void SD::UpdateLocksAfterLocalSave()
         || !m_privateData->fileToLockAtNextLocalSave.IsSet())
         return;
     std::uint8_t request = Lock;
-    LockLocalFile(request, m_privateData->fileToLockAtNextLocalSave, {}, nullptr);
+    // A lock that cannot be taken is reported by the lock.
+    static_cast<void>(LockLocalFile(request, m_privateData->fileToLockAtNextLocalSave, {}, nullptr));
 }

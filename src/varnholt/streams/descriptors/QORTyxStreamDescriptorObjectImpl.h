@@ -139,7 +139,7 @@ public:
     /// Of the format Authoring and the role "EXTENDED": it holds the file of a foreign document.
     bool IsExtended() const;
     /// The identifier that its document has, or would have.
-    HRESULT GetDocId(QORRef<QORIDocId>& documentId) const;
+    [[nodiscard]] HRESULT GetDocId(QORRef<QORIDocId>& documentId) const;
 
     /// Whether any of the flags is set.
     bool HasFlag(std::uint32_t flags) const { return m_flags & flags; }
@@ -154,22 +154,25 @@ public:
     QORTyxStreamDescriptorTmpData* FindPrivateData() const { return m_privateData.get(); }
 
     /// Logs an error about this stream, and gives `code`.
-    HRESULT LogError(HRESULT code, const char* operation, const char* messageKey, QORErrorType type,
-                     const QORUnicodeString& text = {}) const;
+    [[nodiscard]] HRESULT LogError(HRESULT code, const char* operation, const char* messageKey, QORErrorType type,
+                                   const QORUnicodeString& text = {}) const;
 
     // The document
 
     QORDocument* GetDocument() const override { return m_document.Get(); }
     /// E_FAIL for a document whose checkers name another state of the stream. With `previous`, the document is in the
     /// component's link table already.
-    HRESULT AttachDocument(QORDocument* document, AttachMode mode,
-                           QORTyxStreamDescriptorObjectImpl* previous = nullptr);
-    HRESULT AttachOpenedDocument(QORDocument* document) override { return AttachDocument(document, AttachMode::New); }
+    [[nodiscard]] HRESULT AttachDocument(QORDocument* document, AttachMode mode,
+                                         QORTyxStreamDescriptorObjectImpl* previous = nullptr);
+    [[nodiscard]] HRESULT AttachOpenedDocument(QORDocument* document) override
+    {
+        return AttachDocument(document, AttachMode::New);
+    }
     /// S_FALSE without a document. `reset` forgets every change since the stream was stored; without it the document
     /// should be unloaded already.
-    HRESULT DetachDocument(bool reset);
+    [[nodiscard]] HRESULT DetachDocument(bool reset);
     /// S_FALSE without a living document, E_FAIL when the life cycle refuses.
-    HRESULT UnloadDocument();
+    [[nodiscard]] HRESULT UnloadDocument();
 
     // Stamps
 
@@ -200,11 +203,12 @@ public:
     void MarkSDAsModifiedSinceLastStreamOperation(bool propagate) override;
 
     /// The session stamp of the stream that this one must follow; S_FALSE, and `stamp` unchanged, when there is none.
-    HRESULT RetrieveNextSynchroStamp(int& stamp) const;
-    HRESULT RetrieveNextSynchroStamp(const QORTyxComponentStreamsAccess& access, int& stamp) const;
-    HRESULT SynchronizeAfterTransaction();
+    [[nodiscard]] HRESULT RetrieveNextSynchroStamp(int& stamp) const;
+    [[nodiscard]] HRESULT RetrieveNextSynchroStamp(const QORTyxComponentStreamsAccess& access, int& stamp) const;
+    [[nodiscard]] HRESULT SynchronizeAfterTransaction();
     /// S_OK when in synchro, S_FALSE when not, E_FAIL when a stream that it follows is missing.
-    HRESULT IsSynchronized(QORTyxSynchroData& data, QORTyxSynchroSource source = QORTyxSynchroSource::Session) const;
+    [[nodiscard]] HRESULT IsSynchronized(QORTyxSynchroData& data,
+                                         QORTyxSynchroSource source = QORTyxSynchroSource::Session) const;
 
     // Address and connection
 
@@ -212,15 +216,16 @@ public:
     /// The stamp is that of the last stream.
     void GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) const;
     /// E_UNEXPECTED while a new address is pending.
-    HRESULT SetIndexUrl(const QORHovUrl& url);
+    [[nodiscard]] HRESULT SetIndexUrl(const QORHovUrl& url);
 
-    HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection& connection) override;
+    [[nodiscard]] HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection& connection) override;
     std::unique_ptr<QORHovURLConnection> GetURLConnection() override;
-    HRESULT UnPlugURLConnection(bool release = true) override;
+    [[nodiscard]] HRESULT UnPlugURLConnection(bool release = true) override;
     /// S_OK, and nothing given, when none is plugged.
-    HRESULT GetURLConnectionAndStamp(std::unique_ptr<QORHovURLConnection>& connection, int& stamp);
+    [[nodiscard]] HRESULT GetURLConnectionAndStamp(std::unique_ptr<QORHovURLConnection>& connection, int& stamp);
     /// The same, but with `open` it first plugs one on the index address.
-    HRESULT GetOrOpenURLConnection(std::unique_ptr<QORHovURLConnection>& connection, int& stamp, bool open);
+    [[nodiscard]] HRESULT GetOrOpenURLConnection(std::unique_ptr<QORHovURLConnection>& connection, int& stamp,
+                                                 bool open);
     /// Receives the connection of a load or a save. Lent; null when there is none and none is to be made.
     QORRuzHovURLConnectionHolder* GetURLConnectionHolder(bool create);
     /// Null drops it.
@@ -229,34 +234,34 @@ public:
     // Transactions
 
     /// Writes the content into the cache, in the stream management context of `transaction`.
-    HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
-                                  const QORUnicodeString& persistencyType, const QORUuid& transaction);
+    [[nodiscard]] HRESULT StreamToUrlConnection(const QORHovUrl& destination, int watermarkStamp,
+                                                const QORUnicodeString& persistencyType, const QORUuid& transaction);
     /// The end of a save to the vault.
-    HRESULT Stream(bool success);
-    HRESULT LocalSave(bool success);
-    HRESULT ExportForCloning(bool success);
+    [[nodiscard]] HRESULT Stream(bool success);
+    [[nodiscard]] HRESULT LocalSave(bool success);
+    [[nodiscard]] HRESULT ExportForCloning(bool success);
     /// The end of the stream into the cache that precedes an unload.
-    HRESULT Unload(bool success);
+    [[nodiscard]] HRESULT Unload(bool success);
     /// What every transaction ends with. It runs to its end whatever fails, and gives the first failure.
-    HRESULT CleanStatusAfterTransaction(bool success);
+    [[nodiscard]] HRESULT CleanStatusAfterTransaction(bool success);
     /// Tells the containers that the save is over.
-    HRESULT RollbackAfterFailedSave(bool success);
+    [[nodiscard]] HRESULT RollbackAfterFailedSave(bool success);
 
     /// Marks the stream to be exported from `component` at the next transaction. With `adjust`, parameters that ask to
     /// synchronise an alternative visualisation ask to declare it.
     void SetExportContext(QORIComponent* component, QORTyxImportExportParameters* parameters, bool adjust);
     /// The content of the session stamp, which `stamp` must be, has been written to `url` by someone else.
-    HRESULT SetLocalStorage(const QORHovUrl& url, int stamp);
+    [[nodiscard]] HRESULT SetLocalStorage(const QORHovUrl& url, int stamp);
     /// Binds it to content that has no stamp.
-    HRESULT ResetToUrl(const QORHovUrl& url);
+    [[nodiscard]] HRESULT ResetToUrl(const QORHovUrl& url);
     bool NeedsLargeFileCopy(LargeFilePurpose purpose) const;
     /// Whether the stream holds a foreign file that is declared as a large file.
     bool HoldsLargeFile() const;
 
     /// E_UNEXPECTED for a foreign type, E_INVALIDARG for one that is not declared. The persistency type is emptied.
-    HRESULT ChangeLateType(const QORUnicodeString& lateType);
-    HRESULT RetypeAfterPLMImport(const QORUnicodeString& lateType, int stamp);
-    HRESULT RetypeVisuAfterPLMImport(const QORUnicodeString& lateType);
+    [[nodiscard]] HRESULT ChangeLateType(const QORUnicodeString& lateType);
+    [[nodiscard]] HRESULT RetypeAfterPLMImport(const QORUnicodeString& lateType, int stamp);
+    [[nodiscard]] HRESULT RetypeVisuAfterPLMImport(const QORUnicodeString& lateType);
 
     // Local storage of an extended stream
 
@@ -264,12 +269,13 @@ public:
     bool GetExtendedKind(ExtendedKind& kind) const;
     void SetExtendedKind(ExtendedKind kind, bool markModified);
     /// S_FALSE when nothing changes, E_INVALIDARG unless the stream is extended.
-    HRESULT SetExtendedInfo(bool set, ExtendedKind kind);
+    [[nodiscard]] HRESULT SetExtendedInfo(bool set, ExtendedKind kind);
     /// Writes the description of the file at `url` to `lockBytes`.
-    HRESULT CreateLocalStorage(const QORHovUrl& url, ExtendedKind behavior, QORILockBytes2& lockBytes) const;
+    [[nodiscard]] HRESULT CreateLocalStorage(const QORHovUrl& url, ExtendedKind behavior,
+                                             QORILockBytes2& lockBytes) const;
     /// `request` asks with Lock and Unlock, and is answered with Locked and Unlocked. Unlocking needs a context.
-    HRESULT LockLocalFile(std::uint8_t& request, const QORHovUrl& toLock, const QORHovUrl& toUnlock,
-                          const QORUuid* context) const;
+    [[nodiscard]] HRESULT LockLocalFile(std::uint8_t& request, const QORHovUrl& toLock, const QORHovUrl& toUnlock,
+                                        const QORUuid* context) const;
 
 private:
     friend class varnholt::StreamWriter;
@@ -278,23 +284,23 @@ private:
                 QORTyxStreamDescriptorDefinition& definition, const QORUnicodeString& persistencyType);
     void CheckCoherence(const QORTyxStreamDescriptorObjectQualifiers& objectQualifiers) const;
     void DropDocument();
-    HRESULT CheckDocumentBelongs(QORDocument& document) const;
+    [[nodiscard]] HRESULT CheckDocumentBelongs(QORDocument& document) const;
     void TraceModification(bool propagate) const;
 
     bool IsOwnSynchroReference() const;
-    HRESULT IsCollaborativeStreamSynchronized(const QORTyxComponentStreamsAccess& access) const;
+    [[nodiscard]] HRESULT IsCollaborativeStreamSynchronized(const QORTyxComponentStreamsAccess& access) const;
 
     void SetPendingUrl(const QORHovUrl& url, const QORUnicodeString& persistencyType);
     /// Whether the transaction that ends has written the stream. If so, that content becomes the last one streamed.
     bool AcceptStreamedContent(bool success);
-    HRESULT AdoptPendingUrl();
-    HRESULT PlugHolderConnection();
+    [[nodiscard]] HRESULT AdoptPendingUrl();
+    [[nodiscard]] HRESULT PlugHolderConnection();
 
     bool ManagesLocalFileLocks() const;
-    HRESULT OpenWorkingConnection();
-    HRESULT UnlockFile(const QORHovUrl& url, const QORUnicodeString& owner, const QORUuid* context) const;
+    [[nodiscard]] HRESULT OpenWorkingConnection();
+    [[nodiscard]] HRESULT UnlockFile(const QORHovUrl& url, const QORUnicodeString& owner, const QORUuid* context) const;
     void NoteLocksToChange();
-    HRESULT NoteLockOfDuplicate(const QORHovUrl& copy);
+    [[nodiscard]] HRESULT NoteLockOfDuplicate(const QORHovUrl& copy);
     void UpdateLocksAfterSave();
     void UpdateLocksAfterLocalSave();
 

@@ -15,13 +15,14 @@ public:
     QORTyxStreamDescriptorDefinitionQualifiers(QORTyxLoadableDataUniqueKey key, QORUnicodeString lateType);
 
     /// Qualifiers that the caller deletes; E_FAIL and null when the key is not valid.
-    static HRESULT Create(Qualifiers*& qualifiers, const QORTyxLoadableDataUniqueKey& key,
-                          const QORUnicodeString& lateType, QORTyxKeyCheck check);
-    static HRESULT Create(Qualifiers*& qualifiers, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
-                          const QORUnicodeString& lateType, const QORUnicodeString& persistencyName,
-                          QORTyxKeyCheck check);
-    static HRESULT Create(Qualifiers*& qualifiers, QORTyxStreamDescriptorFormat format, const QORUnicodeString& role,
-                          const QORUnicodeString& lateType, QORTyxKeyCheck check);
+    [[nodiscard]] static HRESULT Create(Qualifiers*& qualifiers, const QORTyxLoadableDataUniqueKey& key,
+                                        const QORUnicodeString& lateType, QORTyxKeyCheck check);
+    [[nodiscard]] static HRESULT Create(Qualifiers*& qualifiers, QORTyxStreamDescriptorFormat format,
+                                        const QORUnicodeString& role, const QORUnicodeString& lateType,
+                                        const QORUnicodeString& persistencyName, QORTyxKeyCheck check);
+    [[nodiscard]] static HRESULT Create(Qualifiers*& qualifiers, QORTyxStreamDescriptorFormat format,
+                                        const QORUnicodeString& role, const QORUnicodeString& lateType,
+                                        QORTyxKeyCheck check);
 
     const QORTyxLoadableDataUniqueKey& GetKey() const { return m_key; }
     const QORTyxStreamDescriptorFormat& GetFormat() const { return m_key.GetFormat(); }

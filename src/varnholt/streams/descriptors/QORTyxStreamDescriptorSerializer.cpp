@@ -27,7 +27,7 @@ bool ReadMark(QORStreamDefinition& stream)
     return byte & 1;
 }
 
-HRESULT ReadFormat(QORStreamDefinition& stream, QORTyxStreamDescriptorFormat& format)
+[[nodiscard]] HRESULT ReadFormat(QORStreamDefinition& stream, QORTyxStreamDescriptorFormat& format)
 {
     if (stream.GetStreamVersion() == kVersion) {
         stream.ReadKeyString(format);

@@ -9,15 +9,16 @@ class QORStreamDefinition;
 /// The stored state of one stream descriptor, within the record of its representation (see docs/formats.md).
 class QORTyxStreamDescriptorSerializer : public QORQuvSharable {
 public:
-    static HRESULT Serialize(const QORTyxStreamDescriptorObjectImpl& descriptor, QORStreamDefinition& stream);
+    [[nodiscard]] static HRESULT Serialize(const QORTyxStreamDescriptorObjectImpl& descriptor,
+                                           QORStreamDefinition& stream);
     /// E_INVALIDARG for an unknown version or tag, E_FAIL for a cut record. It forgets whatever was read before.
-    HRESULT Deserialize(QORStreamDefinition& stream);
+    [[nodiscard]] HRESULT Deserialize(QORStreamDefinition& stream);
 
     /// Needs a record that was read and not applied.
     const QORTyxLoadableDataUniqueKey& GetKey() const;
     /// A record applies once. E_FAIL, and no change, for a descriptor of another key or type; E_FAIL too, with the
     /// rest applied, when the record has foreign data and the descriptor no foreign document.
-    HRESULT ApplyTo(QORTyxStreamDescriptorObjectImpl& descriptor);
+    [[nodiscard]] HRESULT ApplyTo(QORTyxStreamDescriptorObjectImpl& descriptor);
 
 private:
     struct ForeignData {
@@ -38,7 +39,7 @@ private:
     };
 
     static void ReadState(QORStreamDefinition& stream, Record& record);
-    static HRESULT ApplyForeignData(const ForeignData& foreign, QORDocument* document);
+    [[nodiscard]] static HRESULT ApplyForeignData(const ForeignData& foreign, QORDocument* document);
 
     std::optional<Record> m_record;
 };

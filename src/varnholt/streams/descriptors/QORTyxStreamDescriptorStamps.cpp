@@ -67,7 +67,7 @@ int StampOf(const QORTyxSDModificationStatus& stamps, QORTyxSynchroSource source
 }
 
 /// The visualisation of another CAD system's document follows that document, or the older-generation data made from it.
-HRESULT FindOlvixAuthoringStamp(const SD& descriptor, const Access& access, int& stamp)
+[[nodiscard]] HRESULT FindOlvixAuthoringStamp(const SD& descriptor, const Access& access, int& stamp)
 {
     const SD* followed = access.GetGlobalMasterSD();
     if (!followed)
@@ -114,7 +114,7 @@ const char* RunningTransactionName()
     return nullptr;
 }
 
-HRESULT Answer(bool yes)
+[[nodiscard]] HRESULT Answer(bool yes)
 {
     return yes ? S_OK : S_FALSE;
 }

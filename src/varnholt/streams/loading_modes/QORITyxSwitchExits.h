@@ -21,10 +21,11 @@ public:
 
     /// Asked once for each transition. The streams must be declared, secondary, and without persistency name.
     /// E_NOTIMPL unless overridden.
-    virtual HRESULT ListAdditionalStreamsForLoad(const Parameters& parameters,
-                                                 QORQuvArray<QORTyxStreamDescriptorDefinitionQualifiers>& streams);
+    [[nodiscard]] virtual HRESULT
+    ListAdditionalStreamsForLoad(const Parameters& parameters,
+                                 QORQuvArray<QORTyxStreamDescriptorDefinitionQualifiers>& streams);
 
     /// S_OK or S_FALSE; E_FAIL for an unknown target, or one whose streams are picked.
-    HRESULT TransitionWillLoadMainAuthoring(const Parameters& parameters) const;
+    [[nodiscard]] HRESULT TransitionWillLoadMainAuthoring(const Parameters& parameters) const;
 };
 QOR_HANDLE(QORITyxSwitchExits);

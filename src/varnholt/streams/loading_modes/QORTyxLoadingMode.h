@@ -67,11 +67,11 @@ public:
 
     /// Decides whether the component may go from this mode to the target, and what that takes. The lists are written
     /// only on success; `flags` holds what was found up to a refusal.
-    HRESULT ComputeTransition(const QORUnicodeString& target, const QORTyxComponentStreamsAccess& access,
-                              unsigned options, unsigned& flags, QORTyxSDList& toLoad, QORTyxSDList& additional,
-                              QORTyxSDList& toUnload) const;
-    HRESULT ComputeTransitionResult(const QORUnicodeString& target, const QORTyxComponentStreamsAccess& access,
-                                    unsigned options) const;
+    [[nodiscard]] HRESULT ComputeTransition(const QORUnicodeString& target, const QORTyxComponentStreamsAccess& access,
+                                            unsigned options, unsigned& flags, QORTyxSDList& toLoad,
+                                            QORTyxSDList& additional, QORTyxSDList& toUnload) const;
+    [[nodiscard]] HRESULT ComputeTransitionResult(const QORUnicodeString& target,
+                                                  const QORTyxComponentStreamsAccess& access, unsigned options) const;
 
 private:
     QORUnicodeString m_name;

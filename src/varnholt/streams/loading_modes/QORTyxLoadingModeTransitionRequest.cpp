@@ -10,7 +10,7 @@ using Request = QORTyxLoadingModeTransitionRequest;
 
 namespace {
 
-HRESULT UnloadTogether(const QORTyxSDList& descriptors)
+[[nodiscard]] HRESULT UnloadTogether(const QORTyxSDList& descriptors)
 {
     if (QORLifeCycleTransaction::Find())
         return E_FAIL;
@@ -89,7 +89,8 @@ void Request::CheckComputation(Check part)
         return;
 
     Request again(*this);
-    QOR_ASSERT_TEXT(again.Compute() == S_OK, "S_OK == hr");
+    const HRESULT computed = again.Compute();
+    QOR_ASSERT_TEXT(computed == S_OK, "S_OK == hr");
     QOR_ASSERT_TEXT(part != Check::Flags || again.m_flags == m_flags, "mode != 1 || Flags == _Flags");
     QOR_ASSERT_TEXT(part != Check::SDsToLoad || again.m_toLoad == m_toLoad,
                     "mode != 2 || AreSDsListsEqual(_SDsToLoad, SDsToLoad)");
@@ -123,7 +124,7 @@ HRESULT Request::LoadSDs(unsigned char& anythingLoaded)
     anythingLoaded = 0;
     QOR_ASSERT_TEXT(m_repRef.IsUsable(), "_RepRef.IsUsable()");
     QORTyxSDList descriptors;
-    GetSDsToLoad(descriptors);
+    static_cast<void>(GetSDsToLoad(descriptors));  // always S_OK
     for (const QORRef<SD>& descriptor : descriptors) {
         QOR_RETURN_IF_FAILED(LoadDocumentForStreamDescriptor(*descriptor));
         anythingLoaded = 1;
@@ -143,6 +144,6 @@ HRESULT Request::UnloadDocuments(const QORTyxSDList& descriptors)
         return S_FALSE;
     QOR_RETURN_IF_FAILED(UnloadTogether(descriptors));
     for (const QORRef<SD>& descriptor : descriptors)
-        descriptor->DetachDocument(false);
+        static_cast<void>(descriptor->DetachDocument(false));  // never fails
     return S_OK;
 }

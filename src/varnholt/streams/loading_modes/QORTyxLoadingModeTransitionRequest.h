@@ -17,16 +17,18 @@ public:
     ~QORTyxLoadingModeTransitionRequest() override;
 
     /// Leaves `request` null when the computation is refused.
-    static HRESULT Create(QORRef<QORTyxLoadingModeTransitionRequest>& request,
-                          const QORTyxComponentStreamsAccess& access, QORTyxLoadingMode& source,
-                          QORTyxLoadingMode& target, bool keepModifiedData, bool noSwitchExits, bool forceLinkableLoad);
+    [[nodiscard]] static HRESULT Create(QORRef<QORTyxLoadingModeTransitionRequest>& request,
+                                        const QORTyxComponentStreamsAccess& access, QORTyxLoadingMode& source,
+                                        QORTyxLoadingMode& target, bool keepModifiedData, bool noSwitchExits,
+                                        bool forceLinkableLoad);
     /// Fills the request and computes it.
-    HRESULT Init(const QORTyxComponentStreamsAccess& access, QORTyxLoadingMode& source, QORTyxLoadingMode& target,
-                 bool keepModifiedData, bool noSwitchExits, bool forceLinkableLoad);
+    [[nodiscard]] HRESULT Init(const QORTyxComponentStreamsAccess& access, QORTyxLoadingMode& source,
+                               QORTyxLoadingMode& target, bool keepModifiedData, bool noSwitchExits,
+                               bool forceLinkableLoad);
     /// S_OK or E_TYX_TransitionRefused.
-    HRESULT Compute();
+    [[nodiscard]] HRESULT Compute();
     /// Computes again, now excusing no secondary stream that is missing or stale.
-    HRESULT Recompute();
+    [[nodiscard]] HRESULT Recompute();
     /// A development check: that part of the computation has not changed since it was made.
     void CheckComputation(Check part);
 
@@ -36,25 +38,25 @@ public:
     State GetState() const { return m_state; }
     void SetState(State state) { m_state = state; }
     /// E_PENDING until the first computation.
-    HRESULT GetResult() const { return m_result; }
+    [[nodiscard]] HRESULT GetResult() const { return m_result; }
 
     /// Bits of QORTyxTransitionFlag.
     unsigned GetFlags();
-    HRESULT GetSDsToLoad(QORTyxSDList& descriptors);
-    HRESULT GetAdditionalSDsForLoad(QORTyxSDList& descriptors);
+    [[nodiscard]] HRESULT GetSDsToLoad(QORTyxSDList& descriptors);
+    [[nodiscard]] HRESULT GetAdditionalSDsForLoad(QORTyxSDList& descriptors);
 
     /// Stops at the first stream that fails; those before it stay loaded. The out value is 1 once a stream was loaded.
-    HRESULT LoadSDs(unsigned char& anythingLoaded);
-    HRESULT UnloadSDs();
+    [[nodiscard]] HRESULT LoadSDs(unsigned char& anythingLoaded);
+    [[nodiscard]] HRESULT UnloadSDs();
     /// Unloads all the documents in one life-cycle transaction, or none. S_FALSE for an empty list.
-    static HRESULT UnloadDocuments(const QORTyxSDList& descriptors);
+    [[nodiscard]] static HRESULT UnloadDocuments(const QORTyxSDList& descriptors);
 
     /// Opens the document unless it is in session, and loads the containers that the target mode needs.
-    HRESULT LoadDocumentForStreamDescriptor(SD& descriptor);
+    [[nodiscard]] HRESULT LoadDocumentForStreamDescriptor(SD& descriptor);
     /// Opens the document from the connection that the pre-fetch left in the descriptor's holder, and lends it.
-    HRESULT LoadDocumentInSessionWithTarvIo(SD& descriptor, bool partial, QORDocument*& document);
+    [[nodiscard]] HRESULT LoadDocumentInSessionWithTarvIo(SD& descriptor, bool partial, QORDocument*& document);
     /// Loads the containers of the document that the mode needs.
-    static HRESULT LoadPartInEditMode(QORDocument& document, const QORUnicodeString& mode);
+    [[nodiscard]] static HRESULT LoadPartInEditMode(QORDocument& document, const QORUnicodeString& mode);
 
 private:
     QORTyxComponentStreamsAccess m_repRef;

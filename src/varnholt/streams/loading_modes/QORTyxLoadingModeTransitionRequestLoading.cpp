@@ -51,8 +51,8 @@ QORUnicodeString StoredTypeOf(const SD& descriptor, const QORUnicodeString& docu
     return isXml ? documentType + "AsXML" : documentType;
 }
 
-HRESULT Convert(SD& descriptor, QORIDocId& id, QORHovURLConnection& connection, const QORUnicodeString& storedType,
-                QORDocument*& document)
+[[nodiscard]] HRESULT Convert(SD& descriptor, QORIDocId& id, QORHovURLConnection& connection,
+                              const QORUnicodeString& storedType, QORDocument*& document)
 {
     QORQuvKeyValueBlock parameters;
     const HRESULT result =
@@ -77,7 +77,8 @@ void TraceOpening(SD& descriptor, const QORHovURLConnection& connection, HRESULT
         Trace(descriptor, "GetILockBytes2 FAILS with no ILB or RC ", result);
 }
 
-HRESULT Read(SD& descriptor, QORIDocId& id, QORHovURLConnection& connection, bool partial, QORDocument*& document)
+[[nodiscard]] HRESULT Read(SD& descriptor, QORIDocId& id, QORHovURLConnection& connection, bool partial,
+                           QORDocument*& document)
 {
     const varnholt::ScopeExit restore(
         [mode = QORStorageManager::GetLoadMode()] { QORStorageManager::SetLoadMode(mode); });
@@ -94,7 +95,7 @@ HRESULT Read(SD& descriptor, QORIDocId& id, QORHovURLConnection& connection, boo
     return result;
 }
 
-HRESULT Open(SD& descriptor, bool partial, QORDocument*& document)
+[[nodiscard]] HRESULT Open(SD& descriptor, bool partial, QORDocument*& document)
 {
     const QORRef<QORRuzHovURLConnectionHolder> holder = descriptor.GetURLConnectionHolder(true);
     const varnholt::ScopeExit end([&] {
@@ -155,7 +156,7 @@ Need NeedOf(const QORUnicodeString& mode, bool isPartOrShape, bool hasLoadModes)
 
 /// Runs one stage of the loading of containers, whose incidents become one error or none.
 template <class Stage>
-HRESULT RunStage(QORDocument& document, const Need& need, Stage stage)
+[[nodiscard]] HRESULT RunStage(QORDocument& document, const Need& need, Stage stage)
 {
     QORRuzIncidentGroup group;
     const HRESULT result = stage();
@@ -200,7 +201,7 @@ HRESULT Request::LoadDocumentInSessionWithTarvIo(SD& descriptor, bool partial, Q
         if (document)  // the descriptor refused it
             QORLifeCycleTransaction::ExecuteTransaction(std::exchange(document, nullptr),
                                                         QORLifeCycleOperation::UNLOAD);
-        descriptor.DetachDocument(false);
+        static_cast<void>(descriptor.DetachDocument(false));  // never fails
     }
     Trace(descriptor, "... Exiting LoadDocumentInSessionWithTarvIo with RC ", result);
     return result;

@@ -36,9 +36,9 @@ public:
     /// Declares the library's definitions and modes into an empty dictionary.
     void Build();
     /// An abstract definition has no late type and is partially loaded.
-    HRESULT DeclareSDDefinition(bool isAbstract, const QORUnicodeString& lateType,
-                                const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
-                                QORTyxSupportedLoadingType loading, QORRef<Definition>& definition);
+    [[nodiscard]] HRESULT DeclareSDDefinition(bool isAbstract, const QORUnicodeString& lateType,
+                                              const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
+                                              QORTyxSupportedLoadingType loading, QORRef<Definition>& definition);
     QORTyxLoadingMode& DeclareLoadingMode(const QORUnicodeString& name, bool reachesAnyOtherMode,
                                           QORRef<QORTyxLoadingModeAction> enteringAction);
 
@@ -48,7 +48,7 @@ public:
     /// Whether the first is declared to load at least what the second does. The relation is not transitive.
     bool IsIncludedMode(const QORUnicodeString& first, const QORUnicodeString& second) const;
     /// S_OK when the first loads at least what the second does, S_FALSE for the reverse, E_FAIL when neither.
-    HRESULT CompareModes(const QORUnicodeString& first, const QORUnicodeString& second) const;
+    [[nodiscard]] HRESULT CompareModes(const QORUnicodeString& first, const QORUnicodeString& second) const;
 
     Definition* FindSDDefinitionExact(const FormatRoleType& key) const;
     /// A late type without a definition of its own takes that of its nearest ancestor.
@@ -62,15 +62,16 @@ public:
                                                                 const QORUnicodeString& persistencyType);
 
     /// S_OK and the context when the document type's define context declares an external synchro; else S_FALSE.
-    HRESULT ApplyDefineContext(const Definition& definition, QORTyxImportExportParameters* parameters,
-                               QORITyxStreamDescriptorDefineContext_var& context) const;
+    [[nodiscard]] HRESULT ApplyDefineContext(const Definition& definition, QORTyxImportExportParameters* parameters,
+                                             QORITyxStreamDescriptorDefineContext_var& context) const;
     /// Lets the document type say which secondary streams follow this authoring definition. S_FALSE when it says
     /// nothing. `context` counts only under QORTyxVariables::ManageUDLFormat.
-    HRESULT DeclareSynchronizedDefinitions(Definition& definition, QORTyxImportExportParameters* parameters,
-                                           const QORITyxStreamDescriptorDefineContext_var& context);
+    [[nodiscard]] HRESULT DeclareSynchronizedDefinitions(Definition& definition,
+                                                         QORTyxImportExportParameters* parameters,
+                                                         const QORITyxStreamDescriptorDefineContext_var& context);
 
-    static HRESULT GetPLMTypeNames(const QORComponentId& component, QORUnicodeString& modelerType,
-                                   QORUnicodeString& coreType);
+    [[nodiscard]] static HRESULT GetPLMTypeNames(const QORComponentId& component, QORUnicodeString& modelerType,
+                                                 QORUnicodeString& coreType);
 
 private:
     struct KeyHash {
@@ -83,9 +84,9 @@ private:
 
     void DeclareDefinitions();
     void DeclareModes();
-    HRESULT DeclareBuiltInSynchro(Definition& definition, const char* contextName);
-    HRESULT DeclareExternalSynchro(Definition& definition, QORTyxImportExportParameters& parameters,
-                                   QORITyxStreamDescriptorDefineContext& context);
+    [[nodiscard]] HRESULT DeclareBuiltInSynchro(Definition& definition, const char* contextName);
+    [[nodiscard]] HRESULT DeclareExternalSynchro(Definition& definition, QORTyxImportExportParameters& parameters,
+                                                 QORITyxStreamDescriptorDefineContext& context);
 
     std::unordered_map<FormatRoleType, QORRef<Definition>, KeyHash> m_definitions;
     std::unordered_set<FormatRoleType, KeyHash> m_formatsAndRoles;  ///< Without late types.

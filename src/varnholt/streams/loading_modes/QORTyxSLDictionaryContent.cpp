@@ -327,13 +327,15 @@ void QORTyxSLDictionary::DeclareDefinitions()
     QORRef<Definition> definition;
     for (const DefinitionRow& row : kDefinitions) {
         const bool isAbstract = std::string_view(row.lateType).empty();
-        DeclareSDDefinition(isAbstract, row.lateType, QORTyxStreamDescriptorFormat(QORQuvKeyString(row.format)),
-                            row.role, row.loading, definition);
+        static_cast<void>(  // always S_OK
+            DeclareSDDefinition(isAbstract, row.lateType, QORTyxStreamDescriptorFormat(QORQuvKeyString(row.format)),
+                                row.role, row.loading, definition));
         if (row.keptInSynchro)
             definition->SetSynchronizedWith(Declared(*this, *row.keptInSynchro));
     }
     if (QORTyxVariables::StreamsOnEntities())
-        DeclareSDDefinition(false, tyx_cst().ArchiveDocument, AnyFormat(), tyx_cst().Archive, kFull, definition);
+        static_cast<void>(  // always S_OK
+            DeclareSDDefinition(false, tyx_cst().ArchiveDocument, AnyFormat(), tyx_cst().Archive, kFull, definition));
     if (varnholt::IsDefined<"TYX_FORCE_AUTHORINGVISU2_FOR_QORPART">())
         ForceSecondVisualisation(*this);
 

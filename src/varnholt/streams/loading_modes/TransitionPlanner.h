@@ -14,23 +14,23 @@ public:
                       unsigned& flags);
 
     /// The first refusal, or S_OK.
-    HRESULT Plan(const QORUnicodeString& source, QORTyxPatchedLoadingModeActions& patches);
+    [[nodiscard]] HRESULT Plan(const QORUnicodeString& source, QORTyxPatchedLoadingModeActions& patches);
     void TakeLists(QORTyxSDList& toLoad, QORTyxSDList& additional, QORTyxSDList& toUnload);
 
 private:
     using SD = QORTyxStreamDescriptorObjectImpl;
     using Definition = QORTyxStreamDescriptorDefinition;
 
-    HRESULT CheckLateTypes() const;
-    HRESULT CheckOtherCadTarget() const;
+    [[nodiscard]] HRESULT CheckLateTypes() const;
+    [[nodiscard]] HRESULT CheckOtherCadTarget() const;
     void ApplyPatch(const QORUnicodeString& source, QORTyxPatchedLoadingModeActions& patches);
-    HRESULT CheckPickedLists() const;
+    [[nodiscard]] HRESULT CheckPickedLists() const;
     void SelectToUnload();
-    HRESULT CheckToUnload();
-    HRESULT SelectToLoad();
-    HRESULT SelectToLoad(const Definition& definition);
-    HRESULT CheckAccessKind() const;
-    HRESULT CheckToLoad();
+    [[nodiscard]] HRESULT CheckToUnload();
+    [[nodiscard]] HRESULT SelectToLoad();
+    [[nodiscard]] HRESULT SelectToLoad(const Definition& definition);
+    [[nodiscard]] HRESULT CheckAccessKind() const;
+    [[nodiscard]] HRESULT CheckToLoad();
     void VerifyLists() const;
 
     /// Both answer how many they appended.

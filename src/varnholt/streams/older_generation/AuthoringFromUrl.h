@@ -11,8 +11,8 @@ namespace varnholt {
 
 /// Gives a rep-ref its first SD, or the main SD that it has another document. That SD must have this key and these
 /// types; an empty persistency type matches any.
-HRESULT InitAuthoringFromUrl(const QORTyxComponentStreamsAccess& access, const QORTyxLoadableDataUniqueKey& key,
-                             const QORUnicodeString& lateType, const QORUnicodeString& persistencyType,
-                             const QORHovUrl& url);
+[[nodiscard]] HRESULT InitAuthoringFromUrl(const QORTyxComponentStreamsAccess& access,
+                                           const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& lateType,
+                                           const QORUnicodeString& persistencyType, const QORHovUrl& url);
 
 }  // namespace varnholt

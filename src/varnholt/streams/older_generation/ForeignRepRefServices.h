@@ -14,9 +14,9 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// A rep-ref that has a main SD of that key and those types already reads its document anew.
-    HRESULT InitComponentFromNonZYREXUrl(QORBaseUnknown& repRef, const QORTyxLoadableDataUniqueKey& key,
-                                         const QORUnicodeString& lateType, const QORUnicodeString& persistencyType,
-                                         const QORHovUrl& url);
+    [[nodiscard]] HRESULT InitComponentFromNonZYREXUrl(QORBaseUnknown& repRef, const QORTyxLoadableDataUniqueKey& key,
+                                                       const QORUnicodeString& lateType,
+                                                       const QORUnicodeString& persistencyType, const QORHovUrl& url);
 };
 
 class QORTyxSpecificRepRefServicesForSheetMetal : public QORTyxSessionService {
@@ -24,5 +24,5 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// The file behind the loaded foreign document of a rep-ref that cannot be saved to a repository.
-    HRESULT RetrievePathOfNonZYREXStream(QORBaseUnknown& repRef, QORUnicodeString& path);
+    [[nodiscard]] HRESULT RetrievePathOfNonZYREXStream(QORBaseUnknown& repRef, QORUnicodeString& path);
 };

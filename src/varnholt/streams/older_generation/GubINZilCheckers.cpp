@@ -36,7 +36,7 @@ using Certifier = QORTyxGubINZilCertificationChecker;
 using LoadingChecker = QORTyxGubINZilDataLoadingChecker;
 using Verdict = QORTyxGubINZilCertification;
 
-HRESULT CreateEngineFor(const QORUnicodeString& mode, QORRef<QORIZogSwitchEngine>& engine)
+[[nodiscard]] HRESULT CreateEngineFor(const QORUnicodeString& mode, QORRef<QORIZogSwitchEngine>& engine)
 {
     QOR_RETURN_IF_FAILED(QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out()));
     QORTyxLoadingModeRuleSet rules;
@@ -45,7 +45,7 @@ HRESULT CreateEngineFor(const QORUnicodeString& mode, QORRef<QORIZogSwitchEngine
 }
 
 /// By an engine of its own, since an engine keeps its objects and has one default rule.
-HRESULT RestoreMode(QORBaseUnknown& repRef, const QORUnicodeString& mode)
+[[nodiscard]] HRESULT RestoreMode(QORBaseUnknown& repRef, const QORUnicodeString& mode)
 {
     QORRef<QORIZogSwitchEngine> engine;
     QORListPtrQORZogSwitchOperation failed;

@@ -14,15 +14,15 @@ class QORStorageManager;
 class QORTyxGubINZilDataLoadingChecker {
 public:
     /// S_FALSE for a rep-ref without such data, E_FAIL for one that is in the batch already.
-    HRESULT AddComponentToCheck(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT AddComponentToCheck(QORBaseUnknown* object);
     /// S_FALSE when a rep-ref failed to load; one that the switch refuses is not loaded and not listed. Each goes back
     /// to the mode in which it was added.
-    HRESULT RunCheck();
+    [[nodiscard]] HRESULT RunCheck();
 
     /// The rep-refs that failed, with their errors.
     QORQuvMapIter<QORRef<QORBaseUnknown>, QORRef<QORError>> GetIterator() const;
     /// Writes them to a file in the folder that receives dumps.
-    HRESULT Dump(const QORUnicodeString& fileName) const;
+    [[nodiscard]] HRESULT Dump(const QORUnicodeString& fileName) const;
 
 private:
     QORQuvOMap<QORRef<QORBaseUnknown>, QORUnicodeString> m_formerModes;
@@ -33,14 +33,15 @@ private:
 class QORTyxGubINZilCertificationChecker {
 public:
     /// S_OK when it is accepted, or is being edited; S_FALSE when it is refused, or there is no such data.
-    HRESULT RunCheck(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT RunCheck(QORBaseUnknown* object);
 
     /// True while the containers are loaded, for the code that raises incidents then.
     static bool s_CheckInProgress;
 
 private:
-    static HRESULT OpenDocumentSilently(QORIDocId* id, QORILockBytes2* lockBytes);
-    static HRESULT InternalOpenDocument(QORIDocId& id, QORStorageManager& manager, QORDocument*& document, bool& seen);
+    [[nodiscard]] static HRESULT OpenDocumentSilently(QORIDocId* id, QORILockBytes2* lockBytes);
+    [[nodiscard]] static HRESULT InternalOpenDocument(QORIDocId& id, QORStorageManager& manager, QORDocument*& document,
+                                                      bool& seen);
 };
 
 /// The verdict of that check; none unless the environment admits "fea" data.

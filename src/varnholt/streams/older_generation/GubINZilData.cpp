@@ -27,7 +27,8 @@ bool IsOutsideImport()
     return SUCCEEDED(QORTyxPLMPersistService().GetPLMImportContext(context)) && context == QORPLMNoImportAction;
 }
 
-HRESULT SwitchToOlderDocument(const Access& access, const QORUnicodeString& from, const QORUnicodeString& loadMode)
+[[nodiscard]] HRESULT SwitchToOlderDocument(const Access& access, const QORUnicodeString& from,
+                                            const QORUnicodeString& loadMode)
 {
     if (QORTyxVariables::GubINZilFullAccess())
         return access.SwitchToLoadingMode(loadMode);
@@ -36,8 +37,8 @@ HRESULT SwitchToOlderDocument(const Access& access, const QORUnicodeString& from
     return access.SwitchToLoadingMode(tyx_cst().GubINZil_Mode, QORTyxSwitchOption::AcceptGubINZilMode);
 }
 
-HRESULT LoadAndVisit(QORBaseUnknown& repRef, QORDocument& document, const QORUnicodeString& loadMode,
-                     QORTyxGubINZilDataVisitor& visitor)
+[[nodiscard]] HRESULT LoadAndVisit(QORBaseUnknown& repRef, QORDocument& document, const QORUnicodeString& loadMode,
+                                   QORTyxGubINZilDataVisitor& visitor)
 {
     HRESULT result = S_OK;
     if (QORTyxVariables::NoFailureOnGubInZilLoadSequence() && !QORTyxVariables::GubINZilFullAccess())
@@ -135,7 +136,7 @@ HRESULT QORTyxAccessGubINZilData(QORBaseUnknown* repRef, const QORUnicodeString&
     if (frame.GetError())
         QORSysLogAbend("An exception has been raised during GubINZil data access: "
                        + frame.GetError()->GetNLSMessage());
-    access.SwitchToLoadingMode(formerMode);
+    static_cast<void>(access.SwitchToLoadingMode(formerMode));  // on the way out: the visit's result is the answer
     frame.Rethrow();
     return result;
 }

@@ -36,8 +36,8 @@ using Service = QORTyxStreamDescriptorSessionService;
 constexpr const char* kOlderRelease = "ZYREXGubR25";
 constexpr const char* kLinkableProperty = "tyxGubLinkable";
 
-HRESULT AddUniqueSD(const QORComponentId& component, const Key& key, const QORTyxStreamDescriptorQualifiers& qualifiers,
-                    QORRef<QORBaseUnknown>& sd)
+[[nodiscard]] HRESULT AddUniqueSD(const QORComponentId& component, const Key& key,
+                                  const QORTyxStreamDescriptorQualifiers& qualifiers, QORRef<QORBaseUnknown>& sd)
 {
     const Access access(component);
     if (access.GetSDByKey(key))
@@ -52,7 +52,7 @@ HRESULT AddUniqueSD(const QORComponentId& component, const Key& key, const QORTy
 }
 
 template <class Work>
-HRESULT WhileSavingBack(Work work)
+[[nodiscard]] HRESULT WhileSavingBack(Work work)
 {
     QORIQORBack& saveBack = *QORTyxGetDwcProperty();
     saveBack.SetActive(true);
@@ -60,7 +60,7 @@ HRESULT WhileSavingBack(Work work)
     return saveBack.SetTargetRelease(kOlderRelease) == S_OK ? work() : E_FAIL;
 }
 
-HRESULT MarkLinkable(QORDocument* document, bool withServicePack)
+[[nodiscard]] HRESULT MarkLinkable(QORDocument* document, bool withServicePack)
 {
     const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false);
     QORLevelInfo level;
@@ -73,8 +73,8 @@ HRESULT MarkLinkable(QORDocument* document, bool withServicePack)
     return S_OK;
 }
 
-HRESULT RunTask(const QORRef<QORRuzFileStreamer>& task, QORRuzBepGenerator& generator,
-                Service::FileStreamers& streamers, Service::UsageContexts& contexts)
+[[nodiscard]] HRESULT RunTask(const QORRef<QORRuzFileStreamer>& task, QORRuzBepGenerator& generator,
+                              Service::FileStreamers& streamers, Service::UsageContexts& contexts)
 {
     streamers.Insert(task);
     return generator.StreamsFilesInCache({&task, 1}, contexts);
@@ -174,7 +174,7 @@ HRESULT Service::DetachDocumentOfComponent(QORDocument& document, const QORCompo
     SD* const holder = QORSysDynamicCast<SD>(QORTyxWDoc::GetDocumentSD(&document));
     if (!holder || holder->GetComponentId() != component)
         return E_FAIL;
-    holder->DetachDocument(true);
+    static_cast<void>(holder->DetachDocument(true));  // never fails
     holder->SetFlag(SD::DocumentDetached);
     sd = holder;
     return S_OK;

@@ -82,13 +82,13 @@ void EnterMode(const Access& access, const QORUnicodeString& from, const QORUnic
     QOR_ASSERT(SUCCEEDED(hr));
 }
 
-HRESULT RefuseExistingSD(const Access& access, const Key& key, const QORUnicodeString& lateType)
+[[nodiscard]] HRESULT RefuseExistingSD(const Access& access, const Key& key, const QORUnicodeString& lateType)
 {
     return QORTyxErrorContext(access.GetComponentId())
         .DumpSDError(E_INVALIDARG, key, lateType, "SD_OPERATE", "ERR_TYX_SD_002", QORErrorType::Critical);
 }
 
-HRESULT LoadGlobally(QORDocument& document)
+[[nodiscard]] HRESULT LoadGlobally(QORDocument& document)
 {
     if (QORIsDocumentGloballyLoaded(&document) == S_OK)
         return S_OK;
@@ -108,7 +108,8 @@ void MarkAsImported(QORDocument& document, const Key& iKey)
     }
 
     QORUnicodeString BuildInfo;
-    QOR_ASSERT(S_OK == QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(BuildInfo));
+    const HRESULT computed = QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(BuildInfo);
+    QOR_ASSERT(computed == S_OK);
     const QORUnicodeString kind = varnholt::IsDefined<"NORBI_InternalBrev_Container">() ? "2" : "1";
     summary->define_property("NORBIFromGubLevel", summary->get_property_value(theQORTyxKey._LastSaveVersion));
     summary->define_property(theQORTyxKey._LastSaveVersion, CORBAAny(BuildInfo));
@@ -136,8 +137,8 @@ struct Attachment {
     SD* source = nullptr;
 };
 
-HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicodeString& lateType,
-                           QORDocument& document, const Attachment& how = {})
+[[nodiscard]] HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicodeString& lateType,
+                                         QORDocument& document, const Attachment& how = {})
 {
     if (!access.IsUsable())
         return E_FAIL;
@@ -175,7 +176,8 @@ HRESULT AttachDocumentToSD(const Access& access, const Key& key, const QORUnicod
     return retype ? sd->RetypeAfterPLMImport(lateType, how.stamp) : S_OK;
 }
 
-HRESULT SwitchAuthoringToSD(const Access& access, const Key& from, const Key& to, const QORUnicodeString& targetMode)
+[[nodiscard]] HRESULT SwitchAuthoringToSD(const Access& access, const Key& from, const Key& to,
+                                          const QORUnicodeString& targetMode)
 {
     SD* const source = access.GetSDByKey(from);
     const QORRef<QORDocument> document = source ? source->GetDocument() : nullptr;
@@ -184,14 +186,14 @@ HRESULT SwitchAuthoringToSD(const Access& access, const Key& from, const Key& to
     const std::optional<QORUnicodeString> mode = ReadMode(access);
     if (!mode)
         return E_FAIL;
-    source->DetachDocument(true);
+    static_cast<void>(source->DetachDocument(true));  // never fails
     if (FAILED(AttachDocumentToSD(access, to, source->GetLateType(), *document, {.source = source})))
         return E_FAIL;
     EnterMode(access, *mode, targetMode);
     return S_OK;
 }
 
-HRESULT CompleteMigration(QORBaseUnknown& repRef, const Key& target)
+[[nodiscard]] HRESULT CompleteMigration(QORBaseUnknown& repRef, const Key& target)
 {
     const Access access(&repRef);
     if (ReadMode(access) != tyx_cst().Migration_Mode)
@@ -201,7 +203,7 @@ HRESULT CompleteMigration(QORBaseUnknown& repRef, const Key& target)
 }
 
 /// Opens the stored document of an SD as a file of its own, not attached to it.
-HRESULT OpenAside(SD& sd, QORDocument*& document)
+[[nodiscard]] HRESULT OpenAside(SD& sd, QORDocument*& document)
 {
     using Engine = QORITyxStreamQueryEngine;
     QORRef<QORILockBytes2> stream;
@@ -265,14 +267,15 @@ HRESULT Services::InitRepRefWithGubDocument(const QORComponentId& component, con
             return;
         if (const QORRef<SD> made = access.GetSDByKey(key); made && !made->GetDocument()) {
             std::erase(mediator->GetSDs(), made);
-            mediator->ElectGlobalMaster();
+            static_cast<void>(mediator->ElectGlobalMaster());  // always S_OK
         }
         if (mediator->GetSDs().empty())
             delete mediator;
     });
     hr = access.SetCurrentLoadingMode(tyx_cst().PLM_Mode);
     QOR_CHECK(SUCCEEDED(hr));
-    LoadGlobally(document);
+    // A container that cannot be read is told by its load, and the document is taken as it is.
+    static_cast<void>(LoadGlobally(document));
     if (FAILED(AttachDocumentToSD(access, key, document.GetType(), document)))
         return E_FAIL;
     takeBack.Dismiss();
@@ -396,7 +399,7 @@ HRESULT Services::DemoteAndAttachGubDocumentToNew(QORBaseUnknown& repRef, const 
         || (mode != GubINZilWorkingMode()
             && FAILED(access.SwitchToLoadingMode(GubINZilWorkingMode(), QORTyxSwitchOption::AcceptGubINZilMode))))
         return E_FAIL;
-    source->DetachDocument(true);
+    static_cast<void>(source->DetachDocument(true));  // never fails
     if (FAILED(AttachDocumentToSD(access, newKey, lateType, document, {stamp, intoGubINZil, source})))
         return E_FAIL;
     return access.DeleteSD(oldKey, true);
@@ -444,7 +447,7 @@ HRESULT Services::DemoteToZYREXGub(const QORComponentId& component)
     int stamp = 0;
     QORDocument* document = nullptr;
     QOR_RETURN_IF_FAILED(PrepareGubDocumentToZilMigration(component, oldKey, stamp, document));
-    source->DetachDocument(true);
+    static_cast<void>(source->DetachDocument(true));  // never fails
     QOR_RETURN_IF_FAILED(AttachDocumentToSD(access, Key::AuthoringZYREXGub(), source->GetLateType(), *document,
                                             {.stamp = stamp, .source = source}));
     EnterMode(access, ReadMode(access).value_or(*mode), tyx_cst().Migration_Mode);
@@ -468,7 +471,7 @@ HRESULT Services::UpdateZYREXGubFromGubDocument(QORBaseUnknown& repRef, QORDocum
         return E_INVALIDARG;
     if (mode != GubINZilWorkingMode() && FAILED(access.SwitchToLoadingMode(tyx_cst().PLM_Mode)))
         return E_FAIL;
-    sd->DetachDocument(true);
+    static_cast<void>(sd->DetachDocument(true));  // never fails
     return AttachDocumentToSD(access, Key::AuthoringZYREXGub(), sd->GetLateType(), document);
 }
 

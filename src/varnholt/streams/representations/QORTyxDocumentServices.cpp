@@ -27,7 +27,7 @@ HRESULT QORTyxDocumentServices::NewDocumentForSD(const QORUnicodeString& type, Q
         if (SUCCEEDED(created.Initialize()))
             return S_OK;
     }
-    sd.DetachDocument(true);
+    static_cast<void>(sd.DetachDocument(true));  // never fails
     std::exchange(document, nullptr)->remove();
     return E_FAIL;
 }

@@ -10,6 +10,6 @@ class QORTyxDocumentServices {
 public:
     /// Makes an empty document, which the session owns, and initialises it once it is attached to the SD. A document
     /// that cannot be initialised is detached and removed, and `document` is null.
-    static HRESULT NewDocumentForSD(const QORUnicodeString& type, QORTyxStreamDescriptorObjectImpl& sd,
-                                    QORDocument*& document);
+    [[nodiscard]] static HRESULT NewDocumentForSD(const QORUnicodeString& type, QORTyxStreamDescriptorObjectImpl& sd,
+                                                  QORDocument*& document);
 };

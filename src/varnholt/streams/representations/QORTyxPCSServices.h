@@ -27,8 +27,8 @@ public:
     void SetValidity(unsigned char validity) { m_validity = validity; }
 
     /// Both fail unless the object is a simple component.
-    HRESULT GetPLMID(QORPLMID& identifier) const;
-    HRESULT GetPhysicalID(QORUuid& physicalId) const;
+    [[nodiscard]] HRESULT GetPLMID(QORPLMID& identifier) const;
+    [[nodiscard]] HRESULT GetPhysicalID(QORUuid& physicalId) const;
 
 private:
     QORRef<QORBaseUnknown> m_id;
@@ -44,9 +44,9 @@ public:
 
     /// Prepares the loading of the visualisation stream, else of a "vmz" authoring stream, else of the index stream.
     /// E_FAIL, with `context` as it was, when there is none.
-    static HRESULT GetURLForVisuMode2(QORBaseUnknown* object, QORRef<QORRuzBepUrlUsageCtx>& context);
+    [[nodiscard]] static HRESULT GetURLForVisuMode2(QORBaseUnknown* object, QORRef<QORRuzBepUrlUsageCtx>& context);
     /// The same for each couple, whose validity tells the outcome. Always S_OK.
-    static HRESULT FillTheIDURLCouplesForVisuMode2(QORQuvArray<IDURLCouple2>& couples);
+    [[nodiscard]] static HRESULT FillTheIDURLCouplesForVisuMode2(QORQuvArray<IDURLCouple2>& couples);
 
     /// The index of the first key whose document is loaded, or one of the two constants. The document is lent. In
     /// collaborative access the derived streams come first.
@@ -55,8 +55,9 @@ public:
                                                   QORDocument*& document);
 
     // Not supported: E_NOTIMPL.
-    static HRESULT IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument& document, unsigned char& above);
-    static HRESULT RetrieveDocumentAndContainersPersistencySize(const QORUnicodeString& documentName,
-                                                                long long& totalSize,
-                                                                QORListValQORTyxTupleUserIdLateTypeSize& containers);
+    [[nodiscard]] static HRESULT IsOverallCostOfDocumentProjectionAbovePcsAcceptance(QORDocument& document,
+                                                                                     unsigned char& above);
+    [[nodiscard]] static HRESULT
+    RetrieveDocumentAndContainersPersistencySize(const QORUnicodeString& documentName, long long& totalSize,
+                                                 QORListValQORTyxTupleUserIdLateTypeSize& containers);
 };

@@ -30,7 +30,7 @@ constexpr const char* kSpecializedEntity = "QORWuddPLMSpecializedEntity";
 constexpr const char* kMemoryRepReference = "QORWuddMemPLMRepReference";
 constexpr const char* kMemoryBusinessType = "QORWuddMemPLMBusinessType";
 
-HRESULT Give(QORBaseUnknown* found, QORITyxStreamDescriptor_var& sd)
+[[nodiscard]] HRESULT Give(QORBaseUnknown* found, QORITyxStreamDescriptor_var& sd)
 {
     sd = found;
     return sd ? S_OK : E_FAIL;
@@ -123,7 +123,7 @@ HRESULT Ext::Dump(QORUnicodeString& text)
     QORUnicodeString lateType;
     GetMainSDLateType(lateType);
     unsigned char pending = 0;
-    IsSwitchPending(pending);
+    static_cast<void>(IsSwitchPending(pending));  // always S_OK
 
     const std::string modeText = mode.ToStdString();
     const std::string typeText = lateType.ToStdString();

@@ -7,35 +7,40 @@ class QORTyxRepRefLoadingManagementExt : public QORITyxRepRefLoadingStatus {
     QOR_CLASS(QORTyxRepRefLoadingManagementExt, QORITyxRepRefLoadingStatus);
 
 public:
-    HRESULT GetMainSD(QORITyxStreamDescriptor_var& sd) override;
-    HRESULT GetSDs(QORListValQORBaseUnknown_var& sds) override;
-    HRESULT GetSDByKey(const QORTyxLoadableDataUniqueKey& key, QORITyxStreamDescriptor_var& sd) override;
-    HRESULT NotSupported() override;
-    HRESULT GetSDByFormatAndRole(const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
-                                 QORITyxStreamDescriptor_var& sd) override;
-    HRESULT ListSDs(QORListValQORBaseUnknown_var& sds) override { return GetSDs(sds); }
-    HRESULT SynchronizeSecondaryFormats(bool forSave) override;
+    [[nodiscard]] HRESULT GetMainSD(QORITyxStreamDescriptor_var& sd) override;
+    [[nodiscard]] HRESULT GetSDs(QORListValQORBaseUnknown_var& sds) override;
+    [[nodiscard]] HRESULT GetSDByKey(const QORTyxLoadableDataUniqueKey& key, QORITyxStreamDescriptor_var& sd) override;
+    [[nodiscard]] HRESULT NotSupported() override;
+    [[nodiscard]] HRESULT GetSDByFormatAndRole(const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
+                                               QORITyxStreamDescriptor_var& sd) override;
+    [[nodiscard]] HRESULT ListSDs(QORListValQORBaseUnknown_var& sds) override { return GetSDs(sds); }
+    [[nodiscard]] HRESULT SynchronizeSecondaryFormats(bool forSave) override;
     bool IsUnmodified() override;
-    HRESULT GetMainSDLateType(QORUnicodeString& lateType) override;
-    HRESULT Dump(QORUnicodeString& text) override;
+    [[nodiscard]] HRESULT GetMainSDLateType(QORUnicodeString& lateType) override;
+    [[nodiscard]] HRESULT Dump(QORUnicodeString& text) override;
 
     // QORITyxRepRefFormatManagement
-    HRESULT DeclareSecondaryFormat(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& extension,
-                                   QORTyxImportExportParameters* parameters, QORBaseUnknown* component);
-    HRESULT DeclareExtendedVisuFormat(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& extension,
-                                      QORTyxImportExportParameters* parameters, QORBaseUnknown* component);
-    HRESULT DeclareAlternativeVisuFormat(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& extension,
-                                         QORTyxImportExportParameters* parameters, QORBaseUnknown* component);
+    [[nodiscard]] HRESULT DeclareSecondaryFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                 const QORUnicodeString& extension,
+                                                 QORTyxImportExportParameters* parameters, QORBaseUnknown* component);
+    [[nodiscard]] HRESULT DeclareExtendedVisuFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                    const QORUnicodeString& extension,
+                                                    QORTyxImportExportParameters* parameters,
+                                                    QORBaseUnknown* component);
+    [[nodiscard]] HRESULT DeclareAlternativeVisuFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                       const QORUnicodeString& extension,
+                                                       QORTyxImportExportParameters* parameters,
+                                                       QORBaseUnknown* component);
 
     // QORITyxRepRefLoadedDataAccess
-    HRESULT GetLoadedSDKeys(QORListValQORTyxLoadableDataUniqueKey& keys);
-    HRESULT GetLoadedDocument(const QORTyxLoadableDataUniqueKey& key, QORDocument*& document);
+    [[nodiscard]] HRESULT GetLoadedSDKeys(QORListValQORTyxLoadableDataUniqueKey& keys);
+    [[nodiscard]] HRESULT GetLoadedDocument(const QORTyxLoadableDataUniqueKey& key, QORDocument*& document);
 
     // QORITyxRepRefLoadingModeAccess
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode);
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized);
-    HRESULT IsSwitchPending(unsigned char& pending);
-    HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes);
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode);
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized);
+    [[nodiscard]] HRESULT IsSwitchPending(unsigned char& pending);
+    [[nodiscard]] HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes);
     bool CanSwitchToMode(const QORUnicodeString& mode, bool keepModifiedData = true);
 };
 

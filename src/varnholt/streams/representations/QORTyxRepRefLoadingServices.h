@@ -20,38 +20,42 @@ public:
 
     /// For a rep-ref read from a repository: one SD an entry, no document, and "PLM_Mode". After a failure the SDs that
     /// were added stay.
-    static HRESULT InitLoadingStatusForOpenFactory(QORBaseUnknown* repRef,
-                                                   const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds,
-                                                   const QORComponentId& id);
+    [[nodiscard]] static HRESULT
+    InitLoadingStatusForOpenFactory(QORBaseUnknown* repRef, const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds,
+                                    const QORComponentId& id);
     /// The same on a streams access, whose mediator the caller may have made.
-    static HRESULT InitLoadingStatusForOpen(QORTyxComponentStreamsAccess& access,
-                                            const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds,
-                                            bool mediatorExists);
+    [[nodiscard]] static HRESULT InitLoadingStatusForOpen(QORTyxComponentStreamsAccess& access,
+                                                          const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds,
+                                                          bool mediatorExists);
 
     /// For a new rep-ref: an authoring SD with a document, in "AuthoringFullEdit_Mode". The document is new, unless
     /// there is a usage context or a set address to read it from. Without a late type: no SD, and "PLM_Mode".
-    static HRESULT InitLoadingStatusForCreationFactory(const QORComponentId& id, const QORUnicodeString& lateType,
-                                                       const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage);
+    [[nodiscard]] static HRESULT InitLoadingStatusForCreationFactory(const QORComponentId& id,
+                                                                     const QORUnicodeString& lateType,
+                                                                     const QORHovUrl& url, QORRuzBepUrlUsageCtx* usage);
     /// The same for the part in a file.
-    static HRESULT InitLoadingStatusForJDPPartImport(QORBaseUnknown* repRef, const QORUnicodeString& filePath);
+    [[nodiscard]] static HRESULT InitLoadingStatusForJDPPartImport(QORBaseUnknown* repRef,
+                                                                   const QORUnicodeString& filePath);
 
     // These add the SD (Authoring, "EXTENDED", persistency name) with the file as its document, and leave the rep-ref
     // in "AuthoringFullExtended_Mode". A failure is also logged. An SD whose document fails to open stays.
 
     /// The persistency type must be declared for foreign documents.
-    static HRESULT AddExtendedSDForRepRef(QORBaseUnknown* repRef, const QORUnicodeString& persistencyType,
-                                          const QORUnicodeString& persistencyName, const QORHovUrl& url,
-                                          int unused = 0);
+    [[nodiscard]] static HRESULT AddExtendedSDForRepRef(QORBaseUnknown* repRef, const QORUnicodeString& persistencyType,
+                                                        const QORUnicodeString& persistencyName, const QORHovUrl& url,
+                                                        int unused = 0);
     /// The persistency type need not be declared.
-    static HRESULT AddDynamicExtendedSD(QORBaseUnknown* repRef, const QORUnicodeString& persistencyType,
-                                        const QORUnicodeString& persistencyName, const QORHovUrl& url, bool largeFile,
-                                        QORTyxLoadableDataUniqueKey& key);
-    static HRESULT AddExtendedSDToRepRefForPendrel(QORBaseUnknown* repRef, const QORUnicodeString& persistencyType,
-                                                   const QORUnicodeString& persistencyName, const QORHovUrl& url);
+    [[nodiscard]] static HRESULT AddDynamicExtendedSD(QORBaseUnknown* repRef, const QORUnicodeString& persistencyType,
+                                                      const QORUnicodeString& persistencyName, const QORHovUrl& url,
+                                                      bool largeFile, QORTyxLoadableDataUniqueKey& key);
+    [[nodiscard]] static HRESULT AddExtendedSDToRepRefForPendrel(QORBaseUnknown* repRef,
+                                                                 const QORUnicodeString& persistencyType,
+                                                                 const QORUnicodeString& persistencyName,
+                                                                 const QORHovUrl& url);
 
     /// Loads the extended SDs, and gives the document of one with a reference.
-    static HRESULT GetExtendedContent(QORBaseUnknown* repRef, const QORTyxLoadableDataUniqueKey& key,
-                                      QORITyxNonZYREXStreamDescriptor*& content);
+    [[nodiscard]] static HRESULT GetExtendedContent(QORBaseUnknown* repRef, const QORTyxLoadableDataUniqueKey& key,
+                                                    QORITyxNonZYREXStreamDescriptor*& content);
 
 private:
     /// What the addition under way intends, and whether its persistency type turned out to be declared.
@@ -61,15 +65,15 @@ private:
     static void AdjustForeignLateTypeForOpen(QORTyxComponentStreamsAccess& access,
                                              QORTyxStreamDescriptorQualifiers& sd);
     static bool IsLateTypeAllowedForCreation(const QORUnicodeString& lateType);
-    static HRESULT AddExtendedSDToRepRef(QORBaseUnknown* repRef, const QORUnicodeString& lateType,
-                                         const ExtendedFile& file, QORTyxLoadableDataUniqueKey& key);
-    static HRESULT CheckAndAddDynExtendedSD(QORBaseUnknown* repRef, const QORUnicodeString& lateType,
-                                            const ExtendedFile& file);
-    static HRESULT CheckAndAddExtendedSD(QORBaseUnknown* repRef, const ExtendedFile& file);
-    static HRESULT CheckDeclaration(const ExtendedFile& file);
+    [[nodiscard]] static HRESULT AddExtendedSDToRepRef(QORBaseUnknown* repRef, const QORUnicodeString& lateType,
+                                                       const ExtendedFile& file, QORTyxLoadableDataUniqueKey& key);
+    [[nodiscard]] static HRESULT CheckAndAddDynExtendedSD(QORBaseUnknown* repRef, const QORUnicodeString& lateType,
+                                                          const ExtendedFile& file);
+    [[nodiscard]] static HRESULT CheckAndAddExtendedSD(QORBaseUnknown* repRef, const ExtendedFile& file);
+    [[nodiscard]] static HRESULT CheckDeclaration(const ExtendedFile& file);
     static QORUnicodeString ChooseLateType(const ExtendedFile& file);
-    static HRESULT FormatSDCreationError(QORBaseUnknown* repRef, const ExtendedFile& file, HRESULT code);
-    static HRESULT SwitchARepRef(QORBaseUnknown& repRef, const QORUnicodeString& mode);
+    [[nodiscard]] static HRESULT FormatSDCreationError(QORBaseUnknown* repRef, const ExtendedFile& file, HRESULT code);
+    [[nodiscard]] static HRESULT SwitchARepRef(QORBaseUnknown& repRef, const QORUnicodeString& mode);
 
     static DynSDType _DynSDType;
 };

@@ -23,7 +23,8 @@ using Access = QORTyxComponentStreamsAccess;
 using Key = QORTyxLoadableDataUniqueKey;
 using Services = QORTyxRepRefLoadingServices;
 
-HRESULT FindDeclaration(const QORUnicodeString& extension, QORTyxNonZYREXSDExtensionDefinition& declaration)
+[[nodiscard]] HRESULT FindDeclaration(const QORUnicodeString& extension,
+                                      QORTyxNonZYREXSDExtensionDefinition& declaration)
 {
     return QORTyxNonZYREXStreamDescriptorServices::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(extension,
                                                                                                         declaration);
@@ -177,7 +178,8 @@ HRESULT Services::CheckAndAddExtendedSD(QORBaseUnknown* repRef, const ExtendedFi
     // The extended mode cannot be entered by a switch before there is an extended SD to load.
     const QORUnicodeString& extendedMode = tyx_cst().AuthoringFullExtended_Mode;
     QORUnicodeString mode;
-    QOR_ASSERT_TEXT(access.GetCurrentLoadingMode(mode) == S_OK, "dummyHR == S_OK");
+    const HRESULT read = access.GetCurrentLoadingMode(mode);
+    QOR_ASSERT_TEXT(read == S_OK, "dummyHR == S_OK");
     const bool first = mode != extendedMode && !access.GetSDByFormatAndRole(key.GetFormat(), key.GetRole());
     if (mode != extendedMode)
         QOR_RETURN_IF_FAILED(SwitchARepRef(*repRef, first ? tyx_cst().AuthoringFullEdit_Mode : extendedMode));

@@ -79,7 +79,7 @@ bool NeedsNoMainSD(const Key& key, Kind kind)
            && QORTyxVariables::GubINZilFullAccess();
 }
 
-HRESULT MakeExtensionGeneric(QORUnicodeString& extension)
+[[nodiscard]] HRESULT MakeExtensionGeneric(QORUnicodeString& extension)
 {
     QORTyxNonZYREXSDExtensionDefinition declaration;
     const HRESULT declared = ForeignTypes::CheckExtensionIsAvailableForNonZYREXStreamDescriptor(extension, declaration);
@@ -92,7 +92,7 @@ HRESULT MakeExtensionGeneric(QORUnicodeString& extension)
     return S_OK;
 }
 
-HRESULT MarkToModify(QORBaseUnknown& component)
+[[nodiscard]] HRESULT MarkToModify(QORBaseUnknown& component)
 {
     const QORIComponent_var pComponent = &component;
     if (!QOR_CHECK(pComponent))
@@ -104,8 +104,9 @@ HRESULT MarkToModify(QORBaseUnknown& component)
 
 enum class ExistingSD { Refused, Accepted };
 
-HRESULT CheckRequest(Access& access, Kind kind, ExistingSD existing, const Key& key, QORUnicodeString& extension,
-                     QORBaseUnknown* component, QORRef<Definition>& definition)
+[[nodiscard]] HRESULT CheckRequest(Access& access, Kind kind, ExistingSD existing, const Key& key,
+                                   QORUnicodeString& extension, QORBaseUnknown* component,
+                                   QORRef<Definition>& definition)
 {
     if (Access::IsFoskRepRef(access.GetRepRef()))
         QORSysLogAbend("Cannot call this method on a Fosk Representation Reference");
@@ -135,8 +136,8 @@ HRESULT CheckRequest(Access& access, Kind kind, ExistingSD existing, const Key& 
     return main->IsUnmodified() ? S_FALSE : E_UNEXPECTED;
 }
 
-HRESULT Declare(Access& access, ExistingSD existing, Flags flags, const Key& key, QORUnicodeString extension,
-                Parameters* parameters, QORBaseUnknown* component)
+[[nodiscard]] HRESULT Declare(Access& access, ExistingSD existing, Flags flags, const Key& key,
+                              QORUnicodeString extension, Parameters* parameters, QORBaseUnknown* component)
 {
     const QORUnicodeString& role = key.GetRole();
     if (role == tyx_cst().ZYREXGubINZil && !QORTyxVariables::GubINZilFullAccess())
@@ -165,7 +166,7 @@ QORTyxStreamGenerationRequests* RequestsOf(QORTyxStreamDescriptorsMediator& medi
     return nullptr;
 }
 
-HRESULT Merge(Request& stored, Flags flags, const Parameters* parameters)
+[[nodiscard]] HRESULT Merge(Request& stored, Flags flags, const Parameters* parameters)
 {
     if (!parameters || !stored.parameters || !(flags & kAsked) || (stored.flags & flags) == flags)
         return S_FALSE;
@@ -179,7 +180,8 @@ HRESULT Merge(Request& stored, Flags flags, const Parameters* parameters)
     return S_OK;
 }
 
-HRESULT AddSecondarySD(Access& access, const Key& key, QORUnicodeString lateType, Flags flags, QORRef<SD>& sd)
+[[nodiscard]] HRESULT AddSecondarySD(Access& access, const Key& key, QORUnicodeString lateType, Flags flags,
+                                     QORRef<SD>& sd)
 {
     if (QORUnicodeString extension; flags & Request::DerivedFromMainType)
         QOR_RETURN_IF_FAILED(Formats::GetAuthoringVisuExtension(access, key, lateType, extension));
@@ -203,7 +205,7 @@ public:
     {
     }
 
-    HRESULT Run(Parameters* parameters, bool serveRequests)
+    [[nodiscard]] HRESULT Run(Parameters* parameters, bool serveRequests)
     {
         if (m_mainChanged && WantsSecondaryFormats())
             FollowMainSD(parameters);

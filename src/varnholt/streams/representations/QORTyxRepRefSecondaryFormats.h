@@ -43,40 +43,41 @@ public:
 
     /// Checks that such an SD may be asked for, turns a foreign extension into its generic form, and gives the
     /// definition of the main SD, if any. The two regenerated kinds accept an SD that exists, and answer S_FALSE.
-    static HRESULT CreateSecondarySD(Access& access, Kind kind, const Key& key, QORUnicodeString& extension,
-                                     QORBaseUnknown* component, QORRef<QORTyxStreamDescriptorDefinition>& definition);
+    [[nodiscard]] static HRESULT CreateSecondarySD(Access& access, Kind kind, const Key& key,
+                                                   QORUnicodeString& extension, QORBaseUnknown* component,
+                                                   QORRef<QORTyxStreamDescriptorDefinition>& definition);
     /// Checks and registers a request of the kind that the key's role stands for.
-    static HRESULT DeclareSecondaryFormat(Access& access, Flags flags, const Key& key,
-                                          const QORUnicodeString& extension, Parameters* parameters,
-                                          QORBaseUnknown* component);
+    [[nodiscard]] static HRESULT DeclareSecondaryFormat(Access& access, Flags flags, const Key& key,
+                                                        const QORUnicodeString& extension, Parameters* parameters,
+                                                        QORBaseUnknown* component);
     /// Keeps the alternative formats that were stored with a rep-ref in step with its later changes.
-    static HRESULT DeclareSecondaryFormatsAtOpen(Access& access,
-                                                 const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds);
+    [[nodiscard]] static HRESULT
+    DeclareSecondaryFormatsAtOpen(Access& access, const QORQuvArray<QORTyxStreamDescriptorQualifiers>& sds);
     /// A second request for a key is merged into the first; S_FALSE when it adds nothing.
-    static HRESULT RegisterGenerationRequest(Access& access, Kind kind, Flags flags, const Key& key,
-                                             const QORUnicodeString& extension, Parameters* parameters,
-                                             QORBaseUnknown* component);
+    [[nodiscard]] static HRESULT RegisterGenerationRequest(Access& access, Kind kind, Flags flags, const Key& key,
+                                                           const QORUnicodeString& extension, Parameters* parameters,
+                                                           QORBaseUnknown* component);
 
     /// Asks for a visualisation to be made anew from unmodified authoring data; E_UNEXPECTED when that is modified.
-    static HRESULT RequestRegeneration(Access& access, const Key& key, QORUnicodeString& extension,
-                                       Parameters* parameters, QORBaseUnknown* component);
+    [[nodiscard]] static HRESULT RequestRegeneration(Access& access, const Key& key, QORUnicodeString& extension,
+                                                     Parameters* parameters, QORBaseUnknown* component);
     /// The same, and generates it at once.
-    static HRESULT RegenerateSecondaryFormat(Access& access, const Key& key, QORUnicodeString& extension,
-                                             Parameters* parameters, QORBaseUnknown* component);
+    [[nodiscard]] static HRESULT RegenerateSecondaryFormat(Access& access, const Key& key, QORUnicodeString& extension,
+                                                           Parameters* parameters, QORBaseUnknown* component);
     /// Adds the SD when it is missing.
-    static HRESULT GenerateSecondarySD(Access& access, const Key& key, const QORUnicodeString& extension, Flags flags,
-                                       Parameters* parameters, QORIComponent* component);
+    [[nodiscard]] static HRESULT GenerateSecondarySD(Access& access, const Key& key, const QORUnicodeString& extension,
+                                                     Flags flags, Parameters* parameters, QORIComponent* component);
 
     /// Generates what follows changed authoring data and, except for an unload, what was requested. A second call with
     /// nothing changed does nothing.
-    static HRESULT Synchronize(Access& access, const QORPLMStreamingContext& context, Parameters* parameters,
-                               QORPLMStreamingResult& result);
+    [[nodiscard]] static HRESULT Synchronize(Access& access, const QORPLMStreamingContext& context,
+                                             Parameters* parameters, QORPLMStreamingResult& result);
     /// The same outside a transaction: as for a save, or else as for an unload.
-    static HRESULT SynchronizeSecondaryFormats(Access& access, bool forSave, Parameters* parameters);
+    [[nodiscard]] static HRESULT SynchronizeSecondaryFormats(Access& access, bool forSave, Parameters* parameters);
 
     /// The type of the visualisation that goes with the main SD. Both outputs receive it.
-    static HRESULT GetAuthoringVisuExtension(Access& access, const Key& key, QORUnicodeString& lateType,
-                                             QORUnicodeString& extension);
+    [[nodiscard]] static HRESULT GetAuthoringVisuExtension(Access& access, const Key& key, QORUnicodeString& lateType,
+                                                           QORUnicodeString& extension);
 
     /// What refuses a main SD whose visualisation cannot be regenerated.
     static constexpr HRESULT kNoVisuForLateType = MakeResult(0x8007070C);

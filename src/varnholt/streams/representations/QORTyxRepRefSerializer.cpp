@@ -23,7 +23,7 @@ QORQuvSet<QORTyxStreamDescriptorsMediator*>& PendingRepRefs()
     return pending;
 }
 
-HRESULT SkipTagAndIdentifier(QORStreamDefinition& stream)
+[[nodiscard]] HRESULT SkipTagAndIdentifier(QORStreamDefinition& stream)
 {
     QORUnicodeString tag;
     if (stream.ReadString(tag).Failed())

@@ -18,12 +18,12 @@ public:
     QORTyxRepRefSerializer();
     ~QORTyxRepRefSerializer();
 
-    static HRESULT Serialize(QORTyxComponentStreamsAccess& component, QORStreamDefinition& stream);
+    [[nodiscard]] static HRESULT Serialize(QORTyxComponentStreamsAccess& component, QORStreamDefinition& stream);
     /// Forgets the former record, also when it fails: E_INVALIDARG for another kind of record, E_FAIL for a cut one.
-    HRESULT Deserialize(QORStreamDefinition& stream, QORUnicodeString& modeName);
+    [[nodiscard]] HRESULT Deserialize(QORStreamDefinition& stream, QORUnicodeString& modeName);
     bool IsDeserialized() const { return m_deserialized; }
     /// Once a record. An entry that fits no SD fails and the others are applied; the result is the last failure.
-    HRESULT Apply(QORTyxComponentStreamsAccess& component);
+    [[nodiscard]] HRESULT Apply(QORTyxComponentStreamsAccess& component);
 
     /// The mediators that have read a record, in that order, for the restoring of a session to apply.
     static std::vector<QORTyxStreamDescriptorsMediator*> GetPendingRepRefs();

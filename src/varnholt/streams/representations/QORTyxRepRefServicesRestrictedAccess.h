@@ -7,12 +7,12 @@ class QORITyxDocFinalizeImport : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxDocFinalizeImport, QORBaseUnknown, "1F9D20D5-343F-42FC-8183-0A7281C116B6");
 
 public:
-    virtual HRESULT FinalizeImport() = 0;
+    [[nodiscard]] virtual HRESULT FinalizeImport() = 0;
 };
 QOR_HANDLE(QORITyxDocFinalizeImport);
 
 class QORTyxRepRefServicesRestrictedAccess {
 public:
     /// Tells each loaded document of the rep-ref. Always S_OK.
-    static HRESULT FinalizeImport(QORBaseUnknown* repRef);
+    [[nodiscard]] static HRESULT FinalizeImport(QORBaseUnknown* repRef);
 };

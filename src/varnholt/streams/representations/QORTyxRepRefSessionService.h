@@ -14,10 +14,11 @@ public:
 
     /// Makes the "QORData" document of a rep-ref that does not exist yet, and the properties of the only SD that will
     /// accept it. The session owns the document.
-    HRESULT CreateQORDataDocumentAndComputeSDProperties(QORPLMSDProperties& properties, QORDocument*& document);
+    [[nodiscard]] HRESULT CreateQORDataDocumentAndComputeSDProperties(QORPLMSDProperties& properties,
+                                                                      QORDocument*& document);
 
     /// With a reference for the caller. E_FAIL for a document without SD.
-    HRESULT GetRepRefForDocument(QORDocument& document, QORBaseUnknown*& repRef);
+    [[nodiscard]] HRESULT GetRepRefForDocument(QORDocument& document, QORBaseUnknown*& repRef);
     /// The same, lent; null when there is none. Asks nothing of the session.
     static QORBaseUnknown* FindRepRefForDocument(const QORDocument& document);
 };

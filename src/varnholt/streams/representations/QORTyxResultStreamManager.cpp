@@ -68,7 +68,7 @@ public:
     {
     }
 
-    HRESULT Run(const Exporters& exporters, const Updaters& updaters)
+    [[nodiscard]] HRESULT Run(const Exporters& exporters, const Updaters& updaters)
     {
         QOR_RETURN_IF_FAILED(Start());
         if (!Formats::CanRegenerateVisu(*m_main))
@@ -84,7 +84,7 @@ public:
         return SwitchBackAfter(ExportAndUpdate(exporters, updaters, *authoring));
     }
 
-    HRESULT Run(int formats, const Checker& checker, QORIRuzIncidentCollector_var& collector)
+    [[nodiscard]] HRESULT Run(int formats, const Checker& checker, QORIRuzIncidentCollector_var& collector)
     {
         QOR_RETURN_IF_FAILED(Start());
         if (!collector)
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    HRESULT Start()
+    [[nodiscard]] HRESULT Start()
     {
         if (!IsBatchProcess())
             return kNotABatch;
@@ -105,21 +105,21 @@ private:
         m_main = m_access.GetMainAuthoringSD(false);
         if (!m_main)
             return E_INVALIDARG;
-        m_access.GetCurrentLoadingMode(m_formerMode);
+        static_cast<void>(m_access.GetCurrentLoadingMode(m_formerMode));  // no mode reads as none
         return S_OK;
     }
 
     bool IsGubINZil() const { return m_main->GetRole() == tyx_cst().ZYREXGubINZil; }
 
-    HRESULT Fail(HRESULT code, const Qualifiers& stream, const char* message, const QORUnicodeString& detail = {},
-                 const char* operation = kUpdateOperation) const
+    [[nodiscard]] HRESULT Fail(HRESULT code, const Qualifiers& stream, const char* message,
+                               const QORUnicodeString& detail = {}, const char* operation = kUpdateOperation) const
     {
         return QORTyxErrorContext(m_access.GetComponentId())
             .LogSDError(code, stream.GetKey(), stream.GetLateType(), operation, message, QORErrorType::Critical,
                         detail);
     }
 
-    HRESULT RequireUnmodified() const
+    [[nodiscard]] HRESULT RequireUnmodified() const
     {
         return m_main->IsUnmodified() ? S_OK : Fail(E_UNEXPECTED, m_main->GetDefinitionQualifiers(), "ERR_TYX_SD_009");
     }
@@ -135,7 +135,7 @@ private:
         return key.GetRole() == role && !key.GetPersistencyName().IsEmpty();
     }
 
-    HRESULT CheckExportedKey(const Qualifiers& stream) const
+    [[nodiscard]] HRESULT CheckExportedKey(const Qualifiers& stream) const
     {
         const Key& key = stream.GetKey();
         if (!HasRefreshedFormat(key) || !(key.GetRole().IsEmpty() || IsNamed(key, tyx_cst().ALTERNATIVE)))
@@ -145,7 +145,7 @@ private:
         return S_OK;
     }
 
-    HRESULT CheckUpdatedKey(const Qualifiers& stream) const
+    [[nodiscard]] HRESULT CheckUpdatedKey(const Qualifiers& stream) const
     {
         const Key& key = stream.GetKey();
         if (!HasRefreshedFormat(key) || !(IsNamed(key, tyx_cst().ALTERNATIVE) || IsNamed(key, tyx_cst().EXTENDED)))
@@ -153,7 +153,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ResolveForeignType(const Qualifiers& stream, const SD* sd, QORUnicodeString& type) const
+    [[nodiscard]] HRESULT ResolveForeignType(const Qualifiers& stream, const SD* sd, QORUnicodeString& type) const
     {
         using Types = QORTyxNonZYREXStreamDescriptorPrivateServices;
         const QORUnicodeString given = type;
@@ -167,7 +167,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ResolveType(const Qualifiers& stream, const SD* sd, QORUnicodeString& type) const
+    [[nodiscard]] HRESULT ResolveType(const Qualifiers& stream, const SD* sd, QORUnicodeString& type) const
     {
         type = stream.GetLateType();
         if (type.IsEmpty() && sd)
@@ -181,14 +181,15 @@ private:
         return S_OK;
     }
 
-    HRESULT Regenerate(const Key& key, QORUnicodeString extension, QORTyxImportExportParameters* parameters = nullptr)
+    [[nodiscard]] HRESULT Regenerate(const Key& key, QORUnicodeString extension,
+                                     QORTyxImportExportParameters* parameters = nullptr)
     {
         QOR_RETURN_IF_FAILED(Formats::RequestRegeneration(m_access, key, extension, parameters, &m_component));
         m_hasWork = true;
         return S_OK;
     }
 
-    HRESULT Export(const Qualifiers& stream, const Exporter& exporter, QORDocument& authoring)
+    [[nodiscard]] HRESULT Export(const Qualifiers& stream, const Exporter& exporter, QORDocument& authoring)
     {
         SD* const sd = m_access.GetSDByKey(stream.GetKey());
         QORUnicodeString type;
@@ -206,7 +207,7 @@ private:
         return answer == S_OK ? Regenerate(stream.GetKey(), type, parameters.Get()) : S_OK;
     }
 
-    HRESULT Update(const Qualifiers& stream, const Updater& updater, QORDocument& authoring)
+    [[nodiscard]] HRESULT Update(const Qualifiers& stream, const Updater& updater, QORDocument& authoring)
     {
         const SD* const sd = m_access.GetSDByKey(stream.GetKey());
         if (!sd)
@@ -226,7 +227,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ExportAndUpdate(const Exporters& exporters, const Updaters& updaters, QORDocument& authoring)
+    [[nodiscard]] HRESULT ExportAndUpdate(const Exporters& exporters, const Updaters& updaters, QORDocument& authoring)
     {
         for (const auto& [stream, exporter] : exporters)
             QOR_RETURN_IF_FAILED(Export(stream, exporter, authoring));
@@ -235,7 +236,8 @@ private:
         return m_hasWork ? Save(QORRuzIncidentCollectorFactory::GetIncidentCollector(), true) : S_OK;
     }
 
-    HRESULT Check(ResultStream::Format format, const Checker& checker, QORIRuzIncidentCollector_var& collector)
+    [[nodiscard]] HRESULT Check(ResultStream::Format format, const Checker& checker,
+                                QORIRuzIncidentCollector_var& collector)
     {
         const bool second = format == ResultStream::AuthoringVisu2;
         const Key& key = second ? Key::AuthoringVisu2() : Key::AuthoringVisu();
@@ -249,7 +251,7 @@ private:
         return Regenerate(key, second ? tyx_cst().uvr : tyx_cst().vmz);
     }
 
-    HRESULT CheckAndSave(int formats, const Checker& checker, QORIRuzIncidentCollector_var& collector)
+    [[nodiscard]] HRESULT CheckAndSave(int formats, const Checker& checker, QORIRuzIncidentCollector_var& collector)
     {
         for (const ResultStream::Format format : {ResultStream::AuthoringVisu, ResultStream::AuthoringVisu2}) {
             if (formats & format)
@@ -270,7 +272,7 @@ private:
         return Save(collector, IsGubINZil());
     }
 
-    HRESULT Save(const QORIRuzIncidentCollector_var& collector, bool allowOlderGeneration)
+    [[nodiscard]] HRESULT Save(const QORIRuzIncidentCollector_var& collector, bool allowOlderGeneration)
     {
         QORPLMSessionManagementBuilder builder;
         builder.SetProcessListener(QORMakeRef<QORTyxStreamRefreshListener>(collector).Get());
@@ -286,7 +288,7 @@ private:
         return engine->Save(builder.GetSaveScope());
     }
 
-    HRESULT SwitchTo(const QORUnicodeString& mode) const
+    [[nodiscard]] HRESULT SwitchTo(const QORUnicodeString& mode) const
     {
         if (m_access.IsRepRefNull())
             return E_INVALIDARG;
@@ -298,7 +300,7 @@ private:
     }
 
     /// Gives the document that the mode is about.
-    HRESULT SwitchToStreamAccess(const QORUnicodeString& mode, QORDocument*& document) const
+    [[nodiscard]] HRESULT SwitchToStreamAccess(const QORUnicodeString& mode, QORDocument*& document) const
     {
         QOR_RETURN_IF_FAILED(SwitchTo(mode));
         const Key& key = mode == tyx_cst().AuthoringVisu_Mode    ? Key::AuthoringVisu()
@@ -311,7 +313,7 @@ private:
         return document ? S_OK : E_FAIL;
     }
 
-    HRESULT SwitchBackAfter(HRESULT result) const
+    [[nodiscard]] HRESULT SwitchBackAfter(HRESULT result) const
     {
         const HRESULT switched = SwitchTo(m_formerMode);
         return FAILED(result) ? result : switched;

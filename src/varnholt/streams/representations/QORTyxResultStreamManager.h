@@ -38,9 +38,10 @@ public:
     explicit QORTyxResultStreamManager(QORBaseUnknown* component);
 
     /// S_FALSE when both maps are empty.
-    HRESULT RefreshVisuStreams(const Exporters& exporters, const Updaters& updaters = {});
+    [[nodiscard]] HRESULT RefreshVisuStreams(const Exporters& exporters, const Updaters& updaters = {});
     /// For parts and shapes. `formats` has bits of ResultStream::Format. An empty collector becomes the process's.
-    HRESULT RefreshVisuStreams(int formats, const Checker& checker, QORIRuzIncidentCollector_var& collector);
+    [[nodiscard]] HRESULT RefreshVisuStreams(int formats, const Checker& checker,
+                                             QORIRuzIncidentCollector_var& collector);
 
 private:
     class Refresh;

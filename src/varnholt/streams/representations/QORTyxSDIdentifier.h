@@ -9,7 +9,7 @@ class QORTyxLoadableDataUniqueKey;
 class QORTyxSDIdentifier {
 public:
     /// Only the keys `Authoring` and, with full access to older-generation data, `AuthoringZYREXGubINZil` have one.
-    static HRESULT Encode(const QORTyxLoadableDataUniqueKey& key, _SEQUENCE_octet& identifier);
+    [[nodiscard]] static HRESULT Encode(const QORTyxLoadableDataUniqueKey& key, _SEQUENCE_octet& identifier);
     /// S_FALSE for another kind of identifier, E_FAIL for a damaged one.
-    static HRESULT Decode(const _SEQUENCE_octet& identifier, QORTyxLoadableDataUniqueKey& key);
+    [[nodiscard]] static HRESULT Decode(const _SEQUENCE_octet& identifier, QORTyxLoadableDataUniqueKey& key);
 };

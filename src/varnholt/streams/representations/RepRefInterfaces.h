@@ -16,22 +16,24 @@ class QORITyxRepRefLoadingStatus : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxRepRefLoadingStatus, QORBaseUnknown, "9B1D18A7-C967-4F07-94FF-31B02C31BDAD");
 
 public:
-    virtual HRESULT GetMainSD(QORITyxStreamDescriptor_var& sd) = 0;
+    [[nodiscard]] virtual HRESULT GetMainSD(QORITyxStreamDescriptor_var& sd) = 0;
     /// Appends.
-    virtual HRESULT GetSDs(QORListValQORBaseUnknown_var& sds) = 0;
-    virtual HRESULT GetSDByKey(const QORTyxLoadableDataUniqueKey& key, QORITyxStreamDescriptor_var& sd) = 0;
+    [[nodiscard]] virtual HRESULT GetSDs(QORListValQORBaseUnknown_var& sds) = 0;
+    [[nodiscard]] virtual HRESULT GetSDByKey(const QORTyxLoadableDataUniqueKey& key,
+                                             QORITyxStreamDescriptor_var& sd) = 0;
     /// Calling it breaks the contract.
-    virtual HRESULT NotSupported() = 0;
+    [[nodiscard]] virtual HRESULT NotSupported() = 0;
     /// E_INVALIDARG for the role "EXTENDED", whose SDs differ only by their persistency names.
-    virtual HRESULT GetSDByFormatAndRole(const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& role,
-                                         QORITyxStreamDescriptor_var& sd) = 0;
-    virtual HRESULT ListSDs(QORListValQORBaseUnknown_var& sds) = 0;
+    [[nodiscard]] virtual HRESULT GetSDByFormatAndRole(const QORTyxStreamDescriptorFormat& format,
+                                                       const QORUnicodeString& role,
+                                                       QORITyxStreamDescriptor_var& sd) = 0;
+    [[nodiscard]] virtual HRESULT ListSDs(QORListValQORBaseUnknown_var& sds) = 0;
     /// Marks the streams that derive from changed authoring data for regeneration. The declared formats are only
     /// served `forSave`.
-    virtual HRESULT SynchronizeSecondaryFormats(bool forSave) = 0;
+    [[nodiscard]] virtual HRESULT SynchronizeSecondaryFormats(bool forSave) = 0;
     virtual bool IsUnmodified() = 0;
-    virtual HRESULT GetMainSDLateType(QORUnicodeString& lateType) = 0;
-    virtual HRESULT Dump(QORUnicodeString& text) = 0;
+    [[nodiscard]] virtual HRESULT GetMainSDLateType(QORUnicodeString& lateType) = 0;
+    [[nodiscard]] virtual HRESULT Dump(QORUnicodeString& text) = 0;
 };
 QOR_HANDLE(QORITyxRepRefLoadingStatus);
 
@@ -42,14 +44,18 @@ class QORITyxRepRefFormatManagement : public QORBaseUnknown {
 
 public:
     /// For the formats other than Authoring and AuthoringVisu.
-    virtual HRESULT DeclareSecondaryFormat(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& extension,
-                                           QORTyxImportExportParameters* parameters, QORBaseUnknown* component) = 0;
-    virtual HRESULT DeclareExtendedVisuFormat(const QORTyxLoadableDataUniqueKey& key, const QORUnicodeString& extension,
-                                              QORTyxImportExportParameters* parameters, QORBaseUnknown* component) = 0;
-    virtual HRESULT DeclareAlternativeVisuFormat(const QORTyxLoadableDataUniqueKey& key,
-                                                 const QORUnicodeString& extension,
-                                                 QORTyxImportExportParameters* parameters,
-                                                 QORBaseUnknown* component) = 0;
+    [[nodiscard]] virtual HRESULT DeclareSecondaryFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                         const QORUnicodeString& extension,
+                                                         QORTyxImportExportParameters* parameters,
+                                                         QORBaseUnknown* component) = 0;
+    [[nodiscard]] virtual HRESULT DeclareExtendedVisuFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                            const QORUnicodeString& extension,
+                                                            QORTyxImportExportParameters* parameters,
+                                                            QORBaseUnknown* component) = 0;
+    [[nodiscard]] virtual HRESULT DeclareAlternativeVisuFormat(const QORTyxLoadableDataUniqueKey& key,
+                                                               const QORUnicodeString& extension,
+                                                               QORTyxImportExportParameters* parameters,
+                                                               QORBaseUnknown* component) = 0;
 };
 QOR_HANDLE(QORITyxRepRefFormatManagement);
 QOR_TIE(QORITyxRepRefFormatManagement, DeclareSecondaryFormat, DeclareExtendedVisuFormat, DeclareAlternativeVisuFormat);
@@ -60,9 +66,9 @@ class QORITyxRepRefLoadedDataAccess : public QORBaseUnknown {
 
 public:
     /// Appends.
-    virtual HRESULT GetLoadedSDKeys(QORListValQORTyxLoadableDataUniqueKey& keys) = 0;
+    [[nodiscard]] virtual HRESULT GetLoadedSDKeys(QORListValQORTyxLoadableDataUniqueKey& keys) = 0;
     /// With a reference for the caller. In collaborative access an empty role stands for the derived stream.
-    virtual HRESULT GetLoadedDocument(const QORTyxLoadableDataUniqueKey& key, QORDocument*& document) = 0;
+    [[nodiscard]] virtual HRESULT GetLoadedDocument(const QORTyxLoadableDataUniqueKey& key, QORDocument*& document) = 0;
 };
 QOR_HANDLE(QORITyxRepRefLoadedDataAccess);
 QOR_TIE(QORITyxRepRefLoadedDataAccess, GetLoadedSDKeys, GetLoadedDocument);
@@ -73,13 +79,13 @@ class QORITyxRepRefLoadingModeAccess : public QORBaseUnknown {
 
 public:
     /// Fails, yet gives the mode, while a switch has loaded or unloaded documents and is not committed.
-    virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
+    [[nodiscard]] virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
     /// Tells of that state through `initialized` instead: 0 then, else 1.
-    virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) = 0;
+    [[nodiscard]] virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) = 0;
     /// 1 while a switch is pending or the mode is not initialised, else 0.
-    virtual HRESULT IsSwitchPending(unsigned char& pending) = 0;
+    [[nodiscard]] virtual HRESULT IsSwitchPending(unsigned char& pending) = 0;
     /// Appends, modes that unload modified data included.
-    virtual HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) = 0;
+    [[nodiscard]] virtual HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) = 0;
     virtual bool CanSwitchToMode(const QORUnicodeString& mode, bool keepModifiedData) = 0;
     /// Keeping modified data.
     virtual bool CanSwitchToMode(const QORUnicodeString& mode) = 0;
@@ -89,16 +95,19 @@ QOR_HANDLE(QORITyxRepRefLoadingModeAccess);
 template <class Implementation>
 class QORTyxRepRefLoadingModeAccessTie : public QORTie<QORITyxRepRefLoadingModeAccess, Implementation> {
 public:
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) override
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) override
     {
         return this->Target().GetCurrentLoadingMode(mode);
     }
-    HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) override
+    [[nodiscard]] HRESULT GetCurrentLoadingMode(QORUnicodeString& mode, unsigned char& initialized) override
     {
         return this->Target().GetCurrentLoadingMode(mode, initialized);
     }
-    HRESULT IsSwitchPending(unsigned char& pending) override { return this->Target().IsSwitchPending(pending); }
-    HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) override
+    [[nodiscard]] HRESULT IsSwitchPending(unsigned char& pending) override
+    {
+        return this->Target().IsSwitchPending(pending);
+    }
+    [[nodiscard]] HRESULT GetPossibleNextModes(QORListValQORUnicodeString& modes) override
     {
         return this->Target().GetPossibleNextModes(modes);
     }

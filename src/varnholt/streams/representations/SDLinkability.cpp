@@ -13,8 +13,8 @@ class QORTyxComponentNamingContextV2 : public QORINamingContextV2 {
     QOR_CLASS(QORTyxComponentNamingContextV2, QORINamingContextV2);
 
 public:
-    HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock&, const _SEQUENCE_octet& identifier,
-                                   QORRef<QORBaseUnknown>& object) override
+    [[nodiscard]] HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock&, const _SEQUENCE_octet& identifier,
+                                                 QORRef<QORBaseUnknown>& object) override
     {
         object.Reset();
         QORTyxLoadableDataUniqueKey key;
@@ -34,7 +34,7 @@ class QORTyxSDLinkableObjectV2 : public QORILinkableObjectV2 {
     QOR_CLASS(QORTyxSDLinkableObjectV2, QORILinkableObjectV2);
 
 public:
-    HRESULT GetIdentifier(const QORQuvKeyValueBlock&, GetIdentifier_Result& result) override
+    [[nodiscard]] HRESULT GetIdentifier(const QORQuvKeyValueBlock&, GetIdentifier_Result& result) override
     {
         const auto& sd = *QORSysDynamicCast<QORTyxStreamDescriptorObjectImpl>(this);
         QOR_RETURN_IF_FAILED(QORTyxSDIdentifier::Encode(sd.GetKey(), result.identifier));
@@ -50,8 +50,9 @@ class QORTyxSDNamingContextV2 : public QORINamingContextV2 {
     QOR_CLASS(QORTyxSDNamingContextV2, QORINamingContextV2);
 
 public:
-    HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock& description, const _SEQUENCE_octet& identifier,
-                                   QORRef<QORBaseUnknown>& object) override
+    [[nodiscard]] HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock& description,
+                                                 const _SEQUENCE_octet& identifier,
+                                                 QORRef<QORBaseUnknown>& object) override
     {
         const auto& sd = *QORSysDynamicCast<QORTyxStreamDescriptorObjectImpl>(this);
         return QORTyxGetElementBySequenceInDocument(sd.GetDocument(), sd.GetLateType(), description, identifier,

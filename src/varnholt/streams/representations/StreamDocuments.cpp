@@ -76,7 +76,7 @@ HRESULT OpenFileAsDocumentOf(QORTyxStreamDescriptorObjectImpl& sd, const QORHovU
     const HRESULT opened = QORTyxDocumentPersistService().OpenDocumentFromComponentIdDocIdAndUrlConnection(
         document, sd.GetComponentId(), *id, connection);
     if (FAILED(opened) || !document) {
-        sd.DetachDocument(false);
+        static_cast<void>(sd.DetachDocument(false));  // never fails
         return FAILED(opened) ? opened : E_FAIL;
     }
     return AdoptOpenedDocument(sd, *document, true);

@@ -21,7 +21,7 @@ public:
     QORDocument& Get() const { return *m_document; }
     bool CanBeInitialized() const;
     /// This is no modification. An error that the document throws is logged.
-    HRESULT Initialize();
+    [[nodiscard]] HRESULT Initialize();
 
 private:
     QORRef<QORDocument> m_document;
@@ -29,6 +29,6 @@ private:
 };
 
 /// Opens a file as the document of an SD, whose unsaved content it becomes. After a failure the SD has no document.
-HRESULT OpenFileAsDocumentOf(QORTyxStreamDescriptorObjectImpl& sd, const QORHovURLConnection& connection);
+[[nodiscard]] HRESULT OpenFileAsDocumentOf(QORTyxStreamDescriptorObjectImpl& sd, const QORHovURLConnection& connection);
 
 }  // namespace varnholt

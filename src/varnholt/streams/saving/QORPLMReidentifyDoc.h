@@ -7,5 +7,5 @@ class QORDocument;
 
 /// Gives a document the identifier of the component's stream of that format and name (its role, followed by its
 /// persistency name). The display name stays.
-HRESULT QORPLMReidentifyDoc(QORDocument* document, const QORComponentId& component,
-                            const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& name);
+[[nodiscard]] HRESULT QORPLMReidentifyDoc(QORDocument* document, const QORComponentId& component,
+                                          const QORTyxStreamDescriptorFormat& format, const QORUnicodeString& name);

@@ -43,7 +43,7 @@ private:
     std::uint32_t m_counter = static_cast<std::uint32_t>(varnholt::GetProcessId()) % kStampsPerSecond;
 };
 
-HRESULT IsSynchronized(const SD& descriptor, const Access& access, QORTyxSynchroSource source)
+[[nodiscard]] HRESULT IsSynchronized(const SD& descriptor, const Access& access, QORTyxSynchroSource source)
 {
     QORTyxSynchroData data{access};
     return descriptor.IsSynchronized(data, source);
@@ -69,12 +69,13 @@ SD* FindMainStreamToSave(const Access& access)
     return SDImpl;
 }
 
-HRESULT Regenerate(Access& access, const Key& key, QORUnicodeString lateType, QORTyxImportExportParameters* parameters)
+[[nodiscard]] HRESULT Regenerate(Access& access, const Key& key, QORUnicodeString lateType,
+                                 QORTyxImportExportParameters* parameters)
 {
     return QORTyxRepRefSecondaryFormats::RegenerateSecondaryFormat(access, key, lateType, parameters, nullptr);
 }
 
-HRESULT RegenerateOlderGenerationVisu(Access& access, QORTyxImportExportParameters* parameters)
+[[nodiscard]] HRESULT RegenerateOlderGenerationVisu(Access& access, QORTyxImportExportParameters* parameters)
 {
     if (QORTyxTestHooksStruct::Asks(&QORTyxTestHooksStruct::DummyGubVisu))
         return Regenerate(access, Key::AuthoringVisu(), tyx_cst().fea, parameters);
@@ -88,7 +89,7 @@ HRESULT RegenerateOlderGenerationVisu(Access& access, QORTyxImportExportParamete
 QORRef<SDDefInfos> Describe(const SD& descriptor, const Access& access)
 {
     int synchroStamp = 0;
-    descriptor.RetrieveNextSynchroStamp(access, synchroStamp);
+    static_cast<void>(descriptor.RetrieveNextSynchroStamp(access, synchroStamp));  // one that follows none keeps 0
 
     auto infos = QORMakeRef<SDDefInfos>();
     infos->format = descriptor.GetFormat();
@@ -188,7 +189,7 @@ HRESULT Service::GetSDProperties(QORBaseUnknown* streamDescriptor, bool forSave,
     int watermarkStamp = forSave ? descriptor->GetSessionStamp() : descriptor->GetWatermarkStamp();
     int synchroStamp = forSave ? 0 : descriptor->GetStoredSynchroStamp();
     if (forSave)
-        descriptor->RetrieveNextSynchroStamp(synchroStamp);
+        static_cast<void>(descriptor->RetrieveNextSynchroStamp(synchroStamp));  // one that follows none keeps 0
     if (const QORTyxTestHooksStruct* const hooks = QORTyxTestHooksStruct::Find(); hooks && hooks->ChangeSavedStamps)
         hooks->ChangeSavedStamps(watermarkStamp, synchroStamp);
 

@@ -56,85 +56,93 @@ public:
 
     /// Brings the secondary streams up to date, and appends the streams that have to be saved. `parameters` may be
     /// null. E_FAIL when there is none, or when the stored streams are not in synchro.
-    HRESULT GenerateSDsToSave(const QORComponentId& component, QORTyxImportExportParameters* parameters,
-                              SDDefInfosList& streams);
+    [[nodiscard]] HRESULT GenerateSDsToSave(const QORComponentId& component, QORTyxImportExportParameters* parameters,
+                                            SDDefInfosList& streams);
     /// Saves the listed streams locally, and replaces their stamps by digests. Each must be modified.
-    HRESULT StreamInCacheAndComputeMD5(const QORComponentId& component, const SDDefInfosList& streams);
+    [[nodiscard]] HRESULT StreamInCacheAndComputeMD5(const QORComponentId& component, const SDDefInfosList& streams);
 
     /// Streams one descriptor, modified or not, in the stream management context of `transaction`.
-    HRESULT SaveSDs(const QORComponentId& component, const QORTyxLoadableDataUniqueKey& key,
-                    const QORHovUrl& destination, int watermarkStamp, const QORUnicodeString& persistencyType,
-                    const QORUuid& transaction);
+    [[nodiscard]] HRESULT SaveSDs(const QORComponentId& component, const QORTyxLoadableDataUniqueKey& key,
+                                  const QORHovUrl& destination, int watermarkStamp,
+                                  const QORUnicodeString& persistencyType, const QORUuid& transaction);
     /// The same with the descriptor's own stamp and type. The key's persistency name is ignored.
-    HRESULT AssociateServerUrlToSD(const QORHovUrl& destination, const QORTyxLoadableDataUniqueKey& key,
-                                   const QORComponentId& component, const QORUuid& transaction);
+    [[nodiscard]] HRESULT AssociateServerUrlToSD(const QORHovUrl& destination, const QORTyxLoadableDataUniqueKey& key,
+                                                 const QORComponentId& component, const QORUuid& transaction);
     /// S_FALSE, and no change, for an unset address.
-    HRESULT SetSDUrlAfterStreamInCache(QORBaseUnknown* streamDescriptor, const QORHovUrl& url,
-                                       const QORUnicodeString& persistencyName);
+    [[nodiscard]] HRESULT SetSDUrlAfterStreamInCache(QORBaseUnknown* streamDescriptor, const QORHovUrl& url,
+                                                     const QORUnicodeString& persistencyName);
 
     /// With the stamps that a save would publish, or else with the stored ones.
-    static HRESULT GetSDProperties(QORBaseUnknown* streamDescriptor, bool forSave, QORPLMSDProperties& properties);
+    [[nodiscard]] static HRESULT GetSDProperties(QORBaseUnknown* streamDescriptor, bool forSave,
+                                                 QORPLMSDProperties& properties);
     /// Writes digests as stamps. `properties` has one entry for each of the GivenProperties in `given`, that of the
     /// older-generation stream first.
-    HRESULT SetStreamDescriptorsWSAndSynchroStamp(const QORComponentId& component, int given,
-                                                  std::span<QORPLMSDProperties* const> properties);
+    [[nodiscard]] HRESULT SetStreamDescriptorsWSAndSynchroStamp(const QORComponentId& component, int given,
+                                                                std::span<QORPLMSDProperties* const> properties);
     /// The same for derived outputs, which are found in the cache by the address in their properties.
-    HRESULT SetStreamDescriptorsWSAndSynchroStampForDO(const QORComponentId& component,
-                                                       std::span<QORPLMSDProperties* const> properties);
+    [[nodiscard]] HRESULT SetStreamDescriptorsWSAndSynchroStampForDO(const QORComponentId& component,
+                                                                     std::span<QORPLMSDProperties* const> properties);
 
-    HRESULT GetStreamDescriptorFormatFromDocument(QORDocument* document, QORTyxStreamDescriptorFormat& format);
+    [[nodiscard]] HRESULT GetStreamDescriptorFormatFromDocument(QORDocument* document,
+                                                                QORTyxStreamDescriptorFormat& format);
 
     // Older-generation and converted streams; the bodies are in streams/older_generation.
 
     /// Adds the SD (Authoring, "ZYREXGubINZil"). E_FAIL when it exists, E_INVALIDARG for another key.
-    HRESULT CreateLinkableSD(const QORComponentId& component, const QORTyxStreamDescriptorQualifiers& qualifiers,
-                             QORRef<QORBaseUnknown>& sd);
+    [[nodiscard]] HRESULT CreateLinkableSD(const QORComponentId& component,
+                                           const QORTyxStreamDescriptorQualifiers& qualifiers,
+                                           QORRef<QORBaseUnknown>& sd);
     /// The same for the SD (AuthoringVisu, no role).
-    HRESULT CreateViewableSD(const QORComponentId& component, const QORTyxStreamDescriptorQualifiers& qualifiers,
-                             QORRef<QORBaseUnknown>& sd);
+    [[nodiscard]] HRESULT CreateViewableSD(const QORComponentId& component,
+                                           const QORTyxStreamDescriptorQualifiers& qualifiers,
+                                           QORRef<QORBaseUnknown>& sd);
 
     /// A new older-generation document that is marked linkable. `document` must be null.
-    HRESULT CreateLinkableGubDocument(const QORUnicodeString& type, QORDocument*& document);
+    [[nodiscard]] HRESULT CreateLinkableGubDocument(const QORUnicodeString& type, QORDocument*& document);
     /// 1 when the document is marked linkable by the older generation, else 0.
     unsigned char IsALinkableGubDocument(QORDocument* document);
-    HRESULT SetLinkable(QORDocument* document);
+    [[nodiscard]] HRESULT SetLinkable(QORDocument* document);
 
     // Each of these four writes one new entry of the stream cache, by a task that `streamers` keeps.
     using FileStreamers = QORQuvSet<QORRef<QORRuzFileStreamer>>;
     using UsageContexts = std::vector<QORRef<QORRuzBepUrlUsageCtx>>;
     /// The visualisation, for the older generation.
-    HRESULT ExportViewableInCache(const QORComponentId& component, QORRuzBepGenerator& generator,
-                                  QORTyxImportExportParameters* parameters, FileStreamers& streamers,
-                                  UsageContexts& contexts);
-    /// E_FAIL while the document of the SD is not loaded.
-    HRESULT StreamConversionFromDocumentInCache(QORRuzBepGenerator& generator, QORITyxStreamDescriptor* sd,
-                                                const QORUnicodeString& targetType, const QORQuvKeyValueBlock& options,
-                                                QORIRuzIncidentCollector* collector, FileStreamers& streamers,
+    [[nodiscard]] HRESULT ExportViewableInCache(const QORComponentId& component, QORRuzBepGenerator& generator,
+                                                QORTyxImportExportParameters* parameters, FileStreamers& streamers,
                                                 UsageContexts& contexts);
-    HRESULT StreamConversionFromOlvixInCache(QORRuzBepGenerator& generator, const QORHovUrl& source,
-                                             const QORUnicodeString& sourceType, const QORUnicodeString& targetType,
-                                             const QORQuvKeyValueBlock& options, QORIRuzIncidentCollector* collector,
-                                             FileStreamers& streamers, UsageContexts& contexts);
+    /// E_FAIL while the document of the SD is not loaded.
+    [[nodiscard]] HRESULT StreamConversionFromDocumentInCache(QORRuzBepGenerator& generator,
+                                                              QORITyxStreamDescriptor* sd,
+                                                              const QORUnicodeString& targetType,
+                                                              const QORQuvKeyValueBlock& options,
+                                                              QORIRuzIncidentCollector* collector,
+                                                              FileStreamers& streamers, UsageContexts& contexts);
+    [[nodiscard]] HRESULT StreamConversionFromOlvixInCache(QORRuzBepGenerator& generator, const QORHovUrl& source,
+                                                           const QORUnicodeString& sourceType,
+                                                           const QORUnicodeString& targetType,
+                                                           const QORQuvKeyValueBlock& options,
+                                                           QORIRuzIncidentCollector* collector,
+                                                           FileStreamers& streamers, UsageContexts& contexts);
     /// The document in the format of the older generation.
-    HRESULT StreamDocumentAsQORBackInCache(QORDocument& document, const QORUnicodeString& unused,
-                                           QORRuzBepGenerator& generator, FileStreamers& streamers,
-                                           UsageContexts& contexts);
+    [[nodiscard]] HRESULT StreamDocumentAsQORBackInCache(QORDocument& document, const QORUnicodeString& unused,
+                                                         QORRuzBepGenerator& generator, FileStreamers& streamers,
+                                                         UsageContexts& contexts);
 
     /// The SD forgets the document's changes, and cannot be streamed until it has a document again.
-    HRESULT DetachDocumentOfComponent(QORDocument& document, const QORComponentId& component,
-                                      QORRef<QORBaseUnknown>& sd);
+    [[nodiscard]] HRESULT DetachDocumentOfComponent(QORDocument& document, const QORComponentId& component,
+                                                    QORRef<QORBaseUnknown>& sd);
     /// With a set address, the SD is bound to the content there.
-    HRESULT ReattachDocumentToComponent(QORDocument& document, const QORComponentId& unused, QORBaseUnknown* sd,
-                                        const QORHovUrl& url);
+    [[nodiscard]] HRESULT ReattachDocumentToComponent(QORDocument& document, const QORComponentId& unused,
+                                                      QORBaseUnknown* sd, const QORHovUrl& url);
 
     enum OlvixCheck { AlsoVisu = 0x1, Tolerant = 0x2, OnlyGlobalMaster = 0x4 };
     /// For a rep-ref of another CAD system: S_FALSE when all is in synchro, S_OK when a stream must be made anew. A
     /// stale older-generation stream gives E_FAIL unless `Tolerant`; another kind of rep-ref gives E_UNEXPECTED.
-    HRESULT CheckOlvixRepRefState(const QORComponentId& component, int checks);
+    [[nodiscard]] HRESULT CheckOlvixRepRefState(const QORComponentId& component, int checks);
 
-    HRESULT CleanComponentAfterFailure(const QORComponentId& component);
+    [[nodiscard]] HRESULT CleanComponentAfterFailure(const QORComponentId& component);
     /// Gives the component an object that has no streams yet.
-    HRESULT FillComponentIdWithLightRepRef(const QORComponentId& component);
+    [[nodiscard]] HRESULT FillComponentIdWithLightRepRef(const QORComponentId& component);
     /// Loads parts, and rep-refs of other CAD systems, for editing. One whose streams are stale is no failure.
-    HRESULT TryForceLinkableStreamsLoad(const QORListPtr<QORBaseUnknown>& components);
+    [[nodiscard]] HRESULT TryForceLinkableStreamsLoad(const QORListPtr<QORBaseUnknown>& components);
 };

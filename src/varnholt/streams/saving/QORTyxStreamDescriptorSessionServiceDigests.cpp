@@ -46,8 +46,8 @@ QORHovUrl LocalVaultUrl(const SD& descriptor)
 }
 
 /// Each descriptor for which the transaction has to be ended is appended to `streamed`.
-HRESULT WriteToLocalVault(const Access& access, const Service::SDDefInfosList& streams,
-                          QORTyxStreamDescriptors& streamed)
+[[nodiscard]] HRESULT WriteToLocalVault(const Access& access, const Service::SDDefInfosList& streams,
+                                        QORTyxStreamDescriptors& streamed)
 {
     auto& manager = QORRuzTarvIOTransactionsManager::GetTarvIoTransactionManager();
     const QORUuid transaction(nullptr);
@@ -72,7 +72,8 @@ HRESULT WriteToLocalVault(const Access& access, const Service::SDDefInfosList& s
 }
 
 /// Each stream takes, as its synchro stamp, the watermark of the stream that it follows.
-HRESULT PublishSynchroStamps(const QORTyxStreamDescriptors& streamed, const Service::SDDefInfosList& streams)
+[[nodiscard]] HRESULT PublishSynchroStamps(const QORTyxStreamDescriptors& streamed,
+                                           const Service::SDDefInfosList& streams)
 {
     HRESULT result = S_OK;
     for (std::size_t i = 0; i < streamed.size(); ++i) {
@@ -101,7 +102,7 @@ bool Describes(const QORPLMSDProperties* properties, const Key& key)
            && properties->GetValue(sd_keys().Role).GetString() == key.GetRole();
 }
 
-HRESULT Fail(const QORComponentId& component, const char* messageKey)
+[[nodiscard]] HRESULT Fail(const QORComponentId& component, const char* messageKey)
 {
     QORTyxErrorContext(component).LogTyxError(messageKey, "QORDVSaveLoadError", QORErrorType::Error);
     return E_FAIL;
@@ -116,7 +117,8 @@ HRESULT Service::StreamInCacheAndComputeMD5(const QORComponentId& component, con
     const HRESULT writing = WriteToLocalVault(Access(component), streams, streamed);
     std::vector<QORRuzResourceReference> resources;
     for (const QORRef<SD>& descriptor : streamed) {
-        descriptor->LocalSave(SUCCEEDED(writing));
+        // Each descriptor ends its save either way; the writing's result is the answer.
+        static_cast<void>(descriptor->LocalSave(SUCCEEDED(writing)));
         resources.push_back(LastStreamOf(*descriptor));
     }
     QOR_RETURN_IF_FAILED(writing);

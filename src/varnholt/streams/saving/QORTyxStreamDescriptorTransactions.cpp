@@ -55,7 +55,7 @@ QORDocument* LivingDocumentOf(const SD& descriptor)
     return document && !document->IsNull() ? document : nullptr;
 }
 
-HRESULT EndSaveOf(const QORWTyxContainer& container, bool success)
+[[nodiscard]] HRESULT EndSaveOf(const QORWTyxContainer& container, bool success)
 {
     const HRESULT plugging = container.GetPlug()->OnSaveEnd(!success);
     const QORITyxIncrementalStream_var incremental = container.GetImpl();

@@ -40,7 +40,8 @@ bool NeedsAddressOfItsOwn(QORPLMStreamingType type)
            || type == QORPLMStreamingType::Other;
 }
 
-HRESULT StreamAndPublish(SD& descriptor, const QORPLMStreamingContext& context, QORPLMStreamingResult& published)
+[[nodiscard]] HRESULT StreamAndPublish(SD& descriptor, const QORPLMStreamingContext& context,
+                                       QORPLMStreamingResult& published)
 {
     QORHovUrl SDUrl;
     int stamp = 0;
@@ -54,7 +55,7 @@ HRESULT StreamAndPublish(SD& descriptor, const QORPLMStreamingContext& context, 
             QOR_ASSERT(SDUrl.IsSet());
         }
         stamp = descriptor.GetSessionStamp();
-        descriptor.RetrieveNextSynchroStamp(synchroStamp);
+        static_cast<void>(descriptor.RetrieveNextSynchroStamp(synchroStamp));  // one that follows none keeps 0
         // The stream keeps the type it is stored in: a foreign file's extension, a converted format. Given the
         // late type, the end of the save would adopt it and the next save would publish the file without its format.
         result = descriptor.StreamToUrlConnection(SDUrl, stamp, descriptor.GetPersistencyType(),
@@ -124,7 +125,7 @@ std::optional<Qualifiers> ReadDefinition(const QORPLMStreamDefinition& definitio
     qualifiers.GetObjectQualifiers().SetWatermarkStampMD5(md5);
     ReadLocalStorageMark(qualifiers);
     if (!lateType.IsEmpty())
-        QORTyxComponentStreamsAccess().CheckSDMetaTyping(qualifiers);  // adding the stream reports a refusal
+        static_cast<void>(QORTyxComponentStreamsAccess().CheckSDMetaTyping(qualifiers));  // the add reports a refusal
     return qualifiers;
 }
 
@@ -144,12 +145,13 @@ HRESULT Mediator::StreamSDs(const QORPLMStreamingContext& context, QORPLMStreami
         return StreamEachSD(context, result);
 
     const HRESULT streaming = StreamIntoCache(context, result);
+    // Each descriptor ends its transaction either way; the streaming's result is the answer.
     if (type == QORPLMStreamingType::Unload)
-        OnUnloadCompleted(SUCCEEDED(streaming));
+        static_cast<void>(OnUnloadCompleted(SUCCEEDED(streaming)));
     else if (type == QORPLMStreamingType::Cloning && !varnholt::IsDefined<"NOKrev347967">())
-        OnCloningCompleted(SUCCEEDED(streaming));
+        static_cast<void>(OnCloningCompleted(SUCCEEDED(streaming)));
     else
-        OnStreamingCompleted(SUCCEEDED(streaming));
+        static_cast<void>(OnStreamingCompleted(SUCCEEDED(streaming)));
     return streaming;
 }
 
@@ -240,7 +242,7 @@ HRESULT Mediator::RefreshFromStreamDefinitions(const Definitions& definitions)
 
     QORQuvArray<Qualifiers> stored;
     QOR_RETURN_IF_FAILED(AddSDFromStreamDefinition(definitions, stored));
-    RemoveAllSDs();
+    static_cast<void>(RemoveAllSDs());  // always S_OK
     QORTyxComponentStreamsAccess access(this);
     return QORTyxRepRefLoadingServices::InitLoadingStatusForOpen(access, stored, true);
 }

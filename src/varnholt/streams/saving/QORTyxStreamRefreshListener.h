@@ -10,7 +10,8 @@ class QORTyxStreamRefreshListener : public QORPLMEngineListenerAdaptor {
 public:
     explicit QORTyxStreamRefreshListener(QORIRuzIncidentCollector_var collector);
 
-    HRESULT ReportErrors(const std::vector<QORError*>& errors, const QORUnicodeString& operation) override;
+    [[nodiscard]] HRESULT ReportErrors(const std::vector<QORError*>& errors,
+                                       const QORUnicodeString& operation) override;
 
 private:
     QORIRuzIncidentCollector_var m_collector;

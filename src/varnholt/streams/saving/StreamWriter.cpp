@@ -31,7 +31,7 @@ using SD = QORTyxStreamDescriptorObjectImpl;
 constexpr std::int32_t kConverted = 1;
 constexpr std::int32_t kStored = 2;
 
-HRESULT LogFailure(HRESULT result, const char* identifier, const char* text)
+[[nodiscard]] HRESULT LogFailure(HRESULT result, const char* identifier, const char* text)
 {
     if (FAILED(result))
         QORQuv::LogError(1, identifier, text);

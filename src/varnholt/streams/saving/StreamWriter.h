@@ -12,7 +12,7 @@ public:
     StreamWriter(QORTyxStreamDescriptorObjectImpl& descriptor, QORHovUrl destination, int watermarkStamp,
                  QORUnicodeString persistencyType, const QORUuid& transaction);
 
-    HRESULT Run();
+    [[nodiscard]] HRESULT Run();
 
     /// After a transaction that failed: a converted document counts as not stored again.
     static void TakeBackConversionMark(QORTyxStreamDescriptorObjectImpl& descriptor);
@@ -27,20 +27,21 @@ private:
         Session,
     };
 
-    HRESULT AnnounceSave();
+    [[nodiscard]] HRESULT AnnounceSave();
     Source ChooseSource() const;
     bool HoldsGeneratedContent() const;
     QORRef<QORRuzBepUrlUsageSavingCtx> MakeSavingContext(Source source) const;
-    HRESULT Connect(Source source);
+    [[nodiscard]] HRESULT Connect(Source source);
 
-    HRESULT Write(Source source);
-    HRESULT CopyStoredStream();
-    HRESULT WriteDocument();
-    HRESULT Convert(QORDocument& document);
-    HRESULT WriteAsStored(QORDocument& document, bool anyState, HRESULT (StreamWriter::*write)(QORDocument&));
-    HRESULT CopyOlderGeneration(QORDocument& document);
-    HRESULT StreamNatively(QORDocument& document);
-    HRESULT Export();
+    [[nodiscard]] HRESULT Write(Source source);
+    [[nodiscard]] HRESULT CopyStoredStream();
+    [[nodiscard]] HRESULT WriteDocument();
+    [[nodiscard]] HRESULT Convert(QORDocument& document);
+    [[nodiscard]] HRESULT WriteAsStored(QORDocument& document, bool anyState,
+                                        HRESULT (StreamWriter::*write)(QORDocument&));
+    [[nodiscard]] HRESULT CopyOlderGeneration(QORDocument& document);
+    [[nodiscard]] HRESULT StreamNatively(QORDocument& document);
+    [[nodiscard]] HRESULT Export();
     QORHovUrl TargetUrl() const;
 
     QORTyxStreamDescriptorObjectImpl& m_descriptor;
