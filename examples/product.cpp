@@ -41,7 +41,8 @@ Feature& Represent(const QORComponentId& reference, const char* name, double val
 {
     const auto product = ProductStructure::Authoring();
     const QORComponentId representation = product.CreateRepresentation(name);
-    product.CreateInstance(reference, representation, "representation");
+    Check(product.CreateInstance(reference, representation, "representation") ? S_OK : E_FAIL,
+          "place the representation");
     Check(Repository::CreateAuthoringStream(representation, "QORPart"), "make a document");
     Feature* const feature = FeaturesOf(representation).AddFeature(name, value);
     Check(feature ? S_OK : E_FAIL, "add a feature");
@@ -53,10 +54,10 @@ QORComponentId Inside(const QORComponentId& owner, const char* name)
 {
     QORListValQORComponentId instances;
     QORComponentId reference;
-    owner.HasAggregatedComponents(instances);
+    Check(owner.HasAggregatedComponents(instances), "list the instances");
     for (const QORComponentId& instance : instances) {
         if (ProductStructure::GetProperties(instance).alias == name)
-            instance.IsInstanceOf(reference);
+            Check(instance.IsInstanceOf(reference), "find what an instance instantiates");
     }
     return reference;
 }
@@ -76,8 +77,8 @@ void Design(const Repository& repository, const QORPLMID& identifier, QORPLMBag&
           "make the joint");
     Check(bag.InsertRoot(joint), "keep the joint");
     const QORComponentId bolt = product.CreateReference("bolt");
-    product.CreateInstance(joint, bolt, "left");
-    product.CreateInstance(joint, bolt, "right");
+    Check(product.CreateInstance(joint, bolt, "left") ? S_OK : E_FAIL, "place the left bolt");
+    Check(product.CreateInstance(joint, bolt, "right") ? S_OK : E_FAIL, "place the right bolt");
 
     Feature& diameter = Represent(bolt, "diameter", 8);
     Check(Represent(joint, "hole", 1).SetLink("bolt", &diameter), "link the hole to the bolt");

@@ -40,7 +40,7 @@ TrelmIDicSemanticRelation& Declare(const char* name)
 QORComponentId PathOf(const std::vector<QORComponentId>& elements)
 {
     QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
+    static_cast<void>(QORComponentId::GetComplexId_(elements, path));  // null for no path
     return path;
 }
 
@@ -60,14 +60,15 @@ struct World {
 
         const QORComponentId root = product.CreateReference("Root");
         const QORComponentId part = product.CreateReference("Part");
-        guard.InsertRoot(root);
+        if (FAILED(guard.InsertRoot(root)))
+            std::abort();
         const QORComponentId instance = product.CreateInstance(root, part);
         const QORComponentId port = product.CreatePort(part, "port");
         pointed = PathOf({instance, port});
         elsewhere = PathOf({product.CreateInstance(root, part), port});
         connection = product.CreateConnection(root);
-        product.Create({PLMType_CoreEntity}, entity);
-        guard.InsertRoot(entity);
+        if (FAILED(product.Create({PLMType_CoreEntity}, entity)) || FAILED(guard.InsertRoot(entity)))
+            std::abort();
 
         QOR_ASSERT(SUCCEEDED(Link(*document, {"Target"}).PointAt(pointed)));
         QOR_ASSERT(SUCCEEDED(Link(*document, {"Support"}).PointAt(instance)));

@@ -23,7 +23,8 @@ void Run(std::span<const std::uint8_t> input)
     QORPLMID identifier;
     ToolBox::GenerateInvalidPLMIDForSearchFromUUID(_SEQUENCE_octet(input), kProvider, identifier);
 
-    varnholt::ProductStructure::Authoring().CreateRepresentation("representation");
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(varnholt::ProductStructure::Authoring().CreateRepresentation("representation"));
     QORRef<QORIDocEnvironment> environment;
     ToolBox::GetDocEnvFromProvider(kProvider, &environment.Out());
     QORRef<QORIDocId> id;

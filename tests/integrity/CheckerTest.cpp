@@ -218,7 +218,7 @@ TEST_F(Checker, ThePathMustBeginInAnAllowedContext)
 {
     const QORComponentId inAxle = Make("Joint", axle);
     const QORComponentId drawing = Make(PLMType_CoreRepReference, {}, {}, {.onceInstantiable = true});
-    m_product.CreateInstance(axle, drawing);
+    EXPECT_TRUE(m_product.CreateInstance(axle, drawing));
     const QORComponentId fromCar = PathOf({front, left, hub});
     const QORComponentId fromAxle = PathOf({left, hub});
     const Context implicit;

@@ -43,7 +43,7 @@ TEST_F(Expressions, ATypeTestsKindOptionAndAttribute)
     const QORComponentId spare = Make("Spare");
     const QORComponentId single = Make("Wheel", {}, {}, {.onceInstantiable = true});
     for (const QORComponentId& component : {spare, single})
-        m_product.SetAttribute(component, QORIxoKey::Get().TypeNameAttribute, "Hinge");
+        EXPECT_EQ(S_OK, m_product.SetAttribute(component, QORIxoKey::Get().TypeNameAttribute, "Hinge"));
 
     const struct {
         const char* type;

@@ -46,7 +46,7 @@ protected:
         const QORComponentId fastener = Product().CreateReference("Fastener");
         const QORComponentId bolt = Product().CreateReference("Bolt");
         const QORComponentId bracket = Product().CreateReference("Bracket");
-        Product().CreateInstance(m_joint, m_layout);
+        EXPECT_TRUE(Product().CreateInstance(m_joint, m_layout));
         m_fastener = Product().CreateInstance(m_joint, fastener);
         m_bolt = Product().CreateInstance(fastener, bolt);
         m_placed = Product().CreateInstance(bolt, m_shape);
@@ -166,7 +166,7 @@ TEST_P(ProductLife, GoesFromCreationThroughRestructureAndRerouteToAnotherOpening
 
     // Saved and unloaded: nothing of it stays in session.
     SaveProduct(joint);
-    m_bag.RemoveAll();
+    EXPECT_EQ(S_OK, m_bag.RemoveAll());
     EXPECT_FALSE(Again(m_shape).IsLoaded());
     EXPECT_EQ(DocumentCount(), 0);
 
@@ -180,7 +180,7 @@ TEST_P(ProductLife, GoesFromCreationThroughRestructureAndRerouteToAnotherOpening
         EXPECT_EQ(FeatureOf(Again(m_shape)).GetValue(), 9);
         EXPECT_EQ(FeatureOf(Again(m_layout)).GetValue(), 1);
         EXPECT_EQ(CheckLayout(), S_OK);
-        m_bag.RemoveAll();
+        EXPECT_EQ(S_OK, m_bag.RemoveAll());
     }
 }
 

@@ -294,9 +294,9 @@ protected:
         m_layout = NewRepresentation("Layout", value);
         m_shape = NewRepresentation("Shape", value);
         const QORComponentId bolt = Product().CreateReference("Bolt");
-        Product().CreateInstance(m_joint, m_layout);
-        Product().CreateInstance(bolt, m_shape);
-        Product().CreateInstance(m_joint, bolt);
+        EXPECT_TRUE(Product().CreateInstance(m_joint, m_layout));
+        EXPECT_TRUE(Product().CreateInstance(bolt, m_shape));
+        EXPECT_TRUE(Product().CreateInstance(m_joint, bolt));
         Require(FeatureOf(m_layout).SetLink("bolt", &FeatureOf(m_shape)), "SetLink");
         SaveProduct(m_joint);
     }

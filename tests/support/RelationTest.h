@@ -34,7 +34,7 @@ protected:
     /// So that the end of a relation does not take it out of the session.
     QORComponentId Keep(const QORComponentId& component)
     {
-        m_guard.InsertRoot(component);
+        EXPECT_EQ(S_OK, m_guard.InsertRoot(component));
         return component;
     }
 

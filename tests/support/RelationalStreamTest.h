@@ -68,7 +68,7 @@ protected:
     {
         using namespace std::string_literals;
         QORBinary data;
-        relation.GetSRData().Marshalling(data);
+        EXPECT_EQ(S_OK, relation.GetSRData().Marshalling(data));
         return "\1#*R\2\0R"s + stored::Counted(target) + stored::Counted(AsChars(data)) + "e";
     }
 

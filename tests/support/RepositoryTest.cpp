@@ -42,8 +42,9 @@ Feature& RepositoryTest::FeatureOf(const QORComponentId& representation)
 std::string RepositoryTest::ModeOf(const QORComponentId& representation)
 {
     QORUnicodeString mode;
-    if (QORIxoStreamDescriptorsMediator* const mediator = QORIxoStreamDescriptorsMediator::Search(representation))
-        mediator->GetCurrentLoadingMode(mode);
+    if (QORIxoStreamDescriptorsMediator* const mediator = QORIxoStreamDescriptorsMediator::Search(representation)) {
+        EXPECT_TRUE(SUCCEEDED(mediator->GetCurrentLoadingMode(mode)));
+    }
     return std::string(ViewOf(mode));
 }
 

@@ -24,7 +24,7 @@ protected:
         Components representations;
         for (const char* type : types) {
             representations.push_back(NewRepresentation("rep", static_cast<double>(representations.size()), type));
-            Product().CreateInstance(m_root, representations.back());
+            EXPECT_TRUE(Product().CreateInstance(m_root, representations.back()));
         }
         return Reopened(representations);
     }
@@ -42,7 +42,7 @@ protected:
         for (const QORComponentId& representation : representations)
             Require(engine.AddObjectToSwitch(representation.GetObjectInSession()), "AddObjectToSwitch");
         if (defaultMode)
-            engine.AddLoadingModeRule(QORTyxDefaultLoadingModeRule(defaultMode));
+            Require(engine.AddLoadingModeRule(QORTyxDefaultLoadingModeRule(defaultMode)), "AddLoadingModeRule");
     }
 
     /// Validates, which must refuse nothing, and executes.

@@ -312,7 +312,7 @@ TEST_F(ImportExport, ImportPutsTheRootIntoTheBag)
         QORComponentId root;
         ASSERT_EQ(QORComponentId::Get(held.Get(), root), S_OK);
         QORUnicodeString alias;
-        root.HasAlias(alias);
+        EXPECT_EQ(S_OK, root.HasAlias(alias));
         EXPECT_EQ(alias, expected);
     }
     EXPECT_NE(SampleImporter::lastPath, m_folder.Path("a.txt"));  // a copy of the vault's content

@@ -31,7 +31,7 @@ protected:
         m_shape = NewRepresentation("Shape", 8);
         const QORComponentId fastener = Product().CreateReference("Fastener");
         const QORComponentId bolt = Product().CreateReference("Bolt");
-        Product().CreateInstance(m_joint, m_layout);
+        EXPECT_TRUE(Product().CreateInstance(m_joint, m_layout));
         m_path = {Product().CreateInstance(m_joint, fastener), Product().CreateInstance(fastener, bolt),
                   Product().CreateInstance(bolt, m_shape)};
     }
@@ -73,7 +73,7 @@ protected:
             for (const QORPLMStreamDefinition& stream : record.streams) {
                 QORHovUrl address, file;
                 int stamp = 0;
-                stream.GetStreamAccess(address, stamp);
+                EXPECT_EQ(S_OK, stream.GetStreamAccess(address, stamp));
                 EXPECT_EQ(S_OK, QORHovUrlExposedServices::GetPhysicalUrlPath(address, file));
                 if (!std::filesystem::exists(file.GetText().ToStdString()))
                     missing.push_back(address.GetText().ToStdString());
@@ -202,7 +202,7 @@ TEST_F(StoredProduct, ASaveThatIsKilledAtAnyStepLeavesEachComponentOldOrNew)
                 return S_OK;
             });
             ChangeBoth(value);
-            Product().CreatePort(Again(m_joint), "Port");
+            EXPECT_TRUE(Product().CreatePort(Again(m_joint), "Port"));
             _exit(m_repository.Save(Again(m_joint)) == S_OK ? 0 : 2);
         }
         wait(&status);
@@ -232,7 +232,7 @@ TEST_F(StoredProduct, LeavesTheSessionWithItsDocumentsWhenItsBagIsEmptied)
 {
     Reopen(m_joint, LoadingMode::EditMode);
     EXPECT_EQ(DocumentCount(), 2);
-    m_bag.RemoveAll();
+    EXPECT_EQ(S_OK, m_bag.RemoveAll());
     EXPECT_FALSE(Again(m_shape).IsLoaded());
     EXPECT_EQ(DocumentCount(), 0);
     OpenProduct(m_joint.GetPLMID(), LoadingMode::EditMode);

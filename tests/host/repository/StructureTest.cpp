@@ -29,7 +29,7 @@ protected:
     static std::vector<QORComponentId> Inside(const QORComponentId& owner)
     {
         QORListValQORComponentId children;
-        owner.HasAggregatedComponents(children);
+        EXPECT_TRUE(SUCCEEDED(owner.HasAggregatedComponents(children)));
         return {children.begin(), children.end()};
     }
 
@@ -43,10 +43,10 @@ protected:
 
 TEST_F(StoredStructure, ComesBackAsItWasSaved)
 {
-    Product().SetProperties(m_wheel, {.alias = "Wheel", .frozen = true});
-    Product().SetAttribute(m_car, "Seats", 4);
+    EXPECT_EQ(S_OK, Product().SetProperties(m_wheel, {.alias = "Wheel", .frozen = true}));
+    EXPECT_EQ(S_OK, Product().SetAttribute(m_car, "Seats", 4));
     QORQuvAny stamp, stampAgain;
-    QORIxoRestrictedServices::GetMasterStamp(m_car, stamp);
+    EXPECT_EQ(S_OK, QORIxoRestrictedServices::GetMasterStamp(m_car, stamp));
 
     const QORComponentId car = Reopen(m_car);
     EXPECT_THAT(Inside(car), UnorderedElementsAre(Again(m_left), Again(m_right)));
@@ -54,7 +54,7 @@ TEST_F(StoredStructure, ComesBackAsItWasSaved)
     EXPECT_TRUE(Again(m_wheel).IsFrozen());
     EXPECT_EQ(ProductStructure::GetProperties(Again(m_axis)).functionalName, "Axis");
     EXPECT_EQ(ProductStructure::GetProperties(car).attributes.Get("Seats"), QORQuvAny(4));
-    QORIxoRestrictedServices::GetMasterStamp(car, stampAgain);
+    EXPECT_EQ(S_OK, QORIxoRestrictedServices::GetMasterStamp(car, stampAgain));
     EXPECT_EQ(stampAgain, stamp);
     EXPECT_EQ(m_repository.Save(car), S_FALSE);
 }
@@ -75,7 +75,7 @@ TEST_F(StoredStructure, ASaveRemovesWhatWasDeletedAndKeepsWhatIsNotLoaded)
 TEST_F(StoredStructure, TheEnginesSaveCompleteAndOpen)
 {
     QORPLMSessionManagementBuilder builder;
-    builder.GetSaveScope().Add(m_left);
+    EXPECT_EQ(S_OK, builder.GetSaveScope().Add(m_left));
     ASSERT_EQ(builder.GetSaveEngine()->Save(builder.GetSaveScope()), S_OK);
     RestartSession();
 
@@ -90,7 +90,7 @@ TEST_F(StoredStructure, TheEnginesSaveCompleteAndOpen)
     EXPECT_TRUE(Again(m_wheel).IsLoaded());
     EXPECT_FALSE(Again(m_car).IsLoaded());
 
-    m_bag.RemoveAll();
+    EXPECT_EQ(S_OK, m_bag.RemoveAll());
     EXPECT_FALSE(Again(m_wheel).IsLoaded());
     EXPECT_EQ(Inside(OpenProduct(m_car.GetPLMID())).size(), 2U);
 }

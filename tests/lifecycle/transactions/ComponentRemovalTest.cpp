@@ -24,7 +24,7 @@ std::vector<std::string> AliasesOf(const QORListPtrQORIPLMComponent& objects)
     std::vector<std::string> aliases;
     for (QORIPLMComponent* object : objects) {
         QORComponentId component;
-        QORComponentId::Get(object, component);
+        EXPECT_EQ(S_OK, QORComponentId::Get(object, component));
         aliases.push_back(AliasOf(component));
     }
     return aliases;
@@ -45,7 +45,7 @@ private:
     HRESULT RemoveComponent(QORIComponent* object) override
     {
         QORComponentId component;
-        QORComponentId::Get(object, component);
+        EXPECT_EQ(S_OK, QORComponentId::Get(object, component));
         removed.push_back(AliasOf(component));
         return component == stuck ? S_OK : ProductStructure::Authoring().Unload(component);
     }
@@ -131,10 +131,10 @@ TEST_F(ComponentRemoval, WhenTheLastCopyOfABagDiesAllGoOnceAndOwnersLast)
 TEST_F(ComponentRemoval, AReferenceThatIsHeldOutlivesItsInstances)
 {
     QORPLMLifeGuard guard;
-    guard.InsertRoot(m_wheel);
+    EXPECT_EQ(S_OK, guard.InsertRoot(m_wheel));
     EXPECT_EQ(WhyStays(m_wheel), LockInfo::VRIM);
-    ProductStructure::Authoring().MarkSaved(m_front);
-    ProductStructure::Authoring().Delete(m_front);
+    EXPECT_EQ(S_OK, ProductStructure::Authoring().MarkSaved(m_front));
+    EXPECT_EQ(S_OK, ProductStructure::Authoring().Delete(m_front));
 
     EXPECT_EQ(Remove(m_car), S_OK);
     EXPECT_TRUE(m_wheel.IsLoaded());
@@ -191,7 +191,7 @@ TEST_F(ComponentRemoval, ACommitThatCannotGoOnFails)
 TEST_F(ComponentRemoval, AnUnloadTellsOfModificationsAndCanBeCancelled)
 {
     for (const QORComponentId& component : {m_car, m_wheel, m_port})
-        ProductStructure::Authoring().MarkSaved(component);
+        EXPECT_EQ(S_OK, ProductStructure::Authoring().MarkSaved(component));
     QORIxoUnloadManagerImpl unload;
     EXPECT_EQ(unload.CommitUnload(), S_FALSE);
     EXPECT_EQ(unload.AddComponent(m_port.GetObjectInSession()), E_INVALIDARG);

@@ -16,7 +16,7 @@ using RepresentationRemoval = WithLifeCycleTrace<RepositoryTest>;
 TEST_F(RepresentationRemoval, ComponentsGoBeforeTheDocumentsOfTheirStreams)
 {
     const QORComponentId shape = NewRepresentation("shape");
-    const std::string trace = TraceOf([&] { m_bag.RemoveAll(); });
+    const std::string trace = TraceOf([&] { EXPECT_EQ(S_OK, m_bag.RemoveAll()); });
     EXPECT_THAT(RequestsIn(trace), ElementsAre(HasSubstr("Alias[shape]"), HasSubstr("Document[")));
     EXPECT_FALSE(shape.IsLoaded());
     EXPECT_EQ(DocumentCount(), 0);
@@ -27,7 +27,7 @@ TEST_F(RepresentationRemoval, TheDocumentsOfItsStreamsMustGoWithIt)
     const QORComponentId shape = NewRepresentation("shape");
     QORDocument& document = DocumentOf(shape);
     document.IncreaseEditorMeter(1);
-    m_bag.GetUsage()->RemoveComponent(shape);
+    EXPECT_EQ(S_OK, m_bag.GetUsage()->RemoveComponent(shape));
     EXPECT_TRUE(shape.IsLoaded()) << "its document has an editor open";
     EXPECT_FALSE(document.IsNull());
 
@@ -43,9 +43,9 @@ TEST_F(RepresentationRemoval, WhatARelationPointsAtStaysAsLongAsItsHolderAndGoes
     const QORComponentId target = NewRepresentation("target");
     ASSERT_EQ(FeatureOf(holder).SetLink("input", &FeatureOf(target)), S_OK);
 
-    m_bag.GetUsage()->RemoveComponent(target);
+    EXPECT_EQ(S_OK, m_bag.GetUsage()->RemoveComponent(target));
     EXPECT_TRUE(target.IsLoaded());
-    m_bag.GetUsage()->RemoveComponent(holder);
+    EXPECT_EQ(S_OK, m_bag.GetUsage()->RemoveComponent(holder));
     EXPECT_FALSE(holder.IsLoaded() || target.IsLoaded());
     EXPECT_EQ(DocumentCount(), 0);
 }
@@ -59,7 +59,7 @@ TEST_F(RepresentationRemoval, ACopyFromARepresentationLivesInTheClipboardCellAnd
     EXPECT_TRUE(QORTyxWDoc::GetDocumentSD(copy));
     EXPECT_EQ(QORClipServices::AttachToVRIMClipCellIfNecessary(*copy, DocumentOf(shape)), S_FALSE);
 
-    m_bag.RemoveAll();
+    EXPECT_EQ(S_OK, m_bag.RemoveAll());
     EXPECT_FALSE(shape.IsLoaded());
     EXPECT_EQ(DocumentCount(), 0);
 }
@@ -80,7 +80,7 @@ TEST_F(RepresentationsWithoutRepository, LeaveWithTheSessionAndTheirOwnersAndDoc
     const ProductStructure product = ProductStructure::Authoring();
     const QORComponentId root = product.CreateReference("root");
     const QORComponentId shape = product.CreateRepresentation("shape");
-    product.CreateInstance(root, shape);
+    EXPECT_TRUE(product.CreateInstance(root, shape));
     Require(host::Repository::CreateAuthoringStream(shape, "QORPart"), "CreateAuthoringStream");
     const QORRef<QORDocument> document = host::Repository::GetAuthoringDocument(shape);
     ASSERT_TRUE(document && !document->IsNull());

@@ -173,7 +173,7 @@ TEST_F(Provider, TheInitialisationOfALoadedContainerWaitsForTheEndOfATransaction
     transaction->EnableDeferredExecution();
     EXPECT_TRUE(QORTyxRegisterDeferredContainerInit(&container));
     EXPECT_EQ(container.loads, 0);
-    transaction.Commit();
+    EXPECT_EQ(S_OK, transaction.Commit());
     EXPECT_EQ(container.loads, 1);
     EXPECT_EQ(QORTyxSwitchEngineHookBeforeContainerLoading(container, *m_document), S_FALSE);
 }

@@ -29,7 +29,7 @@ protected:
         QORTyxLoadingModeRuleSet rules;
         EXPECT_EQ(S_OK, rules.ApplyPredefinedRules(list));
         QORIPLMSelectiveLoadingRuleSet_var bound;
-        provider->BindRuleSet(bound, rules);
+        EXPECT_EQ(S_OK, provider->BindRuleSet(bound, rules));
         EXPECT_EQ(provider->LoadStreamsForSession(m_minimumModes, batch, bound.Get(), useWizard, nullptr, &m_listener,
                                                   m_failed),
                   S_OK);
@@ -54,7 +54,7 @@ TEST_F(SessionLoading, EachComponentEndsInTheModeThatTheFilesTheRequestAndItsMin
     Require(QORTyxComponentStreamsAccess(reps.back()).SwitchToLoadingMode(kPLM), "SwitchToLoadingMode");
 
     const QORComponentId notLoaded = NewReference("gone");
-    Product().Unload(notLoaded);
+    EXPECT_EQ(S_OK, Product().Unload(notLoaded));
     m_minimumModes[reps[3]] = kEdit;
     Load({{reps[0]},
           {reps[1]},

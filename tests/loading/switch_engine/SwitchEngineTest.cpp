@@ -95,8 +95,8 @@ TEST_F(SwitchEngine, TakesEachRepresentationToItsOwnModeAndKeepsAChangeAcrossAnU
     QORRef<QORIZogSwitchEngine> engine;
     EXPECT_EQ(S_OK, QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out()));
     Queue(*engine, reps, kAuthoring);
-    engine->AddLoadingModeRule(QORTyxLoadingModeByTypeRule("QORPart", kVisu));
-    engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit));
+    EXPECT_EQ(S_OK, engine->AddLoadingModeRule(QORTyxLoadingModeByTypeRule("QORPart", kVisu)));
+    EXPECT_EQ(S_OK, engine->AddLoadingModeRule(QORTyxLoadingModeByPLMIdRule(reps[2].GetPLMID(), kEdit)));
     EXPECT_EQ(engine->AddObjectToSwitch(reps[0].GetObjectInSession()), S_FALSE);
     ASSERT_EQ(Switch(*engine, m_listed), S_OK);
 

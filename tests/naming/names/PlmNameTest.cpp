@@ -108,7 +108,7 @@ TEST_F(PlmName, TheLocatorFindsAComponentOnlyWhileItIsInSession)
     EXPECT_EQ(seek(uuid), S_OK);
     EXPECT_EQ(object, QORBaseUnknown_var(wheel.GetObjectInSession()));
     EXPECT_EQ(seek(AsOctets("\1junk")), HR_LINKSOLVE_InvalidPlmId);
-    structure.Unload(wheel);
+    EXPECT_EQ(S_OK, structure.Unload(wheel));
     EXPECT_EQ(seek(uuid), HR_LINKSOLVE_ComponentNotInSession);
 }
 

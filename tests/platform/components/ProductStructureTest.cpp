@@ -28,7 +28,7 @@ protected:
     static QORListValQORComponentId Inside(const QORComponentId& owner, QORPLMAggregationFilter filter = {})
     {
         QORListValQORComponentId inside;
-        owner.HasAggregatedComponents(inside, QORPLMAggregationKind::All, filter);
+        EXPECT_TRUE(SUCCEEDED(owner.HasAggregatedComponents(inside, QORPLMAggregationKind::All, filter)));
         return inside;
     }
 
@@ -37,7 +37,7 @@ protected:
     {
         QORPLMID context;
         QORPLMID target;
-        Log::GetSubstitution(component, context, target);
+        EXPECT_TRUE(SUCCEEDED(Log::GetSubstitution(component, context, target)));
         return {Reserve(product, context), Reserve(product, target)};
     }
 
@@ -111,7 +111,7 @@ TEST_F(Product, RefusesStoredComponentsThatCloseACycle)
 TEST_F(Product, AComponentKeepsItsIdThroughUnloadAndLoad)
 {
     const QORComponentId path = PathOf({front, left});
-    product.MarkSaved(left);
+    EXPECT_EQ(S_OK, product.MarkSaved(left));
     const QORBaseUnknown_WR object = left.GetObjectInSession();
     ASSERT_EQ(product.Unload(left), S_OK);
 
@@ -126,17 +126,17 @@ TEST_F(Product, AComponentKeepsItsIdThroughUnloadAndLoad)
     ASSERT_EQ(product.Load(Reserve(product, left.GetPLMID()), {.owner = axle, .reference = wheel}, 42), S_OK);
     EXPECT_TRUE(path.IsLoaded());
     EXPECT_THAT(Inside(axle), ElementsAre(left));
-    QORIxoRestrictedServices::GetMasterStamp(left, stamp);
+    EXPECT_EQ(S_OK, QORIxoRestrictedServices::GetMasterStamp(left, stamp));
     EXPECT_EQ(stamp, QORQuvAny(42));
 
-    product.Unload(hub);
+    EXPECT_EQ(S_OK, product.Unload(hub));
     EXPECT_EQ(hub.GetCIDPartialStatus(), QORCIDPartialStatus::Lost) << "it was never saved";
 }
 
 TEST_F(Product, DeletingAReferenceDeletesWhatIsInItAndItsInstances)
 {
     for (const QORComponentId& component : {car, axle, wheel, shape, front, rear, left, shaped, hub})
-        product.MarkSaved(component);
+        EXPECT_EQ(S_OK, product.MarkSaved(component));
     const QORComponentIdFilter unsaved{product.GetSpace(), QORComponentIdFilter::kUnsaved};
     ASSERT_EQ(QORComponentIdSearch::Search(unsaved), S_FALSE);
 
@@ -150,7 +150,7 @@ TEST_F(Product, DeletingAReferenceDeletesWhatIsInItAndItsInstances)
     EXPECT_THAT(Inside(axle, QORPLMAggregationFilter::SearchDestroyedComponents), ElementsAre(left));
 
     QORListValQORComponentId toSave;
-    QORComponentIdSearch::Search(unsaved, &toSave);
+    EXPECT_EQ(S_OK, QORComponentIdSearch::Search(unsaved, &toSave));
     EXPECT_THAT(toSave, ElementsAre(axle));
 }
 
@@ -183,7 +183,7 @@ TEST_F(Product, VersionsAreFoundByTheirFamilies)
     EXPECT_EQ((*solutions)[2].owner, major);
     EXPECT_THAT((*solutions)[2].candidates[hub], ElementsAre(majorHub));
 
-    product.Unload(wheel);
+    EXPECT_EQ(S_OK, product.Unload(wheel));
     QORIAdpPLMIdentificator old(wheel.GetPLMID());
     QORComponentId inSession;
     ASSERT_EQ(QORComponentIdBuilder::GetMinorInSessionFromListOfAdpIdentificator(product.GetSpace(), {&old}, inSession),
@@ -232,7 +232,7 @@ TEST_F(Product, TheLogFindsEquivalentsInAReplacement)
 TEST_F(Product, TheLogKnowsInsertionsAndSubstitutes)
 {
     QORComponentId inserted;
-    product.Delete(left);
+    EXPECT_EQ(S_OK, product.Delete(left));
     ASSERT_EQ(product.Insert(axle, wheel, inserted), S_OK);
     QORPLMID context;
     QORPLMID target;
@@ -255,9 +255,9 @@ TEST_F(Product, TheLogKnowsInsertionsAndSubstitutes)
 TEST_F(Product, ACommonOverloadablePathIsShorterThanEveryPath)
 {
     QORComponentId common;
-    Log::GetLongestCommonPath({PathOf({front, left}), PathOf({front, left, hub})}, common);
+    EXPECT_EQ(S_OK, Log::GetLongestCommonPath({PathOf({front, left}), PathOf({front, left, hub})}, common));
     EXPECT_EQ(common, PathOf({front, left}));
-    Log::GetLongestCommonOverloadablePath({PathOf({front, left}), PathOf({front, left, hub})}, common);
+    EXPECT_EQ(S_OK, Log::GetLongestCommonOverloadablePath({PathOf({front, left}), PathOf({front, left, hub})}, common));
     EXPECT_EQ(common, front);
     EXPECT_EQ(Log::GetLongestCommonPath({PathOf({front, left}), PathOf({rear, left})}, common), S_FALSE);
 }

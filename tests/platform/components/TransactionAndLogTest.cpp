@@ -32,12 +32,12 @@ TEST(ProxyTransaction, RunsDeferredWorkOnceAtItsOwnCommit)
         EXPECT_FALSE(QORProxyTransactionSearch::IsSwitchAuthorized());
         for (const auto& object : {second, first, second})
             EXPECT_TRUE(QORPLMDeferExecutionToEndTransaction(functor.Get(), object.Get()));
-        inner.Commit();
+        EXPECT_EQ(S_OK, inner.Commit());
     }
     {
         ScopedProxyTransaction abandoned({}, QorPLMTransactionSave);
         abandoned->EnableDeferredExecution();
-        QORPLMDeferExecutionToEndTransaction(functor.Get(), first.Get());
+        EXPECT_TRUE(QORPLMDeferExecutionToEndTransaction(functor.Get(), first.Get()));
     }
     EXPECT_TRUE(functor->runs.empty());
     EXPECT_TRUE(QORProxyTransactionSearch::IsSwitchAuthorized());
@@ -71,8 +71,8 @@ TEST(RelationLog, GivesTheNetEffectSinceTheLastSave)
 TEST(SemanticRelationData, KeepsEverythingThroughMarshallingAndRefusesACutBlock)
 {
     QORPLMSemanticRelationData data(7, {"T", "Name", "Role", "Category"}, 2, -3);
-    data.SetIndexedSynchInfo(1, true, 99);
-    data.SetIndexedSynchStatus(1, QORPLMSynchroStatus::Substituted);
+    EXPECT_EQ(S_OK, data.SetIndexedSynchInfo(1, true, 99));
+    EXPECT_EQ(S_OK, data.SetIndexedSynchStatus(1, QORPLMSynchroStatus::Substituted));
     data.SetPrivateAttributes({5, "Import", "Hub", {"a", "b"}, {"c", "d"}, false});
     data.SetDomains({{"attr_at_last", {{"T", {{"Length", 12}}, 3}}, QORPLMDomainStatus::Unsynchronized}});
     data.SetAttributes({{"Ext", {{"Colour", "red"}}}});

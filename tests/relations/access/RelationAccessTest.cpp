@@ -199,7 +199,7 @@ TEST_F(RelationAccess, AnOutputRelationWhoseRelationIsGoneDeniesAccess)
     EXPECT_EQ(plain.GetPointedComponentName(text), E_FAIL) << "the object has no alias";
     EXPECT_EQ(text, "-");
 
-    m_product.Unload(m_a);
+    EXPECT_EQ(S_OK, m_product.Unload(m_a));
     QORComponentId component;
     EXPECT_EQ(plain.GetPointingComponent(component), E_ACCESSDENIED);
     EXPECT_EQ(plain.GetPointedComponent(component), E_ACCESSDENIED);
@@ -254,7 +254,8 @@ TEST_F(RelationAccess, AnOutputRelationTellsWhetherItsTargetsAreLoadedAndHowMany
     ASSERT_EQ(links[1]->Synchronize(), S_OK);
     EXPECT_EQ(plain.GetNumberOfUnsynchronizedLinks(), 0);
 
-    m_product.Unload(m_b);  // a target that is no longer in session cannot be loaded through the relation either
+    EXPECT_EQ(S_OK, m_product.Unload(
+                        m_b));  // a target that is no longer in session cannot be loaded through the relation either
     EXPECT_EQ(plain.AreTargetsLoaded(), E_FAIL);
     EXPECT_EQ(plain.HasTargetsToLoad(), E_FAIL);
 }

@@ -82,7 +82,7 @@ TEST_F(RelationalStream, ARecordWhoseDataCannotBeUnderstoodIsReadAndRefusedAtIts
     const std::vector<QORPLMSemanticRelation> relations = Export(m_a);
     ASSERT_EQ(relations.size(), 2u);
     QORBinary data;
-    relations[1].GetSRData().Marshalling(data);
+    EXPECT_EQ(S_OK, relations[1].GetSRData().Marshalling(data));
     const auto record = [](std::string_view target, std::string_view data) {
         return "R"s + Counted(target) + Counted(data);
     };
@@ -173,7 +173,7 @@ TEST_F(RelationalRecord, AStoredComponentSavesOnlyWhatHasChanged)
         Record record;
         QORTyxRelationalExportFormat_PLMRecord format(record);
         EXPECT_EQ(QORTyxComponentOpenSaveHelper::SaveRelationalView(m_a, format), S_OK);
-        m_product.MarkSaved(m_a);
+        EXPECT_EQ(S_OK, m_product.MarkSaved(m_a));
         return record.calls;
     };
 

@@ -104,7 +104,7 @@ TEST_F(RelationModel, ADumpShowsTheStatusThePropertiesTheStampsAndTheTarget)
     ASSERT_GE(lines.size(), 10u);
 
     QORQuvAny present;
-    QORIxoRestrictedServices::GetMasterStamp(m_b, present);
+    EXPECT_EQ(S_OK, QORIxoRestrictedServices::GetMasterStamp(m_b, present));
     const QORUnicodeString stamp = QORIxoBaseDumpServices::ConvertMasterStampForDump(present);
     EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 7),
                 ElementsAre("<RELATION Status=\"Solver\" Category=\"Reference\" Role=\"Default\" >",
@@ -159,7 +159,7 @@ TEST_F(RelationModel, ANewContextualLinkNeedsARelationOfItsContextLink)
 
 TEST_F(RelationModel, AContextualPairMovesItsLinksEvenOutOfRelationsThatAreNotShared)
 {
-    m_product.SetAttribute(m_c, "Length", 3);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_c, "Length", 3));
     const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_a);
     ComponentLink& consumer = Link(m_a, m_a, {"Import"});
     ComponentLink& context = Link(m_a, instance, {"Context"});
@@ -188,7 +188,7 @@ TEST_F(RelationModel, AContextualPairMovesItsLinksEvenOutOfRelationsThatAreNotSh
 
 TEST_F(RelationModel, SynchronisationDomainsFoldInTheirOrder)
 {
-    m_product.SetAttribute(m_b, "Length", 10);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Length", 10));
     Relation& relation = *Link(m_a, m_b, {.attributes = {{"Length", PLMType_CoreRepReference}}}).Relation();
     QORPLMSynchronizationDomainArray own = relation.GetDomains();
     ASSERT_EQ(own.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(RelationModel, APermanentlyUnsynchronisedRelationIsNeverSynchronised)
     ComponentLink& source = Link(m_a, m_b, {"DFT_ViewDefinition"});
     Relation& relation = *source.Relation();
     const std::vector<QORQuvAny> before = relation.Properties().GetSynchroStamps();
-    m_b.ToModify();
+    EXPECT_EQ(S_OK, m_b.ToModify());
     EXPECT_EQ(relation.Synchronize(true), S_FALSE);
     EXPECT_EQ(relation.Properties().GetSynchroStamps(), before);
     EXPECT_FALSE(relation.IsSynchronizable());

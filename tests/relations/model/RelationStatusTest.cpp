@@ -48,7 +48,7 @@ TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
     EXPECT_EQ(StatusOf(relation), std::pair(Status::Solver, Synchro::SynchronizedSession));
     EXPECT_EQ(relation.Synchronize(true), S_FALSE);
 
-    m_b.ToModify();
+    EXPECT_EQ(S_OK, m_b.ToModify());
     EXPECT_EQ(StatusOf(relation), std::pair(Status::Solver, Synchro::UnsynchronizedSession));
     EXPECT_EQ(relation.Synchronize(true), S_OK);
     EXPECT_TRUE(IsUpToDate(relation));
@@ -56,22 +56,22 @@ TEST_F(RelationStatus, FollowsTheTargetThroughChangeUnloadAndDeletion)
     EXPECT_TRUE(relation.ComputeLinksResolutionStatus(nullptr));
     EXPECT_EQ(relation.ResetLinksResolutionStatus(nullptr), S_OK);
 
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
     EXPECT_EQ(StatusOf(relation), std::pair(Status::NotOpened, Synchro::UnsynchronizedRemote));
     EXPECT_TRUE(relation.ComputeLinksResolutionStatus(nullptr)) << "in every status";
-    m_product.MarkMissing(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkMissing(m_b));
     EXPECT_EQ(StatusOf(relation).first, Status::BrokenRemote);
-    m_product.Load(m_b, {}, 1);
-    m_product.Delete(m_b);
+    EXPECT_EQ(S_OK, m_product.Load(m_b, {}, 1));
+    EXPECT_EQ(S_OK, m_product.Delete(m_b));
     EXPECT_EQ(StatusOf(relation), std::pair(Status::BrokenSession, Synchro::Undefined));
 }
 
 TEST_F(RelationStatus, AStampThatCannotBeReadLeavesTheSynchronisationUndefinedWithSFalse)
 {
     Relation& relation = Synchronized(m_b);
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
 
     Synchro synchro = Synchro::SynchronizedSession;
     EXPECT_EQ(relation.GetSynchroStatus(synchro), S_FALSE);
@@ -93,10 +93,10 @@ TEST_F(RelationStatus, TheCategorySaysWhichElementsOfThePathCount)
     for (const Case& row :
          {Case{"Reference", false, false}, Case{"Reference2", true, false}, Case{"Place", false, true}}) {
         Relation& relation = Synchronized(PathOf({instance, m_b}), {.category = row.category});
-        instance.ToModify();
+        EXPECT_EQ(S_OK, instance.ToModify());
         EXPECT_EQ(IsUpToDate(relation), row.survivesInstanceChange) << row.category;
         EXPECT_TRUE(SUCCEEDED(relation.Synchronize(false))) << row.category;  // S_FALSE where nothing changed
-        m_b.ToModify();
+        EXPECT_EQ(S_OK, m_b.ToModify());
         EXPECT_EQ(IsUpToDate(relation), row.survivesTargetChange) << row.category;
     }
     EXPECT_EQ(StatusOf(*Link(m_a, m_b, {.category = "Reference3"}).Relation()).second, Synchro::Neutral);
@@ -115,18 +115,18 @@ TEST_F(RelationStatus, ANewLinkPutsItsRelationOutOfDateUntilItIsSynchronised)
 
 TEST_F(RelationStatus, ADomainFollowsOnlyItsAttribute)
 {
-    m_product.SetAttribute(m_b, "Length", 10);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Length", 10));
     Relation& relation = Synchronized(m_b, {.attributes = {{"Length", PLMType_CoreRepReference}}});
     EXPECT_FALSE(relation.IsShareable());
 
-    m_product.SetAttribute(m_b, "Colour", "red");
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Colour", "red"));
     EXPECT_TRUE(IsUpToDate(relation));
-    m_product.SetAttribute(m_b, "Length", 11);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Length", 11));
     EXPECT_FALSE(IsUpToDate(relation));
     EXPECT_EQ(relation.Synchronize(true), S_OK);
     EXPECT_TRUE(IsUpToDate(relation));
 
-    m_product.SetProperties(m_b, {});
+    EXPECT_EQ(S_OK, m_product.SetProperties(m_b, {}));
     EXPECT_EQ(relation.Synchronize(true), HR_RELATION_DomainNotApplicable);
     EXPECT_EQ(relation.GetDomains()[0].datas[0].values.Get("Length"), QORQuvAny(11));
 }
@@ -144,7 +144,7 @@ TEST_F(RelationStatus, ARelationHeldInARemoteSpaceIsBrokenThere)
 TEST_F(RelationStatus, UndoBringsTheFormerStampsBack)
 {
     Relation& relation = Synchronized(m_b);
-    m_b.ToModify();
+    EXPECT_EQ(S_OK, m_b.ToModify());
     host::History history;
     ASSERT_EQ(history.Begin("Synchronise"), S_OK);
     ASSERT_EQ(relation.Synchronize(true), S_OK);
@@ -156,9 +156,9 @@ TEST_F(RelationStatus, UndoBringsTheFormerStampsBack)
 
 TEST_F(RelationStatus, UndoBringsTheFormerAttributeValuesBack)
 {
-    m_product.SetAttribute(m_b, "Length", 10);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Length", 10));
     Relation& relation = Synchronized(m_b, {.attributes = {{"Length", PLMType_CoreRepReference}}});
-    m_product.SetAttribute(m_b, "Length", 11);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_b, "Length", 11));
     host::History history;
     ASSERT_EQ(history.Begin("Synchronise"), S_OK);
     ASSERT_EQ(relation.Synchronize(true), S_OK);
@@ -208,8 +208,8 @@ TEST_F(RelationStatus, TheWorstStoredStatusOfThePathCounts)
 {
     using enum QORPLMSynchroStatus;
     const QORComponentId instance = m_product.CreateInstance(m_product.CreateReference("Root"), m_b);
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
 
     const std::tuple<QORPLMSynchroStatus, QORPLMSynchroStatus, Status, Synchro> cases[] = {
         {Synchronized, Synchronized, Status::NotOpened, Synchro::SynchronizedRemote},
@@ -220,8 +220,8 @@ TEST_F(RelationStatus, TheWorstStoredStatusOfThePathCounts)
     };
     for (const auto& [first, second, status, synchro] : cases) {
         QORPLMSemanticRelationData data(1, {"", "Default", "Reference"}, 2, 0);
-        data.SetIndexedSynchStatus(0, first);
-        data.SetIndexedSynchStatus(1, second);
+        EXPECT_EQ(S_OK, data.SetIndexedSynchStatus(0, first));
+        EXPECT_EQ(S_OK, data.SetIndexedSynchStatus(1, second));
         ImportStored(m_a, {{PathOf({instance, m_b}).GetPLMID(), data}});
         EXPECT_EQ(StatusOf(RelationOf(m_a, 1)), std::pair(status, synchro));
     }
@@ -236,7 +236,7 @@ TEST_F(RelationStatus, TellsTheOccurrenceThatWasStoredAsANumber)
     };
     for (const auto& [stored, expected] : cases) {
         QORPLMSemanticRelationData data(1, {"", "Default", "Reference"}, 1, 0);
-        data.SetIndexedSynchStatus(0, stored);
+        EXPECT_EQ(S_OK, data.SetIndexedSynchStatus(0, stored));
         ASSERT_EQ(ImportStored(m_a, {{m_b.GetPLMID(), data}}), S_OK);
         std::uint32_t code = 99;
         EXPECT_EQ(RelationOf(m_a, 1).GetOccurrenceStatusCode(code), S_OK);
@@ -247,8 +247,8 @@ TEST_F(RelationStatus, TellsTheOccurrenceThatWasStoredAsANumber)
 TEST_F(RelationStatus, ARelationFollowsTheMinorVersionInSession)
 {
     Relation& relation = Synchronized(m_b);
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
     const QORComponentId newer = LoadVersionOf(m_product, m_b, MinorVersion);
 
     EXPECT_EQ(relation.GetDynamicPointedComponentResolvedInSession(), newer);
@@ -262,8 +262,8 @@ TEST_F(RelationStatus, ARelationFollowsTheMinorVersionInSession)
 TEST_F(RelationStatus, ARelationKeepsAComponentThatGetsAMajorVersion)
 {
     const Relation& relation = Synchronized(m_b);
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
     const QORComponentId followed = LoadVersionOf(m_product, m_b, MinorVersion);
     const QORPLMID next = ProductStructure::NewIdentifier(followed.GetPLMID().GetLastElement(), MajorVersion);
 

@@ -42,8 +42,8 @@ TEST_F(RelationTest, TheScopeOfAComponentIsWhatItsValidRelationsReachInSession)
     Link(m_a, m_c);
     Link(m_a, m_a);
     Link(m_a, m_c, {"Import"});
-    m_product.MarkSaved(m_c);
-    m_product.Unload(m_c);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_c));
+    EXPECT_EQ(S_OK, m_product.Unload(m_c));
 
     const auto scope = QORPLMCreateComponentIdHashTable();
     ASSERT_EQ(Services::ComputeScopesFromComponentId(m_a, scope.Get(), true), S_OK);
@@ -84,8 +84,9 @@ TEST_F(RelationTest, TheOptimisedScopeTakesOnlyTheRolesThatTieComponentsTogether
         const QORComponentId holder = Keep(m_product.CreateRepresentation("Holder"));
         const QORComponentId overloaded = Keep(m_product.CreateRepresentation("Overloaded"));
         Link(holder, overloaded, {role});
-        if (deleted)
-            m_product.Delete(overloaded);
+        if (deleted) {
+            EXPECT_EQ(S_OK, m_product.Delete(overloaded));
+        }
 
         const auto scope = QORPLMCreateComponentIdHashTable();
         ASSERT_EQ(Services::ComputeOptimisedScopesFromComponentId(holder, scope.Get()), S_OK);

@@ -48,7 +48,7 @@ TEST_F(Relations, ARelationFollowsTheLifeOfItsLinks)
 {
     ComponentLink& source = Link(m_a, m_b);
     const Relation& relation = *source.Relation();
-    m_product.MarkSaved(m_a);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_a));
     const auto logged = [&](std::uint32_t id) { return Table(m_a).GetMediator().GetLog().at(id).GetSRLogStatus(); };
 
     QORTyxLink& link = source.Link();
@@ -77,12 +77,12 @@ TEST_F(Relations, ARelationFollowsTheLifeOfItsLinks)
 TEST_F(Relations, OutliveTheUnloadOfTheirTargetButNotOfTheirHolder)
 {
     ComponentLink& source = Link(m_a, m_b);
-    m_product.MarkSaved(m_b);
-    m_product.Unload(m_b);
-    m_product.Load(m_b, {}, 1);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_b));
+    EXPECT_EQ(S_OK, m_product.Unload(m_b));
+    EXPECT_EQ(S_OK, m_product.Load(m_b, {}, 1));
     EXPECT_THAT(Ids(m_b, kInverse), ElementsAre(1));
 
-    m_product.Unload(m_a);
+    EXPECT_EQ(S_OK, m_product.Unload(m_a));
     EXPECT_THAT(Ids(m_b, kInverse), IsEmpty());
     EXPECT_EQ(source.Link().GetLinkTable(), nullptr);
     EXPECT_EQ(source.Relation(), nullptr);
@@ -150,7 +150,7 @@ protected:
         m_product = ProductStructure::Authoring();
         m_a = Reserve(m_product, m_a.GetPLMID());
         m_b = Reserve(m_product, m_b.GetPLMID());
-        m_product.Load(m_a, {}, 1);
+        EXPECT_EQ(S_OK, m_product.Load(m_a, {}, 1));
     }
 
     HRESULT ReadLinks()
@@ -183,7 +183,7 @@ TEST_F(SavedRelations, LinksComeBackIntoTheRelationsOfTheirIds)
 
     const Relation& plain = *m_reader->GetCorrLink(m_plainId)->GetLinkInterface().GetRelation();
     QORUnicodeString alias;
-    m_b.HasAlias(alias);
+    EXPECT_EQ(S_OK, m_b.HasAlias(alias));
     EXPECT_EQ(plain.GetPointedComponentOnBuild(), m_b);
     EXPECT_EQ(plain.GetSynchroStamp(), m_stamp);
     EXPECT_EQ(plain.GetRelationSessionStatus(), QORTyxRelationStatus::NotOpened);
@@ -238,7 +238,7 @@ TEST_F(Relations, HalfAContextualPairFailsTheImport)
 
 TEST_F(Relations, APlainInputThatAContextNamesBecomesAnInputRelation)
 {
-    m_product.MarkSaved(m_a);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_a));
     ASSERT_EQ(ImportStored(m_a, {Stored(4, m_b, "Input"), Stored(7, m_c, "Context", {.linkedId = 4})}), S_OK);
     EXPECT_EQ(RelationOf(m_a, 4).GetContextualType(), Relation::Input);
     EXPECT_EQ(RelationOf(m_a, 7).GetInputPointedComponent(), m_b);
@@ -267,7 +267,7 @@ TEST_F(Relations, IdsStayUniqueAfterTheLargestThereIs)
 
 TEST_F(Relations, ARelationToItselfStaysOneInACopy)
 {
-    m_product.SetAttribute(m_a, "Length", 5);
+    EXPECT_EQ(S_OK, m_product.SetAttribute(m_a, "Length", 5));
     Link(m_a, m_a, {.attributes = {{"Length", PLMType_CoreRepReference}}});
     ASSERT_EQ(ImportStored(m_b, Export(m_a)), S_OK);
     EXPECT_EQ(RelationOf(m_b, 1).GetPointedComponentOnBuild(), m_b);
@@ -336,7 +336,7 @@ TEST_F(Relations, AskingAComponentWithoutTablesMakesNone)
 TEST_F(Relations, ACleanViewIsNotWrittenAgain)
 {
     ComponentLink& source = Link(m_a, m_b);
-    m_product.MarkSaved(m_a);
+    EXPECT_EQ(S_OK, m_product.MarkSaved(m_a));
     OwnedSemanticRelations written;
     QORTyxRelationalExportFormat_SRList format(written);
     EXPECT_EQ(QORTyxComponentOpenSaveHelper::SaveRelationalView(m_a, format), S_OK);

@@ -15,8 +15,8 @@ protected:
         m_joint = NewReference("Joint");
         m_layout = NewRepresentation("Layout", 1);
         m_shape = NewRepresentation("Shape", 8);
-        Product().CreateInstance(m_joint, m_layout);
-        Product().CreateInstance(m_joint, m_shape);
+        EXPECT_TRUE(Product().CreateInstance(m_joint, m_layout));
+        EXPECT_TRUE(Product().CreateInstance(m_joint, m_shape));
         Require(FeatureOf(m_layout).SetLink("bolt", &FeatureOf(m_shape)), "SetLink");
         m_version = Keep(LoadVersionOf(Product(), m_shape, ProductStructure::Kinship::MajorVersion));
     }

@@ -55,7 +55,7 @@ protected:
     static QORComponentId PathOf(const std::vector<QORComponentId>& elements)
     {
         QORComponentId path;
-        QORComponentId::GetComplexId_(elements, path);
+        EXPECT_EQ(S_OK, QORComponentId::GetComplexId_(elements, path));
         return path;
     }
 

@@ -41,7 +41,7 @@ protected:
         for (const QORPLMStreamDefinition& stream : record.streams) {
             QORQuvKeyString format;
             QORUnicodeString role, name;
-            stream.GetPrimaryDefinition(format, role, name);
+            EXPECT_EQ(S_OK, stream.GetPrimaryDefinition(format, role, name));
             names.push_back(role.ToStdString() + "+" + name.ToStdString());
         }
         return names;

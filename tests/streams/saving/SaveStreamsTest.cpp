@@ -147,7 +147,7 @@ TEST_F(SaveStreams, ASaveSettlesEveryStampAndWritesNothingTwice)
 
     const QORHovUrl address = main.GetIndexUrl();
     const int visuStamp = visu.GetSessionStamp();
-    part.ToModify();
+    EXPECT_EQ(S_OK, part.ToModify());
     SaveProduct(part);
     EXPECT_EQ(main.GetIndexUrl(), address);
     EXPECT_EQ(visu.GetSessionStamp(), visuStamp);
@@ -588,7 +588,7 @@ TEST_F(SaveForeignStreams, AFileKeepsItsExtensionThroughEverySave)
             for (const QORPLMStreamDefinition& definition : published.GetStreamed()) {
                 QORUnicodeString persistencyType, lateType;
                 int synchroStamp = 0;
-                definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp);
+                EXPECT_TRUE(SUCCEEDED(definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp)));
                 if (lateType == scan.GetLateType()) {
                     EXPECT_EQ(persistencyType, "scan") << round;
                 }

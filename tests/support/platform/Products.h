@@ -2,6 +2,8 @@
 
 #include "varnholt/platform/components/ProductStructure.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 /// Lets a failed expectation name the component.
@@ -16,7 +18,7 @@ namespace varnholt::test {
 inline QORComponentId PathOf(const std::vector<QORComponentId>& elements)
 {
     QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
+    static_cast<void>(QORComponentId::GetComplexId_(elements, path));  // null for no path
     return path;
 }
 
@@ -24,7 +26,8 @@ inline QORComponentId PathOf(const std::vector<QORComponentId>& elements)
 inline QORComponentId Reserve(const ProductStructure& product, const QORPLMID& identifier)
 {
     QORComponentId component;
-    product.GetSpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All);
+    // Null for none.
+    static_cast<void>(product.GetSpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All));
     return component;
 }
 
@@ -35,7 +38,7 @@ inline QORComponentId LoadVersionOf(const ProductStructure& product, const QORCo
 {
     const QORComponentId version =
         Reserve(product, ProductStructure::NewIdentifier(original.GetPLMID().GetLastElement(), kinship));
-    product.Load(version, {.owner = owner, .reference = reference}, 1);
+    EXPECT_EQ(S_OK, product.Load(version, {.owner = owner, .reference = reference}, 1));
     return version;
 }
 

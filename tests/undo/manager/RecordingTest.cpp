@@ -102,7 +102,7 @@ TEST_F(Recording, AComponentRecordsWhileItIsLoaded)
     QORTyxMementoId id;
     EXPECT_EQ(QORTyxComponentRecorder(component).RecordMemento(CallingFactory(Nothing), id), S_OK);
     EXPECT_FALSE(m_undo->IsTransactionEmpty(1));
-    product.Unload(component);
+    EXPECT_EQ(S_OK, product.Unload(component));
     EXPECT_EQ(QORTyxComponentRecorder(component).RecordMemento(CallingFactory(Nothing), id), E_UNEXPECTED);
 }
 

@@ -60,7 +60,8 @@ QORComponentId QORTyxObjectNavigation::GetComponentId() const
 QORBaseUnknown* QORTyxObjectNavigation::GetComponent()
 {
     QORHandle<QORBaseUnknown> component;
-    GetComponentId().QueryObjectInSession(QORBaseUnknown::ClassId(), component.Out());
+    // Null for none.
+    static_cast<void>(GetComponentId().QueryObjectInSession(QORBaseUnknown::ClassId(), component.Out()));
     m_result = component.Get();
     return m_result.Get();
 }

@@ -176,7 +176,7 @@ QORComponentId SearchEverySpace(const QORPLMID& id, QORProxySpace& space)
 {
     QORComponentId component;
     for (QORProxySpace each = QORProxySpace::NextSpace(); each && !component; each = QORProxySpace::NextSpace(each)) {
-        each.Search_ByPhysicalIdentity(id, component);
+        static_cast<void>(each.Search_ByPhysicalIdentity(id, component));  // null for none
         if (component)
             space = each;
     }
@@ -263,7 +263,7 @@ HRESULT QORPLMDocEnvToolBox::GetComponentIdAndPLMIDFromProxySpaceAndDocId(QORPro
             GenerateInvalidPLMIDForSearchFromUUID(GetSeqFromHexa(digits, digits.GetLengthInByte()), provider, sought)))
         return kNotAPlmIdentifier;
     if (spaceName)
-        ioSpace.Search_ByPhysicalIdentity(sought, component);
+        static_cast<void>(ioSpace.Search_ByPhysicalIdentity(sought, component));  // null for none
     else
         component = SearchEverySpace(sought, ioSpace);
 

@@ -24,9 +24,10 @@ namespace {
     const QORProxySpace space = QORProxySpace::GetAuthoringProxySpace();
     QORComponentId component;
     if (space)
-        space.Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All, false);
+        // Null for none.
+        static_cast<void>(space.Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All, false));
     if (component && result == STG_E_FILENOTFOUND)
-        ProductStructure(space).MarkMissing(component);
+        static_cast<void>(ProductStructure(space).MarkMissing(component));  // one in session is not marked missing
     return ReportFailure(result, "CannotReadRecord", records.PathOf(identifier.GetPhysicalId()), listener, component);
 }
 
@@ -35,7 +36,8 @@ QORComponentId Reserve(const ProductStructure& product, const QORPLMID& identifi
 {
     QORComponentId component;
     if (identifier.IsSimple())
-        product.GetSpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All);
+        // Null for none.
+        static_cast<void>(product.GetSpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All));
     return component;
 }
 
@@ -112,7 +114,7 @@ ComponentDescription DescriptionOf(const ProductStructure& product, const Record
     const HRESULT result = LoadStreams(*library, components, rules, listener);
     context.reset();
     for (const QORComponentId& component : components)
-        library->RetrieveInternalLinks(component);
+        static_cast<void>(library->RetrieveInternalLinks(component));  // rebinding cannot fail
     QOR_RETURN_IF_FAILED(transaction.Commit());
     return result;
 }

@@ -130,9 +130,10 @@ void WriteStream(Stream& stream, const QORPLMStreamDefinition& definition)
     QORUnicodeString role, name, persistencyType, lateType;
     QORHovUrl url;
     int synchroStamp = 0, stamp = 0;
-    definition.GetPrimaryDefinition(format, role, name);
-    definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp);
-    definition.GetStreamAccess(url, stamp);
+    static_cast<void>(definition.GetPrimaryDefinition(format, role, name));  // always S_OK
+    // Without a secondary definition, its empty values are written.
+    static_cast<void>(definition.GetSecondaryDefinition(persistencyType, lateType, synchroStamp));
+    static_cast<void>(definition.GetStreamAccess(url, stamp));  // always S_OK
     stream.WriteKeyString(format).WriteString(role).WriteString(name).WriteString(persistencyType);
     stream.WriteString(lateType).WriteInt(synchroStamp).WriteString(url.GetText()).WriteInt(stamp);
 }

@@ -29,7 +29,8 @@ QORTyxStreamDescriptors StreamsOf(const QORComponentId& component)
 {
     for (const QORPLMID& identifier : identifiers) {
         QORComponentId component;
-        QORProxySpace::GetAuthoringProxySpace().Search_ByPhysicalIdentity(identifier, component);
+        // Null for none.
+        static_cast<void>(QORProxySpace::GetAuthoringProxySpace().Search_ByPhysicalIdentity(identifier, component));
         if (component)
             QOR_RETURN_IF_FAILED(bag.InsertRoot(component));
     }
@@ -118,7 +119,7 @@ ScopedPersistContext::~ScopedPersistContext()
     if (const QORIRuzIncidentCollector_var collector = QORRuzIncidentCollectorFactory::GetIncidentCollector())
         collector->AddError(error);
     if (listener)
-        listener->ReportError(error.Get(), component);
+        static_cast<void>(listener->ReportError(error.Get(), component));  // a report answers nobody
     return failure;
 }
 
@@ -198,7 +199,8 @@ HRESULT Repository::Open(const QORPLMID& identifier, QORPLMBag& bag, QORComponen
     QOR_RETURN_IF_FAILED(CompleteGraph(m_records, graph));
     const HRESULT result = OpenComponents(m_records, graph, boundRules.Get(), nullptr);
     QOR_RETURN_IF_FAILED(result);
-    QORProxySpace::GetAuthoringProxySpace().Search_ByPhysicalIdentity(identifier, root);
+    // A root that is not found is left null, which the bag refuses.
+    static_cast<void>(QORProxySpace::GetAuthoringProxySpace().Search_ByPhysicalIdentity(identifier, root));
     QOR_RETURN_IF_FAILED(bag.InsertRoot(root));
     return result;
 }

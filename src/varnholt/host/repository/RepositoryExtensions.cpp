@@ -74,7 +74,8 @@ public:
     [[nodiscard]] HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) override
     {
         QORListValQORComponentId ports;
-        ComponentIdOf(this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
+        // Empty for none.
+        static_cast<void>(ComponentIdOf(this).HasAggregatedComponents(ports, QORPLMAggregationKind::Ports));
         for (const QORComponentId& candidate : ports) {
             QORUnicodeString own;
             if (candidate.HasFunctionalName(own) == S_OK && own == name) {

@@ -23,7 +23,7 @@ QORHovUrl AddressOf(const QORPLMStreamDefinition& stream)
 {
     QORHovUrl url;
     int stamp = 0;
-    stream.GetStreamAccess(url, stamp);
+    static_cast<void>(stream.GetStreamAccess(url, stamp));  // always S_OK
     return url;
 }
 
@@ -33,8 +33,8 @@ auto StateOf(const QORPLMStreamDefinition& stream)
     std::tuple<QORQuvKeyString, QORUnicodeString, QORUnicodeString, int> state;
     auto& [format, role, name, stamp] = state;
     QORHovUrl url;
-    stream.GetPrimaryDefinition(format, role, name);
-    stream.GetStreamAccess(url, stamp);
+    static_cast<void>(stream.GetPrimaryDefinition(format, role, name));  // always S_OK
+    static_cast<void>(stream.GetStreamAccess(url, stamp));               // always S_OK
     return state;
 }
 
@@ -66,7 +66,7 @@ void DropStreams(const std::optional<Record>& dropped, const std::optional<Recor
     for (QORIVrimStreamDescriptorStreamAccess_var descriptor; SUCCEEDED(descriptors->Next(descriptor));) {
         if (descriptor->GetFormat() == format && descriptor->GetRole() == role
             && descriptor->GetPersistencyName() == name)
-            descriptor->SetLocalStorage(AddressOf(stream), stamp);
+            static_cast<void>(descriptor->SetLocalStorage(AddressOf(stream), stamp));  // always S_OK
     }
     return S_OK;
 }
@@ -77,7 +77,7 @@ bool NeedsSave(const QORComponentId& component)
         return true;
     unsigned char modified = 0;
     if (QORIxoStreamDescriptorsMediator* const streams = QORIxoStreamDescriptorsMediator::Search(component))
-        streams->IsModified(modified);
+        static_cast<void>(streams->IsModified(modified));  // S_FALSE where no stream answers, with nothing modified
     return modified != 0;
 }
 
@@ -99,13 +99,14 @@ std::vector<QORComponentId> CompleteScope(const QORPLMSaveScope& scope)
         const QORCIDStatus status = component.GetCIDStatus();
         QORListValQORComponentId neighbours;
         QORComponentId other;
-        component.HasAggregatedComponents(neighbours, QORPLMAggregationKind::All, kDeletedToo);
+        // None added for none.
+        static_cast<void>(component.HasAggregatedComponents(neighbours, QORPLMAggregationKind::All, kDeletedToo));
         if (component.IsInstanceOf(other) == S_OK)
             neighbours.Append(other);
         if ((status == QORCIDStatus::New || status == QORCIDStatus::Deleted) && component.HasPLMOwner(other) == S_OK)
             neighbours.Append(other);
         if (status == QORCIDStatus::Deleted)
-            component.ListInstances(neighbours);
+            static_cast<void>(component.ListInstances(neighbours));  // none added for none
         std::ranges::for_each(neighbours, add);
     }
     std::erase_if(graph, std::not_fn(NeedsSave));
@@ -119,14 +120,16 @@ std::vector<QORPLMID> ListAggregated(const QORComponentId& owner, const std::opt
     std::unordered_set<QORComponentId> listed;
     for (const QORPLMID& identifier : former ? former->aggregated : std::vector<QORPLMID>()) {
         QORComponentId child;
-        owner.GetProxySpace().Search_ByPhysicalIdentity(identifier, child, QORPLMQueryFilter::All, false);
+        // Null for none.
+        static_cast<void>(
+            owner.GetProxySpace().Search_ByPhysicalIdentity(identifier, child, QORPLMQueryFilter::All, false));
         listed.insert(child);
         if (child.GetCIDPartialStatus() != QORCIDPartialStatus::Deleted)
             aggregated.push_back(identifier);
     }
 
     QORListValQORComponentId children;
-    owner.HasAggregatedComponents(children);
+    static_cast<void>(owner.HasAggregatedComponents(children));  // empty for none
     for (const QORComponentId& child : children) {
         if (!listed.contains(child))
             aggregated.push_back(child.GetPLMID());
@@ -181,8 +184,10 @@ private:
         void Confirm() const
         {
             if (streamed)
-                streamed->OnStreamCompleted(true);
-            ProductStructure(component.GetProxySpace()).MarkSaved(component);
+                // The save has taken effect, and what the descriptors make of it cannot take it back.
+                static_cast<void>(streamed->OnStreamCompleted(true));
+            // Cannot fail: the saved component is in session, and forgetting its relations' log always succeeds.
+            static_cast<void>(ProductStructure(component.GetProxySpace()).MarkSaved(component));
             DropStreams(former, next);
         }
     };
@@ -264,7 +269,7 @@ private:
         bool stuck = false;
         for (const Change& change : m_changes | std::views::reverse) {
             if (change.streamed)
-                change.streamed->OnStreamCompleted(false);
+                static_cast<void>(change.streamed->OnStreamCompleted(false));  // on the way out of a failure
             if (change.published && !stuck)
                 stuck = FAILED(Put(change.component, change.former)) && !IsAsBefore(change);
             if (!stuck)
@@ -284,8 +289,8 @@ private:
 {
     QORComponentId owner, reference;
     QORQuvAny stamp;
-    component.HasPLMOwner(owner);
-    component.IsInstanceOf(reference);
+    static_cast<void>(component.HasPLMOwner(owner));       // null for none
+    static_cast<void>(component.IsInstanceOf(reference));  // null for none
     QOR_RETURN_IF_FAILED(QORIxoRestrictedServices::GetMasterStamp(component, stamp));
     record.identifier = component.GetPLMID();
     record.owner = owner.GetPLMID();

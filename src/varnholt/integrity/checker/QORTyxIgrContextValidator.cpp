@@ -27,7 +27,7 @@ QORComponentId CutAtContext(const QORComponentId& pointed, Predicate liesInConte
     const auto first = std::find_if(path.begin(), end, liesInContext);
     QORComponentId cut;
     if (first != end)
-        QORComponentId::GetComplexId_({first, path.end()}, cut);
+        static_cast<void>(QORComponentId::GetComplexId_({first, path.end()}, cut));  // null for no path
     return cut;
 }
 
@@ -149,7 +149,7 @@ namespace varnholt {
         return owned;
 
     QORListValQORComponentId instances;
-    component.WhereInstanciated(instances);
+    static_cast<void>(component.WhereInstanciated(instances));  // empty for none, which the count refuses
     if (instances.Size() != 1)
         return E_UNEXPECTED;
     return instances[1].HasPLMOwner(context) == S_OK ? S_OK : E_FAIL;

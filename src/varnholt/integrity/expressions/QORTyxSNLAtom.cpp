@@ -19,12 +19,12 @@ constexpr std::string_view kPointedComponent = "PointedComponent";
 
 void ToAggregated(const QORComponentId& from, Components& reached)
 {
-    from.HasAggregatedComponents(reached);
+    static_cast<void>(from.HasAggregatedComponents(reached));  // none reached for none
 }
 
 void ToInstances(const QORComponentId& from, Components& reached)
 {
-    from.WhereInstanciated(reached);
+    static_cast<void>(from.WhereInstanciated(reached));  // none reached for none
 }
 
 void ToOwner(const QORComponentId& from, Components& reached)

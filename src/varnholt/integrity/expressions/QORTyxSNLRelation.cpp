@@ -138,7 +138,7 @@ HRESULT QORTyxSNLRelation::CompareBegin(const QORComponentId& beginning, const C
 {
     if (QORIxoSessionTraceManager::GetDumper()) {
         QORComponentId compared;
-        QORComponentId::GetComplexId(path, compared);
+        static_cast<void>(QORComponentId::GetComplexId(path, compared));  // traces are best effort
         varnholt::TraceIntegrity("CompareBegin", beginning, QORIxoDumpServices::ConvertExternalIDForDump(compared));
     }
 

@@ -175,7 +175,7 @@ QORRef<QORLifeCycleEntity> QORLifeCycleGraph::CreateEntity(QORBaseUnknown& objec
     auto* const document = dynamic_cast<QORDocument*>(&object);
     if (!document) {
         QORComponentId component;
-        QORComponentId::Get(&object, component);
+        static_cast<void>(QORComponentId::Get(&object, component));  // null for none
         return component ? QORMakeRef<QORLifeCycleNode_Component>(*this, component) : nullptr;
     }
 

@@ -33,7 +33,7 @@ void CheckPointedDocuments(const char* complaint)
 bool StillOwnsComponents(const QORLifeCycleEntity& entity)
 {
     QORListValQORComponentId inside;
-    entity.GetComponentId().HasAggregatedComponents(inside);
+    static_cast<void>(entity.GetComponentId().HasAggregatedComponents(inside));  // empty for none
     return !inside.IsEmpty();
 }
 

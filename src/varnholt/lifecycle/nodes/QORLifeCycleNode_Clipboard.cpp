@@ -21,7 +21,7 @@ void QORLifeCycleNode_Clipboard::ListPostrequisites(Request, QORLifeCycleListRoo
 HRESULT QORLifeCycleNode_Clipboard::DoRemove()
 {
     m_flushed = true;
-    QORIxoClipServices::FlushClipboard();
+    static_cast<void>(QORIxoClipServices::FlushClipboard());  // emptying the system's clipboard cannot fail
     return S_OK;
 }
 

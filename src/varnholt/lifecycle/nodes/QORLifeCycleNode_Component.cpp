@@ -71,7 +71,7 @@ public:
     QORComponentId Reference() const
     {
         QORComponentId reference;
-        m_component.IsInstanceOf(reference);
+        static_cast<void>(m_component.IsInstanceOf(reference));  // null for none
         return reference;
     }
 
@@ -100,13 +100,14 @@ public:
                 AddIfLoaded(instance);
             return true;
         });
-        m_component.VisitWhereInstanciated(visitor);
+        static_cast<void>(m_component.VisitWhereInstanciated(visitor));  // fails only for the null id
     }
 
     void AddAggregated(QORPLMAggregationFilter filter)
     {
         QORListValQORComponentId inside;
-        m_component.HasAggregatedComponents(inside, QORPLMAggregationKind::All, filter);
+        // Empty for none.
+        static_cast<void>(m_component.HasAggregatedComponents(inside, QORPLMAggregationKind::All, filter));
         for (const QORComponentId& component : inside) {
             if (filter == QORPLMAggregationFilter::SearchDestroyedComponents || component.IsLoaded())
                 Add(component);
@@ -132,7 +133,7 @@ public:
             return true;
         });
         const QORPLMRelationFilter filter{states};
-        m_component.VisitRelations(visitor, &filter);
+        static_cast<void>(m_component.VisitRelations(visitor, &filter));  // in memory: fails only for the null id
     }
 
     void AddPointingComponents()
@@ -145,7 +146,8 @@ public:
         const bool validOnly = QORIxoDevStatus::env().representationsFollowValidRelations && HoldsStreams(m_component);
         const QORPLMRelationFilter filter{QORPLMRelationFilter::Valid
                                           | (validOnly ? 0u : QORPLMRelationFilter::Garbaged)};
-        m_component.VisitInverseRelations(visitor, &filter);
+        // In memory: fails only for the null id.
+        static_cast<void>(m_component.VisitInverseRelations(visitor, &filter));
     }
 
 private:
@@ -153,7 +155,7 @@ private:
     {
         QORComponentId target;
         if (FAILED(relation.GetDynamicPointedComponentResolvedInSession(target)))
-            QORVrimDebugIdFct(QORVrimFailure::Failed);
+            static_cast<void>(QORVrimDebugIdFct(QORVrimFailure::Failed));  // a place for a breakpoint
         return target && target.IsLoaded() ? target : QORComponentId();
     }
 
@@ -175,7 +177,7 @@ private:
 
         const QORComponentId pointing = relation.GetPointingComponent();
         if (!pointing) {
-            QORVrimDebugIdFct(QORVrimFailure::InvalidArgument);
+            static_cast<void>(QORVrimDebugIdFct(QORVrimFailure::InvalidArgument));  // a place for a breakpoint
             return false;
         }
         if (!QORIxoDevStatus::env().inspectPointingObjects)
@@ -183,7 +185,7 @@ private:
 
         if (const QORBaseUnknown* const object = pointing.GetObjectInSession(QORPLMQueryFilter::All))
             return HoldsStreams(m_component) || !IsAnyKindOf(*object, kFamilyProxyKinds);
-        QORVrimDebugIdFct(QORVrimFailure::Failed);
+        static_cast<void>(QORVrimDebugIdFct(QORVrimFailure::Failed));  // a place for a breakpoint
         return pointing.GetSimple() && pointing.GetSimple()->IsKeptWithoutObject();
     }
 
@@ -312,7 +314,7 @@ void QORLifeCycleNode_Component::Claim(const QORLifeCycleListRoom& list)
 HRESULT QORLifeCycleNode_Component::DoRemove()
 {
     QORIComponent_var object;
-    m_component.QueryObjectInSession(object);
+    static_cast<void>(m_component.QueryObjectInSession(object));  // null for none
     if (!object)
         return RemoveWithoutObject();
     const HRESULT result = RemoveObject(object);
@@ -333,7 +335,7 @@ HRESULT QORLifeCycleNode_Component::RemoveWithoutObject()
 
     if (entity->GetStatusInSession() != QORIxoSessionStatus::Loaded) {
         if (entity->IsBound() && m_component.IsMatchingCoreBehavior(QORPLMCoreBehavior::Aggregated) == S_OK)
-            entity->BeforePersistentUnitDesaggregation();
+            static_cast<void>(entity->BeforePersistentUnitDesaggregation());  // answers only S_OK or S_FALSE
         return S_FALSE;
     }
     if (entity->IsKeptWithoutObject())
@@ -351,14 +353,14 @@ HRESULT QORLifeCycleNode_Component::DoUnload()
     QOR_RETURN_IF_FAILED(entity->Untie(QORIxoEntity::UntieMode::Unload));
     const HRESULT result = DoRemove();
     if (SUCCEEDED(result) && !OwnerGoesToo(*entity))
-        entity->BeforePersistentUnitDesaggregation();
+        static_cast<void>(entity->BeforePersistentUnitDesaggregation());  // answers only S_OK or S_FALSE
     return result;
 }
 
 bool QORLifeCycleNode_Component::OwnerGoesToo(const QORIxoEntity& entity)
 {
     QORComponentId owner;
-    entity.GetOwner(owner);
+    static_cast<void>(entity.GetOwner(owner));  // null for none
     const QORLifeCycleEntity* const node =
         owner.GetObjectInSession(QORPLMQueryFilter::All) ? m_graph.GetEntity(owner, false) : nullptr;
     return node && node->GetGlobalStatus() == Authorized;
@@ -367,7 +369,7 @@ bool QORLifeCycleNode_Component::OwnerGoesToo(const QORIxoEntity& entity)
 QORUnicodeString QORLifeCycleNode_Component::ToUnicodeString() const
 {
     QORUnicodeString alias;
-    m_component.HasAlias(alias);
+    static_cast<void>(m_component.HasAlias(alias));  // empty for none
     return QORLifeCycleEntity::ToUnicodeString() + " Component Label["
            + QORUnicodeString::FromNumber(m_component.GetVolatileLabel()) + "] Alias[" + alias + "] TypeName["
            + m_component.GetPLMType().GetName() + "]";

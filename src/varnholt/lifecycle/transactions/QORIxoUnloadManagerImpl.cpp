@@ -31,7 +31,7 @@ void RemoveAll(const std::vector<QORComponentId>& components, const std::vector<
     for (const QORBaseUnknown_var& object : objects)
         transaction->AddRootEntity(object.Get());
     if (FAILED(transaction->Commit()))
-        QORVrimFailedIdFct(QORVrimFailure::Failed);
+        static_cast<void>(QORVrimFailedIdFct(QORVrimFailure::Failed));  // a place for a breakpoint
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ HRESULT QORIxoUnloadManagerImpl::AddComponent(QORBaseUnknown* object)
     const HRESULT result = m_transaction->AddRootComponent(component);
     QORListValQORComponentId instances;
     if (SUCCEEDED(result))
-        component.ListInstances(instances);
+        static_cast<void>(component.ListInstances(instances));  // empty for none
     for (const QORComponentId& instance : instances)
         m_transaction->AddRootComponent(instance);
     return result;

@@ -67,7 +67,7 @@ std::optional<FileLegacyRoot> ResolveFileLegacyRoot(QORBaseUnknown* object)
     QORComponentId component = varnholt::ComponentIdOf(object);
     QORBaseUnknown* const inserted = component.GetObjectInSession();
     if (component.IsMatchingCoreBehavior(QORPLMCoreBehavior::ConnectionOrPort) == S_OK)
-        QORComponentId(component).HasPLMOwner(component);
+        static_cast<void>(QORComponentId(component).HasPLMOwner(component));  // null for none, refused below
     if (!inserted || !component.GetObjectInSession())
         return std::nullopt;
     return FileLegacyRoot{inserted->GetImpl(), component.GetObjectInSession()->GetImpl()};

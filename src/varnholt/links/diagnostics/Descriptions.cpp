@@ -103,7 +103,7 @@ QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORComponentId& component)
     : Dumper("Dump of QORComponentId : ")
 {
     QORUnicodeString alias;
-    component.HasAlias(alias);
+    static_cast<void>(component.HasAlias(alias));  // empty for none
     const QORPLMID id = component.GetPLMID();
     Append(Of({"Label = " + to_string(component.GetVolatileLabel()), "Alias = " + alias,
                id ? id.GetUnicodeDump() : Impossible("QORComponentId")}));

@@ -84,7 +84,7 @@ QORComponentId ComponentOf(QORDocument* document)
     if (const QORITyxComponentObject_var inComponent = document)
         inComponent->GetComponent(component);
     QORComponentId id;
-    QORComponentId::Get(component.Get(), id);
+    static_cast<void>(QORComponentId::Get(component.Get(), id));  // null for none
     return id;
 }
 

@@ -237,8 +237,9 @@ HRESULT QORTyxContextualLink::SynchronizeImport()
     QOR_RETURN_IF_FAILED(input->SynchronizeImport());
     const HRESULT result = consumer->SynchronizeImport();
     if (FAILED(result)) {
-        contextStamps->Undo();
-        inputStamps->Undo();
+        // On the way out of a failure, which is the answer.
+        static_cast<void>(contextStamps->Undo());
+        static_cast<void>(inputStamps->Undo());
     }
     return result;
 }

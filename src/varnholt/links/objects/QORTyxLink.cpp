@@ -52,7 +52,7 @@ HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, cons
     if (!services)
         return ReportAssertion("PLMContextualLinkServices");
     if (source.NeedsContextualLinkPreparation())
-        services->RemoveContextualLink(consumer);
+        QOR_RETURN_IF_FAILED(services->RemoveContextualLink(consumer));
     return services->CreateContextualLink(consumer, input.Get(), context.Get(), target.GetFunction(),
                                           target.GetProxySpecifications());
 }

@@ -97,7 +97,7 @@ PLMITyxVirtualObjectDescriptor_var ContextualDescriptorOf(const QORBaseUnknown_v
 {
     PLMITyxVirtualObjectDescriptor_var descriptor;
     if (const PLMIContextualLink_var contextualLink = QORITyxDelegateObject::Unwrap(object))
-        contextualLink->GetDescriptor(descriptor);
+        static_cast<void>(contextualLink->GetDescriptor(descriptor));  // empty for none
     return descriptor;
 }
 
@@ -372,7 +372,9 @@ HRESULT QORTyxLinkImpl::GetVirtualObjectTarget(const QORPLMID& id, QORRef<QORILi
 {
     QORComponentId found;
     if (m_table)
-        m_table->ComponentId().GetProxySpace().Search_ByPhysicalIdentity(id, found, QORPLMQueryFilter::All);
+        // Null for none.
+        static_cast<void>(
+            m_table->ComponentId().GetProxySpace().Search_ByPhysicalIdentity(id, found, QORPLMQueryFilter::All));
     if (!found)
         return E_FAIL;
     if (complete && found.GetCIDPartialStatus() == QORCIDPartialStatus::NotOpened)

@@ -175,8 +175,9 @@ void QORTyxLinkImpl::UpgradeSynchroStamp()
     const QORQuvAny& last = properties->GetSynchroStamps().back();
     const bool isUuid = last.GetType() == QORQuvAny::Type::Uuid;
     QORTyxSynchroStamp upgraded = m_stamp.Get();
-    upgraded.version.SetAt(
-        2, QORQuvAny::FromOctet(isUuid ? kUuidStamp : QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility));
+    // Cannot fail: the version has two elements.
+    static_cast<void>(upgraded.version.SetAt(
+        2, QORQuvAny::FromOctet(isUuid ? kUuidStamp : QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility)));
     upgraded.value.Append(last);
     m_stamp.Set(std::move(upgraded));
 }

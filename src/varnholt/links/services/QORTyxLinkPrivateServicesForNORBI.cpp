@@ -126,7 +126,7 @@ HRESULT QORTyxLinkPrivateServicesForNORBI::PurgeFalseImpacts(QORIPLMComponent* c
     using DomainStatus = QORTyxOutputRelation::DomainStatus;
 
     QORComponentId id;
-    QORComponentId::Get(component, id);
+    static_cast<void>(QORComponentId::Get(component, id));  // null for none, which finds no descriptor
     const auto descriptor = QORTyxLinksAndRelationsDescriptorImpl::GetLinksAndRelationsDescriptorImpl(id);
     if (!descriptor)
         return E_UNEXPECTED;

@@ -143,8 +143,9 @@ HRESULT Services::LoadGlobally(QORBaseUnknown* ipRepRef)
     QORRef<QORIZogSwitchEngine> piSwitchEngine;
     static_cast<void>(QORTyxSwitchSessionService().CreateSwitchEngine(piSwitchEngine.Out()));  // always S_OK
     QOR_ASSERT(piSwitchEngine);
-    piSwitchEngine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(tyx_cst().AuthoringFullEdit_Mode));
-    piSwitchEngine->AddObjectToSwitch(ipRepRef);
+    QOR_RETURN_IF_FAILED(
+        piSwitchEngine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(tyx_cst().AuthoringFullEdit_Mode)));
+    QOR_RETURN_IF_FAILED(piSwitchEngine->AddObjectToSwitch(ipRepRef));
 
     QORListPtrQORZogSwitchOperation failed;
     QOR_RETURN_IF_FAILED(piSwitchEngine->Validate(failed));

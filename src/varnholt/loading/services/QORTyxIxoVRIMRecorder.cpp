@@ -25,14 +25,14 @@ QORQuVUndoRedoMemento::~QORQuVUndoRedoMemento()
 HRESULT QORQuVUndoRedoMemento::Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&)
 {
     if (m_operation)
-        m_operation->Redo();
+        static_cast<void>(m_operation->Redo());  // answers only S_OK, or S_FALSE once its relation has gone
     return S_OK;
 }
 
 HRESULT QORQuVUndoRedoMemento::Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&)
 {
     if (m_operation)
-        m_operation->Undo();
+        static_cast<void>(m_operation->Undo());  // answers only S_OK, or S_FALSE once its relation has gone
     return S_OK;
 }
 

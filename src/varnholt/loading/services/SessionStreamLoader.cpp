@@ -142,7 +142,9 @@ void SessionStreamLoader::Report(const QORListPtrQORZogSwitchOperation& operatio
             continue;
 
         error->SetInformationOnErrorType(QORErrorType::Warning);
-        m_options.listener->ReportError(error, varnholt::ComponentIdOf(failedSwitchOp->GetComponent()));
+        // A report answers nobody: the listener hears of the failure either way.
+        static_cast<void>(
+            m_options.listener->ReportError(error, varnholt::ComponentIdOf(failedSwitchOp->GetComponent())));
     }
 }
 
@@ -161,7 +163,8 @@ bool SessionStreamLoader::LoadLinkContainer(const QORComponentId& component) con
         && FAILED(Unstreamer::OpenConnectionThrowTarvIO(stream->url, static_cast<int>(stream->watermarkStamp),
                                                         stream->lateType, connection))) {
         if (m_options.listener)
-            m_options.listener->ReportError(Unstreamer::RaiseCannotOpen({}).Get(), component);
+            // A report answers nobody.
+            static_cast<void>(m_options.listener->ReportError(Unstreamer::RaiseCannotOpen({}).Get(), component));
         return false;
     }
     return SUCCEEDED(IxoHandlerQORIVrimClientCoreServicesProvider::Require()->LoadComponent(component, connection.get(),

@@ -35,7 +35,8 @@ bool IsSnapshotOfIteration(const QORComponentId& component)
     if (component.IsSpaceCategoryMatching(QORPLMSpaceCategory::Remote) != S_OK)
         return false;
     std::vector<QORPLMTypeH> extensions;
-    QORIComponentSafeAccess::ListExtensions(component.GetObjectInSession(), extensions);
+    // None for none.
+    static_cast<void>(QORIComponentSafeAccess::ListExtensions(component.GetObjectInSession(), extensions));
     return std::ranges::find(extensions, QORPLMTypeH("ItfSnapshotOfIteration")) != extensions.end();
 }
 

@@ -160,16 +160,19 @@ Engine::Execution::Execution(Engine& engine, QORListPtrQORZogSwitchOperation& fa
 HRESULT Engine::Execution::Run()
 {
     QORProxyTransaction* transaction = nullptr;
-    QORProxyTransactionManager::StartTransaction(FindProxySpace(), QorPLMTransactionSwitch, transaction);
+    // Always S_OK.
+    static_cast<void>(
+        QORProxyTransactionManager::StartTransaction(FindProxySpace(), QorPLMTransactionSwitch, transaction));
     const varnholt::ScopeExit abandon([&] {
         if (transaction)
-            QORProxyTransactionManager::EndTransaction(transaction, false);
+            static_cast<void>(QORProxyTransactionManager::EndTransaction(transaction, false));  // on the way out
     });
 
     try {
         transaction->EnableDeferredExecution();
         RunGuardedPhases();
-        QORProxyTransactionManager::EndTransaction(transaction);
+        // The switch's deferred work, which initialises containers, answers only S_OK.
+        static_cast<void>(QORProxyTransactionManager::EndTransaction(transaction));
     } catch (const QORError& error) {
         QORProxyTransactionManager::OnExceptionCaught(transaction, error);
     }
@@ -201,7 +204,7 @@ void Engine::Execution::RunGuardedPhases()
     const QORRef<QORTyxSwitchSpecialStep> specialStep = QORTyxSwitchSpecialStep::Create();
 
     for (const Operation* operation : m_engine.m_accepted)
-        guard.InsertRoot(operation->GetComponentId());
+        static_cast<void>(guard.InsertRoot(operation->GetComponentId()));  // a null id has nothing to hold
     try {
         RunPhases();
     } catch (const QORError& error) {

@@ -22,7 +22,7 @@ bool IsOpenWatched()
 QORComponentId Search(const QORProxySpace& space, const QORPLMID& id, QORPLMQueryFilter filter)
 {
     QORComponentId component;
-    space.Search_ByPhysicalIdentity(id, component, filter, false);
+    static_cast<void>(space.Search_ByPhysicalIdentity(id, component, filter, false));  // null for none
     return component;
 }
 
@@ -54,8 +54,8 @@ HRESULT Load(const QORProxySpace& space, const QORPLMID& id, QORComponentId& com
     if (!component)
         return isOpened ? HR_LINKSOLVE_RelationBroken : HR_LINKSOLVE_ComponentNotInSession;
     if (IsOpenWatched()) {
-        QORPLMLifeGuard guard;  // the component must outlive the bag
-        guard.InsertRoot(component);
+        QORPLMLifeGuard guard;                           // the component must outlive the bag
+        static_cast<void>(guard.InsertRoot(component));  // cannot fail: the component is not null
         bag.SetUsage(nullptr);
     }
     return S_OK;

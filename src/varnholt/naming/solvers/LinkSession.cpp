@@ -109,7 +109,7 @@ void QORLinkPrivateServices::OnLinkEvent(const QORTyxLinkEventsDescriber& event,
         return;
 
     if (event.GetType() == Type::Open && components)
-        QORIxoSessionToolsForLinks::RestoreLinksInSession(*components);
+        static_cast<void>(QORIxoSessionToolsForLinks::RestoreLinksInSession(*components));  // rebinding cannot fail
     EndTransaction(event.GetType());
 }
 

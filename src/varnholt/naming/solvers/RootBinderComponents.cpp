@@ -42,12 +42,13 @@ void SwitchLoadingMode(QORBaseUnknown& component, const char* mode)
     QORRef<QORIZogSwitchEngine> engine;
     const HRESULT created = QORTyxSwitchSessionService().CreateSwitchEngine(engine.Out());
     QOR_ASSERT_TEXT(SUCCEEDED(created) && engine, "SUCCEEDED(RC)&&switchEngine.Ref ()");
-    engine->AddObjectToSwitch(&component);
-    engine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode));
+    if (FAILED(engine->AddObjectToSwitch(&component))
+        || FAILED(engine->AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode))))
+        return;
 
     QORListPtrQORZogSwitchOperation refused;
     if (SUCCEEDED(engine->Validate(refused)) && refused.IsEmpty())
-        engine->Execute(refused);
+        static_cast<void>(engine->Execute(refused));  // shows in the next lookup
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ public:
     /// The element as a scalar; unset when there is none.
     QORQuvAny At(int position) const;
     /// False when there is no such element or the value is not a scalar.
-    bool SetAt(int position, const QORQuvAny& scalar);
+    [[nodiscard]] bool SetAt(int position, const QORQuvAny& scalar);
     /// Makes this value a list, and adds the elements of the other (none when that is unset).
     void Append(const QORQuvAny& other);
 

@@ -59,7 +59,7 @@ public:
     T* data() { return m_items.data(); }
     const T* data() const { return m_items.data(); }
     std::size_t size() const { return m_items.size(); }
-    bool empty() const { return m_items.empty(); }
+    [[nodiscard]] bool empty() const { return m_items.empty(); }
     void clear() { m_items.clear(); }
     T* begin() { return data(); }
     T* end() { return data() + size(); }

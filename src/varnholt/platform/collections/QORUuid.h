@@ -30,7 +30,7 @@ public:
     static constexpr QORUuid Null() { return QORUuid(Octets{}); }
 
     /// Reads the 36-character and the 32-digit form, in either case.
-    static std::optional<QORUuid> Parse(std::string_view text);
+    [[nodiscard]] static std::optional<QORUuid> Parse(std::string_view text);
 
     bool IsNull() const { return *this == Null(); }
     const Octets& get() const { return m_octets; }

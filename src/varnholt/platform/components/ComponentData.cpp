@@ -24,7 +24,7 @@ bool IsPointedAt(QORIxoRelationalMediator& mediator)
     bool pointed = false;
     auto visitor = MakeRelationVisitor([&](QORIxoRelation&) { return !(pointed = true); });
     const QORPLMRelationFilter anyRelation{QORPLMRelationFilter::AnyState};
-    mediator.VisitLocalRelations(visitor, &anyRelation);
+    static_cast<void>(mediator.VisitLocalRelations(visitor, &anyRelation));  // in memory: cannot fail
     return pointed;
 }
 
@@ -108,7 +108,7 @@ void ComponentData::Leave()
     InvalidateDescriptors();
 
     if (relations) {
-        relations->DoFlush();
+        static_cast<void>(relations->DoFlush());  // forgetting the log cannot fail
         relations->RecoveryEngaged(QORIxoRelationalRecovery::None);
         if (!IsPointedAt(*relations))
             delete relations;
@@ -151,7 +151,7 @@ void ComponentData::DropObject()
         return;
     ComponentsByObject().erase(dropped.Get());
     if (const QORIZogLinkServicesProvider_var provider = GetLinkServicesProvider())
-        provider->RemoveAssociatedSymbol(dropped.Get());
+        static_cast<void>(provider->RemoveAssociatedSymbol(dropped.Get()));  // S_FALSE for an object without one
 }
 
 void ComponentData::DropSnapshots()

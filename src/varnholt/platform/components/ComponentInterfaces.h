@@ -10,7 +10,7 @@ class QORIPLMLinkable : public QORBaseUnknown {
 
 public:
     /// The component that a linkable object stands for, with a reference.
-    virtual HRESULT GetPLMComponent(QORBaseUnknown* linkable, QORIPLMComponent*& component) = 0;
+    [[nodiscard]] virtual HRESULT GetPLMComponent(QORBaseUnknown* linkable, QORIPLMComponent*& component) = 0;
 };
 
 /// A component at the top of a scope.
@@ -19,15 +19,16 @@ class QORIPLMScopeBaseEntity : public QORBaseUnknown {
 
 public:
     /// Each with a reference.
-    virtual HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>& entities) = 0;
-    virtual HRESULT GetExposedScopeSubpart(QORListValQORComponentId& components) = 0;
+    [[nodiscard]] virtual HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>& entities) = 0;
+    [[nodiscard]] virtual HRESULT GetExposedScopeSubpart(QORListValQORComponentId& components) = 0;
 };
 
 class QORIPLMNavEntity : public QORBaseUnknown {
     QOR_INTERFACE(QORIPLMNavEntity, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) = 0;
+    [[nodiscard]] virtual HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names,
+                                                      QORListVal<QORUnicodeString>& values) = 0;
 };
 
 class QORIPLMNavRepReference : public QORBaseUnknown {
@@ -35,7 +36,7 @@ class QORIPLMNavRepReference : public QORBaseUnknown {
 
 public:
     /// S_OK for yes, S_FALSE for no.
-    virtual HRESULT IsOnceInstantiable() = 0;
+    [[nodiscard]] virtual HRESULT IsOnceInstantiable() = 0;
 };
 
 class QORIPLMDocument : public QORBaseUnknown {
@@ -52,9 +53,9 @@ class QORIPLMSaveGubZilVisu : public QORBaseUnknown {
     QOR_INTERFACE(QORIPLMSaveGubZilVisu, QORBaseUnknown);
 
 public:
-    virtual HRESULT PrepareVisualization() = 0;
+    [[nodiscard]] virtual HRESULT PrepareVisualization() = 0;
     /// An object, with a reference, to hold until the save is over.
-    virtual HRESULT GetSaveGuard(QORBaseUnknown*& guard) = 0;
+    [[nodiscard]] virtual HRESULT GetSaveGuard(QORBaseUnknown*& guard) = 0;
 };
 
 /// An object of a product in one of its places.
@@ -63,7 +64,7 @@ public:
     virtual ~QORPLMOccurrenceWrapper() = default;
 
     /// Its virtual-object descriptor, with a reference.
-    virtual HRESULT GetVODescriptor(QORBaseUnknown*& descriptor) const = 0;
+    [[nodiscard]] virtual HRESULT GetVODescriptor(QORBaseUnknown*& descriptor) const = 0;
 };
 
 QOR_HANDLE(QORIPLMDocument);

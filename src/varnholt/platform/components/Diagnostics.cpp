@@ -57,7 +57,7 @@ void QORPLMIsUnderGWIN::DumpRegisters(std::string_view title)
     if (!theDumper)
         return;
     QORListValQORComponentId components;
-    QORComponentIdSearch::Search({}, &components);
+    static_cast<void>(QORComponentIdSearch::Search({}, &components));  // S_FALSE for none, with the list empty
     for (const QORComponentId& component : components)
         theDumper->Trace(title, component);
 }

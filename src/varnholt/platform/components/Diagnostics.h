@@ -49,8 +49,8 @@ public:
 enum class QORVrimFailure { Failed = 1, InvalidArgument = 5 };
 
 /// The result code of a failure: E_FAIL or E_INVALIDARG. They are places for a breakpoint.
-HRESULT QORVrimDebugIdFct(QORVrimFailure failure);
-HRESULT QORVrimFailedIdFct(QORVrimFailure failure);
+[[nodiscard]] HRESULT QORVrimDebugIdFct(QORVrimFailure failure);
+[[nodiscard]] HRESULT QORVrimFailedIdFct(QORVrimFailure failure);
 
 class QORPLMIsUnderGWIN {
 public:
@@ -61,7 +61,7 @@ public:
 class QORPLMLogCollector {
 public:
     /// Marks the component's streams changed.
-    static HRESULT DispatchStreamModification(const QORComponentId& component);
+    [[nodiscard]] static HRESULT DispatchStreamModification(const QORComponentId& component);
 };
 
 // Marks for scopes that walk the structure. The structure is always open to its own thread, so they hold nothing.

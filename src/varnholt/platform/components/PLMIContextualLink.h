@@ -20,7 +20,7 @@ class PLMIContextualLink : public QORBaseUnknown {
 
 public:
     /// The descriptor of what it is a copy of.
-    virtual HRESULT GetDescriptor(QORHandle<PLMITyxVirtualObjectDescriptor>& descriptor) = 0;
+    [[nodiscard]] virtual HRESULT GetDescriptor(QORHandle<PLMITyxVirtualObjectDescriptor>& descriptor) = 0;
 };
 
 /// Makes contextual links. A modeler registers it under the name "PLMContextualLinkServices".
@@ -30,12 +30,13 @@ class PLMIContextualLinkServices : public QORBaseUnknown {
 public:
     /// Makes the consumer use `input`, a path with its target, as it is seen in `context`. `function` and
     /// `proxySpecifications` may be null. S_FALSE lets the library make an ordinary link in its place.
-    virtual HRESULT CreateContextualLink(const PLMContextualLinkConsumer& consumer,
-                                         PLMITyxVirtualObjectDescriptor* input, PLMITyxVirtualObjectDescriptor* context,
-                                         QORITyxFunction* function,
-                                         QORITyxProxySpecifications* proxySpecifications) = 0;
+    [[nodiscard]] virtual HRESULT CreateContextualLink(const PLMContextualLinkConsumer& consumer,
+                                                       PLMITyxVirtualObjectDescriptor* input,
+                                                       PLMITyxVirtualObjectDescriptor* context,
+                                                       QORITyxFunction* function,
+                                                       QORITyxProxySpecifications* proxySpecifications) = 0;
     /// Takes away what the consumer uses now.
-    virtual HRESULT RemoveContextualLink(const PLMContextualLinkConsumer& consumer) = 0;
+    [[nodiscard]] virtual HRESULT RemoveContextualLink(const PLMContextualLinkConsumer& consumer) = 0;
 };
 
 QOR_HANDLE(PLMIContextualLink);

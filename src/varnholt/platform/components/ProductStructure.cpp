@@ -71,8 +71,8 @@ bool MakesCycle(const QORIxoEntity* component, const QORIxoEntity* owner, const 
     return encloses(reference) || encloses(component);
 }
 
-HRESULT CheckPlace(const QORProxySpace& space, const QORIxoEntity* component, const QORPLMTypeH& type,
-                   const ComponentDescription& description)
+[[nodiscard]] HRESULT CheckPlace(const QORProxySpace& space, const QORIxoEntity* component, const QORPLMTypeH& type,
+                                 const ComponentDescription& description)
 {
     Behavior behavior = 0;
     if (FAILED(QORPLMTypeProtectedDescriptor::GetCoreBehavior(type, behavior)))
@@ -119,13 +119,14 @@ bool IsInstantiatedEnough(const QORComponentId& reference, const QORComponentId&
     if (QORPLMAttributeAccess::IsOnceInstantiable(reference) != S_OK)
         return false;
     QORListValQORComponentId instances;
-    reference.WhereInstanciated(instances);
+    static_cast<void>(reference.WhereInstanciated(instances));  // the list is left empty for none
     instances.RemoveValue(leaving);
     return !instances.IsEmpty();
 }
 
-HRESULT CreateIn(const ProductStructure& structure, const ComponentDescription& description,
-                 const QORPLMID_Simple& identifier, const QORComponentId& leaving, QORComponentId& created)
+[[nodiscard]] HRESULT CreateIn(const ProductStructure& structure, const ComponentDescription& description,
+                               const QORPLMID_Simple& identifier, const QORComponentId& leaving,
+                               QORComponentId& created)
 {
     SpaceData* const space = structure.GetSpace().Data();
     if (!space || space->ended || !QORPLMID(identifier).IsValidForSpaceRegistration())
@@ -152,7 +153,7 @@ HRESULT CreateIn(const ProductStructure& structure, const ComponentDescription& 
 QORComponentId CreateOrNull(const ProductStructure& structure, const ComponentDescription& description)
 {
     QORComponentId created;
-    structure.Create(description, created);
+    static_cast<void>(structure.Create(description, created));  // the id is left null for a refusal
     return created;
 }
 
@@ -165,8 +166,9 @@ const char* InstanceTypeFor(const QORComponentId& reference)
 }
 
 /// Makes an instance like `model`, in another owner or of another reference.
-HRESULT CreateLike(const ProductStructure& structure, const ComponentData& model, const QORComponentId& owner,
-                   const QORComponentId& reference, const QORComponentId& leaving, QORComponentId& created)
+[[nodiscard]] HRESULT CreateLike(const ProductStructure& structure, const ComponentData& model,
+                                 const QORComponentId& owner, const QORComponentId& reference,
+                                 const QORComponentId& leaving, QORComponentId& created)
 {
     const QORPLMTypeH& type = model.identifier.GetType();
     return CreateIn(structure, {type, owner, reference, model.properties}, structure.NewIdentifier(type), leaving,
@@ -413,7 +415,7 @@ HRESULT ProductStructure::Move(const QORComponentId& occurrence, const QORCompon
 
     const QORComponentId owner(to.empty() ? root : to.back()->Data().reference);
     QOR_RETURN_IF_FAILED(CreateLike(*this, *data, owner, QORComponentId(data->reference), instance, moved));
-    Delete(instance);
+    static_cast<void>(Delete(instance));  // cannot fail: the instance was found loaded in this space
 
     // Kept from the lowest place that both lie under, since that may itself be used in several places.
     to.push_back(moved.GetSimple());
@@ -441,7 +443,7 @@ HRESULT ProductStructure::Replace(const QORComponentId& instance, const QORCompo
     if (!data)
         return E_INVALIDARG;
     QOR_RETURN_IF_FAILED(CreateLike(*this, *data, QORComponentId(data->owner), reference, data->Id(), replacement));
-    Delete(data->Id());
+    static_cast<void>(Delete(data->Id()));  // cannot fail: the instance was found loaded in this space
 
     SpaceData& space = *m_space.Data();
     space.log.relocations.push_back({{&data->self}, {replacement.GetSimple()}});

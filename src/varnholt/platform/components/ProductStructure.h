@@ -65,53 +65,59 @@ public:
     static QORPLMID_Simple NewIdentifier(const QORPLMID_Simple& original, Kinship kinship);
 
     /// Makes a new component, under `identifier` if one is given.
-    HRESULT Create(const ComponentDescription& description, QORComponentId& created,
-                   const QORPLMID_Simple& identifier = {}) const;
+    [[nodiscard]] HRESULT Create(const ComponentDescription& description, QORComponentId& created,
+                                 const QORPLMID_Simple& identifier = {}) const;
     /// Short forms with the core types. They answer null when `Create` refuses.
-    QORComponentId CreateReference(const QORUnicodeString& alias) const;
-    QORComponentId CreateRepresentation(const QORUnicodeString& alias) const;
+    [[nodiscard]] QORComponentId CreateReference(const QORUnicodeString& alias) const;
+    [[nodiscard]] QORComponentId CreateRepresentation(const QORUnicodeString& alias) const;
     /// An instance of a reference or of a representation.
-    QORComponentId CreateInstance(const QORComponentId& owner, const QORComponentId& reference,
-                                  const QORUnicodeString& alias = {}) const;
-    QORComponentId CreatePort(const QORComponentId& owner, const QORUnicodeString& functionalName) const;
-    QORComponentId CreateConnection(const QORComponentId& owner, const QORUnicodeString& alias = {}) const;
+    [[nodiscard]] QORComponentId CreateInstance(const QORComponentId& owner, const QORComponentId& reference,
+                                                const QORUnicodeString& alias = {}) const;
+    [[nodiscard]] QORComponentId CreatePort(const QORComponentId& owner, const QORUnicodeString& functionalName) const;
+    [[nodiscard]] QORComponentId CreateConnection(const QORComponentId& owner,
+                                                  const QORUnicodeString& alias = {}) const;
 
     /// Loads a stored component into the id that the space has reserved for it. Its owner and its reference need not be
     /// loaded, and the type of the description is not read. S_FALSE when it is loaded already.
-    HRESULT Load(const QORComponentId& component, const ComponentDescription& description, std::uint32_t masterStamp,
-                 QORPLMCompletionLevel level = QORPLMCompletionLevel_Full) const;
+    [[nodiscard]] HRESULT Load(const QORComponentId& component, const ComponentDescription& description,
+                               std::uint32_t masterStamp,
+                               QORPLMCompletionLevel level = QORPLMCompletionLevel_Full) const;
     /// The repository does not have this component, which is not loaded.
-    HRESULT MarkMissing(const QORComponentId& component) const;
+    [[nodiscard]] HRESULT MarkMissing(const QORComponentId& component) const;
     /// The repository now has the component as it is, with its relations; or, for a deleted one, no longer has it.
-    HRESULT MarkSaved(const QORComponentId& component) const;
+    [[nodiscard]] HRESULT MarkSaved(const QORComponentId& component) const;
 
     /// Empty for the null id.
     static const ComponentProperties& GetProperties(const QORComponentId& component);
-    HRESULT SetProperties(const QORComponentId& component, ComponentProperties properties) const;
-    HRESULT SetAttribute(const QORComponentId& component, QORQuvKeyString name, const QORQuvAny& value) const;
+    [[nodiscard]] HRESULT SetProperties(const QORComponentId& component, ComponentProperties properties) const;
+    [[nodiscard]] HRESULT SetAttribute(const QORComponentId& component, QORQuvKeyString name,
+                                       const QORQuvAny& value) const;
     /// Whenever one of the two is unloaded, the other must be too.
-    HRESULT Couple(const QORComponentId& first, const QORComponentId& second) const;
+    [[nodiscard]] HRESULT Couple(const QORComponentId& first, const QORComponentId& second) const;
 
     /// Deletes a component with all that lies in it and all its instances. They keep their objects until they are
     /// unloaded.
-    HRESULT Delete(const QORComponentId& component) const;
+    [[nodiscard]] HRESULT Delete(const QORComponentId& component) const;
     /// Takes one component out of the session: its mediators are told and its object is dropped. Its id stays. It asks
     /// nothing about what else must go, which is the life cycle's work. S_FALSE when it is not in the session.
-    HRESULT Unload(const QORComponentId& component) const;
+    [[nodiscard]] HRESULT Unload(const QORComponentId& component) const;
 
     // The user's actions. Each makes a new instance, of the type and with the properties of the one that it follows,
     // and writes the log.
 
     /// Moves the instance at the end of `occurrence` under `destination`, which is a path of instances from the same
     /// root, or that root. The old instance is deleted.
-    HRESULT Move(const QORComponentId& occurrence, const QORComponentId& destination, QORComponentId& moved) const;
+    [[nodiscard]] HRESULT Move(const QORComponentId& occurrence, const QORComponentId& destination,
+                               QORComponentId& moved) const;
     /// Instantiates a component that exists already, and may hold relations made in another place.
-    HRESULT Insert(const QORComponentId& owner, const QORComponentId& reference, QORComponentId& inserted) const;
+    [[nodiscard]] HRESULT Insert(const QORComponentId& owner, const QORComponentId& reference,
+                                 QORComponentId& inserted) const;
     /// Deletes an instance, and puts one of `reference` in its place.
-    HRESULT Replace(const QORComponentId& instance, const QORComponentId& reference, QORComponentId& replacement) const;
+    [[nodiscard]] HRESULT Replace(const QORComponentId& instance, const QORComponentId& reference,
+                                  QORComponentId& replacement) const;
     /// Puts an instance of `reference` beside `instance`, for the relations of `usageContext` alone to use instead.
-    HRESULT Substitute(const QORComponentId& usageContext, const QORComponentId& instance,
-                       const QORComponentId& reference, QORComponentId& substitute) const;
+    [[nodiscard]] HRESULT Substitute(const QORComponentId& usageContext, const QORComponentId& instance,
+                                     const QORComponentId& reference, QORComponentId& substitute) const;
     /// The log, oldest first.
     const QORUFOUserActions& GetUserActions() const;
 

@@ -67,8 +67,8 @@ private:
     std::vector<QORComponentId> m_held;
 };
 
-HRESULT HaveSameIdentities(const QORComponentId& first, const QORComponentId& second,
-                           const QORPLMID_Any& (QORPLMID_Simple::*identity)() const)
+[[nodiscard]] HRESULT HaveSameIdentities(const QORComponentId& first, const QORComponentId& second,
+                                         const QORPLMID_Any& (QORPLMID_Simple::*identity)() const)
 {
     if (!first || !second)
         return E_FAIL;
@@ -85,7 +85,7 @@ QORIxoEntity* RepresentationBehind(const QORComponentId& path)
     return last && last->Is(QORPLMCoreBehavior::RepInstance) ? last->reference : nullptr;
 }
 
-HRESULT VisitEach(const std::vector<QORComponentId>& components, QORComponentIdVisitor& visitor)
+[[nodiscard]] HRESULT VisitEach(const std::vector<QORComponentId>& components, QORComponentIdVisitor& visitor)
 {
     for (const QORComponentId& component : components) {
         if (!visitor.Visit(component))
@@ -94,8 +94,9 @@ HRESULT VisitEach(const std::vector<QORComponentId>& components, QORComponentIdV
     return S_OK;
 }
 
-HRESULT ReadName(const ComponentData* component, QORUnicodeString varnholt::ComponentProperties::*property,
-                 HRESULT (QORIComponent::*askObject)(QORUnicodeString&), QORUnicodeString& name)
+[[nodiscard]] HRESULT ReadName(const ComponentData* component,
+                               QORUnicodeString varnholt::ComponentProperties::*property,
+                               HRESULT (QORIComponent::*askObject)(QORUnicodeString&), QORUnicodeString& name)
 {
     name.Clear();
     if (!component)
@@ -122,8 +123,8 @@ bool IsOfKind(const ComponentData& component, QORPLMAggregationKind kinds)
     return static_cast<std::uint32_t>(kinds) & static_cast<std::uint32_t>(kind);
 }
 
-HRESULT VisitRelationsOfKind(const QORComponentId& component, QORIxoRelationKind kind, QORRelationIdVisitor& visitor,
-                             const QORPLMRelationFilter* filter)
+[[nodiscard]] HRESULT VisitRelationsOfKind(const QORComponentId& component, QORIxoRelationKind kind,
+                                           QORRelationIdVisitor& visitor, const QORPLMRelationFilter* filter)
 {
     if (!component)
         return E_FAIL;

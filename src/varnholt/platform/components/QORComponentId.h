@@ -95,43 +95,44 @@ public:
     std::uint32_t GetNumber() const;
     /// A hash that the minor versions of a component share, and so do paths through them.
     std::uint32_t GetVolatileLabel() const;
-    HRESULT HasSameMinorFamily(const QORComponentId& other) const;
-    HRESULT HasSameLogicalFamily(const QORComponentId& other) const;
+    [[nodiscard]] HRESULT HasSameMinorFamily(const QORComponentId& other) const;
+    [[nodiscard]] HRESULT HasSameLogicalFamily(const QORComponentId& other) const;
 
     /// Joins ids into a path. One element gives that id, none gives null. E_INVALIDARG for a null element, or elements
     /// of several spaces.
-    static HRESULT GetComplexId(const QORListValQORComponentId& elements, QORComponentId& path);
-    static HRESULT GetComplexId_(const std::vector<QORComponentId>& elements, QORComponentId& path);
+    [[nodiscard]] static HRESULT GetComplexId(const QORListValQORComponentId& elements, QORComponentId& path);
+    [[nodiscard]] static HRESULT GetComplexId_(const std::vector<QORComponentId>& elements, QORComponentId& path);
     bool IsComplex() const;
     /// The simple ids of the path. A simple id gives itself, the null id nothing.
     std::vector<QORComponentId> GetElementaryPath() const;
     /// The same, in place of the content of `path`.
-    HRESULT GetElementaryPath(QORListValQORComponentId& path) const;
+    [[nodiscard]] HRESULT GetElementaryPath(QORListValQORComponentId& path) const;
     int GetElementaryPathDepth() const;
     QORComponentId GetLastPathElement() const;
-    HRESULT VisitElementaryPath(QORComponentIdVisitor& visitor) const;
+    [[nodiscard]] HRESULT VisitElementaryPath(QORComponentIdVisitor& visitor) const;
     /// The same, but with the representation in place of an instance of it that ends the path.
     QORComponentId GetLastPathElementOrOOD() const;
-    HRESULT VisitElementaryPathOrOOD(QORComponentIdVisitor& visitor) const;
+    [[nodiscard]] HRESULT VisitElementaryPathOrOOD(QORComponentIdVisitor& visitor) const;
 
     /// The id of the component that `object` is (any of its interfaces); E_FAIL and null when it is none.
-    static HRESULT Get(const QORBaseUnknown* object, QORComponentId& id);
+    [[nodiscard]] static HRESULT Get(const QORBaseUnknown* object, QORComponentId& id);
     /// The same, but answers S_FALSE when there is none.
-    static HRESULT FindAlreadyAssociatedComponentObject(const QORBaseUnknown* object, QORComponentId& id);
+    [[nodiscard]] static HRESULT FindAlreadyAssociatedComponentObject(const QORBaseUnknown* object, QORComponentId& id);
     /// Whether some object of the session is the object of a component: while none is, Get finds no id for any
     /// object, and what would be turned into a component id by Get need not be asked for.
     static bool AnyObjectIsComponent();
     /// The id of the path of these components.
-    static HRESULT FindFromObjects(const std::vector<QORBaseUnknown*>& objects, QORComponentId& id);
+    [[nodiscard]] static HRESULT FindFromObjects(const std::vector<QORBaseUnknown*>& objects, QORComponentId& id);
     /// Gives a simple component its object in session, and so makes it loaded. The component keeps a reference.
     /// E_INVALIDARG for a path, or for the object of another component.
-    HRESULT AssociateEntity(QORBaseUnknown* object) const;
+    [[nodiscard]] HRESULT AssociateEntity(QORBaseUnknown* object) const;
     /// The object in session, with a reference. E_FAIL when there is none, E_NOINTERFACE when it lacks the interface.
-    HRESULT QueryObjectInSession(const IID& interfaceId, void** object,
-                                 QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
+    [[nodiscard]] HRESULT QueryObjectInSession(const IID& interfaceId, void** object,
+                                               QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
     /// The same into a handle, which is emptied first.
     template <std::derived_from<QORBaseUnknown_var> Handle>
-    HRESULT QueryObjectInSession(Handle& object, QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const
+    [[nodiscard]] HRESULT QueryObjectInSession(Handle& object,
+                                               QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const
     {
         QORBaseUnknown* const found = GetObjectInSession(filter);
         object = Handle(found);
@@ -144,18 +145,18 @@ public:
 
     /// Empty for the null id.
     QORPLMID GetPLMID() const;
-    HRESULT GetPLMID(QORPLMID& identifier) const;
+    [[nodiscard]] HRESULT GetPLMID(QORPLMID& identifier) const;
     /// Null for the null id.
     QORPLMTypeH GetPLMType() const;
-    HRESULT GetTypeOfRepository(QORUnicodeString& repository) const;
+    [[nodiscard]] HRESULT GetTypeOfRepository(QORUnicodeString& repository) const;
     /// Null for the null id, and once the session is over.
     QORProxySpace GetProxySpace() const;
-    HRESULT GetProxySpace(QORProxySpace& space) const;
-    HRESULT IsSpaceCategoryMatching(QORPLMSpaceCategory category) const;
-    HRESULT IsMatchingCoreBehavior(QORPLMCoreBehavior::Mask mask) const;
+    [[nodiscard]] HRESULT GetProxySpace(QORProxySpace& space) const;
+    [[nodiscard]] HRESULT IsSpaceCategoryMatching(QORPLMSpaceCategory category) const;
+    [[nodiscard]] HRESULT IsMatchingCoreBehavior(QORPLMCoreBehavior::Mask mask) const;
     /// S_FALSE and an empty text when there is none.
-    HRESULT HasAlias(QORUnicodeString& alias) const;
-    HRESULT HasFunctionalName(QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT HasAlias(QORUnicodeString& alias) const;
+    [[nodiscard]] HRESULT HasFunctionalName(QORUnicodeString& name) const;
 
     /// Every element is loaded.
     bool IsLoaded() const;
@@ -170,39 +171,45 @@ public:
     QORCIDTodoStatus GetTodoStatus() const;
     QORCIDPartialStatus GetCIDPartialStatus() const;
     /// Marks the component changed and gives it a new master stamp.
-    HRESULT ToModify(QORCIDModification reason = QORCIDModification::Attributes) const;
+    [[nodiscard]] HRESULT ToModify(QORCIDModification reason = QORCIDModification::Attributes) const;
 
     /// The owner (for a path, that of its first element); S_FALSE and null when there is none.
-    HRESULT HasPLMOwner(QORComponentId& owner) const;
+    [[nodiscard]] HRESULT HasPLMOwner(QORComponentId& owner) const;
     /// What this instantiates; S_FALSE and null when it is no instance.
-    HRESULT IsInstanceOf(QORComponentId& reference) const;
+    [[nodiscard]] HRESULT IsInstanceOf(QORComponentId& reference) const;
     /// Appends the instances of this component.
-    HRESULT WhereInstanciated(QORListValQORComponentId& instances,
-                              QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
-    HRESULT VisitWhereInstanciated(QORComponentIdVisitor& visitor,
-                                   QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
+    [[nodiscard]] HRESULT
+    WhereInstanciated(QORListValQORComponentId& instances,
+                      QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
+    [[nodiscard]] HRESULT
+    VisitWhereInstanciated(QORComponentIdVisitor& visitor,
+                           QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
     /// Appends all the instances of this component, the deleted ones too.
-    HRESULT ListInstances(QORListValQORComponentId& instances) const;
+    [[nodiscard]] HRESULT ListInstances(QORListValQORComponentId& instances) const;
     /// Appends the components inside this one; S_FALSE when there is none.
-    HRESULT HasAggregatedComponents(QORListValQORComponentId& components,
-                                    QORPLMAggregationKind kind = QORPLMAggregationKind::All,
-                                    QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
-    HRESULT VisitAggregatedComponents(QORComponentIdVisitor& visitor,
-                                      QORPLMAggregationKind kind = QORPLMAggregationKind::All,
-                                      QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
+    [[nodiscard]] HRESULT
+    HasAggregatedComponents(QORListValQORComponentId& components,
+                            QORPLMAggregationKind kind = QORPLMAggregationKind::All,
+                            QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
+    [[nodiscard]] HRESULT
+    VisitAggregatedComponents(QORComponentIdVisitor& visitor, QORPLMAggregationKind kind = QORPLMAggregationKind::All,
+                              QORPLMAggregationFilter filter = QORPLMAggregationFilter::LivingComponents) const;
 
     /// The relations that this component holds. Without a filter, the valid ones.
-    HRESULT VisitRelations(QORRelationIdVisitor& visitor, const QORPLMRelationFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT VisitRelations(QORRelationIdVisitor& visitor,
+                                         const QORPLMRelationFilter* filter = nullptr) const;
     /// The relations whose pointed path goes through this component, or ends at it.
-    HRESULT VisitInverseRelations(QORRelationIdVisitor& visitor, const QORPLMRelationFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT VisitInverseRelations(QORRelationIdVisitor& visitor,
+                                                const QORPLMRelationFilter* filter = nullptr) const;
     /// The components that hold those, each once.
-    HRESULT VisitPointingComponents(QORComponentIdVisitor& visitor, const QORPLMRelationFilter* filter = nullptr) const;
+    [[nodiscard]] HRESULT VisitPointingComponents(QORComponentIdVisitor& visitor,
+                                                  const QORPLMRelationFilter* filter = nullptr) const;
 
     /// The kept snapshot that equals `snapshot`, lent; null when there is none.
     QORITyxVOSnapshotAbstract* LocateVOSnapshot(QORITyxVOSnapshotAbstract& snapshot) const;
     /// Keeps a reference on the snapshot until an element of the path leaves the session. S_FALSE when an equal one is
     /// kept already.
-    HRESULT InsertVOSnapshot(QORITyxVOSnapshotAbstract& snapshot) const;
+    [[nodiscard]] HRESULT InsertVOSnapshot(QORITyxVOSnapshotAbstract& snapshot) const;
 
 private:
     QORIxoJanus* m_cell = nullptr;
@@ -216,7 +223,7 @@ namespace varnholt {
 inline QORComponentId ComponentIdOf(const QORBaseUnknown* object)
 {
     QORComponentId id;
-    QORComponentId::Get(object, id);
+    static_cast<void>(QORComponentId::Get(object, id));  // the id is left null for none
     return id;
 }
 
@@ -224,7 +231,7 @@ inline QORComponentId ComponentIdOf(const QORBaseUnknown* object)
 inline QORComponentId OwnerOf(const QORComponentId& component)
 {
     QORComponentId owner;
-    component.HasPLMOwner(owner);
+    static_cast<void>(component.HasPLMOwner(owner));  // the owner is left null for none
     return owner;
 }
 
@@ -239,7 +246,7 @@ inline QORComponentId OwnerOrSelf(const QORComponentId& component)
 inline QORComponentId JoinPath(const std::vector<QORComponentId>& elements)
 {
     QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
+    static_cast<void>(QORComponentId::GetComplexId_(elements, path));  // the path is left null for none
     return path;
 }
 

@@ -12,7 +12,7 @@
 class QORComponentIdHashTable {
 public:
     /// S_FALSE when it is there already, E_INVALIDARG for the null id.
-    HRESULT Insert(const QORComponentId& component);
+    [[nodiscard]] HRESULT Insert(const QORComponentId& component);
     bool Locate(const QORComponentId& component) const { return m_members.contains(component); }
     int Size() const { return static_cast<int>(m_order.size()); }
     /// Also gives those that the visitor inserts.
@@ -32,7 +32,7 @@ using QORComponentIdAssociationSet = QORComponentIdHashTable;
 /// The same set, counted.
 class QORIComponentIdSimpleHashTable : public QORQuvSharable, public QORComponentIdHashTable {};
 
-inline QORRef<QORIComponentIdSimpleHashTable> QORPLMCreateComponentIdHashTable()
+[[nodiscard]] inline QORRef<QORIComponentIdSimpleHashTable> QORPLMCreateComponentIdHashTable()
 {
     return QORMakeRef<QORIComponentIdSimpleHashTable>();
 }

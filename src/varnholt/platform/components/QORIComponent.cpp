@@ -41,7 +41,8 @@ class QORPlainComponentExt : public QORComponentAdaptor {
     QOR_CLASS(QORPlainComponentExt, QORComponentAdaptor);
 
 public:
-    HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) override
+    [[nodiscard]] HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names,
+                                              QORListVal<QORUnicodeString>& values) override
     {
         const varnholt::ComponentData* const component = varnholt::ComponentData::OfObject(this);
         if (!component)

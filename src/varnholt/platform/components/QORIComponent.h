@@ -11,12 +11,13 @@ class QORIComponent : public QORBaseUnknown {
     QOR_INTERFACE(QORIComponent, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) = 0;
+    [[nodiscard]] virtual HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names,
+                                                      QORListVal<QORUnicodeString>& values) = 0;
     /// What the object says of itself, for a component that was given no alias or name.
-    virtual HRESULT HasAlias(QORUnicodeString& alias) = 0;
-    virtual HRESULT HasFunctionalName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT HasAlias(QORUnicodeString& alias) = 0;
+    [[nodiscard]] virtual HRESULT HasFunctionalName(QORUnicodeString& name) = 0;
     /// S_OK for yes, S_FALSE for no.
-    virtual HRESULT IsOnceInstantiable() = 0;
+    [[nodiscard]] virtual HRESULT IsOnceInstantiable() = 0;
 };
 
 /// The base of implementations: every operation answers E_NOTIMPL.
@@ -24,10 +25,11 @@ class QORComponentAdaptor : public QORIComponent {
     QOR_CLASS(QORComponentAdaptor, QORIComponent);
 
 public:
-    HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) override;
-    HRESULT HasAlias(QORUnicodeString& alias) override;
-    HRESULT HasFunctionalName(QORUnicodeString& name) override;
-    HRESULT IsOnceInstantiable() override;
+    [[nodiscard]] HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names,
+                                              QORListVal<QORUnicodeString>& values) override;
+    [[nodiscard]] HRESULT HasAlias(QORUnicodeString& alias) override;
+    [[nodiscard]] HRESULT HasFunctionalName(QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT IsOnceInstantiable() override;
 };
 
 /// The same object, as applications are given it. `QORComponentId::Get` tells which component it is.
@@ -42,5 +44,5 @@ using QORListPtrQORIPLMComponent = QORListPtr<QORIPLMComponent>;
 class QORIComponentSafeAccess {
 public:
     /// Appends the extension types of the component that `object` is.
-    static HRESULT ListExtensions(const QORBaseUnknown* object, std::vector<QORPLMTypeH>& extensions);
+    [[nodiscard]] static HRESULT ListExtensions(const QORBaseUnknown* object, std::vector<QORPLMTypeH>& extensions);
 };

@@ -15,9 +15,10 @@ public:
     virtual ~QORIPLMIntegRecordRead() = default;
 
     virtual QORComponentId GetComponentId() const = 0;
-    virtual HRESULT GetSemanticRelationCount(int& count) const = 0;
+    [[nodiscard]] virtual HRESULT GetSemanticRelationCount(int& count) const = 0;
     /// The index counts from 1.
-    virtual HRESULT GetSemanticRelation(int index, QORComponentId& pointed, QORPLMSemanticRelationData& data) const = 0;
+    [[nodiscard]] virtual HRESULT GetSemanticRelation(int index, QORComponentId& pointed,
+                                                      QORPLMSemanticRelationData& data) const = 0;
 };
 
 /// Where a save writes the relations of one component.
@@ -32,10 +33,10 @@ public:
     virtual ~QORIPLMIntegRecordWrite() = default;
 
     /// S_FALSE when the record has no options for that repository.
-    virtual HRESULT GetSaveOptions(const QORUnicodeString& repository, SaveOptions& options) = 0;
-    virtual HRESULT AddSemanticRelation(const QORPLMSemanticRelation& relation) = 0;
-    virtual HRESULT UpdateSemanticRelation(const QORPLMSemanticRelation& relation) = 0;
-    virtual HRESULT RemoveSemanticRelation(QORPLMSemanticRelationId id) = 0;
+    [[nodiscard]] virtual HRESULT GetSaveOptions(const QORUnicodeString& repository, SaveOptions& options) = 0;
+    [[nodiscard]] virtual HRESULT AddSemanticRelation(const QORPLMSemanticRelation& relation) = 0;
+    [[nodiscard]] virtual HRESULT UpdateSemanticRelation(const QORPLMSemanticRelation& relation) = 0;
+    [[nodiscard]] virtual HRESULT RemoveSemanticRelation(QORPLMSemanticRelationId id) = 0;
     /// In place of all that the record has.
-    virtual HRESULT WriteSemanticRelations(const QORListPtrQORPLMSemanticRelation& relations) = 0;
+    [[nodiscard]] virtual HRESULT WriteSemanticRelations(const QORListPtrQORPLMSemanticRelation& relations) = 0;
 };

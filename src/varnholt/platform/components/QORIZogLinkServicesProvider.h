@@ -39,38 +39,43 @@ class QORIZogLinkServicesProvider : public QORBaseUnknown {
 
 public:
     /// The component in which `object` lies, with a reference.
-    virtual HRESULT GetComponentObject(QORBaseUnknown* object, QORBaseUnknown*& component) = 0;
-    virtual HRESULT RemoveAssociatedSymbol(QORBaseUnknown* objectOutOfSession) = 0;
-    virtual HRESULT LockSave(QORBaseUnknown* document) = 0;
-    virtual HRESULT ImportRelationsFromPLMRecord(const QORComponentId& component, QORIPLMRecordRead* record) = 0;
-    virtual HRESULT ImportRelationsFromIntegRecord(QORIPLMIntegRecordRead* record) = 0;
-    virtual HRESULT ImportRelationsFromSRList(const QORComponentId& component,
-                                              const QORListPtr<QORPLMSemanticRelation>& relations) = 0;
+    [[nodiscard]] virtual HRESULT GetComponentObject(QORBaseUnknown* object, QORBaseUnknown*& component) = 0;
+    [[nodiscard]] virtual HRESULT RemoveAssociatedSymbol(QORBaseUnknown* objectOutOfSession) = 0;
+    [[nodiscard]] virtual HRESULT LockSave(QORBaseUnknown* document) = 0;
+    [[nodiscard]] virtual HRESULT ImportRelationsFromPLMRecord(const QORComponentId& component,
+                                                               QORIPLMRecordRead* record) = 0;
+    [[nodiscard]] virtual HRESULT ImportRelationsFromIntegRecord(QORIPLMIntegRecordRead* record) = 0;
+    [[nodiscard]] virtual HRESULT ImportRelationsFromSRList(const QORComponentId& component,
+                                                            const QORListPtr<QORPLMSemanticRelation>& relations) = 0;
     /// The caller deletes the relations.
-    virtual HRESULT ExportRelationsToSRList(const QORComponentId& component,
-                                            QORListPtr<QORPLMSemanticRelation>& relations) = 0;
-    virtual HRESULT PrepareImportRelationStatus(const QORComponentId& component) = 0;
-    virtual HRESULT SetPLMPath(const QORComponentId& component, const std::vector<QORPLMPath>& paths) = 0;
+    [[nodiscard]] virtual HRESULT ExportRelationsToSRList(const QORComponentId& component,
+                                                          QORListPtr<QORPLMSemanticRelation>& relations) = 0;
+    [[nodiscard]] virtual HRESULT PrepareImportRelationStatus(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT SetPLMPath(const QORComponentId& component, const std::vector<QORPLMPath>& paths) = 0;
     /// The target is the space in which the operation is recorded.
-    virtual HRESULT RecordVrimOperation(QORVrimUndoRedoOperation* operation, const QORProxySpace& target) = 0;
+    [[nodiscard]] virtual HRESULT RecordVrimOperation(QORVrimUndoRedoOperation* operation,
+                                                      const QORProxySpace& target) = 0;
     virtual bool IsUndoRedoPlaying() = 0;
-    virtual HRESULT ResetClipboard() = 0;
-    virtual QORRef<QORIxoBag> CreateRootsBag(QORIxoBagKind kind) = 0;
-    virtual HRESULT CreateStreamDescriptorsMediator(const QORComponentId& component) = 0;
-    virtual HRESULT BindRuleSet(QORIPLMSelectiveLoadingRuleSet_var& handle, const QORTyxLoadingModeRuleSet& rules) = 0;
-    virtual QORRef<QORIxoRelationalDescriptor> CreateRelationsDescriptor(QORIxoRelationDirection direction) = 0;
-    virtual HRESULT RetrieveInternalLinks(const QORComponentId& component) = 0;
-    virtual HRESULT NotifyTransactionBefore() = 0;
-    virtual HRESULT NotifyTransactionAfter() = 0;
-    virtual QORRef<QORIxoUnloadManager> CreateUnloadManager() = 0;
-    virtual HRESULT GetComponentIdOfOccurrence(QORPLMOccurrenceWrapper* occurrence, QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT ResetClipboard() = 0;
+    [[nodiscard]] virtual QORRef<QORIxoBag> CreateRootsBag(QORIxoBagKind kind) = 0;
+    [[nodiscard]] virtual HRESULT CreateStreamDescriptorsMediator(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT BindRuleSet(QORIPLMSelectiveLoadingRuleSet_var& handle,
+                                              const QORTyxLoadingModeRuleSet& rules) = 0;
+    [[nodiscard]] virtual QORRef<QORIxoRelationalDescriptor>
+    CreateRelationsDescriptor(QORIxoRelationDirection direction) = 0;
+    [[nodiscard]] virtual HRESULT RetrieveInternalLinks(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT NotifyTransactionBefore() = 0;
+    [[nodiscard]] virtual HRESULT NotifyTransactionAfter() = 0;
+    [[nodiscard]] virtual QORRef<QORIxoUnloadManager> CreateUnloadManager() = 0;
+    [[nodiscard]] virtual HRESULT GetComponentIdOfOccurrence(QORPLMOccurrenceWrapper* occurrence,
+                                                             QORComponentId& component) = 0;
     virtual void ReleaseSnapshotContent(QORBaseUnknown* snapshot) = 0;
     /// `rules`, `downloaded` and `listener` may be null. The components whose loading fails are appended to `failed`.
-    virtual HRESULT LoadStreamsForSession(std::unordered_map<QORComponentId, QORUnicodeString>& minimumModes,
-                                          const std::vector<QORZogStreamLoadRequest>& batch,
-                                          QORIPLMSelectiveLoadingRuleSet* rules, bool useWizard,
-                                          QORQuvSharable* downloaded, QORIPLMEngineListener* listener,
-                                          std::vector<QORComponentId>& failed) = 0;
+    [[nodiscard]] virtual HRESULT
+    LoadStreamsForSession(std::unordered_map<QORComponentId, QORUnicodeString>& minimumModes,
+                          const std::vector<QORZogStreamLoadRequest>& batch, QORIPLMSelectiveLoadingRuleSet* rules,
+                          bool useWizard, QORQuvSharable* downloaded, QORIPLMEngineListener* listener,
+                          std::vector<QORComponentId>& failed) = 0;
 };
 
 QOR_HANDLE(QORIZogLinkServicesProvider);

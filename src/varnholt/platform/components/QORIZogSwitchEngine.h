@@ -74,15 +74,15 @@ class QORIZogSwitchEngine : public QORBaseUnknown {
     QOR_INTERFACE(QORIZogSwitchEngine, QORBaseUnknown);
 
 public:
-    virtual HRESULT AddLoadingModeRule(const QORZogLoadingModeRule& rule) = 0;
-    virtual HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) = 0;
+    [[nodiscard]] virtual HRESULT AddLoadingModeRule(const QORZogLoadingModeRule& rule) = 0;
+    [[nodiscard]] virtual HRESULT AddLoadingModeRuleSet(const QORTyxLoadingModeRuleSet& rules) = 0;
     /// S_FALSE when it is there already.
-    virtual HRESULT AddObjectToSwitch(QORBaseUnknown* object) = 0;
-    virtual HRESULT ValidateWithWizard(QORTyxSwitchWizard& wizard) = 0;
+    [[nodiscard]] virtual HRESULT AddObjectToSwitch(QORBaseUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT ValidateWithWizard(QORTyxSwitchWizard& wizard) = 0;
     /// S_FALSE when an operation is refused. It ends the life of the operations of the validation before.
-    virtual HRESULT Validate(QORListPtrQORZogSwitchOperation& refused) = 0;
+    [[nodiscard]] virtual HRESULT Validate(QORListPtrQORZogSwitchOperation& refused) = 0;
     /// Only after a validation. S_FALSE when an operation has failed; it is then back in its mode, if that can be done.
-    virtual HRESULT Execute(QORListPtrQORZogSwitchOperation& failed) = 0;
+    [[nodiscard]] virtual HRESULT Execute(QORListPtrQORZogSwitchOperation& failed) = 0;
     /// The refused ones first.
     virtual std::vector<QORZogSwitchOperation*> IterateOperations(std::uint8_t filter) = 0;
     virtual std::vector<QORZogSwitchOperation*> IterateAcceptedOperations(std::uint8_t filter) = 0;

@@ -74,7 +74,7 @@ bool QORIxoBag::IsInUndoRedoBag(QORBaseUnknown* object)
 void QORIxoBag::FinalRemoveAll()
 {
     for (const QORRef<QORIxoBag>& bag : HoldAllBags())
-        bag->RemoveAll();
+        static_cast<void>(bag->RemoveAll());  // on the way out: what cannot go stays until the session ends
 }
 
 QORPLMBag& QORPLMBag::operator=(const QORPLMBag& other)
@@ -90,7 +90,8 @@ void QORPLMBag::SetUsage(QORIxoBag* bag)
         ++bag->m_usages;
     const auto previous = QORRef<QORIxoBag>::Adopt(std::exchange(m_bag, QORAddRefed(bag)));
     if (previous && --previous->m_usages == 0)
-        previous->RemoveAll();
+        // The last holder lets go, and nobody waits: what cannot be removed stays in session, which loses nothing.
+        static_cast<void>(previous->RemoveAll());
 }
 
 HRESULT QORPLMBag::InsertRoot(const QORComponentId& component)

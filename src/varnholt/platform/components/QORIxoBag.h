@@ -26,24 +26,24 @@ public:
 
     QORIxoBagKind GetKind() const { return m_kind; }
 
-    virtual HRESULT InsertComponent(const QORComponentId& component) = 0;
-    virtual HRESULT RemoveComponent(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT InsertComponent(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT RemoveComponent(const QORComponentId& component) = 0;
     virtual void VisitComponents(QORComponentIdVisitor& visitor) const = 0;
     virtual bool ContainsComponent(const QORComponentId& component) const = 0;
     virtual bool ContainsObject(QORBaseUnknown* object) const = 0;
     /// Lets everything go.
-    virtual HRESULT RemoveAll() = 0;
-    virtual HRESULT GetOwnerName(QORUnicodeString& name) const = 0;
-    virtual HRESULT SetOwnerInfo(QORITyxLifeCycleOwnerNLSInfo* owner) = 0;
-    virtual HRESULT InsertRoot(QORBaseUnknown* object) = 0;
-    virtual HRESULT RemoveRoot(QORBaseUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT RemoveAll() = 0;
+    [[nodiscard]] virtual HRESULT GetOwnerName(QORUnicodeString& name) const = 0;
+    [[nodiscard]] virtual HRESULT SetOwnerInfo(QORITyxLifeCycleOwnerNLSInfo* owner) = 0;
+    [[nodiscard]] virtual HRESULT InsertRoot(QORBaseUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT RemoveRoot(QORBaseUnknown* object) = 0;
     /// Each with a reference for the caller.
-    virtual HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const = 0;
+    [[nodiscard]] virtual HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const = 0;
 
     /// Oldest first.
     static void VisitBags(QORIxoBagVisitor& visitor);
     /// S_OK when a bag holds the component, E_FAIL when none does.
-    static HRESULT IsInBag(const QORComponentId& component, bool* onlyInUndoRedoBag = nullptr);
+    [[nodiscard]] static HRESULT IsInBag(const QORComponentId& component, bool* onlyInUndoRedoBag = nullptr);
     static bool IsInUndoRedoBag(const QORComponentId& component);
     static bool IsInUndoRedoBag(QORBaseUnknown* object);
     /// Runs `RemoveAll` on every bag, at the end of the session.
@@ -70,9 +70,9 @@ public:
     explicit operator bool() const { return m_bag; }
 
     /// Without a bag, first has the link services provider make one; E_FAIL when that is not possible.
-    HRESULT InsertRoot(const QORComponentId& component);
+    [[nodiscard]] HRESULT InsertRoot(const QORComponentId& component);
     /// S_FALSE without a bag.
-    HRESULT RemoveAll();
+    [[nodiscard]] HRESULT RemoveAll();
 
 private:
     QORIxoBag* m_bag = nullptr;
@@ -87,7 +87,7 @@ public:
     QORPLMLifeGuard& operator=(const QORPLMLifeGuard&) = delete;
 
     /// Every element of a path. E_INVALIDARG for the null id.
-    HRESULT InsertRoot(const QORComponentId& component);
+    [[nodiscard]] HRESULT InsertRoot(const QORComponentId& component);
 
 private:
     std::vector<QORComponentId> m_roots;

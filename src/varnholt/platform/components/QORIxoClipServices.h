@@ -6,13 +6,13 @@
 class QORIxoClipServices {
 public:
     /// Gives the space's one clip cell: S_OK when it is new, S_FALSE when it was there.
-    static HRESULT CreateVRIMClipCell(const QORProxySpace& space, QORComponentId& cell);
+    [[nodiscard]] static HRESULT CreateVRIMClipCell(const QORProxySpace& space, QORComponentId& cell);
     /// The clip cell whose object `object` is; E_FAIL and null for any other object.
-    static HRESULT GetClipCell(const QORBaseUnknown* object, QORComponentId& cell);
+    [[nodiscard]] static HRESULT GetClipCell(const QORBaseUnknown* object, QORComponentId& cell);
     /// Tells that the clipboard's content is in this cell. E_INVALIDARG for any other component.
-    static HRESULT SetClipboardCell(const QORComponentId& cell);
+    [[nodiscard]] static HRESULT SetClipboardCell(const QORComponentId& cell);
     /// Ends the cell. S_FALSE for the null id and for any other component.
-    static HRESULT RemoveClipboardCell(const QORComponentId& cell);
+    [[nodiscard]] static HRESULT RemoveClipboardCell(const QORComponentId& cell);
     /// Empties the session's clipboard if its content is in a cell; S_FALSE when it is not.
-    static HRESULT FlushClipboard();
+    [[nodiscard]] static HRESULT FlushClipboard();
 };

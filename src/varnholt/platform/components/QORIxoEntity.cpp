@@ -21,7 +21,7 @@ void GatherFollowingRelations(const ComponentData& component, QORIxoRelationVisi
     for (QORIxoEntity* version : component.space->byMajorId.at(component.identifier.GetMajorId()).members) {
         const ComponentData& other = version->Data();
         if (&other != &component && other.relations && &other.MinorVersionInSession() == &component.self)
-            other.relations->VisitLocalMinorUnsensitiveRelations(gather, filter);
+            static_cast<void>(other.relations->VisitLocalMinorUnsensitiveRelations(gather, filter));  // in memory
     }
 }
 

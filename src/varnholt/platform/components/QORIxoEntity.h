@@ -35,7 +35,7 @@ public:
 
     /// After a change of identity: what names the component (its instances and what lies in it) is changed too, and
     /// what is known of the relations around it is out of date.
-    HRESULT DispatchCollateralImpacts();
+    [[nodiscard]] HRESULT DispatchCollateralImpacts();
 
     /// The simple components of the path; an entity is its own only element.
     const std::vector<QORIxoEntity*>& Elements() const { return m_elements; }
@@ -70,21 +70,22 @@ public:
     /// It is known by its identifier alone, and has never been loaded.
     bool IsReserved() const;
     /// The owner; S_FALSE and null when there is none. It still answers after the component has gone.
-    HRESULT GetOwner(QORComponentId& owner) const;
+    [[nodiscard]] HRESULT GetOwner(QORComponentId& owner) const;
 
     /// Announces that the component is about to be unloaded: its changes no longer count as unsaved.
-    HRESULT Untie(UntieMode mode);
+    [[nodiscard]] HRESULT Untie(UntieMode mode);
     /// Takes a component that is no longer loaded out of its owner and out of the instances of its reference, and
     /// drops its object if it still has one.
-    HRESULT BeforePersistentUnitDesaggregation();
+    [[nodiscard]] HRESULT BeforePersistentUnitDesaggregation();
     /// After a change of identity: this instance is a new one for its owner.
-    HRESULT ReplaceInstance();
+    [[nodiscard]] HRESULT ReplaceInstance();
 
     /// The repository asks that the relations be read again from the component's stream.
     bool IsRecoveryForced() const;
     void SetRecoveryForced(bool forced);
 
-    HRESULT VisitRelations(QORIxoRelationKind kind, QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter);
+    [[nodiscard]] HRESULT VisitRelations(QORIxoRelationKind kind, QORIxoRelationVisitor& visitor,
+                                         const QORPLMRelationFilter* filter);
 
     varnholt::ComponentData& Data() const { return *m_data; }
 

@@ -53,7 +53,7 @@ public:
 /// What a relation pointed at before a change of identity.
 class QORIxoRelationSnapshot {
 public:
-    HRESULT DoSnapshot(const QORIxoRelation& relation);
+    [[nodiscard]] HRESULT DoSnapshot(const QORIxoRelation& relation);
     const QORComponentId& GetTarget() const { return m_target; }
 
 private:
@@ -76,7 +76,7 @@ public:
     /// The path that the relation leads to in this session, loaded or not.
     QORComponentId GetDynamicPointedComponentResolvedInSession() const;
     /// The same; E_FAIL when it is null.
-    HRESULT GetDynamicPointedComponentResolvedInSession(QORComponentId& pointed) const;
+    [[nodiscard]] HRESULT GetDynamicPointedComponentResolvedInSession(QORComponentId& pointed) const;
     QORProxySpace GetProxySpace() const;
 
     bool IsLogicalLinksResolutionActivated() const { return IsMinorUnsensitive(); }
@@ -84,14 +84,14 @@ public:
     bool IsBuildSpecSynchronizable() const;
     /// Builds the relation on the versions that it leads to in session or, with `force`, on the loaded minor versions
     /// even if it does not follow them. S_FALSE when there is nothing to do.
-    HRESULT SynchronizeBuildSpec(bool force = false);
+    [[nodiscard]] HRESULT SynchronizeBuildSpec(bool force = false);
     /// Builds the relation on another path of the same depth; E_INVALIDARG for any other.
-    HRESULT SynchronizeBuildSpecFromProposal(const QORComponentId& proposal);
+    [[nodiscard]] HRESULT SynchronizeBuildSpecFromProposal(const QORComponentId& proposal);
     /// For the mediator: takes the new path, and moves from the inverse tables of the old one to its own.
-    HRESULT SwapTargetAndUpgradeIndex(const QORComponentId& target);
+    [[nodiscard]] HRESULT SwapTargetAndUpgradeIndex(const QORComponentId& target);
 
     /// Points at the components of the snapshot under their new identities, even if it does not follow minor versions.
-    HRESULT RecoverAfterMinorVersioning(const QORIxoRelationSnapshot& snapshot);
+    [[nodiscard]] HRESULT RecoverAfterMinorVersioning(const QORIxoRelationSnapshot& snapshot);
     /// Its stored form names an identity that has changed, so it must be saved again.
     void MarkAsImpactedByReidentify();
 
@@ -106,11 +106,12 @@ public:
     virtual bool HasLinks() const = 0;
     virtual QORIxoRelationalMediator* GetMediator() const = 0;
     /// `previous` receives the stamps in force, then `stamps` take their place.
-    virtual HRESULT SwapSynchroStamps(const std::vector<QORQuvAny>& stamps, std::vector<QORQuvAny>& previous) = 0;
+    [[nodiscard]] virtual HRESULT SwapSynchroStamps(const std::vector<QORQuvAny>& stamps,
+                                                    std::vector<QORQuvAny>& previous) = 0;
     virtual void SwapDomains(QORPLMSynchronizationDomainArray& domains) = 0;
     virtual std::uint32_t ComputeHashKey() = 0;
-    virtual HRESULT RegisterInInverseTables() = 0;
-    virtual HRESULT UnregisterFromInverseTables() = 0;
+    [[nodiscard]] virtual HRESULT RegisterInInverseTables() = 0;
+    [[nodiscard]] virtual HRESULT UnregisterFromInverseTables() = 0;
     virtual void NotifyRelationTable(QORIxoRelationEvent event) = 0;
     virtual void RebindLinks() = 0;
 
@@ -131,7 +132,7 @@ public:
 
     QORComponentId GetPointingComponent() const { return m_relation->GetPointingComponent(); }
     const QORComponentId& GetPointedComponentOnBuild() const { return m_relation->GetPointedComponentOnBuild(); }
-    HRESULT GetDynamicPointedComponentResolvedInSession(QORComponentId& pointed) const
+    [[nodiscard]] HRESULT GetDynamicPointedComponentResolvedInSession(QORComponentId& pointed) const
     {
         return m_relation->GetDynamicPointedComponentResolvedInSession(pointed);
     }

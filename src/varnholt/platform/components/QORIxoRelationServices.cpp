@@ -8,8 +8,8 @@ using varnholt::ComponentProperties;
 
 namespace {
 
-HRESULT PushToEachElement(const QORComponentId& path, const std::vector<QORUnicodeString>& texts,
-                          QORUnicodeString ComponentProperties::*property)
+[[nodiscard]] HRESULT PushToEachElement(const QORComponentId& path, const std::vector<QORUnicodeString>& texts,
+                                        QORUnicodeString ComponentProperties::*property)
 {
     if (!path || std::ssize(texts) != path.GetElementaryPathDepth())
         return E_INVALIDARG;

@@ -9,10 +9,11 @@
 class QORIxoRelationServices {
 public:
     /// For the last element. E_FAIL when it already has another name.
-    static HRESULT PushFunctionalName(const QORComponentId& component, const QORUnicodeString& name);
+    [[nodiscard]] static HRESULT PushFunctionalName(const QORComponentId& component, const QORUnicodeString& name);
     /// One text for each element, of which a loaded one keeps its own; E_INVALIDARG for another number of texts.
-    static HRESULT PushIdByAttr(const QORComponentId& path, const std::vector<QORUnicodeString>& ids);
-    static HRESULT PushAliasStream(const QORComponentId& path, const std::vector<QORUnicodeString>& aliases);
+    [[nodiscard]] static HRESULT PushIdByAttr(const QORComponentId& path, const std::vector<QORUnicodeString>& ids);
+    [[nodiscard]] static HRESULT PushAliasStream(const QORComponentId& path,
+                                                 const std::vector<QORUnicodeString>& aliases);
 };
 
 class QORPLMAliasServiceForSRMarshalling {
@@ -26,5 +27,5 @@ public:
     /// Equal for equal ids; 0 for the null id.
     static std::uint32_t ComputeHashKey(const QORComponentId& component) { return component.GetVolatileLabel(); }
     /// Has the links that stay inside each component bind their targets. Answers the first failure.
-    static HRESULT RestoreLinksInSession(const QORListValQORComponentId& components);
+    [[nodiscard]] static HRESULT RestoreLinksInSession(const QORListValQORComponentId& components);
 };

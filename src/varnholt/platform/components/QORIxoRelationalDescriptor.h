@@ -13,8 +13,8 @@ public:
     virtual bool IsValid() const { return m_valid; }
 
     virtual QORIxoRelationDirection GetDirection() const = 0;
-    virtual HRESULT Init(const QORComponentId& component) = 0;
-    virtual HRESULT LoadGlobally() = 0;
+    [[nodiscard]] virtual HRESULT Init(const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT LoadGlobally() = 0;
 
 private:
     friend class QORIxoRelationalDescriptorManagement;
@@ -27,7 +27,8 @@ class QORIxoRelationalDescriptorManagement {
 public:
     /// The component's one valid descriptor of that direction, with a reference; the link services provider makes it
     /// when there is none. For a path, that of its last element.
-    static HRESULT GetAppropriateDescriptor(const QORComponentId& component, QORIxoRelationDirection direction,
-                                            QORIxoRelationalDescriptor*& descriptor);
+    [[nodiscard]] static HRESULT GetAppropriateDescriptor(const QORComponentId& component,
+                                                          QORIxoRelationDirection direction,
+                                                          QORIxoRelationalDescriptor*& descriptor);
     static void Invalidate(const QORComponentId& component, QORIxoRelationDirection direction);
 };

@@ -109,7 +109,7 @@ void QORIxoRelationalMediator::InvalidateRelationalDescriptors()
         return true;
     });
     const QORPLMRelationFilter anyRelation{QORPLMRelationFilter::AnyState};
-    VisitRelations(invalidate, &anyRelation);
+    static_cast<void>(VisitRelations(invalidate, &anyRelation));  // in memory: cannot fail
 }
 
 bool QORIxoRelationalModeService::IsSaveModeIncremental(const QORComponentId& component)

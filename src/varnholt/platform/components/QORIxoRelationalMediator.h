@@ -47,28 +47,30 @@ public:
     const QORComponentId& GetOwner() const { return m_owner; }
 
     /// Logs the event and, unless it is `Loaded`, marks the component changed.
-    virtual HRESULT DispatchNotification(QORIxoRelationEvent event, QORIxoRelation& relation);
-    virtual HRESULT IsModified(QORIxoRelationalDirtyStatus& status) const;
+    [[nodiscard]] virtual HRESULT DispatchNotification(QORIxoRelationEvent event, QORIxoRelation& relation);
+    [[nodiscard]] virtual HRESULT IsModified(QORIxoRelationalDirtyStatus& status) const;
     /// Forgets the log: the relations are as the repository has them.
-    virtual HRESULT DoFlush();
+    [[nodiscard]] virtual HRESULT DoFlush();
     /// By relation id.
     const Log& GetLog() const { return m_log; }
 
     /// Drops every relation, then `DoFlush`.
-    virtual HRESULT FlushRelationalView() = 0;
-    virtual HRESULT VisitRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) = 0;
+    [[nodiscard]] virtual HRESULT FlushRelationalView() = 0;
+    [[nodiscard]] virtual HRESULT VisitRelations(QORIxoRelationVisitor& visitor,
+                                                 const QORPLMRelationFilter* filter) = 0;
     /// The relations built on a path through this component.
-    virtual HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor, const QORPLMRelationFilter* filter) = 0;
+    [[nodiscard]] virtual HRESULT VisitLocalRelations(QORIxoRelationVisitor& visitor,
+                                                      const QORPLMRelationFilter* filter) = 0;
     /// Those of them that ignore minor versions.
-    virtual HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
-                                                        const QORPLMRelationFilter* filter) = 0;
+    [[nodiscard]] virtual HRESULT VisitLocalMinorUnsensitiveRelations(QORIxoRelationVisitor& visitor,
+                                                                      const QORPLMRelationFilter* filter) = 0;
     virtual void OnComponentDestroyed() = 0;
     virtual std::uint32_t GetLastRelationId() const = 0;
     virtual void SetLastRelationId(std::uint32_t id) = 0;
     /// Null when there is none.
     virtual QORIxoRelation* FindRelation(std::uint32_t id) const = 0;
     /// Has the relation `SwapTargetAndUpgradeIndex`, and finds it again under its new target.
-    virtual HRESULT SwapTarget(QORIxoRelation& relation, const QORComponentId& target) = 0;
+    [[nodiscard]] virtual HRESULT SwapTarget(QORIxoRelation& relation, const QORComponentId& target) = 0;
 
     /// Ends the descriptor of the holder, and the inverse descriptors along the relation's path.
     void InvalidateRelationalDescriptors(const QORIxoRelation& relation);

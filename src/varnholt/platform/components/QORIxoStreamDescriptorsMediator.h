@@ -23,18 +23,18 @@ class QORIVrimStreamDescriptorStreamAccess : public QORBaseUnknown {
     QOR_INTERFACE(QORIVrimStreamDescriptorStreamAccess, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetURLConnectionAndStamp(QORHovURLConnection*& connection, int& stamp) = 0;
-    virtual HRESULT SetLocalStorage(const QORHovUrl& url, int stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetURLConnectionAndStamp(QORHovURLConnection*& connection, int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT SetLocalStorage(const QORHovUrl& url, int stamp) = 0;
     /// The address in the vault, and the watermark of what was last written there.
-    virtual HRESULT GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) = 0;
-    virtual HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexUrlAndStamp(QORHovUrl& url, int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetURLConnectionHolder(QORRef<QORRuzHovURLConnectionHolder>& holder) = 0;
     virtual QORQuvKeyString GetFormat() = 0;
     virtual QORUnicodeString GetRole() = 0;
     virtual QORUnicodeString GetLateType() = 0;
     virtual QORUnicodeString GetPersistencyName() = 0;
     virtual QORUnicodeString GetPersistencyType() = 0;
-    virtual HRESULT GetSynchroStamp(int& stamp) = 0;
-    virtual HRESULT IsModified(QORVrimStampPurpose purpose, bool& modified) = 0;
+    [[nodiscard]] virtual HRESULT GetSynchroStamp(int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT IsModified(QORVrimStampPurpose purpose, bool& modified) = 0;
 };
 
 QOR_HANDLE(QORIVrimStreamDescriptorStreamAccess);
@@ -44,7 +44,7 @@ class QORIVrimIterator : public QORBaseUnknown {
 
 public:
     /// E_FAIL after the last.
-    virtual HRESULT Next(QORIVrimStreamDescriptorStreamAccess_var& stream) = 0;
+    [[nodiscard]] virtual HRESULT Next(QORIVrimStreamDescriptorStreamAccess_var& stream) = 0;
 };
 
 QOR_HANDLE(QORIVrimIterator);
@@ -74,32 +74,32 @@ public:
     /// The type of the owner.
     QORPLMTypeH GetType() const;
     /// Tells that a stream descriptor has changed, which marks the component changed.
-    virtual HRESULT DispatchNotification(QORBaseUnknown* streamDescriptor);
+    [[nodiscard]] virtual HRESULT DispatchNotification(QORBaseUnknown* streamDescriptor);
 
     /// An object that answers `QORIVrimIterator`.
-    virtual HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) = 0;
+    [[nodiscard]] virtual HRESULT GetVrimIterator(QORBaseUnknown_var& iterator) = 0;
     /// `modified` is 1 when a stream of the component, or a pending generation, holds a change, else 0.
-    virtual HRESULT IsModified(unsigned char& modified) = 0;
-    virtual HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) = 0;
-    virtual HRESULT TouchMainAuthoringDocument(bool propagate) = 0;
-    virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
-    virtual HRESULT UnloadToPLMMode() = 0;
-    virtual HRESULT RemoveAllSDs() = 0;
+    [[nodiscard]] virtual HRESULT IsModified(unsigned char& modified) = 0;
+    [[nodiscard]] virtual HRESULT IsModifiedForPurpose(QORVrimStampPurpose purpose, unsigned char& modified) = 0;
+    [[nodiscard]] virtual HRESULT TouchMainAuthoringDocument(bool propagate) = 0;
+    [[nodiscard]] virtual HRESULT GetCurrentLoadingMode(QORUnicodeString& mode) = 0;
+    [[nodiscard]] virtual HRESULT UnloadToPLMMode() = 0;
+    [[nodiscard]] virtual HRESULT RemoveAllSDs() = 0;
 
-    virtual HRESULT SerializeRepRef(QORBinary& record) = 0;
-    virtual HRESULT UnserializeRepRef(const QORBinary& record, QORUnicodeString& mode) = 0;
-    virtual HRESULT ApplyRepRef(bool apply) = 0;
+    [[nodiscard]] virtual HRESULT SerializeRepRef(QORBinary& record) = 0;
+    [[nodiscard]] virtual HRESULT UnserializeRepRef(const QORBinary& record, QORUnicodeString& mode) = 0;
+    [[nodiscard]] virtual HRESULT ApplyRepRef(bool apply) = 0;
 
-    virtual HRESULT StreamSDs(const QORPLMStreamingContext& context, QORPLMStreamingResult& result) = 0;
-    virtual HRESULT OnStreamCompleted(bool success) = 0;
-    virtual HRESULT OnLocalSaveCompleted(bool success) = 0;
-    virtual HRESULT OnUnloadCompleted(bool success) = 0;
+    [[nodiscard]] virtual HRESULT StreamSDs(const QORPLMStreamingContext& context, QORPLMStreamingResult& result) = 0;
+    [[nodiscard]] virtual HRESULT OnStreamCompleted(bool success) = 0;
+    [[nodiscard]] virtual HRESULT OnLocalSaveCompleted(bool success) = 0;
+    [[nodiscard]] virtual HRESULT OnUnloadCompleted(bool success) = 0;
 
-    virtual HRESULT CanRefreshSDs(const Definitions& definitions) = 0;
-    virtual HRESULT RefreshFromStreamDefinitions(const Definitions& definitions) = 0;
-    virtual HRESULT ResetSDStampsForDuplicate() = 0;
-    virtual HRESULT ResetSDStampsForDuplicateOrCopy() = 0;
-    virtual HRESULT ReidentifyDocuments() = 0;
+    [[nodiscard]] virtual HRESULT CanRefreshSDs(const Definitions& definitions) = 0;
+    [[nodiscard]] virtual HRESULT RefreshFromStreamDefinitions(const Definitions& definitions) = 0;
+    [[nodiscard]] virtual HRESULT ResetSDStampsForDuplicate() = 0;
+    [[nodiscard]] virtual HRESULT ResetSDStampsForDuplicateOrCopy() = 0;
+    [[nodiscard]] virtual HRESULT ReidentifyDocuments() = 0;
 
 private:
     QORComponentId m_owner;

@@ -8,14 +8,15 @@
 /// Unloads a set of components together. The link services provider makes one.
 class QORIxoUnloadManager : public QORQuvSharable {
 public:
-    virtual HRESULT AddComponent(QORBaseUnknown* object) = 0;
-    virtual HRESULT AddComponents(const std::vector<QORBaseUnknown*>& objects) = 0;
-    virtual HRESULT ComputeUnload(bool& allAuthorized, bool& modified) = 0;
-    virtual HRESULT CommitUnload() = 0;
-    virtual HRESULT CancelUnload() = 0;
-    virtual HRESULT GetNotAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) = 0;
-    virtual HRESULT GetAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) = 0;
-    virtual HRESULT GetRootComponentsWithImpactedModifications(QORListPtrQORIPLMComponent& components) = 0;
+    [[nodiscard]] virtual HRESULT AddComponent(QORBaseUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT AddComponents(const std::vector<QORBaseUnknown*>& objects) = 0;
+    [[nodiscard]] virtual HRESULT ComputeUnload(bool& allAuthorized, bool& modified) = 0;
+    [[nodiscard]] virtual HRESULT CommitUnload() = 0;
+    [[nodiscard]] virtual HRESULT CancelUnload() = 0;
+    [[nodiscard]] virtual HRESULT GetNotAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) = 0;
+    [[nodiscard]] virtual HRESULT GetAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) = 0;
+    [[nodiscard]] virtual HRESULT
+    GetRootComponentsWithImpactedModifications(QORListPtrQORIPLMComponent& components) = 0;
 };
 
 /// Hears which components are about to be unloaded.

@@ -9,10 +9,10 @@ class QORPLMAttributeAccess {
 public:
     /// An attribute of the last element, which must be loaded (E_PENDING) and be a kind of `type` or have it as an
     /// extension (E_INVALIDARG); a null type is its own. E_NOTIMPL when it has no such attribute.
-    static HRESULT GetAttributeValue(const QORComponentId& component, const QORPLMTypeH& type, QORQuvKeyString name,
-                                     QORQuvAny& value);
+    [[nodiscard]] static HRESULT GetAttributeValue(const QORComponentId& component, const QORPLMTypeH& type,
+                                                   QORQuvKeyString name, QORQuvAny& value);
     /// S_OK for a reference that has at most one instance, S_FALSE for any other component.
-    static HRESULT IsOnceInstantiable(const QORComponentId& component);
+    [[nodiscard]] static HRESULT IsOnceInstantiable(const QORComponentId& component);
 };
 
 /// Names that this layer fixes.
@@ -28,12 +28,12 @@ struct QORIxoKey {
 class QORIxoRestrictedServices {
 public:
     /// An integer that changes whenever the last element does. E_PENDING (0x8000000A) when that is not loaded.
-    static HRESULT GetMasterStamp(const QORComponentId& component, QORQuvAny& stamp);
+    [[nodiscard]] static HRESULT GetMasterStamp(const QORComponentId& component, QORQuvAny& stamp);
 };
 
 class QORIxoLifeCycleCouplingServices {
 public:
     /// Appends the components that are unloaded with this one; S_FALSE when there is none.
-    static HRESULT GetAllLifeCycleCouplingComponents(const QORComponentId& component,
-                                                     QORListValQORComponentId& coupled);
+    [[nodiscard]] static HRESULT GetAllLifeCycleCouplingComponents(const QORComponentId& component,
+                                                                   QORListValQORComponentId& coupled);
 };

@@ -18,10 +18,11 @@ class QORIPLMEngineListener : public QORBaseUnknown {
 
 public:
     /// One component has failed.
-    virtual HRESULT ReportError(QORError* error, const QORComponentId& component) = 0;
+    [[nodiscard]] virtual HRESULT ReportError(QORError* error, const QORComponentId& component) = 0;
     /// All the errors of a run, at its end. An entry may be null.
-    virtual HRESULT ReportErrors(const std::vector<QORError*>& errors, const QORUnicodeString& operation) = 0;
-    virtual HRESULT Inform_Incidents(QORRuzIncidentGroup& incidents) = 0;
+    [[nodiscard]] virtual HRESULT ReportErrors(const std::vector<QORError*>& errors,
+                                               const QORUnicodeString& operation) = 0;
+    [[nodiscard]] virtual HRESULT Inform_Incidents(QORRuzIncidentGroup& incidents) = 0;
 };
 
 QOR_HANDLE(QORIPLMEngineListener);
@@ -31,9 +32,9 @@ class QORPLMEngineListenerAdaptor : public QORIPLMEngineListener {
     QOR_CLASS(QORPLMEngineListenerAdaptor, QORIPLMEngineListener);
 
 public:
-    HRESULT ReportError(QORError*, const QORComponentId&) override { return S_OK; }
-    HRESULT ReportErrors(const std::vector<QORError*>&, const QORUnicodeString&) override { return S_OK; }
-    HRESULT Inform_Incidents(QORRuzIncidentGroup&) override { return S_OK; }
+    [[nodiscard]] HRESULT ReportError(QORError*, const QORComponentId&) override { return S_OK; }
+    [[nodiscard]] HRESULT ReportErrors(const std::vector<QORError*>&, const QORUnicodeString&) override { return S_OK; }
+    [[nodiscard]] HRESULT Inform_Incidents(QORRuzIncidentGroup&) override { return S_OK; }
 };
 
 using QORIPLMEngineErrorReporter = QORIPLMEngineListener;
@@ -43,21 +44,21 @@ public:
     enum class Mode { OwnersReferencesAndAggregated = 3 };
 
     /// Adds to `identifiers` all that must be opened with them.
-    virtual HRESULT CompleteGraph(QORListVal<QORPLMID>& identifiers, Mode mode) = 0;
+    [[nodiscard]] virtual HRESULT CompleteGraph(QORListVal<QORPLMID>& identifiers, Mode mode) = 0;
 };
 
 class QORIPLMOpenEngine : public QORQuvSharable {
 public:
-    virtual HRESULT Prepare() = 0;
+    [[nodiscard]] virtual HRESULT Prepare() = 0;
     /// Loads those of the components that are not loaded yet.
-    virtual HRESULT Open(const QORListVal<QORPLMID>& identifiers) = 0;
+    [[nodiscard]] virtual HRESULT Open(const QORListVal<QORPLMID>& identifiers) = 0;
 };
 
 /// The components to save.
 class QORPLMSaveScope {
 public:
     /// S_FALSE when it is there already, E_INVALIDARG for the null id.
-    HRESULT Add(const QORComponentId& component);
+    [[nodiscard]] HRESULT Add(const QORComponentId& component);
     const QORComponentIdHashTable& GetComponents() const { return m_components; }
 
 private:
@@ -66,7 +67,7 @@ private:
 
 class QORIPLMSaveEngine : public QORQuvSharable {
 public:
-    virtual HRESULT Save(const QORPLMSaveScope& scope) = 0;
+    [[nodiscard]] virtual HRESULT Save(const QORPLMSaveScope& scope) = 0;
 };
 
 class QORPLMEnginesToolbox {
@@ -104,6 +105,8 @@ private:
 class QORPLMSessionDuplicateServicesForDWC {
 public:
     /// Copies a component, with its streams and relations, into `bag`. E_NOTIMPL without a repository.
-    static HRESULT DuplicateComponentForDWC(const QORComponentId& original, QORPLMBag& bag, QORComponentId& duplicate,
-                                            QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener);
+    [[nodiscard]] static HRESULT DuplicateComponentForDWC(const QORComponentId& original, QORPLMBag& bag,
+                                                          QORComponentId& duplicate,
+                                                          QORIPLMSelectiveLoadingRuleSet* rules,
+                                                          QORIPLMEngineListener* listener);
 };

@@ -30,10 +30,10 @@ public:
     static bool IsStreamsOnEntityActivated();
 
     /// E_INVALIDARG without a format.
-    static HRESULT BuildSDBlock(QORQuvKeyString format, const QORUnicodeString& role,
-                                const QORUnicodeString& persistencyName, const QORUnicodeString& lateType,
-                                const QORUnicodeString& persistencyType, const QORQuvAny& ws,
-                                const QORQuvAny& synchroStamp, int size, QORQuvKeyValueBlock& block);
+    [[nodiscard]] static HRESULT BuildSDBlock(QORQuvKeyString format, const QORUnicodeString& role,
+                                              const QORUnicodeString& persistencyName, const QORUnicodeString& lateType,
+                                              const QORUnicodeString& persistencyType, const QORQuvAny& ws,
+                                              const QORQuvAny& synchroStamp, int size, QORQuvKeyValueBlock& block);
     void SetBlock(QORQuvKeyValueBlock block) { m_block = std::move(block); }
     const QORQuvKeyValueBlock& GetBlock() const { return m_block; }
 
@@ -41,7 +41,7 @@ public:
     QORQuvAny GetValue(QORQuvKeyString key) const { return m_block.Get(key); }
     void SetValue(QORQuvKeyString key, const QORQuvAny& value) { m_block.Set(key, value); }
     /// E_FAIL when there is none.
-    HRESULT GetUrl(QORHovUrl& url) const;
+    [[nodiscard]] HRESULT GetUrl(QORHovUrl& url) const;
     void SetUrl(const QORHovUrl& url) { m_url = url; }
 
 private:

@@ -61,14 +61,14 @@ public:
     std::uint32_t GetLinkedIDRel() const { return m_private.linkedId; }
     const QORSemanticRelationMetaData& GetMetaData() const { return m_metaData; }
     /// E_FAIL when the data is not safe.
-    HRESULT GetSemanticsN(std::uint32_t& id, QORSemanticRelationMetaData& metaData) const;
+    [[nodiscard]] HRESULT GetSemanticsN(std::uint32_t& id, QORSemanticRelationMetaData& metaData) const;
     std::int32_t GetPosition() const { return m_position; }
 
     int GetPathLength() const { return static_cast<int>(m_elements.size()); }
     const std::vector<SynchInfo>& GetSynchInfos() const { return m_elements; }
     /// The index counts from 0; E_INVALIDARG outside the path.
-    HRESULT SetIndexedSynchInfo(int index, bool synchronizable, const QORQuvAny& stamp);
-    HRESULT SetIndexedSynchStatus(int index, QORPLMSynchroStatus status);
+    [[nodiscard]] HRESULT SetIndexedSynchInfo(int index, bool synchronizable, const QORQuvAny& stamp);
+    [[nodiscard]] HRESULT SetIndexedSynchStatus(int index, QORPLMSynchroStatus status);
 
     const PrivateAttributes& GetPrivateAttributes() const { return m_private; }
     void SetPrivateAttributes(PrivateAttributes attributes) { m_private = std::move(attributes); }
@@ -78,9 +78,9 @@ public:
     void SetAttributes(QORPLMSRAttributes attributes) { m_attributes = std::move(attributes); }
 
     /// Replaces the content of `block`.
-    HRESULT Marshalling(QORBinary& block) const;
+    [[nodiscard]] HRESULT Marshalling(QORBinary& block) const;
     /// A damaged block fails, and leaves the data as it was.
-    HRESULT Unmarshalling(std::span<const std::uint8_t> block);
+    [[nodiscard]] HRESULT Unmarshalling(std::span<const std::uint8_t> block);
 
     std::vector<QORUnicodeString> GetUnicodeDump() const;
 

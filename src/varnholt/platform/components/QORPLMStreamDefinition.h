@@ -18,21 +18,21 @@ public:
     QORPLMStreamDefinition(QORQuvKeyString format, QORUnicodeString role, QORUnicodeString lateType,
                            QORUnicodeString persistencyType, QORUnicodeString persistencyName, int synchroStamp);
 
-    HRESULT GetPrimaryDefinition(QORQuvKeyString& format, QORUnicodeString& role,
-                                 QORUnicodeString& persistencyName) const;
+    [[nodiscard]] HRESULT GetPrimaryDefinition(QORQuvKeyString& format, QORUnicodeString& role,
+                                               QORUnicodeString& persistencyName) const;
     /// S_FALSE, and nothing written, when there is none.
-    HRESULT GetSecondaryDefinition(QORUnicodeString& persistencyType, QORUnicodeString& lateType,
-                                   int& synchroStamp) const;
+    [[nodiscard]] HRESULT GetSecondaryDefinition(QORUnicodeString& persistencyType, QORUnicodeString& lateType,
+                                                 int& synchroStamp) const;
 
     void SetStreamAccess(QORHovUrl url, int stamp);
-    HRESULT GetStreamAccess(QORHovUrl& url, int& stamp) const;
+    [[nodiscard]] HRESULT GetStreamAccess(QORHovUrl& url, int& stamp) const;
 
     /// The mark of the authoring stream from which this one was made.
     void SetAuthoringMark(int stamp, QORUnicodeString md5);
     /// E_FAIL when there is no mark.
-    HRESULT HasAuthoringMarkStamp(int& stamp) const;
+    [[nodiscard]] HRESULT HasAuthoringMarkStamp(int& stamp) const;
     /// An empty text when there is no mark.
-    HRESULT GetAuthoringMarkStampAsMD5(QORUnicodeString& md5) const;
+    [[nodiscard]] HRESULT GetAuthoringMarkStampAsMD5(QORUnicodeString& md5) const;
 
 private:
     struct Secondary {

@@ -22,7 +22,7 @@ QORProxySpace FindSpace(Predicate accepts)
     return found == SpaceData::All().end() ? QORProxySpace() : *found;
 }
 
-HRESULT FindSpaceOf(const QORPLMID& identifier, bool anyCategory, QORProxySpace& space)
+[[nodiscard]] HRESULT FindSpaceOf(const QORPLMID& identifier, bool anyCategory, QORProxySpace& space)
 {
     space = {};
     if (!identifier)

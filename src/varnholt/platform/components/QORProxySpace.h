@@ -33,21 +33,21 @@ public:
     /// The space in which the user works; null before a repository has opened it.
     static QORProxySpace GetAuthoringProxySpace();
     /// The first space that knows the identifier, else the first of its repository; S_FALSE and null when none.
-    static HRESULT GetProxySpaceByPLMID(const QORPLMID& identifier, QORProxySpace& space);
+    [[nodiscard]] static HRESULT GetProxySpaceByPLMID(const QORPLMID& identifier, QORProxySpace& space);
     /// The same among the spaces of the session category.
-    static HRESULT FindAuthoringProxySpaceFromPLMID(const QORPLMID& identifier, QORProxySpace& space);
+    [[nodiscard]] static HRESULT FindAuthoringProxySpaceFromPLMID(const QORPLMID& identifier, QORProxySpace& space);
 
     /// Finds a component or a path: S_OK, or S_FALSE and null. With `reserve`, an identifier that the space does not
     /// know gets an id that is not loaded, if it is valid for space registration. E_FAIL on the null space.
-    HRESULT Search_ByPhysicalIdentity(const QORPLMID& identifier, QORComponentId& found, QORPLMQueryFilter filter,
-                                      bool reserve) const;
+    [[nodiscard]] HRESULT Search_ByPhysicalIdentity(const QORPLMID& identifier, QORComponentId& found,
+                                                    QORPLMQueryFilter filter, bool reserve) const;
     /// Reserves when the filter is `All`.
-    HRESULT Search_ByPhysicalIdentity(const QORPLMID& identifier, QORComponentId& found,
-                                      QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
+    [[nodiscard]] HRESULT Search_ByPhysicalIdentity(const QORPLMID& identifier, QORComponentId& found,
+                                                    QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
     /// Appends every version that the space knows, the identifier's own included; for a path, every combination that
     /// follows the structure. S_FALSE when there is none.
-    HRESULT Search_ByLogicalIdentity(const QORPLMID& identifier, QORListValQORComponentId& found,
-                                     QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
+    [[nodiscard]] HRESULT Search_ByLogicalIdentity(const QORPLMID& identifier, QORListValQORComponentId& found,
+                                                   QORPLMQueryFilter filter = QORPLMQueryFilter::Loaded) const;
 
     varnholt::SpaceData* Data() const { return m_data.get(); }
 
@@ -72,7 +72,7 @@ struct QORComponentIdFilter {
 class QORComponentIdSearch {
 public:
     /// S_OK when a component matches, S_FALSE when none does. The matches are appended to `found`, if given.
-    static HRESULT Search(const QORComponentIdFilter& filter, QORListValQORComponentId* found = nullptr);
+    [[nodiscard]] static HRESULT Search(const QORComponentIdFilter& filter, QORListValQORComponentId* found = nullptr);
 };
 
 class QORVrimQORSessionListener {

@@ -90,15 +90,16 @@ HRESULT QORProxyTransactionManager::EndTransaction(QORProxyTransaction*& transac
 
 void QORProxyTransactionManager::OnExceptionCaught(QORProxyTransaction*& transaction, const QORError&)
 {
-    EndTransaction(transaction, false);
+    static_cast<void>(EndTransaction(transaction, false));  // on the way out of a failure, which is the answer
 }
 
 varnholt::ScopedProxyTransaction::ScopedProxyTransaction(const QORProxySpace& space, std::uint32_t purpose)
 {
-    QORProxyTransactionManager::StartTransaction(space, purpose, m_transaction);
+    static_cast<void>(QORProxyTransactionManager::StartTransaction(space, purpose, m_transaction));  // always S_OK
 }
 
 varnholt::ScopedProxyTransaction::~ScopedProxyTransaction()
 {
-    QORProxyTransactionManager::EndTransaction(m_transaction, false);
+    // On the way out: one that was committed has ended already, and an end without its deferred work cannot fail.
+    static_cast<void>(QORProxyTransactionManager::EndTransaction(m_transaction, false));
 }

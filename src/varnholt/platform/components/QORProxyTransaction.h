@@ -31,11 +31,12 @@ enum QorPLMTransactionPurpose : std::uint32_t {
 class QORPLMDeferredExecutionFunctor : public QORBaseUnknown {
 public:
     /// Runs once, with the objects in the order in which they were queued, each once.
-    virtual HRESULT Execute(std::span<QORBaseUnknown* const> objects) = 0;
+    [[nodiscard]] virtual HRESULT Execute(std::span<QORBaseUnknown* const> objects) = 0;
 };
 
 /// Queues `object` for `functor` in the innermost transaction that defers; false, and nothing queued, when none does.
-bool QORPLMDeferExecutionToEndTransaction(QORPLMDeferredExecutionFunctor* functor, QORBaseUnknown* object);
+[[nodiscard]] bool QORPLMDeferExecutionToEndTransaction(QORPLMDeferredExecutionFunctor* functor,
+                                                        QORBaseUnknown* object);
 
 /// Says for what purpose components are being worked on. Transactions nest.
 class QORProxyTransaction {
@@ -62,7 +63,7 @@ private:
         std::unordered_set<QORBaseUnknown*> queued;
     };
 
-    HRESULT RunDeferredWork();
+    [[nodiscard]] HRESULT RunDeferredWork();
 
     QORProxySpace m_space;
     std::uint32_t m_purpose = 0;
@@ -76,14 +77,14 @@ using QORIxoTransaction = QORProxyTransaction;
 class QORProxyTransactionManager {
 public:
     /// The space may be null. The transaction belongs to the manager, and lives until it is ended.
-    static HRESULT StartTransaction(const QORProxySpace& space, std::uint32_t purpose,
-                                    QORProxyTransaction*& transaction);
+    [[nodiscard]] static HRESULT StartTransaction(const QORProxySpace& space, std::uint32_t purpose,
+                                                  QORProxyTransaction*& transaction);
     /// In the space of the component.
-    static HRESULT StartTransaction(const QORComponentId& component, std::uint32_t purpose,
-                                    QORProxyTransaction*& transaction);
+    [[nodiscard]] static HRESULT StartTransaction(const QORComponentId& component, std::uint32_t purpose,
+                                                  QORProxyTransaction*& transaction);
     /// Runs the deferred work if `commit`, ends the transaction and clears the pointer. Answers the first failure of
     /// that work; E_INVALIDARG for a transaction that is not running.
-    static HRESULT EndTransaction(QORProxyTransaction*& transaction, bool commit = true);
+    [[nodiscard]] static HRESULT EndTransaction(QORProxyTransaction*& transaction, bool commit = true);
     /// Ends the transaction without its deferred work, and returns.
     static void OnExceptionCaught(QORProxyTransaction*& transaction, const QORError& error);
 };
@@ -107,7 +108,7 @@ public:
 
     QORProxyTransaction* operator->() const { return m_transaction; }
     QORProxyTransaction& operator*() const { return *m_transaction; }
-    HRESULT Commit() { return QORProxyTransactionManager::EndTransaction(m_transaction); }
+    [[nodiscard]] HRESULT Commit() { return QORProxyTransactionManager::EndTransaction(m_transaction); }
 
 private:
     QORProxyTransaction* m_transaction = nullptr;

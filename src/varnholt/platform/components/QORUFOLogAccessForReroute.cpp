@@ -24,14 +24,14 @@ QORIxoEntity* FindEquivalentIn(const QORIxoEntity& owner, const QORIxoEntity& or
 }
 
 /// What a lost element means for a query: the caller may still find a port by its name.
-HRESULT NoEquivalent(const EntityPath& path)
+[[nodiscard]] HRESULT NoEquivalent(const EntityPath& path)
 {
     return path.back()->Data().Is(QORPLMCoreBehavior::Port) ? E_FAIL : S_FALSE;
 }
 
 /// Replaces the elements of `path` from `first` to `last` by `replacement`, and those behind them by their equivalents
 /// under it.
-HRESULT Splice(EntityPath& path, std::size_t first, std::size_t last, const EntityPath& replacement)
+[[nodiscard]] HRESULT Splice(EntityPath& path, std::size_t first, std::size_t last, const EntityPath& replacement)
 {
     EntityPath spliced(path.begin(), path.begin() + first);
     spliced.insert(spliced.end(), replacement.begin(), replacement.end());
@@ -52,7 +52,7 @@ HRESULT Splice(EntityPath& path, std::size_t first, std::size_t last, const Enti
 }
 
 /// Follows one action. When it reaches above the root of `target`, both paths grow at their heads.
-HRESULT Relocate(const Relocation& relocation, EntityPath& context, EntityPath& target)
+[[nodiscard]] HRESULT Relocate(const Relocation& relocation, EntityPath& context, EntityPath& target)
 {
     const EntityPath& from = relocation.from;
     const auto moved = std::ranges::find(target, from.back());
@@ -71,7 +71,7 @@ HRESULT Relocate(const Relocation& relocation, EntityPath& context, EntityPath& 
 }
 
 /// For a reference that was replaced, or for something directly in it.
-HRESULT FollowReplacedReference(const varnholt::UserActionLog& log, EntityPath& target)
+[[nodiscard]] HRESULT FollowReplacedReference(const varnholt::UserActionLog& log, EntityPath& target)
 {
     QORIxoEntity*& element = target.front();
     if (const auto itself = log.replacedReferences.find(element); itself != log.replacedReferences.end()) {
@@ -201,7 +201,8 @@ HRESULT QORUFOLogAccessForReroute::GetSubstitutionInUsageContext(const QORProxyS
     target = {};
     const auto find = [&](const QORPLMID& identifier) {
         QORComponentId found;
-        space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All, false);
+        // Null for none.
+        static_cast<void>(space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All, false));
         return found ? found.GetUsage()->Elements() : EntityPath();
     };
     const EntityPath standIn = find(substitute);

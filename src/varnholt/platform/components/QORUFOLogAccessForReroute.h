@@ -57,24 +57,27 @@ class QORUFOLogAccessForReroute {
 public:
     /// What moves, replacements and new versions have made of `component`. `context` is the old path, written from the
     /// same root as `target`. E_FAIL for a port that has no equivalent in the replacement of its owner.
-    static HRESULT GetSubstitution(const QORComponentId& component, QORPLMID& context, QORPLMID& target);
+    [[nodiscard]] static HRESULT GetSubstitution(const QORComponentId& component, QORPLMID& context, QORPLMID& target);
     /// For a path through an instance that is gone: the same path through the last instance inserted for its reference.
-    static HRESULT GetCorrectOccurrenceAfterInsert(const QORComponentId& component, QORPLMID& context,
-                                                   QORPLMID& target);
+    [[nodiscard]] static HRESULT GetCorrectOccurrenceAfterInsert(const QORComponentId& component, QORPLMID& context,
+                                                                 QORPLMID& target);
     /// The path `component` with the substitute in place of the replaced structure. Fails for ports as above.
-    static HRESULT GetSubstitutionInUsageContext(const QORProxySpace& space, const QORPLMID& replacedStructure,
-                                                 const QORPLMID& substitute, const QORPLMID& component,
-                                                 QORPLMID& target);
+    [[nodiscard]] static HRESULT GetSubstitutionInUsageContext(const QORProxySpace& space,
+                                                               const QORPLMID& replacedStructure,
+                                                               const QORPLMID& substitute, const QORPLMID& component,
+                                                               QORPLMID& target);
     /// Appends the actions on any element of the path.
-    static HRESULT GetImpactingOperationsTypes(const QORProxySpace& space, const QORPLMID& component,
-                                               QORUFOUserActions& actions);
+    [[nodiscard]] static HRESULT GetImpactingOperationsTypes(const QORProxySpace& space, const QORPLMID& component,
+                                                             QORUFOUserActions& actions);
     /// S_OK when `candidate` goes through an instance that an action has taken away, and `current` does too.
-    static HRESULT IsRerouteOnOldSplitInstance(const QORComponentId& candidate, const QORComponentId& current);
+    [[nodiscard]] static HRESULT IsRerouteOnOldSplitInstance(const QORComponentId& candidate,
+                                                             const QORComponentId& current);
 
     /// The longest path with which all begin; S_FALSE and null when there is none.
-    static HRESULT GetLongestCommonPath(const QORListValQORComponentId& paths, QORComponentId& common);
+    [[nodiscard]] static HRESULT GetLongestCommonPath(const QORListValQORComponentId& paths, QORComponentId& common);
     /// The longest that is made of instances of references and is shorter than every path.
-    static HRESULT GetLongestCommonOverloadablePath(const QORListValQORComponentId& paths, QORComponentId& common);
+    [[nodiscard]] static HRESULT GetLongestCommonOverloadablePath(const QORListValQORComponentId& paths,
+                                                                  QORComponentId& common);
 };
 
 class QORUFOToolboxForPLMID {

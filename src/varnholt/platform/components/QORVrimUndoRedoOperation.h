@@ -16,11 +16,11 @@ public:
 
     const QORComponentId& GetComponent() const { return m_component; }
 
-    virtual HRESULT Undo() = 0;
-    virtual HRESULT Redo() = 0;
+    [[nodiscard]] virtual HRESULT Undo() = 0;
+    [[nodiscard]] virtual HRESULT Redo() = 0;
 
     /// Enters the operation in the current undo transaction, through the link services provider; S_FALSE without one.
-    HRESULT RecordMemento();
+    [[nodiscard]] HRESULT RecordMemento();
     /// A memento holds no count: from this call until `Flush` the operation keeps itself alive.
     void LinkMemento(QORBaseUnknown* memento);
     void Flush(FlushReason reason);
@@ -38,8 +38,8 @@ public:
     static QORRef<QORixoUndoRedoComponentRelationsSTS> CreateReversibleOperation(QORIxoRelation& relation,
                                                                                  std::vector<QORQuvAny> stamps);
 
-    HRESULT Undo() override;
-    HRESULT Redo() override { return Undo(); }
+    [[nodiscard]] HRESULT Undo() override;
+    [[nodiscard]] HRESULT Redo() override { return Undo(); }
 
 private:
     std::uint32_t m_relationId;
@@ -51,8 +51,8 @@ class QORixoUndoRedoComponentPLMAttributes final : public QORVrimUndoRedoOperati
 public:
     QORixoUndoRedoComponentPLMAttributes(QORIxoRelation& relation, QORPLMSynchronizationDomainArray domains);
 
-    HRESULT Undo() override;
-    HRESULT Redo() override { return Undo(); }
+    [[nodiscard]] HRESULT Undo() override;
+    [[nodiscard]] HRESULT Redo() override { return Undo(); }
 
 private:
     std::uint32_t m_relationId;

@@ -7,7 +7,8 @@ namespace {
 QORListValQORComponentId LoadedVersions(const QORComponentId& component)
 {
     QORListValQORComponentId versions;
-    component.GetProxySpace().Search_ByLogicalIdentity(component.GetPLMID(), versions);
+    // The list is left empty for none.
+    static_cast<void>(component.GetProxySpace().Search_ByLogicalIdentity(component.GetPLMID(), versions));
     return versions;
 }
 

@@ -22,6 +22,6 @@ public:
 
     /// The targets lie under one owner (or are that owner). Gives a solution for each loaded version of it, with the
     /// loaded versions of the targets that lie under that one.
-    static HRESULT FindLogicalEquivalenceByOwner(const QORListValQORComponentId& targets,
-                                                 std::unique_ptr<QORVrimSolutionProvider>& solutions);
+    [[nodiscard]] static HRESULT FindLogicalEquivalenceByOwner(const QORListValQORComponentId& targets,
+                                                               std::unique_ptr<QORVrimSolutionProvider>& solutions);
 };

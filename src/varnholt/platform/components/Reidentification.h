@@ -13,22 +13,24 @@ class QORIxoReidentificationRestrictedUsed {
 public:
     /// Gives components new identifiers, and new stamps if there are any: their ids stay, and their documents follow.
     /// E_INVALIDARG, and no change, when the lists differ in size, an old identifier is unknown or a new one is taken.
-    static HRESULT Reidentify(const QORProxySpace& space, const QORListValQORPLMID& oldIdentifiers,
-                              const QORListValQORPLMID& newIdentifiers, const QORListValQORPLMCEStamp* stamps);
+    [[nodiscard]] static HRESULT Reidentify(const QORProxySpace& space, const QORListValQORPLMID& oldIdentifiers,
+                                            const QORListValQORPLMID& newIdentifiers,
+                                            const QORListValQORPLMCEStamp* stamps);
 };
 
 class QORUFOVersioningProtectedAccess {
 public:
     /// Enters in the log of user actions that the new components take the place of the old.
-    static HRESULT RegisterVersioning(const QORListValQORPLMID& oldIdentifiers,
-                                      const QORListValQORPLMID& newIdentifiers, const QORProxySpace& space);
+    [[nodiscard]] static HRESULT RegisterVersioning(const QORListValQORPLMID& oldIdentifiers,
+                                                    const QORListValQORPLMID& newIdentifiers,
+                                                    const QORProxySpace& space);
 };
 
 /// Receives what a checker finds, until it is committed to the log.
 class QORPLMComponentCheckerDefaultListener {
 public:
     void Report(const QORUnicodeString& finding);
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
 private:
     std::vector<std::string> m_findings;
@@ -38,7 +40,8 @@ private:
 class QORPLMComponentChecker {
 public:
     virtual ~QORPLMComponentChecker() = default;
-    virtual HRESULT Check(const QORListValQORPLMID& identifiers, QORPLMComponentCheckerDefaultListener& listener) = 0;
+    [[nodiscard]] virtual HRESULT Check(const QORListValQORPLMID& identifiers,
+                                        QORPLMComponentCheckerDefaultListener& listener) = 0;
 };
 
 class QORPLMComponentCheckerAccess {

@@ -20,14 +20,14 @@ public:
     virtual ~QORIVrimClientCoreServices() = default;
 
     /// Takes the component out of the session, with its streams and documents.
-    virtual HRESULT RemoveComponent(QORIComponent* component) = 0;
+    [[nodiscard]] virtual HRESULT RemoveComponent(QORIComponent* component) = 0;
     /// The same for one whose creation has failed half way.
-    virtual HRESULT CleanComponentAfterFailure(QORIComponent* component) = 0;
+    [[nodiscard]] virtual HRESULT CleanComponentAfterFailure(QORIComponent* component) = 0;
     /// The object, with a reference, for a representation of that type that has no streams yet.
-    virtual HRESULT CreateLightRepReference(const QORPLMTypeH& type, QORBaseUnknown*& object) = 0;
+    [[nodiscard]] virtual HRESULT CreateLightRepReference(const QORPLMTypeH& type, QORBaseUnknown*& object) = 0;
     /// Loads the link container of a component. The connection and the listener may be null.
-    virtual HRESULT LoadComponent(const QORComponentId& component, QORHovURLConnection* connection,
-                                  QORIPLMEngineListener* listener) = 0;
+    [[nodiscard]] virtual HRESULT LoadComponent(const QORComponentId& component, QORHovURLConnection* connection,
+                                                QORIPLMEngineListener* listener) = 0;
 };
 
 class QORIVrimPLMServices {
@@ -35,10 +35,10 @@ public:
     virtual ~QORIVrimPLMServices() = default;
 
     /// Appends relations that the caller deletes.
-    virtual HRESULT ReadSemanticRelations(const QORIPLMRecordRead& record,
-                                          QORListPtr<QORPLMSemanticRelation>& relations) = 0;
+    [[nodiscard]] virtual HRESULT ReadSemanticRelations(const QORIPLMRecordRead& record,
+                                                        QORListPtr<QORPLMSemanticRelation>& relations) = 0;
     /// The type whose constraints hold for `type` too; possibly the same.
-    virtual HRESULT GetAlternateType(const QORPLMTypeH& type, QORPLMTypeH& alternate) = 0;
+    [[nodiscard]] virtual HRESULT GetAlternateType(const QORPLMTypeH& type, QORPLMTypeH& alternate) = 0;
 };
 
 /// Where the link container of a component without stream descriptors lies.
@@ -63,8 +63,8 @@ public:
     virtual QORRef<QORIPLMCompleteGraphEngine> CreateCompleteGraphEngine() = 0;
     virtual QORRef<QORIPLMOpenEngine> CreateOpenEngine(const QORPLMSessionManagementBuilder& options) = 0;
     virtual QORRef<QORIPLMSaveEngine> CreateSaveEngine(const QORPLMSessionManagementBuilder& options) = 0;
-    virtual HRESULT Duplicate(const QORComponentId& original, QORPLMBag& bag, QORComponentId& duplicate,
-                              QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener) = 0;
+    [[nodiscard]] virtual HRESULT Duplicate(const QORComponentId& original, QORPLMBag& bag, QORComponentId& duplicate,
+                                            QORIPLMSelectiveLoadingRuleSet* rules, QORIPLMEngineListener* listener) = 0;
     virtual std::optional<QORIxoExternalStreamDescriptor> FindLinkContainer(const QORComponentId& component) = 0;
     virtual QORIPLMSessionManagerListener* GetSessionManagerListener() { return nullptr; }
 };
@@ -85,5 +85,6 @@ using IxoHandlerQORIVrimPLMServices = IxoHandler<QORIVrimPLMServices>;
 class QORIxoExternalStreamDescriptorManager {
 public:
     /// S_OK with or without a descriptor; S_FALSE when the component is not loaded.
-    static HRESULT Get(const QORComponentId& component, std::optional<QORIxoExternalStreamDescriptor>& descriptor);
+    [[nodiscard]] static HRESULT Get(const QORComponentId& component,
+                                     std::optional<QORIxoExternalStreamDescriptor>& descriptor);
 };

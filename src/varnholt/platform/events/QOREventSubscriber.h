@@ -47,8 +47,8 @@ public:
     virtual QORCallbackManager* GetCallbackManager();
 
 private:
-    QORCallback Subscribe(QORCallbackManager* manager, const char* event, QORSubscriberMethod method,
-                          const char* interfaceName, void* data);
+    [[nodiscard]] QORCallback Subscribe(QORCallbackManager* manager, const char* event, QORSubscriberMethod method,
+                                        const char* interfaceName, void* data);
 
     const QORBaseUnknown* m_baseObject = nullptr;  // under which the subscriptions are filed; null until the first
 };

@@ -32,7 +32,7 @@ public:
 
     static SubscriptionTable& Instance();
 
-    QORCallback Add(Subscription subscription);
+    [[nodiscard]] QORCallback Add(Subscription subscription);
     void Remove(Subscription& subscription);
 
     Snapshot OnEvent(const QORCallbackManager* manager, std::string_view event) const;

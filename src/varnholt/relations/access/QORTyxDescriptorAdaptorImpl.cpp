@@ -221,6 +221,6 @@ HRESULT Inverse::LoadGlobally()
         return E_ACCESSDENIED;
     QORComponentIdHashTable pointing;
     for (const QORTyxOutputRelation* const relation : Relations())
-        pointing.Insert(relation->GetPointingComponent());
+        static_cast<void>(pointing.Insert(relation->GetPointingComponent()));  // S_FALSE for one met already
     return varnholt::UntilFailure(pointing, LoadComponent);
 }

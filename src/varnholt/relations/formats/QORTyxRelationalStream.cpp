@@ -101,9 +101,10 @@ void ReportCorruption(const Relation& relation)
         stream.ReadUInt(stamp);
         if (version >= Statuses)
             stream.ReadUShort(code);
-        data.SetIndexedSynchInfo(index, false, stamp);
-        data.SetIndexedSynchStatus(
-            index, QORTyxRelationProperties::ToStoredStatus(QORTyxRelationProperties::OccurrenceCode{code}));
+        // Cannot fail: the index lies in the path.
+        static_cast<void>(data.SetIndexedSynchInfo(index, false, stamp));
+        static_cast<void>(data.SetIndexedSynchStatus(
+            index, QORTyxRelationProperties::ToStoredStatus(QORTyxRelationProperties::OccurrenceCode{code})));
     }
 
     QORPLMSemanticRelationData::PrivateAttributes attributes;

@@ -454,11 +454,12 @@ void QORTyxRelationInterface::OnDestroyed()
 
     // A bag that lets its roots go has the life cycle remove those that nothing else holds.
     QORPLMLifeGuard guard;
-    guard.InsertRoot(pointing);
+    static_cast<void>(guard.InsertRoot(pointing));  // cannot fail: the pointing component is kept
+    // Best effort: a component that the bag cannot take or let go stays in session, which loses nothing.
     QORPLMBag bag;
     for (const QORComponentId& element : pointed.GetElementaryPath())
-        bag.InsertRoot(element);
-    bag.RemoveAll();
+        static_cast<void>(bag.InsertRoot(element));
+    static_cast<void>(bag.RemoveAll());
 }
 
 void QORTyxRelationInterface::MoveLink(QORTyxLinkInterface& link, QORTyxRelationInterface& destination, bool isNew)

@@ -33,7 +33,7 @@ public:
     void AddMasterStamp(const QORComponentId& element)
     {
         QORQuvAny stamp;
-        QORIxoRestrictedServices::GetMasterStamp(element, stamp);
+        static_cast<void>(QORIxoRestrictedServices::GetMasterStamp(element, stamp));  // unset for one not loaded
         Add(QORQuvAny::FromOctet(Listed), stamp);
     }
 
@@ -99,7 +99,7 @@ private:
     }
 
     if (*format == Latest)
-        version.SetAt(1, QORQuvAny::FromOctet(Listed));
+        static_cast<void>(version.SetAt(1, QORQuvAny::FromOctet(Listed)));  // cannot fail: the format was read there
     return S_OK;
 }
 

@@ -77,10 +77,11 @@ std::vector<QORComponentId> QORTyxRelationInterface::GetStampedElements() const
         elements.push_back(element);
         return true;
     });
+    // Either fails only for the null id, which has no elements.
     if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::PLMCoreOOD_InVRIM))
-        pointed.VisitElementaryPathOrOOD(collect);
+        static_cast<void>(pointed.VisitElementaryPathOrOOD(collect));
     else
-        pointed.VisitElementaryPath(collect);
+        static_cast<void>(pointed.VisitElementaryPath(collect));
     return elements;
 }
 
@@ -248,9 +249,11 @@ HRESULT QORTyxRelationInterface::TakePresentState(bool notify)
     if (!m_table)
         return S_OK;
 
-    QORixoUndoRedoComponentRelationsSTS::CreateReversibleOperation(*this, std::move(previousStamps))->RecordMemento();
+    // A mode that keeps no memento refuses to record, and the recorder reports a refusal of its own.
+    static_cast<void>(QORixoUndoRedoComponentRelationsSTS::CreateReversibleOperation(*this, std::move(previousStamps))
+                          ->RecordMemento());
     if (HasDomains())
-        QORMakeRef<QORixoUndoRedoComponentPLMAttributes>(*this, std::move(domains))->RecordMemento();
+        static_cast<void>(QORMakeRef<QORixoUndoRedoComponentPLMAttributes>(*this, std::move(domains))->RecordMemento());
     NotifyRelationTable(notify ? QORIxoRelationEvent::Synchronized : QORIxoRelationEvent::SynchronizedSilently);
     return S_OK;
 }
@@ -361,7 +364,8 @@ QORPLMDomainStatus QORTyxRelationInterface::ComputeDomainStatus() const
             unchanged = unchanged && data.CheckMetaData(last.GetPLMType());
             for (const auto& [name, stored] : data.values) {
                 QORQuvAny present;
-                QORPLMAttributeAccess::GetAttributeValue(last, data.type, name, present);
+                // Unset for none, which differs from the stored value.
+                static_cast<void>(QORPLMAttributeAccess::GetAttributeValue(last, data.type, name, present));
                 unchanged = unchanged && present == stored;
             }
         }

@@ -39,7 +39,7 @@ HRESULT QORTyxLinkPLMChecker::CheckPointingComponent(const QORComponentId& compo
 
     QORComponentId owner;
     if (std::ranges::any_of(kOwnedTypes, isKind))
-        component.HasPLMOwner(owner);
+        static_cast<void>(component.HasPLMOwner(owner));  // null for none
     varnholt::RaiseOpenIncident(owner ? "ERR_103" : "ERR_101", component, owner);
     return HR_RELATION_ViewDisagreesWithLinks;
 }

@@ -41,8 +41,9 @@ auto QORTyxSymbolPLMChecker::CheckAndRetrieveRelationalId(const QORComponentId& 
 
     if (relationId == 0 && pointed) {
         QORComponentId target;
-        pointing.GetProxySpace().Search_ByPhysicalIdentity(pointed, target, QORPLMQueryFilter::All,
-                                                           pointed.IsValidForSpaceRegistration());
+        // Null for none.
+        static_cast<void>(pointing.GetProxySpace().Search_ByPhysicalIdentity(pointed, target, QORPLMQueryFilter::All,
+                                                                             pointed.IsValidForSpaceRegistration()));
         if (!target)
             return NoComponentForPLMID;
         if (table && target == table->ComponentId()
@@ -92,7 +93,7 @@ QORUnicodeString QORTyxComponentCheckerServices::ReadAuthoringStreamDescriptorIn
             continue;
         QORHovUrl url;
         int stamp = 0;
-        stream->GetIndexUrlAndStamp(url, stamp);
+        static_cast<void>(stream->GetIndexUrlAndStamp(url, stamp));  // always S_OK
         watermark = static_cast<std::uint32_t>(stamp);
         return url.ToString();
     }

@@ -50,7 +50,7 @@ public:
 
         for (const QORComponentId& component : m_components) {
             TraceStep("DispatchCollateralImpacts", component);
-            component.GetSimple()->DispatchCollateralImpacts();
+            static_cast<void>(component.GetSimple()->DispatchCollateralImpacts());  // always S_OK
         }
         return S_OK;
     }
@@ -60,12 +60,13 @@ private:
     {
         for (const QORPLMID& identifier : m_oldIdentifiers) {
             QORComponentId component;
-            m_transaction.GetProxySpace().Search_ByPhysicalIdentity(identifier, component, QORPLMQueryFilter::All,
-                                                                    false);
+            // Null for none.
+            static_cast<void>(m_transaction.GetProxySpace().Search_ByPhysicalIdentity(identifier, component,
+                                                                                      QORPLMQueryFilter::All, false));
             if (!component.GetSimple())
                 return E_FAIL;
-            m_components.Insert(component);
-            m_guard.InsertRoot(component);
+            static_cast<void>(m_components.Insert(component));  // S_FALSE for one met already
+            static_cast<void>(m_guard.InsertRoot(component));   // cannot fail: the component is not null
         }
         return S_OK;
     }
@@ -114,16 +115,19 @@ private:
         auto insert = varnholt::MakeComponentVisitor(
             [&](const QORComponentId& inner) { return SUCCEEDED(inside.Insert(inner)); });
         for (const QORComponentId& component : m_components)
-            component.VisitAggregatedComponents(insert, QORPLMAggregationKind::All,
-                                                QORPLMAggregationFilter::SearchDestroyedComponents);
+            // Fails only for the null id.
+            static_cast<void>(component.VisitAggregatedComponents(insert, QORPLMAggregationKind::All,
+                                                                  QORPLMAggregationFilter::SearchDestroyedComponents));
 
         std::vector<std::pair<Relation*, QORIxoRelationSnapshot>> snapshots;
         for (const QORComponentId& component : m_components) {
             for (Relation* relation : RelationsTo(component)) {
                 if (relation->IsMinorUnsensitive() || !inside.Locate(relation->GetPointingComponent()))
                     continue;
-                m_guard.InsertRoot(relation->GetPointingComponent());
-                snapshots.emplace_back(relation, QORIxoRelationSnapshot()).second.DoSnapshot(*relation);
+                static_cast<void>(m_guard.InsertRoot(relation->GetPointingComponent()));  // cannot fail: it was found
+                // A relation without a target keeps a null one, which its restoring leaves as it is.
+                static_cast<void>(
+                    snapshots.emplace_back(relation, QORIxoRelationSnapshot()).second.DoSnapshot(*relation));
             }
         }
         return snapshots;
@@ -156,7 +160,7 @@ private:
             const QORCIDStatus status = instance.GetCIDStatus();
             if (instance.IsInstanceOf(reference) == S_OK && m_components.Locate(reference)
                 && (status == QORCIDStatus::Changed || status == QORCIDStatus::AsStored))
-                instances.Insert(instance);
+                static_cast<void>(instances.Insert(instance));  // S_FALSE for one met already
         }
         return instances;
     }

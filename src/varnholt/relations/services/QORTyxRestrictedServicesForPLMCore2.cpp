@@ -57,23 +57,25 @@ bool IsInOptimisedScope(Toolbox::ObjectType holder, const QORUnicodeString& role
 
 void InsertImpacted(const QORUnicodeString& role, const QORComponentId& element, QORComponentIdHashTable& impacted)
 {
+    // The table leaves out a null id and one met already.
+    const auto insert = [&impacted](const QORComponentId& component) { static_cast<void>(impacted.Insert(component)); };
     const Toolbox::ObjectType type = Toolbox::GetObjectType(element);
     if (type == Toolbox::Entity_RepReference && role == "Import")
-        impacted.Insert(element);
+        insert(element);
 
     if (type == Toolbox::Port) {
         for (const QORTyxRelationInterface* exposed : QORTyxRelationAccess::GetRelations(element)) {
-            impacted.Insert(element);
+            insert(element);
             for (const QORComponentId& behind : PointedElements(*exposed))
-                impacted.Insert(behind);
+                insert(behind);
         }
     }
 
     if (IsAmong(kViewRoles, role)) {
-        impacted.Insert(element);
+        insert(element);
         if (QORComponentId representation;
             type == Toolbox::Relation_RepInstance && element.IsInstanceOf(representation) == S_OK)
-            impacted.Insert(representation);
+            insert(representation);
     }
 }
 
@@ -136,7 +138,7 @@ HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component, 
         if (const QORComponentId pointed = relation->GetDynamicPointedComponentResolvedInSession();
             pointed.IsLoaded()) {
             QOR_ASSERT_TEXT(withSynchronizedLinks, "iWithSynchronizedLinks");
-            scope->Insert(pointed);
+            static_cast<void>(scope->Insert(pointed));  // S_FALSE for one met already
         }
     }
     return S_OK;
@@ -158,7 +160,7 @@ HRESULT Services::ComputeScopesFromComponentId(const QORComponentId& component,
 
     QORComponentIdHashTable roots;
     for (const QORComponentId& path : pointed)
-        roots.Insert(OutermostOwner(path));
+        static_cast<void>(roots.Insert(OutermostOwner(path)));  // a null id and one met already are left out
     for (const QORComponentId& root : roots) {
         QORIPLMScopeBaseEntity_var entity;
         result = root.QueryObjectInSession(entity);
@@ -179,7 +181,7 @@ HRESULT Services::ComputeOptimisedScopesFromComponentId(const QORComponentId& co
     for (const QORTyxRelationInterface* relation : QORTyxRelationAccess::GetRelations(component, &anyState)) {
         for (const QORComponentId& element : PointedElements(*relation)) {
             if (IsInOptimisedScope(holder, relation->GetRole(), element))
-                scope->Insert(element);
+                static_cast<void>(scope->Insert(element));  // S_FALSE for one met already
         }
     }
     return S_OK;

@@ -44,7 +44,7 @@ void PushIdentification(const QORTyxRelationInterface& relation)
     std::vector<QORUnicodeString> ids;
     for (const QORComponentId& element : pointed.GetElementaryPath())
         ids.push_back(QORPLMAliasServiceForSRMarshalling::GetComponentIdentificationByAttr(element));
-    QORIxoRelationServices::PushIdByAttr(built, ids);
+    static_cast<void>(QORIxoRelationServices::PushIdByAttr(built, ids));  // a target not resolved has none to record
 }
 
 /// A link that leads into no component must still obey the rules of the one that it starts in.
@@ -245,7 +245,7 @@ void RelationTable::Notify(Event event, Relation& relation)
     if ((event == Event::Garbaged || event == Event::Loaded)
         && Toolbox::IsActivated(Toolbox::InvalidateOnGarbageAndLoad))
         InvalidateDescriptors(relation);
-    m_linkTable.GetMediator().DispatchNotification(event, relation);
+    static_cast<void>(m_linkTable.GetMediator().DispatchNotification(event, relation));  // answers only S_OK or S_FALSE
 }
 
 void RelationTable::InvalidateDescriptors(const Relation& relation) const
@@ -269,7 +269,8 @@ HRESULT RelationTable::SwapTarget(Relation& relation, const QORComponentId& targ
     if (!isIndexed || m_shareable.insert(&relation).second)
         return result;
 
-    relation.SwapTargetAndUpgradeIndex(previous);
+    // On the way out of a failure, which is the answer.
+    static_cast<void>(relation.SwapTargetAndUpgradeIndex(previous));
     m_shareable.insert(&relation);
     return E_FAIL;
 }
@@ -314,7 +315,8 @@ HRESULT RelationTable::FindTarget(QORTyxUniversalLinkImpl& target, QORComponentI
     const QORProxySpace space = ComponentId().GetProxySpace();
     pointed = target.GetTargetComponentId();
     if (!pointed)
-        space.Search_ByPhysicalIdentity(target.GetTargetPLMID(), pointed, QORPLMQueryFilter::All);
+        // Null for none.
+        static_cast<void>(space.Search_ByPhysicalIdentity(target.GetTargetPLMID(), pointed, QORPLMQueryFilter::All));
     if (!pointed) {
         QORQuv::LogError(2, "TYXCRT02",
                          "Could not build target component id for " + target.GetTargetPLMID().GetUnicodeDump());

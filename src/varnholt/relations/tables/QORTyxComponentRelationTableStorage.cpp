@@ -115,10 +115,10 @@ StoredData::PrivateAttributes PrivateAttributesOf(const QORTyxRelationProperties
                                              .synchroEnabled = properties.synchroEnabled};
     if (properties.HasContextualRole())
         attributes.contextualRole = properties.GetContextualRole();
-    pointed.HasFunctionalName(attributes.functionalName);
+    static_cast<void>(pointed.HasFunctionalName(attributes.functionalName));  // empty for none
     attributes.aliases = TextsOfElements(pointed, [](const QORComponentId& element) {
         QORUnicodeString alias;
-        element.HasAlias(alias);
+        static_cast<void>(element.HasAlias(alias));  // empty for none
         return alias;
     });
     attributes.idsByAttribute =
@@ -138,8 +138,10 @@ StoredData StoredDataOf(const QORTyxRelationInterface& relation, const QORCompon
     const auto sensitivity = relation.GetRelationMetaData().GetSynchroSensitivity();
     for (int index = 1; index <= depth; ++index) {
         const bool mayChange = !QORTyxRelationProperties::IsCompared(sensitivity, index == depth);
-        data.SetIndexedSynchInfo(index - 1, mayChange, properties.GetSynchroStamp(index));
-        data.SetIndexedSynchStatus(index - 1, QORTyxRelationProperties::ToStoredStatus(properties.GetOccurrenceCode()));
+        // Cannot fail: the data has the relation's depth.
+        static_cast<void>(data.SetIndexedSynchInfo(index - 1, mayChange, properties.GetSynchroStamp(index)));
+        static_cast<void>(data.SetIndexedSynchStatus(
+            index - 1, QORTyxRelationProperties::ToStoredStatus(properties.GetOccurrenceCode())));
     }
     return data;
 }
@@ -182,7 +184,9 @@ HRESULT RelationTable::FindStoredTarget(const QORPLMID& target, const StoredData
     if (NamesItsHolder(target))
         pointed = ComponentId();
     else
-        ComponentId().GetProxySpace().Search_ByPhysicalIdentity(target, pointed, QORPLMQueryFilter::All);
+        // Null for none.
+        static_cast<void>(
+            ComponentId().GetProxySpace().Search_ByPhysicalIdentity(target, pointed, QORPLMQueryFilter::All));
 
     if (!pointed) {
         return refuse("The SR path is inconsistent (Role, Category, CID, BundleId) is already registered in current "
@@ -277,9 +281,10 @@ void RelationTable::HandleDuplicate(std::unique_ptr<Relation>& relation, const S
     if (QORIxoDevStatus::env().repairDuplicatedRelations && relation->GetContextualType() == Relation::NotContextual) {
         std::vector<QORComponentId> path = relation->GetPointedComponentOnBuild().GetElementaryPath();
         const QORProxySpace space = ComponentId().GetProxySpace();
-        space.Search_ByPhysicalIdentity(ProductStructure(space).NewIdentifier(path.back().GetPLMType()), path.back(),
-                                        QORPLMQueryFilter::All);
-        QORComponentId::GetComplexId_(path, standIn);
+        // Either leaves a null id for none, and no stand-in is answered below.
+        static_cast<void>(space.Search_ByPhysicalIdentity(
+            ProductStructure(space).NewIdentifier(path.back().GetPLMType()), path.back(), QORPLMQueryFilter::All));
+        static_cast<void>(QORComponentId::GetComplexId_(path, standIn));
     }
 
     if (!standIn) {

@@ -165,5 +165,5 @@ HRESULT Manager::CommitUnsets() const
 void Manager::MarkComponentToModify() const
 {
     if (GetProposalToCommit() && m_pointing)
-        m_pointing.ToModify(QORCIDModification::Relations);
+        static_cast<void>(m_pointing.ToModify(QORCIDModification::Relations));  // S_FALSE for one not loaded
 }

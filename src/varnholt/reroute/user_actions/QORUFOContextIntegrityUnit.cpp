@@ -24,7 +24,7 @@ QORComponentId PullUp(const QORComponentId& path, const QORComponentId& base, co
         if (owner == base) {
             QORComponentId pulled;
             elements.push_back(path);
-            QORComponentId::GetComplexId_(elements, pulled);
+            static_cast<void>(QORComponentId::GetComplexId_(elements, pulled));  // null for no path
             return pulled;
         }
         elements.push_back(element);

@@ -56,7 +56,8 @@ QORComponentId FindBeside(const QORComponentId& neighbour, const QORPLMID& ident
 {
     QORComponentId found;
     if (identifier)
-        neighbour.GetProxySpace().Search_ByPhysicalIdentity(identifier, found, filter);
+        // Null for none.
+        static_cast<void>(neighbour.GetProxySpace().Search_ByPhysicalIdentity(identifier, found, filter));
     return found;
 }
 
@@ -126,7 +127,7 @@ bool AllLinksAccept(QORTyxOutputRelation& relation, const QORComponentId& target
 QORUnicodeString FunctionalNameOf(const QORComponentId& port)
 {
     QORUnicodeString name;
-    port.HasFunctionalName(name);
+    static_cast<void>(port.HasFunctionalName(name));  // empty for none
     return name;
 }
 
@@ -138,7 +139,7 @@ QORListValQORComponentId PortsAt(const QORComponentId& path, bool mayBeReference
     if (last.IsInstanceOf(reference) == S_FALSE && mayBeReference)
         reference = last;
     QORListValQORComponentId ports;
-    reference.HasAggregatedComponents(ports, QORPLMAggregationKind::Ports);
+    static_cast<void>(reference.HasAggregatedComponents(ports, QORPLMAggregationKind::Ports));  // empty for none
     return ports;
 }
 
@@ -298,7 +299,7 @@ bool QORUFOIterator::TryFunctionalName(Item& item, const QORComponentId& port, Q
     path.pop_back();
     QORComponentId place = varnholt::OwnerOf(port);
     if (!path.empty())
-        QORComponentId::GetComplexId_(path, place);
+        static_cast<void>(QORComponentId::GetComplexId_(path, place));  // null for no path, which the log refuses
     answer = AskForSubstitute(item, place, target);
     if (FAILED(answer))
         return giveUp("log query failed for Functional Name shortened path");

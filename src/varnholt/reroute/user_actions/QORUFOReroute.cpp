@@ -17,7 +17,7 @@ namespace {
 QORComponentId FindKnown(const QORProxySpace& space, const QORPLMID& identifier)
 {
     QORComponentId found;
-    space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All);
+    static_cast<void>(space.Search_ByPhysicalIdentity(identifier, found, QORPLMQueryFilter::All));  // null for none
     QOR_ASSERT(found);  // each action is on a component of the space: the caller's contract
     return found;
 }

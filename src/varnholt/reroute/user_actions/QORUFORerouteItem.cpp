@@ -13,7 +13,8 @@ QORComponentId QORUFORerouteItem::GetRelativePointedComponent() const
     if (prefixDepth > 0) {
         const std::vector<QORComponentId> path = pointed.GetElementaryPath();
         QOR_ASSERT(prefixDepth < std::ssize(path));
-        QORComponentId::GetComplexId_({path.begin() + prefixDepth, path.end()}, pointed);
+        // Null for no path.
+        static_cast<void>(QORComponentId::GetComplexId_({path.begin() + prefixDepth, path.end()}, pointed));
     }
     return pointed;
 }

@@ -116,14 +116,14 @@ Access::QORTyxComponentStreamsAccess(const QORComponentId& component, const QORB
     , m_input(object)
 {
     QORComponentId CID2;
-    QORComponentId::Get(object, CID2);
+    static_cast<void>(QORComponentId::Get(object, CID2));  // null for none
     QOR_ASSERT_TEXT(!m_CID || !CID2 || CID2 == m_CID, "!CID2 || CID2 == m_CID");
 }
 
 Access::QORTyxComponentStreamsAccess(const QORBaseUnknown* object)
     : m_input(object)
 {
-    QORComponentId::Get(object, m_CID);
+    static_cast<void>(QORComponentId::Get(object, m_CID));  // null for none
 }
 
 Access::QORTyxComponentStreamsAccess(const QORIxoStreamDescriptorsMediator* mediator)
@@ -145,7 +145,7 @@ const QORComponentId& Access::GetComponentId() const
     if (!m_CID && m_input && FAILED(QORComponentId::Get(m_input.Get(), m_CID))) {
         const QORBaseUnknown_var owner = QORTyxSERepRefLoadingManagementExt::GetRepRefObject(m_input.Get());
         if (owner && owner != m_input)
-            QORComponentId::Get(owner.Get(), m_CID);
+            static_cast<void>(QORComponentId::Get(owner.Get(), m_CID));  // null for none
     }
     return m_CID;
 }

@@ -121,7 +121,7 @@ HRESULT Access::DeleteSD(const Key& key, bool force) const
     QOR_RETURN_IF_FAILED(LeaveModeThatNeeds(*this, key, mode));
     QOR_RETURN_IF_FAILED(DeleteDerivedStreams(*this, key));
 
-    mediator.DispatchNotification(descriptor.Get());
+    static_cast<void>(mediator.DispatchNotification(descriptor.Get()));  // answers only S_OK or S_FALSE
     std::erase(mediator.GetSDs(), descriptor);
     mediator.GetData().sdsUnderDeletion.push_back(descriptor);
     return mediator.ElectGlobalMaster();

@@ -50,7 +50,7 @@ HRESULT Services::InitPivotRepRef(const QORComponentId& component, const QORQuvK
 HRESULT Services::InitPivotRepRef(const QORBaseUnknown* repRef, const QORQuvKeyValueBlock& parameters)
 {
     QORComponentId component;
-    QORComponentId::Get(repRef, component);
+    static_cast<void>(QORComponentId::Get(repRef, component));  // null for none, which the call refuses
     return InitPivotRepRef(component, parameters);
 }
 

@@ -171,7 +171,7 @@ void SD::MarkSDAsModifiedSinceLastStreamOperation(bool propagate)
     if (QORTyxXmlTraces::IsActive())
         TraceModification(propagate);
     if (propagate)
-        access.GetMediator()->DispatchNotification(this);
+        static_cast<void>(access.GetMediator()->DispatchNotification(this));  // answers only S_OK or S_FALSE
     if (QORTyxTransactionsStatsMakerAccess::AreStatsActivated())
         QORTyxTransactionsStatsMakerAccess::NoticeDocModification(m_document.Get());
 }

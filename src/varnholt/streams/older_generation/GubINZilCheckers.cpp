@@ -113,7 +113,7 @@ HRESULT LoadingChecker::RunCheck()
     QORListPtrQORZogSwitchOperation failed;
     if (const HRESULT validation = engine->Validate(refused); validation == E_PENDING)
         return validation;
-    engine->Execute(failed);
+    static_cast<void>(engine->Execute(failed));  // what failed is in the list, which the check reports
     for (const QORZogSwitchOperation* operation : failed) {
         if (operation && operation->GetComponent() && operation->GetAssociatedError())
             m_failures.Set(operation->GetComponent(), operation->GetAssociatedError());

@@ -98,7 +98,7 @@ bool NeedsNoMainSD(const Key& key, Kind kind)
     if (!QOR_CHECK(pComponent))
         return E_FAIL;
     if (QORComponentId id; SUCCEEDED(QORComponentId::Get(&component, id)))
-        id.ToModify(QORCIDModification::Streams);
+        static_cast<void>(id.ToModify(QORCIDModification::Streams));  // S_FALSE for one not loaded
     return S_OK;
 }
 

@@ -266,8 +266,8 @@ private:
             return Formats::kNoVisuForLateType;
         QORBaseUnknown_var saveGuard;
         if (const QORIPLMSaveGubZilVisu_var older = authoring; older && IsGubINZil()) {
-            older->PrepareVisualization();
-            older->GetSaveGuard(saveGuard.Out());
+            QOR_RETURN_IF_FAILED(older->PrepareVisualization());
+            QOR_RETURN_IF_FAILED(older->GetSaveGuard(saveGuard.Out()));
         }
         return Save(collector, IsGubINZil());
     }

@@ -475,7 +475,7 @@ HRESULT Descriptor::GetRootReference(QORIPLMComponent*& root)
 
     const QORComponentId last = m_relationalTarget.GetLastPathElement();
     if (TypeOf(last) == ObjectType::Port || TypeOf(last) == ObjectType::Connection)
-        last.HasPLMOwner(rootId);
+        static_cast<void>(last.HasPLMOwner(rootId));  // null for none
     else if (QORTyxLinkToolbox::IsEntityType(TypeOf(last)))
         rootId = last;
     else

@@ -57,7 +57,7 @@ QORListPtrQORBaseUnknown PathOf(QORBaseUnknown& object, const varnholt::TargetFa
 QORComponentId ReferenceOf(const QORComponentId& instance)
 {
     QORComponentId reference;
-    instance.IsInstanceOf(reference);
+    static_cast<void>(instance.IsInstanceOf(reference));  // null for none
     return reference;
 }
 
@@ -166,7 +166,7 @@ struct PathEnd {
     if (const Descriptor* ofSnapshot = DescriptorOfSnapshot(implementation, faces))
         descriptor = QORMakeRef<Descriptor>(*ofSnapshot);
     else if (contextualLink)
-        contextualLink->GetDescriptor(descriptor);
+        static_cast<void>(contextualLink->GetDescriptor(descriptor));  // empty for none
     else if (const QORListPtrQORBaseUnknown path = PathOf(implementation, faces, exclusions); !path.IsEmpty())
         descriptor = Descriptor::FromList(path);  // a modeler's path of features is linked by its own name
     return descriptor ? S_OK : E_FAIL;

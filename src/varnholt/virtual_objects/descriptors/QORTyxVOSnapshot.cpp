@@ -68,7 +68,7 @@ public:
             return E_INVALIDARG;
         try {
             QORComponentId id;
-            QORComponentId::FindAlreadyAssociatedComponentObject(linkable, id);
+            static_cast<void>(QORComponentId::FindAlreadyAssociatedComponentObject(linkable, id));  // null for none
             component = QORIPLMComponent_var(id.GetObjectInSession()).Detach();
         } catch (const QORError&) {
             return E_INVALIDARG;
@@ -232,7 +232,7 @@ HRESULT QORTyxVOSnapshotFactoryAdapter::GetVOSnapshot2(PLMITyxVirtualObjectDescr
         if (QORITyxVOSnapshotAbstract* kept = keeper.LocateVOSnapshot(*face))
             made = kept;
         else
-            keeper.InsertVOSnapshot(*face);
+            static_cast<void>(keeper.InsertVOSnapshot(*face));  // a keeper that cannot keep it leaves it unshared
     }
     snapshot = made.Detach();
     return snapshot ? S_OK : E_FAIL;

@@ -110,7 +110,7 @@ std::int32_t ComputeVOSynchroStamp(Descriptor& descriptor, const QORVOTargetStam
     QORQuvAny version = request.At(2);
     if (const QORQuvAny stamp = GetTargetSynchroStamp(descriptor, target, version, mode); stamp.Size() > 0) {
         result.Append(stamp.At(1));
-        request.SetAt(2, version);
+        static_cast<void>(request.SetAt(2, version));  // a version that cannot be given leaves the one asked
     }
     return S_OK;
 }
