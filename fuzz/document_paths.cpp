@@ -56,8 +56,9 @@ void UseAsWhiteList(const QORUnicodeString& json)
 {
     static QORCatalogWhiteList list;
     QORUnicodeString dumped;
-    QORDbgCreateCatalogSettingsFromJSON(json);
-    QORDbgDumpCatalogSettingsAsJSON(dumped);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORDbgCreateCatalogSettingsFromJSON(json));
+    static_cast<void>(QORDbgDumpCatalogSettingsAsJSON(dumped));
     if (FAILED(QORZerkReadCatalogWhiteListSettings(&list)))
         std::abort();
 }

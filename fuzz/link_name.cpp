@@ -37,7 +37,8 @@ _SEQUENCE_octet BelowAFeature(QORDocument& document, _SHAREDSEQUENCE_octet relat
     const _SEQUENCE_octet octets = QORILinkableObject_var(hole)->GetName_B(QORNameKind::Complete);
     const QORLinkSequenceName name(octets);
     _SEQUENCE_octet hint;
-    name.GetHint(hint);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(name.GetHint(hint));
     return QORAssembleName_B(name.GetUUID(), relativeName, name.GetType(), hint);
 }
 
@@ -48,23 +49,23 @@ void UseName(const _SEQUENCE_octet& octets, QORDocument& document)
     if (QORLinkPrivateServices::CheckSequence(name, other) == S_FALSE && !other.empty()
         && !QORLinkSequenceName(other).Validate())
         std::abort();
-    QORReplaceDocStorageName(other, octets, "/other.QORPart");
+    static_cast<void>(QORReplaceDocStorageName(other, octets, "/other.QORPart"));
     QORListValQORUnicodeString lines;
     QORLinkDumper_QORLinkName(name).Dump(lines);
 
     QORIBindParameters* inSession = QORBindParameters::GetInSessionBindParameters();
     QORBaseUnknown_var object;
-    QORLinkPrivateServices::BindFromLinkName(name, inSession, &object.Out(), "QORILinkableObject");
+    static_cast<void>(QORLinkPrivateServices::BindFromLinkName(name, inSession, &object.Out(), "QORILinkableObject"));
 
     const QORIDocLinkManager_var manager = &document;
     int index = 0;
-    manager->GetIndexLightName(octets, index, other);
+    static_cast<void>(manager->GetIndexLightName(octets, index, other));
     QORILinkableObject_var target;
     for (const int root : {0, index}) {
-        manager->Bind(root, octets, target, inSession);
-        manager->GetCompleteName(root, octets, other);
+        static_cast<void>(manager->Bind(root, octets, target, inSession));
+        static_cast<void>(manager->GetCompleteName(root, octets, other));
     }
-    manager->AddRefForLink(index, QORLinkRefMode::Both);
+    static_cast<void>(manager->AddRefForLink(index, QORLinkRefMode::Both));
 }
 
 }  // namespace

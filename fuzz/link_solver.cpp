@@ -27,11 +27,12 @@ void Use(const QORLinkSolver_var& solver)
         return;
     QORBaseUnknown_var target;
     auto type = QORLinkSolver::ULRTargetType::None;
-    solver->GetResultTarget(target, nullptr, nullptr, type);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(solver->GetResultTarget(target, nullptr, nullptr, type));
     solver->IsLastPathElementResolvable();
     solver->GetNameKey(QORLinkName::CompareMode::Full);
     _SEQUENCE_octet record;
-    solver->GetLightNameStreamFor_CDATA_PLMDocID_Unknown(record);
+    static_cast<void>(solver->GetLightNameStreamFor_CDATA_PLMDocID_Unknown(record));
     solver->Unbind();
 }
 
@@ -56,13 +57,13 @@ void UseAsRecord(_SHAREDSEQUENCE_octet input, QORDocument& document)
 void UseAsName(const _SEQUENCE_octet& input)
 {
     _SEQUENCE_octet hint;
-    QORLinkPrivateServices::ReplaceDocIdFromSequence(input, "/other.QORPart", hint);
+    static_cast<void>(QORLinkPrivateServices::ReplaceDocIdFromSequence(input, "/other.QORPart", hint));
     QORPLMID id;
-    QORPLMPrivateToolBox::GetPLMIDFromSequence(input, id);
+    static_cast<void>(QORPLMPrivateToolBox::GetPLMIDFromSequence(input, id));
 
     QORUnicodeString environment;
     QORUnicodeString identifier;
-    QORFindDocId(input, environment, identifier);
+    static_cast<void>(QORFindDocId(input, environment, identifier));
     GetFileFromName_B(input);
     GetDocTypeFromName_B(input);
     BindInSession(input);

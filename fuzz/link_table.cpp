@@ -57,8 +57,9 @@ void ReadAndSave(std::uint8_t choice, QORStorage& storage)
                                          : QORComponentId();
     if (choice & Injection) {
         QORTyxIDLinkCorrTable links;
-        QORDocumentProperty::UnmarshallingAndInjection(component, *document,
-                                                       *QORTyxVirtualStorage::CreateOnQORStorage(storage), links);
+        // Any answer will do: only a crash is a finding.
+        static_cast<void>(QORDocumentProperty::UnmarshallingAndInjection(
+            component, *document, *QORTyxVirtualStorage::CreateOnQORStorage(storage), links));
         return;
     }
 
@@ -71,8 +72,8 @@ void ReadAndSave(std::uint8_t choice, QORStorage& storage)
     if (FAILED(QORDocumentProperty::Unmarshalling(component, *document, storage, table.Out())))
         return;
     const QORDocumentProperty::MarshallingParameters older{QORDocumentProperty::MarshallingParameters::Tova1};
-    table->Marshalling(component, storage, &older);
-    table->Marshalling(component, storage, nullptr);
+    static_cast<void>(table->Marshalling(component, storage, &older));
+    static_cast<void>(table->Marshalling(component, storage, nullptr));
 }
 
 }  // namespace

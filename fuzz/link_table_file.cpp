@@ -36,10 +36,11 @@ void CopyAndSave(const std::string& path)
     if (!table)
         std::abort();
     QORRawCollint indexes;
-    table->GetIndexList(indexes);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(table->GetIndexList(indexes));
     for (const int index : indexes) {
         _SEQUENCE_octet name;
-        table->GetRootNameFromIndex(index, name);
+        static_cast<void>(table->GetRootNameFromIndex(index, name));
     }
 
     QORRef<QORILockBytes2> memory;
@@ -49,8 +50,8 @@ void CopyAndSave(const std::string& path)
     if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage)))
         std::abort();
     const QORDocumentProperty::MarshallingParameters older{QORDocumentProperty::MarshallingParameters::Tova1};
-    table->Marshalling(QORComponentId(), *storage, &older);
-    table->Marshalling(QORComponentId(), *storage, nullptr);
+    static_cast<void>(table->Marshalling(QORComponentId(), *storage, &older));
+    static_cast<void>(table->Marshalling(QORComponentId(), *storage, nullptr));
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ void Require(bool holds)
 void Seek(const _SHAREDSEQUENCE_octet& input)
 {
     QORBaseUnknown_var found;
-    QORLinkPrivateServices::BindFromLinkName(QORAssembleName_B(theQORTyxKey._UndefSeq, {}, theQORTyxKey._WinSeq, input),
-                                             QORBindParameters::Default().Get(), &found.Out(),
-                                             QORBaseUnknown::ClassName());
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORLinkPrivateServices::BindFromLinkName(
+        QORAssembleName_B(theQORTyxKey._UndefSeq, {}, theQORTyxKey._WinSeq, input), QORBindParameters::Default().Get(),
+        &found.Out(), QORBaseUnknown::ClassName()));
 
     // A name that is no UTF-8 is read as Latin-1, as older documents wrote their names.
     const QORRef<QORTyxOleLinkable> linkable = QORTyxOleLinkable::Bind(SequenceToUnicode(input));

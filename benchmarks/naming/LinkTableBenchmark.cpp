@@ -58,7 +58,7 @@ Times RunOnce(std::vector<Link>& links)
     times.indexing = SecondsOnce([&] {
         for (Link& link : links) {
             Require(manager->GetIndexLightName(link.name, link.index, link.lightName) == S_OK, "GetIndexLightName");
-            manager->AddRefForLink(link.index, QORLinkRefMode::Persistent);
+            Require(manager->AddRefForLink(link.index, QORLinkRefMode::Persistent) == S_OK, "AddRefForLink");
         }
     });
     times.saving = SecondsOnce([&] { Require(QORDocumentServices::SaveAs(*assembly, path) == S_OK, "SaveAs"); });

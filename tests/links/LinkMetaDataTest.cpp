@@ -32,7 +32,7 @@ TEST(LinkMetaData, IsOneInstanceForEachValue)
     QORTyxPrivateLinkMetaData named;
     named.SetName("named");
     QORTyxPrivateLinkMetaData flagged;
-    flagged.Set(LinkProperty::Flag3, 1);
+    EXPECT_EQ(flagged.Set(LinkProperty::Flag3, 1), S_OK);
     const QORTyxLinkMetaData* const plain = QORTyxLinkMetaData::GetLinkMetaData({}, *relation);
     EXPECT_EQ(QORTyxLinkMetaData::GetLinkMetaData({}, *relation), plain);
     EXPECT_EQ(plain->GetRelationMetaData(), relation);
@@ -61,7 +61,7 @@ TEST(LinkMetaData, KeepsFiveFlagsAndRefusesAnyOther)
             EXPECT_EQ(metaData.Get(static_cast<LinkProperty>(read)), read == set) << set << " " << read;
         EXPECT_FALSE(metaData.Get(outside));
         QORTyxPrivateLinkMetaData cleared = metaData;
-        cleared.Set(static_cast<LinkProperty>(set), 0);
+        EXPECT_EQ(cleared.Set(static_cast<LinkProperty>(set), 0), S_OK);
         EXPECT_TRUE(cleared == QORTyxPrivateLinkMetaData());
     }
 }
@@ -72,7 +72,7 @@ TEST(LinkMetaData, KeepsTheLowBitOfTheValueGiven)
                                                     {3, true},  {0xFE, false}, {0xFF, true}};
     for (const auto& [value, kept] : cases) {
         QORTyxPrivateLinkMetaData metaData;
-        metaData.Set(LinkProperty::Flag2, 1);
+        EXPECT_EQ(metaData.Set(LinkProperty::Flag2, 1), S_OK);
         ASSERT_EQ(metaData.Set(LinkProperty::Flag2, value), S_OK);
         EXPECT_EQ(metaData.Get(LinkProperty::Flag2), kept) << int{value};
         EXPECT_EQ(metaData == QORTyxPrivateLinkMetaData(), !kept) << int{value};

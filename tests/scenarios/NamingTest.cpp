@@ -39,10 +39,10 @@ public:
     explicit EventLog(QORLinkSolver& solver)
         : m_solver(&solver)
     {
-        solver.AddListener(this);
+        EXPECT_EQ(solver.AddListener(this), S_OK);
         m_events.clear();
     }
-    ~EventLog() { m_solver->RemoveListener(this); }
+    ~EventLog() { EXPECT_EQ(m_solver->RemoveListener(this), S_OK); }
 
     Events Take() { return std::exchange(m_events, {}); }
 
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(, NamingInBothGenerations, testing::Values(Format::Tova
 
 TEST_P(NamingInBothGenerations, ALinkAcrossFilesOpensItsTargetOnlyWhenAllowed)
 {
-    QORRegenerateIndex(m_drawing, 5, MakeName(), false);
-    QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Persistent);
+    EXPECT_TRUE(SUCCEEDED(QORRegenerateIndex(m_drawing, 5, MakeName(), false)));
+    EXPECT_EQ(QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Persistent), S_OK);
     const _SEQUENCE_octet rootName = RootName();
     m_drawing->GetDocumentProperty(true)->InitMarshallingParameters()->format = GetParam();
     ReopenDrawingAlone();
@@ -129,7 +129,7 @@ TEST_P(NamingInBothGenerations, ALinkAcrossFilesOpensItsTargetOnlyWhenAllowed)
     EXPECT_EQ(DrawingFileHas("QORDocumentProperty"), GetParam() == Format::Tova1);
     EXPECT_EQ(DrawingFileHas("PLMComplementaryData"), GetParam() == Format::Tova2);
     QORRawCollint counts;
-    QORGetLinksCounters(m_drawing, counts);
+    EXPECT_EQ(QORGetLinksCounters(m_drawing, counts), S_OK);
     EXPECT_EQ(counts, (QORRawCollint{2, 0, 0, 0, 1}));
     EXPECT_EQ(RootName(), rootName);
 
@@ -141,9 +141,9 @@ TEST_P(NamingInBothGenerations, ALinkAcrossFilesOpensItsTargetOnlyWhenAllowed)
     EXPECT_EQ(QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Session), S_OK);
     QORDocument* part = Bind(*m_drawing, m_link).object->GetDocument();
     QORListPtr<QORDocument>* documents = nullptr;
-    QORIPointedSymbols_var(m_drawing)->GetPointedDocuments(documents);
+    EXPECT_EQ(QORIPointedSymbols_var(m_drawing)->GetPointedDocuments(documents), S_OK);
     EXPECT_EQ(documents->Items(), std::vector{part});
-    QORIPointedSymbols_var(part)->GetPointingDocuments(documents);
+    EXPECT_EQ(QORIPointedSymbols_var(part)->GetPointingDocuments(documents), S_OK);
     EXPECT_EQ(documents->Items(), std::vector{m_drawing});
 
     EXPECT_EQ(QORDocumentServices::Remove(*m_drawing), S_OK);
@@ -237,11 +237,11 @@ TEST_F(Naming, ATargetThatWasOpenedByALinkIsFollowedWhenItIsRenamed)
 {
     ReopenDrawingAlone();
     ASSERT_EQ(BoundAlias(), "hole");
-    QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Session);
+    ASSERT_EQ(QORIDocLinkManager_var(m_drawing)->AddRefForLink(m_link.index, QORLinkRefMode::Session), S_OK);
     const std::string renamed = SaveAs(*Bind(*m_drawing, m_link).object->GetDocument(), "parts/cover.QORPart");
 
     QORListValQORUnicodeString files;
-    QORIPointedSymbols_var(m_drawing)->GetPointedFileNames(files);
+    EXPECT_EQ(QORIPointedSymbols_var(m_drawing)->GetPointedFileNames(files), S_OK);
     EXPECT_EQ(files, QORListValQORUnicodeString{renamed});
 }
 

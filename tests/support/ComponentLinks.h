@@ -71,7 +71,9 @@ public:
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override
     {
         const QORTyxRelationMetaData* relation = nullptr;
-        QORTyxRelationMetaData::GetRelationMetaData({"", m_kind.role, m_kind.category}, relation);
+        // A kind that the dictionary does not know fails the assertion below.
+        static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData({"", m_kind.role, m_kind.category}, relation));
+        QOR_ASSERT(relation);
         return *QORTyxLinkMetaData::GetLinkMetaData({}, *relation);
     }
     QORDocument* GetPointingDocument() const override { return &m_document; }

@@ -20,7 +20,9 @@ inline _SEQUENCE_octet Octets(std::string_view bytes)
 inline _SEQUENCE_octet DocIdSequence(std::string_view environment, std::string_view type, std::string_view identifier)
 {
     _SEQUENCE_octet sequence;
-    QORAssembleDocIdSequence(sequence, AsOctets("\x01"), AsOctets(environment), AsOctets(type), AsOctets(identifier));
+    EXPECT_EQ(QORAssembleDocIdSequence(sequence, AsOctets("\x01"), AsOctets(environment), AsOctets(type),
+                                       AsOctets(identifier)),
+              S_OK);
     return sequence;
 }
 
@@ -62,8 +64,8 @@ StoredLink PointAt(QORDocument& document, const Target& target)
     const QORIDocLinkManager_var manager = &document;
     StoredLink link;
     EXPECT_EQ(manager->GetIndexLightName(target, link.index, link.lightName), S_OK);
-    if (link.index > 0)
-        manager->AddRefForLink(link.index, QORLinkRefMode::Persistent);
+    if (link.index > 0)  // the dummy index of a target kept out of the table counts nothing
+        static_cast<void>(manager->AddRefForLink(link.index, QORLinkRefMode::Persistent));
     return link;
 }
 

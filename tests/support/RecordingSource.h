@@ -17,7 +17,7 @@ namespace varnholt::test {
 inline const QORTyxLinkMetaData& LinkMetaData(const char* role, const char* category = "Reference")
 {
     const QORTyxRelationMetaData* relation = nullptr;
-    QORTyxRelationMetaData::GetRelationMetaData({}, category, role, relation);
+    static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData({}, category, role, relation));  // asserted below
     QOR_ASSERT(relation);
     return *QORTyxLinkMetaData::GetLinkMetaData({}, *relation);
 }

@@ -482,7 +482,7 @@ TEST_F(Document, TakesAnotherEnvironmentWithTheIdentityThatItGivesOrKeepsBoth)
         QORUnicodeString identifier;
         id->GetIdentifier(identifier);
         _SEQUENCE_octet sequence;
-        QORCreateSequenceFromDocId(sequence, id.Get());
+        EXPECT_EQ(QORCreateSequenceFromDocId(sequence, id.Get()), S_OK);
         return std::pair(identifier, std::string(varnholt::AsChars(sequence)));
     };
     int failures = 0;

@@ -60,14 +60,15 @@ protected:
     QORRawCollint Indexes() const
     {
         QORRawCollint indexes;
-        m_manager->GetIndexList(indexes);
+        EXPECT_EQ(m_manager->GetIndexList(indexes), S_OK);
         return indexes;
     }
 
     void Regenerate(std::initializer_list<int> indexes)
     {
         for (const int index : indexes)
-            QORRegenerateIndex(m_drawing, index, MakeName({.uuid = std::to_string(index)}), false);
+            EXPECT_TRUE(
+                SUCCEEDED(QORRegenerateIndex(m_drawing, index, MakeName({.uuid = std::to_string(index)}), false)));
     }
 
     QORDocument* m_drawing = nullptr;
@@ -204,10 +205,12 @@ TEST_F(LinkTable, OnlyTheSymbolsThatLinksMayStillNeedAreSaved)
     for (const auto& [what, parts, isCounted, isReadUncounted, isStreamed] : cases) {
         StoredLink link;
         ASSERT_EQ(m_manager->GetIndexLightName(MakeName(parts), link.index, link.lightName), S_OK) << what;
-        if (isCounted)
-            m_manager->AddRefForLink(link.index, Mode::Persistent);
-        if (isReadUncounted)
-            SetPersistIndexCount(m_manager.Get(), link.index, 0);
+        if (isCounted) {
+            EXPECT_EQ(m_manager->AddRefForLink(link.index, Mode::Persistent), S_OK);
+        }
+        if (isReadUncounted) {
+            EXPECT_EQ(SetPersistIndexCount(m_manager.Get(), link.index, 0), S_OK);
+        }
         unsigned char toBeStreamed = isStreamed ? 0 : 1;
         EXPECT_EQ(IndexToBeStreamed(m_manager.Get(), link.index, toBeStreamed), S_OK) << what;
         EXPECT_EQ(toBeStreamed, isStreamed ? 1 : 0) << what;
@@ -258,11 +261,11 @@ TEST_F(LinkTable, TheMarksOfASymbolKeepTheLowBitOfTheOctetGivenAndTheOtherBitsOf
 TEST_F(LinkTable, ASymbolMarkedToCleanIsNotHandedOutUntilItIsCountedAgain)
 {
     const int index = PointAt(*m_drawing, MakeName()).index;
-    SetPersistIndexCount(m_manager.Get(), index, 0);
+    EXPECT_EQ(SetPersistIndexCount(m_manager.Get(), index, 0), S_OK);
     StoredLink found;
     EXPECT_EQ(m_manager->GetIndexLightName(MakeName(), found.index, found.lightName, QORIndexResearch::FindOnly),
               E_FAIL);
-    m_manager->AddRefForLink(index, Mode::Persistent);
+    EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Persistent), S_OK);
     EXPECT_EQ(PointAt(*m_drawing, MakeName()).index, index);
 }
 
@@ -291,8 +294,8 @@ TEST_F(LinkTable, SessionReferencesTieTheDocumentsTogether)
     EXPECT_EQ(QORDocumentServices::Remove(part), E_FAIL);
 
     m_table->AppendDocToSave(&part);
-    m_manager->ReleaseForLink(index, Mode::Both, true);
-    m_manager->ReleaseForLink(index, Mode::Session);
+    EXPECT_EQ(m_manager->ReleaseForLink(index, Mode::Both, true), S_OK);
+    EXPECT_EQ(m_manager->ReleaseForLink(index, Mode::Session), S_OK);
     EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
     EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{});
     EXPECT_EQ(DocumentCount(), 1);
@@ -315,7 +318,7 @@ TEST_F(LinkTable, AnOlderTableCountsSessionReferencesAsPersistentToo)
 {
     const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;
     m_table->SetVersion(1);
-    m_manager->AddRefForLink(index, Mode::Session);
+    EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
     int count = 0;
     EXPECT_EQ(QORGetIndexCounter(m_manager.Get(), index, CounterType::Persistent, count), S_FALSE);
     EXPECT_EQ(count, 2);
@@ -345,7 +348,7 @@ TEST_F(LinkTable, EachPointedDocumentIsListedOnce)
     EXPECT_EQ(symbols->GetSymbol(MakeName({.identifier = "/nut.QORPart"}), uncounted), S_OK);
 
     QORListValQORUnicodeString files;
-    symbols->GetPointedFileNames(files);
+    EXPECT_EQ(symbols->GetPointedFileNames(files), S_OK);
     EXPECT_EQ(files, QORListValQORUnicodeString{"/parts/bolt.QORPart"});
     QORListPtr<QORIDocId> ids;
     EXPECT_EQ(symbols->GetPointedDocIds(ids), S_OK);
@@ -439,7 +442,7 @@ TEST_F(LinkTable, AnEntityThatRanOutOfMemoryWhileFollowingARenameTakesNoOtherOne
             SCOPED_TRACE(testing::Message() << "solved " << test.solved << ", taken " << test.taken);
             if (!test.solved) {  // an entity that names a document it has not found names it whole
                 QORUnicodeString identifier;
-                test.entity->GetIdentifier(identifier);
+                EXPECT_EQ(test.entity->GetIdentifier(identifier), S_OK);
                 _SHAREDSEQUENCE_octet format, environment, type, named;
                 EXPECT_EQ(QORSplitDocIdSequence(test.entity->GetDocIdSequence(), format, environment, type, named),
                           S_OK);
@@ -505,7 +508,7 @@ TEST_F(LinkTable, TheEntitiesThatNameADocumentWithoutHavingFoundItFollowItIntoAn
     const std::string moved = m_folder.Path("moved.QORPart");
     const auto identifierOf = [](const QORRef<QORDocumentEntity>& entity) {
         QORUnicodeString identifier;
-        entity->GetIdentifier(identifier);
+        EXPECT_EQ(entity->GetIdentifier(identifier), S_OK);
         return identifier.ToStdString();
     };
 
@@ -767,8 +770,9 @@ _SEQUENCE_octet NameOf(QORDocument& document)
 {
     QORRef<QORIDocId> id;
     _SEQUENCE_octet name;
-    if (SUCCEEDED(document.GetDocId(&id.Out())))
-        QORCreateSequenceFromDocId(name, id.Get());
+    if (SUCCEEDED(document.GetDocId(&id.Out()))) {
+        EXPECT_EQ(QORCreateSequenceFromDocId(name, id.Get()), S_OK);
+    }
     return name;
 }
 

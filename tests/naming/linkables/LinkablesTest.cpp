@@ -135,7 +135,7 @@ TEST_F(Linkables, ADataObjectIsTheSameByObjectAndByName)
     QORDocument& data = NewDocument("QORData");
     const QORTYXWOnLinkable byObject(&AddFeature(data, "first"));
     _SEQUENCE_octet name, cluster, relative;
-    byObject.GetIdentifier(name);
+    ASSERT_EQ(byObject.GetIdentifier(name), S_OK);
     ASSERT_EQ(byObject.GetClusterIdentifier(cluster), S_OK);
     ASSERT_EQ(byObject.GetObjectRelativeIdentifier(relative), S_OK);
 
@@ -144,8 +144,8 @@ TEST_F(Linkables, ADataObjectIsTheSameByObjectAndByName)
     EXPECT_FALSE(byParts.IsTheSame(QORTYXWOnLinkable(AddFeature(data, "second").GetName_B(QORNameKind::Complete))));
     EXPECT_EQ(byParts.GetClusterIdentifier(cluster), E_FAIL);
     std::uint32_t keys[2] = {};
-    byObject.GetHKeyOnIdentifier(keys[0]);
-    byParts.GetHKeyOnIdentifier(keys[1]);
+    EXPECT_EQ(byObject.GetHKeyOnIdentifier(keys[0]), S_OK);
+    EXPECT_EQ(byParts.GetHKeyOnIdentifier(keys[1]), S_OK);
     EXPECT_EQ(keys[0], keys[1]);
     EXPECT_DEATH(QORTYXWOnLinkable{m_name}, "QORData");
 }

@@ -35,7 +35,8 @@ TEST(CatalogWhiteList, KeepsOnlyCatalogsWithKnownFiltersInItsFirstMap)
 TEST(CatalogWhiteList, AnArrayDropsTheFormerFilters)
 {
     EXPECT_IN_A_FRESH_PROCESS({
-        QORDbgCreateCatalogSettingsFromJSON(R"({"a.QORfct":"Jorvel_Filter","b.QORfct":["Jorvel_Filter"]})");
+        ASSERT_EQ(QORDbgCreateCatalogSettingsFromJSON(R"({"a.QORfct":"Jorvel_Filter","b.QORfct":["Jorvel_Filter"]})"),
+                  S_OK);
         ASSERT_EQ(QORDbgCreateCatalogSettingsFromJSON(R"(["c.QORfct"])"), S_OK);
         QORCatalogWhiteList list;
         EXPECT_EQ(QORZerkReadCatalogWhiteListSettings(&list), S_OK);

@@ -139,7 +139,7 @@ TEST_F(Locating, SeekDocumentOpensOnlyWhatItMay)
 
     const auto seek = [&](const char* type) {
         _SEQUENCE_octet hint;
-        QORLinkPrivateServices::GetDocumentLinkableHint(MakeDocId("/none", type).Get(), hint, {}, {});
+        EXPECT_EQ(QORLinkPrivateServices::GetDocumentLinkableHint(MakeDocId("/none", type).Get(), hint, {}, {}), S_OK);
         return SeekDocument(document, hint, QORBindParams().Get());
     };
     EXPECT_EQ(seek("QORPart"), HR_LINKSOLVE_ComponentDoesNotExist);
@@ -195,7 +195,8 @@ TEST_F(Locating, AMovedTargetIsFoundInTheSearchOrderAndADeletedOneIsListedAsMiss
     QORBaseUnknown_var target;
     EXPECT_EQ(GetFeature(*reopened, "user").FollowLink("base", target), HR_LINKSOLVE_NoDocumentFound);
     QORListPtr<QORIDocId> missing;
-    QORIPointedSymbols_var(reopened)->GetPointedDocIds(missing, QORIPointedSymbols::Selection::Missing);
+    EXPECT_EQ(QORIPointedSymbols_var(reopened)->GetPointedDocIds(missing, QORIPointedSymbols::Selection::Missing),
+              S_OK);
     ASSERT_EQ(missing.Size(), 1);
     EXPECT_EQ(IdentifierOf(*QORRef<QORIDocId>::Adopt(missing[1])), m_path);
 }
@@ -235,7 +236,7 @@ TEST_F(Locating, ANameIsBoundFromAContextOrThroughAnotherDocument)
     EXPECT_EQ(QORTyxBindServices::BindFullSequenceInContext(&assembly, m_name, target), S_OK);
     EXPECT_EQ(AliasOf(target), "inner");
     QORListValQORUnicodeString stored;
-    QORIPointedSymbols_var(&assembly)->GetPointedFileNames(stored);
+    EXPECT_EQ(QORIPointedSymbols_var(&assembly)->GetPointedFileNames(stored), S_OK);
     EXPECT_TRUE(stored.IsEmpty());
 
     QORDocument& bare = NewDocument("QORProduct");

@@ -95,13 +95,14 @@ TEST_F(LinkName, AChildOfAnOlderNameStaysInTheOlderForm)
     const _SEQUENCE_octet older = OlderName("QORPart", "/parts/bolt.QORPart");
     const QORLinkSequenceName source(older);
     _SEQUENCE_octet child;
-    QORLinkNameHelper(source).AddChild(AsOctets("s")).GetCompleteName(child);
+    EXPECT_EQ(QORLinkNameHelper(source).AddChild(AsOctets("s")).GetCompleteName(child), S_OK);
     EXPECT_EQ(QORLinkSequenceName(child).OldDocType(), AsOctets("QORPart"));
 
-    QORLinkNameHelper(source)
-        .AddChild(AsOctets("s"))
-        .SetDocId(DocIdSequence("File", "QORPart", "/n"))
-        .GetCompleteName(child);
+    EXPECT_EQ(QORLinkNameHelper(source)
+                  .AddChild(AsOctets("s"))
+                  .SetDocId(DocIdSequence("File", "QORPart", "/n"))
+                  .GetCompleteName(child),
+              S_OK);
     EXPECT_EQ(child, MakeName({.relativeName = kStep, .identifier = "/n"}));
 }
 
@@ -193,7 +194,7 @@ TEST_F(LinkName, TheLightNameOfAnObjectIsThatOfItsSymbolicLink)
     _SEQUENCE_octet built, expected;
     EXPECT_EQ(QORLinkPrivateServices::GetLightName({}, &hole, false, built), S_OK);
     const _SEQUENCE_octet complete = NameOf(hole);
-    QORLinkSequenceName(complete).GetIntraDocName(expected);
+    EXPECT_EQ(QORLinkSequenceName(complete).GetIntraDocName(expected), S_OK);
     EXPECT_EQ(built, expected);
     EXPECT_EQ(QORLinkPrivateServices::GetLightName({}, QORSession::GetPtrSession(), false, built), E_FAIL);
 

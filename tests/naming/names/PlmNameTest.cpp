@@ -99,7 +99,7 @@ TEST_F(PlmName, TheLocatorFindsAComponentOnlyWhileItIsInSession)
     const ProductStructure structure = ProductStructure::Authoring();
     const QORComponentId wheel = structure.CreateReference("wheel");
     _SEQUENCE_octet uuid;
-    QORPLMPrivateToolBox::GetSequenceFromPLMID(wheel.GetPLMID(), uuid);
+    ASSERT_EQ(QORPLMPrivateToolBox::GetSequenceFromPLMID(wheel.GetPLMID(), uuid), S_OK);
     QORBaseUnknown_var object;
     const auto seek = [&](_SHAREDSEQUENCE_octet identifier) {
         return QORLocatorManager::GetPLMIDLocatorDescriber()->Seek(
@@ -119,7 +119,7 @@ TEST_F(PlmLocator, OpensAComponentOfTheRepositoryOnlyWhenTheBindMayLoad)
     const QORComponentId wheel = NewReference("wheel");
     SaveProduct(wheel);
     _SEQUENCE_octet uuid;
-    QORPLMPrivateToolBox::GetSequenceFromPLMID(wheel.GetPLMID(), uuid);
+    ASSERT_EQ(QORPLMPrivateToolBox::GetSequenceFromPLMID(wheel.GetPLMID(), uuid), S_OK);
     RestartSession();
 
     QORBaseUnknown_var object;

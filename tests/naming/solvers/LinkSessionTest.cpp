@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        QORTyxLinkSessionListenerProvider::Remove(this);
+        EXPECT_EQ(QORTyxLinkSessionListenerProvider::Remove(this), S_OK);
         SessionTest::TearDown();
     }
 

@@ -53,9 +53,9 @@ public:
     explicit Events(QORLinkSolver_var solver)
         : m_solver(std::move(solver))
     {
-        m_solver->AddListener(this);
+        EXPECT_EQ(m_solver->AddListener(this), S_OK);
     }
-    virtual ~Events() { m_solver->RemoveListener(this); }
+    virtual ~Events() { EXPECT_EQ(m_solver->RemoveListener(this), S_OK); }
 
 private:
     QORLinkSolver_var m_solver;
@@ -258,7 +258,7 @@ TEST_F(Solver, TellsWhyANameDoesNotResolve)
     };
     for (const auto& [name, code, status] : cases) {
         QORUnicodeString reason;
-        QORTYXLinkResolutionError::GetErrorReason(code, reason);
+        EXPECT_EQ(QORTYXLinkResolutionError::GetErrorReason(code, reason), S_OK);
         const QORLinkSolver_var solver = SolverOf(name);
         EXPECT_EQ(Bind(solver), code) << reason;
         EXPECT_EQ(solver->GetStatus(), status) << reason;
@@ -432,7 +432,7 @@ TEST_F(Solver, BelowARootTakesLightNamesAndRefusesMalformedOnes)
     EXPECT_FALSE(below({9, 1}));
 
     _SEQUENCE_octet lightName;
-    QORLinkSequenceName(m_name).GetLigthName(lightName);
+    EXPECT_EQ(QORLinkSequenceName(m_name).GetLigthName(lightName), S_OK);
     EXPECT_FALSE(below(lightName, {5, 0, 200}));
     EXPECT_EQ(Bind(below(lightName)), S_OK);
     EXPECT_EQ(m_bound.Get(), m_inner);

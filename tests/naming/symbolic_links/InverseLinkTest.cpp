@@ -56,8 +56,10 @@ TEST_F(InverseLinks, ALinkBuiltAnewKeepsWhatPointsAtItsObject)
     };
 
     // Refused inside a visit of the table, the rebuild leaves the former link with what points at it.
-    QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable().VisitOnDocLinks(
-        &part, [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), E_FAIL); });
+    EXPECT_EQ(
+        QORLinkResolutionSpace::GetLinkResolutionSpace()->GetSymbolicLinkTable().VisitOnDocLinks(
+            &part, [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&hole, nullptr), E_FAIL); }),
+        S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(&hole), former.Get());
     EXPECT_EQ(sources(*former), std::vector<QORBaseUnknown_var>{&view});
 

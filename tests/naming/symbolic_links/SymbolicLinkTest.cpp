@@ -108,8 +108,9 @@ _SEQUENCE_octet NameInItsEnvironment(QORDocument& document)
 {
     QORRef<QORIDocId> id;
     _SEQUENCE_octet name;
-    if (SUCCEEDED(QORTYXPrivateServices::GetDocIdFromDoc(document, id.Out())))
-        QORCreateSequenceFromDocId(name, id.Get());
+    if (SUCCEEDED(QORTYXPrivateServices::GetDocIdFromDoc(document, id.Out()))) {
+        EXPECT_EQ(QORCreateSequenceFromDocId(name, id.Get()), S_OK);
+    }
     return name;
 }
 
@@ -155,7 +156,7 @@ protected:
     static std::size_t LinksOf(QORDocument* document)
     {
         std::size_t visited = 0;
-        Table().VisitOnDocLinks(document, [&](QORSymbolicLink&) { ++visited; });
+        static_cast<void>(Table().VisitOnDocLinks(document, [&](QORSymbolicLink&) { ++visited; }));  // S_FALSE for none
         return visited;
     }
 
@@ -164,7 +165,7 @@ protected:
     {
         const _SEQUENCE_octet name = NameOf(document);
         _SEQUENCE_octet hint;
-        QORLinkSequenceName(name).GetHint(hint);
+        EXPECT_EQ(QORLinkSequenceName(name).GetHint(hint), S_OK);
         return hint;
     }
 
@@ -172,7 +173,7 @@ protected:
     {
         const _SEQUENCE_octet name = NameOf(*m_document);
         _SEQUENCE_octet hint;
-        QORLinkSequenceName(name).GetHint(hint);
+        EXPECT_EQ(QORLinkSequenceName(name).GetHint(hint), S_OK);
         return Table().Locate(AsOctets(uuid), hint);
     }
 
@@ -413,15 +414,16 @@ TEST_F(SymbolicLink, EveryLinkLeftIsFoundWhileTheDocumentsOfOthersLeaveAndComeBa
                 }
             }
             std::size_t visited = 0;
-            Table().VisitOnDocLinks(part.document, [&](QORSymbolicLink& link) {
+            // S_FALSE for a document without links: the count is what is checked.
+            static_cast<void>(Table().VisitOnDocLinks(part.document, [&](QORSymbolicLink& link) {
                 visited += std::ranges::count_if(
                     part.nodes, [&](Node* node) { return link.GetPointedObject().Get() == node->GetImpl(); });
-            });
+            }));
             EXPECT_EQ(visited, part.linked ? part.nodes.size() : 0) << d;
             // The document's own name is a link of the document too, made here if it had none.
             const _SEQUENCE_octet name = NameOf(*part.document);
             _SEQUENCE_octet hint;
-            QORLinkSequenceName(name).GetHint(hint);
+            EXPECT_EQ(QORLinkSequenceName(name).GetHint(hint), S_OK);
             QORSymbolicLink* root = Table().Locate(AsOctets("root"), hint);
             EXPECT_EQ(root, part.linked ? QORSymbolicLink::Locate(part.nodes.front()) : nullptr) << d;
         }
@@ -562,10 +564,13 @@ TEST_F(SymbolicLink, ALinkWhoseFilingFailedIsInNoTable)
     }
 
     std::vector<QORSymbolicLink*> visited;
-    Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink& link) {
-        if (link.GetRootFather() != &link || std::ranges::find(made, &link) != made.end())
-            visited.push_back(&link);
-    });
+    EXPECT_EQ(Table().VisitOnDocLinks(m_document,
+                                      [&](QORSymbolicLink& link) {
+                                          if (link.GetRootFather() != &link
+                                              || std::ranges::find(made, &link) != made.end())
+                                              visited.push_back(&link);
+                                      }),
+              S_OK);
     EXPECT_THAT(visited, testing::UnorderedElementsAreArray(made));
     for (Node* child : children) {
         QORRnParser parser(QORSymbolicLink::Locate(child)->GetRn());
@@ -630,7 +635,9 @@ TEST_F(SymbolicLink, TheLongestLivingPrefixIsFound)
     EXPECT_EQ(find("\1\0x\1\0t"sv, "x"), nullptr);
 
     second->isDead = true;
-    Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink&) { EXPECT_EQ(find("\1\0s\1\0t"sv, "s"), nullptr); });
+    EXPECT_EQ(
+        Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink&) { EXPECT_EQ(find("\1\0s\1\0t"sv, "s"), nullptr); }),
+        S_OK);
     EXPECT_EQ(find("\1\0s\1\0t"sv, "t"), QORSymbolicLink::Locate(first));
     EXPECT_EQ(QORSymbolicLink::Locate(second), nullptr);
 }
@@ -654,8 +661,10 @@ TEST_F(SymbolicLink, ManyChildrenOfOneRootAreFoundByNameWhileOthersComeAndGo)
         children.push_back(QORSymbolicLink::create(Add("c" + std::to_string(i), root)));
 
     int visited = 0;
-    Table().VisitOnDocLinks(
-        m_document, [&](QORSymbolicLink& link) { visited += link.GetRootFather() == &father && &link != &father; });
+    EXPECT_EQ(
+        Table().VisitOnDocLinks(
+            m_document, [&](QORSymbolicLink& link) { visited += link.GetRootFather() == &father && &link != &father; }),
+        S_OK);
     EXPECT_EQ(visited, 300);
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(find(i), i < 300 && i % 3 == 0 ? nullptr : children[i].Get()) << i;
@@ -705,7 +714,7 @@ TEST_F(SymbolicLink, ASecondLiveRootOfOneNameIsReportedAndHarmsNothing)
 TEST_F(SymbolicLink, ALinkFiledAgainByItsObjectStopsTheProcess)
 {
     QORSymbolicLink* const link = QORSymbolicLink::create(Add("root"));
-    EXPECT_DEATH(Table().Insert(*link), "AssertionFailed:New==1");
+    EXPECT_DEATH(static_cast<void>(Table().Insert(*link)), "AssertionFailed:New==1");
 }
 
 // A document's roots are found by their UUIDs however many it has: as roots come, go, give way and come back, each
@@ -733,12 +742,14 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
             EXPECT_EQ(QORSymbolicLink::Locate(root) != nullptr, isFiled) << root->identifier;
         }
         std::vector<Node*> visited;
-        Table().VisitOnDocLinks(m_document, [&](QORSymbolicLink& link) {
-            for (Node* root : roots) {
-                if (link.GetPointedObject().Get() == root->GetImpl())
-                    visited.push_back(root);
-            }
-        });
+        EXPECT_EQ(Table().VisitOnDocLinks(m_document,
+                                          [&](QORSymbolicLink& link) {
+                                              for (Node* root : roots) {
+                                                  if (link.GetPointedObject().Get() == root->GetImpl())
+                                                      visited.push_back(root);
+                                              }
+                                          }),
+                  S_OK);
         EXPECT_EQ(visited, filed);
     };
 
@@ -768,7 +779,7 @@ TEST_F(SymbolicLink, ManyRootsOfOneDocumentAreFoundByNameAndVisitedInTheOrderInW
     QORSymbolicLink::create(twin);
     EXPECT_TRUE(log.Contains("Two SymbolicLinks with the same name"));
     EXPECT_EQ(ByName("root3"), QORSymbolicLink::Locate(roots[3]));
-    QORSymbolicLink::RemoveAssociatedSymbol(twin);
+    EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(twin), S_OK);
     expectFiled("a twin refused");
 
     QORSymbolicLink::RemoveLinksOnDoc(m_document);
@@ -943,7 +954,7 @@ TEST_F(SymbolicLink, ABinderFollowsAnObjectThroughRenamesUntilItsLastLinkGoes)
     Node* child = Add("s", root);
     const QORLinkSolver_var solver = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
     Hearing hearing;
-    solver->AddListener(&hearing);
+    EXPECT_EQ(solver->AddListener(&hearing), S_OK);
 
     for (const char* identifier : {"t", "u"}) {
         child->identifier = identifier;
@@ -957,7 +968,7 @@ TEST_F(SymbolicLink, ABinderFollowsAnObjectThroughRenamesUntilItsLastLinkGoes)
     QORSymbolicLink::Locate(child)->remove();
     EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{solver.Get(), 1}}));
     EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
-    solver->RemoveListener(&hearing);
+    EXPECT_EQ(solver->RemoveListener(&hearing), S_OK);
 }
 
 TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
@@ -967,7 +978,7 @@ TEST_F(SymbolicLink, ARenamedDocumentIsFoundUnderItsNewName)
     SaveAs(*m_document, "renamed.QORPart");
 
     _SEQUENCE_octet formerHint;
-    QORLinkSequenceName(formerName).GetHint(formerHint);
+    EXPECT_EQ(QORLinkSequenceName(formerName).GetHint(formerHint), S_OK);
     EXPECT_EQ(Table().Locate(AsOctets("root"), formerHint), nullptr);
     EXPECT_EQ(ByName("root"), link);
 }
@@ -1143,8 +1154,8 @@ TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
     const QORLinkSolver_var first = QORLinkSolver::CreateBinder(*link, true, false);
     const QORLinkSolver_var second = QORLinkSolver::CreateBinder(*link, true, false);
     Hearing hearing;
-    first->AddListener(&hearing);
-    second->AddListener(&hearing);
+    EXPECT_EQ(first->AddListener(&hearing), S_OK);
+    EXPECT_EQ(second->AddListener(&hearing), S_OK);
     const QORLinkHandler_var handler = link->GetHandler();
 
     link->remove();
@@ -1152,8 +1163,8 @@ TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
     EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{first.Get(), 1}, {second.Get(), 1}}));
     EXPECT_EQ(first->GetStatus(), QORLinkSolver::Status::NotBound);
     EXPECT_EQ(second->GetStatus(), QORLinkSolver::Status::NotBound);
-    first->RemoveListener(&hearing);
-    second->RemoveListener(&hearing);
+    EXPECT_EQ(first->RemoveListener(&hearing), S_OK);
+    EXPECT_EQ(second->RemoveListener(&hearing), S_OK);
 }
 
 TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
@@ -1171,14 +1182,14 @@ TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
         Hearing hearing;
         for (const QORLinkSolver_var& solver : {second, third}) {
             EXPECT_EQ(solver->GetSymbolicLink(), link);
-            solver->AddListener(&hearing);
+            EXPECT_EQ(solver->AddListener(&hearing), S_OK);
         }
 
         link->remove();
         EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{second.Get(), 1}, {third.Get(), 1}}));
         for (const QORLinkSolver_var& solver : {second, third}) {
             EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
-            solver->RemoveListener(&hearing);
+            EXPECT_EQ(solver->RemoveListener(&hearing), S_OK);
         }
     }
 }
@@ -1213,7 +1224,7 @@ TEST_F(SymbolicLink, ARemovalStartedByABinderThatHearsOfOneTakesOutItsOwnLinks)
             for (int i = 0; i < children; ++i) {
                 nodes.push_back(AddIn(document, name + std::to_string(i), root));
                 binders.push_back(QORLinkSolver::CreateBinder(*QORSymbolicLink::create(nodes.back()), true, false));
-                binders.back()->AddListener(&remover);
+                EXPECT_EQ(binders.back()->AddListener(&remover), S_OK);
             }
             return root;
         };
@@ -1240,8 +1251,9 @@ TEST_F(SymbolicLink, ARemovalStartedByABinderThatHearsOfOneTakesOutItsOwnLinks)
         for (Node* node : std::span(nodes).last(3))
             EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr);
         EXPECT_EQ(remover.unloads.size(), binders.size());
-        for (const QORLinkSolver_var& binder : binders)
-            binder->RemoveListener(&remover);
+        for (const QORLinkSolver_var& binder : binders) {
+            EXPECT_EQ(binder->RemoveListener(&remover), S_OK);
+        }
     }
 }
 
@@ -1251,8 +1263,10 @@ TEST_F(SymbolicLink, ARenameRefusedDuringAVisitIsAFailure)
     Node* child = Add("s", root);
     QORSymbolicLink* link = QORSymbolicLink::create(child);
     child->identifier = "t";
-    Table().VisitOnDocLinks(
-        m_document, [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), E_FAIL); });
+    EXPECT_EQ(Table().VisitOnDocLinks(
+                  m_document,
+                  [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), E_FAIL); }),
+              S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(child), link);
     EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(child, nullptr), S_OK);
     EXPECT_EQ(QORSymbolicLink::Locate(child)->GetRn(), AsOctets("\1\0t"sv));
@@ -1312,13 +1326,13 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     const QORLinkSolver_var renamed = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), true, false);
     const QORLinkSolver_var unheard = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
     Hearing hearing;
-    renamed->AddListener(&hearing);
+    EXPECT_EQ(renamed->AddListener(&hearing), S_OK);
 
     MoveInto(other, child);
     const QORLinkSolver_var made = QORLinkSolver::CreateBinder(*QORSymbolicLink::Locate(child), true, false);
     const std::vector<QORLinkSolver*> binders = {renamed.Get(), unheard.Get(), made.Get()};
-    unheard->AddListener(&hearing);
-    made->AddListener(&hearing);
+    EXPECT_EQ(unheard->AddListener(&hearing), S_OK);
+    EXPECT_EQ(made->AddListener(&hearing), S_OK);
     ASSERT_NE(made->GetDocumentEntity(), nullptr);
     for (QORLinkSolver* binder : {renamed.Get(), unheard.Get()}) {
         EXPECT_EQ(binder->GetSymbolicLink(), made->GetSymbolicLink());
@@ -1337,7 +1351,7 @@ TEST_F(SymbolicLink, ABinderOfAnObjectRenamedIntoAnotherDocumentAnswersForThatDo
     ASSERT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binders[0], 1}, {binders[1], 1}, {binders[2], 1}}));
     for (QORLinkSolver* binder : binders) {
         EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
-        binder->RemoveListener(&hearing);
+        EXPECT_EQ(binder->RemoveListener(&hearing), S_OK);
     }
 }
 
@@ -1353,7 +1367,7 @@ TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFol
         Node* child = AddIn(former, "s", AddIn(former, "root"));
         const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*QORSymbolicLink::create(child), false, false);
         Hearing hearing;
-        binder->AddListener(&hearing);
+        EXPECT_EQ(binder->AddListener(&hearing), S_OK);
         const QORDocumentEntity* const left = binder->GetDocumentEntity();
 
         MoveInto(other, child);
@@ -1376,7 +1390,7 @@ TEST_F(SymbolicLink, AnAsynchronousBinderOfAnObjectRenamedIntoAnotherDocumentFol
         EXPECT_FALSE(binder->IsBound());
         EXPECT_EQ(hearing.unloads, (std::map<QORLinkSolver*, int>{{binder.Get(), 1}}));
         EXPECT_EQ(binder->GetDocId(), QORSymbolicLink::Locate(child->father)->GetDocId());
-        binder->RemoveListener(&hearing);
+        EXPECT_EQ(binder->RemoveListener(&hearing), S_OK);
     }
 }
 
@@ -1400,8 +1414,8 @@ TEST_F(SymbolicLink, ALinkTablesSolversOfAnObjectRenamedIntoAnotherDocumentTakeT
     ASSERT_EQ(full->GetDocumentEntity(), rootSolver->GetDocumentEntity());
     EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{m_document});
     Hearing hearing;
-    full->AddListener(&hearing);
-    rootSolver->AddListener(&hearing);
+    EXPECT_EQ(full->AddListener(&hearing), S_OK);
+    EXPECT_EQ(rootSolver->AddListener(&hearing), S_OK);
 
     MoveInto(other, child);
     QORDocumentEntity* const entity = full->GetDocumentEntity();
@@ -1423,8 +1437,8 @@ TEST_F(SymbolicLink, ALinkTablesSolversOfAnObjectRenamedIntoAnotherDocumentTakeT
     SaveAs(*m_document, "former2.QORPart");
     EXPECT_TRUE(hearing.renames.empty());
 
-    full->RemoveListener(&hearing);
-    rootSolver->RemoveListener(&hearing);
+    EXPECT_EQ(full->RemoveListener(&hearing), S_OK);
+    EXPECT_EQ(rootSolver->RemoveListener(&hearing), S_OK);
     ASSERT_EQ(table.ReleaseForLink(toRoot.index, QORLinkRefMode::Session, false), S_OK);
     EXPECT_EQ(table.GetPointedDocuments(), QORListPtr<QORDocument>{});
 }
@@ -1490,7 +1504,7 @@ TEST_F(SymbolicLink, AnObjectNamedAnewWhenMemoryRunsOutKeepsItsFormerLinkOrTakes
         const QORRef<QORSymbolicLink> former = QORSymbolicLink::Locate(&hole);
         const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*former, true, false);
         Hearing hearing;
-        binder->AddListener(&hearing);
+        EXPECT_EQ(binder->AddListener(&hearing), S_OK);
 
         HRESULT result = E_FAIL;
         try {
@@ -1517,7 +1531,7 @@ TEST_F(SymbolicLink, AnObjectNamedAnewWhenMemoryRunsOutKeepsItsFormerLinkOrTakes
             EXPECT_EQ(binder->GetSymbolicLink(), QORSymbolicLink::Locate(&hole));
             EXPECT_EQ(Follow(view, "shows"), &hole);
         }
-        binder->RemoveListener(&hearing);
+        EXPECT_EQ(binder->RemoveListener(&hearing), S_OK);
         if (result == S_OK)
             break;
     }
@@ -1536,11 +1550,11 @@ TEST_F(SymbolicLink, AChildNamedAnewIntoAFamilyThatCannotGrowStaysWhereItWas)
     const QORRef<QORSymbolicLink> former = QORSymbolicLink::create(child);
     const QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*former, true, false);
     Hearing hearing;
-    binder->AddListener(&hearing);
+    EXPECT_EQ(binder->AddListener(&hearing), S_OK);
 
     child->father = second;
     g_failNextArray = true;  // the child takes the table of the second family past half full
-    EXPECT_THROW(QORSymbolicLink::UpdateSymbolName(child, nullptr), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(QORSymbolicLink::UpdateSymbolName(child, nullptr)), std::bad_alloc);
     g_failNextArray = false;
     EXPECT_EQ(QORSymbolicLink::Locate(child), former.Get());
     EXPECT_EQ(former->GetRootFather(), QORSymbolicLink::Locate(first));
@@ -1553,7 +1567,7 @@ TEST_F(SymbolicLink, AChildNamedAnewIntoAFamilyThatCannotGrowStaysWhereItWas)
     EXPECT_EQ(link->GetRootFather(), QORSymbolicLink::Locate(second));
     EXPECT_EQ(binder->GetSymbolicLink(), link);
     EXPECT_TRUE(hearing.unloads.empty());
-    binder->RemoveListener(&hearing);
+    EXPECT_EQ(binder->RemoveListener(&hearing), S_OK);
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

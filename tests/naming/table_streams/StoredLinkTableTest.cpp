@@ -29,7 +29,8 @@ constexpr Parameters kTova1{Parameters::Tova1};
 std::string DocId(std::string_view file)
 {
     _SEQUENCE_octet sequence;
-    QORAssembleDocIdSequence(sequence, AsOctets("\1"), AsOctets("File"), AsOctets("QORPart"), AsOctets(file));
+    EXPECT_EQ(QORAssembleDocIdSequence(sequence, AsOctets("\1"), AsOctets("File"), AsOctets("QORPart"), AsOctets(file)),
+              S_OK);
     return std::string(AsChars(sequence));
 }
 

@@ -36,9 +36,10 @@ Name MakeName(std::string_view uuid, std::string_view relativeName, std::string_
               std::string_view infos = {})
 {
     Name name;
-    QORLinkSplittedName::Create(name, AsOctets(uuid), AsOctets(relativeName), AsOctets(locator),
-                                _SHAREDSEQUENCE_octet(AsOctets(docId)), AsOctets(infos),
-                                QORLinkSplittedName::Version::Current);
+    EXPECT_EQ(QORLinkSplittedName::Create(name, AsOctets(uuid), AsOctets(relativeName), AsOctets(locator),
+                                          _SHAREDSEQUENCE_octet(AsOctets(docId)), AsOctets(infos),
+                                          QORLinkSplittedName::Version::Current),
+              S_OK);
     return name;
 }
 
@@ -109,14 +110,14 @@ protected:
         QORRef<QORIDocId> docId;
         _SEQUENCE_octet sequence;
         ASSERT_EQ(QORPLMDocEnvToolBox::GetDocIdFromPLMId(m_representation.GetPLMID(), "QORPart", &docId.Out()), S_OK);
-        QORCreateSequenceFromDocId(sequence, docId.Get());
+        ASSERT_EQ(QORCreateSequenceFromDocId(sequence, docId.Get()), S_OK);
         m_plmDocId = AsChars(sequence);
     }
 
     static Name NameOf(const QORComponentId& instance)
     {
         _SEQUENCE_octet uuid;
-        QORPLMPrivateToolBox::GetSequenceFromPLMID(instance.GetPLMID(), uuid);
+        EXPECT_EQ(QORPLMPrivateToolBox::GetSequenceFromPLMID(instance.GetPLMID(), uuid), S_OK);
         return MakeName(AsChars(uuid), "", "QORPLMIDLocator", "");
     }
 
@@ -132,7 +133,7 @@ protected:
             encoder.AppendSequence(QORTPO::OfSession().GetKey(m_instances[i].GetObjectInSession()));
         for (const QORLinkName* step : more)
             encoder.AppendSequence(QORTPO::OfSession().GetSequence(*QORLinkSolver::Create(*step, true, true)));
-        QORLinkPrivateServices::ComputeNewRnFromFather({}, identifier, relativeName);
+        EXPECT_EQ(QORLinkPrivateServices::ComputeNewRnFromFather({}, identifier, relativeName), S_OK);
         return MakeName("o", AsChars(relativeName), "VOLocator", "");
     }
 
@@ -205,7 +206,7 @@ TEST_F(LinkNameCData, KeepsANameIntoAFileWholeAndItStillResolves)
     ASSERT_EQ(Read(BytesOf(data), read), S_OK);
     ASSERT_EQ(read.RebuildLinkName(nullptr, target, rebuilt), S_OK);
     _SEQUENCE_octet octets;
-    rebuilt->GetCompleteName(octets);
+    ASSERT_EQ(rebuilt->GetCompleteName(octets), S_OK);
     QORUnicodeString reason;
     const auto bound =
         QORRef<QORBaseUnknown>::Adopt(QORBindInterface_B(octets, "QORBaseUnknown", QORBindParams().Get(), &reason));

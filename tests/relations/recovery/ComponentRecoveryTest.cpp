@@ -38,7 +38,8 @@ TEST_F(ComponentRecovery, AnOpenReportsAViewThatDiffersFromItsStreamReadsItAgain
 
     QORRef<QORDocumentProperty> table;
     const LogCapture log;
-    QORDocumentProperty::Unmarshalling(m_a, _SEQUENCE_octet(), *m_root, table.Out());
+    // The root holds no table of links: what the reading reports of the relations is what is checked.
+    static_cast<void>(QORDocumentProperty::Unmarshalling(m_a, _SEQUENCE_octet(), *m_root, table.Out()));
     const std::string printed = log.Text();
     EXPECT_THAT(printed, testing::HasSubstr("Relational view is not compatible with stream"));
     EXPECT_THAT(printed, testing::HasSubstr("Missing Entries :"));

@@ -155,7 +155,7 @@ TEST_F(DictionaryRules, AManagerKeepsItsEntryAcrossAFlushOfTheCache)
     EXPECT_EQ(name, QORQuvKeyString("Shapes"));
 
     const QORTyxRelationMetaData* imports = nullptr;
-    QORTyxRelationMetaData::GetRelationMetaData({"", "Import", "Reference"}, imports);
+    ASSERT_EQ(QORTyxRelationMetaData::GetRelationMetaData({"", "Import", "Reference"}, imports), S_OK);
     name = "unchanged";
     EXPECT_EQ(copy.GetSubRelationshipName(*imports, name), E_FAIL);
     EXPECT_EQ(name, QORQuvKeyString("unchanged"));
@@ -254,9 +254,10 @@ TEST_F(NameRules, ANameMustLeadIntoTheAuthoringDataOfAnotherComponent)
     const auto clip = Name("u", "QORSpecClip", "clip");
     const auto catalog = Name("u", "feat", "/catalogs/screws.feat");
     std::unique_ptr<QORLinkSplittedName> unset;
-    QORLinkSplittedName::Create(unset, QORTyxUnsetBySystemServices::GetRootKey(), {}, AsOctets("ZYREX"),
-                                _SHAREDSEQUENCE_octet(DocIdSequence("File", "QORPart", "x")), {},
-                                QORLinkSplittedName::Version::Current);
+    ASSERT_EQ(QORLinkSplittedName::Create(unset, QORTyxUnsetBySystemServices::GetRootKey(), {}, AsOctets("ZYREX"),
+                                          _SHAREDSEQUENCE_octet(DocIdSequence("File", "QORPart", "x")), {},
+                                          QORLinkSplittedName::Version::Current),
+              S_OK);
     const auto authoring = Name("u", "QORPart", StreamIdentifier("Authoring"));
     const auto visualisation = Name("u", "QORPart", StreamIdentifier("AuthoringVisu"));
     const auto unnamed = Name("u", "QORPart", "");

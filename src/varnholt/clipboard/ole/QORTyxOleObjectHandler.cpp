@@ -109,7 +109,8 @@ void QORTyxOleObjectHandler::UpdateFilePath(QORDocument& document, const QORUnic
 {
     const QORHandle<QORIPointedSymbols> symbols = &document;
     QOR_ASSERT_TEXT(symbols, "spPointedSymb != NULL_var");
-    symbols->ReplacePointedPath(oldPath, newPath);
+    // The link table leaves the paths it points at as they are: it answers E_NOTIMPL.
+    static_cast<void>(symbols->ReplacePointedPath(oldPath, newPath));
 }
 
 void QORTyxOleObjectHandler::UpdateFilePathFromOldSequence(QORDocument& document, const QORUnicodeString& name)

@@ -26,8 +26,9 @@ QORUnicodeString GetFileFromName_B(const _SEQUENCE_octet& name)
 QORILinkableObject_var BindInSession(const _SEQUENCE_octet& name)
 {
     QORBaseUnknown_var object;
-    QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::GetInSessionBindParameters(), &object.Out(),
-                                             QORILinkableObject::ClassName());
+    // An object not bound in session is null.
+    static_cast<void>(QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::GetInSessionBindParameters(),
+                                                               &object.Out(), QORILinkableObject::ClassName()));
     return object;
 }
 

@@ -93,8 +93,9 @@ private:
         QORDocument* document = nullptr;
         QORDocumentServices::GetDocumentInSession(IdentifierOf(pointing), document);
         QORUnicodeString path;
+        // A table never saved has no last name, which reads as none.
         if (const QORDocumentProperty* linkTable = document ? document->GetDocumentProperty(false) : nullptr)
-            linkTable->GetLastStorageName(path);
+            static_cast<void>(linkTable->GetLastStorageName(path));
         return path;
     }
 

@@ -168,8 +168,9 @@ HRESULT QORTyxFileDescriptor::ReadDocumentHeader()
         ReadLinkTable();
         property->SetDocumentProperty(m_linkTable.Get());
     }
+    // A table never saved has no last name, which reads as none.
     if (m_linkTable)
-        m_linkTable->GetLastStorageName(m_lastStorageName);
+        static_cast<void>(m_linkTable->GetLastStorageName(m_lastStorageName));
     return S_OK;
 }
 
@@ -187,8 +188,9 @@ void QORTyxFileDescriptor::ReadLinkTable()
     if (FAILED(manager->OpenRootStorageForRead(root, QORTyxOnRootStorageError::Silent))
         || FAILED(manager->RetrieveZYREX1Storage(STGM_READ, documentStorage)))
         return;
-    QORDocumentProperty::Unmarshalling(QORComponentId_Null, GetDocumentLinkableName(m_path, m_objectType),
-                                       *documentStorage, m_linkTable.Out());
+    // A table that cannot be read is reported by the reading and leaves none.
+    static_cast<void>(QORDocumentProperty::Unmarshalling(
+        QORComponentId_Null, GetDocumentLinkableName(m_path, m_objectType), *documentStorage, m_linkTable.Out()));
     static_cast<void>(manager->CloseAStorage(documentStorage));  // on the way out: a failure is logged
 }
 

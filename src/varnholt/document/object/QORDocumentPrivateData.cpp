@@ -89,8 +89,9 @@ const _SEQUENCE_octet& QORDocumentPrivateData::GetDocIdSequence()
         QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
         // Kept only once made whole: one that memory did not suffice for is made again when next asked for.
         _SEQUENCE_octet sequence;
+        // An identifier too long for a sequence gives an empty one, which names no document.
         if (QOR_CHECK_TEXT(id, "SUCCEEDED(hr) && DocId"))
-            QORCreateSequenceFromDocId(sequence, id.Get());
+            static_cast<void>(QORCreateSequenceFromDocId(sequence, id.Get()));
         m_docIdSequence = std::move(sequence);
     }
     return *m_docIdSequence;
@@ -284,7 +285,8 @@ std::exception_ptr QORDocumentPrivateData::TellIdentityChange(Identity& identity
     const bool taken = identity.found && identity.generation == m_identityGeneration;
     if (taken)
         TakeIdentity(identity);
-    RunNotingFailure(failure, [this] { QORSymbolicLink::ResetOnDoc(m_document.Get()); });
+    // A reset that may not run now is reported by the symbolic link table.
+    RunNotingFailure(failure, [this] { static_cast<void>(QORSymbolicLink::ResetOnDoc(m_document.Get())); });
     NotifyListeners(false, failure);
     // The link tables that name it without having found it yet hear of it too, so that none keeps a name it gave up.
     const QORUnicodeString& formerIdentifier = identity.identifier;
@@ -339,8 +341,9 @@ void QORDocumentPrivateData::MakeIdentity(Identity& identity)
         return;
     identity.found = true;
     id->GetIdentifier(identity.identifier);
+    // An identifier too long for a sequence gives an empty one, which names no document.
     if (m_docIdSequence)
-        QORCreateSequenceFromDocId(identity.sequence.emplace(), id.Get());
+        static_cast<void>(QORCreateSequenceFromDocId(identity.sequence.emplace(), id.Get()));
     identity.keyed =
         MakeIdentifierKey(*id, identity.identifier, Has(Flag::Catalog), m_document->m_storageName, identity.key);
 }

@@ -94,7 +94,7 @@ QORSession* QORSession::Create_Session(const char* name)
     }
 
     PtrSession = new QORSession(name);
-    QORLinkPrivateServices::OnNewSession(PtrSession);
+    static_cast<void>(QORLinkPrivateServices::OnNewSession(PtrSession));  // always S_OK
     if (ActivePartialLoad == 0)
         QORStorageManager::SetLoadMode(QORLoadMode::Global);
     PtrSession->StartSessionUndoManagement();

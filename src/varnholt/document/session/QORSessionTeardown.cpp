@@ -149,7 +149,8 @@ void QORSession::RemoveAttachedObjects()
 
 void QORSession::CleanGlobalObjects(QORSession* session)
 {
-    QORLinkPrivateServices::RemoveOnSessionDelete(session);
+    // The session ends: nobody waits for the answer.
+    static_cast<void>(QORLinkPrivateServices::RemoveOnSessionDelete(session));
     QORStorageManager::RemoveAll();
     QORFactoryToken::RemoveAll();
     QORObjectMetaType::RemoveAllMeta();

@@ -141,7 +141,7 @@ void RegisterModelerServices()
     QORSetFunction("QORSpekhold", "QORZerkFindInRTV", FindInInstallation);
 
     static auto* const listener = varnholt::NeverFreed<QuietLinkListener>();
-    QORTyxLinkSessionListenerProvider::Add(listener);
+    static_cast<void>(QORTyxLinkSessionListenerProvider::Add(listener));  // once registered, it stays
 }
 
 }  // namespace varnholt::host

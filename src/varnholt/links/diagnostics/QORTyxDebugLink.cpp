@@ -252,7 +252,7 @@ void QORTyxDebugLink::RegisterLinkSolveError(const QORLinkSolver& binder, HRESUL
         || (Tracking().GetErrorFilter() && std::ranges::count(kTargetAbsentCodes, code) == 0))
         return;
     QORUnicodeString reason;
-    QORTYXLinkResolutionError::GetErrorReason(code, reason);
+    static_cast<void>(QORTYXLinkResolutionError::GetErrorReason(code, reason));  // traces are best effort
     Tracking().Register("========================\n Link resolution error because : \n" + reason
                             + "\n On Link Solver :\n" + QORTyxLinkInfoDumper(binder).DumpToChar(),
                         Item::Resolution);

@@ -82,7 +82,7 @@ QORComponentId ComponentOf(QORDocument* document)
 {
     QORIComponent_var component;
     if (const QORITyxComponentObject_var inComponent = document)
-        inComponent->GetComponent(component);
+        static_cast<void>(inComponent->GetComponent(component));  // an object outside any component has none
     QORComponentId id;
     static_cast<void>(QORComponentId::Get(component.Get(), id));  // null for none
     return id;
@@ -123,7 +123,7 @@ QORUnicodeString DescribeTarget(QORIDocId* pointed, const QORTyxRelationMetaData
 QORUnicodeString Describe(QORSymbolProperty& symbol)
 {
     QORRef<QORIDocId> pointed;
-    symbol.GetPointedDocId(&pointed.Out());
+    static_cast<void>(symbol.GetPointedDocId(&pointed.Out()));  // a dump shows what it can
     return "index " + Number(symbol.GetIndex()) + " inside symbol table of document "
            + DescribeDocument(symbol.GetDocProp()->GetDocument())
            + DescribeTarget(pointed.Get(), *symbol.GetRelationMetaData());
@@ -366,8 +366,9 @@ void QORTyxLinkDoctor::CheckExternalLinks()
 {
     QORRef<QORBaseUnknown> found;
     if (QORETyxSessionBehaviorsProvider* provider = QORETyxSessionBehaviorsProvider::GetSingleton()) {
-        provider->GetImplementation(QORITyxSpecExternalLinkSessionBrowser::ClassId(), found.Out(),
-                                    QORITyxSessionBehaviorsProvider::Mode::ByClass);
+        // None found is null.
+        static_cast<void>(provider->GetImplementation(QORITyxSpecExternalLinkSessionBrowser::ClassId(), found.Out(),
+                                                      QORITyxSessionBehaviorsProvider::Mode::ByClass));
     }
     const QORHandle<QORITyxSpecExternalLinkSessionBrowser> browser = found.Get();
     QORRef<QORTyxExternalLinkSnapshot> link;

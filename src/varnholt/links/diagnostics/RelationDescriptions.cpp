@@ -91,7 +91,7 @@ Dumper varnholt::DescribeBrokenRule(const QORSymbolProperty& symbol)
     QORDocument* document = symbol.GetDocProp() ? symbol.GetDocProp()->GetDocument() : nullptr;
     QORIComponent_var component;
     if (const QORITyxComponentObject_var inside = document)
-        inside->GetComponent(component);
+        static_cast<void>(inside->GetComponent(component));  // an object outside any component has none
     QORComponentId pointing;
     if (!component || FAILED(QORComponentId::Get(component.Get(), pointing)))
         return Dumper(Lines());

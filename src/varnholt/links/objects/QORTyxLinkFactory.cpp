@@ -162,8 +162,9 @@ QORTyxLinkInterface* QORTyxLinkFactory::CreateTicketFromIndex(QORTyxLinkSource& 
         QORSymbolProperty* const oldSymbol = m_owner.GetSymbolFromIndex(static_cast<int>(index));
         QOR_ASSERT_TEXT(newSymbol, "NewSymbol");
         QOR_ASSERT_TEXT(oldSymbol, "OldSymbol");
-        newSymbol->SetRefForLink(QORLinkRefMode::Persistent, source.GetSymbolRefFlag(), 1);
-        oldSymbol->SetRefForLink(QORLinkRefMode::Persistent, false, -1);
+        // The count moves whole: the old symbol keeps it when the new one does not take it.
+        if (SUCCEEDED(newSymbol->SetRefForLink(QORLinkRefMode::Persistent, source.GetSymbolRefFlag(), 1)))
+            static_cast<void>(oldSymbol->SetRefForLink(QORLinkRefMode::Persistent, false, -1));  // one the file gave
     }
     if (SUCCEEDED(result)) {
         index = static_cast<unsigned>(newIndex);

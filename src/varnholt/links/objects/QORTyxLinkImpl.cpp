@@ -277,7 +277,8 @@ void QORTyxLinkImpl::Subscribe()
 void QORTyxLinkImpl::Unsubscribe()
 {
     if (std::exchange(m_subscribed, false))
-        m_solver->RemoveListener(this);
+        // Always S_OK: the solver reports a listener that it did not have.
+        static_cast<void>(m_solver->RemoveListener(this));
 }
 
 bool QORTyxLinkImpl::Unregister()
@@ -286,9 +287,10 @@ bool QORTyxLinkImpl::Unregister()
     if (!handler)
         return false;
     if (QORSymbolicLink* target = handler->GetSymbolicLink())
-        target->RemoveInverseLink(this);
+        static_cast<void>(target->RemoveInverseLink(this));  // a link not registered there is gone either way
     if (std::exchange(m_hasPathTicket, false))
-        m_solver->ForwardPathOperationB(this);
+        // A path without a last element keeps no ticket to take out.
+        static_cast<void>(m_solver->ForwardPathOperationB(this));
     return true;
 }
 
@@ -318,7 +320,7 @@ void QORTyxLinkImpl::UnlockSymbol()
     const QORRef<QORDocument> pointing = IsDocumentBeingRemoved() ? nullptr : &m_factory.GetDocument();
     if (pointing)
         pointing->AddRefForLock();
-    m_symbol->ReleaseForLock();
+    static_cast<void>(m_symbol->ReleaseForLock());  // cannot fail: this link holds a lock on the symbol
     if (pointing)
         pointing->ReleaseForLock(false);
 }
@@ -343,7 +345,7 @@ void QORTyxLinkImpl::OnTargetBound()
         QOR_ASSERT_TEXT(target, "CSL");
         if (m_registeredWith)
             Unregister();
-        target->AddInverseLink(this);
+        static_cast<void>(target->AddInverseLink(this));  // a link registered there already stays so
         m_registeredWith = target->GetHandler();
         // Most names have no path of objects whose last element keeps a ticket of the link: the solver of such a name
         // is not asked again when the link leaves the target.

@@ -167,7 +167,7 @@ void QORTyxLinkImpl::ReportUnfollowed(HRESULT result, const QORDocumentEntity* e
 {
     QORUnicodeString pointed;
     if (entity) {
-        entity->GetIdentifier(pointed);
+        static_cast<void>(entity->GetIdentifier(pointed));  // always S_OK
     } else if (QORRef<QORIDocId> docId; SUCCEEDED(GetPointedDocId(docId.Out())) && docId) {
         pointed = varnholt::IdentifierOf(*docId);
     }

@@ -35,8 +35,9 @@ void QORTyxLinkFactory::CreatePlaceholder(const QORTyxLinkInterface& original, u
         QORLinkSolver* const root = m_owner.GetSolverTable().Get(symbol->GetSolver());
         content.symbol = m_owner.GetRootSymbolProperty(*root, original.GetRelationMetaData(), false);
     }
+    // Cannot fail: a symbol of the table takes a persistent count.
     if (content.symbol)
-        content.symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1);
+        static_cast<void>(content.symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1));
     Register(std::make_unique<QORTyxTicketStream>(id, *this, original.GetSynchroStamp(), original.GetVOLegacy(),
                                                   std::move(content)),
              LCS::Duplicate_Stream);
@@ -109,7 +110,8 @@ HRESULT QORTyxLinkFactory::InjectLink(const QORTyxLinkInterface& original, QORTy
     link->UpgradeSynchroStamp();
     if (QORSymbolProperty* symbol =
             link->GetSymbol())  // no stored count stands for this link, and an uncounted symbol is not saved
-        symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1);
+        // Cannot fail: a symbol of the table takes a persistent count.
+        static_cast<void>(symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1));
     return S_OK;
 }
 

@@ -199,8 +199,10 @@ private:
     {
         QORTyxTicketStream::Content content{.relationId = target.GetRegistrationValue()};
         if (const QORLinkSolver_var solver = target.GetSymbolAndSolver(m_factory, content.symbol)) {
-            solver->GetPrivatePartPersistency(content.name);
-            solver->GetComplementaryULRData(content.complementaryData.emplace());
+            // Cannot fail: the parts of a name read fit it again.
+            static_cast<void>(solver->GetPrivatePartPersistency(content.name));
+            // Cannot fail: a solver made from a stored record packs its parts again.
+            static_cast<void>(solver->GetComplementaryULRData(content.complementaryData.emplace()));
         }
         m_factory.Register(std::make_unique<QORTyxTicketStream>(record.id, m_factory, std::move(record.stamp),
                                                                 target.GetVOLegacy(), std::move(content)),

@@ -42,7 +42,7 @@ HRESULT QORTyxLinkImpl::GetPersistentName(unsigned& index, _SEQUENCE_octet& name
     index = m_symbol ? static_cast<unsigned>(m_symbol->GetIndex()) : 0;
     if (!m_symbol)
         return HasNoStaticTarget() ? S_OK : m_solver->GetPrivatePartPersistency(name);
-    m_solver->GetLigthName(name);  // the index alone still names the root
+    static_cast<void>(m_solver->GetLigthName(name));  // the index alone still names the root
     return S_OK;
 }
 

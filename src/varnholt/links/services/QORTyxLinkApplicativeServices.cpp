@@ -33,7 +33,8 @@ HRESULT AppendUsersOfCalls(QORITyxDelegateMigration& delegate, Objects& pointing
         return S_FALSE;
 
     QORListVal<QORITyxFunctionCall_var> calls;
-    factory->GetExistingFunctionCalls(delegate.GetImpl(), filter.GetFilterFunction().Get(), calls);
+    // A factory that has none leaves the list empty.
+    static_cast<void>(factory->GetExistingFunctionCalls(delegate.GetImpl(), filter.GetFilterFunction().Get(), calls));
     for (const QORITyxFunctionCall_var& call : calls) {
         const QORTyxFCULRTable::Results* results = nullptr;
         if (FAILED(QORLinkResolutionSpace::GetLinkResolutionSpace()->GetFCULRAssociationTable().GetPointingULRsFromFC(
@@ -50,7 +51,7 @@ HRESULT AppendUsersOfCalls(QORITyxDelegateMigration& delegate, Objects& pointing
 HRESULT SearchByObject(QORILinkableObject& target, Objects& pointing, const QORComponentId& path, const Filter& filter)
 {
     if (QORSymbolicLink* symbolicLink = QORSymbolicLink::Locate(target.GetImpl()))
-        symbolicLink->GetInverseLinks(pointing, filter, path);
+        static_cast<void>(symbolicLink->GetInverseLinks(pointing, filter, path));  // S_FALSE when none: the list tells
     if (const QORITyxDelegateMigration_var delegate =
             Toolbox::IsActivated(Toolbox::Proxy_Creation_Activated) ? &target : nullptr)
         QOR_RETURN_IF_FAILED(AppendUsersOfCalls(*delegate, pointing, path, filter));
@@ -136,7 +137,7 @@ QORBaseUnknown_var Services::GetWuddSpecializedEntity(const QORBaseUnknown_var& 
         return object;
     QORIComponent_var component;
     if (const QORITyxComponentObject_var inComponent = object)
-        inComponent->GetComponent(component);
+        static_cast<void>(inComponent->GetComponent(component));  // an object outside any component has none
     return component;
 }
 

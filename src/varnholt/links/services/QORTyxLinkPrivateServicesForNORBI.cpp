@@ -40,7 +40,7 @@ QORUnicodeString DescribeSource(const QORTyxLinkSource* source, Record& record)
     if (object) {
         if (FAILED(source->GetDisplayName(record.sourceAlias)))
             record.sourceAlias = Record::kUndefined;
-        QORLinkPrivateServices::GetInternalIdentifier(object, id);
+        static_cast<void>(QORLinkPrivateServices::GetInternalIdentifier(object, id));  // an object without one shows 0
     }
     record.sourceInternalId = std::to_string(id);
     return QORUnicodeString(object ? object->GetImpl()->IsA() : "") + ";"

@@ -53,7 +53,7 @@ HRESULT QORTyxUniversalLinkDelayedInit::BindTarget(QORILinkableObject*& target)
         QOR_RETURN_IF_FAILED(BuildVirtualObject(built));
         QORSymbolicLink* const symbolicLink = QORSymbolicLink::create(*built);
         QOR_ASSERT_TEXT(symbolicLink, "CSL");
-        m_bound.SetSymbolicLink(symbolicLink);
+        static_cast<void>(m_bound.SetSymbolicLink(symbolicLink));  // always S_OK
     }
     target = QORILinkableObject_var(m_bound.GetSymbolicLink()->GetPointedObject()).Detach();
     return target ? S_OK : E_FAIL;

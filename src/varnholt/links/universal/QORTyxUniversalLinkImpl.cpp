@@ -97,7 +97,7 @@ Link::Ref Link::CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& dele
     QORITyxFunction_var function;
     QORITyxFunctionCall_var call;
     QORILinkableObject_var staticTarget;
-    delegate.GetFunction(function);
+    static_cast<void>(delegate.GetFunction(function));  // no function is null, which the factory takes as none
     if (factory->CreateFunctionCall(&delegate, function.Get(), call, staticTarget) == HR_LINKSOLVE_ContainerNotLoaded)
         return nullptr;
     if (!staticTarget)
@@ -108,7 +108,8 @@ Link::Ref Link::CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& dele
         solver = QORMakeRef<QORTyxUniversalLinkResultImpl>(
             QORLinkStaticSolver::Create(*QORSymbolicLink::create(*staticTarget)).Get(), true, false, call.Get());
     else
-        QORLinkSolver::CreateWithFunctionCall(staticTarget.Get(), nullptr, nullptr, solver);
+        static_cast<void>(QORLinkSolver::CreateWithFunctionCall(staticTarget.Get(), nullptr, nullptr, solver));
+    // A solver that cannot be made is none, and so is the intent.
     return solver ? QORMakeRef<QORTyxUniversalLinkIntent>(solver) : nullptr;
 }
 

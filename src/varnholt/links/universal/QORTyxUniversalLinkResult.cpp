@@ -54,7 +54,7 @@ HRESULT QORTyxULRForPLO::CreateULRWithFunctionCall(QORITyxDelegateMigration* del
     QORITyxFunction_var function;
     QORITyxFunctionCall_var call;
     QORILinkableObject_var staticTarget;
-    delegate->GetFunction(function);
+    static_cast<void>(delegate->GetFunction(function));  // no function is null, which the factory takes as none
     const HRESULT code = factory->CreateFunctionCall(delegate, function.Get(), call, staticTarget);
     if (FAILED(code) && code != HR_LINKSOLVE_ContainerNotLoaded && QORTyxLinkError::CheckEnabled()) {
         QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Internal,
@@ -142,7 +142,7 @@ HRESULT QORTyxULRForPLO::GetUpdateStamp(int& stamp) const
     if (m_solver) {
         QORQuvAny version = QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility);
         QORQuvAny value;
-        m_solver->GetSynchroStamp(version, value);
+        static_cast<void>(m_solver->GetSynchroStamp(version, value));  // no stamp reads as 0
         stamp = value.Size() == 1 ? static_cast<int>(value.GetInteger().value_or(0)) : 0;
     }
     return E_FAIL;

@@ -44,8 +44,9 @@ void ReportSharedProxy()
 QORITyxFunctionCallFactory_var FindCallFactory(std::uint32_t index)
 {
     QORITyxFunctionCallFactory_var factory;
+    // No factory reads as none.
     if (QORETyxSessionBehaviorsProvider* provider = QORETyxSessionBehaviorsProvider::GetSingleton())
-        provider->GetFunctionCallFactory(static_cast<int>(index), factory);
+        static_cast<void>(provider->GetFunctionCallFactory(static_cast<int>(index), factory));
     return factory;
 }
 
@@ -53,7 +54,7 @@ QORITyxProxyFactory_var FindProxyFactory(std::uint32_t index)
 {
     QORITyxProxyFactory_var factory;
     if (QORETyxSessionBehaviorsProvider* provider = QORETyxSessionBehaviorsProvider::GetSingleton())
-        provider->GetProxyFactory(static_cast<int>(index), factory);
+        static_cast<void>(provider->GetProxyFactory(static_cast<int>(index), factory));  // no factory reads as none
     return factory;
 }
 

@@ -61,8 +61,9 @@ QORLinkSolver_var QORTyxStoredUniversalLink::GetSymbolAndSolver(QORTyxLinkFactor
                    : QORLinkSolver::CreateFromStaticSolver(nullptr, true, false, m_complementaryData);
 
     QORLinkSolver_var solver;
-    factory.GetDocumentProperty().GetSymbolAndSolver(static_cast<int>(m_index), m_name, solver.Out(), symbol,
-                                                     m_complementaryData);
+    // No solver is answered below.
+    static_cast<void>(factory.GetDocumentProperty().GetSymbolAndSolver(static_cast<int>(m_index), m_name, solver.Out(),
+                                                                       symbol, m_complementaryData));
     if (!solver)
         symbol = nullptr;
     return solver;
@@ -92,8 +93,9 @@ unsigned QORTyxStoredUniversalLink::MergeFrom(const QORTyxUniversalLinkImpl& pri
         merged = other->m_name;
     } else if (!isWholeComponent) {
         _SEQUENCE_octet hint;
-        theirs.GetHint(hint);
-        QORAssembleName_B(merged, theirs.GetUUID(), own.GetRn(), own.GetType(), hint);
+        static_cast<void>(theirs.GetHint(hint));  // a name whose hint cannot be read is merged without one
+        // Cannot fail: parts read from names fit a name again.
+        static_cast<void>(QORAssembleName_B(merged, theirs.GetUUID(), own.GetRn(), own.GetType(), hint));
     }
 
     m_name = std::move(merged);
@@ -126,8 +128,10 @@ HRESULT QORTyxUniversalLinkV2::GetAttributeTarget(QORBaseUnknown_var& target, QO
 QORLinkSolver_var QORTyxUniversalLinkV2::CreateSolver()
 {
     QORLinkSolver_var solver;
+    // No solver is answered below.
     if (!HasRealTarget())
-        QORLinkSolver::CreateWithFunctionCall(GetTargetObject().Get(), GetFunction(), GetProxySpecifications(), solver);
+        static_cast<void>(QORLinkSolver::CreateWithFunctionCall(GetTargetObject().Get(), GetFunction(),
+                                                                GetProxySpecifications(), solver));
     else if (m_function || m_specifications)
         solver =
             QORMakeRef<QORTyxUniversalLinkResultImpl>(nullptr, true, false, GetFunction(), GetProxySpecifications());
@@ -190,7 +194,7 @@ QORRef<PLMTyxVirtualObjectDescriptorImpl> QORTyxUniversalLinkPLMV2::DescribeStat
         return WithTarget(GetTargetObject());
     QORILinkableObject_var target;
     if (const QORLinkSolver_var solver = CreateSolver(); solver && solver->GetStaticSolver())
-        solver->GetStaticTarget(target);
+        static_cast<void>(solver->GetStaticTarget(target));  // no target reads as none
     return WithTarget(target);
 }
 
@@ -208,7 +212,7 @@ QORRef<PLMTyxVirtualObjectDescriptorImpl> QORTyxUniversalLinkPLMV2::DescribeResu
     if (solver && solver->GetStaticSolver()) {
         QORLinkSolver::ULRTargetType type = QORLinkSolver::ULRTargetType::None;
         target = nullptr;
-        solver->GetResultTarget(target, nullptr, nullptr, type);
+        static_cast<void>(solver->GetResultTarget(target, nullptr, nullptr, type));  // no target reads as none
     }
     return WithTarget(target);
 }
@@ -285,7 +289,8 @@ QORLinkSolver_var QORTyxUniversalLinkTowardDocumentV2::CreateSolver()
         return QORTyxUniversalLinkV2::CreateSolver();
     // The object came as its linkable face: no query is needed to find that face again.
     QORLinkSolver_var solver;
-    QORLinkSolver::CreateForLinkable(*m_linkable, GetProxySpecifications(), solver);
+    // No solver reads as none.
+    static_cast<void>(QORLinkSolver::CreateForLinkable(*m_linkable, GetProxySpecifications(), solver));
     return solver;
 }
 
@@ -311,7 +316,8 @@ QORLinkSolver_var QORTyxUniversalLinkPartIntent::GetSymbolAndSolver(QORTyxLinkFa
         return nullptr;
     if (!m_solver->GetStaticSolver()) {  // a function or a proxy on a whole component
         _SEQUENCE_octet record;
-        m_solver->GetComplementaryULRData(record);
+        // Cannot fail: a solver made from a stored record packs its parts again.
+        static_cast<void>(m_solver->GetComplementaryULRData(record));
         return QORLinkSolver::CreateFromStaticSolver(nullptr, true, false, record);
     }
     const QORLinkSolver_var own = QORLinkSolver::Create(*m_solver, true, false);

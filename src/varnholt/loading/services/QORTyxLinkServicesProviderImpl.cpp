@@ -52,10 +52,11 @@ QORTyxComponentLinkTable& RequireLinkTable(const QORComponentId& component)
 [[nodiscard]] HRESULT NotifyLinkListeners(When when)
 {
     QORQuvArray<QORITyxLinkSessionListener*> listeners;
-    QORTyxLinkSessionListenerProvider::Get(listeners);
+    static_cast<void>(QORTyxLinkSessionListenerProvider::Get(listeners));  // none registered leaves the list empty
     for (QORITyxLinkSessionListener* listener : listeners) {
         if (listener)
-            listener->OnEvent({when, QORTyxLinkEventsDescriber::Type::ComponentTransaction});
+            // A notification answers nobody.
+            static_cast<void>(listener->OnEvent({when, QORTyxLinkEventsDescriber::Type::ComponentTransaction}));
     }
     return S_OK;
 }

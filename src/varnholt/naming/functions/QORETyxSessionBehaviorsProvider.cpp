@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFactoryNames[] = {"QORTyxTBFunctionCallFactory", "QORTyxTBProxyFactory", "DelegateFactory",
                                          "MMProxyFactory"};
 
-HRESULT InstantiateOnlyClass(const IID& interfaceId, void** answer)
+[[nodiscard]] HRESULT InstantiateOnlyClass(const IID& interfaceId, void** answer)
 {
     const std::vector<std::string> classes = QORMetaClass::ListOfSupportingClasses(interfaceId);
     if (classes.size() != 1)

@@ -18,7 +18,8 @@ public:
 
     /// `implementation`, null on entry, gets a reference. E_NOINTERFACE when nobody brings one. What is found, and the
     /// session's refusal, are kept for the later requests of that interface, whatever their mode.
-    virtual HRESULT GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation, Mode mode) = 0;
+    [[nodiscard]] virtual HRESULT GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation,
+                                                    Mode mode) = 0;
 };
 
 /// The session's provider of behaviours, and of the function-call and proxy factories.
@@ -29,12 +30,13 @@ public:
     /// Null without a session. The caller gets no reference.
     static QORETyxSessionBehaviorsProvider* GetSingleton();
 
-    HRESULT GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation, Mode mode) override;
+    [[nodiscard]] HRESULT GetImplementation(const IID& interfaceId, QORBaseUnknown*& implementation,
+                                            Mode mode) override;
 
     /// The factory of an index from 0 to 3 is the class or late type "QORTyxTBFunctionCallFactory",
     /// "QORTyxTBProxyFactory", "DelegateFactory" or "MMProxyFactory".
-    HRESULT GetFunctionCallFactory(int index, QORITyxFunctionCallFactory_var& factory);
-    HRESULT GetProxyFactory(int index, QORITyxProxyFactory_var& factory);
+    [[nodiscard]] HRESULT GetFunctionCallFactory(int index, QORITyxFunctionCallFactory_var& factory);
+    [[nodiscard]] HRESULT GetProxyFactory(int index, QORITyxProxyFactory_var& factory);
 
     void ChangeComponentState(QORComponentState from, QORComponentState to, const void* context) override;
 
@@ -43,7 +45,7 @@ private:
     using Behaviour = std::pair<IID, QORRef<QORBaseUnknown>>;
 
     template <class Factory>
-    HRESULT GetFactory(int index, QORHandle<Factory>& factory);
+    [[nodiscard]] HRESULT GetFactory(int index, QORHandle<Factory>& factory);
 
     std::vector<Behaviour> m_behaviours;
     std::array<QORBaseUnknown_var, 4> m_factories;

@@ -24,7 +24,7 @@ class QORITyxFunction : public QORBaseUnknown {
 public:
     /// The index of the factory that understands the function.
     virtual int GetFunctionCallFactoryID() = 0;
-    virtual HRESULT MarshallFunction(_SEQUENCE_octet& octets) const = 0;
+    [[nodiscard]] virtual HRESULT MarshallFunction(_SEQUENCE_octet& octets) const = 0;
 };
 
 /// A function applied to one static target.
@@ -33,17 +33,19 @@ class QORITyxFunctionCall : public QORBaseUnknown {
 
 public:
     /// A success comes with a result, a failure without. `error` may be null.
-    virtual HRESULT ComputeFunctionResult(QORIBindParameters* parameters, QORILinkableObject* staticTarget,
-                                          QORBaseUnknown_var& result, QORError** error) = 0;
-    virtual HRESULT Copy(QORITyxFunctionCall_var& copy) = 0;
+    [[nodiscard]] virtual HRESULT ComputeFunctionResult(QORIBindParameters* parameters,
+                                                        QORILinkableObject* staticTarget, QORBaseUnknown_var& result,
+                                                        QORError** error) = 0;
+    [[nodiscard]] virtual HRESULT Copy(QORITyxFunctionCall_var& copy) = 0;
     virtual int GetFactoryID() = 0;
     /// May succeed without a function.
-    virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
+    [[nodiscard]] virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
     /// The octets must not be empty.
-    virtual HRESULT MarshallArgument(_SEQUENCE_octet& octets) = 0;
-    virtual HRESULT GetUpdateStamp(QORILinkableObject* staticTarget, int& stamp) = 0;
-    virtual HRESULT GetSynchroStamp(QORILinkableObject* staticTarget, QORQuvAny& version, QORQuvAny& stamp) = 0;
-    virtual HRESULT GetLinkableTarget(QORILinkableObjectV2_var& target) = 0;
+    [[nodiscard]] virtual HRESULT MarshallArgument(_SEQUENCE_octet& octets) = 0;
+    [[nodiscard]] virtual HRESULT GetUpdateStamp(QORILinkableObject* staticTarget, int& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetSynchroStamp(QORILinkableObject* staticTarget, QORQuvAny& version,
+                                                  QORQuvAny& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetLinkableTarget(QORILinkableObjectV2_var& target) = 0;
 };
 
 /// Makes and rebuilds the functions and calls of one factory index.
@@ -52,16 +54,18 @@ class QORITyxFunctionCallFactory : public QORBaseUnknown {
 
 public:
     /// The call of the function on an object, with its static target. When `source` is itself a call, composes the two.
-    virtual HRESULT CreateFunctionCall(QORBaseUnknown* source, QORITyxFunction* function, QORITyxFunctionCall_var& call,
-                                       QORILinkableObject_var& staticTarget) = 0;
-    virtual HRESULT UnmarshallFunctionCall(QORITyxFunction* function, const _SEQUENCE_octet& argument,
-                                           QORILinkableObject* staticTarget, QORITyxFunctionCall_var& call) = 0;
-    virtual HRESULT UnmarshallFunction(const _SEQUENCE_octet& octets, QORITyxFunction_var& function) = 0;
-    virtual HRESULT GetExistingFunctionCall(QORBaseUnknown* source, QORITyxFunction* function,
-                                            QORITyxFunctionCall_var& call) = 0;
+    [[nodiscard]] virtual HRESULT CreateFunctionCall(QORBaseUnknown* source, QORITyxFunction* function,
+                                                     QORITyxFunctionCall_var& call,
+                                                     QORILinkableObject_var& staticTarget) = 0;
+    [[nodiscard]] virtual HRESULT UnmarshallFunctionCall(QORITyxFunction* function, const _SEQUENCE_octet& argument,
+                                                         QORILinkableObject* staticTarget,
+                                                         QORITyxFunctionCall_var& call) = 0;
+    [[nodiscard]] virtual HRESULT UnmarshallFunction(const _SEQUENCE_octet& octets, QORITyxFunction_var& function) = 0;
+    [[nodiscard]] virtual HRESULT GetExistingFunctionCall(QORBaseUnknown* source, QORITyxFunction* function,
+                                                          QORITyxFunctionCall_var& call) = 0;
     /// The living calls whose result is `source`.
-    virtual HRESULT GetExistingFunctionCalls(QORBaseUnknown* source, QORITyxFunction* function,
-                                             QORListVal<QORITyxFunctionCall_var>& calls) = 0;
+    [[nodiscard]] virtual HRESULT GetExistingFunctionCalls(QORBaseUnknown* source, QORITyxFunction* function,
+                                                           QORListVal<QORITyxFunctionCall_var>& calls) = 0;
 };
 
 /// Answered by an object that stands for the result of a function, so that links to it become function calls.
@@ -70,7 +74,7 @@ class QORITyxDelegateMigration : public QORBaseUnknown {
 
 public:
     virtual int GetFunctionCallFactoryID() = 0;
-    virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
+    [[nodiscard]] virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
 };
 
 /// Says, by a function, which aspect of a target a link depends on.
@@ -78,5 +82,5 @@ class QORITyxUpdateContract : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxUpdateContract, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
+    [[nodiscard]] virtual HRESULT GetFunction(QORITyxFunction_var& function) = 0;
 };

@@ -14,7 +14,7 @@ class QORITyxProxySpecifications : public QORBaseUnknown {
 
 public:
     virtual int GetFactoryID() = 0;
-    virtual HRESULT MarshallProxySpecifications(_SEQUENCE_octet& octets) = 0;
+    [[nodiscard]] virtual HRESULT MarshallProxySpecifications(_SEQUENCE_octet& octets) = 0;
 };
 
 /// A frozen stand-in for a real target, saved with the link.
@@ -24,14 +24,14 @@ class QORITyxProxy : public QORBaseUnknown {
 public:
     virtual int GetFactoryID() = 0;
     /// The function and the specifications may be null.
-    virtual HRESULT GetProxyValue(QORITyxFunction* function, QORBaseUnknown_var& value) = 0;
-    virtual HRESULT GetProxyValue(QORITyxFunction* function, QORITyxProxySpecifications* specifications,
-                                  QORBaseUnknown_var& value) = 0;
-    virtual HRESULT Copy(QORITyxProxy_var& copy) = 0;
-    virtual HRESULT GetProxyStream(_SEQUENCE_octet& octets) = 0;
-    virtual HRESULT MarshallProxy(_SEQUENCE_octet& octets) = 0;
+    [[nodiscard]] virtual HRESULT GetProxyValue(QORITyxFunction* function, QORBaseUnknown_var& value) = 0;
+    [[nodiscard]] virtual HRESULT GetProxyValue(QORITyxFunction* function, QORITyxProxySpecifications* specifications,
+                                                QORBaseUnknown_var& value) = 0;
+    [[nodiscard]] virtual HRESULT Copy(QORITyxProxy_var& copy) = 0;
+    [[nodiscard]] virtual HRESULT GetProxyStream(_SEQUENCE_octet& octets) = 0;
+    [[nodiscard]] virtual HRESULT MarshallProxy(_SEQUENCE_octet& octets) = 0;
     /// For the application's own events; the library sends none.
-    virtual HRESULT OnEvent(int event) = 0;
+    [[nodiscard]] virtual HRESULT OnEvent(int event) = 0;
 };
 
 /// Makes and rebuilds the proxies of one factory index.
@@ -40,10 +40,11 @@ class QORITyxProxyFactory : public QORBaseUnknown {
 
 public:
     /// S_FALSE when this target needs no proxy.
-    virtual HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications* specifications,
-                                QORITyxProxy_var& proxy) = 0;
-    virtual HRESULT UnmarshallProxy(const _SEQUENCE_octet& octets, QORITyxProxySpecifications* specifications,
-                                    QORITyxProxy_var& proxy) = 0;
-    virtual HRESULT UnmarshallProxySpecifications(const _SEQUENCE_octet& octets,
-                                                  QORITyxProxySpecifications_var& specifications) = 0;
+    [[nodiscard]] virtual HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications* specifications,
+                                              QORITyxProxy_var& proxy) = 0;
+    [[nodiscard]] virtual HRESULT UnmarshallProxy(const _SEQUENCE_octet& octets,
+                                                  QORITyxProxySpecifications* specifications,
+                                                  QORITyxProxy_var& proxy) = 0;
+    [[nodiscard]] virtual HRESULT UnmarshallProxySpecifications(const _SEQUENCE_octet& octets,
+                                                                QORITyxProxySpecifications_var& specifications) = 0;
 };

@@ -20,11 +20,11 @@ public:
     QORTyxFCULRTable();
 
     /// E_INVALIDARG for a null argument; E_FAIL when the pair is already there.
-    HRESULT AddAssociation(QORITyxFunctionCall* call, QORTyxUniversalLinkResultImpl* result);
+    [[nodiscard]] HRESULT AddAssociation(QORITyxFunctionCall* call, QORTyxUniversalLinkResultImpl* result);
     /// E_INVALIDARG for a null argument; E_FAIL when the pair is not there.
-    HRESULT RemoveAssociation(QORITyxFunctionCall* call, QORTyxUniversalLinkResultImpl* result);
+    [[nodiscard]] HRESULT RemoveAssociation(QORITyxFunctionCall* call, QORTyxUniversalLinkResultImpl* result);
     /// Gives the table's own set; S_FALSE and null when no result uses the call.
-    HRESULT GetPointingULRsFromFC(QORITyxFunctionCall* call, const Results*& results) const;
+    [[nodiscard]] HRESULT GetPointingULRsFromFC(QORITyxFunctionCall* call, const Results*& results) const;
 
 private:
     struct Entry {

@@ -101,8 +101,8 @@ QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(const QORLinkName& name)
 QORRef<QORDocumentEntity> QORDocIdTable::FindOrCreate(QORRef<QORDocumentEntity> entity)
 {
     Element element{{}, {}, entity.Get()};
-    entity->GetIdentifier(element.identifier);
-    entity->GetType(element.type);
+    static_cast<void>(entity->GetIdentifier(element.identifier));  // always S_OK
+    static_cast<void>(entity->GetType(element.type));              // always S_OK
     // The identifier is hashed once, for the lookup and for the session's index.
     const std::size_t hash = KeyHash::Of(element.identifier);
     if (const auto known = m_byKey.find(HashedKey{Key(element.identifier, element.type), hash}); known != m_byKey.end())
@@ -176,8 +176,8 @@ HRESULT QORDocIdTable::Refile(QORDocumentEntity& entity)
     if (!filed)
         return E_FAIL;
     QORUnicodeString identifier, type;
-    entity.GetIdentifier(identifier);
-    entity.GetType(type);
+    static_cast<void>(entity.GetIdentifier(identifier));  // always S_OK
+    static_cast<void>(entity.GetType(type));              // always S_OK
     return Refile(filed->value->position, std::move(identifier), std::move(type));
 }
 
@@ -272,8 +272,9 @@ void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
         entities.emplace_back(element.entity);
     if (!entities.empty())
         std::reverse(entities.begin() + 1, entities.end());
+    // Not finding is no failure: each entity keeps the status it has.
     for (const QORRef<QORDocumentEntity>& entity : entities)
-        entity->Locate(true, pointing);
+        static_cast<void>(entity->Locate(true, pointing));
 }
 
 void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& formerIdentifier,

@@ -44,16 +44,16 @@ public:
     QORRef<QORDocumentEntity> FindOrCreate(const QORLinkName& name);
 
     /// E_FAIL when the entity is not in the table.
-    HRESULT Remove(QORDocumentEntity& entity);
+    [[nodiscard]] HRESULT Remove(QORDocumentEntity& entity);
     void RemoveAll();
 
     /// Files an entity under another key; when that is taken, it stays in the table but is no longer found.
     /// S_FALSE when the key is the same, E_FAIL when no entity has the old one.
-    HRESULT Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
-                    const QORUnicodeString& newType, const QORUnicodeString& newIdentifier);
+    [[nodiscard]] HRESULT Replace(const QORUnicodeString& oldType, const QORUnicodeString& oldIdentifier,
+                                  const QORUnicodeString& newType, const QORUnicodeString& newIdentifier);
     /// The same for an entity whose own type or identifier changed. When memory runs out, it throws and the entity
     /// stays filed as it was; filing it again later files it under what it holds then.
-    HRESULT Refile(QORDocumentEntity& entity);
+    [[nodiscard]] HRESULT Refile(QORDocumentEntity& entity);
 
     /// The documents that session links point at.
     void GetPointedDocsIdAndEnv(QORListValQORUnicodeString& environments,
@@ -114,7 +114,7 @@ private:
 
     QORDocumentEntity* Find(const Key& key) const;
     QORRef<QORDocumentEntity> FindOrCreate(QORRef<QORDocumentEntity> entity);
-    HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
+    [[nodiscard]] HRESULT Refile(Position element, QORUnicodeString identifier, QORUnicodeString type);
     void Unfile(Position element);
     /// The session's index of the elements by the hash of their identifier: each heads a list of those under it. The
     /// table holds its entries themselves, so that an element leaves it by one probe and frees nothing; elements of

@@ -129,7 +129,7 @@ QORDocumentEntity::~QORDocumentEntity()
     if (m_table && GetCount(Session) != 0)
         OnSessionRelease();
     if (m_table)
-        m_table->Remove(*this);
+        static_cast<void>(m_table->Remove(*this));  // cannot fail: an entity that knows its table is filed there
     m_identity->RemoveListener(this);
 }
 
@@ -179,7 +179,7 @@ void QORDocumentEntity::RemoveListener(QORDocEntityListener* listener)
 void QORDocumentEntity::OnDocIdChange(bool before)
 {
     QORUnicodeString identifier;
-    GetIdentifier(identifier);
+    static_cast<void>(GetIdentifier(identifier));  // always S_OK
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
     } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)
@@ -217,7 +217,7 @@ QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()
 QORDocumentEntity::TypeKind QORDocumentEntity::ClassifyType() const
 {
     QORUnicodeString type;
-    GetType(type);
+    static_cast<void>(GetType(type));  // always S_OK
     if (varnholt::IsCatalog(type))
         return TypeKind::Catalog;
     if (type == theQORTyxKey._LinkNotChecked)
@@ -316,7 +316,7 @@ HRESULT QORDocumentEntity::LocateFromLinkTable()
 {
     QORRef<QORIDocId> pointing;
     if (const QORDocumentProperty* table = FindLinkTable())
-        table->GetPointingDocId(pointing.Out());
+        static_cast<void>(table->GetPointingDocId(pointing.Out()));  // no pointing document reads as none
     return LocateThroughLocators(pointing.Get());
 }
 
@@ -344,8 +344,9 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
     QORRef<QORIDocDescriptor> descriptor;
     const bool isFound = SUCCEEDED(locators->Retrieve(pointed.Get(), &descriptor.Out(), pointing)) && descriptor;
     m_status = isFound ? Status::Found : Status::NotFound;
+    // A found identifier too long to keep leaves the one sought, which finds the document again.
     if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found)
-        SetFoundDocId(found.Get());
+        static_cast<void>(SetFoundDocId(found.Get()));
     return S_OK;
 }
 

@@ -55,10 +55,13 @@ public:
     QORDocIdTable* GetTable() const { return m_table; }
     TypeKind GetCatalogStatus();
     /// With a reference for the caller. S_FALSE when the document was sought and not found.
-    HRESULT GetPointedDocId(QORIDocId** docId);
+    [[nodiscard]] HRESULT GetPointedDocId(QORIDocId** docId);
     const _SEQUENCE_octet& GetDocIdSequence() const { return m_identity->GetDocIdSequence(); }
-    HRESULT GetIdentifier(QORUnicodeString& identifier) const { return m_identity->GetIdentifier(identifier); }
-    HRESULT GetType(QORUnicodeString& type) const { return m_identity->GetType(type); }
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) const
+    {
+        return m_identity->GetIdentifier(identifier);
+    }
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) const { return m_identity->GetType(type); }
     /// The attached document; one that died meanwhile is detached.
     QORDocument* GetDocument();
     /// The root symbolic link of that UUID in the document, when it is in session.
@@ -66,13 +69,13 @@ public:
 
     /// Asks the document locators, seen from `pointing` or else from the link table's document. S_FALSE when they were
     /// asked before, unless `force`. Not finding is no failure: see `GetStatus`.
-    HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
+    [[nodiscard]] HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
     /// Seeks and opens the document. It is lent, and not attached.
     LoadDocStatus LoadDocument(QORDocument*& document);
     /// Why the open of the last `LoadDocument` failed; S_OK when it opened, or when no file was found to open.
-    HRESULT GetOpenFailure() const { return m_openFailure; }
+    [[nodiscard]] HRESULT GetOpenFailure() const { return m_openFailure; }
     /// Takes the identifier that a locator found. E_FAIL when solved.
-    HRESULT SetFoundDocId(QORIDocId* docId);
+    [[nodiscard]] HRESULT SetFoundDocId(QORIDocId* docId);
     /// Attaches the loaded document; null marks it unloadable. An entity outside a table attaches nothing.
     void Solve(QORDocument* document);
     /// Goes back to the identifier, when the document is going or gone, or by `force`.
@@ -127,8 +130,8 @@ private:
     bool IsToSave() const;
     QORDocumentProperty* FindLinkTable() const;
     QORDocumentProperty& GetLinkTable() const;
-    HRESULT LocateFromLinkTable();
-    HRESULT LocateThroughLocators(QORIDocId* pointing);
+    [[nodiscard]] HRESULT LocateFromLinkTable();
+    [[nodiscard]] HRESULT LocateThroughLocators(QORIDocId* pointing);
     /// Follows the document in session that gave up the name by which the entity names it, when the link table holds
     /// a link into it. False when there is none.
     bool FollowGivenUpName(QORIDocId& pointed);

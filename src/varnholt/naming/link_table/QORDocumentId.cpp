@@ -12,16 +12,18 @@
 
 QORDocumentId::QORDocumentId(QORIDocId* docId)
 {
-    SetDocId(docId);
+    // An identifier too long for a sequence leaves the identity empty, which finds no document.
+    static_cast<void>(SetDocId(docId));
 }
 
 QORDocumentId::QORDocumentId(const QORLinkName& name)
 {
+    // A name too long for a sequence leaves the identity empty, which finds no document.
     if (name.IsANewSequence())
         m_sequence = _SEQUENCE_octet(name.GetDocId());
     else
-        QORAssembleDocIdSequence(m_sequence, theQORTyxKey._DocIdFormatSeq, theQORTyxKey._FileSeq, name.OldDocType(),
-                                 name.GetDocId());
+        static_cast<void>(QORAssembleDocIdSequence(m_sequence, theQORTyxKey._DocIdFormatSeq, theQORTyxKey._FileSeq,
+                                                   name.OldDocType(), name.GetDocId()));
     ReadSequence();
 
     if (!QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::Fix_QORDocumentId_vs_Catalog)
@@ -29,14 +31,18 @@ QORDocumentId::QORDocumentId(const QORLinkName& name)
         return;
     m_identifier = varnholt::FileNameOf(m_identifier);
     _SHAREDSEQUENCE_octet format, environment, type, path;
-    QORSplitDocIdSequence(m_sequence, format, environment, type, path);
-    QORAssembleDocIdSequence(m_sequence, format, environment, type, varnholt::AsOctets(m_identifier));
+    // A damaged sequence stays as read; a file name is no longer than its path, so that its join cannot fail.
+    if (SUCCEEDED(QORSplitDocIdSequence(m_sequence, format, environment, type, path)))
+        static_cast<void>(
+            QORAssembleDocIdSequence(m_sequence, format, environment, type, varnholt::AsOctets(m_identifier)));
 }
 
 QORDocumentId::QORDocumentId(_SHAREDSEQUENCE_octet environment, _SHAREDSEQUENCE_octet type,
                              _SHAREDSEQUENCE_octet identifier)
 {
-    QORAssembleDocIdSequence(m_sequence, theQORTyxKey._DocIdFormatSeq, environment, type, identifier);
+    // Cannot fail: parts read from a name fit a sequence again.
+    static_cast<void>(
+        QORAssembleDocIdSequence(m_sequence, theQORTyxKey._DocIdFormatSeq, environment, type, identifier));
     ReadSequence();
 }
 
@@ -50,7 +56,9 @@ QORDocumentId::~QORDocumentId() = default;
 
 void QORDocumentId::ReadSequence()
 {
-    QORLinkPrivateServices::CreateIdsFromSequence(m_sequence, m_identifier, m_type, &m_environment.Out());
+    // A sequence that names no environment leaves the identity without one, which reads as none.
+    static_cast<void>(
+        QORLinkPrivateServices::CreateIdsFromSequence(m_sequence, m_identifier, m_type, &m_environment.Out()));
 }
 
 HRESULT QORDocumentId::SetDocId(QORIDocId* docId)

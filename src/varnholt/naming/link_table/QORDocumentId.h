@@ -20,12 +20,12 @@ public:
     explicit QORDocumentId(_SHAREDSEQUENCE_octet sequence);
     ~QORDocumentId() override;
 
-    HRESULT SetDocId(QORIDocId* docId) override;
+    [[nodiscard]] HRESULT SetDocId(QORIDocId* docId) override;
     const QORUnicodeString& GetIdentifierKey() override;
     const _SEQUENCE_octet& GetDocIdSequence() override { return m_sequence; }
-    HRESULT GetDocId(QORIDocId** docId) override;
-    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
-    HRESULT GetType(QORUnicodeString& type) override;
+    [[nodiscard]] HRESULT GetDocId(QORIDocId** docId) override;
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) override;
     QORDocument* GetDocument() override { return nullptr; }
     /// It takes one listener only.
     void SetListener(QORDocEntityListener* listener) override;

@@ -38,9 +38,9 @@ class QORDocumentPropertyPersistStorage : public QORIPersistStorage {
     QOR_CLASS(QORDocumentPropertyPersistStorage, QORIPersistStorage);
 
 public:
-    HRESULT Load(QORStorage*) override { return E_NOTIMPL; }
-    HRESULT Save(QORStorage*, bool) override { return E_NOTIMPL; }
-    HRESULT IsLoaded() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Load(QORStorage*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Save(QORStorage*, bool) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT IsLoaded() override { return E_NOTIMPL; }
 };
 QOR_DEFINE_EXTENSION(QORDocumentPropertyPersistStorage, "QORDocumentProperty", QORExtensionKind::Code);
 QOR_ANSWERS(QORDocumentPropertyPersistStorage, QORIPersistStorage);
@@ -144,7 +144,7 @@ void QORDocumentProperty::TearDown()
 
     if (m_docIds)
         m_docIds->RemoveAll();
-    m_symbolsBySolver.RemoveAll();
+    static_cast<void>(m_symbolsBySolver.RemoveAll());  // emptying cannot fail
     m_keptRoot = {};
     for (QORSymbolProperty* symbol : std::exchange(m_symbols, {}))
         symbol->remove();
@@ -211,7 +211,7 @@ HRESULT QORDocumentProperty::GetPointingDocId(QORIDocId*& docId) const
     if (FAILED(GetDocId(own.Out())) || !own)
         return E_FAIL;
     QORUnicodeString lastName;
-    GetLastStorageName(lastName);
+    static_cast<void>(GetLastStorageName(lastName));  // a table never saved has no last name, which reads as none
     docId = new QORDocIdPointingDoc(lastName, own.Get());
     return S_OK;
 }
@@ -222,7 +222,7 @@ HRESULT QORDocumentProperty::RetrievePointedDocument(QORIDocId* pointed, QORIDoc
     if (!pointed)
         return E_FAIL;
     QORRef<QORIDocId> own;
-    GetDocId(own.Out());
+    static_cast<void>(GetDocId(own.Out()));  // no own identifier: the locators look from nowhere
     QORRef<QORIDocDescriptor> descriptor;
     QOR_RETURN_IF_FAILED(QORDocLocatorManager::GetDocLocatorManager()->Retrieve(pointed, &descriptor.Out(), own.Get()));
     return descriptor && SUCCEEDED(descriptor->GetDocId(&retrieved)) && retrieved ? S_OK : E_FAIL;

@@ -69,32 +69,39 @@ public:
 
     // Indexes and symbols.
 
-    HRESULT GetIndex(const QORLinkName& name, const QORTyxRelationMetaData& metaData, int& index,
-                     QORIndexResearch research);
-    HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxRelationMetaData& metaData, int& index,
-                     QORIndexResearch research);
-    HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData, int& index,
-                     QORIndexResearch research);
-    HRESULT GetIndex(const QORILinkableObject_var& object, int& index, QORIndexResearch research);
-    HRESULT GetIndex(int index, const QORTyxLinkMetaData& metaData, int& newIndex);
-    HRESULT GetIndexLightName(const _SEQUENCE_octet& name, const QORTyxLinkMetaData& metaData, int& index,
-                              _SEQUENCE_octet& lightName, QORIndexResearch research);
-    HRESULT GetIndexLightName(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData, int& index,
-                              _SEQUENCE_octet& lightName, QORIndexResearch research);
-    HRESULT GetIndexLightName(const _SEQUENCE_octet& name, int& index, _SEQUENCE_octet& lightName,
-                              QORIndexResearch research);
-    HRESULT GetIndexLightName(const QORILinkableObject_var& object, int& index, _SEQUENCE_octet& lightName,
-                              QORIndexResearch research);
-    HRESULT GetIndexList(QORRawCollint& indexes) const;
-    HRESULT GetRootNameFromIndex(int index, _SEQUENCE_octet& name) const;
-    HRESULT GetCompleteName(int index, const _SEQUENCE_octet& lightName, _SEQUENCE_octet& name) const;
-    HRESULT GetRawLinkPersistency(const QORQuvKeyValueBlock& description, const QORBaseUnknown_var& object,
-                                  _SEQUENCE_octet& lightName, int& index);
-    HRESULT Bind(int index, const _SEQUENCE_octet& lightName, QORILinkableObject_var& object,
-                 QORIBindParameters* parameters = nullptr, QORUnicodeString* reason = nullptr);
-    HRESULT AddRefForLink(int index, QORLinkRefMode mode, bool save) { return SetRefForLink(index, mode, save, 1); }
-    HRESULT ReleaseForLink(int index, QORLinkRefMode mode, bool save) { return SetRefForLink(index, mode, save, -1); }
-    HRESULT SetRefForLink(int index, QORLinkRefMode mode, bool save, int delta);
+    [[nodiscard]] HRESULT GetIndex(const QORLinkName& name, const QORTyxRelationMetaData& metaData, int& index,
+                                   QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxRelationMetaData& metaData,
+                                   int& index, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData, int& index,
+                                   QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndex(const QORILinkableObject_var& object, int& index, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndex(int index, const QORTyxLinkMetaData& metaData, int& newIndex);
+    [[nodiscard]] HRESULT GetIndexLightName(const _SEQUENCE_octet& name, const QORTyxLinkMetaData& metaData, int& index,
+                                            _SEQUENCE_octet& lightName, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexLightName(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
+                                            int& index, _SEQUENCE_octet& lightName, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexLightName(const _SEQUENCE_octet& name, int& index, _SEQUENCE_octet& lightName,
+                                            QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexLightName(const QORILinkableObject_var& object, int& index,
+                                            _SEQUENCE_octet& lightName, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexList(QORRawCollint& indexes) const;
+    [[nodiscard]] HRESULT GetRootNameFromIndex(int index, _SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetCompleteName(int index, const _SEQUENCE_octet& lightName, _SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetRawLinkPersistency(const QORQuvKeyValueBlock& description,
+                                                const QORBaseUnknown_var& object, _SEQUENCE_octet& lightName,
+                                                int& index);
+    [[nodiscard]] HRESULT Bind(int index, const _SEQUENCE_octet& lightName, QORILinkableObject_var& object,
+                               QORIBindParameters* parameters = nullptr, QORUnicodeString* reason = nullptr);
+    [[nodiscard]] HRESULT AddRefForLink(int index, QORLinkRefMode mode, bool save)
+    {
+        return SetRefForLink(index, mode, save, 1);
+    }
+    [[nodiscard]] HRESULT ReleaseForLink(int index, QORLinkRefMode mode, bool save)
+    {
+        return SetRefForLink(index, mode, save, -1);
+    }
+    [[nodiscard]] HRESULT SetRefForLink(int index, QORLinkRefMode mode, bool save, int delta);
 
     /// Every symbol, in ascending order of index.
     std::span<QORSymbolProperty* const> GetSymbols() const { return m_symbols; }
@@ -107,8 +114,8 @@ public:
                                              bool findOnly);
 
     /// The solver of a stored link, and its symbol. `functionCall` is the link's tagged record, when it has one.
-    HRESULT GetSymbolAndSolver(int index, const _SEQUENCE_octet& lightName, QORLinkSolver*& solver,
-                               QORSymbolProperty*& symbol, const _SEQUENCE_octet& functionCall = {});
+    [[nodiscard]] HRESULT GetSymbolAndSolver(int index, const _SEQUENCE_octet& lightName, QORLinkSolver*& solver,
+                                             QORSymbolProperty*& symbol, const _SEQUENCE_octet& functionCall = {});
     /// The symbol of what `solver` names, entered when missing; null for the document itself and for the dummy index.
     /// `rootSolver`, when asked for, is the solver that the link should keep.
     QORSymbolProperty* GetSymbolFromSolver(QORLinkSolver& solver, const QORTyxRelationMetaData& metaData,
@@ -137,22 +144,22 @@ public:
 
     /// Null for a detached or removed table.
     QORDocument* GetDocument() const { return m_document; }
-    HRESULT GetDocId(QORIDocId*& docId) const;
+    [[nodiscard]] HRESULT GetDocId(QORIDocId*& docId) const;
     /// The same identifier, together with the file name that the document was last stored under.
-    HRESULT GetPointingDocId(QORIDocId*& docId) const;
+    [[nodiscard]] HRESULT GetPointingDocId(QORIDocId*& docId) const;
     /// Asks the document locators where `pointed` is, seen from this document.
-    HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId*& retrieved) const;
+    [[nodiscard]] HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId*& retrieved) const;
     /// The document's own binary name, as it was read from its stream.
     const _SEQUENCE_octet& GetLastName() const { return m_lastName; }
     void SetLastName(const _SEQUENCE_octet& name) { m_lastName = name; }
     /// S_FALSE when there is none.
-    HRESULT GetLastStorageName(QORUnicodeString& storageName) const;
+    [[nodiscard]] HRESULT GetLastStorageName(QORUnicodeString& storageName) const;
 
     void CreateDocumentLinkRelation(QORDocument* pointed, bool toSave);
     /// `pointed` leaves the session when nothing else points at it or holds it.
     void RemoveDocumentLinkRelation(QORDocument* pointed, bool toSave);
     /// Makes sure that the loaded document of that index is among the pointed documents.
-    HRESULT PointedAlreadyAdded(int index);
+    [[nodiscard]] HRESULT PointedAlreadyAdded(int index);
     void AppendDocToSave(QORDocument* pointed);
     QORListPtr<QORDocument> GetPointedDocuments() const;
     /// The pointed documents, then those in session that a link names without being bound to them. It may hold a
@@ -191,20 +198,24 @@ public:
     // Saving and reading (the sources are in naming/table_streams).
 
     /// Writes the generation that the parameters ask for, `Tova2` without any, and drops the table's parameters.
-    HRESULT Marshalling(const QORComponentId& component, QORStorage& storage, const MarshallingParameters* parameters);
-    HRESULT Marshalling(const QORComponentId& component, QORTyxVirtualStorage& storage,
-                        const MarshallingParameters* parameters);
-    HRESULT Marshalling_Tova2(const QORComponentId& component, QORTyxVirtualStorage& storage, bool withRelations);
+    [[nodiscard]] HRESULT Marshalling(const QORComponentId& component, QORStorage& storage,
+                                      const MarshallingParameters* parameters);
+    [[nodiscard]] HRESULT Marshalling(const QORComponentId& component, QORTyxVirtualStorage& storage,
+                                      const MarshallingParameters* parameters);
+    [[nodiscard]] HRESULT Marshalling_Tova2(const QORComponentId& component, QORTyxVirtualStorage& storage,
+                                            bool withRelations);
     /// Reads a new table, with a reference for the caller: that of `document`, or a detached one. 0x80044B59 when the
     /// storage holds none.
-    static HRESULT Unmarshalling(const QORComponentId& component, QORDocument& document, QORStorage& storage,
-                                 QORDocumentProperty*& property);
-    static HRESULT Unmarshalling(const QORComponentId& component, const _SEQUENCE_octet& name, QORStorage& storage,
-                                 QORDocumentProperty*& property);
-    HRESULT Unmarshalling_Tova2(const QORComponentId& component, QORTyxVirtualStorage& storage, bool injection);
+    [[nodiscard]] static HRESULT Unmarshalling(const QORComponentId& component, QORDocument& document,
+                                               QORStorage& storage, QORDocumentProperty*& property);
+    [[nodiscard]] static HRESULT Unmarshalling(const QORComponentId& component, const _SEQUENCE_octet& name,
+                                               QORStorage& storage, QORDocumentProperty*& property);
+    [[nodiscard]] HRESULT Unmarshalling_Tova2(const QORComponentId& component, QORTyxVirtualStorage& storage,
+                                              bool injection);
     /// Reads a table and copies its links into `target`.
-    static HRESULT UnmarshallingAndInjection(const QORComponentId& component, QORDocument& target,
-                                             QORTyxVirtualStorage& storage, QORTyxIDLinkCorrTable& correspondences);
+    [[nodiscard]] static HRESULT UnmarshallingAndInjection(const QORComponentId& component, QORDocument& target,
+                                                           QORTyxVirtualStorage& storage,
+                                                           QORTyxIDLinkCorrTable& correspondences);
     QORDocPropPhaseOneStreamData* GetPhaseOneStreamData() const { return m_phaseOneData.get(); }
 
     /// The parameters of the next save: those that are set, or fresh ones.
@@ -232,9 +243,9 @@ public:
 private:
     /// False when the document was not pointed at.
     bool ForgetPointedDocument(QORDocument* pointed);
-    HRESULT Marshalling_Tova1(QORStorage& storage);
-    HRESULT Unmarshalling_Tova1(QORStorage& storage);
-    HRESULT Unmarshalling(const QORComponentId& component, QORStorage& storage, bool injection);
+    [[nodiscard]] HRESULT Marshalling_Tova1(QORStorage& storage);
+    [[nodiscard]] HRESULT Unmarshalling_Tova1(QORStorage& storage);
+    [[nodiscard]] HRESULT Unmarshalling(const QORComponentId& component, QORStorage& storage, bool injection);
     void UpdateBeforeSave();
 
     QORDocumentProperty(QORDocument* document, bool isInjectionSource);
@@ -243,11 +254,11 @@ private:
     int RechercheDichotomique(int index) const;
     QORSymbolProperty* CreateRootSymbolProperty(QORLinkSolver& solver, const QORTyxRelationMetaData& metaData,
                                                 bool pointedToSave, InsertMode mode);
-    HRESULT GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
-                           QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
+                                         QORIndexResearch research);
     /// GetIndex, for an object whose symbolic link is known when `link` is not null.
-    HRESULT GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
-                       const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research);
+    [[nodiscard]] HRESULT GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
+                                     const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research);
     /// The symbol that the last lookup through `link`'s root found for that meta data, while nothing that lookup went
     /// by has changed since; else null.
     QORSymbolProperty* KeptRootSymbol(QORSymbolicLink& link, const QORTyxRelationMetaData& metaData) const;

@@ -43,12 +43,12 @@ bool ArePlmSymbolsForbidden()
 bool IsPlmName(const QORLinkName& name)
 {
     QORPLMID id;
-    name.GetDocumentPLMID(id);
+    static_cast<void>(name.GetDocumentPLMID(id));  // no identifier reads as none
     return name.GetLocatorType() == QORLocatorType::PlmId || name.IsVOLocator() || !id.IsNull();
 }
 
 /// Inside the document there is no symbol to supply the locator.
-HRESULT LightNameAt(int index, const QORLinkName& name, _SEQUENCE_octet& lightName)
+[[nodiscard]] HRESULT LightNameAt(int index, const QORLinkName& name, _SEQUENCE_octet& lightName)
 {
     return index == 0 ? name.GetLigthNameWithType(lightName) : name.GetLigthName(lightName);
 }
@@ -118,7 +118,7 @@ QORSymbolProperty* QORDocumentProperty::CreateRootSymbolProperty(QORLinkSolver& 
     if (mode == InsertMode::CreateOnly)
         return symbol;
     m_keptRoot = {};
-    m_symbolsBySolver.Insert(*symbol);
+    static_cast<void>(m_symbolsBySolver.Insert(*symbol));  // always S_OK
     m_symbols.push_back(symbol);
     if (mode == InsertMode::InsertAndIndex) {
         symbol->SetIndex(lastIndex + (lastIndex + 1 == _GetDummyIndex() ? 2 : 1));
@@ -141,12 +141,12 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
                                                          pointedToSave, InsertMode::CreateOnly);
     symbol->SetIndex(index);
     m_keptRoot = {};
-    m_symbolsBySolver.Insert(*symbol);
+    static_cast<void>(m_symbolsBySolver.Insert(*symbol));  // always S_OK
 
     const auto offset = FirstFrom(m_symbols, index) - m_symbols.cbegin();
     if (QORSymbolProperty* replaced = GetSymbolFromIndex(index)) {
         m_symbols[offset] = symbol;
-        m_symbolsBySolver.Remove(*replaced);
+        static_cast<void>(m_symbolsBySolver.Remove(*replaced));  // always S_OK
         for (const bool save : {true, false})
             replaced->SetCount(0, QORLinkCountKind::Persistent, save);  // or its document would still be listed
         replaced->remove();
@@ -443,7 +443,8 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
     QOR_ASSERT_TEXT(m_document, "_doc");
     QORSymbolicLink* link = nullptr;
     if (solver.GetStatus() != QORLinkSolver::Status::Bound)
-        solver.BindSymbolicLink(QORBindParameters::GetInSessionBindParameters(), link);
+        // The status below tells.
+        static_cast<void>(solver.BindSymbolicLink(QORBindParameters::GetInSessionBindParameters(), link));
     const bool isBound = solver.GetStatus() == QORLinkSolver::Status::Bound;
 
     int index = _GetDummyIndex();
@@ -454,10 +455,12 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
                                                   held->GetPointedObject(QORILinkableObject::ClassId())))
                                                    : QORILinkableObject_var(solver.GetPointedObject());
         QOR_ASSERT_TEXT(target, "pCBU");
-        GetIndexOf(target, held, metaData, index, QORIndexResearch::FindOrCreate);
+        // A failure leaves the dummy index, which holds no symbol.
+        static_cast<void>(GetIndexOf(target, held, metaData, index, QORIndexResearch::FindOrCreate));
     } else {
         QOR_ASSERT_TEXT(!link, "Target==NULL");
-        GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate);
+        // A failure leaves the dummy index, which holds no symbol.
+        static_cast<void>(GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate));
     }
     // A kept symbol is in the table, whose indexes are each held by one symbol.
     QORSymbolProperty* symbol =
@@ -467,7 +470,8 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
         *rootSolver = QORAddRefed(&solver);
     } else if (rootSolver) {
         _SEQUENCE_octet functionCall;
-        solver.GetComplementaryULRData(functionCall);
+        // What cannot be packed leaves the record empty, and the root is kept without one.
+        static_cast<void>(solver.GetComplementaryULRData(functionCall));
         QORLinkSolver_var kept;
         if (symbol)
             kept = QORLinkSolver::CreateFromRoot(*symbol->GetSolver(), solver, true, false, functionCall);

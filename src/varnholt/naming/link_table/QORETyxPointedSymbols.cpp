@@ -29,7 +29,7 @@ class QORETyxPointedSymbols : public QORIPointedSymbols {
     QOR_CLASS(QORETyxPointedSymbols, QORIPointedSymbols);
 
 public:
-    HRESULT GetSymbols(QORListValQORBaseUnknown_var& symbols) override
+    [[nodiscard]] HRESULT GetSymbols(QORListValQORBaseUnknown_var& symbols) override
     {
         const QORDocumentProperty* table = GetDocumentProperty();
         if (!table)
@@ -40,7 +40,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetSymbol(const _SEQUENCE_octet& name, QORISymbolProperty_var& symbol) override
+    [[nodiscard]] HRESULT GetSymbol(const _SEQUENCE_octet& name, QORISymbolProperty_var& symbol) override
     {
         QORDocumentProperty* table = GetDocumentProperty();
         int index = 0;
@@ -51,7 +51,7 @@ public:
         return symbol ? S_OK : E_FAIL;
     }
 
-    HRESULT GetPointedFileNames(QORListValQORUnicodeString& fileNames) override
+    [[nodiscard]] HRESULT GetPointedFileNames(QORListValQORUnicodeString& fileNames) override
     {
         QORDocumentProperty* table = GetDocumentProperty();
         if (!table)
@@ -60,7 +60,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds, Selection selection) override
+    [[nodiscard]] HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds, Selection selection) override
     {
         const QORDocumentProperty* table = GetDocumentProperty();
         if (!table)
@@ -86,8 +86,8 @@ public:
         return YesOrNo(isComplete);
     }
 
-    HRESULT GetPointedDocsIdAndEnv(QORListValQORUnicodeString& identifiers,
-                                   QORListValQORUnicodeString& environments) override
+    [[nodiscard]] HRESULT GetPointedDocsIdAndEnv(QORListValQORUnicodeString& identifiers,
+                                                 QORListValQORUnicodeString& environments) override
     {
         QORDocumentProperty* table = GetDocumentProperty();
         if (!table)
@@ -96,7 +96,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetPointedDocId(int index, QORIDocId** docId) override
+    [[nodiscard]] HRESULT GetPointedDocId(int index, QORIDocId** docId) override
     {
         *docId = nullptr;
         const QORDocumentProperty* table = GetDocumentProperty();
@@ -109,19 +109,22 @@ public:
         return entity ? entity->GetPointedDocId(docId) : E_FAIL;
     }
 
-    HRESULT ReplacePointedPath(const QORUnicodeString&, const QORUnicodeString&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ReplacePointedPath(const QORUnicodeString&, const QORUnicodeString&) override
+    {
+        return E_NOTIMPL;
+    }
 
-    HRESULT GetPointedDocuments(QORListPtr<QORDocument>*& documents) override
+    [[nodiscard]] HRESULT GetPointedDocuments(QORListPtr<QORDocument>*& documents) override
     {
         return HandOut(&QORDocumentProperty::GetPointedDocuments, documents);
     }
 
-    HRESULT GetPointingDocuments(QORListPtr<QORDocument>*& documents) override
+    [[nodiscard]] HRESULT GetPointingDocuments(QORListPtr<QORDocument>*& documents) override
     {
         return HandOut(&QORDocumentProperty::GetPointingDocuments, documents);
     }
 
-    HRESULT GetPointedDocumentsToSave(QORListPtr<QORDocument>*& documents) override
+    [[nodiscard]] HRESULT GetPointedDocumentsToSave(QORListPtr<QORDocument>*& documents) override
     {
         return HandOut(&QORDocumentProperty::GetPointedDocumentsToSave, documents);
     }
@@ -129,7 +132,8 @@ public:
 private:
     virtual QORDocumentProperty* GetDocumentProperty() = 0;
 
-    HRESULT HandOut(QORListPtr<QORDocument> (QORDocumentProperty::*list)() const, QORListPtr<QORDocument>*& documents)
+    [[nodiscard]] HRESULT HandOut(QORListPtr<QORDocument> (QORDocumentProperty::*list)() const,
+                                  QORListPtr<QORDocument>*& documents)
     {
         const QORDocumentProperty* table = GetDocumentProperty();
         if (!table)

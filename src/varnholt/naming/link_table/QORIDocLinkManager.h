@@ -25,38 +25,43 @@ class QORIDocLinkManager : public QORBaseUnknown {
 
 public:
     /// Finds the target. Null parameters are the default ones; `reason` is not used.
-    virtual HRESULT Bind(int index, const _SEQUENCE_octet& lightName, QORILinkableObject_var& object,
-                         QORIBindParameters* parameters = nullptr, QORUnicodeString* reason = nullptr) = 0;
-    virtual HRESULT GetCompleteName(int index, const _SEQUENCE_octet& lightName, _SEQUENCE_octet& name) = 0;
+    [[nodiscard]] virtual HRESULT Bind(int index, const _SEQUENCE_octet& lightName, QORILinkableObject_var& object,
+                                       QORIBindParameters* parameters = nullptr,
+                                       QORUnicodeString* reason = nullptr) = 0;
+    [[nodiscard]] virtual HRESULT GetCompleteName(int index, const _SEQUENCE_octet& lightName,
+                                                  _SEQUENCE_octet& name) = 0;
 
     /// The index of the same root under other meta data; S_FALSE when it is another index.
-    virtual HRESULT GetIndex(int index, const QORTyxLinkMetaData& metaData, int& newIndex) = 0;
-    virtual HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData, int& index,
-                             QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
-    virtual HRESULT GetIndex(const QORILinkableObject_var& object, int& index,
-                             QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndex(int index, const QORTyxLinkMetaData& metaData, int& newIndex) = 0;
+    [[nodiscard]] virtual HRESULT GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
+                                           int& index, QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndex(const QORILinkableObject_var& object, int& index,
+                                           QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
 
-    virtual HRESULT GetIndexLightName(const _SEQUENCE_octet& name, const QORTyxLinkMetaData& metaData, int& index,
-                                      _SEQUENCE_octet& lightName,
-                                      QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
-    virtual HRESULT GetIndexLightName(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
-                                      int& index, _SEQUENCE_octet& lightName,
-                                      QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
-    virtual HRESULT GetIndexLightName(const _SEQUENCE_octet& name, int& index, _SEQUENCE_octet& lightName,
-                                      QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
-    virtual HRESULT GetIndexLightName(const QORILinkableObject_var& object, int& index, _SEQUENCE_octet& lightName,
-                                      QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexLightName(const _SEQUENCE_octet& name, const QORTyxLinkMetaData& metaData,
+                                                    int& index, _SEQUENCE_octet& lightName,
+                                                    QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexLightName(const QORILinkableObject_var& object,
+                                                    const QORTyxLinkMetaData& metaData, int& index,
+                                                    _SEQUENCE_octet& lightName,
+                                                    QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexLightName(const _SEQUENCE_octet& name, int& index, _SEQUENCE_octet& lightName,
+                                                    QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexLightName(const QORILinkableObject_var& object, int& index,
+                                                    _SEQUENCE_octet& lightName,
+                                                    QORIndexResearch research = QORIndexResearch::FindOrCreate) = 0;
 
     /// In ascending order. An empty table answers S_FALSE and leaves the list as it was.
-    virtual HRESULT GetIndexList(QORRawCollint& indexes) = 0;
-    virtual HRESULT GetRootNameFromIndex(int index, _SEQUENCE_octet& name) = 0;
+    [[nodiscard]] virtual HRESULT GetIndexList(QORRawCollint& indexes) = 0;
+    [[nodiscard]] virtual HRESULT GetRootNameFromIndex(int index, _SEQUENCE_octet& name) = 0;
 
     /// Counts one link more, or less. `save` says that the pointed document is saved with this one. A session
     /// reference needs its target in session. S_FALSE, and nothing changes, while the document is being removed.
-    virtual HRESULT AddRefForLink(int index, QORLinkRefMode mode, bool save = false) = 0;
-    virtual HRESULT ReleaseForLink(int index, QORLinkRefMode mode, bool save = false) = 0;
+    [[nodiscard]] virtual HRESULT AddRefForLink(int index, QORLinkRefMode mode, bool save = false) = 0;
+    [[nodiscard]] virtual HRESULT ReleaseForLink(int index, QORLinkRefMode mode, bool save = false) = 0;
 
     /// Index and light name of an object whose root is in the table already.
-    virtual HRESULT GetRawLinkPersistency(const QORQuvKeyValueBlock& description, const QORBaseUnknown_var& object,
-                                          _SEQUENCE_octet& lightName, int& index) = 0;
+    [[nodiscard]] virtual HRESULT GetRawLinkPersistency(const QORQuvKeyValueBlock& description,
+                                                        const QORBaseUnknown_var& object, _SEQUENCE_octet& lightName,
+                                                        int& index) = 0;
 };

@@ -14,17 +14,17 @@ class QORISymbolProperty : public QORBaseUnknown {
 
 public:
     /// Withdrawn: E_NOTIMPL.
-    virtual HRESULT GetPointedFileName(QORUnicodeString& fileName) = 0;
+    [[nodiscard]] virtual HRESULT GetPointedFileName(QORUnicodeString& fileName) = 0;
     /// The complete name of the root.
-    virtual HRESULT GetName_B(_SEQUENCE_octet& name) = 0;
+    [[nodiscard]] virtual HRESULT GetName_B(_SEQUENCE_octet& name) = 0;
     virtual _SEQUENCE_octet GetName_B() = 0;
     /// Withdrawn: empty.
     virtual _SEQUENCE_octet GetStoredName_B() = 0;
     /// Not 0 when the pointed document is saved with the pointing one.
     virtual int NeedToSavePointed() = 0;
     /// Keep the pointed document or virtual object in session. E_FAIL when it is not there.
-    virtual HRESULT AddRefForLock() = 0;
-    virtual HRESULT ReleaseForLock() = 0;
+    [[nodiscard]] virtual HRESULT AddRefForLock() = 0;
+    [[nodiscard]] virtual HRESULT ReleaseForLock() = 0;
     /// With a reference for the caller. S_FALSE when the document was sought and not found.
-    virtual HRESULT GetPointedDocId(QORIDocId** docId) = 0;
+    [[nodiscard]] virtual HRESULT GetPointedDocId(QORIDocId** docId) = 0;
 };

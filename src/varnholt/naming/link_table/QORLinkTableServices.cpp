@@ -36,7 +36,7 @@ QORSymbolProperty* SymbolOf(QORIDocLinkManager* manager, int index)
     return table ? table->GetSymbolFromIndex(index) : nullptr;
 }
 
-HRESULT ReadStoredTable(QORDocument& document, const QORUnicodeString& path, QORDocumentProperty*& table)
+[[nodiscard]] HRESULT ReadStoredTable(QORDocument& document, const QORUnicodeString& path, QORDocumentProperty*& table)
 {
     QORStoragePtr root, product;
     QOR_RETURN_IF_FAILED(QORStorage::OpenRootStg(path, STGM_READ, root));
@@ -152,7 +152,8 @@ HRESULT QORTyxGetLinksTableInfo(const QORDocument& document, QORTyxLinksTableEnt
         entry.persistentCount = symbol->GetCount(Persistent);
         entry.document = symbol->GetDocument();
         entry.toBeStreamed = symbol->ToBeStreamed() ? 1 : 0;
-        QORCreateDocIdFromNameB(&entry.docId.Out(), symbol->GetName_B());
+        // An entry whose name gives no identifier has none.
+        static_cast<void>(QORCreateDocIdFromNameB(&entry.docId.Out(), symbol->GetName_B()));
     }
     return S_OK;
 }
@@ -161,8 +162,9 @@ HRESULT QORRegenerateIndex(const QORDocument* document, int index, const _SEQUEN
 {
     QORDocumentProperty* table = TableOf(document, false);
     const int position = table ? table->CreateRootSymbolProperty(name, index, pointedToSave) : E_FAIL;
+    // Cannot fail: the symbol of that index was just made.
     if (SUCCEEDED(position))
-        table->AddRefForLink(index, QORLinkRefMode::Persistent, false);
+        static_cast<void>(table->AddRefForLink(index, QORLinkRefMode::Persistent, false));
     return position;
 }
 

@@ -21,13 +21,13 @@ class QORUnicodeString;
 enum class CounterType { Session = 0, Persistent = 1, SessionSave = 2, PersistentSave = 3 };
 
 /// S_FALSE, with the count, when the table is of an older version.
-HRESULT QORGetIndexCounter(QORIDocLinkManager* manager, int index, CounterType type, int& count);
+[[nodiscard]] HRESULT QORGetIndexCounter(QORIDocLinkManager* manager, int index, CounterType type, int& count);
 /// 0 when there is no symbol.
 int GetPersistIndexCount(QORIDocLinkManager* manager, int index);
 int GetSessionIndexCount(QORIDocLinkManager* manager, int index);
 /// A count of 0 marks the symbol to clean.
-HRESULT SetPersistIndexCount(QORIDocLinkManager* manager, int index, int count);
-HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, unsigned char& toBeStreamed);
+[[nodiscard]] HRESULT SetPersistIndexCount(QORIDocLinkManager* manager, int index, int count);
+[[nodiscard]] HRESULT IndexToBeStreamed(QORIDocLinkManager* manager, int index, unsigned char& toBeStreamed);
 /// With a reference for the caller; null when there is none.
 QORISymbolProperty* RetrieveSymbolProperty(QORIDocLinkManager* manager, int index);
 
@@ -37,14 +37,14 @@ inline constexpr SymbolErrorsForDUA kGhostSymbolMark = 1;
 inline constexpr SymbolErrorsForDUA kCompleteNameCorruptionMark = 2;
 
 /// Sets or clears the two marks and keeps the other bits. E_INVALIDARG for a null manager.
-HRESULT QORTyxGetSymbolErrorsForDUA(QORIDocLinkManager* manager, int index, SymbolErrorsForDUA& errors);
+[[nodiscard]] HRESULT QORTyxGetSymbolErrorsForDUA(QORIDocLinkManager* manager, int index, SymbolErrorsForDUA& errors);
 
 /// The persistent count of each index from 1 to the largest, 0 where there is no symbol.
-HRESULT QORGetLinksCounters(const QORDocument* document, QORRawCollint& counts);
+[[nodiscard]] HRESULT QORGetLinksCounters(const QORDocument* document, QORRawCollint& counts);
 /// Compares the persistent counts with `wanted` and, unless `checkOnly`, sets those that differ; a wanted 0 always
 /// differs. The result is that of the last index.
-HRESULT QORSetLinksCounters(const QORDocument* document, const QORRawCollint& wanted, QORRawCollint* differing,
-                            bool checkOnly, QORRawCollint* missing);
+[[nodiscard]] HRESULT QORSetLinksCounters(const QORDocument* document, const QORRawCollint& wanted,
+                                          QORRawCollint* differing, bool checkOnly, QORRawCollint* missing);
 
 struct QORTyxLinksTableEntry {
     std::uint32_t index = 0;
@@ -57,21 +57,22 @@ struct QORTyxLinksTableEntry {
 };
 using QORTyxLinksTableEntryArray = std::vector<QORTyxLinksTableEntry>;
 
-HRESULT QORTyxGetLinksTableInfo(const QORDocument& document, QORTyxLinksTableEntryArray& entries);
+[[nodiscard]] HRESULT QORTyxGetLinksTableInfo(const QORDocument& document, QORTyxLinksTableEntryArray& entries);
 
 /// Gives `name` that index, with one persistent reference. Success is the symbol's position in the table, from 1.
 /// E_FAIL, and nothing changes, while a link object of the document counts on the symbol that has the index.
-HRESULT QORRegenerateIndex(const QORDocument* document, int index, const _SEQUENCE_octet& name, bool pointedToSave);
+[[nodiscard]] HRESULT QORRegenerateIndex(const QORDocument* document, int index, const _SEQUENCE_octet& name,
+                                         bool pointedToSave);
 
 class QORDocLinkServices {
 public:
     /// Installs the link table of the file at `path` in a document that has none yet.
-    static HRESULT CopyDocumentPropertyInDoc(QORDocument& document, const QORUnicodeString& path);
+    [[nodiscard]] static HRESULT CopyDocumentPropertyInDoc(QORDocument& document, const QORUnicodeString& path);
     /// Withdrawn: S_OK, and the output is not touched.
-    static HRESULT GetNotReroutedDocuments(const QORListPtr<QORDocument>& documents,
-                                           QORListPtr<QORDocument>& notRerouted);
+    [[nodiscard]] static HRESULT GetNotReroutedDocuments(const QORListPtr<QORDocument>& documents,
+                                                         QORListPtr<QORDocument>& notRerouted);
     /// See `QORSymbolicLink::RemoveAssociatedSymbol`, `ResetOnRn` and `ResetOnUUID`.
-    static HRESULT RemoveAssociatedSymbol(QORBaseUnknown* object);
-    static HRESULT UpdateRnOnLinks(QORBaseUnknown* object);
-    static HRESULT UpdateUUIDOnLinks(QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT RemoveAssociatedSymbol(QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT UpdateRnOnLinks(QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT UpdateUUIDOnLinks(QORBaseUnknown* object);
 };

@@ -110,7 +110,7 @@ HRESULT QORSymbolProperty::GetName_B(_SEQUENCE_octet& name)
 _SEQUENCE_octet QORSymbolProperty::GetName_B()
 {
     _SEQUENCE_octet name;
-    GetName_B(name);
+    static_cast<void>(GetName_B(name));  // a symbol without a solver has an empty name
     return name;
 }
 
@@ -173,7 +173,7 @@ void QORSymbolProperty::SetBrokenLink(bool broken)
     m_solver->ResetBroken();
     if (QORDocumentEntity* entity = GiveDocumentEntity();
         entity && entity->GetStatus() == QORDocumentEntity::Status::NotFound)
-        entity->Locate(true);
+        static_cast<void>(entity->Locate(true));  // not finding is no failure: the entity keeps its status
 }
 
 void QORSymbolProperty::DynamicBindingUpdate(QORIxoRelation*, QORLinkSolver*)

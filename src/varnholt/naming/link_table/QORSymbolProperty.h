@@ -37,14 +37,14 @@ public:
     void remove();
     bool IsNull() const override { return m_isRemoved; }
 
-    HRESULT GetPointedFileName(QORUnicodeString& fileName) override;
-    HRESULT GetName_B(_SEQUENCE_octet& name) override;
+    [[nodiscard]] HRESULT GetPointedFileName(QORUnicodeString& fileName) override;
+    [[nodiscard]] HRESULT GetName_B(_SEQUENCE_octet& name) override;
     _SEQUENCE_octet GetName_B() override;
     _SEQUENCE_octet GetStoredName_B() override;
     int NeedToSavePointed() override;
-    HRESULT AddRefForLock() override;
-    HRESULT ReleaseForLock() override;
-    HRESULT GetPointedDocId(QORIDocId** docId) override;
+    [[nodiscard]] HRESULT AddRefForLock() override;
+    [[nodiscard]] HRESULT ReleaseForLock() override;
+    [[nodiscard]] HRESULT GetPointedDocId(QORIDocId** docId) override;
 
     /// None of these adds a reference. Once the symbol is removed, only its meta data are left.
     QORLinkSolver* GetSolver() const;
@@ -63,9 +63,9 @@ public:
     void UnsetRelationId() { m_relationId = 0; }
 
     /// Binds the object that the relative part of `name` designates below the root.
-    HRESULT Bind(QORILinkableObject_var& object, const QORLinkName& name, QORIBindParameters* parameters);
+    [[nodiscard]] HRESULT Bind(QORILinkableObject_var& object, const QORLinkName& name, QORIBindParameters* parameters);
     /// Binds the root without loading anything.
-    HRESULT BindInSession();
+    [[nodiscard]] HRESULT BindInSession();
     bool IsBound() const;
     bool GetBrokenLink() const;
     /// Only clearing has an effect: the solver may try again, and a missing document is sought anew.
@@ -75,16 +75,16 @@ public:
 
     /// Changes the counts of `mode` by `delta`, and with `save` their save counts too. E_FAIL when a session reference
     /// finds no target in session. When a count would go negative, none changes: E_FAIL, or S_FALSE with `save`.
-    HRESULT SetRefForLink(QORLinkRefMode mode, bool save, int delta);
+    [[nodiscard]] HRESULT SetRefForLink(QORLinkRefMode mode, bool save, int delta);
     /// In a table of an older version a session reference is a persistent one too.
     void ComputeAddReleaseMode(QORLinkRefMode mode, bool& session, bool& persistent) const;
     /// Whether a reference of both kinds counts as a persistent one and a session one taken in turn would: not in a
     /// table of an older version, nor while the counts are traced, each change in an entry of its own.
     bool CountsBothAsEach() const;
     /// S_FALSE when the link table is of an older version, whose counts are not reliable.
-    HRESULT GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const;
+    [[nodiscard]] HRESULT GetLinkCounter(int& count, QORLinkCountKind kind, bool save) const;
     /// Sets a count from outside. A persistent count of 0 marks the symbol to clean, until the next reference.
-    HRESULT SetLinkCounter(int count, QORLinkCountKind kind, bool save);
+    [[nodiscard]] HRESULT SetLinkCounter(int count, QORLinkCountKind kind, bool save);
     void SetCount(std::int32_t value, QORLinkCountKind kind, bool save) override;
     /// Tells the version of the record that the symbol was read from.
     void SetVersion(int version);
@@ -92,7 +92,7 @@ public:
     /// Whether the symbol is written with the document.
     bool ToBeStreamed() const;
     /// The complete name, with a reference for the caller.
-    HRESULT GetNameForSave(QOROctetArray*& name);
+    [[nodiscard]] HRESULT GetNameForSave(QOROctetArray*& name);
 
     bool ToClean() const { return m_toClean; }
     bool GetPointedToSave() const { return m_pointedToSave; }

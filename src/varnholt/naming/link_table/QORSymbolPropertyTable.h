@@ -21,9 +21,9 @@ public:
         for (auto [entry, last] = m_symbols.equal_range(solver); entry != last; ++entry)
             visit(*entry->second);
     }
-    HRESULT Insert(QORSymbolProperty& symbol);
-    HRESULT Remove(QORSymbolProperty& symbol);
-    HRESULT RemoveAll();
+    [[nodiscard]] HRESULT Insert(QORSymbolProperty& symbol);
+    [[nodiscard]] HRESULT Remove(QORSymbolProperty& symbol);
+    [[nodiscard]] HRESULT RemoveAll();
     int Size() const { return static_cast<int>(m_symbols.size()); }
 
 private:

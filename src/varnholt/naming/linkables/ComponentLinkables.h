@@ -9,15 +9,16 @@ class QORPLMID;
 class QORPLMPrivateToolBox {
 public:
     /// A failure leaves the output as it was.
-    static HRESULT GetSequenceFromPLMID(const QORPLMID& id, _SEQUENCE_octet& sequence);
-    static HRESULT GetPLMIDFromSequence(_SHAREDSEQUENCE_octet sequence, QORPLMID& id);
+    [[nodiscard]] static HRESULT GetSequenceFromPLMID(const QORPLMID& id, _SEQUENCE_octet& sequence);
+    [[nodiscard]] static HRESULT GetPLMIDFromSequence(_SHAREDSEQUENCE_octet sequence, QORPLMID& id);
 };
 
 /// The identity of component instances in links: their PLM identifier, under the locator "QORPLMIDLocator".
 class QORLinkableServicesForCInstance {
 public:
     static void GetIdentifier(QORBaseUnknown* instance, _SEQUENCE_octet& identifier, bool& hasUuid);
-    static HRESULT GetLinkSequenceNameFromComponentId(const QORComponentId& component, _SEQUENCE_octet& name);
+    [[nodiscard]] static HRESULT GetLinkSequenceNameFromComponentId(const QORComponentId& component,
+                                                                    _SEQUENCE_octet& name);
     static _SEQUENCE_octet GetLocatorType(QORBaseUnknown* instance);
     static bool IsExposed(QORBaseUnknown* instance);
 };

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::uint8_t kLegacyMark = 0x03;
 
-HRESULT FindByUuid(QORDocument& document, const QORUnicodeString& lateType, const QORUuid& uuid,
-                   QORRef<QORBaseUnknown>& element)
+[[nodiscard]] HRESULT FindByUuid(QORDocument& document, const QORUnicodeString& lateType, const QORUuid& uuid,
+                                 QORRef<QORBaseUnknown>& element)
 {
     if (lateType == theQORTyxKey._Model) {
         const auto find =

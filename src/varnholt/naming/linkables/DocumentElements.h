@@ -11,12 +11,13 @@ class QORUuid;
 
 /// Finds the root container ("r"), the document itself ("d"), what a legacy identifier names, or else what the
 /// document's naming context knows. Fails with a link resolution code.
-HRESULT QORTyxGetElementBySequenceInDocument(QORDocument* document, const QORUnicodeString& lateType,
-                                             const QORQuvKeyValueBlock& parameters, const _SEQUENCE_octet& sequence,
-                                             QORRef<QORBaseUnknown>& element);
+[[nodiscard]] HRESULT QORTyxGetElementBySequenceInDocument(QORDocument* document, const QORUnicodeString& lateType,
+                                                           const QORQuvKeyValueBlock& parameters,
+                                                           const _SEQUENCE_octet& sequence,
+                                                           QORRef<QORBaseUnknown>& element);
 
 /// A legacy identifier is the octet 0x03 and a UUID. "Invalid Link" for any other sequence.
-HRESULT QORTyxGetUuidFromLegacyIdentifier(const _SEQUENCE_octet& identifier, QORUuid& uuid);
+[[nodiscard]] HRESULT QORTyxGetUuidFromLegacyIdentifier(const _SEQUENCE_octet& identifier, QORUuid& uuid);
 
 // What an application registers (see QORSetFunction) to resolve legacy identifiers: the first for documents of the late
 // type "model", the second for all others.
@@ -29,6 +30,7 @@ using QORPlonGetContainerByUuid = HRESULT(QORDocument*, const QORUuid&, QORRef<Q
 namespace varnholt {
 
 /// Asks the QORINamingContext of `context`; "Invalid Link" when it has none.
-HRESULT FindInNamingContext(QORBaseUnknown* context, const _SEQUENCE_octet& name, QORRef<QORBaseUnknown>& object);
+[[nodiscard]] HRESULT FindInNamingContext(QORBaseUnknown* context, const _SEQUENCE_octet& name,
+                                          QORRef<QORBaseUnknown>& object);
 
 }  // namespace varnholt

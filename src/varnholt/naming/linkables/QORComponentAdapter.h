@@ -8,9 +8,10 @@ class QORComponentAdapter : public QORComponentAdaptor {
 
 public:
     /// From QORIPLMNavEntity and QORIPLMNavRepReference; E_NOTIMPL without them.
-    HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names, QORListVal<QORUnicodeString>& values) override;
-    HRESULT IsOnceInstantiable() override;
+    [[nodiscard]] HRESULT GetPublicAttributes(QORListVal<QORUnicodeString>& names,
+                                              QORListVal<QORUnicodeString>& values) override;
+    [[nodiscard]] HRESULT IsOnceInstantiable() override;
     /// From QORIAlias and QORITyxPortNamingInterface; E_FAIL without them.
-    HRESULT HasAlias(QORUnicodeString& alias) override;
-    HRESULT HasFunctionalName(QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT HasAlias(QORUnicodeString& alias) override;
+    [[nodiscard]] HRESULT HasFunctionalName(QORUnicodeString& name) override;
 };

@@ -15,7 +15,8 @@ public:
         _SEQUENCE_octet identifier;
     };
 
-    virtual HRESULT GetIdentifier(const QORQuvKeyValueBlock& description, GetIdentifier_Result& result) = 0;
+    [[nodiscard]] virtual HRESULT GetIdentifier(const QORQuvKeyValueBlock& description,
+                                                GetIdentifier_Result& result) = 0;
 };
 QOR_HANDLE(QORILinkableObjectV2);
 
@@ -23,7 +24,7 @@ class QORILinkableObjectV2Adapter : public QORILinkableObjectV2 {
     QOR_CLASS(QORILinkableObjectV2Adapter, QORILinkableObjectV2);
 
 public:
-    HRESULT GetIdentifier(const QORQuvKeyValueBlock&, GetIdentifier_Result& result) override
+    [[nodiscard]] HRESULT GetIdentifier(const QORQuvKeyValueBlock&, GetIdentifier_Result& result) override
     {
         result = {};
         return E_NOTIMPL;
@@ -35,6 +36,7 @@ class QORINamingContextV2 : public QORBaseUnknown {
     QOR_INTERFACE(QORINamingContextV2, QORBaseUnknown);
 
 public:
-    virtual HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock& description, const _SEQUENCE_octet& identifier,
-                                           QORRef<QORBaseUnknown>& object) = 0;
+    [[nodiscard]] virtual HRESULT RetrieveLinkableObject(const QORQuvKeyValueBlock& description,
+                                                         const _SEQUENCE_octet& identifier,
+                                                         QORRef<QORBaseUnknown>& object) = 0;
 };

@@ -19,8 +19,8 @@ class QORINamingContextImplementation : public QORINamingContextAdapter {
     QOR_CLASS(QORINamingContextImplementation, QORINamingContextAdapter);
 
 public:
-    HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
-                        QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters,
+                                      const char* interfaceName, QORBaseUnknown** object) override
     {
         QOR_ASSERT_TEXT(parameters, "params");  // the caller's contract
         *object = nullptr;

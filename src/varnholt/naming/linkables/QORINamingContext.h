@@ -17,8 +17,8 @@ public:
     /// By a name in the older text form; null when there is none.
     virtual QORBaseUnknown* GetObject(const char* name, QORIBindParameters* parameters, const char* interfaceName) = 0;
     /// Fails with a link resolution code.
-    virtual HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
-                                QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters,
+                                              const char* interfaceName, QORBaseUnknown** object) = 0;
     virtual std::vector<QORBaseUnknown_var> ListNamedObjects(const char* interfaceName) = 0;
     /// Appends the same objects, and answers how many.
     virtual int ListNamedObjectsHere(const char* interfaceName, std::vector<QORBaseUnknown_var>& objects) = 0;
@@ -38,8 +38,8 @@ class QORINamingContextAdapter : public QORINamingContext {
 public:
     QORBaseUnknown* GetObject(const char*, QORIBindParameters*, const char*) override { return nullptr; }
     /// What FindObject_B gives; "Invalid Link" when that is null.
-    HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters, const char* interfaceName,
-                        QORBaseUnknown** object) override;
+    [[nodiscard]] HRESULT GetObject_B(_SHAREDSEQUENCE_octet name, QORIBindParameters* parameters,
+                                      const char* interfaceName, QORBaseUnknown** object) override;
     std::vector<QORBaseUnknown_var> ListNamedObjects(const char*) override { return {}; }
     int ListNamedObjectsHere(const char*, std::vector<QORBaseUnknown_var>&) override { return 0; }
     _SEQUENCE_octet GetRelativeName_B(const QORBaseUnknown_var&, const char*) override { return {}; }

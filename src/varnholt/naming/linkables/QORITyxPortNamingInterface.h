@@ -10,8 +10,8 @@ class QORITyxPortNamingInterface : public QORBaseUnknown {
 
 public:
     /// Answered by a port.
-    virtual HRESULT GetFunctionalName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetFunctionalName(QORUnicodeString& name) = 0;
     /// Answered by the reference that owns ports.
-    virtual HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) = 0;
+    [[nodiscard]] virtual HRESULT FindPortByName(const QORUnicodeString& name, QORBaseUnknown_var& port) = 0;
 };
 QOR_HANDLE(QORITyxPortNamingInterface);

@@ -41,7 +41,7 @@ public:
     _SEQUENCE_octet GetLocatorType() override { return {}; }
 
     /// The identifier inside the container. It must succeed.
-    virtual HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) = 0;
+    [[nodiscard]] virtual HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) = 0;
     /// Never empty.
     virtual QORBaseUnknown_var GetContainer() = 0;
 };

@@ -23,7 +23,8 @@ QORLinkSequenceName NativeName(const _SEQUENCE_octet& octets)
 {
     QORLinkSequenceName name(octets);
     QOR_ASSERT_TEXT(name.GetType() == theQORTyxKey._ProductSeq, "Ln.GetType() == TYXOCTETKEY(ZYREX)");
-    QOR_ASSERT_TEXT(name.Validate(), "Ln.IsEverythingOk()");
+    const bool isValid = name.Validate();
+    QOR_ASSERT_TEXT(isValid, "Ln.IsEverythingOk()");
     return name;
 }
 

@@ -14,12 +14,12 @@ public:
     explicit QORTYXWOnLinkable(QORILinkableObject* linkable);
 
     /// The complete name.
-    HRESULT GetIdentifier(_SEQUENCE_octet& identifier) const;
-    HRESULT GetHKeyOnIdentifier(std::uint32_t& key) const;
+    [[nodiscard]] HRESULT GetIdentifier(_SEQUENCE_octet& identifier) const;
+    [[nodiscard]] HRESULT GetHKeyOnIdentifier(std::uint32_t& key) const;
 
     /// The document part of the name, and the name without it. E_FAIL for a value made from a name.
-    HRESULT GetClusterIdentifier(_SEQUENCE_octet& identifier) const;
-    HRESULT GetObjectRelativeIdentifier(_SEQUENCE_octet& identifier) const;
+    [[nodiscard]] HRESULT GetClusterIdentifier(_SEQUENCE_octet& identifier) const;
+    [[nodiscard]] HRESULT GetObjectRelativeIdentifier(_SEQUENCE_octet& identifier) const;
 
     /// Only for two values made from names.
     bool IsTheSame(const QORTYXWOnLinkable& other) const;

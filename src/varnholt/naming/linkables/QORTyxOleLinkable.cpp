@@ -16,8 +16,8 @@ class QORWinLocator : public QORILocate {
     QOR_CLASS(QORWinLocator, QORILocate);
 
 public:
-    HRESULT Seek(_SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet hint, QORDocument*,
-                 QORIBindParameters*, const char* interfaceName, QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet hint, QORDocument*,
+                               QORIBindParameters*, const char* interfaceName, QORBaseUnknown** object) override
     {
         _SHAREDSEQUENCE_octet environment, type, path, additionalInfos, stamp;
         *object = nullptr;
@@ -35,8 +35,10 @@ QORTyxOleLinkable::QORTyxOleLinkable(const QORUnicodeString& path)
     : m_path(path)
     , m_fileName(varnholt::FileNameOf(path).Lowered())
 {
-    QORLinkPrivateServices::CreateDocIdSequence(m_docId, theQORTyxKey._FileSeq, theQORTyxKey._UnloadableSeq,
-                                                UnicodeToSequence(path), theQORTyxKey._DocIdFormatSeq);
+    // A path too long for a sequence gives no identifier, which finds no document.
+    static_cast<void>(QORLinkPrivateServices::CreateDocIdSequence(m_docId, theQORTyxKey._FileSeq,
+                                                                  theQORTyxKey._UnloadableSeq, UnicodeToSequence(path),
+                                                                  theQORTyxKey._DocIdFormatSeq));
 }
 
 QORRef<QORTyxOleLinkable> QORTyxOleLinkable::Bind(const QORUnicodeString& path)
@@ -44,8 +46,9 @@ QORRef<QORTyxOleLinkable> QORTyxOleLinkable::Bind(const QORUnicodeString& path)
     const _SEQUENCE_octet hint = QORAssembleHint_B(theQORTyxKey._UnloadableSeq, UnicodeToSequence(path), {}, {});
     const _SEQUENCE_octet name = QORAssembleName_B(theQORTyxKey._UndefSeq, {}, theQORTyxKey._WinSeq, hint);
     QORBaseUnknown_var found;
-    QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::Default().Get(), &found.Out(),
-                                             QORBaseUnknown::ClassName());
+    // An object not bound in session is null.
+    static_cast<void>(QORLinkPrivateServices::BindFromLinkName(name, QORBindParameters::Default().Get(), &found.Out(),
+                                                               QORBaseUnknown::ClassName()));
     return QORSysDynamicCast<QORTyxOleLinkable>(found.Get());
 }
 

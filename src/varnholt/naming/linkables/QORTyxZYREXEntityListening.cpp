@@ -8,7 +8,7 @@
 
 namespace {
 
-HRESULT FileRootLink(QORBaseUnknown& entity, QORDocument* document)
+[[nodiscard]] HRESULT FileRootLink(QORBaseUnknown& entity, QORDocument* document)
 {
     if (QORSymbolicLink::Locate(&entity))
         return S_OK;

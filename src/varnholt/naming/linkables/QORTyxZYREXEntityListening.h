@@ -13,6 +13,6 @@ public:
 
     /// Files or removes the entity's root symbolic link. Without `document` the entity is asked for it: S_FALSE when it
     /// has none. E_NOTIMPL unless the switch "PCS_ZYREXLocator_1" is on.
-    static HRESULT OnEvent(const Event& event, const _SEQUENCE_octet& identifier, QORBaseUnknown* entity,
-                           QORDocument* document);
+    [[nodiscard]] static HRESULT OnEvent(const Event& event, const _SEQUENCE_octet& identifier, QORBaseUnknown* entity,
+                                         QORDocument* document);
 };

@@ -23,7 +23,7 @@ QORSettingRepository* Repository()
 }
 
 /// S_FALSE when the settings have no list of catalogs.
-HRESULT ReadLists(Lists& lists)
+[[nodiscard]] HRESULT ReadLists(Lists& lists)
 {
     const QORSettingRepository* repository = Repository();
     if (!repository)

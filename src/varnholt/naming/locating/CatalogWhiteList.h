@@ -21,9 +21,9 @@ inline constexpr const char* kJorvelFilter = "Jorvel_Filter";
 
 /// Fills the map of the first call, which must live on; later calls give the same one, or null.
 /// S_FALSE when the settings have no list.
-HRESULT QORZerkReadCatalogWhiteListSettings(QORCatalogWhiteList* whiteList);
+[[nodiscard]] HRESULT QORZerkReadCatalogWhiteListSettings(QORCatalogWhiteList* whiteList);
 
 /// The settings as JSON: an array of names or, with filters, an object from names to filters.
-HRESULT QORDbgDumpCatalogSettingsAsJSON(QORUnicodeString& json);
+[[nodiscard]] HRESULT QORDbgDumpCatalogSettingsAsJSON(QORUnicodeString& json);
 /// Replaces and saves the settings. E_INVALIDARG when nothing was written.
-HRESULT QORDbgCreateCatalogSettingsFromJSON(const QORUnicodeString& json);
+[[nodiscard]] HRESULT QORDbgCreateCatalogSettingsFromJSON(const QORUnicodeString& json);

@@ -65,7 +65,8 @@ QORRef<QORIDocId> DocIdOfHint(_SHAREDSEQUENCE_octet hint)
         return nullptr;
     }
     QORRef<QORIDocId> docId;
-    QORLinkPrivateServices::CreateDocIdFromSequence(&docId.Out(), sequence);
+    // A sequence that cannot be read gives no identifier.
+    static_cast<void>(QORLinkPrivateServices::CreateDocIdFromSequence(&docId.Out(), sequence));
     return docId;
 }
 
@@ -80,7 +81,7 @@ bool MayOpenDocuments()
     return QORDocument::GetNumDocUnderRemove() == 0;
 }
 
-HRESULT SeekByHint(QORDocument*& document, _SHAREDSEQUENCE_octet hint, bool load)
+[[nodiscard]] HRESULT SeekByHint(QORDocument*& document, _SHAREDSEQUENCE_octet hint, bool load)
 {
     document = nullptr;
     const QORRef<QORIDocId> docId = DocIdOfHint(hint);
@@ -163,7 +164,8 @@ QORDocument* SeekDocument(_SHAREDSEQUENCE_octet hint, SeekParameters, bool load)
 HRESULT QORFindDocDescriptor(_SHAREDSEQUENCE_octet name, QORIDocDescriptor** descriptor, QORIDocId* pointing)
 {
     QORRef<QORIDocId> pointed;
-    QORLinkPrivateServices::CreateDocIdFromNameB(&pointed.Out(), name);
+    // No identifier: the locators find nothing for it.
+    static_cast<void>(QORLinkPrivateServices::CreateDocIdFromNameB(&pointed.Out(), name));
     return QORDocLocatorManager::GetDocLocatorManager()->Retrieve(pointed.Get(), descriptor, pointing);
 }
 
@@ -177,7 +179,7 @@ HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORIDocId** docId, QORDocument*
 {
     *docId = nullptr;
     QORRef<QORIDocDescriptor> descriptor;
-    QORFindDocDescriptor(name, &descriptor.Out(), pointing);
+    static_cast<void>(QORFindDocDescriptor(name, &descriptor.Out(), pointing));  // no descriptor is answered below
     return descriptor ? descriptor->GetDocId(docId) : E_FAIL;
 }
 
@@ -188,7 +190,7 @@ HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORUnicodeString& environment, 
         return E_FAIL;
 
     QORRef<QORIDocId> docId;
-    QORFindDocId(name, &docId.Out(), pointing);
+    static_cast<void>(QORFindDocId(name, &docId.Out(), pointing));  // no identifier: the hint is read below
     if (const QORRef<QORIDocEnvironment> found = docId ? varnholt::EnvironmentOf(*docId) : nullptr) {
         environment = varnholt::LateTypeOf(*found);
         identifier = varnholt::IdentifierOf(*docId);
@@ -197,8 +199,9 @@ HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORUnicodeString& environment, 
 
     _SHAREDSEQUENCE_octet uuid, relativeName, locatorKey, hint;
     QORUnicodeString type;
+    // What the hint holds, if anything, with S_FALSE either way.
     if (QORSplitName_B(name, uuid, relativeName, locatorKey, hint))
-        QORGetPtdDocInfosFromHint(environment, type, identifier, hint);
+        static_cast<void>(QORGetPtdDocInfosFromHint(environment, type, identifier, hint));
     return S_FALSE;
 }
 
@@ -206,8 +209,10 @@ QORILinkableObject_var QORBindInDocument(_SHAREDSEQUENCE_octet name, QORIDocId* 
 {
     _SEQUENCE_octet newName;
     QORBaseUnknown_var object;
+    // An object not bound is null.
     if (!name.empty() && docId && SUCCEEDED(QORReplaceDocInfo(newName, name, docId)))
-        QORLinkPrivateServices::BindFromLinkName(newName, parameters, &object.Out(), QORILinkableObject::ClassName());
+        static_cast<void>(QORLinkPrivateServices::BindFromLinkName(newName, parameters, &object.Out(),
+                                                                   QORILinkableObject::ClassName()));
     return object;
 }
 
@@ -238,7 +243,7 @@ HRESULT FindThroughStorageName(QORDocument*& document, const QORUnicodeString& t
 QORDocument* FindThroughStorageName(const QORUnicodeString& type, const QORUnicodeString& storageName, bool load)
 {
     QORDocument* document = nullptr;
-    FindThroughStorageName(document, type, storageName, load);
+    static_cast<void>(FindThroughStorageName(document, type, storageName, load));  // no document found is null
     return document;
 }
 

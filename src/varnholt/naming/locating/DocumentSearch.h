@@ -22,19 +22,20 @@ bool FindDocumentPath(const QORUnicodeString& path, QORUnicodeString& found, QOR
 
 /// The document of a hint of the current form: S_FALSE when it was in session, S_OK when it was opened, else a link
 /// resolution code.
-HRESULT SeekDocument(QORDocument*& document, _SHAREDSEQUENCE_octet hint, QORIBindParameters* parameters);
+[[nodiscard]] HRESULT SeekDocument(QORDocument*& document, _SHAREDSEQUENCE_octet hint, QORIBindParameters* parameters);
 /// The same with E_FAIL for every failure. The mode changes nothing.
-HRESULT SeekDocument(QORDocument*& document, _SHAREDSEQUENCE_octet hint, SeekParameters mode, bool load);
+[[nodiscard]] HRESULT SeekDocument(QORDocument*& document, _SHAREDSEQUENCE_octet hint, SeekParameters mode, bool load);
 QORDocument* SeekDocument(_SHAREDSEQUENCE_octet hint, SeekParameters mode, bool load);
 
 /// Where the document locators find the document of a binary link name. The pointing side may be null.
-HRESULT QORFindDocDescriptor(_SHAREDSEQUENCE_octet name, QORIDocDescriptor** descriptor, QORIDocId* pointing);
-HRESULT QORFindDocDescriptor(_SHAREDSEQUENCE_octet name, QORIDocDescriptor** descriptor,
-                             QORDocument* pointing = nullptr);
-HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORIDocId** docId, QORDocument* pointing = nullptr);
+[[nodiscard]] HRESULT QORFindDocDescriptor(_SHAREDSEQUENCE_octet name, QORIDocDescriptor** descriptor,
+                                           QORIDocId* pointing);
+[[nodiscard]] HRESULT QORFindDocDescriptor(_SHAREDSEQUENCE_octet name, QORIDocDescriptor** descriptor,
+                                           QORDocument* pointing = nullptr);
+[[nodiscard]] HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORIDocId** docId, QORDocument* pointing = nullptr);
 /// S_FALSE, and what the name itself says, when the document is not found.
-HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORUnicodeString& environment, QORUnicodeString& identifier,
-                     QORDocument* pointing = nullptr);
+[[nodiscard]] HRESULT QORFindDocId(_SHAREDSEQUENCE_octet name, QORUnicodeString& environment,
+                                   QORUnicodeString& identifier, QORDocument* pointing = nullptr);
 
 /// The object that has the same name in another document; empty when there is none.
 QORILinkableObject_var QORBindInDocument(_SHAREDSEQUENCE_octet name, QORIDocId* docId, QORIBindParameters* parameters);
@@ -42,11 +43,11 @@ QORILinkableObject_var QORBindInDocument(const QORILinkableObject_var& object, Q
                                          QORIBindParameters* parameters);
 
 /// S_FALSE for a document that was in session. A storage name that holds "ISTO:" is never opened.
-HRESULT FindThroughStorageName(QORDocument*& document, const QORUnicodeString& type,
-                               const QORUnicodeString& storageName, bool load);
+[[nodiscard]] HRESULT FindThroughStorageName(QORDocument*& document, const QORUnicodeString& type,
+                                             const QORUnicodeString& storageName, bool load);
 QORDocument* FindThroughStorageName(const QORUnicodeString& type, const QORUnicodeString& storageName, bool load);
 
 /// The binary link name of a whole document; empty when it has no identifier.
 _SEQUENCE_octet GetDocumentLinkableName(QORDocument* document);
 _SEQUENCE_octet GetDocumentLinkableName(const QORUnicodeString& storageName, const QORUnicodeString& type);
-HRESULT GetDocumentLinkableName(QORIDocId* docId, _SEQUENCE_octet& name);
+[[nodiscard]] HRESULT GetDocumentLinkableName(QORIDocId* docId, _SEQUENCE_octet& name);

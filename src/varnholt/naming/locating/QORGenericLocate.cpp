@@ -9,8 +9,9 @@ class QORGenericLocate : public QORILocate {
     QOR_CLASS(QORGenericLocate, QORILocate);
 
 public:
-    HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet hint, QORDocument*,
-                 QORIBindParameters* parameters, const char* interfaceName, QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet hint,
+                               QORDocument*, QORIBindParameters* parameters, const char* interfaceName,
+                               QORBaseUnknown** object) override
     {
         *object = nullptr;
         QORDocument* document = nullptr;

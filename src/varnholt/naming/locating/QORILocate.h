@@ -12,9 +12,10 @@ class QORILocate : public QORBaseUnknown {
 
 public:
     /// Gives the object as the named interface, with a reference for the caller. `document` may be null.
-    virtual HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet locatorKey, _SHAREDSEQUENCE_octet hint,
-                         QORDocument* document, QORIBindParameters* parameters, const char* interfaceName,
-                         QORBaseUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet locatorKey,
+                                       _SHAREDSEQUENCE_octet hint, QORDocument* document,
+                                       QORIBindParameters* parameters, const char* interfaceName,
+                                       QORBaseUnknown** object) = 0;
 };
 QOR_HANDLE(QORILocate);
 
@@ -23,5 +24,5 @@ class QORIInternalLoad : public QORBaseUnknown {
     QOR_INTERFACE(QORIInternalLoad, QORBaseUnknown);
 
 public:
-    virtual HRESULT InternalLoad() = 0;
+    [[nodiscard]] virtual HRESULT InternalLoad() = 0;
 };

@@ -21,8 +21,8 @@ public:
 
     /// Asks the locator; a null interface name means "QORILinkableObject". "No associated locator" when there is none,
     /// E_FAIL when it throws a QORError.
-    HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint, QORDocument* document,
-                 QORIBindParameters* parameters, const char* interfaceName, QORBaseUnknown** object);
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint, QORDocument* document,
+                               QORIBindParameters* parameters, const char* interfaceName, QORBaseUnknown** object);
 
 private:
     friend class QORLocatorManager;

@@ -72,7 +72,8 @@ HRESULT QORTyxBindServices::BindFullSequenceInContext(QORDocument* document, con
 
     const HRESULT result = manager->Bind(index, lightName, object, QORBindParams().Get());
     // Setting the count that it has already marks the entry as one that no stored link needs.
+    // Cannot fail: the symbol of that index was just bound.
     if (isNew && GetPersistIndexCount(manager.Get(), index) == 0)
-        SetPersistIndexCount(manager.Get(), index, 0);
+        static_cast<void>(SetPersistIndexCount(manager.Get(), index, 0));
     return result;
 }

@@ -19,7 +19,7 @@ public:
     /// False for a value that is no property.
     bool Get(LinkProperty property) const;
     /// Keeps the low bit of the value (2 clears the property); E_FAIL for a value that is no property.
-    HRESULT Set(LinkProperty property, unsigned char value);
+    [[nodiscard]] HRESULT Set(LinkProperty property, unsigned char value);
 
     bool operator==(const QORTyxPrivateLinkMetaData&) const = default;
 

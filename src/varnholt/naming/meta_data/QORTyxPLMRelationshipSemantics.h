@@ -19,12 +19,14 @@ public:
                                    TyxSRSynchroSensitivity sensitivity, TyxSRMinorSensitivity);
 
     /// On failure `semantics` is the default one.
-    static HRESULT GetSemanticsByName(const QORUnicodeString& name, QORTyxPLMRelationshipSemantics& semantics);
+    [[nodiscard]] static HRESULT GetSemanticsByName(const QORUnicodeString& name,
+                                                    QORTyxPLMRelationshipSemantics& semantics);
     /// In place of the list's content.
-    static HRESULT ListAvailableRelationshipSemantics(QORListVal<QORTyxPLMRelationshipSemantics>& all);
+    [[nodiscard]] static HRESULT ListAvailableRelationshipSemantics(QORListVal<QORTyxPLMRelationshipSemantics>& all);
 
-    HRESULT GetSemantics(QORUnicodeString& name, TyxSRPropagOnDelete& propagation, TyxSRVisibility& visibility,
-                         TyxSROrientation& orientation, TyxSRSynchroSensitivity& sensitivity) const;
+    [[nodiscard]] HRESULT GetSemantics(QORUnicodeString& name, TyxSRPropagOnDelete& propagation,
+                                       TyxSRVisibility& visibility, TyxSROrientation& orientation,
+                                       TyxSRSynchroSensitivity& sensitivity) const;
 
     bool operator==(const QORTyxPLMRelationshipSemantics&) const = default;
 

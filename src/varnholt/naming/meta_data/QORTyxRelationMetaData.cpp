@@ -50,7 +50,8 @@ QORTyxRelationMetaData::QORTyxRelationMetaData(const QORSemanticRelationMetaData
 
     QORUnicodeString name;
     Semantics::TyxSRPropagOnDelete propagation{};
-    semantics.GetSemantics(name, propagation, m_visibility, m_orientation, m_synchroSensitivity);
+    // Always S_OK.
+    static_cast<void>(semantics.GetSemantics(name, propagation, m_visibility, m_orientation, m_synchroSensitivity));
 }
 
 HRESULT QORTyxRelationMetaData::GetRelationMetaData(const QORSemanticRelationMetaData& semantic,
@@ -79,8 +80,9 @@ HRESULT QORTyxRelationMetaData::GetRelationMetaData(const QORUnicodeString& type
 const QORTyxRelationMetaData& QORTyxRelationMetaData::GetDefaultRelationMetaData()
 {
     const QORTyxRelationMetaData*& standard = TheInstances().standard;
+    // The assertion below checks what it gives.
     if (!standard)
-        GetRelationMetaData("", "Reference", "Default", standard);
+        static_cast<void>(GetRelationMetaData("", "Reference", "Default", standard));
     QOR_ASSERT_TEXT(standard, "SUCCEEDED(RC) && pRMD");
     return *standard;
 }

@@ -10,11 +10,12 @@ public:
     using Semantics = QORTyxPLMRelationshipSemantics;
 
     /// S_FALSE, and null, when the dictionary does not know the role or the category.
-    static HRESULT GetRelationMetaData(const QORSemanticRelationMetaData& semantic,
-                                       const QORTyxRelationMetaData*& metaData);
+    [[nodiscard]] static HRESULT GetRelationMetaData(const QORSemanticRelationMetaData& semantic,
+                                                     const QORTyxRelationMetaData*& metaData);
     /// Mind the order: the category comes before the role.
-    static HRESULT GetRelationMetaData(const QORUnicodeString& typeName, const QORUnicodeString& category,
-                                       const QORUnicodeString& role, const QORTyxRelationMetaData*& metaData);
+    [[nodiscard]] static HRESULT GetRelationMetaData(const QORUnicodeString& typeName, const QORUnicodeString& category,
+                                                     const QORUnicodeString& role,
+                                                     const QORTyxRelationMetaData*& metaData);
     /// Role "Default", category "Reference".
     static const QORTyxRelationMetaData& GetDefaultRelationMetaData();
     static bool ComputeWeakness(const QORSemanticRelationMetaData& semantic);

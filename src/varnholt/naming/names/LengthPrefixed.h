@@ -25,7 +25,8 @@ struct PartToRead {
 };
 
 /// `head` followed by the parts. E_FAIL, and `joined` as it was, when a length does not fit.
-HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::initializer_list<PartToWrite> parts);
+[[nodiscard]] HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head,
+                                std::initializer_list<PartToWrite> parts);
 
 /// Whether a length field of `lengthWidth` octets holds `size`.
 inline bool FitsIn(std::size_t size, std::size_t lengthWidth)

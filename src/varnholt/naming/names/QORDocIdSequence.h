@@ -22,22 +22,22 @@ DocIdTexts ReadDocIdTexts(QORIDocId& docId);
 }  // namespace varnholt
 
 /// E_FAIL for a null identifier, and for a part that its length field cannot hold.
-HRESULT QORCreateSequenceFromDocId(_SEQUENCE_octet& sequence, QORIDocId* docId);
-HRESULT QORAssembleDocIdSequence(_SEQUENCE_octet& sequence, _SHAREDSEQUENCE_octet format,
-                                 _SHAREDSEQUENCE_octet environment, _SHAREDSEQUENCE_octet type,
-                                 _SHAREDSEQUENCE_octet identifier);
+[[nodiscard]] HRESULT QORCreateSequenceFromDocId(_SEQUENCE_octet& sequence, QORIDocId* docId);
+[[nodiscard]] HRESULT QORAssembleDocIdSequence(_SEQUENCE_octet& sequence, _SHAREDSEQUENCE_octet format,
+                                               _SHAREDSEQUENCE_octet environment, _SHAREDSEQUENCE_octet type,
+                                               _SHAREDSEQUENCE_octet identifier);
 
 /// The outputs are views into `sequence`. E_FAIL for a malformed sequence, and for any of fewer than 5 octets.
-HRESULT QORSplitDocIdSequence(_SHAREDSEQUENCE_octet sequence, _SHAREDSEQUENCE_octet& format,
-                              _SHAREDSEQUENCE_octet& environment, _SHAREDSEQUENCE_octet& type,
-                              _SHAREDSEQUENCE_octet& identifier);
+[[nodiscard]] HRESULT QORSplitDocIdSequence(_SHAREDSEQUENCE_octet sequence, _SHAREDSEQUENCE_octet& format,
+                                            _SHAREDSEQUENCE_octet& environment, _SHAREDSEQUENCE_octet& type,
+                                            _SHAREDSEQUENCE_octet& identifier);
 
 /// The identifier carries a reference for the caller.
-HRESULT QORCreateDocIdFromNameB(QORIDocId** docId, _SHAREDSEQUENCE_octet name);
-HRESULT QORCreateDocIdFromSequence(QORIDocId** docId, _SHAREDSEQUENCE_octet sequence);
+[[nodiscard]] HRESULT QORCreateDocIdFromNameB(QORIDocId** docId, _SHAREDSEQUENCE_octet name);
+[[nodiscard]] HRESULT QORCreateDocIdFromSequence(QORIDocId** docId, _SHAREDSEQUENCE_octet sequence);
 
 /// The pointed document of a hint of either form. E_FAIL for an empty or malformed hint.
-HRESULT QORGetPtdDocInfosFromHint(QORUnicodeString& environment, QORUnicodeString& type, QORUnicodeString& identifier,
-                                  _SHAREDSEQUENCE_octet hint);
-HRESULT QORGetPtdDocInfosFromHint(_SHAREDSEQUENCE_octet& environment, _SHAREDSEQUENCE_octet& type,
-                                  _SHAREDSEQUENCE_octet& identifier, _SHAREDSEQUENCE_octet hint);
+[[nodiscard]] HRESULT QORGetPtdDocInfosFromHint(QORUnicodeString& environment, QORUnicodeString& type,
+                                                QORUnicodeString& identifier, _SHAREDSEQUENCE_octet hint);
+[[nodiscard]] HRESULT QORGetPtdDocInfosFromHint(_SHAREDSEQUENCE_octet& environment, _SHAREDSEQUENCE_octet& type,
+                                                _SHAREDSEQUENCE_octet& identifier, _SHAREDSEQUENCE_octet hint);

@@ -11,5 +11,5 @@ class QORISessionLinkDebugLinkAllowed : public QORBaseUnknown {
     QOR_INTERFACE(QORISessionLinkDebugLinkAllowed, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetFwResponsible(const char* lateType, QORUnicodeString& framework) = 0;
+    [[nodiscard]] virtual HRESULT GetFwResponsible(const char* lateType, QORUnicodeString& framework) = 0;
 };

@@ -28,7 +28,7 @@ public:
     _SHAREDSEQUENCE_octet GetRn() const override { return {}; }
     _SHAREDSEQUENCE_octet GetDocId() const override { return {}; }
     _SHAREDSEQUENCE_octet GetAdd() const override { return {}; }
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override
     {
         hint.clear();
         return S_OK;
@@ -83,16 +83,16 @@ bool HaveSameRelativePart(const QORLinkName& first, const QORLinkName& second)
     return firstData == secondData;
 }
 
-HRESULT AssembleWithoutDocument(const QORLinkName& source, _SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet locatorKey,
-                                _SEQUENCE_octet& name)
+[[nodiscard]] HRESULT AssembleWithoutDocument(const QORLinkName& source, _SHAREDSEQUENCE_octet uuid,
+                                              _SHAREDSEQUENCE_octet locatorKey, _SEQUENCE_octet& name)
 {
     _SEQUENCE_octet hint;
     QOR_RETURN_IF_FAILED(QORLinkPrivateServices::GetHint(hint, {}, {}, source.GetAdd()));
     return QORAssembleName_B(name, uuid, source.GetRn(), locatorKey, hint);
 }
 
-HRESULT PackLightName(const QORLinkName& name, _SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet locatorKey,
-                      _SEQUENCE_octet& record)
+[[nodiscard]] HRESULT PackLightName(const QORLinkName& name, _SHAREDSEQUENCE_octet uuid,
+                                    _SHAREDSEQUENCE_octet locatorKey, _SEQUENCE_octet& record)
 {
     QORTyxStreamInfo parts;
     QOR_RETURN_IF_FAILED(parts.SetPart(name.GetRn(), QORTyxStreamInfo::RelativeName));
@@ -291,9 +291,9 @@ QORPLMID QORLinkName::GetPLMID() const
 {
     QORPLMID id;
     if (GetLocatorType() == QORLocatorType::PlmId)
-        QORPLMPrivateToolBox::GetPLMIDFromSequence(GetUUID(), id);
+        static_cast<void>(QORPLMPrivateToolBox::GetPLMIDFromSequence(GetUUID(), id));  // no identifier reads as none
     else
-        GetDocumentPLMID(id);
+        static_cast<void>(GetDocumentPLMID(id));  // no identifier reads as none
     return id;
 }
 

@@ -38,9 +38,9 @@ public:
     virtual _SHAREDSEQUENCE_octet GetAdd() const = 0;
     /// The hint's first part: the document's type in the older form, else "DocId".
     virtual _SHAREDSEQUENCE_octet OldDocType() const;
-    virtual HRESULT GetHint(_SEQUENCE_octet& hint) const;
+    [[nodiscard]] virtual HRESULT GetHint(_SEQUENCE_octet& hint) const;
     /// E_FAIL when the UUID is empty.
-    virtual HRESULT GetCompleteName(_SEQUENCE_octet& name) const;
+    [[nodiscard]] virtual HRESULT GetCompleteName(_SEQUENCE_octet& name) const;
 
     /// Whether the name is of the current form.
     virtual bool IsANewSequence() const { return true; }
@@ -53,15 +53,15 @@ public:
 
     /// Tagged records for the complementary data of a link table: the relative name and the additional infos, then
     /// with the UUID, then with the locator key as well.
-    virtual HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const;
-    virtual HRESULT GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(_SEQUENCE_octet& record) const;
-    virtual HRESULT GetLightNameStreamFor_CDATA_PLMDocID_Unknown(_SEQUENCE_octet& record) const;
+    [[nodiscard]] virtual HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const;
+    [[nodiscard]] virtual HRESULT GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(_SEQUENCE_octet& record) const;
+    [[nodiscard]] virtual HRESULT GetLightNameStreamFor_CDATA_PLMDocID_Unknown(_SEQUENCE_octet& record) const;
 
     /// What a universal link result adds to a name. For any other name: an empty sequence, and S_FALSE.
-    virtual HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const;
-    virtual HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const;
+    [[nodiscard]] virtual HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const;
+    [[nodiscard]] virtual HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const;
     /// Likewise; E_INVALIDARG when `identifier` is not empty on entry.
-    virtual HRESULT GetFunctionCallAndProxyIdentifier(_SEQUENCE_octet& identifier) const;
+    [[nodiscard]] virtual HRESULT GetFunctionCallAndProxyIdentifier(_SEQUENCE_octet& identifier) const;
     virtual bool IsULR() const { return false; }
     virtual bool HasProxySpecs() const { return false; }
     virtual bool HasFunction() const { return false; }
@@ -88,22 +88,22 @@ public:
 
     /// This name's UUID and document, with the relative name, additional infos and TS part of `root`. E_FAIL, though
     /// the name is written, when either is malformed.
-    HRESULT GetCompleteNameFromRoot(const QORLinkSequenceName& root, _SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetCompleteNameFromRoot(const QORLinkSequenceName& root, _SEQUENCE_octet& name) const;
     /// The name without its document.
-    HRESULT GetIntraDocName(_SEQUENCE_octet& name) const;
-    HRESULT GetLigthNameWithType(_SEQUENCE_octet& name) const { return GetIntraDocName(name); }
+    [[nodiscard]] HRESULT GetIntraDocName(_SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetLigthNameWithType(_SEQUENCE_octet& name) const { return GetIntraDocName(name); }
     /// The name without document and locator; the one octet "o" for a virtual object.
-    HRESULT GetLigthName(_SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetLigthName(_SEQUENCE_octet& name) const;
     /// The name without its document, and with the UUID "Undef" in place of a PLM identifier.
-    HRESULT GetPrivatePartPersistency(_SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetPrivatePartPersistency(_SEQUENCE_octet& name) const;
     /// UUID and relative name alone.
-    HRESULT GetShortNameName(_SEQUENCE_octet& name) const;
+    [[nodiscard]] HRESULT GetShortNameName(_SEQUENCE_octet& name) const;
 
     /// The pointed component's identifier, else that of the pointed document; empty when there is none.
     QORPLMID GetPLMID() const;
     /// S_FALSE when the name gives no document identifier. `id` is also set with 0x80040A72 (not in session).
-    HRESULT GetDocumentPLMID(QORPLMID& id) const;
-    HRESULT GetDocumentPLMID(const QORComponentId& pointing, QORPLMID& id) const;
+    [[nodiscard]] HRESULT GetDocumentPLMID(QORPLMID& id) const;
+    [[nodiscard]] HRESULT GetDocumentPLMID(const QORComponentId& pointing, QORPLMID& id) const;
 
 protected:
     QORLinkName() = default;

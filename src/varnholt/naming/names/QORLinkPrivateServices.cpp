@@ -37,7 +37,7 @@ void PostNameTooLong()
 constexpr std::size_t kStepLengthWidth = 2;
 
 /// The answer for a relative name just made from its father's: too long a name is kept, and told.
-HRESULT CheckLength(HRESULT joined, bool isStepEmpty, std::size_t relativeNameSize)
+[[nodiscard]] HRESULT CheckLength(HRESULT joined, bool isStepEmpty, std::size_t relativeNameSize)
 {
     if (SUCCEEDED(joined) && (isStepEmpty || relativeNameSize <= QORLinkPrivateServices::kMaxRelativeNameSize))
         return S_OK;
@@ -46,8 +46,8 @@ HRESULT CheckLength(HRESULT joined, bool isStepEmpty, std::size_t relativeNameSi
 }
 
 /// Older writers stored file names in their own 8-bit encoding.
-HRESULT RecoverOlderDocId(const QORUnicodeString& environmentName, _SHAREDSEQUENCE_octet type,
-                          _SHAREDSEQUENCE_octet fileName, QORIDocId** docId)
+[[nodiscard]] HRESULT RecoverOlderDocId(const QORUnicodeString& environmentName, _SHAREDSEQUENCE_octet type,
+                                        _SHAREDSEQUENCE_octet fileName, QORIDocId** docId)
 {
     const QORRef<QORIDocEnvironment> environment = QORDocEnvManager::FindEnvironment(environmentName);
     if (!environment)
@@ -57,7 +57,7 @@ HRESULT RecoverOlderDocId(const QORUnicodeString& environmentName, _SHAREDSEQUEN
     return environment->RecoverDocId(identifier, SequenceToUnicode(type), docId);
 }
 
-HRESULT CheckCurrentName(const QORLinkName& name, _SEQUENCE_octet& rewritten)
+[[nodiscard]] HRESULT CheckCurrentName(const QORLinkName& name, _SEQUENCE_octet& rewritten)
 {
     _SHAREDSEQUENCE_octet format, environment, type, identifier;
     QOR_RETURN_IF_FAILED(QORSplitDocIdSequence(name.GetDocId(), format, environment, type, identifier));
@@ -72,21 +72,22 @@ HRESULT CheckCurrentName(const QORLinkName& name, _SEQUENCE_octet& rewritten)
     return S_FALSE;
 }
 
-HRESULT CheckOlderName(const QORLinkName& name, _SEQUENCE_octet& rewritten)
+[[nodiscard]] HRESULT CheckOlderName(const QORLinkName& name, _SEQUENCE_octet& rewritten)
 {
     if (name.GetDocId().empty())
         return S_FALSE;
     _SEQUENCE_octet hint;
     QOR_RETURN_IF_FAILED(name.GetHint(hint));
-    QORLinkPrivateServices::QORUpdateHint(hint, theQORTyxKey._FileEnv);
+    // A hint that cannot be updated is left empty, tested below.
+    static_cast<void>(QORLinkPrivateServices::QORUpdateHint(hint, theQORTyxKey._FileEnv));
     if (!hint.empty())
         QOR_RETURN_IF_FAILED(QORAssembleName_B(rewritten, name.GetUUID(), name.GetRn(), name.GetType(), hint));
     return S_FALSE;
 }
 
 /// The identifier of an object, and the object one level up, of which the top object has none.
-HRESULT Identify(const QORQuvKeyValueBlock& description, const QORBaseUnknown_var& object, _SEQUENCE_octet& identifier,
-                 QORBaseUnknown_var& father)
+[[nodiscard]] HRESULT Identify(const QORQuvKeyValueBlock& description, const QORBaseUnknown_var& object,
+                               _SEQUENCE_octet& identifier, QORBaseUnknown_var& father)
 {
     if (const QORILinkableObjectV2_var linkable = object) {
         QORILinkableObjectV2::GetIdentifier_Result result;
@@ -226,8 +227,9 @@ HRESULT QORLinkPrivateServices::QORUpdateHint(_SEQUENCE_octet& hint, const QORUn
 
     _SEQUENCE_octet updated;
     QORRef<QORIDocId> docId;
+    // A hint that cannot be written anew is left empty, which the caller takes as none.
     if (isWellFormed && SUCCEEDED(RecoverOlderDocId(environmentName, type, fileName, &docId.Out())))
-        GetDocumentLinkableHint(docId.Get(), updated, additionalInfos, ts);
+        static_cast<void>(GetDocumentLinkableHint(docId.Get(), updated, additionalInfos, ts));
     hint = std::move(updated);
     return S_OK;
 }
@@ -282,7 +284,8 @@ void QORLinkPrivateServices::GetCompleteIdentifierFromDocIdSequence(_SHAREDSEQUE
     if (sequence.empty())
         return;
     _SHAREDSEQUENCE_octet format, environment, type, identifierOctets;
-    QORSplitDocIdSequence(sequence, format, environment, type, identifierOctets);
+    // A damaged sequence gives an empty identifier.
+    static_cast<void>(QORSplitDocIdSequence(sequence, format, environment, type, identifierOctets));
     identifier = SequenceToUnicode(identifierOctets);
 }
 

@@ -91,7 +91,9 @@ QORBaseUnknown* QORGetObjectFromRelativeName(QORINamingContext* context, _SHARED
     QORRnParser parser(relativeName);
     parser.GoToFirst();
     QORBaseUnknown* object = nullptr;
-    QORLinkPrivateServices::GetObjectFromDumpedRn(context, parser, parameters, interfaceName, &object);
+    // An object not found is null.
+    static_cast<void>(
+        QORLinkPrivateServices::GetObjectFromDumpedRn(context, parser, parameters, interfaceName, &object));
     return object;
 }
 

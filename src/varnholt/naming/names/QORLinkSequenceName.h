@@ -23,8 +23,8 @@ public:
     _SHAREDSEQUENCE_octet OldDocType() const override;
     /// The hint's last part, which only a stored name has.
     _SHAREDSEQUENCE_octet GetTS() const;
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override;
-    HRESULT GetCompleteName(_SEQUENCE_octet& name) const override;
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override;
+    [[nodiscard]] HRESULT GetCompleteName(_SEQUENCE_octet& name) const override;
 
     bool IsANewSequence() const override;
     bool IsEverythingOk() const override { return m_parts.isNameOk && m_parts.isHintOk; }

@@ -35,7 +35,8 @@ _SEQUENCE_octet QORAssembleName_B(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_oc
                                   _SHAREDSEQUENCE_octet locatorKey, _SHAREDSEQUENCE_octet hint)
 {
     _SEQUENCE_octet name;
-    QORAssembleName_B(name, uuid, relativeName, locatorKey, hint);
+    // A part too long for its length gives an empty name, which names nothing.
+    static_cast<void>(QORAssembleName_B(name, uuid, relativeName, locatorKey, hint));
     return name;
 }
 
@@ -55,7 +56,8 @@ _SEQUENCE_octet QORAssembleHint_B(_SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_oct
                                   _SHAREDSEQUENCE_octet additionalInfos, _SHAREDSEQUENCE_octet ts)
 {
     _SEQUENCE_octet hint;
-    QORAssembleHint_B(hint, tag, document, additionalInfos, ts);
+    // A part too long for its length gives an empty hint, which names nothing.
+    static_cast<void>(QORAssembleHint_B(hint, tag, document, additionalInfos, ts));
     return hint;
 }
 
@@ -124,7 +126,8 @@ HRESULT QORReplaceDocStorageName(_SEQUENCE_octet& newName, _SHAREDSEQUENCE_octet
 _SEQUENCE_octet QORReplaceDocStorageName(_SHAREDSEQUENCE_octet name, const QORUnicodeString& storageName)
 {
     _SEQUENCE_octet newName;
-    QORReplaceDocStorageName(newName, name, storageName);
+    // A name that cannot be rewritten is empty, which names nothing.
+    static_cast<void>(QORReplaceDocStorageName(newName, name, storageName));
     return newName;
 }
 

@@ -17,8 +17,9 @@
 class QORIDocId;
 
 /// E_FAIL for an empty UUID.
-HRESULT QORAssembleName_B(_SEQUENCE_octet& name, _SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet relativeName,
-                          _SHAREDSEQUENCE_octet locatorKey, _SHAREDSEQUENCE_octet hint);
+[[nodiscard]] HRESULT QORAssembleName_B(_SEQUENCE_octet& name, _SHAREDSEQUENCE_octet uuid,
+                                        _SHAREDSEQUENCE_octet relativeName, _SHAREDSEQUENCE_octet locatorKey,
+                                        _SHAREDSEQUENCE_octet hint);
 /// The name, or the empty sequence when it cannot be assembled.
 _SEQUENCE_octet QORAssembleName_B(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet relativeName,
                                   _SHAREDSEQUENCE_octet locatorKey, _SHAREDSEQUENCE_octet hint);
@@ -27,8 +28,9 @@ bool QORSplitName_B(_SHAREDSEQUENCE_octet name, _SHAREDSEQUENCE_octet& uuid, _SH
 
 /// In the current form `tag` is "DocId" and `document` a document-identifier sequence; in the older form they are the
 /// document's type and file name.
-HRESULT QORAssembleHint_B(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_octet document,
-                          _SHAREDSEQUENCE_octet additionalInfos, _SHAREDSEQUENCE_octet ts);
+[[nodiscard]] HRESULT QORAssembleHint_B(_SEQUENCE_octet& hint, _SHAREDSEQUENCE_octet tag,
+                                        _SHAREDSEQUENCE_octet document, _SHAREDSEQUENCE_octet additionalInfos,
+                                        _SHAREDSEQUENCE_octet ts);
 _SEQUENCE_octet QORAssembleHint_B(_SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_octet document,
                                   _SHAREDSEQUENCE_octet additionalInfos, _SHAREDSEQUENCE_octet ts);
 bool QORSplitHint_B(_SHAREDSEQUENCE_octet hint, _SHAREDSEQUENCE_octet& tag, _SHAREDSEQUENCE_octet& document,
@@ -44,10 +46,10 @@ bool QORIsDocId(_SHAREDSEQUENCE_octet tag);
 
 /// `name` pointing at another document. E_FAIL for a name that is malformed or of the older form, and for a change of
 /// type other than between "model" and "Plurnmodel"; the name keeps its own type, and loses its TS part.
-HRESULT QORReplaceDocInfo(_SEQUENCE_octet& newName, _SHAREDSEQUENCE_octet name, QORIDocId* docId);
+[[nodiscard]] HRESULT QORReplaceDocInfo(_SEQUENCE_octet& newName, _SHAREDSEQUENCE_octet name, QORIDocId* docId);
 /// `name` with another storage name for its document.
-HRESULT QORReplaceDocStorageName(_SEQUENCE_octet& newName, _SHAREDSEQUENCE_octet name,
-                                 const QORUnicodeString& storageName);
+[[nodiscard]] HRESULT QORReplaceDocStorageName(_SEQUENCE_octet& newName, _SHAREDSEQUENCE_octet name,
+                                               const QORUnicodeString& storageName);
 /// The new name, or the empty sequence on failure.
 _SEQUENCE_octet QORReplaceDocStorageName(_SHAREDSEQUENCE_octet name, const QORUnicodeString& storageName);
 

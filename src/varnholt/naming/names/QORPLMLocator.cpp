@@ -26,7 +26,7 @@ QORComponentId Search(const QORProxySpace& space, const QORPLMID& id, QORPLMQuer
     return component;
 }
 
-HRESULT Load(const QORProxySpace& space, const QORPLMID& id, QORComponentId& component)
+[[nodiscard]] HRESULT Load(const QORProxySpace& space, const QORPLMID& id, QORComponentId& component)
 {
     if (IsOpenWatched()) {
         logerr('I', "QORPLMLocator") << "QORPLMLocator appel\n" << QORStackTrace::GetTrace().ToText();
@@ -68,8 +68,9 @@ class QORPLMLocator : public QORILocate {
     QOR_CLASS(QORPLMLocator, QORILocate);
 
 public:
-    HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, QORDocument*,
-                 QORIBindParameters* parameters, const char* interfaceName, QORBaseUnknown** object) override
+    [[nodiscard]] HRESULT Seek(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet, _SHAREDSEQUENCE_octet, QORDocument*,
+                               QORIBindParameters* parameters, const char* interfaceName,
+                               QORBaseUnknown** object) override
     {
         QOR_ASSERT_TEXT(parameters, "params");
         *object = nullptr;

@@ -30,7 +30,7 @@ public:
     /// The key must be one of the table's.
     QORLinkSolver& GetCouple(_SHAREDSEQUENCE_octet key) const;
     /// The path object of a key.
-    HRESULT Bind(_SHAREDSEQUENCE_octet key, QORIBindParameters* parameters, QORBaseUnknown_var& object);
+    [[nodiscard]] HRESULT Bind(_SHAREDSEQUENCE_octet key, QORIBindParameters* parameters, QORBaseUnknown_var& object);
 
     int GetCoupleCount() const { return static_cast<int>(m_couples.size()); }
     /// The next key is 1 again.

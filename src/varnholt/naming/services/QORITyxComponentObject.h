@@ -11,7 +11,7 @@ class QORITyxComponentObject : public QORBaseUnknown {
 
 public:
     /// S_FALSE, and an empty handle, when it lies in none.
-    virtual HRESULT GetComponent(QORIComponent_var& component) = 0;
+    [[nodiscard]] virtual HRESULT GetComponent(QORIComponent_var& component) = 0;
     /// Loads all of the component's authoring data.
-    virtual HRESULT LoadGlobally() = 0;
+    [[nodiscard]] virtual HRESULT LoadGlobally() = 0;
 };

@@ -18,7 +18,7 @@ public:
 
     /// Asked for the latest version, replaces `version` by the one used; any other must be left as it is, or be
     /// refused with E_INVALIDARG.
-    virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
 };
 QOR_TIE(QORITyxLinkSynchroStamp, GetSynchroStamp);
 
@@ -28,7 +28,7 @@ class QORITyxUpdate : public QORBaseUnknown {
 
 public:
     /// S_FALSE when there was nothing to do.
-    virtual HRESULT Update() = 0;
+    [[nodiscard]] virtual HRESULT Update() = 0;
     virtual bool IsUpToDate() = 0;
     virtual int GetUpdateStamp() = 0;
 };

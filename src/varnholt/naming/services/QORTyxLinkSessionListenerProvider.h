@@ -11,19 +11,19 @@ class QORITyxLinkSessionListener : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxLinkSessionListener, QORBaseUnknown);
 
 public:
-    virtual HRESULT OnEvent(const QORTyxLinkEventsDescriber& event) = 0;
+    [[nodiscard]] virtual HRESULT OnEvent(const QORTyxLinkEventsDescriber& event) = 0;
 };
 
 /// The process's link session listeners. It holds no reference on them.
 class QORTyxLinkSessionListenerProvider {
 public:
     /// E_INVALIDARG for null; E_FAIL for a listener that is already there.
-    static HRESULT Add(QORITyxLinkSessionListener* listener);
+    [[nodiscard]] static HRESULT Add(QORITyxLinkSessionListener* listener);
     /// As `Add`, but null breaks the contract.
-    static HRESULT Set(QORITyxLinkSessionListener* listener);
+    [[nodiscard]] static HRESULT Set(QORITyxLinkSessionListener* listener);
     /// E_INVALIDARG for null; E_FAIL for a listener that is not there.
-    static HRESULT Remove(QORITyxLinkSessionListener* listener);
+    [[nodiscard]] static HRESULT Remove(QORITyxLinkSessionListener* listener);
     /// Those added, in order, then the session's own, or a null entry when it brings none: users skip null entries.
     /// E_NOTIMPL and no entry when there is none at all.
-    static HRESULT Get(QORQuvArray<QORITyxLinkSessionListener*>& listeners);
+    [[nodiscard]] static HRESULT Get(QORQuvArray<QORITyxLinkSessionListener*>& listeners);
 };

@@ -15,5 +15,5 @@ public:
     };
 
     /// E_INVALIDARG for a code that is neither S_OK nor a link resolution code.
-    static HRESULT GetLinkStatusFromRc(HRESULT code, LinkResolutionStatus& status);
+    [[nodiscard]] static HRESULT GetLinkStatusFromRc(HRESULT code, LinkResolutionStatus& status);
 };

@@ -5,7 +5,7 @@
 
 namespace {
 
-HRESULT AssembleName(_SEQUENCE_octet& name, _SHAREDSEQUENCE_octet hint)
+[[nodiscard]] HRESULT AssembleName(_SEQUENCE_octet& name, _SHAREDSEQUENCE_octet hint)
 {
     return QORAssembleName_B(name, QORTyxUnsetBySystemServices::GetRootKey(), {}, varnholt::AsOctets("ZYREX"), hint);
 }

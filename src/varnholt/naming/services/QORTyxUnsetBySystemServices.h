@@ -11,7 +11,7 @@ public:
     /// The UUID part of those names.
     static const _SEQUENCE_octet& GetRootKey();
     /// The index is always 0.
-    static HRESULT GetLinkIndexLightName(int& index, _SEQUENCE_octet& name);
+    [[nodiscard]] static HRESULT GetLinkIndexLightName(int& index, _SEQUENCE_octet& name);
     /// The name within a document; E_INVALIDARG without its identifier.
-    static HRESULT GetCompleteLinkName(QORIDocId* documentId, _SEQUENCE_octet& name);
+    [[nodiscard]] static HRESULT GetCompleteLinkName(QORIDocId* documentId, _SEQUENCE_octet& name);
 };

@@ -73,7 +73,7 @@ HRESULT QORLinkPrivateServices::OnNewSession(QORSession*)
 HRESULT QORLinkPrivateServices::RemoveOnSessionDelete(QORSession*)
 {
     QORPrivateServicesForVO::RemoveOnDeleteSession();
-    QORLinkResolutionSpace::RemoveAll();
+    static_cast<void>(QORLinkResolutionSpace::RemoveAll());  // the session ends: nobody waits for the answer
     QORLocatorManager::RemoveAllLocators();
     QORTyxDebugLink::OnSessionDelete();
     QORBindParameters::RemoveAll();
@@ -104,7 +104,7 @@ void QORLinkPrivateServices::OnLinkEvent(const QORTyxLinkEventsDescriber& event,
         StartTransaction(event.GetType());
     for (QORITyxLinkSessionListener* listener : listeners)
         if (listener)
-            listener->OnEvent(event);
+            static_cast<void>(listener->OnEvent(event));  // a notification answers nobody
     if (starts)
         return;
 

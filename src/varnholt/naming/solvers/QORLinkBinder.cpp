@@ -340,18 +340,19 @@ void QORLinkBinder::SetHandlerRegistration(bool registered)
         return SetFollowing(registered);
     QORLinkHandler& handler = BoundLink().GetHandler();
     if (registered)
-        handler.AddBinder(this);
+        static_cast<void>(handler.AddBinder(this));  // always S_OK
     else
-        handler.RemoveBinder(this);
+        static_cast<void>(handler.RemoveBinder(this));  // always S_OK
 }
 
 void QORLinkBinder::SetFollowing(bool following)
 {
     QORLinkHandler& handler = BoundLink().GetHandler();
     if (following)
-        handler.AddFollower(this);
+        static_cast<void>(handler.AddFollower(this));  // a link invalidated meanwhile tells no follower
     else
-        handler.RemoveFollower(this);
+        static_cast<void>(
+            handler.RemoveFollower(this));  // one that an invalidation took out already is gone either way
 }
 
 // What is known of the target

@@ -33,26 +33,27 @@ public:
     {
         return m_solver ? m_solver->OldDocType() : _SHAREDSEQUENCE_octet();
     }
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
     bool IsANewSequence() const override { return Name().IsANewSequence(); }
-    HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
     bool HasProxy(bool& isValid) const override;
     std::uint32_t GetImplKey() const override;
 
     Status GetStatus() const override { return m_status; }
     bool IsBound() override;
 
-    HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
-    HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
-    HRESULT BindSymbolicLink(QORIBindParameters* parameters, QORSymbolicLink*& link, bool* broken = nullptr) override;
-    HRESULT BindToLinkable(QORILinkableObject_var& object) override;
+    [[nodiscard]] HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
+    [[nodiscard]] HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
+    [[nodiscard]] HRESULT BindSymbolicLink(QORIBindParameters* parameters, QORSymbolicLink*& link,
+                                           bool* broken = nullptr) override;
+    [[nodiscard]] HRESULT BindToLinkable(QORILinkableObject_var& object) override;
     /// Binds the name itself, whatever a derived class makes of the other forms.
-    HRESULT BindToLinkable(QORIBindParameters* parameters, QORILinkableObject_var& object);
+    [[nodiscard]] HRESULT BindToLinkable(QORIBindParameters* parameters, QORILinkableObject_var& object);
     using QORLinkSolver::GetResultTarget;
-    HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
-                            QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
-                            ULRTargetType& type, QORError** error) override;
-    HRESULT GetStaticTarget(QORILinkableObject_var& object) override;
+    [[nodiscard]] HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                                          QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
+                                          ULRTargetType& type, QORError** error) override;
+    [[nodiscard]] HRESULT GetStaticTarget(QORILinkableObject_var& object) override;
 
     void Unbind() override;
     void ForgetBinding() override;
@@ -69,23 +70,23 @@ public:
     QORITyxFunction* GetFunction() const override { return nullptr; }
     QORITyxProxySpecifications* GetProxySpecifications() const override { return nullptr; }
 
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
-    static HRESULT GetSynchroStampOf(QORBaseUnknown* object, QORQuvAny& version, QORQuvAny& stamp);
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
+    [[nodiscard]] static HRESULT GetSynchroStampOf(QORBaseUnknown* object, QORQuvAny& version, QORQuvAny& stamp);
 
-    HRESULT AddListener(QORLinkSolverListener* listener) override;
-    HRESULT RemoveListener(QORLinkSolverListener* listener) override;
+    [[nodiscard]] HRESULT AddListener(QORLinkSolverListener* listener) override;
+    [[nodiscard]] HRESULT RemoveListener(QORLinkSolverListener* listener) override;
     std::vector<QORLinkSolverListener*> GetListeners() const;
 
-    HRESULT GetLastPathResult(QORLinkSolver_var& result) const override;
+    [[nodiscard]] HRESULT GetLastPathResult(QORLinkSolver_var& result) const override;
     bool IsLastPathElementResolvable() override;
-    HRESULT ForwardPathOperationA(QORTyxLinkInterface* link) override;
-    HRESULT ForwardPathOperationB(QORTyxLinkInterface* link) override;
-    HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
-    HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ForwardPathOperationA(QORTyxLinkInterface* link) override;
+    [[nodiscard]] HRESULT ForwardPathOperationB(QORTyxLinkInterface* link) override;
+    [[nodiscard]] HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return E_NOTIMPL; }
     void Synchronize() override;
 
-    HRESULT GetUniversalLinkResult(QORLinkSolver_var& result) override;
-    HRESULT CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
+    [[nodiscard]] HRESULT GetUniversalLinkResult(QORLinkSolver_var& result) override;
+    [[nodiscard]] HRESULT CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
     void GetDelegateTypeName(QORUnicodeString& name) const override;
 
     bool HasId() const override { return m_id != nullptr; }

@@ -20,7 +20,7 @@ _SHAREDSEQUENCE_octet FirstStepOf(const QORLinkName& name)
 }
 
 /// S_FALSE for a name that has no path; E_FAIL for a path that is not of this session.
-HRESULT FindLastPathElement(const QORLinkName& name, QORLinkSolver_var& last)
+[[nodiscard]] HRESULT FindLastPathElement(const QORLinkName& name, QORLinkSolver_var& last)
 {
     if (!name.IsVOLocator() || name.GetRn().empty())
         return S_FALSE;

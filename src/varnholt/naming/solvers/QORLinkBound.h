@@ -24,17 +24,17 @@ public:
     _SHAREDSEQUENCE_octet GetDocId() const override { return Name().GetDocId(); }
     _SHAREDSEQUENCE_octet GetAdd() const override { return Name().GetAdd(); }
     _SHAREDSEQUENCE_octet OldDocType() const override { return Name().OldDocType(); }
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override { return Name().GetHint(hint); }
     bool IsANewSequence() const override { return Name().IsANewSequence(); }
     std::uint32_t GetImplKey() const override;
 
     Status GetStatus() const override { return Status::Bound; }
-    HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
-    HRESULT IsSymbolRemoved() const override;
+    [[nodiscard]] HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
+    [[nodiscard]] HRESULT IsSymbolRemoved() const override;
     QORSymbolicLink* GetSymbolicLink() const override { return m_handler->GetSymbolicLink(); }
     QORDocumentEntity* GetDocumentEntity() const override { return m_entity.Get(); }
     QORDocument* GetDocument() const override;
-    HRESULT ResetBrokenItem() override { return S_FALSE; }
+    [[nodiscard]] HRESULT ResetBrokenItem() override { return S_FALSE; }
 
     QORLinkHandler& GetHandler() const { return *m_handler; }
 

@@ -29,10 +29,10 @@ public:
     static QORLinkResolutionSpace* GetLinkResolutionSpace(const QORDocument*) { return GetUnicLinkResolutionSpace(); }
 
     /// Destroys the space, when there is one.
-    static HRESULT RemoveAll();
+    [[nodiscard]] static HRESULT RemoveAll();
     /// Makes room, before the session removes all its documents, for what its tables keep of the links that leave.
     static void ReserveForTheEnd();
-    HRESULT Remove();
+    [[nodiscard]] HRESULT Remove();
 
     QORSymbolicLinkTable& GetSymbolicLinkTable() { return m_symbolicLinks; }
     QORTyxFCULRTable& GetFCULRAssociationTable() { return m_associations; }

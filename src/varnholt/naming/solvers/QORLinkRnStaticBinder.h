@@ -17,20 +17,21 @@ public:
     _SHAREDSEQUENCE_octet GetDocId() const override { return m_root->GetDocId(); }
     _SHAREDSEQUENCE_octet GetAdd() const override { return m_root->GetAdd(); }
     _SHAREDSEQUENCE_octet OldDocType() const override { return m_root->OldDocType(); }
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override { return m_root->GetHint(hint); }
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override { return m_root->GetHint(hint); }
     bool IsANewSequence() const override { return m_root->IsANewSequence(); }
 
     Status GetStatus() const override { return Status::NotBound; }
     /// S_FALSE when the object that is found belongs to another root.
-    HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
+    [[nodiscard]] HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
     QORDocumentEntity* GetDocumentEntity() const override { return m_root->GetDocumentEntity(); }
     QORDocument* GetDocument() const override { return m_root->GetDocument(); }
-    HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
+    [[nodiscard]] HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
     void SetRelationalContext(QORIxoRelation& relation) override;
     void PushContextComponent(const QORComponentId& component, bool pointsGubFromZil) override;
 
 private:
-    HRESULT BindBelow(QORSymbolicLink& root, QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken);
+    [[nodiscard]] HRESULT BindBelow(QORSymbolicLink& root, QORIBindParameters* parameters, QORSymbolicLink*& link,
+                                    bool& broken);
 
     _SEQUENCE_octet m_relativeName;
     QORLinkSolver_var m_root;

@@ -65,8 +65,8 @@ bool HasObjectsBelow(const QORLinkStaticSolver& root)
     return link->GetClassType() != QORSymbolicLink::ClassType::Child;
 }
 
-HRESULT MakeFunctionCall(QORBaseUnknown* object, QORITyxFunction& function, QORITyxFunctionCall_var& call,
-                         QORILinkableObject_var& target)
+[[nodiscard]] HRESULT MakeFunctionCall(QORBaseUnknown* object, QORITyxFunction& function, QORITyxFunctionCall_var& call,
+                                       QORILinkableObject_var& target)
 {
     QORETyxSessionBehaviorsProvider* provider = QORETyxSessionBehaviorsProvider::GetSingleton();
     QORITyxFunctionCallFactory_var factory;
@@ -97,7 +97,7 @@ QORLinkSolver_var QORLinkSolver::Create(const QORLinkName& name, bool synchronou
                                         QORDocIdTable* table, QORDocument* document)
 {
     _SEQUENCE_octet record;
-    name.GetComplementaryULRData(record);
+    static_cast<void>(name.GetComplementaryULRData(record));  // a name without one gives an empty record
     QORLinkSolver_var solver = CreateFromStaticSolver(
         QORLinkStaticSolver::Create(name, synchronous, document, table).Get(), synchronous, solveEntityOnBind, record);
     QOR_ASSERT_TEXT(solver, "NBinder");

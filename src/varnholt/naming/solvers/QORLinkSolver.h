@@ -59,11 +59,13 @@ public:
     /// The solver of a universal link on an object. Function and specifications may be null; `solver` must be empty.
     /// With a function, the factory of its calls gives the object to start from: the factory's answer, and no solver,
     /// when it fails or gives none.
-    static HRESULT CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,
-                                          QORITyxProxySpecifications* specifications, QORLinkSolver_var& solver);
+    [[nodiscard]] static HRESULT CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFunction* function,
+                                                        QORITyxProxySpecifications* specifications,
+                                                        QORLinkSolver_var& solver);
     /// The same without function, for an object that its caller holds as linkable already.
-    static HRESULT CreateForLinkable(QORILinkableObject& target, QORITyxProxySpecifications* specifications,
-                                     QORLinkSolver_var& solver);
+    [[nodiscard]] static HRESULT CreateForLinkable(QORILinkableObject& target,
+                                                   QORITyxProxySpecifications* specifications,
+                                                   QORLinkSolver_var& solver);
     /// A solver that never binds. Only while representations are being checked.
     static QORLinkSolver_var CreateGhost();
 
@@ -73,22 +75,23 @@ public:
 
     /// Null parameters are the default ones. Every success is S_OK. BindLinkable gives a reference; the symbolic link
     /// is lent, and `broken` tells whether a failure is lasting.
-    virtual HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) = 0;
-    virtual HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) = 0;
-    virtual HRESULT BindSymbolicLink(QORIBindParameters* parameters, QORSymbolicLink*& link,
-                                     bool* broken = nullptr) = 0;
+    [[nodiscard]] virtual HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) = 0;
+    [[nodiscard]] virtual HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) = 0;
+    [[nodiscard]] virtual HRESULT BindSymbolicLink(QORIBindParameters* parameters, QORSymbolicLink*& link,
+                                                   bool* broken = nullptr) = 0;
     /// Binds in session. E_INVALIDARG when the handle is not empty.
-    virtual HRESULT BindToLinkable(QORILinkableObject_var& object) = 0;
+    [[nodiscard]] virtual HRESULT BindToLinkable(QORILinkableObject_var& object) = 0;
     /// Function, specifications and error may be null; only a universal link result uses them.
-    virtual HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
-                                    QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
-                                    ULRTargetType& type, QORError** error) = 0;
+    [[nodiscard]] virtual HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                                                  QORITyxProxySpecifications* specifications,
+                                                  QORIBindParameters* parameters, ULRTargetType& type,
+                                                  QORError** error) = 0;
     /// The same, in session when there are no parameters.
-    HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
-                            QORITyxProxySpecifications* specifications, ULRTargetType& type, QORError** error = nullptr,
-                            QORIBindParameters* parameters = nullptr);
+    [[nodiscard]] HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                                          QORITyxProxySpecifications* specifications, ULRTargetType& type,
+                                          QORError** error = nullptr, QORIBindParameters* parameters = nullptr);
     /// The object that the name itself designates, before any function or proxy, when it is in session.
-    virtual HRESULT GetStaticTarget(QORILinkableObject_var& object) = 0;
+    [[nodiscard]] virtual HRESULT GetStaticTarget(QORILinkableObject_var& object) = 0;
 
     /// Drop a resolution, with and without the Unload events.
     virtual void Unbind() = 0;
@@ -110,28 +113,28 @@ public:
     virtual QORITyxProxySpecifications* GetProxySpecifications() const = 0;
 
     /// What tells a link that its target has changed. E_FAIL when the target has no stamp.
-    virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
+    [[nodiscard]] virtual HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) = 0;
 
     /// Listeners are not counted. A new one is told at once when the solver is bound or broken. When memory runs out,
     /// E_OUTOFMEMORY, and the listener is neither taken nor told.
-    virtual HRESULT AddListener(QORLinkSolverListener* listener) = 0;
-    virtual HRESULT RemoveListener(QORLinkSolverListener* listener) = 0;
+    [[nodiscard]] virtual HRESULT AddListener(QORLinkSolverListener* listener) = 0;
+    [[nodiscard]] virtual HRESULT RemoveListener(QORLinkSolverListener* listener) = 0;
 
     /// The universal link result at the end of a virtual object's path; S_FALSE when there is none.
-    virtual HRESULT GetLastPathResult(QORLinkSolver_var& result) const = 0;
+    [[nodiscard]] virtual HRESULT GetLastPathResult(QORLinkSolver_var& result) const = 0;
     virtual bool IsLastPathElementResolvable() = 0;
     /// Hand StorePointingTicket and RemovePointingTicket on to that result.
-    virtual HRESULT ForwardPathOperationA(QORTyxLinkInterface* link) = 0;
-    virtual HRESULT ForwardPathOperationB(QORTyxLinkInterface* link) = 0;
+    [[nodiscard]] virtual HRESULT ForwardPathOperationA(QORTyxLinkInterface* link) = 0;
+    [[nodiscard]] virtual HRESULT ForwardPathOperationB(QORTyxLinkInterface* link) = 0;
     /// E_NOTIMPL except for a universal link result.
-    virtual HRESULT StorePointingTicket(QORTyxLinkInterface* link) = 0;
-    virtual HRESULT RemovePointingTicket(QORTyxLinkInterface* link) = 0;
+    [[nodiscard]] virtual HRESULT StorePointingTicket(QORTyxLinkInterface* link) = 0;
+    [[nodiscard]] virtual HRESULT RemovePointingTicket(QORTyxLinkInterface* link) = 0;
     /// Makes the proxy anew from the real target.
     virtual void Synchronize() = 0;
 
-    virtual HRESULT GetUniversalLinkResult(QORLinkSolver_var& result) = 0;
+    [[nodiscard]] virtual HRESULT GetUniversalLinkResult(QORLinkSolver_var& result) = 0;
     /// The value that a path object keeps for this solver, with a reference for the caller.
-    virtual HRESULT CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result) = 0;
+    [[nodiscard]] virtual HRESULT CreateUniversalLinkResult(QORTyxUniversalLinkResult*& result) = 0;
     virtual void GetDelegateTypeName(QORUnicodeString& name) const = 0;
 
     /// The key under which the table of path objects knows the solver. It is set once, and read only then.

@@ -31,7 +31,8 @@ void Rebind(QORLinkSolver& solver)
         return;
     solver.ResetBroken();
     // Only a report: stored names can be equal and yet lead to different documents.
-    QOR_CHECK_TEXT(BindInSession(solver), "SUCCEEDED(rc)");
+    const QORBaseUnknown_var bound = BindInSession(solver);
+    QOR_CHECK_TEXT(bound, "SUCCEEDED(rc)");
 }
 
 std::uintptr_t KeyOf(const QORBaseUnknown* object)
@@ -159,7 +160,8 @@ void QORLinkSolverTable::RemoveAll()
     m_byObject = {};
     // Each solver is let go of as soon as it no longer tells the table anything, in the one visit to it.
     for (QORLinkSolver_var& solver : solvers) {
-        solver->RemoveListener(this);
+        // Always S_OK: the solver reports a listener that it did not have.
+        static_cast<void>(solver->RemoveListener(this));
         solver = nullptr;
     }
 }

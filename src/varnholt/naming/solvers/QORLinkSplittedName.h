@@ -15,13 +15,14 @@ public:
     };
 
     /// E_INVALIDARG for an unknown version.
-    static HRESULT Create(std::unique_ptr<QORLinkSplittedName>& name, _SHAREDSEQUENCE_octet uuid,
-                          _SHAREDSEQUENCE_octet relativeName, _SHAREDSEQUENCE_octet locatorKey,
-                          _SHAREDSEQUENCE_octet docIdSequence, _SHAREDSEQUENCE_octet additionalInfos, Version version);
+    [[nodiscard]] static HRESULT Create(std::unique_ptr<QORLinkSplittedName>& name, _SHAREDSEQUENCE_octet uuid,
+                                        _SHAREDSEQUENCE_octet relativeName, _SHAREDSEQUENCE_octet locatorKey,
+                                        _SHAREDSEQUENCE_octet docIdSequence, _SHAREDSEQUENCE_octet additionalInfos,
+                                        Version version);
     /// Also E_INVALIDARG when `name` is not empty. The older form needs no identifier.
-    static HRESULT Create(std::unique_ptr<QORLinkSplittedName>& name, _SHAREDSEQUENCE_octet uuid,
-                          _SHAREDSEQUENCE_octet relativeName, _SHAREDSEQUENCE_octet locatorKey, QORIDocId* docId,
-                          _SHAREDSEQUENCE_octet additionalInfos, Version version);
+    [[nodiscard]] static HRESULT Create(std::unique_ptr<QORLinkSplittedName>& name, _SHAREDSEQUENCE_octet uuid,
+                                        _SHAREDSEQUENCE_octet relativeName, _SHAREDSEQUENCE_octet locatorKey,
+                                        QORIDocId* docId, _SHAREDSEQUENCE_octet additionalInfos, Version version);
 
     _SHAREDSEQUENCE_octet GetUUID() const override { return m_uuid; }
     QORLocatorDescriber& GetLD() const override { return m_locator; }

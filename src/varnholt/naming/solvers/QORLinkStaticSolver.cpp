@@ -13,7 +13,10 @@ namespace {
 /// Keeps a malformed name, so that it is saved as it was read. It never binds.
 class QORLinkInvalidNameSolver final : public QORLinkStaticSolver {
 public:
-    explicit QORLinkInvalidNameSolver(const QORLinkName& name) { name.GetCompleteName(m_name); }
+    explicit QORLinkInvalidNameSolver(const QORLinkName& name)
+    {
+        static_cast<void>(name.GetCompleteName(m_name));  // a stored name gives its octets as they are
+    }
 
     const char* GetNameClass() const override { return "QORLinkInvalidNameSolver"; }
 
@@ -25,16 +28,16 @@ public:
     bool IsEverythingOk() const override { return false; }
     bool UUIDOK() const override { return false; }
 
-    HRESULT GetCompleteName(_SEQUENCE_octet& name) const override
+    [[nodiscard]] HRESULT GetCompleteName(_SEQUENCE_octet& name) const override
     {
         name = m_name;
         return S_OK;
     }
 
     Status GetStatus() const override { return Status::Broken; }
-    HRESULT ResetBrokenItem() override { return E_FAIL; }
+    [[nodiscard]] HRESULT ResetBrokenItem() override { return E_FAIL; }
 
-    HRESULT Bind(QORIBindParameters*, QORSymbolicLink*& link, bool& broken) override
+    [[nodiscard]] HRESULT Bind(QORIBindParameters*, QORSymbolicLink*& link, bool& broken) override
     {
         link = nullptr;
         broken = true;

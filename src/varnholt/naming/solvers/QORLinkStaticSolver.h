@@ -27,19 +27,19 @@ public:
     /// and Broken for a malformed name.
     virtual Status GetStatus() const = 0;
     /// Null parameters are the default ones. The link is lent; `broken` tells whether a failure is lasting.
-    virtual HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) = 0;
+    [[nodiscard]] virtual HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) = 0;
 
     /// For a bound link S_OK while its object lives and S_FALSE once it is gone; E_FAIL for the other kinds.
-    virtual HRESULT IsSymbolRemoved() const { return E_FAIL; }
+    [[nodiscard]] virtual HRESULT IsSymbolRemoved() const { return E_FAIL; }
     /// Lent; null except for a bound link.
     virtual QORSymbolicLink* GetSymbolicLink() const { return nullptr; }
     virtual QORDocumentEntity* GetDocumentEntity() const { return nullptr; }
     virtual QORDocument* GetDocument() const { return nullptr; }
 
     /// Forgets why the last bind failed for good; S_FALSE when there was nothing to forget.
-    virtual HRESULT ResetBrokenItem() = 0;
+    [[nodiscard]] virtual HRESULT ResetBrokenItem() = 0;
     /// Takes over the part of another name that this kind resolves.
-    virtual HRESULT DynamicBindingUpdate(const QORLinkName&) { return E_FAIL; }
+    [[nodiscard]] virtual HRESULT DynamicBindingUpdate(const QORLinkName&) { return E_FAIL; }
 
     /// Have the root resolved through a component: the one that a relation points at, or a given one.
     virtual void SetRelationalContext(QORIxoRelation&) {}

@@ -9,7 +9,7 @@ class QORINamingContext;
 class QORTYXLinkResolutionError {
 public:
     /// The empty text for a code that is no link resolution code. Always S_OK.
-    static HRESULT GetErrorReason(HRESULT code, QORUnicodeString& reason);
+    [[nodiscard]] static HRESULT GetErrorReason(HRESULT code, QORUnicodeString& reason);
 };
 
 /// Maps what locators and naming contexts answer onto the link resolution codes.
@@ -20,14 +20,16 @@ public:
 
     /// The code must be a link resolution code.
     static LinkResolutionError GetLinkErrorResult(HRESULT code);
-    static HRESULT GetCode(LinkResolutionError item);
+    [[nodiscard]] static HRESULT GetCode(LinkResolutionError item);
     /// None unless the code marks a link as broken, as opposed to unresolvable for now.
     static LinkResolutionError GetBrokenItem(HRESULT code);
 
     /// For a locator that found nothing. Removes a document that was opened in vain.
-    static HRESULT GetLocatorResult(HRESULT code, QORDocumentEntity::LoadDocStatus status, QORDocument* document);
-    static HRESULT GetNamingContextResult(HRESULT code, QORIBindParameters* parameters, QORINamingContext* context);
-    static HRESULT ComputeZYREXNamingContextError(QORDocumentEntity::LoadDocStatus status);
+    [[nodiscard]] static HRESULT GetLocatorResult(HRESULT code, QORDocumentEntity::LoadDocStatus status,
+                                                  QORDocument* document);
+    [[nodiscard]] static HRESULT GetNamingContextResult(HRESULT code, QORIBindParameters* parameters,
+                                                        QORINamingContext* context);
+    [[nodiscard]] static HRESULT ComputeZYREXNamingContextError(QORDocumentEntity::LoadDocStatus status);
 };
 
 namespace varnholt {

@@ -133,7 +133,7 @@ QORLinkRootBinder::LoadDocStatus QORLinkRootBinder::ComputeLoadStatus(QORIBindPa
 QORLinkHintRootBinder::QORLinkHintRootBinder(const QORLinkName& name)
     : QORLinkRootBinderBase(name)
 {
-    name.GetHint(m_hint);
+    static_cast<void>(name.GetHint(m_hint));  // a name without a hint gives an empty one
 }
 
 HRESULT QORLinkHintRootBinder::GetHint(_SEQUENCE_octet& hint) const

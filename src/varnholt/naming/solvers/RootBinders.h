@@ -7,15 +7,15 @@
 /// A static solver that searches, and remembers why its last search failed for good.
 class QORLinkSearchingSolver : public QORLinkStaticSolver {
 public:
-    HRESULT ResetBrokenItem() override;
+    [[nodiscard]] HRESULT ResetBrokenItem() override;
 
 protected:
     using Item = QORTYXLinkPrivateResolutionError::LinkResolutionError;
 
     /// The remembered failure while the bind cache is on; else S_OK.
-    HRESULT CachedFailure() const;
+    [[nodiscard]] HRESULT CachedFailure() const;
     /// Remembers a code, tells whether it breaks the link, and gives it back.
-    HRESULT Record(HRESULT code, bool& broken);
+    [[nodiscard]] HRESULT Record(HRESULT code, bool& broken);
 
     Item m_item = Item::None;
 };
@@ -31,7 +31,7 @@ public:
     void SetAdd(_SHAREDSEQUENCE_octet additionalInfos) { m_additionalInfos = _SEQUENCE_octet(additionalInfos); }
 
     Status GetStatus() const override { return Status::IsBinding; }
-    HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
+    [[nodiscard]] HRESULT Bind(QORIBindParameters* parameters, QORSymbolicLink*& link, bool& broken) override;
 
     void SetRelationalContext(QORIxoRelation& relation) override;
     void PushContextComponent(const QORComponentId& component, bool pointsGubFromZil) override;
@@ -49,12 +49,12 @@ protected:
     _SEQUENCE_octet m_uuid;
 
 private:
-    HRESULT BindThroughLocator(QORIBindParameters& parameters, QORSymbolicLink*& link, bool& broken);
-    HRESULT SeekWithLocator(QORIBindParameters& parameters, QORSymbolicLink*& link);
-    HRESULT SeekInSession(QORIBindParameters& parameters, QORSymbolicLink*& link);
+    [[nodiscard]] HRESULT BindThroughLocator(QORIBindParameters& parameters, QORSymbolicLink*& link, bool& broken);
+    [[nodiscard]] HRESULT SeekWithLocator(QORIBindParameters& parameters, QORSymbolicLink*& link);
+    [[nodiscard]] HRESULT SeekInSession(QORIBindParameters& parameters, QORSymbolicLink*& link);
 
-    HRESULT BindThroughComponent(QORIBindParameters* parameters, QORSymbolicLink*& link);
-    HRESULT FindThroughComponent(QORIBindParameters* parameters, QORRef<QORBaseUnknown>& object);
+    [[nodiscard]] HRESULT BindThroughComponent(QORIBindParameters* parameters, QORSymbolicLink*& link);
+    [[nodiscard]] HRESULT FindThroughComponent(QORIBindParameters* parameters, QORRef<QORBaseUnknown>& object);
     QORComponentId GetTargetComponent() const;
 
     _SEQUENCE_octet m_additionalInfos;
@@ -73,7 +73,7 @@ public:
     _SHAREDSEQUENCE_octet GetDocId() const override { return m_entity->GetDocIdSequence(); }
     QORDocumentEntity* GetDocumentEntity() const override { return m_entity.Get(); }
     QORDocument* GetDocument() const override { return m_entity->GetDocument(); }
-    HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
+    [[nodiscard]] HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
 
 private:
     QORSymbolicLink* LocateInSession() override { return m_entity->LocateSymbolicLink(m_uuid); }
@@ -90,9 +90,9 @@ public:
     const char* GetNameClass() const override { return "QORLinkHintRootBinder"; }
     _SHAREDSEQUENCE_octet GetDocId() const override { return {}; }
     _SHAREDSEQUENCE_octet OldDocType() const override { return {}; }
-    HRESULT GetHint(_SEQUENCE_octet& hint) const override;
+    [[nodiscard]] HRESULT GetHint(_SEQUENCE_octet& hint) const override;
     bool IsANewSequence() const override { return false; }
-    HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
+    [[nodiscard]] HRESULT DynamicBindingUpdate(const QORLinkName& name) override;
 
 private:
     _SEQUENCE_octet m_hint;

@@ -12,7 +12,7 @@ class QORISymbolicLink : public QORBaseUnknown {
 
 public:
     /// The object's identifier, its short name, or its complete name; that one without its document if `intraDocument`.
-    virtual HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) = 0;
+    [[nodiscard]] virtual HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) = 0;
     virtual _SEQUENCE_octet GetName_B(QORNameKind kind, bool intraDocument = false) = 0;
     /// The object's implementation.
     virtual const QORBaseUnknown_var& GetPointedObject() const = 0;

@@ -21,18 +21,18 @@ public:
 
     /// Lent; null for a handler that was given none.
     QORSymbolicLink* GetSymbolicLink() const { return m_link.Get(); }
-    HRESULT SetSymbolicLink(QORSymbolicLink* link);
+    [[nodiscard]] HRESULT SetSymbolicLink(QORSymbolicLink* link);
 
     /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
-    HRESULT AddBinder(QORLinkSolver* binder);
-    HRESULT RemoveBinder(QORLinkSolver* binder);
+    [[nodiscard]] HRESULT AddBinder(QORLinkSolver* binder);
+    [[nodiscard]] HRESULT RemoveBinder(QORLinkSolver* binder);
     /// A follower registers once; once the handler is invalidated, it is no longer taken, and leaves without a word.
     /// S_FALSE when it was not taken or had left.
-    HRESULT AddFollower(QORLinkSolver* binder);
-    HRESULT RemoveFollower(QORLinkSolver* binder);
+    [[nodiscard]] HRESULT AddFollower(QORLinkSolver* binder);
+    [[nodiscard]] HRESULT RemoveFollower(QORLinkSolver* binder);
 
     /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them and the followers.
-    HRESULT Invalidate();
+    [[nodiscard]] HRESULT Invalidate();
     /// Calls `OnPointedDocumentChanged` of every binder and follower, once the handler holds a link rebuilt in another
     /// document.
     void OnPointedDocumentChanged();

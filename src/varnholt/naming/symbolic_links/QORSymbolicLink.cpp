@@ -185,7 +185,8 @@ HRESULT QORSymbolicLink::GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool
 _SEQUENCE_octet QORSymbolicLink::GetName_B(QORNameKind kind, bool intraDocument)
 {
     _SEQUENCE_octet name;
-    GetName_B(name, kind, intraDocument);
+    // A name that cannot be made is empty, which names nothing.
+    static_cast<void>(GetName_B(name, kind, intraDocument));
     return name;
 }
 
@@ -212,7 +213,7 @@ QORLinkHandler* QORSymbolicLink::MakeHandler()
 
 void QORSymbolicLink::remove(int)
 {
-    PrivateRemove(InternalRemove);
+    static_cast<void>(PrivateRemove(InternalRemove));  // a removal that may not run now is reported by the table
 }
 
 HRESULT QORSymbolicLink::PrivateRemove(QORLinkFunction function)
@@ -231,7 +232,7 @@ void QORSymbolicLink::Retire(QORSymbolicLink* link, bool tellBinders)
     static_cast<void>(link->m_inverseLinks.RemoveAll());  // emptying cannot fail
     link->m_pointingVOs.reset();
     if (link->m_handler && tellBinders)
-        link->m_handler->Invalidate();
+        static_cast<void>(link->m_handler->Invalidate());  // always S_OK
     link->m_handler.Reset();
     if (!link->IsChild())  // a child has no root behaviour
         link->ClearRootBehaviour();
@@ -261,7 +262,8 @@ HRESULT QORSymbolicLink::RemoveAssociatedSymbol(QORBaseUnknown* object, bool)
 
 void QORSymbolicLink::RemoveLinksOnDoc(QORDocument* document)
 {
-    TableOf(document).RemoveDocLinks(document, InternalRemove);
+    // A removal that may not run now is reported by the table.
+    static_cast<void>(TableOf(document).RemoveDocLinks(document, InternalRemove));
 }
 
 HRESULT QORSymbolicLink::ResetOnDoc(QORDocument* document)
@@ -338,7 +340,7 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
             former->m_pointingVOs = pointingVOs;
             former->m_handler = handler;
         } else if (handler) {
-            handler->Invalidate();
+            static_cast<void>(handler->Invalidate());  // always S_OK
         }
     });
 
@@ -354,7 +356,7 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     link->m_handler = handler;
     if (!handler)
         return S_OK;
-    handler->SetSymbolicLink(link);
+    static_cast<void>(handler->SetSymbolicLink(link));  // always S_OK
     if (link->GetPointedDocument() == formerDocument)
         return S_OK;
     // The object is named anew whatever follows: a binder that memory does not suffice to move into the new document

@@ -57,16 +57,16 @@ public:
     static QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser);
 
     /// Removes the object's family. S_FALSE when it has no link, when that is a child, or when the table refuses.
-    static HRESULT RemoveAssociatedSymbol(QORBaseUnknown* object, bool unused = true);
+    [[nodiscard]] static HRESULT RemoveAssociatedSymbol(QORBaseUnknown* object, bool unused = true);
     static void RemoveLinksOnDoc(QORDocument* document);
     /// Tell that a document's identifier, an object's relative name (which is not supported, and logged) or a root's
     /// UUID changed. E_FAIL when there is no such link.
-    static HRESULT ResetOnDoc(QORDocument* document);
-    static HRESULT ResetOnRn(QORBaseUnknown* object);
-    static HRESULT ResetOnUUID(QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT ResetOnDoc(QORDocument* document);
+    [[nodiscard]] static HRESULT ResetOnRn(QORBaseUnknown* object);
+    [[nodiscard]] static HRESULT ResetOnUUID(QORBaseUnknown* object);
     /// Names the object anew; what points at it keeps doing so. S_FALSE when it had no link yet, E_FAIL when the table
     /// refuses just now.
-    static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace* proxySpace);
+    [[nodiscard]] static HRESULT UpdateSymbolName(QORBaseUnknown* object, const QORProxySpace* proxySpace);
 
     /// Link functions. The light removal does not tell the binders.
     static void InternalRemove(QORSymbolicLink* link);
@@ -81,7 +81,7 @@ public:
     bool IsNull() const override;
     bool IsACatalog() const override;
 
-    HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) override;
+    [[nodiscard]] HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) override;
     _SEQUENCE_octet GetName_B(QORNameKind kind, bool intraDocument = false) override;
     const QORBaseUnknown_var& GetPointedObject() const final { return m_pointed; }
     /// The pointed object as that interface, with a reference for the caller; null when it lacks it.
@@ -90,7 +90,7 @@ public:
     /// Takes the link out of the session: a child alone, a root with its family, the children first.
     virtual void remove(int unused = 0);
     /// The same, applying `function` to each link taken out. E_FAIL when the table refuses just now.
-    HRESULT PrivateRemove(QORLinkFunction function);
+    [[nodiscard]] HRESULT PrivateRemove(QORLinkFunction function);
     /// Made on first use.
     QORLinkHandler* GetHandler() { return m_handler ? m_handler.Get() : MakeHandler(); }
 
@@ -122,9 +122,9 @@ public:
     // The link objects and virtual objects that point at the object.
 
     /// S_FALSE when it is there already.
-    HRESULT AddInverseLink(QORTyxLinkInterface* link);
+    [[nodiscard]] HRESULT AddInverseLink(QORTyxLinkInterface* link);
     /// E_FAIL when it is not there.
-    HRESULT RemoveInverseLink(QORTyxLinkInterface* link);
+    [[nodiscard]] HRESULT RemoveInverseLink(QORTyxLinkInterface* link);
     void AddPointingVO(QORTyxVO& object);
     void RemovePointingVO(QORTyxVO& object);
     void AddInverseLink(const QORBaseUnknown_var&) override {}
@@ -132,9 +132,10 @@ public:
     QORListValQORBaseUnknown_var GetInverseLinks() override;
 
     /// Appends the sources of the links that pass the filter. S_FALSE when the list is empty afterwards.
-    HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources, const QORTyxFilterOnInverseLink& filter);
-    HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources, const QORTyxFilterOnInverseLink& filter,
-                            const QORComponentId& path);
+    [[nodiscard]] HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources,
+                                          const QORTyxFilterOnInverseLink& filter);
+    [[nodiscard]] HRESULT GetInverseLinks(QORListValQORBaseUnknown_var& sources,
+                                          const QORTyxFilterOnInverseLink& filter, const QORComponentId& path);
     /// A new iterator that the caller deletes; null when no link points here.
     QORTyxLinkSourceIterator* GetPointingSources(const QORTyxFilterOnInverseLink& filter);
     /// A new iterator for the caller; null when no virtual object ever pointed at the object.
@@ -165,7 +166,7 @@ private:
     static QORRef<QORSymbolicLink> Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
                                         QORLinkResolutionSpace* space);
     /// Gives the link to the table, which takes over the caller's reference when it answers success.
-    static HRESULT File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space);
+    [[nodiscard]] static HRESULT File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space);
     static QORSymbolicLink* LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation);
     static void Retire(QORSymbolicLink* link, bool tellBinders);
     QORLinkHandler* MakeHandler();

@@ -127,8 +127,9 @@ void QORSymbolicLink::OnInversesLinksOnDoc(QORDocument* document, const QORInver
 {
     const QORTyxFilterOnInverseLink filter(nullptr, LinkType::All, throughVOs);
     const QORInverseLinkVisitor filtered = Filtered(filter, visitor);
-    QORLinkResolutionSpace::GetLinkResolutionSpace(document)->GetSymbolicLinkTable().VisitOnDocLinks(
-        document, [&](QORSymbolicLink& link) { link.VisitInverLinks(filtered, throughVOs); });
+    // A visit that may not run now is reported by the table.
+    static_cast<void>(QORLinkResolutionSpace::GetLinkResolutionSpace(document)->GetSymbolicLinkTable().VisitOnDocLinks(
+        document, [&](QORSymbolicLink& link) { link.VisitInverLinks(filtered, throughVOs); }));
 }
 
 void QORSymbolicLink::UntieLink()

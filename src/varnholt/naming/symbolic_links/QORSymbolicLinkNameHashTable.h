@@ -29,7 +29,7 @@ public:
 
     /// S_FALSE when a root whose object is gone holds the name: `link` is then that root. When a live one does, that
     /// is reported, and the newcomer is kept with its document but never found by name.
-    HRESULT Insert(QORSymbolicLink*& link);
+    [[nodiscard]] HRESULT Insert(QORSymbolicLink*& link);
 
     void Remove(QORSymbolicLink& child);
     /// Each removal appends the links that leave to the list. It makes room there for all of them before any leaves:
@@ -45,20 +45,20 @@ public:
     QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser) const;
 
     /// Files a document under its new identifier. E_FAIL when it has no links.
-    HRESULT UpdateOnDoc(QORDocument* document);
+    [[nodiscard]] HRESULT UpdateOnDoc(QORDocument* document);
     /// Visits a family, and files it under the UUID that its root has afterwards.
-    HRESULT UpdateOnUUID(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
+    [[nodiscard]] HRESULT UpdateOnUUID(QORSymbolicLink& root, const QORSymbolicLinkVisitor& visitor);
 
     void VisitAll(const QORSymbolicLinkVisitor& visitor) const;
     /// S_FALSE when the document has no links.
-    HRESULT VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const;
+    [[nodiscard]] HRESULT VisitOnDoc(QORDocument* document, const QORSymbolicLinkVisitor& visitor) const;
 
 private:
     QORCoupleForHTOnDoc* GetCoupleonDoc(const QORBaseUnknown* documentKey) const;
     QORCoupleForHTOnDoc& MakeCoupleOnDoc(QORSymbolicLink& root);
     QORCoupleForHTOnUUID* FindFamily(QORSymbolicLink& root) const;
     QORSymbolicLink* LocateFromRawId(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document) const;
-    HRESULT InsertChild(QORSymbolicLink& child);
+    [[nodiscard]] HRESULT InsertChild(QORSymbolicLink& child);
     /// Takes the record out of the table by name.
     void ForgetName(const QORCoupleForHTOnDoc& document);
     /// Takes the record out of both tables, and frees it.

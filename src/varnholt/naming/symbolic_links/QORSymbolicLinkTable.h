@@ -17,7 +17,7 @@ public:
     ~QORSymbolicLinkTable();
 
     /// Takes over the caller's reference. A root of the same name whose object is gone is removed first.
-    HRESULT Insert(QORSymbolicLink& link);
+    [[nodiscard]] HRESULT Insert(QORSymbolicLink& link);
 
     /// A lookup by name removes a link whose object is gone, and does not answer it.
     QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet hint);
@@ -28,33 +28,33 @@ public:
     QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation);
 
     /// E_FAIL also for a link that has left the table already. The function of a child's removal may be null.
-    HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
+    [[nodiscard]] HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
     /// E_FAIL also for a link that is no root.
-    HRESULT RemoveLinkFamily(QORSymbolicLink& root, QORLinkFunction function);
-    HRESULT RemoveDocLinks(QORDocument* document, QORLinkFunction function);
+    [[nodiscard]] HRESULT RemoveLinkFamily(QORSymbolicLink& root, QORLinkFunction function);
+    [[nodiscard]] HRESULT RemoveDocLinks(QORDocument* document, QORLinkFunction function);
     /// Removes every link, as the destructor does. The binders that are told may look for the table.
     void RemoveAll();
     /// Before the session removes all its documents.
     void ReserveForTheEnd() { m_byObject.ReserveForTheEnd(); }
 
     /// Files a document under its new identifier. E_FAIL when it has no links.
-    HRESULT Update(QORDocument* document);
+    [[nodiscard]] HRESULT Update(QORDocument* document);
     /// Applies the function to the family, and files it under the UUID that its root has afterwards.
-    HRESULT UpdateOnUUID(QORSymbolicLink& root, QORLinkFunction function);
+    [[nodiscard]] HRESULT UpdateOnUUID(QORSymbolicLink& root, QORLinkFunction function);
     /// A relative name cannot change: this only logs the attempt.
-    HRESULT UpdateOnRn(QORSymbolicLink& link);
+    [[nodiscard]] HRESULT UpdateOnRn(QORSymbolicLink& link);
 
     /// Each root, then its children. S_FALSE when the document has no links.
-    HRESULT VisitOnDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
+    [[nodiscard]] HRESULT VisitOnDocLinks(QORDocument* document, const QORSymbolicLinkVisitor& visitor);
 
 private:
     enum class QORTableTransaction { T_None = 0, T_Remove = 1, T_Insert = 2, T_Locate = 3, T_Update = 4, T_Visit = 5 };
     using Kind = QORTableTransaction;
     class Transaction;
 
-    HRESULT File(QORSymbolicLink*& link);
+    [[nodiscard]] HRESULT File(QORSymbolicLink*& link);
     template <class Removal>
-    HRESULT TakeOut(Kind kind, QORLinkFunction function, Removal removal);
+    [[nodiscard]] HRESULT TakeOut(Kind kind, QORLinkFunction function, Removal removal);
     void KeepRoom(std::vector<QORSymbolicLink*>&& taken);
     template <class Lookup>
     QORSymbolicLink* LookUp(Lookup lookup);

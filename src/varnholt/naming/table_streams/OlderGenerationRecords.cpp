@@ -125,7 +125,7 @@ class QORDocPropertyExt : public QORMarshallableCorba {
     QOR_CLASS(QORDocPropertyExt, QORMarshallableCorba);
 
 public:
-    HRESULT Marshal(int archive) override
+    [[nodiscard]] HRESULT Marshal(int archive) override
     {
         QORDocumentProperty* table = QORSysDynamicCast<QORDocumentProperty>(this);
         if (!QORMakeMarshalIdent(archive, QORDocumentProperty::ClassName(), table))
@@ -161,7 +161,7 @@ class QORSymbPropertyExt : public QORMarshallableCorba {
     QOR_CLASS(QORSymbPropertyExt, QORMarshallableCorba);
 
 public:
-    HRESULT Marshal(int archive) override
+    [[nodiscard]] HRESULT Marshal(int archive) override
     {
         QORSymbolProperty* symbol = QORSysDynamicCast<QORSymbolProperty>(this);
         if (!QORMakeMarshalIdent(archive, QORSymbolProperty::ClassName(), symbol))

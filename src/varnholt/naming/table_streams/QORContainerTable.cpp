@@ -16,7 +16,7 @@ using Uuids = std::map<unsigned, _SEQUENCE_octet>;
 /// Far more containers than any document ever had: a higher id is damage.
 constexpr unsigned kHighestId = 1 << 20;
 
-HRESULT WriteSection(QORTyxStreamHelper& stream, const Uuids& uuids)
+[[nodiscard]] HRESULT WriteSection(QORTyxStreamHelper& stream, const Uuids& uuids)
 {
     stream.WriteSize(uuids.size());
     for (const auto& [id, uuid] : uuids)

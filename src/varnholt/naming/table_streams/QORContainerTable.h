@@ -25,16 +25,16 @@ public:
     /// Whether it has never been used nor read: there is then nothing to write but the count 0.
     bool IsUnused() const { return m_mode == Mode::None; }
     /// Writes the count and the entries. The table must not be unused.
-    HRESULT Marshalling(QORTyxStreamHelper& stream);
+    [[nodiscard]] HRESULT Marshalling(QORTyxStreamHelper& stream);
     /// Reads the entries after the count into an unused table, which a failure leaves unused. The containers are looked
     /// for only when the first id is asked.
-    HRESULT UnMarshalling(unsigned count, QORTyxStreamHelper& stream);
+    [[nodiscard]] HRESULT UnMarshalling(unsigned count, QORTyxStreamHelper& stream);
 
 private:
     enum class Mode { Marshall, Session, None };
 
     void FinaliseUnMarshalling();
-    HRESULT MarshallingFromSession(QORTyxStreamHelper& stream);
+    [[nodiscard]] HRESULT MarshallingFromSession(QORTyxStreamHelper& stream);
     void Enter(unsigned id, QORBaseUnknown* container);
 
     QORDocument& m_document;

@@ -17,8 +17,10 @@ QORDocPropPhaseOneStreamData::QORDocPropPhaseOneStreamData(QORDocumentProperty& 
         m_own.name = QORMakeRef<QOROctetArray>(m_own.symbol->GetName_B());
     }
     for (QORSymbolProperty* symbol : property.GetSymbols()) {
+        // Always S_OK.
         if (symbol->ToBeStreamed())
-            symbol->GetNameForSave(m_entries.emplace_back(Entry{symbol, nullptr, symbol->GetIndex()}).name.Out());
+            static_cast<void>(
+                symbol->GetNameForSave(m_entries.emplace_back(Entry{symbol, nullptr, symbol->GetIndex()}).name.Out()));
     }
 }
 

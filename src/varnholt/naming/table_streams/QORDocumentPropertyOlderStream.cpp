@@ -29,7 +29,7 @@ const char* ReasonToRefuse(const QORLinkName& name)
 }
 
 /// Reports every symbol that cannot be stored.
-HRESULT ValidateSymbols(const QORDocumentProperty& table)
+[[nodiscard]] HRESULT ValidateSymbols(const QORDocumentProperty& table)
 {
     HRESULT result = S_OK;
     for (const QORSymbolProperty* symbol : table.GetSymbols()) {
@@ -55,11 +55,11 @@ HRESULT QORDocumentProperty::Marshalling_Tova1(QORStorage& storage)
     QOR_RETURN_IF_FAILED(ValidateSymbols(*this));
     UpdateBeforeSave();
     QORStreamPtr stream;
+    // The streams of the newer form may not be there.
     if (FAILED(storage.OpenStream(kDocumentPropertyStream, STGM_READWRITE, stream)))
         return E_FAIL;
     QOR_RETURN_IF_FAILED(SaveInStream(stream.get()));
 
-    // The streams of the newer form may not be there.
     static_cast<void>(storage.DestroyElement(QORLnkConstants().relationsStream));
     static_cast<void>(storage.DestroyElement(QORLnkConstants().complementaryDataStream));
     return S_OK;

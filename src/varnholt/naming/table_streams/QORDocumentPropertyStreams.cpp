@@ -40,7 +40,7 @@ QORComponentId ComponentOf(QORDocument* document)
     return id;
 }
 
-HRESULT WriteRelations(const QORComponentId& component, QORTyxVirtualStorage& storage, bool withRelations)
+[[nodiscard]] HRESULT WriteRelations(const QORComponentId& component, QORTyxVirtualStorage& storage, bool withRelations)
 {
     QORTyxComponentLinkTable* links = QORTyxComponentLinkTable::GetLinkTable(component, false);
     if (!links)
@@ -58,8 +58,8 @@ HRESULT WriteRelations(const QORComponentId& component, QORTyxVirtualStorage& st
     return links->ExportRelations(format);
 }
 
-HRESULT WriteComplementaryData(QORDocumentProperty& table, const QORComponentId& component,
-                               QORTyxVirtualStorage& storage)
+[[nodiscard]] HRESULT WriteComplementaryData(QORDocumentProperty& table, const QORComponentId& component,
+                                             QORTyxVirtualStorage& storage)
 {
     QORTyxComplementaryData data;
     QOR_RETURN_IF_FAILED(data.BuildFromDocumentProperty(table, component));
@@ -70,8 +70,8 @@ HRESULT WriteComplementaryData(QORDocumentProperty& table, const QORComponentId&
     return stream.Close();
 }
 
-HRESULT WriteStreams(QORDocumentProperty& table, const QORComponentId& component, QORTyxVirtualStorage& storage,
-                     bool withRelations)
+[[nodiscard]] HRESULT WriteStreams(QORDocumentProperty& table, const QORComponentId& component,
+                                   QORTyxVirtualStorage& storage, bool withRelations)
 {
     QOR_RETURN_IF_FAILED(WriteRelations(component, storage, withRelations));
     for (QORSymbolProperty* symbol : table.GetSymbols())
@@ -105,8 +105,8 @@ bool NeedsComplementaryData(const QORComponentId& component)
     return relations && relations->GetFirstRelation();
 }
 
-HRESULT ReadComplementaryData(QORDocumentProperty& table, const QORComponentId& component,
-                              QORTyxVirtualStorage& storage)
+[[nodiscard]] HRESULT ReadComplementaryData(QORDocumentProperty& table, const QORComponentId& component,
+                                            QORTyxVirtualStorage& storage)
 {
     VirtualStream stream;
     if (const HRESULT result = stream.Open(storage, QORLnkConstants().complementaryDataStream, STGM_READ);
@@ -117,8 +117,8 @@ HRESULT ReadComplementaryData(QORDocumentProperty& table, const QORComponentId& 
     return data.Inject(table, component);
 }
 
-HRESULT ReadLinkHandles(QORDocumentProperty& table, const QORComponentId& component, QORTyxVirtualStorage& storage,
-                        bool injection)
+[[nodiscard]] HRESULT ReadLinkHandles(QORDocumentProperty& table, const QORComponentId& component,
+                                      QORTyxVirtualStorage& storage, bool injection)
 {
     QOR_ASSERT_TEXT(!table.GetLinkFactory(false), "!_LinkFactory");
     VirtualStream stream;
@@ -136,12 +136,12 @@ void ApplyLocators(QORDocumentProperty& table)
     if (table.GetDocIdTable().IsEmpty())
         return;
     QORRef<QORIDocId> pointing;
-    table.GetPointingDocId(pointing.Out());
+    static_cast<void>(table.GetPointingDocId(pointing.Out()));  // no pointing document: the locators look from nowhere
     table.GetDocIdTable().ApplyLocators(pointing.Get());
 }
 
 /// Hands a table that was read to the caller, and leaves nothing of one that was not.
-HRESULT HandOver(QORRef<QORDocumentProperty> table, HRESULT result, QORDocumentProperty*& property)
+[[nodiscard]] HRESULT HandOver(QORRef<QORDocumentProperty> table, HRESULT result, QORDocumentProperty*& property)
 {
     if (FAILED(result)) {
         QORDocument* document = table->GetDocument();

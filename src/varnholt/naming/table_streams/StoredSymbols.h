@@ -34,7 +34,7 @@ inline bool IsIndexAfter(std::int64_t index, int previous)
 
 inline void RestoreCounts(QORSymbolProperty& symbol, std::int32_t count, std::int32_t saveCount)
 {
-    symbol.SetLinkCounter(count, QORLinkCountKind::Persistent, false);
+    static_cast<void>(symbol.SetLinkCounter(count, QORLinkCountKind::Persistent, false));  // always S_OK
     // SetLinkCounter would take a save count of 0 for a symbol that nothing uses.
     symbol.SetCount(saveCount, QORLinkCountKind::Persistent, true);
 }

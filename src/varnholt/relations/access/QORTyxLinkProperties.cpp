@@ -182,7 +182,8 @@ QORTyxLinkProperties::LinkStatus QORTyxLinkProperties::ComputeStatus() const
     }
 
     Resolution resolution = Resolution::Invalid;
-    QORTyxLinkStatusServices::GetLinkStatusFromRc(bound, resolution);
+    // An unknown code leaves the link invalid.
+    static_cast<void>(QORTyxLinkStatusServices::GetLinkStatusFromRc(bound, resolution));
     if (resolution == Resolution::Broken)
         return LinkStatus::Broken;
     if (resolution == Resolution::NotLoaded)

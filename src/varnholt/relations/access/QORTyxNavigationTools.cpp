@@ -35,7 +35,7 @@ HRESULT Tools::GetComponentFromObject(QORBaseUnknown* object, QORIPLMComponent*&
     if (!inComponent)
         return E_NOTIMPL;
     QORIComponent_var found;
-    inComponent->GetComponent(found);
+    static_cast<void>(inComponent->GetComponent(found));  // none is answered below
     component = QORIPLMComponent_var(found).Detach();
     return component ? S_OK : E_FAIL;
 }

@@ -102,7 +102,8 @@ QORRef<QORTyxUniversalLinkImpl> MakeIntent(const LinkNameParts& parts, std::uint
     if (FAILED(MakeName(parts, _SHAREDSEQUENCE_octet(), format, name)))
         return nullptr;
     _SEQUENCE_octet privatePart;
-    name->GetPrivatePartPersistency(privatePart);
+    // Cannot fail: a name made from stored parts fits again.
+    static_cast<void>(name->GetPrivatePartPersistency(privatePart));
     return QORTyxUniversalLinkImpl::CreateStoredUniversalLink(0, std::move(privatePart), IntentRecordOf(lightName));
 }
 
@@ -129,7 +130,8 @@ CData_PLMUUID::CData_PLMUUID(const QORLinkName& name)
     : CData(kVersion, name)
     , m_docId(name.GetDocId())
 {
-    name.GetLightNameStreamFor_CDATA_PLMUUID(m_lightName);
+    // Cannot fail: the parts of a name fit its record.
+    static_cast<void>(name.GetLightNameStreamFor_CDATA_PLMUUID(m_lightName));
 }
 
 void CData_PLMUUID::WriteFields(QORWQuvBinaryStream& stream) const
@@ -233,7 +235,8 @@ QORRef<QORTyxUniversalLinkImpl> CData_PLMDocId::ExtractPrivatePartIntent() const
 CData_PLMDocId_ZYREX::CData_PLMDocId_ZYREX(const QORLinkName& name)
     : CData_PLMDocId(kVersion, name)
 {
-    name.GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(m_lightName);
+    // Cannot fail: the parts of a name fit its record.
+    static_cast<void>(name.GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(m_lightName));
 }
 
 void CData_PLMDocId_ZYREX::WriteFields(QORWQuvBinaryStream& stream) const
@@ -312,7 +315,8 @@ LinkNameParts CData_PLMDocId_GenericLocate::Parts() const
 CData_PLMDocId_Unknown::CData_PLMDocId_Unknown(const QORLinkName& name)
     : CData_PLMDocId(kVersion, name)
 {
-    name.GetLightNameStreamFor_CDATA_PLMDocID_Unknown(m_lightName);
+    // Cannot fail: the parts of a name fit its record.
+    static_cast<void>(name.GetLightNameStreamFor_CDATA_PLMDocID_Unknown(m_lightName));
 }
 
 void CData_PLMDocId_Unknown::WriteFields(QORWQuvBinaryStream& stream) const
@@ -361,7 +365,8 @@ CData_CompleteName::CData_CompleteName(const QORLinkName& name)
     , m_parts(PartsOf(name))
     , m_docId(name.GetDocId())
 {
-    name.GetCompementaryDataStreamFor_CData_CompleteName(m_privatePart);
+    // A name without complementary data gives an empty record.
+    static_cast<void>(name.GetCompementaryDataStreamFor_CData_CompleteName(m_privatePart));
 }
 
 void CData_CompleteName::WriteFields(QORWQuvBinaryStream& stream) const
@@ -410,7 +415,8 @@ QORPLMID CData_CompleteName::GetPLMIDAndPrivatePart(_SEQUENCE_octet& privatePart
     if (FAILED(BuildLinkName(nullptr, {}, name)))
         return {};
     const bool isWholeComponent = name->GetLocatorType() == QORLocatorType::PlmId && name->GetRn().empty();
+    // Cannot fail: a name made from stored parts fits again.
     if (!isWholeComponent)
-        name->GetPrivatePartPersistency(privatePart);
+        static_cast<void>(name->GetPrivatePartPersistency(privatePart));
     return name->GetPLMID();
 }

@@ -156,7 +156,8 @@ HRESULT CData_Symbol::Dump(QORListValQORUnicodeString& lines) const
 const QORTyxRelationMetaData* CData_Symbol::GetRelationMetaData() const
 {
     const QORTyxRelationMetaData* metaData = nullptr;
-    QORTyxRelationMetaData::GetRelationMetaData({m_relationType, m_role, m_category}, metaData);
+    // An unknown kind has none.
+    static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData({m_relationType, m_role, m_category}, metaData));
     return metaData;
 }
 
@@ -230,7 +231,7 @@ HRESULT CData_Symbol::InjectSymbol(const QORLinkName& name, const Target& target
 {
     if (m_type == Type::DocumentName) {
         _SEQUENCE_octet completeName;
-        name.GetCompleteName(completeName);
+        QOR_RETURN_IF_FAILED(name.GetCompleteName(completeName));
         table.SetLastName(completeName);
         return S_OK;
     }

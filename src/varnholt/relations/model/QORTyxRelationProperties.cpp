@@ -206,7 +206,9 @@ const QORUnicodeString& QORTyxRelationProperties::GetContextualRole(const QORUni
         return *m_contextualRole;
 
     const QORTyxRelationMetaData* metaData = nullptr;
-    QORTyxRelationMetaData::GetRelationMetaData(QORSemanticRelationMetaData("", *m_contextualRole, category), metaData);
+    // An unknown kind has none, checked below.
+    static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData(
+        QORSemanticRelationMetaData("", *m_contextualRole, category), metaData));
     return metaData ? metaData->GetNLSRole() : unknown;
 }
 

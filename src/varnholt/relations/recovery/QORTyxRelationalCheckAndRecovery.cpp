@@ -85,7 +85,8 @@ bool QORTyxRelationalCheckAndRecovery::HaveOwnIdsAndOneContext() const
 bool QORTyxRelationalCheckAndRecovery::RegisterSR(QORPLMSemanticRelation* relation)
 {
     const QORTyxRelationMetaData* metaData = nullptr;
-    QORTyxRelationMetaData::GetRelationMetaData(relation->GetSRData().GetMetaData(), metaData);
+    // An unknown kind has none, checked below.
+    static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData(relation->GetSRData().GetMetaData(), metaData));
     // Stored relations come from a file, so a kind that the dictionary does not know is an inconsistency to recover.
     if (!metaData)
         return false;

@@ -111,8 +111,9 @@ HRESULT QORTyxRelationalCheckSum::RegisterSingleSemanticRelation(const QORPLMID&
     std::uint32_t id = 0;
     QORSemanticRelationMetaData semantics;
     const QORTyxRelationMetaData* metaData = nullptr;
+    // An unknown kind has none, checked below.
     if (SUCCEEDED(data.GetSemanticsN(id, semantics)))
-        QORTyxRelationMetaData::GetRelationMetaData(semantics, metaData);
+        static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData(semantics, metaData));
     if (!metaData || id == 0) {
         m_valid = false;
         m_metaDataCorrupted = true;

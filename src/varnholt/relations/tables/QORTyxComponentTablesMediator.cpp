@@ -67,7 +67,7 @@ QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(QORBaseUnknown
 {
     QORIComponent_var component;
     if (const QORITyxComponentObject_var inComponent = object)
-        inComponent->GetComponent(component);
+        static_cast<void>(inComponent->GetComponent(component));  // an object outside any component has none
 
     QORComponentId id;
     return SUCCEEDED(QORComponentId::Get(component.Get(), id)) ? Get(id, create) : nullptr;

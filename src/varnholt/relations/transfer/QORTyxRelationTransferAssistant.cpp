@@ -39,8 +39,9 @@ struct QORTyxRelationTransferAssistant::Impl {
     const QORTyxRelationMetaData* FindSubRelationship(const QORUnicodeString& name) const
     {
         const QORTyxRelationMetaData* metaData = nullptr;
+        // An unknown kind has none.
         if (const QORPLMDeclaredRelation* const declared = entry->FindDeclaredRelation(QORQuvKeyString(name)))
-            QORTyxRelationMetaData::GetRelationMetaData(declared->metaData, metaData);
+            static_cast<void>(QORTyxRelationMetaData::GetRelationMetaData(declared->metaData, metaData));
         return metaData;
     }
 

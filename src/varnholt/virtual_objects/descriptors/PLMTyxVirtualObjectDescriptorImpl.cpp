@@ -174,7 +174,7 @@ bool IsRepresentationInstance(const QORComponentId& id)
 QORIComponent_var ComponentAround(QORITyxComponentObject& inComponent)
 {
     QORIComponent_var component;
-    inComponent.GetComponent(component);
+    static_cast<void>(inComponent.GetComponent(component));  // an object outside any component has none
     return component;
 }
 

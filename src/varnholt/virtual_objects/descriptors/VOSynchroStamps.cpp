@@ -70,7 +70,7 @@ QORQuvAny GetTargetSynchroStamp(Descriptor& descriptor, const QORVOTargetStamp& 
     if (target)
         target(version, stamp);
     else if (const QORITyxLinkSynchroStamp_var stamped = TargetOf(descriptor).Get())
-        stamped->GetSynchroStamp(version, stamp);
+        static_cast<void>(stamped->GetSynchroStamp(version, stamp));  // no stamp leaves it unset
     return stamp;
 }
 

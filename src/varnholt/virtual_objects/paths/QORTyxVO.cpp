@@ -277,7 +277,7 @@ HRESULT QORTyxVO::GetRoot(QORIPLMComponent*& root)
     QORComponentId first = varnholt::ComponentIdOf(path[1].Get());
     if (const QORITyxComponentObject_var inComponent = first ? nullptr : path[1]) {
         QORIComponent_var around;
-        inComponent->GetComponent(around);
+        static_cast<void>(inComponent->GetComponent(around));  // an object outside any component has none
         first = varnholt::ComponentIdOf(around.Get());
     }
     if (!first)
