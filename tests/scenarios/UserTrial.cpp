@@ -839,11 +839,14 @@ void Session::Remove(int document)
     const std::set<int> removed = PointingClosure(key);
     for (const int closing : removed)
         m_live.at(closing).document->IncreaseEditorMeter(-1);
-    // A document that the undo log still needs, since a link to it was replaced, is locked and stays, and so does
-    // all that would go with it.
-    const bool locked =
+    // A document that the undo log still needs, since a link to it was replaced or undone, is locked and stays, and
+    // so does all that would go with it, while a command takes the changes. After an undo or a redo the removal is no
+    // command's change: the commands go on without what they did to it, and nothing but the history locks a document
+    // of the trial between its steps, so it goes.
+    const bool anyLocked =
         std::ranges::any_of(removed, [&](int document) { return m_live.at(document).document->IsLocked() > 0; });
-    Did("remove");
+    const bool locked = anyLocked && !m_commands.refusing;
+    Did(anyLocked ? (locked ? "refused removal" : "removal past the history's lock") : "remove");
     Before();
     const HRESULT result = QORDocumentServices::Remove(*live->document);
     After(result, "Remove");
@@ -862,6 +865,16 @@ void Session::Remove(int document)
                 for (auto& [attribute, target] : feature.links) {
                     if (target.document == gone)
                         target = {Target::kNotInSession, file, target.identity, target.feature};
+                }
+            }
+        }
+        // A link that an undo or a redo brings back into a document that stays leads where the removed document's
+        // file is, as the others.
+        for (std::vector<Change>& command : m_commands.commands) {
+            for (Change& change : command) {
+                for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
+                    if (*target && (*target)->document == gone)
+                        **target = {Target::kNotInSession, file, (*target)->identity, (*target)->feature};
                 }
             }
         }

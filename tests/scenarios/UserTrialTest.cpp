@@ -99,6 +99,36 @@ TEST(UserTrialReplay, ARefusedRemovalSaysWhy)
     });
 }
 
+// After an undo, a document that the history holds only for a link into it that a command replaced goes, saved or
+// not; the command then redoes and undoes without what it did to it, and the link that it brings back leads where the
+// removed document's file is.
+TEST(UserTrialReplay, ARemovalAfterAnUndoPassesOverTheLockOfTheHistory)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "target saved" : "target new");
+        Steps steps{
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORPart", 0),
+        };
+        if (saved)
+            steps.push_back(Do<SaveAs>(1, Session::Where::NewName, 0));
+        for (const StepPtr& step : {
+                 Do<Begin>(),
+                 Do<SetLink>(0, 0, 2, 0, 0),
+                 Do<SetValue>(1, 0, 3),
+                 Do<SetLink>(0, 0, 2, 0, 0),
+                 Do<Undo>(),
+                 Do<Remove>(1),
+                 Do<Redo>(),
+                 Do<SaveAs>(0, Session::Where::NewName, 0),
+                 Do<Undo>(),
+                 Do<Redo>(),
+             })
+            steps.push_back(step);
+        Replay(steps);
+    }
+}
+
 // A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing
 // document that is opened alone.
 TEST(UserTrialReplay, ALinkSavedBeforeItsTargetHadAFileFindsIt)

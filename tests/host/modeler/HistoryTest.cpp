@@ -374,6 +374,113 @@ TEST_F(History, KeepsTheCommandsWhenAFollowWithinOneOpensAFileAndFindsNothing)
     }
 }
 
+/// A link that a command replaced, or that an undo took back, keeps its target for the undo or the redo that may
+/// follow. After an undo or a redo nothing but the history holds that target: its removal, or that of the pointing
+/// document, succeeds without a sentence and takes no other document with it, and the commands left undo and redo whole
+/// without what they did to the removed document. While a command still takes the changes, the target stays, and says
+/// why.
+TEST_F(History, RemovesADocumentThatOnlyTheHistoryHoldsAfterAnUndoOrARedo)
+{
+    enum class Past { LinkUndone, LinkRedoneAndUndone, TwoLinksUndone, LinkRedone, LinkReplacedInTheCommand };
+    struct Case {
+        const char* name;
+        Past past;
+        bool removesThePointing;
+    };
+    for (const Case& test : {Case{"undone link", Past::LinkUndone, false},
+                             Case{"redone and undone link", Past::LinkRedoneAndUndone, false},
+                             Case{"two undone links", Past::TwoLinksUndone, false},
+                             Case{"link replaced, undone and redone", Past::LinkRedone, false},
+                             Case{"link replaced in the command that records", Past::LinkReplacedInTheCommand, false},
+                             Case{"undone link, pointing document removed", Past::LinkUndone, true},
+                             Case{"two undone links, pointing document removed", Past::TwoLinksUndone, true}}) {
+        SCOPED_TRACE(test.name);
+        RestartSession();
+        host::History history;
+        QORDocument& pointing = NewDocument();
+        Feature& source = AddFeature(pointing, "source", 1);
+        QORDocument& target = NewDocument();
+        Feature& pointed = AddFeature(target, "target", 5);
+        Feature& other = AddFeature(NewDocument(), "other", 7);
+        const bool replaced = test.past == Past::LinkRedone || test.past == Past::LinkReplacedInTheCommand;
+        ASSERT_EQ(history.Begin("value"), S_OK);
+        ASSERT_EQ(source.SetValue(2), S_OK);
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        ASSERT_EQ(source.SetLink("a", &pointed), S_OK);
+        if (replaced) {
+            ASSERT_EQ(source.SetLink("a", &other), S_OK);
+        }
+        if (test.past == Past::TwoLinksUndone) {
+            ASSERT_EQ(history.Begin("second link"), S_OK);
+            ASSERT_EQ(source.SetLink("b", &pointed), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+        if (test.past != Past::LinkReplacedInTheCommand) {
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+        if (test.past == Past::LinkRedoneAndUndone || test.past == Past::LinkRedone) {
+            ASSERT_EQ(history.Redo(), S_OK);
+        }
+        if (test.past == Past::LinkRedoneAndUndone) {
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+
+        if (test.past == Past::LinkReplacedInTheCommand) {
+            ClearIncidents();
+            EXPECT_EQ(QORDocumentServices::Remove(target), E_FAIL) << "the command may still be undone";
+            EXPECT_THAT(Reported(), testing::ElementsAre(testing::HasSubstr("stays in the session"),
+                                                         testing::HasSubstr("kept for the undo or the redo")));
+            EXPECT_EQ(DocumentCount(), 3);
+            ASSERT_EQ(history.Undo(), S_OK);
+            EXPECT_EQ(Follow(source, "a"), nullptr);
+        }
+        ClearIncidents();
+        EXPECT_EQ(QORDocumentServices::Remove(test.removesThePointing ? pointing : target), S_OK);
+        EXPECT_THAT(Reported(), testing::IsEmpty());
+        EXPECT_EQ(DocumentCount(), 2) << "nothing else points at the removed document";
+        if (test.removesThePointing) {
+            EXPECT_EQ(pointed.GetValue(), 5);
+            for (int step = 0; step < 3; ++step) {
+                EXPECT_TRUE(SUCCEEDED(history.Undo()));
+                EXPECT_TRUE(SUCCEEDED(history.Redo()));
+            }
+            EXPECT_EQ(pointed.GetValue(), 5);
+            EXPECT_THAT(Reported(), testing::IsEmpty());
+            continue;
+        }
+
+        // What is left of the commands plays back, to the first and then to the last.
+        const bool linkDone = test.past == Past::LinkRedone;
+        EXPECT_EQ(source.GetValue(), 2);
+        EXPECT_EQ(Follow(source, "a"), linkDone ? &other : nullptr);
+        if (linkDone) {
+            ASSERT_EQ(history.Undo(), S_OK) << "the link command undoes";
+            EXPECT_EQ(Follow(source, "a"), nullptr);
+        }
+        ASSERT_EQ(history.Undo(), S_OK) << "the value command undoes";
+        EXPECT_EQ(source.GetValue(), 1);
+        EXPECT_EQ(history.Undo(), S_FALSE);
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(source.GetValue(), 2);
+        ASSERT_EQ(history.Redo(), S_OK) << "the link command redoes";
+        if (replaced) {
+            EXPECT_EQ(Follow(source, "a"), &other);
+        }
+        if (test.past == Past::TwoLinksUndone) {
+            ASSERT_EQ(history.Redo(), S_OK);
+        }
+        EXPECT_EQ(history.Redo(), S_FALSE);
+        EXPECT_EQ(source.GetValue(), 2);
+        EXPECT_EQ(DocumentCount(), 2);
+        for (const char* name : {"a", "b"}) {
+            const Feature* followed = Follow(source, name);
+            EXPECT_TRUE(followed == nullptr || !followed->IsNull()) << name << " leads into the removed document";
+        }
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(source.GetValue(), 2);
+    }
+}
+
 /// A link whose target an undo brought back points at the target's document again, whether or not it was followed
 /// since: the document goes with it, and stays while the pointing one is locked.
 TEST_F(History, KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBack)

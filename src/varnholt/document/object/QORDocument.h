@@ -120,6 +120,11 @@ public:
     /// With `removeWhenFree`, dropping the last lock asks for the document's removal.
     int ReleaseForLock(bool removeWhenFree);
     int IsLocked() const;
+    /// The locks taken for an undo or a redo that may bring back a link into the document: `change` is 1 when such a
+    /// lock is taken and -1 when it is dropped, next to the lock itself. A user's removal after an undo or a redo
+    /// passes over these locks.
+    void CountLockForTheHistory(int change);
+    int LocksForTheHistory() const;
 
     /// Asks the life cycle to remove the document; `IsNull` tells whether it did.
     virtual void remove(int unused);

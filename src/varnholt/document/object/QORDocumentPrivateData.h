@@ -240,6 +240,7 @@ private:
     /// Counts the identities taken, so that one made before a rename inside a notification is not taken after it.
     std::uint8_t m_identityGeneration = 0;
     int m_lockCount = 0;
+    int m_undoLockCount = 0;  ///< those of the locks that keep the document for an undo or a redo
     QORRef<QORDocument> m_document;
     QORRef<QORStorageProperty> m_storageProperty;
     QORRef<QORITyxPlug> m_rootContainer;

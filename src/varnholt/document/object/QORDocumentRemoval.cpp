@@ -32,6 +32,7 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -89,6 +90,17 @@ void QORDocument::RemoveAfterLastUnlock()
 int QORDocument::IsLocked() const
 {
     return m_privateData ? m_privateData->m_lockCount : 0;
+}
+
+void QORDocument::CountLockForTheHistory(int change)
+{
+    if (m_privateData)
+        m_privateData->m_undoLockCount = std::max(0, m_privateData->m_undoLockCount + change);
+}
+
+int QORDocument::LocksForTheHistory() const
+{
+    return m_privateData ? m_privateData->m_undoLockCount : 0;
 }
 
 void QORDocument::remove(int /*unused*/)

@@ -25,6 +25,7 @@
 #include "varnholt/document/session/QORTyxNameFolder.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/exchange/downgrade/QORTyxComponentDownwardServices.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/naming/link_table/PendingRenameMarks.h"
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/QORXHContext.h"
@@ -44,6 +45,7 @@
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -427,8 +429,20 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
              QORDocument* const* clipboard = clipboards.Next();)
             sources.emplace_back(QORTyxGetSourceDocument(*clipboard));
     }
-    if (const LifeCycleObject_var life = &document)
+    if (const LifeCycleObject_var life = &document) {
+        // After an undo or a redo a removal is no command's change: what the commands did to the document is taken
+        // out of every command, so the locks that the history keeps for a link that a command replaced or undid do
+        // not keep a document that the user removes. While a command records, its removal would leave the commands
+        // unplayable, and those locks keep the document, as they do against the removals that the library makes.
+        std::optional<varnholt::ScopedLifeCycleTransaction> transaction;
+        if (!QORLifeCycleTransaction::Find() && QORTyxUndoRedoLifeCycleManager::RemovalIsNoCommandsChange()) {
+            transaction.emplace(QORLifeCycleOperation::REMOVE);
+            (*transaction)->SetIgnoreHistoryLocks();
+        }
         life->remove(0);
+        if (transaction)
+            (void)(*transaction)->Commit();
+    }
     if (std::ranges::any_of(sources, [](const QORRef<QORDocument>& source) { return source && source->IsNull(); })) {
         QOROpenClipboard();
         QORCloseClipboard();
@@ -437,6 +451,10 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
         return S_OK;
     QORTyxErrorContext().LogTyxError("ERR_TYX_DocumentStays", varnholt::kSaveLoadCatalog, QORErrorType::Error,
                                      {.message = {document.StorageName()}});
+    // A lock that the history keeps is none that the user took: say what keeps the document, and until when.
+    if (document.LocksForTheHistory() > 0)
+        QORTyxErrorContext().LogTyxError("ERR_TYX_DocumentKeptForUndo", varnholt::kSaveLoadCatalog, QORErrorType::Error,
+                                         {.message = {document.StorageName()}});
     return E_FAIL;
 }
 

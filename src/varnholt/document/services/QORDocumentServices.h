@@ -41,6 +41,8 @@ public:
                           bool saveAll = false);
 
     /// The documents that point at this one go with it. E_FAIL when it stays, because it or one of them is locked.
+    /// A link that a command replaced, or that an undo took back, locks its target for the undo or redo that may
+    /// follow; after an undo or a redo, until the next command, that lock keeps no document from going.
     /// Those that it points at follow when nothing else holds them, unless going would lose work that was not saved.
     /// With `clipboardCheck`, first empties the clipboard when its content comes from the document.
     static HRESULT Remove(QORDocument& document, bool clipboardCheck = true);

@@ -24,7 +24,8 @@ public:
     /// S_FALSE when there is no command left. What is changed after an undo or a redo is refused until the next
     /// Begin. Once the commands can no longer be played back, both fail until the next Begin. A document or
     /// container removed after an undo or a redo is no command's change, and harms neither: the commands go on
-    /// without what they did to it. Once the session has ended, all three answer E_ACCESSDENIED.
+    /// without what they did to it, and a link that one of them replaced or undid keeps no such document from going.
+    /// Once the session has ended, all three answer E_ACCESSDENIED.
     [[nodiscard]] HRESULT Undo();
     [[nodiscard]] HRESULT Redo();
 

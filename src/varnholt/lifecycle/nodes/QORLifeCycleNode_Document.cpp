@@ -9,6 +9,7 @@
 #include "varnholt/document/object/QORTyxDocumentSD.h"
 #include "varnholt/document/services/QORTYXPrivateServices.h"
 #include "varnholt/lifecycle/graph/QORLifeCycleGraph.h"
+#include "varnholt/lifecycle/transactions/QORLifeCycleTransaction.h"
 #include "varnholt/lifecycle/transactions/QORTyxLifeCycleRootsBag.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/errors/Assertions.h"
@@ -64,7 +65,12 @@ QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::GetLocalStatus()
 
 QORLifeCycleEntity::RequestStatus QORLifeCycleNode_Document::Evaluate()
 {
-    if (m_document->IsLocked() != 0)
+    // The locks that the history takes keep the document from the library's own removals, and from the user's while
+    // a command records, not from the user's after an undo or a redo.
+    const QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Find();
+    const int heldForTheHistory =
+        transaction && transaction->GetIgnoreHistoryLocks() ? m_document->LocksForTheHistory() : 0;
+    if (m_document->IsLocked() > heldForTheHistory)
         return Decide(NotAuthorized, LockInfo::AddRef);
     if (m_document->EditorMeter() != 0)
         return Decide(NotAuthorized, LockInfo::Editor);

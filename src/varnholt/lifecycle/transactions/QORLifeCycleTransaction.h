@@ -53,6 +53,10 @@ public:
     /// When set, a component that only the undo/redo bag holds may go.
     bool GetIgnoreUndoRedoBag() const { return m_ignoreUndoRedoBag; }
     void SetIgnoreUndoRedoBag(bool ignore = true) { m_ignoreUndoRedoBag = ignore; }
+    /// A removal that the user asks for after an undo or a redo passes over the locks that the history takes on the
+    /// documents.
+    bool GetIgnoreHistoryLocks() const { return m_ignoreHistoryLocks; }
+    void SetIgnoreHistoryLocks() { m_ignoreHistoryLocks = true; }
     void SetUndoRedoFlush() { m_graph->SetUndoRedoFlush(); }
     bool GetUndoRedoFlush() const { return m_graph->GetUndoRedoFlush(); }
     void SetFlushingURLog() { m_graph->SetRecordingEntities(true); }
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<QORLifeCycleGraph> m_graph;
     std::unique_ptr<QORLifeCycleGraph> m_nextGraph;
     bool m_ignoreUndoRedoBag = false;
+    bool m_ignoreHistoryLocks = false;
 };
 
 namespace varnholt {

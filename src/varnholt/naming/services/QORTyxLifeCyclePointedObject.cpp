@@ -23,8 +23,10 @@ QORTyxLifeCyclePointedObject::~QORTyxLifeCyclePointedObject()
 
 unsigned QORTyxLifeCyclePointedObject::AddRefForLock()
 {
-    if (m_lockCount == 0 && m_document)
+    if (m_lockCount == 0 && m_document) {
         m_document->AddRefForLock();
+        m_document->CountLockForTheHistory(1);
+    }
     return ++m_lockCount;
 }
 
@@ -32,7 +34,9 @@ unsigned QORTyxLifeCyclePointedObject::ReleaseForLock()
 {
     QOR_ASSERT_TEXT(m_lockCount > 0, "_mcRefForLock > 0");
     const unsigned count = --m_lockCount;
-    if (count == 0 && m_document)
+    if (count == 0 && m_document) {
+        m_document->CountLockForTheHistory(-1);
         m_document->ReleaseForLock(true);  // may remove the document, and this holder with it
+    }
     return count;
 }

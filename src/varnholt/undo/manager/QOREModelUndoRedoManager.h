@@ -72,6 +72,9 @@ public:
     HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
     /// S_FALSE when the document has no record.
     HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
+    /// Whether a removal now is no command's change: after an undo or a redo, until the next transaction, and not
+    /// while one plays back.
+    bool RemovalIsNoCommandsChange() const { return m_mode == TYX_UNR_PLAY && !m_replaying; }
 
     HRESULT DisableRecordOnContainer(QORBaseUnknown& container);
     HRESULT StartModelerInitStep(QORBaseUnknown& container);

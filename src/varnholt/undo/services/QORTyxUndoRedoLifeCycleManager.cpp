@@ -63,6 +63,12 @@ HRESULT QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutTakenBackDocume
     return IfRunning(&QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutTakenBackDocument, document);
 }
 
+bool QORTyxUndoRedoLifeCycleManager::RemovalIsNoCommandsChange()
+{
+    const QOREModelUndoRedoManager* const manager = Services::FindSessionUndoObject();
+    return manager && manager->RemovalIsNoCommandsChange();
+}
+
 HRESULT QORTyxUndoRedoLifeCycleManager::DisableDirtyManagement(const char*)
 {
     return Services::GetSessionUndoObject().StartSpecialStep(kDirtyManagementStep, ++g_stepCount);

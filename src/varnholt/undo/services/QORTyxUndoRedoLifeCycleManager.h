@@ -23,6 +23,9 @@ public:
     /// Before an operation removes a document that it opened for itself and found of no use, as a link that is not
     /// in the file that it opened: when the document came within the command, its removal harms no command.
     static HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
+    /// Whether a document removed now is no command's change, as after an undo or a redo until the next transaction,
+    /// but not while one plays back: the commands go on without what they did to it. False without session undo.
+    static bool RemovalIsNoCommandsChange();
 
     // These make a session when there is none.
 
