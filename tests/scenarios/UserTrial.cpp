@@ -573,6 +573,9 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
            step + " opened " + file + ", which is no file of its target");
     const int key = m_nextKey++;
     Load(key, *opened.begin(), file);
+    // The link leads to the document that it opened, also one that it found by the name that it held while its target
+    // had no file.
+    live->features.at(name).links.at(attribute).document = key;
     const auto stored = found->second.features.find(reachedTarget.feature);
     Expect((reached != nullptr) == (stored != found->second.features.end()),
            step + (reached ? " reached a feature that its file lacks" : " reached nothing"));

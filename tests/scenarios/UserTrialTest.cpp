@@ -513,5 +513,24 @@ TEST(UserTrialReplay, AFollowMayReachTheDocumentInSessionOfTheNameAndIdentityOfI
     }
 }
 
+// A link saved while its target had no file names it by its first name; once the target is saved with all beside the
+// pointing file and the folder moved, a follow finds the file of that name beside the pointing one and opens it, and
+// the link leads there, as the next follow shows.
+TEST(UserTrialReplay, ALinkThatFoundItsNewTargetBesideThePointingFileLeadsThere)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 0, 2, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(5),
+        Do<Follow>(0, 0, 0),
+        Do<Follow>(0, 0, 0),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
