@@ -3,7 +3,9 @@
 // where those paths led when they were given, whatever the working directory of the later saves. So does a set that
 // was saved before and, opened again without following any link, is saved into another folder.
 
+#include "support/Reported.h"
 #include "support/SessionTest.h"
+#include "support/platform/Reports.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -290,6 +292,46 @@ TEST_F(ALinkToANewDocument, KeepsTheNameThatItGaveUpForItWhileItIsInSession)
     QORDocument& reread = Open("pointing.QORPart");
     EXPECT_EQ(Follow(GetFeature(reread, "pointing"), "next"), nullptr);
     EXPECT_FALSE(reread.Dirty());
+}
+
+// A new document's name is given again once the document that had it went, and in a later session: a file that names
+// the document that had it, read then, finds nothing, and a save of all from it writes no other document of that name.
+TEST_F(ALinkToANewDocument, FindsNoOtherDocumentThatTookItsNameSince)
+{
+    for (const bool laterSession : {false, true}) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(laterSession ? "in a later session" : "after the target went")
+                         + (readOnly ? ", read-only" : ""));
+            RestartSession();
+            std::filesystem::remove_all(m_folder.Path("set"));
+            QORDocument& target = NewDocument();
+            const std::string targetName = target.StorageName().ToStdString();
+            Feature& pointed = AddFeature(target, "pointed", 5);
+            QORDocument& made = NewDocument();
+            Require(AddFeature(made, "pointing", 1).SetLink("next", &pointed), "SetLink");
+            const std::string path = SaveAs(made, "set/pointing.QORPart");
+            if (laterSession)
+                RestartSession();
+            else
+                Require(QORDocumentServices::Remove(target), "Remove");  // the pointing document goes with it
+
+            QORDocument& homonym = NewDocument();
+            AddFeature(homonym, "other", 7);
+            ASSERT_EQ(homonym.StorageName().ToStdString(), targetName);
+            QORDocument* pointing = nullptr;
+            Require(QORDocumentServices::Open(path, pointing, readOnly), "Open");
+            for (QORDocument* document : {&homonym, pointing})
+                document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+            EXPECT_EQ(Follow(GetFeature(*pointing, "pointing"), "next"), nullptr);
+
+            ClearIncidents();
+            EXPECT_EQ(QORDocumentServices::Save(*pointing, true), S_FALSE) << testing::PrintToString(Reported());
+            EXPECT_FALSE(pointing->Dirty());
+            EXPECT_FALSE(homonym.IsSaved());
+            EXPECT_EQ(homonym.StorageName().ToStdString(), targetName);
+            EXPECT_FALSE(std::filesystem::exists(m_folder.Path("set/" + targetName)));
+        }
+    }
 }
 
 }  // namespace
