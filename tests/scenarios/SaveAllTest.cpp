@@ -329,6 +329,89 @@ TEST_F(SaveAll, UnderANewNameWritesNothingWhenADocumentOnTheWayMayNotBeWritten)
     EXPECT_EQ(keptFeature->GetValue(), 2);
 }
 
+/// Where, on the way of a save of all, lies a document that may not be written and that names a new one.
+enum class ReadOnly { OnTheWayBeforeTheNewOne, OnTheWayAfterTheNewOne, TheSavedOne, TheSavedOneThroughAnother };
+
+// A read-only part from a file names a new part, which a save of all would give a name that the read-only file then
+// had to hold: the save is refused before anything is written, the new part stays new and the read-only one as it
+// was. Only one whose file names the new part is asked: a read-only saved document that reaches it through another
+// saves, and its file stays.
+TEST_F(SaveAll, WritesNothingWhenADocumentThatMayNotBeWrittenNamesANewOneThatTakesAName)
+{
+    const std::pair<ReadOnly, const char*> kCases[] = {
+        {ReadOnly::OnTheWayBeforeTheNewOne, "on the way, before the new one"},
+        {ReadOnly::OnTheWayAfterTheNewOne, "on the way, after the new one"},
+        {ReadOnly::TheSavedOne, "the saved one"},
+        {ReadOnly::TheSavedOneThroughAnother, "the saved one, through another that may be written"}};
+    int run = 0;
+    for (const auto& [where, description] : kCases) {
+        SCOPED_TRACE(description);
+        const std::string folder = "run" + std::to_string(run++) + "/";
+        const bool through = where == ReadOnly::TheSavedOneThroughAnother;
+        RestartSession();
+        QORDocument& fresh = NewDocument();
+        Feature& bolt = AddFeature(fresh, "bolt", 3);
+        const std::string freshName = fresh.StorageName().ToStdString();
+        // The read-only part points at the new one, or at a part that does, and is read again from its file.
+        QORDocument& plate = NewDocument();
+        Feature& plateFeature = AddFeature(plate, "plate", 1);
+        QORDocument* middle = through ? &NewDocument() : nullptr;
+        if (middle) {
+            Feature& nut = AddFeature(*middle, "nut", 2);
+            Require(nut.SetLink("bolt", &bolt), "SetLink");
+            Require(plateFeature.SetLink("nut", &nut), "SetLink");
+            SaveAs(*middle, folder + "nut.QORPart");
+        } else {
+            Require(plateFeature.SetLink("bolt", &bolt), "SetLink");
+        }
+        const std::string platePath = SaveAs(plate, folder + "plate.QORPart");
+        for (QORDocument* document : {&plate, middle})
+            if (document)
+                Require(QORDocumentServices::Remove(*document), "Remove");
+        const auto plateTime = fs::last_write_time(platePath);
+        QORDocument* readOnly = nullptr;
+        Require(QORDocumentServices::Open(platePath, readOnly, true), "Open");
+        fresh.IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+        readOnly->IncreaseEditorMeter(1);
+        if (through)
+            Open(folder + "nut.QORPart").IncreaseEditorMeter(1);
+
+        QORDocument* saved = readOnly;
+        std::string target = platePath;
+        if (where == ReadOnly::OnTheWayBeforeTheNewOne || where == ReadOnly::OnTheWayAfterTheNewOne) {
+            saved = &NewDocument("QORProduct");
+            saved->IncreaseEditorMeter(1);
+            Feature& joint = AddFeature(*saved, "joint", 4);
+            if (where == ReadOnly::OnTheWayAfterTheNewOne)
+                Require(joint.SetLink("bolt", &bolt), "SetLink");
+            Require(joint.SetLink("plate", &GetFeature(*readOnly, "plate")), "SetLink");
+            target = m_folder.MakeFolder(folder + "set") + "/assembly.QORProduct";
+        }
+
+        ClearIncidents();
+        const HRESULT result = saved == readOnly ? QORDocumentServices::Save(*readOnly, true)
+                                                 : QORDocumentServices::SaveAs(*saved, target, "", true);
+        EXPECT_FALSE(readOnly->Dirty());
+        EXPECT_EQ(fs::last_write_time(platePath), plateTime) << "the read-only file stays as it was";
+        if (through) {
+            EXPECT_EQ(result, S_FALSE) << "its own file is up to date: " << testing::PrintToString(Reported());
+            EXPECT_TRUE(fresh.IsSaved());
+            RestartSession();
+            const Feature* reached = Follow(GetFeature(Open(folder + "nut.QORPart"), "nut"), "bolt");
+            ASSERT_NE(reached, nullptr);
+            EXPECT_EQ(reached->GetValue(), 3);
+            continue;
+        }
+        EXPECT_EQ(result, E_FAIL);
+        EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(platePath)));
+        EXPECT_FALSE(fresh.IsSaved());
+        EXPECT_EQ(fresh.StorageName().ToStdString(), freshName) << "the new part stays new";
+        EXPECT_FALSE(fs::exists(target) && target != platePath);
+        EXPECT_FALSE(fs::exists(m_folder.Path(folder + "set/" + freshName)));
+        EXPECT_FALSE(fs::exists(m_folder.Path(folder + freshName)));
+    }
+}
+
 /// How a document comes into the session that saves all under a new name.
 enum class Arrives {
     New,

@@ -773,10 +773,16 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     const std::set<int> reached = Reached(key);
     std::set<int> saved = reached;
     saved.insert(key);
-    // A changed document that may not be written stops the save before anything is written.
+    // A changed document that may not be written stops the save before anything is written; so does one that names a
+    // new document, to which the save gives a name that its file would then have to hold.
+    const auto namesANewOne = [&](int other) {
+        return std::ranges::any_of(PointedBy(other, true), [&](int pointed) {
+            return reached.contains(pointed) && m_live.at(pointed).file.empty();
+        });
+    };
     const bool refused = std::ranges::any_of(saved, [&](int other) {
         const Live& each = m_live.at(other);
-        return each.readOnly && !IsUpToDate(each);
+        return each.readOnly && (!IsUpToDate(each) || namesANewOne(other));
     });
     if (refused && IsStillWrong(StillWrong::SaveAllPastAChangedReadOnlyDocument))
         return;

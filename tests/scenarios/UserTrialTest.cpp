@@ -532,5 +532,22 @@ TEST(UserTrialReplay, ALinkThatFoundItsNewTargetBesideThePointingFileLeadsThere)
     });
 }
 
+// A read-only document whose file names a new one, which a save of all from it would give a name, is refused before
+// anything is written.
+TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothing)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<OpenReadOnly>(0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAll>(8),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

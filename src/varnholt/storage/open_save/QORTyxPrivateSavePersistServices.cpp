@@ -114,8 +114,17 @@ QORUnicodeString NameInFolder(QORDocument& document, const QORUnicodeString& fol
     return access == E_ACCESSDENIED || access == kWriteProtected ? RefuseToWrite(path) : S_OK;
 }
 
+/// Whether the document names one of the new ones that are about to take a name, which its file must then hold.
+bool NamesANewOne(QORDocument& document, std::span<const NewName> named)
+{
+    const QORDocumentProperty* linkTable = named.empty() ? nullptr : document.GetDocumentProperty(true);
+    return linkTable && std::ranges::any_of(linkTable->GetDocumentsToSaveWith(), [&](const QORDocument* pointed) {
+               return std::ranges::find(named, pointed, &NewName::first) != named.end();
+           });
+}
+
 /// What the save in place of a document that a save of all reaches would refuse, asked before anything is written.
-/// `named` gives the names that new documents are about to take.
+/// `named` gives the names that new documents are about to take: one that the document names makes it modified.
 [[nodiscard]] HRESULT CheckSaveInPlace(QORDocument& document, std::span<const NewName> named)
 {
     if (document.GetLockSaveState())
@@ -124,7 +133,7 @@ QORUnicodeString NameInFolder(QORDocument& document, const QORUnicodeString& fol
         const QORIPersistent_var persistent = &document;
         if (!persistent)
             return E_FAIL;
-        if (!persistent->Dirty())
+        if (!persistent->Dirty() && !NamesANewOne(document, named))
             return S_OK;
     }
     const auto renamed = std::ranges::find(named, &document, &NewName::first);
@@ -236,7 +245,7 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
             QOR_RETURN_IF_FAILED(CheckSaveInPlace(*pointed, named));
     }
     // The saved document itself is written again when a new one that it points at takes a name.
-    if (!named.empty())
+    if (NamesANewOne(*document, named))
         QOR_RETURN_IF_FAILED(IsSavingAllowed(document, path));
     for (const auto& [pointed, target] : named)
         pointed->storageName(target.ConvertToChar());
