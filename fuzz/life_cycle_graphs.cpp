@@ -147,8 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QORLifeCycleTransaction* const transaction = QORLifeCycleTransaction::Create(
             shape.forced ? QORLifeCycleOperation::REMOVE_Forced : QORLifeCycleOperation::REMOVE);
         for (std::size_t i = 0; i < documents.size(); ++i) {
-            if (shape.isRoot[i])
-                transaction->AddRootEntity(documents[i].Get());
+            if (shape.isRoot[i]) {
+                // Any answer will do: only a crash is a finding.
+                static_cast<void>(transaction->AddRootEntity(documents[i].Get()));
+            }
         }
         QOR_ASSERT(transaction->Commit() == S_OK);
         transaction->Remove();

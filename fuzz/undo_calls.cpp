@@ -34,6 +34,7 @@ bool MixesDoneAndUndone(const TransactionChain& chain, std::uint32_t from, std::
     return first && second && first->HasFlag(WIXUNDO_T_UNDONE) != second->HasFlag(WIXUNDO_T_UNDONE);
 }
 
+/// Any answer will do: only a crash is a finding.
 void Call(QOREModelUndoRedoManager& manager, char operation, std::uint32_t from, std::uint32_t to)
 {
     TyxUndoRedoErrorId error;
@@ -47,7 +48,7 @@ void Call(QOREModelUndoRedoManager& manager, char operation, std::uint32_t from,
     else if (operation == 'c' && !mixes)
         manager.ConcatenateTransactions(from, to, error);
     else if (operation == 'p')
-        manager.PurgeUndoRedoLog();
+        static_cast<void>(manager.PurgeUndoRedoLog());
     else if (operation == 'e')
         manager.IsTransactionEmpty(from);
     else if (Transaction* const opened = manager.FindTransaction(manager.NewTransaction({}, error)))
@@ -61,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kLongest = 600;
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     QOREModelUndoRedoManager manager;
-    manager.StartSessionUndo();
+    static_cast<void>(manager.StartSessionUndo());
     for (std::size_t at = 0; at + 3 <= std::min(size, kLongest); at += 3) {
         Call(manager, static_cast<char>(data[at]), data[at + 1] % 16, data[at + 2] % 16);
         CheckChain(manager.GetChain());
     }
-    manager.EndSessionUndo();
+    static_cast<void>(manager.EndSessionUndo());
     return 0;
 }

@@ -257,8 +257,8 @@ TEST_F(Clipboard, ClipboardDocumentsGoWithTheirSource)
     Listen();
     {
         const ScopedLifeCycleTransaction removal(QORLifeCycleOperation::REMOVE);
-        removal->AddRootEntity(&source);
-        removal->Compute(QORLifeCycleComputationMode::VALIDATE);
+        EXPECT_EQ(S_OK, removal->AddRootEntity(&source));
+        EXPECT_EQ(S_OK, removal->Compute(QORLifeCycleComputationMode::VALIDATE));
         EXPECT_TRUE(removal->IsClipboardFlushRequired());
     }
     ASSERT_EQ(QORDocumentServices::Remove(source), S_OK);

@@ -101,8 +101,8 @@ protected:
     static LockInfo WhyStays(const QORComponentId& component)
     {
         QORLifeCycleGraph graph(REMOVE);
-        graph.AddRoot(component);
-        graph.Compute(VALIDATE);
+        EXPECT_EQ(S_OK, graph.AddRoot(component));
+        EXPECT_EQ(S_OK, graph.Compute(VALIDATE));
         EXPECT_FALSE(graph.AreAllAuthorized());
         return graph.GetEntity(component, false)->GetLockInfo();
     }
@@ -169,8 +169,8 @@ TEST_F(ComponentRemoval, TheUndoBagOnlyForgets)
 {
     QORTyxLifeCycleRootsBag bag;
     bag.SetUsage(QORTyxLifeCycleRootsBag::CreateImpl(QORIxoBagKind::UndoRedo, nullptr).Get());
-    bag.InsertRoot(m_car.GetObjectInSession());
-    bag.InsertRoot(m_wheel.GetObjectInSession());
+    EXPECT_EQ(S_OK, bag.InsertRoot(m_car.GetObjectInSession()));
+    EXPECT_EQ(S_OK, bag.InsertRoot(m_wheel.GetObjectInSession()));
     EXPECT_EQ(bag.RemoveRoot(m_car.GetObjectInSession()), S_OK);
     EXPECT_EQ(bag.RemoveAll(), S_OK);
     EXPECT_THAT(m_repository->removed, ElementsAre());
@@ -225,8 +225,8 @@ TEST_F(ComponentRemoval, UnloadingWhatOnlyTheUndoLogHoldsEmptiesTheLog)
     ASSERT_EQ(undo.NewTransaction({}, error), 1u);
     QORTyxLifeCycleRootsBag undoBag, userBag;
     undoBag.SetUsage(QORTyxLifeCycleRootsBag::CreateImpl(QORIxoBagKind::UndoRedo, nullptr).Get());
-    undoBag.InsertRoot(m_wheel.GetObjectInSession());
-    userBag.InsertRoot(m_car.GetObjectInSession());
+    EXPECT_EQ(S_OK, undoBag.InsertRoot(m_wheel.GetObjectInSession()));
+    EXPECT_EQ(S_OK, userBag.InsertRoot(m_car.GetObjectInSession()));
 
     QORIxoUnloadManagerImpl unload;
     ASSERT_EQ(unload.AddComponents({m_wheel.GetObjectInSession(), m_car.GetObjectInSession()}), S_OK);

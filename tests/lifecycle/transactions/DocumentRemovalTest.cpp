@@ -60,8 +60,8 @@ protected:
     static LockInfo WhyStays(const Document& document)
     {
         QORLifeCycleGraph graph(REMOVE);
-        graph.AddRoot(document.Get());
-        graph.Compute(VALIDATE);
+        EXPECT_EQ(S_OK, graph.AddRoot(document.Get()));
+        EXPECT_EQ(S_OK, graph.Compute(VALIDATE));
         EXPECT_FALSE(graph.AreAllAuthorized());
         return graph.GetEntity(document.Get(), false)->GetLockInfo();
     }
@@ -203,7 +203,8 @@ TEST_F(DocumentRemoval, CatalogsGoLastAndPointingOnesFirst)
     Link(derived, base);
     Link(part, derived);
 
-    const std::string trace = TraceOf([&] { QORLifeCycleTransaction::ExecuteTransaction(base.Get(), REMOVE); });
+    const std::string trace =
+        TraceOf([&] { EXPECT_EQ(S_OK, QORLifeCycleTransaction::ExecuteTransaction(base.Get(), REMOVE)); });
     EXPECT_THAT(
         RequestsIn(trace),
         ElementsAre(
@@ -395,13 +396,13 @@ TEST_F(DocumentRemoval, AComputationThatRunsOutOfMemoryLeavesEveryDocumentRemova
                 ASSERT_EQ(graph.AddRoot(documents['a'].Get()), S_OK);
                 try {
                     const FailingAllocations noMemory(rounds + 1);
-                    graph.Compute(FULL);
+                    EXPECT_EQ(S_OK, graph.Compute(FULL));
                     failed = false;
                 } catch (const std::bad_alloc&) {
                 }
                 const std::string trace = TraceOf([&] { graph.Dump("after", true); });
                 EXPECT_THAT(trace, HasSubstr(" >c<\n")) << rounds;
-                graph.ListInProgressEntities(held);
+                EXPECT_EQ(S_OK, graph.ListInProgressEntities(held));
             }
             for (const auto& entity : held)
                 EXPECT_THAT(entity->ToUnicodeString().ToStdString(), HasSubstr(" Document[0x")) << rounds;
@@ -472,8 +473,9 @@ TEST_F(DocumentRemoval, InRandomGraphsNothingThatALockReachesGoes)
         {
             const ScopedLifeCycleTransaction transaction(REMOVE);
             for (std::size_t i = 0; i < kCount; ++i) {
-                if ((isRoot[i] = random() % 3 == 0))
-                    transaction->AddRootEntity(documents[i].Get());
+                if ((isRoot[i] = random() % 3 == 0)) {
+                    EXPECT_EQ(S_OK, transaction->AddRootEntity(documents[i].Get()));
+                }
             }
             ASSERT_EQ(transaction->Commit(), S_OK);
         }
@@ -567,10 +569,10 @@ TEST(LifeCycleGraph, WalksChainsOfAnyDepthOnce)
 
         QORLifeCycleEntityList farthestFirst;
         for (int i = kDepth; i >= 1; --i) {
-            graph.InsertRoot(&chain[i]);
+            EXPECT_EQ(S_OK, graph.InsertRoot(&chain[i]));
             farthestFirst.Append(&chain[i]);
         }
-        graph.Compute(FULL);
+        EXPECT_EQ(S_OK, graph.Compute(FULL));
         EXPECT_EQ(graph.AreAllAuthorized(), operation == REMOVE_Forced || !locked);
 
         QORLifeCycleEntityList sorted;

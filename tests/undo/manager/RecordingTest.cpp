@@ -187,7 +187,7 @@ TEST_F(SpecialSteps, WhatCannotBeUndoneBlocksTheLogUntilItIsDeleted)
             ASSERT_EQ(Facade::UpdateUndoRedoEngineAboutServerTransactionStart("commit"), S_OK);
             ASSERT_EQ(Facade::UpdateUndoRedoEngineAboutServerTransactionEnd("commit"), S_OK);
         },
-        [] { QORTyxSessionApplicativeUndoStepHandler("never ended").Begin(); },
+        [] { EXPECT_EQ(QORTyxSessionApplicativeUndoStepHandler("never ended").Begin(), S_OK); },
         [&] { ASSERT_EQ(QORDocumentServices::Remove(document), S_OK); },
         [&] { container.remove(); },
     };

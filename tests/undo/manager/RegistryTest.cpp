@@ -23,10 +23,13 @@ using Recorder = QORTyxSessionRecorder;
 /// Hears the containers that the manager tells of, with the event.
 class ContainerListener : public QORTyxUndoRedoObserver {
 public:
-    ContainerListener() { QORTyxUndoRedoObserverServices::ObserverSubscription(this, TyxObserverType::Model, m_first); }
+    ContainerListener()
+    {
+        EXPECT_EQ(S_OK, QORTyxUndoRedoObserverServices::ObserverSubscription(this, TyxObserverType::Model, m_first));
+    }
     ~ContainerListener() override
     {
-        QORTyxUndoRedoObserverServices::ObserverCancelSubscription(this, TyxObserverType::Any);
+        EXPECT_EQ(S_OK, QORTyxUndoRedoObserverServices::ObserverCancelSubscription(this, TyxObserverType::Any));
     }
 
     /// The containers among `wanted` that were told of that event, in the order heard.
@@ -307,8 +310,8 @@ TEST_F(Registry, ADocumentThatComesDuringASwitchWhileMemoryRunsOutIsUpdatedOnceA
     QORTyxSpecialStepHandlerForSwitchInEditMode step(TYX_R_NONE, TYX_HM_DENYDIRTY, true, TyxSpecialStepType::SwitchMode,
                                                      "Switch Mode");
     ASSERT_EQ(step.StartHandling(), S_OK);
-    const int failures =
-        RetriedUntilMemoryLasts([&] { Facade::UpdateDocumentContext(document, TYX_OPENCONTEXTDOC); }, [](int) {});
+    const int failures = RetriedUntilMemoryLasts(
+        [&] { EXPECT_EQ(S_OK, Facade::UpdateDocumentContext(document, TYX_OPENCONTEXTDOC)); }, [](int) {});
     for (QORBaseUnknown* container : containers)
         ASSERT_EQ(Facade::RegisterContainerInUndoRedoEngine(document, *container), S_OK);
     ASSERT_EQ(step.StopHandling(), S_OK);

@@ -61,7 +61,7 @@ TEST_F(StreamDocument, RecordsThroughItsRepresentationAndTheDescriptorsStampFoll
     ASSERT_EQ(Redo(1, 1), S_OK);
     EXPECT_EQ(m_descriptor.stamp, 41);
 
-    Manager().PurgeUndoRedoLog(m_container);
+    EXPECT_EQ(S_OK, Manager().PurgeUndoRedoLog(m_container));
     EXPECT_TRUE(m_undo->IsTransactionEmpty(1));
 }
 

@@ -85,8 +85,10 @@ void QORTyxSetSourceDocument(QORDocument* clipboardDocument, QORDocument* source
     const bool isNew = Origins().Insert(clipboardDocument, {source, Num_Copy_Formats});
     QOR_ASSERT_TEXT(isNew, "!Doc");
     CheckConsistency();
-    if (source)
-        QORClipServices::AttachToVRIMClipCellIfNecessary(*clipboardDocument, *source);
+    if (source) {
+        // A failure is asserted inside; the document is on the clipboard either way.
+        static_cast<void>(QORClipServices::AttachToVRIMClipCellIfNecessary(*clipboardDocument, *source));
+    }
     clipboardDocument->AddRefForLock();
 }
 
@@ -124,7 +126,8 @@ bool QORTyxRemoveClipboardDocument(QORDocument* document)
         QORSetSourceDocument(nullptr);
     if (!Origins().Remove(document))
         return false;
-    QORClipServices::DetachFromVRIMClipCellIfAny(*document);
+    static_cast<void>(
+        QORClipServices::DetachFromVRIMClipCellIfAny(*document));  // the document leaves the clipboard either way
     // Inside its own removal the document must not be asked to go once more.
     document->ReleaseForLock(/*removeWhenFree=*/!document->IsUnderRemove());
     return true;

@@ -116,7 +116,8 @@ QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeS
     static_cast<void>(made.Detach());
     varnholt::TraceLifeCycle(*document, "Document has been created");
     QORTyxDebugLink::TraceStorageNameOnNewDoc(document, document->m_storageName);
-    QORTyxUndoRedoLifeCycleManager::UpdateDocumentContext(*document, TYX_CREATECONTEXTDOC);
+    // The engine's refusal leaves it unrecorded, as meant.
+    static_cast<void>(QORTyxUndoRedoLifeCycleManager::UpdateDocumentContext(*document, TYX_CREATECONTEXTDOC));
     return document;
 }
 

@@ -201,12 +201,14 @@ HRESULT QORDocumentServices::New(const QORUnicodeString& type, QORDocument*& doc
     QORUnicodeString realType;
     QORTyxBuildNewDocumentName(type, name, &realType);
 
-    QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC);
+    static_cast<void>(QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC));  // always S_OK
     QORDocument& created = *QORDocument::CreateDocument(realType.ConvertToChar(), name);
     document = &created;
     bool initialized = false;
-    const varnholt::ScopeExit endContext(
-        [&] { QORTyxUndoRedoLifeCycleManager::EndDocumentContext(created, initialized, TYX_NEWCONTEXTDOC); });
+    const varnholt::ScopeExit endContext([&] {
+        // A document that the engine refused has no context to end.
+        static_cast<void>(QORTyxUndoRedoLifeCycleManager::EndDocumentContext(created, initialized, TYX_NEWCONTEXTDOC));
+    });
 
     if (const HRESULT marked = QORTyxPrivateComponentDnwdServices::MarkForRunningDowngrade(created); FAILED(marked)) {
         varnholt::TraceSession("Failed to mark Document for QORBack", &created);

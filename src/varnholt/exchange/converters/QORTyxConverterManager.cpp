@@ -159,7 +159,7 @@ public:
     NewDocument(const QORUnicodeString& type, const QORUnicodeString& name)
     {
         QORStartOpen();
-        Undo::StartDocumentContext(TYX_OPENCONTEXTDOC);
+        static_cast<void>(Undo::StartDocumentContext(TYX_OPENCONTEXTDOC));  // always S_OK
         m_document = QORDocument::CreateDocument(type.ConvertToChar(), name);
         m_document->AddRefForLock();
     }
@@ -172,7 +172,8 @@ public:
         if (m_document->IsNull())
             return;
         m_document->ReleaseForLock(false);
-        Undo::EndDocumentContext(*m_document, m_kept, TYX_OPENCONTEXTDOC);
+        // A document that the engine refused has no context to end.
+        static_cast<void>(Undo::EndDocumentContext(*m_document, m_kept, TYX_OPENCONTEXTDOC));
         if (const QORIUnload_var unload = m_document; unload && !m_kept)
             unload->Unload();
     }

@@ -72,7 +72,8 @@ void Container::Adopt(QORRef<Container> child)
 
 void Container::RegisterForUndo()
 {
-    QORTyxUndoRedoLifeCycleManager::RegisterContainerInUndoRedoEngine(*GetDocument(), *this);
+    // The engine's refusal leaves it unrecorded, as meant.
+    static_cast<void>(QORTyxUndoRedoLifeCycleManager::RegisterContainerInUndoRedoEngine(*GetDocument(), *this));
     for (const QORRef<Container>& child : m_children)
         child->RegisterForUndo();
 }
@@ -123,7 +124,8 @@ void Container::remove(int mode)
         for (const QORRef<Container>& child : std::vector(m_children))
             child->remove(mode);
     }
-    QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutContainerRemoval(document, *this);
+    // The container goes whatever the engine kept of it.
+    static_cast<void>(QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutContainerRemoval(document, *this));
     OnRemove();
     // A document that goes takes all its symbolic links along, and the compound container has none.
     if (document && !document->IsUnderRemove() && QORILinkableObject_var(this))

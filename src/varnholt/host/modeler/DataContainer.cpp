@@ -158,14 +158,14 @@ HRESULT DataContainer::SetData(QORBinary data)
 HRESULT DataContainer::ExchangeMemento::Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
 {
     Exchange();
-    QORTyxUndoRedoMemento::Undo(context, error);
+    static_cast<void>(QORTyxUndoRedoMemento::Undo(context, error));  // for its undone mark; it answers E_NOTIMPL
     return S_OK;
 }
 
 HRESULT DataContainer::ExchangeMemento::Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
 {
     Exchange();
-    QORTyxUndoRedoMemento::Redo(context, error);
+    static_cast<void>(QORTyxUndoRedoMemento::Redo(context, error));  // for its redone mark; it answers E_NOTIMPL
     return S_OK;
 }
 
@@ -275,10 +275,10 @@ HRESULT DataContainer::SaveProperties(QORStorage& storage)
 
 HRESULT DataContainer::Load(QORStorage* storage)
 {
-    // The switch of mode that this may start loads the container too. Whatever came of it, the container is read
-    // below when it is not loaded yet, and that read answers.
+    // The switch of mode that this may start loads the container too. One that fails may have taken the document
+    // back to its mode anew, without this container.
     if (!storage && m_state == QORContainerLoadState::NotLoaded && GetDocument())
-        static_cast<void>(QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument()));
+        QOR_RETURN_IF_FAILED(QORTyxSwitchEngineHookBeforeContainerLoading(*this, *GetDocument()));
     if (m_state == QORContainerLoadState::Loaded)
         return S_FALSE;
     if (m_state == QORContainerLoadState::Denied)

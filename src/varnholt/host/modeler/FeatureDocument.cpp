@@ -40,7 +40,7 @@ void PlantTree(QORDocument& document, const QORUuid& rootUuid, QORRef<CompoundCo
 
     root->RegisterForUndo();
     if (SUCCEEDED(QORTyxSessionRecorder::StartModelerInitStep(root.Get())))
-        QORTyxSessionRecorder::EndModelerInitStep(root.Get());
+        static_cast<void>(QORTyxSessionRecorder::EndModelerInitStep(root.Get()));  // ends the step that started
 }
 
 /// What a storage inside a document's storage may be. One whose description could not be read, or was damaged, says

@@ -19,7 +19,7 @@ void Tell(const QORRef<QORError>& error)
 
 History::History()
 {
-    GetUndoRedoClient(&m_client, "History", m_manager);
+    static_cast<void>(GetUndoRedoClient(&m_client, "History", m_manager));  // always S_OK
 }
 
 HRESULT History::RefusalOfEndedSession() const

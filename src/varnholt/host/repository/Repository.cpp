@@ -133,8 +133,10 @@ ScopedPersistContext::~ScopedPersistContext()
     }
     if (QORIxoStreamDescriptorsMediator* const mediator = QORIxoStreamDescriptorsMediator::Search(component))
         QOR_RETURN_IF_FAILED(mediator->RemoveAllSDs());
-    for (const QORBaseUnknown_var& document : documents)
-        QORLifeCycleTransaction::ExecuteTransaction(document.Get(), QORLifeCycleOperation::REMOVE);
+    for (const QORBaseUnknown_var& document : documents) {
+        // A document that may not go stays in session on its own, as after any refused removal.
+        static_cast<void>(QORLifeCycleTransaction::ExecuteTransaction(document.Get(), QORLifeCycleOperation::REMOVE));
+    }
     return ProductStructure(component.GetProxySpace()).Unload(component);
 }
 

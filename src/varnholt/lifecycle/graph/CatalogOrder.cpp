@@ -94,17 +94,18 @@ void Dump(const Records& records, const char* comments)
     if (!trace)
         return;
 
-    trace->AppendTrace("##Reorder## Comments : >%s<", comments);
-    trace->AppendTrace("\n##Reorder## index  |  order  |  entity  |  index of prereqs");
-    trace->AppendTrace("\n##Reorder## %s", kLifeCycleTraceRule);
+    // Traces are best effort.
+    static_cast<void>(trace->AppendTrace("##Reorder## Comments : >%s<", comments));
+    static_cast<void>(trace->AppendTrace("\n##Reorder## index  |  order  |  entity  |  index of prereqs"));
+    static_cast<void>(trace->AppendTrace("\n##Reorder## %s", kLifeCycleTraceRule));
     for (unsigned i = 0; i < records.catalogs.size(); ++i) {
         const Catalog& catalog = records.catalogs[i];
-        trace->AppendTrace("\n##Reorder## %5u %5d %s ", i, catalog.order,
-                           catalog.entity->ToUnicodeString().ConvertToChar());
+        static_cast<void>(trace->AppendTrace("\n##Reorder## %5u %5d %s ", i, catalog.order,
+                                             catalog.entity->ToUnicodeString().ConvertToChar()));
         for (const unsigned position : records.PrerequisitesOf(catalog))
-            trace->AppendTrace("%d ", position);
+            static_cast<void>(trace->AppendTrace("%d ", position));
     }
-    trace->AppendTrace("\n##Reorder## %s\n", kLifeCycleTraceRule);
+    static_cast<void>(trace->AppendTrace("\n##Reorder## %s\n", kLifeCycleTraceRule));
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ HRESULT QORLifeCycleEntity::DoRequest(std::uint16_t rank)
 {
     const bool removes = m_request == Request::Remove;
     if (QORLifeCycleTraceManager* const trace = varnholt::ActiveLifeCycleTrace()) {
-        trace->AppendTrace(removes ? "##DoRemove## Rank[%d] %s\n" : "##DoUnload## Rank[%d] %s\n", rank,
-                           ToUnicodeString().ConvertToChar());
+        // Traces are best effort.
+        static_cast<void>(trace->AppendTrace(removes ? "##DoRemove## Rank[%d] %s\n" : "##DoUnload## Rank[%d] %s\n",
+                                             rank, ToUnicodeString().ConvertToChar()));
     }
     return removes ? DoRemove() : DoUnload();
 }

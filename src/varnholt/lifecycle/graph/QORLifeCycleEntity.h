@@ -95,9 +95,9 @@ public:
     void Purge();
 
     /// Run on every authorised entity before any request is carried out. E_NOTIMPL counts as success.
-    virtual HRESULT PrepareRequest() = 0;
+    [[nodiscard]] virtual HRESULT PrepareRequest() = 0;
     /// Removes or unloads the object. The rank is only traced.
-    HRESULT DoRequest(std::uint16_t rank);
+    [[nodiscard]] HRESULT DoRequest(std::uint16_t rank);
 
     static QORUnicodeString ConvertToHexa(const void* pointer);
     static const char* ConvertToString(LockInfo info);
@@ -123,8 +123,8 @@ protected:
     /// of is at hand: appends its postrequisites for a removal, when it can tell them without making an entity that
     /// the graph does not have. False, with whatever it appended, when it cannot; they are then listed when needed.
     virtual bool ListPostrequisitesAlong(QORLifeCycleListRoom&) { return false; }
-    virtual HRESULT DoRemove() = 0;
-    virtual HRESULT DoUnload() = 0;
+    [[nodiscard]] virtual HRESULT DoRemove() = 0;
+    [[nodiscard]] virtual HRESULT DoUnload() = 0;
 
     /// Stores and gives the local status.
     RequestStatus Decide(RequestStatus status, LockInfo why);

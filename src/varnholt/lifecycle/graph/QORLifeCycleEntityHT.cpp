@@ -123,12 +123,13 @@ void varnholt::DumpEntities(const QORLifeCycleEntityList& entities, const char* 
     if (!trace)
         return;
 
-    trace->AppendTrace("\n##%s## %s\n", prefix, kLifeCycleTraceRule);
-    trace->AppendTrace("##%s## %s", prefix, comments);
-    trace->AppendTrace("\n##%s## %s\n", prefix, kLifeCycleTraceRule);
+    // Traces are best effort.
+    static_cast<void>(trace->AppendTrace("\n##%s## %s\n", prefix, kLifeCycleTraceRule));
+    static_cast<void>(trace->AppendTrace("##%s## %s", prefix, comments));
+    static_cast<void>(trace->AppendTrace("\n##%s## %s\n", prefix, kLifeCycleTraceRule));
     for (const auto& entity : entities)
-        trace->AppendTrace("##%s## %s\n", prefix, entity->ToUnicodeString().ConvertToChar());
+        static_cast<void>(trace->AppendTrace("##%s## %s\n", prefix, entity->ToUnicodeString().ConvertToChar()));
     if (tellsEmpty && entities.IsEmpty())
-        trace->AppendTrace("##%s## ==> Empty list !!!\n", prefix);
-    trace->AppendTrace("##%s## %s\n", prefix, kLifeCycleTraceRule);
+        static_cast<void>(trace->AppendTrace("##%s## ==> Empty list !!!\n", prefix));
+    static_cast<void>(trace->AppendTrace("##%s## %s\n", prefix, kLifeCycleTraceRule));
 }

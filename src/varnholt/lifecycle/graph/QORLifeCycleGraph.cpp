@@ -42,17 +42,20 @@ const char* NameOf(QORLifeCycleOperation operation)
 
 void DumpRequisites(QORLifeCycleTraceManager& trace, QORLifeCycleEntity& entity)
 {
-    trace.AppendTrace("\n %s\n", entity.ToUnicodeString().ConvertToChar());
+    // Traces are best effort.
+    static_cast<void>(trace.AppendTrace("\n %s\n", entity.ToUnicodeString().ConvertToChar()));
     QORLifeCycleEntityHT prerequisites;
     entity.PushList(prerequisites, QORLifeCycleEntity::Prerequisite, QORLifeCycleEntity::Transitive);
     for (int i = 1; i <= prerequisites.Size(); ++i)
-        trace.AppendTrace("   + Prereq[%d] %s\n", i, prerequisites[i].ToUnicodeString().ConvertToChar());
+        static_cast<void>(
+            trace.AppendTrace("   + Prereq[%d] %s\n", i, prerequisites[i].ToUnicodeString().ConvertToChar()));
 
     QORLifeCycleEntityHT postrequisites;
     if (entity.GetGlobalStatus() == QORLifeCycleEntity::Authorized)
         entity.PushList(postrequisites, QORLifeCycleEntity::Postrequisite, QORLifeCycleEntity::Direct);
     for (int i = 1; i <= postrequisites.Size(); ++i)
-        trace.AppendTrace("   + Propag[%d] %s\n", i, postrequisites[i].ToUnicodeString().ConvertToChar());
+        static_cast<void>(
+            trace.AppendTrace("   + Propag[%d] %s\n", i, postrequisites[i].ToUnicodeString().ConvertToChar()));
 }
 
 }  // namespace
@@ -309,17 +312,18 @@ void QORLifeCycleGraph::Dump(const char* comments, bool)
     if (!trace)
         return;
 
-    trace->AppendTrace("\n\n Comments        : >%s<", comments);
-    trace->AppendTrace("\n Graph number    : [%d]", s_graphNumber);
-    trace->AppendTrace("\n Graph Op. Mode  : [%s]", NameOf(m_operation));
-    trace->AppendTrace("\n Clipboard flush : [%s]", FlushesClipboard() ? "Yes" : "No");
-    trace->AppendTrace("\n All Authorized  : [%s]\n", m_allAuthorized ? "Yes" : "No");
+    // Traces are best effort.
+    static_cast<void>(trace->AppendTrace("\n\n Comments        : >%s<", comments));
+    static_cast<void>(trace->AppendTrace("\n Graph number    : [%d]", s_graphNumber));
+    static_cast<void>(trace->AppendTrace("\n Graph Op. Mode  : [%s]", NameOf(m_operation)));
+    static_cast<void>(trace->AppendTrace("\n Clipboard flush : [%s]", FlushesClipboard() ? "Yes" : "No"));
+    static_cast<void>(trace->AppendTrace("\n All Authorized  : [%s]\n", m_allAuthorized ? "Yes" : "No"));
     m_entities.Dump("Graph", "WORKING GRAPH");
     for (const auto& entity : m_computed.Entities())
         DumpRequisites(*trace, *entity);
     m_computed.Dump("Computed", "COMPUTED ENTITIES");
 
     QORLifeCycleEntityList authorized;
-    ListOfInvolvedEntities(authorized);
+    static_cast<void>(ListOfInvolvedEntities(authorized));  // for a trace
     varnholt::DumpEntities(authorized, "Authorized", "ENTITIES TO BE REMOVED OR UNLOADED", true);
 }

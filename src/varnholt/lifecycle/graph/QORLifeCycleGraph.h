@@ -25,11 +25,11 @@ public:
 
     /// S_FALSE when the graph has it already; E_UNEXPECTED for a null or dead object; E_INVALIDARG for one that is
     /// neither document nor component; E_ACCESSDENIED once the graph has been computed.
-    HRESULT AddRoot(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT AddRoot(QORBaseUnknown* object);
     /// Makes room for that many roots at once, for a caller that knows how many will come.
     void ReserveRoots(std::size_t count);
-    HRESULT AddRoot(const QORComponentId& component);
-    HRESULT InsertRoot(QORLifeCycleEntity* entity);
+    [[nodiscard]] HRESULT AddRoot(const QORComponentId& component);
+    [[nodiscard]] HRESULT InsertRoot(QORLifeCycleEntity* entity);
 
     /// The graph's one entity for it, or null.
     QORLifeCycleEntity* GetEntity(const QORComponentId& component, bool create);
@@ -41,26 +41,26 @@ public:
     QORLifeCycleEntity* GetClipboardEntity(QORLifeCycleEntity::Type type, QORDocument* source);
 
     /// `VALIDATE` at most once, then `FULL` at most once.
-    HRESULT Compute(QORLifeCycleComputationMode mode);
+    [[nodiscard]] HRESULT Compute(QORLifeCycleComputationMode mode);
     /// Computes in full if that was not done, then carries out the requests, up to the first that fails: components
     /// before their owners, then documents, then catalogs. A forced removal takes a document before those that it
     /// points at. A document that an earlier request took with it is skipped.
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
     // These three need a computation.
     bool AreAllAuthorized() const;
     bool IsClipboardFlushRequired() const;
     /// E_FAIL, leaving `modified` alone, unless the modification status was asked for before the computation.
-    HRESULT IsThereAModifiedComponent(bool& modified) const;
+    [[nodiscard]] HRESULT IsThereAModifiedComponent(bool& modified) const;
 
     void AskForModificationStatus() { m_collectsModifications = true; }
     bool CollectsModificationStatus() const { return m_collectsModifications; }
 
     /// These lend the components. E_FAIL unless the status was asked for and the graph is computed in full and not
     /// committed.
-    HRESULT GetAuthorizedRootComponents(Components& components) const;
-    HRESULT GetNotAuthorizedRootComponents(Components& components) const;
-    HRESULT GetRootComponentsWithImpactedModifications(Components& components) const;
+    [[nodiscard]] HRESULT GetAuthorizedRootComponents(Components& components) const;
+    [[nodiscard]] HRESULT GetNotAuthorizedRootComponents(Components& components) const;
+    [[nodiscard]] HRESULT GetRootComponentsWithImpactedModifications(Components& components) const;
 
     /// The undo log must be emptied, since a component that only it holds goes.
     void SetUndoRedoFlush() { m_undoRedoFlush = true; }
@@ -68,15 +68,16 @@ public:
     /// While on, the graph remembers for what it makes entities.
     void SetRecordingEntities(bool recording) { m_recordsEntities = recording; }
     /// What it remembered. S_FALSE when the log need not be emptied; E_UNEXPECTED while it still records.
-    HRESULT GetURComponents(std::vector<QORComponentId>& components, std::vector<QORBaseUnknown_var>& objects) const;
+    [[nodiscard]] HRESULT GetURComponents(std::vector<QORComponentId>& components,
+                                          std::vector<QORBaseUnknown_var>& objects) const;
 
     /// Appends the roots and what the computation has pulled in.
-    HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
+    [[nodiscard]] HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
     /// What will go. E_INVALIDARG when the list is not empty.
-    HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
+    [[nodiscard]] HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
 
     /// E_INVALIDARG for an entity that is no component.
-    static HRESULT GetPLMComponent(const QORLifeCycleEntity& entity, QORRef<QORIPLMComponent>& component);
+    [[nodiscard]] static HRESULT GetPLMComponent(const QORLifeCycleEntity& entity, QORRef<QORIPLMComponent>& component);
 
     /// Whether undo transactions are being deleted; only followed in the development stage.
     static void SetDeletingUndoTransactions(bool deleting);
@@ -112,10 +113,10 @@ private:
     static bool TakesUnsavedWork(const Entity& entity, const QORLifeCycleEntityHT& closure);
     void Authorize(Entity& entity, Entity::LockInfo why);
     void NoteModificationStatus(Entity& entity);
-    HRESULT CopyComponents(const HeldComponents& held, Components& components) const;
+    [[nodiscard]] HRESULT CopyComponents(const HeldComponents& held, Components& components) const;
 
-    HRESULT CarryOut(const QORLifeCycleEntityList& requests);
-    HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
+    [[nodiscard]] HRESULT CarryOut(const QORLifeCycleEntityList& requests);
+    [[nodiscard]] HRESULT CarryOutComponents(const QORLifeCycleEntityList& components);
     QORLifeCycleEntityList ListRequests() const;
     /// `IsClipboardFlushRequired` without its guard of the step.
     bool FlushesClipboard() const;

@@ -49,7 +49,7 @@ HRESULT QORLifeCycleGraph::Commit()
 
     QOR_ASSERT_TEXT(m_step != StepCommit, "StepCommit != _RunningStep");
     if (m_step != StepCompute_FULL)
-        Compute(QORLifeCycleComputationMode::FULL);
+        static_cast<void>(Compute(QORLifeCycleComputationMode::FULL));  // always S_OK
     m_step = StepCommit;
     const HRESULT result = CarryOut(ListRequests());
 

@@ -210,7 +210,9 @@ void QORLifeCycleGraph::NoteModificationStatus(Entity& entity)
         return;
     }
     QORRef<QORIPLMComponent> lister;
-    if (entity.GetRootEntity())
-        GetPLMComponent(*entity.GetRootEntity(), lister);
+    if (entity.GetRootEntity()) {
+        // A root without a component leaves none, which the next line takes as such.
+        static_cast<void>(GetPLMComponent(*entity.GetRootEntity(), lister));
+    }
     m_impactedRoots.push_back(lister ? lister : component);
 }

@@ -33,7 +33,7 @@ QORLifeCycleTraceManager::QORLifeCycleTraceManager(const QORUnicodeString& path,
     , m_title(title)
 {
     if (IsActive())
-        InitFile();
+        static_cast<void>(InitFile());  // best-effort traces
 }
 
 QORLifeCycleTraceManager::~QORLifeCycleTraceManager()
@@ -68,7 +68,7 @@ HRESULT QORLifeCycleTraceManager::InitFile()
         QOR_RETURN_IF_FAILED(QORFOpen(m_path, "w", file));
     }
     m_file = file;
-    AppendTraceAndNewLine("%s%s", m_title.ConvertToChar(), kLineEnd);
+    static_cast<void>(AppendTraceAndNewLine("%s%s", m_title.ConvertToChar(), kLineEnd));  // best-effort traces
     return S_OK;
 }
 

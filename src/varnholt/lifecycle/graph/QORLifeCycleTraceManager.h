@@ -21,12 +21,12 @@ public:
     static void DeactivateTraces();
 
     /// In the manner of printf, cut after 2047 characters. S_FALSE when there is no file.
-    [[gnu::format(printf, 2, 3)]] HRESULT AppendTrace(const char* format, ...);
-    [[gnu::format(printf, 2, 3)]] HRESULT AppendTraceAndNewLine(const char* format, ...);
+    [[nodiscard, gnu::format(printf, 2, 3)]] HRESULT AppendTrace(const char* format, ...);
+    [[nodiscard, gnu::format(printf, 2, 3)]] HRESULT AppendTraceAndNewLine(const char* format, ...);
 
 private:
-    HRESULT InitFile();
-    HRESULT Write(const char* format, std::va_list arguments, const char* lineEnd);
+    [[nodiscard]] HRESULT InitFile();
+    [[nodiscard]] HRESULT Write(const char* format, std::va_list arguments, const char* lineEnd);
 
     QORUnicodeString m_path;
     QORUnicodeString m_title;

@@ -8,7 +8,7 @@ class QORDocument;
 class QORClipServices {
 public:
     /// S_FALSE when the source belongs to no component, or the cell exists already.
-    static HRESULT AttachToVRIMClipCellIfNecessary(QORDocument& clipboardDocument, QORDocument& source);
+    [[nodiscard]] static HRESULT AttachToVRIMClipCellIfNecessary(QORDocument& clipboardDocument, QORDocument& source);
     /// S_FALSE when the document has no stream descriptor.
-    static HRESULT DetachFromVRIMClipCellIfAny(const QORDocument& clipboardDocument);
+    [[nodiscard]] static HRESULT DetachFromVRIMClipCellIfAny(const QORDocument& clipboardDocument);
 };

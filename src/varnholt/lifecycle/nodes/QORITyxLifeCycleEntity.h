@@ -8,9 +8,9 @@ class QORITyxLifeCycleEntity : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxLifeCycleEntity, QORBaseUnknown, "D3CFB033-BC87-42ED-B556-092BA5A98BAF");
 
 public:
-    virtual HRESULT DoTrelmNavRemove() = 0;
-    virtual HRESULT ListPrerequisitesForRemove(QORListPtr<QORBaseUnknown>& objects) = 0;
-    virtual HRESULT ListPostrequisitesForRemove(QORListPtr<QORBaseUnknown>& objects) = 0;
+    [[nodiscard]] virtual HRESULT DoTrelmNavRemove() = 0;
+    [[nodiscard]] virtual HRESULT ListPrerequisitesForRemove(QORListPtr<QORBaseUnknown>& objects) = 0;
+    [[nodiscard]] virtual HRESULT ListPostrequisitesForRemove(QORListPtr<QORBaseUnknown>& objects) = 0;
 };
 QOR_HANDLE(QORITyxLifeCycleEntity);
 
@@ -19,6 +19,6 @@ class QORTyxLifeCycleEntityAdapter : public QORITyxLifeCycleEntity {
     QOR_CLASS(QORTyxLifeCycleEntityAdapter, QORITyxLifeCycleEntity);
 
 public:
-    HRESULT ListPrerequisitesForRemove(QORListPtr<QORBaseUnknown>&) override { return S_OK; }
-    HRESULT ListPostrequisitesForRemove(QORListPtr<QORBaseUnknown>&) override { return S_OK; }
+    [[nodiscard]] HRESULT ListPrerequisitesForRemove(QORListPtr<QORBaseUnknown>&) override { return S_OK; }
+    [[nodiscard]] HRESULT ListPostrequisitesForRemove(QORListPtr<QORBaseUnknown>&) override { return S_OK; }
 };

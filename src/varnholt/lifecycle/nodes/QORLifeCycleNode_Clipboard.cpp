@@ -58,7 +58,7 @@ bool QORLifeCycleNode_ClipFormat::ListPostrequisitesAlong(QORLifeCycleListRoom& 
 
 HRESULT QORLifeCycleNode_ClipFormat::DoRemove()
 {
-    QORClipServices::DetachFromVRIMClipCellIfAny(*m_document);
+    static_cast<void>(QORClipServices::DetachFromVRIMClipCellIfAny(*m_document));  // the document goes either way
     return QORLifeCycleNode_Document::DoRemove();
 }
 

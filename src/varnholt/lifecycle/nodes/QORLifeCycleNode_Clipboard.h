@@ -10,7 +10,7 @@ public:
     Type GetType() const override { return Type::Clipboard; }
     bool IsNull() const override { return m_flushed; }
     RequestStatus GetLocalStatus() override { return Authorized; }
-    HRESULT PrepareRequest() override { return S_OK; }
+    [[nodiscard]] HRESULT PrepareRequest() override { return S_OK; }
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
@@ -20,8 +20,8 @@ protected:
     const void* GetObjectPtr() const override { return nullptr; }
     void ListPrerequisites(Request, QORLifeCycleListRoom&) override {}
     void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
-    HRESULT DoRemove() override;
-    HRESULT DoUnload() override { return DoRemove(); }
+    [[nodiscard]] HRESULT DoRemove() override;
+    [[nodiscard]] HRESULT DoUnload() override { return DoRemove(); }
 
 private:
     bool m_flushed = false;
@@ -41,6 +41,6 @@ protected:
     void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
     void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
     bool ListPostrequisitesAlong(QORLifeCycleListRoom& list) override;
-    HRESULT DoRemove() override;
-    HRESULT DoUnload() override { return DoRemove(); }
+    [[nodiscard]] HRESULT DoRemove() override;
+    [[nodiscard]] HRESULT DoUnload() override { return DoRemove(); }
 };

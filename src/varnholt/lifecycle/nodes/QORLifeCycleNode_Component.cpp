@@ -194,7 +194,7 @@ private:
     QORLifeCycleListRoom& m_list;
 };
 
-HRESULT RemoveObject(const QORIComponent_var& object)
+[[nodiscard]] HRESULT RemoveObject(const QORIComponent_var& object)
 {
     QORIVrimClientCoreServices* const repository = IxoHandlerQORIVrimClientCoreServicesProvider::Get();
     if (const HRESULT result = repository ? repository->RemoveComponent(object.Get()) : E_FAIL; SUCCEEDED(result))

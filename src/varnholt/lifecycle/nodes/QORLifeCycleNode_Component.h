@@ -18,7 +18,7 @@ public:
     bool IsNull() const override;
     bool IsComponentModified() const override;
     RequestStatus GetLocalStatus() override;
-    HRESULT PrepareRequest() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT PrepareRequest() override { return E_NOTIMPL; }
     QORUnicodeString ToUnicodeString() const override;
 
     /// A deleted instance, port or connection, which stays in the session as long as its owner does.
@@ -30,12 +30,12 @@ protected:
     const void* GetObjectPtr() const override { return nullptr; }
     void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
     void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
-    HRESULT DoRemove() override;
-    HRESULT DoUnload() override;
+    [[nodiscard]] HRESULT DoRemove() override;
+    [[nodiscard]] HRESULT DoUnload() override;
 
 private:
     bool FollowsRelations() const;
-    HRESULT RemoveWithoutObject();
+    [[nodiscard]] HRESULT RemoveWithoutObject();
     bool OwnerGoesToo(const QORIxoEntity& entity);
     void Claim(const QORLifeCycleListRoom& list);
 

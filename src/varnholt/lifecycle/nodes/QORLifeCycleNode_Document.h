@@ -21,7 +21,7 @@ public:
     RequestStatus GetLocalStatus() override;
     /// A document that was never saved, or that changed since it was; not that of a component, which goes with it.
     bool HoldsUnsavedWork() const override;
-    HRESULT PrepareRequest() override;
+    [[nodiscard]] HRESULT PrepareRequest() override;
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
@@ -29,8 +29,8 @@ protected:
     void ListPrerequisites(Request request, QORLifeCycleListRoom& list) override;
     void ListPostrequisites(Request request, QORLifeCycleListRoom& list) override;
     bool ListPostrequisitesAlong(QORLifeCycleListRoom& list) override;
-    HRESULT DoRemove() override;
-    HRESULT DoUnload() override;
+    [[nodiscard]] HRESULT DoRemove() override;
+    [[nodiscard]] HRESULT DoUnload() override;
 
     /// Asked once.
     virtual RequestStatus Evaluate();

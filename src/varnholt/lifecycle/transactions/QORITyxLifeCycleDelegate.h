@@ -8,6 +8,6 @@ class QORITyxLifeCycleDelegate : public QORBaseUnknown {
 
 public:
     /// That other object, with a reference.
-    virtual HRESULT GetEntity(QORBaseUnknown*& entity) = 0;
+    [[nodiscard]] virtual HRESULT GetEntity(QORBaseUnknown*& entity) = 0;
 };
 QOR_HANDLE(QORITyxLifeCycleDelegate);

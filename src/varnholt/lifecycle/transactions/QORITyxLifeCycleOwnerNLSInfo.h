@@ -9,8 +9,8 @@ class QORITyxLifeCycleOwnerNLSInfo : public QORBaseUnknown {
     QOR_INTERFACE_WITH_ID(QORITyxLifeCycleOwnerNLSInfo, QORBaseUnknown, "7CFFDC40-28A3-41FC-A58B-72DF1BF5B13F");
 
 public:
-    virtual HRESULT GetName(QORUnicodeString& name) = 0;
-    virtual HRESULT GetClosureMethod(QORUnicodeString& method) = 0;
+    [[nodiscard]] virtual HRESULT GetName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetClosureMethod(QORUnicodeString& method) = 0;
 };
 QOR_HANDLE(QORITyxLifeCycleOwnerNLSInfo);
 
@@ -19,6 +19,6 @@ class QORTyxLifeCycleOwnerNLSAdapter : public QORITyxLifeCycleOwnerNLSInfo {
     QOR_CLASS(QORTyxLifeCycleOwnerNLSAdapter, QORITyxLifeCycleOwnerNLSInfo);
 
 public:
-    HRESULT GetName(QORUnicodeString&) override { return S_OK; }
-    HRESULT GetClosureMethod(QORUnicodeString&) override { return S_OK; }
+    [[nodiscard]] HRESULT GetName(QORUnicodeString&) override { return S_OK; }
+    [[nodiscard]] HRESULT GetClosureMethod(QORUnicodeString&) override { return S_OK; }
 };

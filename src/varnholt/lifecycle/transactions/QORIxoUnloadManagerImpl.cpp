@@ -13,7 +13,7 @@
 
 namespace {
 
-HRESULT LoggingErrors(auto work)
+[[nodiscard]] HRESULT LoggingErrors(auto work)
 {
     try {
         return work();
@@ -26,10 +26,14 @@ HRESULT LoggingErrors(auto work)
 void RemoveAll(const std::vector<QORComponentId>& components, const std::vector<QORBaseUnknown_var>& objects)
 {
     const varnholt::ScopedLifeCycleTransaction transaction(QORLifeCycleOperation::REMOVE);
-    for (const QORComponentId& component : components)
-        transaction->AddRootComponent(component);
-    for (const QORBaseUnknown_var& object : objects)
-        transaction->AddRootEntity(object.Get());
+    for (const QORComponentId& component : components) {
+        // What cannot be a root is left as it is; the commit answers.
+        static_cast<void>(transaction->AddRootComponent(component));
+    }
+    for (const QORBaseUnknown_var& object : objects) {
+        // What cannot be a root is left as it is; the commit answers.
+        static_cast<void>(transaction->AddRootEntity(object.Get()));
+    }
     if (FAILED(transaction->Commit()))
         static_cast<void>(QORVrimFailedIdFct(QORVrimFailure::Failed));  // a place for a breakpoint
 }
@@ -54,8 +58,10 @@ HRESULT QORIxoUnloadManagerImpl::AddComponent(QORBaseUnknown* object)
     QORListValQORComponentId instances;
     if (SUCCEEDED(result))
         static_cast<void>(component.ListInstances(instances));  // empty for none
-    for (const QORComponentId& instance : instances)
-        m_transaction->AddRootComponent(instance);
+    for (const QORComponentId& instance : instances) {
+        // It cannot fail once the component itself was taken.
+        static_cast<void>(m_transaction->AddRootComponent(instance));
+    }
     return result;
 }
 

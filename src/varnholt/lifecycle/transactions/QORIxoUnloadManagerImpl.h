@@ -14,26 +14,26 @@ public:
 
     /// With its instances. E_INVALIDARG for what is no component, or a port or a connection; E_FAIL while another
     /// life-cycle transaction is current.
-    HRESULT AddComponent(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT AddComponent(QORBaseUnknown* object) override;
     /// Up to the first that fails.
-    HRESULT AddComponents(const std::vector<QORBaseUnknown*>& objects) override;
+    [[nodiscard]] HRESULT AddComponents(const std::vector<QORBaseUnknown*>& objects) override;
 
     /// `modified` tells whether changes would be lost. Only the first call computes.
-    HRESULT ComputeUnload(bool& allAuthorized, bool& modified) override;
-    HRESULT CommitUnload() override;
+    [[nodiscard]] HRESULT ComputeUnload(bool& allAuthorized, bool& modified) override;
+    [[nodiscard]] HRESULT CommitUnload() override;
     /// If the undo log was emptied, removes what that let go (S_OK), else S_FALSE. E_FAIL without a transaction.
-    HRESULT CancelUnload() override;
+    [[nodiscard]] HRESULT CancelUnload() override;
 
     /// These lend the components.
-    HRESULT GetNotAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) override;
-    HRESULT GetAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) override;
-    HRESULT GetRootComponentsWithImpactedModifications(QORListPtrQORIPLMComponent& components) override;
+    [[nodiscard]] HRESULT GetNotAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) override;
+    [[nodiscard]] HRESULT GetAuthorizedRootComponents(QORListPtrQORIPLMComponent& components) override;
+    [[nodiscard]] HRESULT GetRootComponentsWithImpactedModifications(QORListPtrQORIPLMComponent& components) override;
 
 private:
-    HRESULT BeginTransaction();
-    HRESULT CarryOut();
+    [[nodiscard]] HRESULT BeginTransaction();
+    [[nodiscard]] HRESULT CarryOut();
     void FlushUndoRedoLog();
-    HRESULT NotifySessionManager();
+    [[nodiscard]] HRESULT NotifySessionManager();
     void EndTransaction();
 
     QORLifeCycleTransaction* m_transaction = nullptr;

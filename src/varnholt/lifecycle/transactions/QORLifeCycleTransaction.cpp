@@ -12,19 +12,22 @@ namespace {
 /// Tells the graphs while undo transactions are being deleted.
 class QORLifeCycleUndoRedoObserver : public QORTyxUndoRedoObserver {
 public:
-    HRESULT ObserverUpdate(Event event, std::uint32_t, std::uint32_t) override
+    [[nodiscard]] HRESULT ObserverUpdate(Event event, std::uint32_t, std::uint32_t) override
     {
         if (event == Event::BeforeDelete || event == Event::AfterDelete)
             QORLifeCycleGraph::SetDeletingUndoTransactions(event == Event::BeforeDelete);
         return S_OK;
     }
 
-    HRESULT ObserverUpdate(Event, std::uint32_t, QORBaseUnknown*) override { return E_NOTIMPL; }
-    HRESULT ObserverUpdate(Event, std::uint32_t, CommandTransactionType) override { return E_NOTIMPL; }
-    HRESULT ObserverUpdate(Event, const Ids&, const QORTyxSessionUndoContext&) override { return E_NOTIMPL; }
-    HRESULT ObserverUpdate(Event, std::uint32_t, const Ids&) override { return E_NOTIMPL; }
-    HRESULT ObserverUpdate(Event, const Ids&) override { return E_NOTIMPL; }
-    HRESULT ObserverUpdate(Event, std::uint32_t) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, std::uint32_t, QORBaseUnknown*) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, std::uint32_t, CommandTransactionType) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, const Ids&, const QORTyxSessionUndoContext&) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, std::uint32_t, const Ids&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, const Ids&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT ObserverUpdate(Event, std::uint32_t) override { return E_NOTIMPL; }
 };
 
 /// Not a counted pointer, whose destructor would run at exit while a session may still call the observer.
@@ -159,14 +162,18 @@ void QORLifeCycleTransaction::BeginUndoRedoLifeCycleObserver()
     EndUndoRedoLifeCycleObserver();
     g_undoRedoObserver = new QORLifeCycleUndoRedoObserver;
     std::uint32_t transactionId = 0;
-    QORTyxUndoRedoObserverServices::ObserverSubscription(g_undoRedoObserver, TyxObserverType::Model, transactionId);
+    // A development trace.
+    static_cast<void>(QORTyxUndoRedoObserverServices::ObserverSubscription(g_undoRedoObserver, TyxObserverType::Model,
+                                                                           transactionId));
 }
 
 void QORLifeCycleTransaction::EndUndoRedoLifeCycleObserver()
 {
     if (!g_undoRedoObserver)
         return;
-    QORTyxUndoRedoObserverServices::ObserverCancelSubscription(g_undoRedoObserver, TyxObserverType::Model);
+    // A development trace.
+    static_cast<void>(
+        QORTyxUndoRedoObserverServices::ObserverCancelSubscription(g_undoRedoObserver, TyxObserverType::Model));
     std::exchange(g_undoRedoObserver, nullptr)->Release();
     QORLifeCycleGraph::SetDeletingUndoTransactions(false);
 }

@@ -20,35 +20,38 @@ public:
 
     /// All of the above for one object. Inside a running transaction it only becomes a root of that. S_FALSE for a dead
     /// object, S_OK for a component without object. A success does not say that the object was allowed to go.
-    static HRESULT ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation);
-    static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
+    [[nodiscard]] static HRESULT ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation);
+    [[nodiscard]] static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
 
-    HRESULT AddRootEntity(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT AddRootEntity(QORBaseUnknown* object);
     /// Makes room in the current graph for that many roots that are about to come.
     void ReserveRoots(std::size_t count) { m_graph->ReserveRoots(count); }
     /// A component that is not loaded is left out, with S_FALSE, unless it is a deleted one inside an owner.
-    HRESULT AddRootComponent(const QORComponentId& component);
+    [[nodiscard]] HRESULT AddRootComponent(const QORComponentId& component);
 
-    HRESULT Compute(QORLifeCycleComputationMode mode, QORIReporter* /*unused*/ = nullptr)
+    [[nodiscard]] HRESULT Compute(QORLifeCycleComputationMode mode, QORIReporter* /*unused*/ = nullptr)
     {
         return m_graph->Compute(mode);
     }
     bool AreAllAuthorized() const { return m_graph->AreAllAuthorized(); }
     bool IsClipboardFlushRequired() const { return m_graph->IsClipboardFlushRequired(); }
-    HRESULT Commit();
+    [[nodiscard]] HRESULT Commit();
 
     /// In the current graph; never makes one.
     QORLifeCycleEntity* FindEntity(const QORComponentId& component) { return m_graph->GetEntity(component, false); }
     QORLifeCycleEntity* FindEntity(QORBaseUnknown* object) { return m_graph->GetEntity(object, false); }
 
     /// For a document whose last lock has just gone: if it was refused, the next graph looks at it again.
-    HRESULT OnUnexpectedUnlock(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT OnUnexpectedUnlock(QORBaseUnknown* object);
 
     void AskForModificationStatus() { m_graph->AskForModificationStatus(); }
-    HRESULT IsThereAModifiedComponent(bool& modified) const { return m_graph->IsThereAModifiedComponent(modified); }
-    HRESULT GetAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
-    HRESULT GetNotAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
-    HRESULT GetRootComponentsWithImpactedModifications(QORLifeCycleGraph::Components& components) const;
+    [[nodiscard]] HRESULT IsThereAModifiedComponent(bool& modified) const
+    {
+        return m_graph->IsThereAModifiedComponent(modified);
+    }
+    [[nodiscard]] HRESULT GetAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
+    [[nodiscard]] HRESULT GetNotAuthorizedRootComponents(QORLifeCycleGraph::Components& components) const;
+    [[nodiscard]] HRESULT GetRootComponentsWithImpactedModifications(QORLifeCycleGraph::Components& components) const;
 
     /// When set, a component that only the undo/redo bag holds may go.
     bool GetIgnoreUndoRedoBag() const { return m_ignoreUndoRedoBag; }
@@ -61,14 +64,15 @@ public:
     bool GetUndoRedoFlush() const { return m_graph->GetUndoRedoFlush(); }
     void SetFlushingURLog() { m_graph->SetRecordingEntities(true); }
     void UnsetFlushingURLog() { m_graph->SetRecordingEntities(false); }
-    HRESULT GetURComponents(std::vector<QORComponentId>& components, std::vector<QORBaseUnknown_var>& objects) const;
+    [[nodiscard]] HRESULT GetURComponents(std::vector<QORComponentId>& components,
+                                          std::vector<QORBaseUnknown_var>& objects) const;
 
     /// For the current graph only.
     void SetRemoveMode() { m_graph->SetOperation(QORLifeCycleOperation::REMOVE); }
     void SetUnloadMode() { m_graph->SetOperation(QORLifeCycleOperation::UNLOAD); }
 
-    HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
-    HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
+    [[nodiscard]] HRESULT ListInProgressEntities(QORLifeCycleEntityList& entities) const;
+    [[nodiscard]] HRESULT ListOfInvolvedEntities(QORLifeCycleEntityList& entities) const;
 
     /// In the development stage, the life cycle observes the undo engine between these two.
     static void BeginUndoRedoLifeCycleObserver();
@@ -78,8 +82,8 @@ private:
     explicit QORLifeCycleTransaction(QORLifeCycleOperation operation);
     ~QORLifeCycleTransaction() = default;
 
-    HRESULT AddRoot(const auto& root);
-    HRESULT AddToNextGraph(const auto& root);
+    [[nodiscard]] HRESULT AddRoot(const auto& root);
+    [[nodiscard]] HRESULT AddToNextGraph(const auto& root);
 
     static QORLifeCycleTransaction* s_current;
 

@@ -54,7 +54,7 @@ HRESULT QORTyxLifeCycleRootsBag::ChangeOwnerInfo(QORITyxLifeCycleOwnerNLSInfo& o
     return Bag().SetOwnerInfo(&owner);
 }
 
-HRESULT IsHeldByARootsBag(QORBaseUnknown* object)
+[[nodiscard]] HRESULT IsHeldByARootsBag(QORBaseUnknown* object)
 {
     struct Search : QORIxoBagVisitor {
         bool Visit(QORIxoBag& bag) override

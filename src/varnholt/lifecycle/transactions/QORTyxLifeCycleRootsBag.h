@@ -20,15 +20,15 @@ public:
     void SetUsage(QORIxoBag* bag) { m_usage.SetUsage(bag); }
 
     /// S_FALSE when it is there already; E_FAIL for an object that this kind of bag cannot hold.
-    HRESULT InsertRoot(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT InsertRoot(QORBaseUnknown* object);
 
     // These three answer E_FAIL when there is no bag yet.
-    HRESULT RemoveRoot(QORBaseUnknown* object);
-    HRESULT RemoveAll();
+    [[nodiscard]] HRESULT RemoveRoot(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT RemoveAll();
     /// Each with a reference for the caller. E_INVALIDARG when the list is not empty.
-    HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const;
+    [[nodiscard]] HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const;
 
-    HRESULT ChangeOwnerInfo(QORITyxLifeCycleOwnerNLSInfo& owner);
+    [[nodiscard]] HRESULT ChangeOwnerInfo(QORITyxLifeCycleOwnerNLSInfo& owner);
 
 protected:
     QORTyxLifeCycleRootsBag(QORIxoBagKind kind, QORITyxLifeCycleOwnerNLSInfo* owner);
@@ -76,4 +76,4 @@ public:
 };
 
 /// S_OK when some bag holds the object, else E_FAIL.
-HRESULT IsHeldByARootsBag(QORBaseUnknown* object);
+[[nodiscard]] HRESULT IsHeldByARootsBag(QORBaseUnknown* object);

@@ -36,7 +36,7 @@ bool IsCleanupAllowed()
 }
 
 /// Adds roots to the running transaction, whose commit then removes them; else removes them at once.
-HRESULT RemoveRoots(auto addRoots)
+[[nodiscard]] HRESULT RemoveRoots(auto addRoots)
 {
     if (QORLifeCycleTransaction* const running = QORLifeCycleTransaction::Find()) {
         addRoots(*running);
@@ -149,8 +149,10 @@ HRESULT QORTyxLifeCycleRootsBagImpl_Components::RemoveAll()
 
     const QORPLMExtendedNavigationUnlocker unlocker;
     return RemoveRoots([&](QORLifeCycleTransaction& transaction) {
-        for (const QORComponentId& component : newestFirst)
-            transaction.AddRootComponent(component);
+        for (const QORComponentId& component : newestFirst) {
+            // What cannot be a root is left as it is; the removal answers.
+            static_cast<void>(transaction.AddRootComponent(component));
+        }
     });
 }
 
@@ -206,8 +208,10 @@ HRESULT QORTyxLifeCycleRootsBagImpl_FileLegacy::RemoveAll()
 
     return RemoveRoots([this](QORLifeCycleTransaction& transaction) {
         for (const auto& [entity, inserted] : std::exchange(m_held, {})) {
-            if (!entity->IsNull())
-                transaction.AddRootEntity(entity.Get());
+            if (!entity->IsNull()) {
+                // What cannot be a root is left as it is; the removal answers.
+                static_cast<void>(transaction.AddRootEntity(entity.Get()));
+            }
         }
     });
 }

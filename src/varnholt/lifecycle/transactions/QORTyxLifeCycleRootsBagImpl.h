@@ -15,8 +15,8 @@ public:
     }
 
     /// "Undefined" and S_FALSE without an owner.
-    HRESULT GetOwnerName(QORUnicodeString& name) const override;
-    HRESULT SetOwnerInfo(QORITyxLifeCycleOwnerNLSInfo* owner) override;
+    [[nodiscard]] HRESULT GetOwnerName(QORUnicodeString& name) const override;
+    [[nodiscard]] HRESULT SetOwnerInfo(QORITyxLifeCycleOwnerNLSInfo* owner) override;
 
 private:
     QORRef<QORITyxLifeCycleOwnerNLSInfo> m_owner;
@@ -27,15 +27,15 @@ class QORTyxLifeCycleRootsBagImpl_Components : public QORTyxLifeCycleRootsBagImp
 public:
     using QORTyxLifeCycleRootsBagImpl::QORTyxLifeCycleRootsBagImpl;
 
-    HRESULT InsertComponent(const QORComponentId& component) override;
-    HRESULT RemoveComponent(const QORComponentId& component) override;
+    [[nodiscard]] HRESULT InsertComponent(const QORComponentId& component) override;
+    [[nodiscard]] HRESULT RemoveComponent(const QORComponentId& component) override;
     void VisitComponents(QORComponentIdVisitor& visitor) const override;
     bool ContainsComponent(const QORComponentId& component) const override { return m_components.Contains(component); }
     bool ContainsObject(QORBaseUnknown* object) const override;
-    HRESULT RemoveAll() override;
-    HRESULT InsertRoot(QORBaseUnknown* object) override;
-    HRESULT RemoveRoot(QORBaseUnknown* object) override;
-    HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const override;
+    [[nodiscard]] HRESULT RemoveAll() override;
+    [[nodiscard]] HRESULT InsertRoot(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT RemoveRoot(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const override;
 
 private:
     QORQuvSet<QORComponentId> m_components;
@@ -46,15 +46,15 @@ class QORTyxLifeCycleRootsBagImpl_FileLegacy : public QORTyxLifeCycleRootsBagImp
 public:
     using QORTyxLifeCycleRootsBagImpl::QORTyxLifeCycleRootsBagImpl;
 
-    HRESULT InsertComponent(const QORComponentId& component) override;
-    HRESULT RemoveComponent(const QORComponentId& component) override;
+    [[nodiscard]] HRESULT InsertComponent(const QORComponentId& component) override;
+    [[nodiscard]] HRESULT RemoveComponent(const QORComponentId& component) override;
     void VisitComponents(QORComponentIdVisitor&) const override {}
     bool ContainsComponent(const QORComponentId&) const override { return false; }
     bool ContainsObject(QORBaseUnknown* object) const override { return m_held.Contains(QORImplOf(object)); }
-    HRESULT RemoveAll() override;
-    HRESULT InsertRoot(QORBaseUnknown* object) override;
-    HRESULT RemoveRoot(QORBaseUnknown* object) override;
-    HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const override;
+    [[nodiscard]] HRESULT RemoveAll() override;
+    [[nodiscard]] HRESULT InsertRoot(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT RemoveRoot(QORBaseUnknown* object) override;
+    [[nodiscard]] HRESULT GetRoots(QORListPtr<QORBaseUnknown>& roots) const override;
 
 private:
     QORQuvOMap<QORRef<QORBaseUnknown>, QORQuvSet<QORRef<QORBaseUnknown>>> m_held;

@@ -115,9 +115,11 @@ void QORTyxLinkImpl::RecordStampChange(unsigned flags)
         QORRef<QORIContainer> container;
         RequireSource().GetPointingContainer(container.Out());
         QORTyxMementoId id;
-        QORTyxSessionRecorder(container.Get())
-            .RecordMemento(
-                QORTyxLinkSynchroMementoFactory(*this, marksModified ? TYX_MODIFYING | TYX_DIRTY : TYX_MODIFYING), id);
+        // A refused record leaves the change out of the log, as when recording is off.
+        static_cast<void>(QORTyxSessionRecorder(container.Get())
+                              .RecordMemento(QORTyxLinkSynchroMementoFactory(
+                                                 *this, marksModified ? TYX_MODIFYING | TYX_DIRTY : TYX_MODIFYING),
+                                             id));
     }
     if (marksModified && m_table) {
         const QORComponentId component = m_table->ComponentId();

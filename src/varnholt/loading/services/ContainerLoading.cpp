@@ -63,10 +63,8 @@ bool RestsInAnAuthoringMode(const QORTyxComponentStreamsAccess& access)
         return S_FALSE;
 
     if (document.IsAKindOf(names.QORPart) || document.IsAKindOf(names.QORShape) || !QORILoadMode_var(&document))
-        static_cast<void>(access.SwitchToLoadingMode(names.AuthoringFullEdit_Mode));  // else the container loads alone
-    else
-        static_cast<void>(QORTyxPrivatePersistServices::CompleteGlobalLoad(&document, 1));  // each failure is told
-    return S_OK;
+        return access.SwitchToLoadingMode(names.AuthoringFullEdit_Mode);
+    return QORTyxPrivatePersistServices::CompleteGlobalLoad(&document, 1);
 }
 
 bool QORTyxRegisterDeferredContainerInit(QORBaseUnknown* container)

@@ -11,7 +11,8 @@ QORRef<QORTyxSwitchSpecialStep> QORTyxSwitchSpecialStep::Create()
 QORTyxSwitchSpecialStep::QORTyxSwitchSpecialStep()
     : m_handler(TYX_R_NONE, TYX_HM_DENYDIRTY, true, TyxSpecialStepType::SwitchMode, "Switch Mode")
 {
-    m_handler.StartHandling();
+    // The switch runs whether or not its step may start, which only keeps documents from turning dirty.
+    static_cast<void>(m_handler.StartHandling());
     const HRESULT stampsOff = QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage();
     QOR_ASSERT(SUCCEEDED(stampsOff));
 }
@@ -21,5 +22,5 @@ QORTyxSwitchSpecialStep::~QORTyxSwitchSpecialStep()
     const HRESULT stampsOn = QORTyxDocUpdateStampServices::GloballyActivateUpdateStampStorage();
     QOR_ASSERT(SUCCEEDED(stampsOn));
     m_handler.LaunchUpdateOnContainerAtEnd();
-    m_handler.StopHandling();
+    static_cast<void>(m_handler.StopHandling());  // on the way out
 }

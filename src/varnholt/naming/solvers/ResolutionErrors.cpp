@@ -116,7 +116,8 @@ Item QORTYXLinkPrivateResolutionError::GetBrokenItem(HRESULT code)
 HRESULT QORTYXLinkPrivateResolutionError::GetLocatorResult(HRESULT code, LoadDocStatus status, QORDocument* document)
 {
     if (FAILED(code) && status == LoadDocStatus::DocLoaded && document) {
-        QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutTakenBackDocument(*document);
+        // The document goes either way.
+        static_cast<void>(QORTyxUndoRedoLifeCycleManager::UpdateUndoRedoEngineAboutTakenBackDocument(*document));
         document->remove();
     }
 

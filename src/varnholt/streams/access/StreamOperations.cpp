@@ -22,7 +22,8 @@ HRESULT AdoptOpenedDocument(QORTyxStreamDescriptorObjectImpl& descriptor, QORDoc
     const std::unique_ptr<QORHovURLConnection> connection = plugs.GetURLConnection();
     plugs.UnPlugURLConnection(false);
     if (FAILED(descriptor.AttachDocument(&document, QORTyxStreamDescriptorObjectImpl::AttachMode::New))) {
-        QORLifeCycleTransaction::ExecuteTransaction(&document, QORLifeCycleOperation::UNLOAD);
+        static_cast<void>(QORLifeCycleTransaction::ExecuteTransaction(
+            &document, QORLifeCycleOperation::UNLOAD));  // clean-up on the way out
         return E_FAIL;
     }
 

@@ -181,13 +181,14 @@ HRESULT Request::LoadDocumentForStreamDescriptor(SD& descriptor)
     const bool opens = !document;
     HRESULT result = S_OK;
     if (opens) {
-        QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_OPENCONTEXTDOC);
+        static_cast<void>(QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_OPENCONTEXTDOC));  // always S_OK
         result = LoadDocumentInSessionWithTarvIo(descriptor, partial, document);
     }
     if (SUCCEEDED(result) && partial)
         result = LoadPartInEditMode(*document, m_target->GetName());
     if (opens && document)
-        QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*document, true, TYX_OPENCONTEXTDOC);
+        // A document that the engine refused has no context to end.
+        static_cast<void>(QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*document, true, TYX_OPENCONTEXTDOC));
     Trace(descriptor, "... Exiting LoadDocumentForStreamDescriptor with RC ", result);
     return result;
 }
@@ -199,9 +200,10 @@ HRESULT Request::LoadDocumentInSessionWithTarvIo(SD& descriptor, bool partial, Q
     const HRESULT result = Open(descriptor, partial, document);
     if (FAILED(result)) {
         if (document)  // the descriptor refused it
-            QORLifeCycleTransaction::ExecuteTransaction(std::exchange(document, nullptr),
-                                                        QORLifeCycleOperation::UNLOAD);
-        static_cast<void>(descriptor.DetachDocument(false));  // never fails
+            static_cast<void>(
+                QORLifeCycleTransaction::ExecuteTransaction(std::exchange(document, nullptr),
+                                                            QORLifeCycleOperation::UNLOAD));  // clean-up on the way out
+        static_cast<void>(descriptor.DetachDocument(false));                                  // never fails
     }
     Trace(descriptor, "... Exiting LoadDocumentInSessionWithTarvIo with RC ", result);
     return result;

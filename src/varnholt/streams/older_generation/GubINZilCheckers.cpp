@@ -201,7 +201,8 @@ HRESULT Certifier::OpenDocumentSilently(QORIDocId* id, QORILockBytes2* lockBytes
     const varnholt::ScopeExit close([&] {
         manager.End();
         if (const QORRef<QORDocument> opened = document) {
-            QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*opened, true, TYX_OPENCONTEXTDOC);
+            // A document that the engine refused has no context to end.
+            static_cast<void>(QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*opened, true, TYX_OPENCONTEXTDOC));
             opened->ReleaseForLock(true);
             QOR_CHECK(opened->IsNull());
         }

@@ -20,9 +20,9 @@ public:
     using Ids = QORTyxSessionUndoTransactionIdVector;
 
     /// S_FALSE when it is there already; E_ACCESSDENIED during a dispatch.
-    HRESULT InsertObserver(Observer* observer, TyxObserverType type);
+    [[nodiscard]] HRESULT InsertObserver(Observer* observer, TyxObserverType type);
     /// E_FAIL when it is not there. During a dispatch S_FALSE: it is removed, and told so, when that ends.
-    HRESULT RemoveObserverFromTable(Observer* observer, TyxObserverType type);
+    [[nodiscard]] HRESULT RemoveObserverFromTable(Observer* observer, TyxObserverType type);
     /// `Any` when it is not subscribed.
     TyxObserverType TypeOf(const Observer* observer) const;
     /// Also mends the broken log.
@@ -31,24 +31,24 @@ public:
     bool IsLogBroken() const { return m_logBroken; }
     void SetLogBroken(bool broken) { m_logBroken = broken; }
 
-    HRESULT SendOpenOrClose(Event event, std::uint32_t id, const WixUndoRedoContext& context);
-    HRESULT SendPlayback(Event event, const Ids& ids, const QORTyxSessionUndoContext& context);
-    HRESULT SendConcatenate(std::uint32_t target, const Ids& sources);
-    HRESULT SendDelete(const Ids& ids);
-    HRESULT SendDeleteBracket(Event event, std::uint32_t oldest, std::uint32_t newest);
-    HRESULT SendContainer(Event event, QORBaseUnknown& container);
-    HRESULT SendSimple(Event event, std::uint32_t id);
+    [[nodiscard]] HRESULT SendOpenOrClose(Event event, std::uint32_t id, const WixUndoRedoContext& context);
+    [[nodiscard]] HRESULT SendPlayback(Event event, const Ids& ids, const QORTyxSessionUndoContext& context);
+    [[nodiscard]] HRESULT SendConcatenate(std::uint32_t target, const Ids& sources);
+    [[nodiscard]] HRESULT SendDelete(const Ids& ids);
+    [[nodiscard]] HRESULT SendDeleteBracket(Event event, std::uint32_t oldest, std::uint32_t newest);
+    [[nodiscard]] HRESULT SendContainer(Event event, QORBaseUnknown& container);
+    [[nodiscard]] HRESULT SendSimple(Event event, std::uint32_t id);
 
     /// Sends `UndoRedoError`. A failure raises an undo error and makes no report.
-    HRESULT PostUpdateOnError(std::uint32_t id);
+    [[nodiscard]] HRESULT PostUpdateOnError(std::uint32_t id);
     /// Whether an observer holds something for these transactions.
     bool AnyHoldsContent(const Ids& ids);
 
     ObserverReport& Report() { return m_report; }
 
     /// Tells one observer, in the form that it implements.
-    static HRESULT TellOpenOrClose(Observer& observer, Event event, std::uint32_t id,
-                                   const TyxUndoRedoContext& context);
+    [[nodiscard]] static HRESULT TellOpenOrClose(Observer& observer, Event event, std::uint32_t id,
+                                                 const TyxUndoRedoContext& context);
 
 private:
     struct Failure {
@@ -59,7 +59,7 @@ private:
 
     std::vector<Observer*>& GetObserverList(TyxObserverType type);
     Failure CallEach(auto call);
-    HRESULT Dispatch(const EventFamily& family, Event event, auto call, auto describe);
+    [[nodiscard]] HRESULT Dispatch(const EventFamily& family, Event event, auto call, auto describe);
     void FinishPendingRemovals();
 
     std::array<std::vector<Observer*>, 3> m_lists;

@@ -41,12 +41,14 @@ HRESULT QOREModelUndoRedoManager::StartSessionUndo()
     m_zeroTransaction->GetContext().SetBit(WixCommandTransactionType::Initial);
     UndoErrorManager().ForgetDeniedChanges();
     SetMode(TYX_UNR_INIT);
-    m_observers.SendOpenOrClose(Event::OpenTransaction, 0, m_zeroTransaction->GetContext());
+    // Observers' failures are reported.
+    static_cast<void>(m_observers.SendOpenOrClose(Event::OpenTransaction, 0, m_zeroTransaction->GetContext()));
     GetQORWixTransactionStatic() = GetCurrentTransactionForRecorder;
 
     if (const auto debugObserver = QORTyxTransactionsStatsMakerAccess::GetUndoRedoDebugObserver()) {
         m_debugObserver = debugObserver;
-        AddObserver(debugObserver.Get(), TyxObserverType::Debug, debugObserver->firstTransactionId);
+        // Without its debug observer the engine only goes untraced.
+        static_cast<void>(AddObserver(debugObserver.Get(), TyxObserverType::Debug, debugObserver->firstTransactionId));
     }
     return S_OK;
 }
@@ -56,7 +58,7 @@ HRESULT QOREModelUndoRedoManager::EndSessionUndo()
     if (m_mode == TYX_UNR_END)
         return S_FALSE;
     if (MustPurgeUndoRedoLog())
-        PurgeUndoRedoLog();
+        static_cast<void>(PurgeUndoRedoLog());  // on the way out; the purge reports its own failures
 
     if (m_zeroTransaction) {
         const HRESULT closed = CloseTransactionAndInformObservers(*m_zeroTransaction);
@@ -64,7 +66,7 @@ HRESULT QOREModelUndoRedoManager::EndSessionUndo()
                         "SUCCEEDED(CloseTransactionAndInformObservers(*(m_Zero_transaction.Ref())))");
         m_zeroTransaction->FlushMementos();
     }
-    m_observers.SendSimple(Event::EndOfSubscription, 0);
+    static_cast<void>(m_observers.SendSimple(Event::EndOfSubscription, 0));  // observers' failures are reported
     m_observers.ResetObservers();
     m_debugObserver.Reset();
 
@@ -121,14 +123,16 @@ std::uint32_t QOREModelUndoRedoManager::NewTransaction(const WixUndoRedoContext&
     const bool zeroIsOpen = m_zeroTransaction && !m_zeroTransaction->HasFlag(WIXUNDO_T_CLOSEDTRANSACTION);
     if (Transaction* const open = zeroIsOpen ? m_zeroTransaction.Get() : m_chain.Current()) {
         if (const HRESULT closed = CloseTransactionAndInformObservers(*open); FAILED(closed)) {
-            ManageErrorAfterFailure(closed, CurrentId(), error);
+            // It answers the failure that it handles.
+            // The ids have run out.
+            static_cast<void>(ManageErrorAfterFailure(closed, CurrentId(), error));
             return kNoTransaction;
         }
     }
-    if (!transaction) {  // the ids have run out
+    if (!transaction) {
         ManageError(TYXUNDO_IRREVERSIBLE_OPERATION, TYX_UNR_RESET);
         error = m_lastError;
-        m_observers.PostUpdateOnError(CurrentId());
+        static_cast<void>(m_observers.PostUpdateOnError(CurrentId()));  // it reports its own failures
         UndoErrorManager().RaiseError(TyxSessionUndoErrorKind::Consistency, kOpeningError);
         return kNoTransaction;
     }
@@ -228,7 +232,8 @@ bool QOREModelUndoRedoManager::SetMode(TyxUndoRedoMode mode)
         UndoErrorManager().ClearFiltersOnError();
         m_lastError = TYXUNDO_NOERROR;
         if (TyxUndoRedoErrorId ignored; FAILED(announced))
-            ManageErrorAfterFailure(announced, CurrentId(), ignored);
+            // It answers the failure that it handles.
+            static_cast<void>(ManageErrorAfterFailure(announced, CurrentId(), ignored));
         break;
     }
     case TYX_UNR_LOCKED:

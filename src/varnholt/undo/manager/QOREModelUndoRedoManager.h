@@ -25,10 +25,14 @@ public:
     ~QOREModelUndoRedoManager() override;
 
     std::uint32_t NewTransaction(const WixUndoRedoContext& command, TyxUndoRedoErrorId& error) override;
-    HRESULT UndoTransactions(std::uint32_t newest, std::uint32_t oldest, TyxUndoRedoErrorId& error) override;
-    HRESULT RedoTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) override;
-    HRESULT DeleteTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) override;
-    HRESULT ConcatenateTransactions(std::uint32_t from, std::uint32_t to, TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT UndoTransactions(std::uint32_t newest, std::uint32_t oldest,
+                                           TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT RedoTransactions(std::uint32_t oldest, std::uint32_t newest,
+                                           TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT DeleteTransactions(std::uint32_t oldest, std::uint32_t newest,
+                                             TyxUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT ConcatenateTransactions(std::uint32_t from, std::uint32_t to,
+                                                  TyxUndoRedoErrorId& error) override;
     bool IsTransactionEmpty(std::uint32_t id) override;
     bool SetMode(TyxUndoRedoMode mode) override;
     TyxUndoRedoMode GetMode() const override { return m_mode; }
@@ -38,15 +42,15 @@ public:
     // The log.
 
     /// Opens the zero transaction. S_FALSE when session undo runs already.
-    HRESULT StartSessionUndo();
-    HRESULT EndSessionUndo();
+    [[nodiscard]] HRESULT StartSessionUndo();
+    [[nodiscard]] HRESULT EndSessionUndo();
     /// The transaction into which recorders record now, or null.
     Transaction* GetCurrentTransaction() const;
     /// In the main chain or a set-aside branch; never the zero transaction.
     Transaction* FindTransaction(std::uint32_t id) const { return m_chain.Find(id); }
     const varnholt::TransactionChain& GetChain() const { return m_chain; }
     /// Empties the log, or only drops one container's mementos from it.
-    HRESULT PurgeUndoRedoLog(QORBaseUnknown* container = nullptr);
+    [[nodiscard]] HRESULT PurgeUndoRedoLog(QORBaseUnknown* container = nullptr);
     bool MustPurgeUndoRedoLog() const;
 
     /// Makes the error the last one, pending when it is a reversible or irreversible one, and sets the mode if given.
@@ -55,30 +59,31 @@ public:
     // Observers.
 
     /// Tells the observer of the transaction of the moment and gives its id; S_FALSE when there is none.
-    HRESULT AddObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type, std::uint32_t& transactionId);
+    [[nodiscard]] HRESULT AddObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type,
+                                      std::uint32_t& transactionId);
     /// S_FALSE during a dispatch: the observer must live until it is told `EndOfSubscription`.
-    HRESULT RemoveObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type);
+    [[nodiscard]] HRESULT RemoveObserver(QORTyxUndoRedoObserver* observer, TyxObserverType type);
     QORTyxUndoRedoObserver* FindObserver(QORTyxUndoRedoObserver* observer, TyxObserverType& type) const;
 
     // Documents and containers. The first three answer E_UNEXPECTED after an undo or a redo, and S_FALSE while the log
     // is being reshaped or has ended. A container may be given by any of its interfaces.
 
-    HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
-    HRESULT EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext context);
+    [[nodiscard]] HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
+    [[nodiscard]] HRESULT EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext context);
     /// E_FAIL when the document has no record; the container gets one all the same.
-    HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
+    [[nodiscard]] HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
     /// Removing what is undoable while a transaction is open makes the log irreversible.
-    HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container);
-    HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+    [[nodiscard]] HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORBaseUnknown& container);
+    [[nodiscard]] HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
     /// S_FALSE when the document has no record.
-    HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
+    [[nodiscard]] HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
     /// Whether a removal now is no command's change: after an undo or a redo, until the next transaction, and not
     /// while one plays back.
     bool RemovalIsNoCommandsChange() const { return m_mode == TYX_UNR_PLAY && !m_replaying; }
 
-    HRESULT DisableRecordOnContainer(QORBaseUnknown& container);
-    HRESULT StartModelerInitStep(QORBaseUnknown& container);
-    HRESULT EndModelerInitStep(QORBaseUnknown& container);
+    [[nodiscard]] HRESULT DisableRecordOnContainer(QORBaseUnknown& container);
+    [[nodiscard]] HRESULT StartModelerInitStep(QORBaseUnknown& container);
+    [[nodiscard]] HRESULT EndModelerInitStep(QORBaseUnknown& container);
 
     UndoRedoContainer* LocateContainerInUndoRedoEngine(const QORBaseUnknown* container) const;
     /// Counts, across all managers, the container records that have left a manager: a record found while the count
@@ -87,16 +92,16 @@ public:
     UndoRedoDocument* LocateDocumentInUndoRedoEngine(const QORDocument* document) const;
 
     /// Gives the document's registered containers these flags at the end of its context, or marks them as failed.
-    HRESULT UpdateAllContainerAtEnd(QORDocument* document, bool succeeded, std::uint32_t flags);
+    [[nodiscard]] HRESULT UpdateAllContainerAtEnd(QORDocument* document, bool succeeded, std::uint32_t flags);
     void RemoveRegistrations(QORDocument* document, QORBaseUnknown* container);
     void ClearRegistrations();
 
     // Special steps, described by a `WixStepMask`.
 
     /// E_ACCESSDENIED when the step would mix its mementos with ordinary ones.
-    HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number);
+    [[nodiscard]] HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number);
     /// E_UNEXPECTED when no such step was started.
-    HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo);
+    [[nodiscard]] HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo);
     /// The transaction into which that kind of recorder records, the mode, and what is denied to it.
     Transaction* GetRecordingState(TyxUndoRedoMode& mode, TyxHandlingMode& handling, TyxRecorderType type) const;
     static Transaction* GetCurrentTransactionForRecorder(TyxRecorderType type, WixUndoRedoMode& mode,
@@ -120,33 +125,34 @@ private:
     struct Deletion;
 
     std::optional<HRESULT> RefusalAtGate(Pending accepted, TyxUndoRedoErrorId& error);
-    HRESULT CloseTransactionAndInformObservers(Transaction& transaction);
+    [[nodiscard]] HRESULT CloseTransactionAndInformObservers(Transaction& transaction);
     QORRef<Transaction> PrepareTransaction(std::uint32_t id, const WixUndoRedoContext& command);
-    HRESULT OpenTransaction(Transaction& transaction, const WixUndoRedoContext& command, TyxUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT OpenTransaction(Transaction& transaction, const WixUndoRedoContext& command,
+                                          TyxUndoRedoErrorId& error);
     static void Trace(const Transaction& previous, std::uint32_t id, const WixUndoRedoContext& command);
     std::uint32_t CurrentId() const;
     std::uint32_t LastId() const;
 
-    HRESULT Play(const Playback& playback, const Run& run, TyxUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT Play(const Playback& playback, const Run& run, TyxUndoRedoErrorId& error);
     void ListDocumentsForEvents(QORTyxSessionUndoContext& context) const;
 
-    HRESULT Merge(const Run& run, Ids& merged);
-    HRESULT DeleteEndOfChain(Deletion& deletion);
-    HRESULT DeleteBranch(Deletion& deletion);
-    HRESULT DeleteOne(Deletion& deletion);
-    HRESULT Discard(const Run& run, bool reconnect);
+    [[nodiscard]] HRESULT Merge(const Run& run, Ids& merged);
+    [[nodiscard]] HRESULT DeleteEndOfChain(Deletion& deletion);
+    [[nodiscard]] HRESULT DeleteBranch(Deletion& deletion);
+    [[nodiscard]] HRESULT DeleteOne(Deletion& deletion);
+    [[nodiscard]] HRESULT Discard(const Run& run, bool reconnect);
     void LockOrRestore(TyxUndoRedoMode keptMode);
-    HRESULT FinishDeletion(Deletion& deletion);
-    HRESULT AnnounceEndOfDeletion(Deletion& deletion);
+    [[nodiscard]] HRESULT FinishDeletion(Deletion& deletion);
+    [[nodiscard]] HRESULT AnnounceEndOfDeletion(Deletion& deletion);
     void PurgeContainer(QORBaseUnknown& container);
     void PurgeRun(const Run& run, Ids& unannounced);
     void PurgeSetAsideBranches();
 
-    static HRESULT RefuseRange(HRESULT failure, TyxUndoRedoErrorId& error);
-    HRESULT RefuseUnknownId(TyxUndoRedoErrorId& error);
-    static HRESULT RefuseRun(int number, const char* text, TyxUndoRedoErrorId& error);
+    [[nodiscard]] static HRESULT RefuseRange(HRESULT failure, TyxUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT RefuseUnknownId(TyxUndoRedoErrorId& error);
+    [[nodiscard]] static HRESULT RefuseRun(int number, const char* text, TyxUndoRedoErrorId& error);
     /// Makes the log irreversible and broken, and gives `failure` back, unless the observers' report is thrown.
-    HRESULT ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error);
+    [[nodiscard]] HRESULT ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error);
     void BreakLog();
 
     std::optional<HRESULT> RefusalOfRegistration() const;
@@ -170,9 +176,9 @@ private:
     bool MayForgetRemoved() const;
     /// Takes the mementos of these containers out of every transaction, so that the others play back without them.
     void ForgetChangesOf(std::span<const QORRef<UndoRedoContainer>> records);
-    HRESULT NotifyContainerEvent(Event event, const UndoRedoContainer& record);
+    [[nodiscard]] HRESULT NotifyContainerEvent(Event event, const UndoRedoContainer& record);
 
-    HRESULT ClaimTransactionForStep(std::uint8_t mask);
+    [[nodiscard]] HRESULT ClaimTransactionForStep(std::uint8_t mask);
     void CountStep(std::uint8_t mask);
     void EnterStepMode(std::uint8_t mask);
     bool WasCounted(std::uint8_t mask) const;

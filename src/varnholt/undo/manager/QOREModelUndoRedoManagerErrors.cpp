@@ -59,7 +59,7 @@ void QOREModelUndoRedoManager::ManageError(TyxUndoRedoErrorId error, TyxUndoRedo
 HRESULT QOREModelUndoRedoManager::ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error)
 {
     const QORRef<QORError> report = m_observers.Report().Flush();
-    m_observers.PostUpdateOnError(id);
+    static_cast<void>(m_observers.PostUpdateOnError(id));  // it reports its own failures
     BreakLog();
     error = m_lastError;
     if (report)

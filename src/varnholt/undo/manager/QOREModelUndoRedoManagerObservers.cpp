@@ -3,13 +3,13 @@
 
 namespace {
 
-HRESULT Acceptance(HRESULT answer)
+[[nodiscard]] HRESULT Acceptance(HRESULT answer)
 {
     return answer == E_NOTIMPL ? S_OK : answer;
 }
 
 /// Brings a new observer up to date with the transaction of the moment.
-HRESULT Introduce(QORTyxUndoRedoObserver& observer, QORTyxSessionUndoRedoTransaction& transaction)
+[[nodiscard]] HRESULT Introduce(QORTyxUndoRedoObserver& observer, QORTyxSessionUndoRedoTransaction& transaction)
 {
     const auto tell = [&](QORTyxUndoRedoEventID event) {
         return Acceptance(varnholt::ObserverTable::TellOpenOrClose(observer, event, transaction.GetId(),

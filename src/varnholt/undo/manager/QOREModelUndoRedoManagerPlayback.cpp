@@ -111,7 +111,8 @@ HRESULT QOREModelUndoRedoManager::Play(const Playback& playback, const Run& run,
     if (SUCCEEDED(result))
         result = m_observers.SendPlayback(playback.after, ids, context);
     if (SUCCEEDED(result)) {
-        context.UpdateContext(playback.after);
+        // The play is done: a client's answer cannot take it back.
+        static_cast<void>(context.UpdateContext(playback.after));
         context.ResetContext(playback.after);
     }
     breakLog.Dismiss();

@@ -194,10 +194,12 @@ void QOREModelUndoRedoManager::MakeReady(UndoRedoDocument& record)
     m_pendingDocuments.Remove(&record);
     record.state = TYX_DOC_READY;
     record.containersUpdated = true;
-    UpdateAllContainerAtEnd(record.GetDocument(), true, CONT_F_UNDODIRTYM);
+    // The record has a document.
+    static_cast<void>(UpdateAllContainerAtEnd(record.GetDocument(), true, CONT_F_UNDODIRTYM));
     for (const auto& container : RecordsOfContainers(*record.GetDocument())) {
         m_pendingContainers.Remove(container.Get());
-        NotifyContainerEvent(Event::ContainerInitialized, *container);
+        // Observers' failures are reported.
+        static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, *container));
     }
 }
 
@@ -213,7 +215,8 @@ HRESULT QOREModelUndoRedoManager::UpdateAllContainerAtEnd(QORDocument* document,
         record->AddFlags(flags);
         record->ClearFlags(CONT_F_WAITINGCTX);
         if (m_switchInEditMode)
-            NotifyContainerEvent(Event::ContainerInitialized, *record);
+            // Observers' failures are reported.
+            static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, *record));
     }
     return S_OK;
 }
@@ -247,7 +250,8 @@ HRESULT QOREModelUndoRedoManager::RegisterContainerInUndoRedoEngine(QORDocument&
     }
     record->AddFlags(flags);
     if (flags == CONT_F_UNDODIRTYM)
-        NotifyContainerEvent(Event::ContainerInitialized, *record);
+        // Observers' failures are reported.
+        static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, *record));
     return S_OK;
 }
 
@@ -256,7 +260,7 @@ HRESULT QOREModelUndoRedoManager::DisableRecordOnContainer(QORBaseUnknown& conta
     UndoRedoContainer& record = RegisterOnDemand(container);
     record.ClearFlags(CONT_F_UNDODIRTYM);
     record.AddFlags(CONT_F_NORECORD);
-    NotifyContainerEvent(Event::ContainerWithoutUndo, record);
+    static_cast<void>(NotifyContainerEvent(Event::ContainerWithoutUndo, record));  // observers' failures are reported
     return S_OK;
 }
 
@@ -282,7 +286,7 @@ HRESULT QOREModelUndoRedoManager::EndModelerInitStep(QORBaseUnknown& container)
     if (record->HasCFlag(CONT_F_INITEND))
         return S_FALSE;
     record->AddFlags(CONT_F_INITEND | CONT_F_UNDODIRTYM);
-    NotifyContainerEvent(Event::ContainerInitialized, *record);
+    static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, *record));  // observers' failures are reported
     return S_OK;
 }
 
@@ -295,9 +299,11 @@ void QOREModelUndoRedoManager::FlushPendingRegistrations()
             continue;
         record->state = TYX_DOC_READY;
         record->containersUpdated = true;
-        UpdateAllContainerAtEnd(record->GetDocument(), true, CONT_F_UNDODIRTYM);
+        // The record has a document.
+        static_cast<void>(UpdateAllContainerAtEnd(record->GetDocument(), true, CONT_F_UNDODIRTYM));
         for (const auto& container : RecordsOfContainers(*record->GetDocument()))
-            NotifyContainerEvent(Event::ContainerInitialized, *container);
+            // Observers' failures are reported.
+            static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, *container));
     }
     for (int left = m_pendingContainers.Size(); left > 0 && !m_pendingContainers.IsEmpty(); --left)
         SettlePendingContainer(*m_pendingContainers.TakeFirst());
@@ -316,13 +322,13 @@ void QOREModelUndoRedoManager::SettlePendingContainer(UndoRedoContainer& record)
         QOR_ASSERT_TEXT(document, "pDoc");
         RegisterDocument(*document, TYX_DOC_READY);
     }
-    NotifyContainerEvent(Event::ContainerInitialized, record);
+    static_cast<void>(NotifyContainerEvent(Event::ContainerInitialized, record));  // observers' failures are reported
 }
 
 void QOREModelUndoRedoManager::MarkRemoved(UndoRedoContainer& record)
 {
     const QORRef<UndoRedoContainer> keep = &record;
-    NotifyContainerEvent(Event::ContainerRemoved, record);
+    static_cast<void>(NotifyContainerEvent(Event::ContainerRemoved, record));  // observers' failures are reported
     record.MarkDeleted();
     m_pendingContainers.Remove(keep.Get());
 }

@@ -157,15 +157,16 @@ HRESULT QOREModelUndoRedoManager::DeleteBranch(Deletion& deletion)
     if (run.empty()) {
         if (!m_observers.IsLogBroken())
             return RefuseUnknownId(deletion.error);
-        PurgeUndoRedoLog();
+        static_cast<void>(PurgeUndoRedoLog());  // the purge reports its own failures
         m_mode = TYX_UNR_PURGE;
-        AnnounceEndOfDeletion(deletion);
+        // What is left belongs to no branch any more.
+        static_cast<void>(AnnounceEndOfDeletion(deletion));  // it handles its own failure
         return S_OK;
     }
 
     m_mode = TYX_UNR_DELETE;
     if (const HRESULT result = Discard(run, false); FAILED(result)) {
-        for (const auto& transaction : run)  // what is left belongs to no branch any more
+        for (const auto& transaction : run)
             m_chain.Remove(*transaction);
         return ManageErrorAfterFailure(result, CurrentId(), deletion.error);
     }

@@ -29,7 +29,7 @@ class QORSSHForPurge_impl : public QORITempModelUndoRedoManager {
 
 public:
     bool MustPurgeUndoRedoLog() override { return Manager().MustPurgeUndoRedoLog(); }
-    HRESULT PurgeUndoRedoLog() override { return Manager().PurgeUndoRedoLog(); }
+    [[nodiscard]] HRESULT PurgeUndoRedoLog() override { return Manager().PurgeUndoRedoLog(); }
     WixHandlingMode GetHandlingMode() override { return Manager().GetHandlingMode(); }
     void SetHandlingMode(WixHandlingMode mode) override { Manager().SetHandlingMode(mode); }
     QORWixSpecialStepHandler* GetSpecialStepHandler() override { return Manager().GetSpecialStepHandler(); }
@@ -39,12 +39,12 @@ public:
         Manager().SetSpecialStepHandler(handler, clear);
     }
 
-    HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number) override
+    [[nodiscard]] HRESULT StartSpecialStep(std::uint8_t mask, std::uint32_t number) override
     {
         return Manager().StartSpecialStep(mask, number);
     }
 
-    HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo) override
+    [[nodiscard]] HRESULT StopSpecialStep(std::uint8_t mask, std::uint32_t number, bool keepUndo) override
     {
         return Manager().StopSpecialStep(mask, number, keepUndo);
     }

@@ -26,14 +26,18 @@ public:
     virtual std::uint32_t NewTransaction(const WixUndoRedoContext& command, TyxUndoRedoErrorId& error) = 0;
 
     /// From the current transaction down to an older one. When an observer fails, its report is thrown.
-    virtual HRESULT UndoTransactions(std::uint32_t newest, std::uint32_t oldest, TyxUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT UndoTransactions(std::uint32_t newest, std::uint32_t oldest,
+                                                   TyxUndoRedoErrorId& error) = 0;
     /// From the transaction after the current one up to a newer one. When an observer fails, its report is thrown.
-    virtual HRESULT RedoTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT RedoTransactions(std::uint32_t oldest, std::uint32_t newest,
+                                                   TyxUndoRedoErrorId& error) = 0;
 
     /// Forgets the end of the chain, a whole set-aside branch or any single transaction. The data stay as they are.
-    virtual HRESULT DeleteTransactions(std::uint32_t oldest, std::uint32_t newest, TyxUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT DeleteTransactions(std::uint32_t oldest, std::uint32_t newest,
+                                                     TyxUndoRedoErrorId& error) = 0;
     /// Merges a run, all done or all undone, into its oldest transaction. The ids may come in either order.
-    virtual HRESULT ConcatenateTransactions(std::uint32_t from, std::uint32_t to, TyxUndoRedoErrorId& error) = 0;
+    [[nodiscard]] virtual HRESULT ConcatenateTransactions(std::uint32_t from, std::uint32_t to,
+                                                          TyxUndoRedoErrorId& error) = 0;
 
     /// True when neither that transaction nor any after it holds a memento.
     virtual bool IsTransactionEmpty(std::uint32_t id) = 0;
@@ -50,6 +54,7 @@ QOR_HANDLE(QORIModelUndoRedoManager);
 
 /// Gives the session's manager to a client, which must not be null. A controller becomes the static one.
 /// E_ACCESSDENIED without a session or without session undo.
-HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name, QORIModelUndoRedoManager_var& manager);
-HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name,
-                          QORIModelUndoRedoManager_var& manager);
+[[nodiscard]] HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name,
+                                        QORIModelUndoRedoManager_var& manager);
+[[nodiscard]] HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name,
+                                        QORIModelUndoRedoManager_var& manager);

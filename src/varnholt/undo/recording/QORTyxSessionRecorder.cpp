@@ -152,7 +152,8 @@ bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor,
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
 }
 
-HRESULT AskManager(HRESULT (QOREModelUndoRedoManager::*operation)(QORBaseUnknown&), QORBaseUnknown* container)
+[[nodiscard]] HRESULT AskManager(HRESULT (QOREModelUndoRedoManager::*operation)(QORBaseUnknown&),
+                                 QORBaseUnknown* container)
 {
     QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindRunningManager();
     return container && manager ? (manager->*operation)(*container) : E_FAIL;
@@ -246,7 +247,8 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
         const HRESULT answer = AnswerWithoutMemento(m_mode);
         if (SUCCEEDED(answer)) {
             QORTyxUndoRedoData data;
-            ProcessAfterRecord(factory, data, false);
+            // Without a memento, nothing takes the document's data.
+            static_cast<void>(ProcessAfterRecord(factory, data, false));
         }
         return answer;
     }

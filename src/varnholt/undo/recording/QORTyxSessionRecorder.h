@@ -40,15 +40,15 @@ public:
     /// Records a memento, or only makes the document dirty, as the record mode says. S_FALSE for a factory without
     /// `TYX_MODIFYING`; E_ACCESSDENIED during an undo or a redo and when recording is denied; E_UNEXPECTED for a
     /// container that is not registered or not ready; E_FAIL for read-only data.
-    HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
+    [[nodiscard]] HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
 
     bool NeverRecord(QORBaseUnknown* container) const;
 
     /// What is modified between these two makes no undo step. All three answer E_FAIL for null, without a session and
     /// without session undo.
-    static HRESULT StartModelerInitStep(QORBaseUnknown* container);
-    static HRESULT EndModelerInitStep(QORBaseUnknown* container);
-    static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
+    [[nodiscard]] static HRESULT StartModelerInitStep(QORBaseUnknown* container);
+    [[nodiscard]] static HRESULT EndModelerInitStep(QORBaseUnknown* container);
+    [[nodiscard]] static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
 
 private:
     /// For a recorder that holds nothing yet.
@@ -57,12 +57,14 @@ private:
     void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document);
     void TraceInitialisation() const;
 
-    HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
-                         QORWixUndoRedoMemento*& memento);
+    [[nodiscard]] HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
+                                       QORWixUndoRedoMemento*& memento);
     bool CheckGubNativeReadOnly(const QORTyxUndoRedoMementoFactory& factory) const;
     /// `recorded`: a memento of this change is in the log, to be given the stamp that the document had before it.
-    HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool recorded);
-    HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data, bool recorded);
+    [[nodiscard]] HRESULT ProcessAfterRecord(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                             bool recorded);
+    [[nodiscard]] HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                    bool recorded);
     /// Both only when asked for: the first while tracing records, the second with TYX_DEBDIRTYFORGWIN defined.
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;

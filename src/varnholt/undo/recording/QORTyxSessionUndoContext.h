@@ -12,7 +12,7 @@
 /// What a modeler's mementos share during one undo or redo, to finish their work once all have run.
 class QORTyxSessionUndoContextClient : public QORQuvSharable {
 public:
-    virtual HRESULT UpdateContext(QORTyxUndoRedoEventID event) = 0;
+    [[nodiscard]] virtual HRESULT UpdateContext(QORTyxUndoRedoEventID event) = 0;
     virtual void ResetContext(QORTyxUndoRedoEventID event) = 0;
 
     const std::string& GetName() const { return m_name; }
@@ -28,11 +28,11 @@ public:
     ~QORTyxSessionUndoContext() override;
 
     /// Keeps a reference. E_FAIL for null, and when the name or the client is registered already.
-    HRESULT RegisterApplicativeContext(QORTyxSessionUndoContextClient* client, std::string_view name);
+    [[nodiscard]] HRESULT RegisterApplicativeContext(QORTyxSessionUndoContextClient* client, std::string_view name);
     QORTyxSessionUndoContextClient* GetApplicativeContext(std::string_view name) const;
 
     /// Tells the clients in the order of registration, up to the first that fails.
-    HRESULT UpdateContext(QORTyxUndoRedoEventID event);
+    [[nodiscard]] HRESULT UpdateContext(QORTyxUndoRedoEventID event);
     /// Tells them all, then empties the table.
     void ResetContext(QORTyxUndoRedoEventID event);
 

@@ -25,18 +25,18 @@ public:
     explicit QORTyxUndoRedoMemento(std::uint8_t flags);
     ~QORTyxUndoRedoMemento() override;
 
-    HRESULT Redo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
-    HRESULT Undo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT Redo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT Undo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
     /// Exchanges the stamps that it keeps with the document's.
-    HRESULT SwapData(bool undo, QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
+    [[nodiscard]] HRESULT SwapData(bool undo, QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) override;
 
     /// As they stand, these only flip `IsUndone` and answer E_NOTIMPL.
-    virtual HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error);
-    virtual HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error);
+    [[nodiscard]] virtual HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error);
+    [[nodiscard]] virtual HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error);
 
     /// Mementos are not stored: these answer -1.
-    virtual HRESULT Marshall(TyxUndoRedoErrorId& error);
-    virtual HRESULT UnMarshall(TyxUndoRedoErrorId& error);
+    [[nodiscard]] virtual HRESULT Marshall(TyxUndoRedoErrorId& error);
+    [[nodiscard]] virtual HRESULT UnMarshall(TyxUndoRedoErrorId& error);
 
     /// Called by the session recorder.
     void SetDocumentData(const QORTyxUndoRedoData& data);
@@ -55,12 +55,12 @@ public:
     /// Flags: `TYX_MODIFYING`, `TYX_DIRTY`, `TYX_READONLY_EXEMPT`.
     using QORWixUndoRedoMementoFactory::QORWixUndoRedoMementoFactory;
 
-    HRESULT BuildWixMemento(QORWixUndoRedoMemento*& memento) const override;
+    [[nodiscard]] HRESULT BuildWixMemento(QORWixUndoRedoMemento*& memento) const override;
 
     /// Names the modification in traces and warnings.
     virtual const char* GetType() const = 0;
     /// Gives a new memento and its reference. As it stands: E_NOTIMPL.
-    virtual HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const;
+    [[nodiscard]] virtual HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const;
 };
 
 /// Mementos counted from 0, with a reference on each.

@@ -35,7 +35,7 @@ QORTyxSessionFilterForSaveTransaction::~QORTyxSessionFilterForSaveTransaction()
     if (m_state == State::Stopped || m_state == State::Invalid || m_state == State::Denied)
         return;
     QORSysLogAbend(kInvalid);
-    UndoErrorManager().RemoveFilterOnError(*this);
+    static_cast<void>(UndoErrorManager().RemoveFilterOnError(*this));  // on the way out, already reported
 }
 
 HRESULT QORTyxSessionFilterForSaveTransaction::StartFiltering()

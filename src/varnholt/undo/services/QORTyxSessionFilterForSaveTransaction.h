@@ -13,8 +13,8 @@ public:
     ~QORTyxSessionFilterForSaveTransaction();
 
     /// S_FALSE when no special step denies recording.
-    HRESULT StartFiltering();
-    HRESULT StopFiltering();
+    [[nodiscard]] HRESULT StartFiltering();
+    [[nodiscard]] HRESULT StopFiltering();
 
     State GetState() const { return m_state; }
 
@@ -22,7 +22,7 @@ private:
     friend class SessionUndoErrorManager;
 
     QORBaseUnknown* GetFilteringKey() const;
-    HRESULT Enter(State state, HRESULT result, const char* traceFormat);
+    [[nodiscard]] HRESULT Enter(State state, HRESULT result, const char* traceFormat);
 
     unsigned m_number;
     QORBaseUnknown_var m_holder;

@@ -50,14 +50,16 @@ HRESULT QORTyxSessionUndoInternalServices::GetUndoRedoClient(QORTyxUndoRedoContr
     return S_OK;
 }
 
-HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name, QORIModelUndoRedoManager_var& manager)
+[[nodiscard]] HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name,
+                                        QORIModelUndoRedoManager_var& manager)
 {
     QOR_RETURN_IF_FAILED(QORTyxSessionUndoInternalServices::GetUndoRedoClient(subscriber, name, manager));
     QOR_ASSERT_TEXT(subscriber, "iSubscriber || iController");
     return S_OK;
 }
 
-HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name, QORIModelUndoRedoManager_var& manager)
+[[nodiscard]] HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name,
+                                        QORIModelUndoRedoManager_var& manager)
 {
     QOR_RETURN_IF_FAILED(QORTyxSessionUndoInternalServices::GetUndoRedoClient(controller, name, manager));
     QOR_ASSERT_TEXT(controller, "iSubscriber || iController");

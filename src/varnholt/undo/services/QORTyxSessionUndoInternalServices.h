@@ -12,8 +12,8 @@ public:
     using QORTyxSessionService::QORTyxSessionService;
 
     /// Without a session, or without session undo, both do nothing and answer S_OK.
-    static HRESULT StartSessionUndo();
-    static HRESULT EndSessionUndo();
+    [[nodiscard]] static HRESULT StartSessionUndo();
+    [[nodiscard]] static HRESULT EndSessionUndo();
 
     /// Makes the session and the manager when needed.
     static QOREModelUndoRedoManager& GetSessionUndoObject();
@@ -23,8 +23,8 @@ public:
     static QOREModelUndoRedoManager* FindRunningManager();
 
     /// E_ACCESSDENIED without a session or without session undo. A controller becomes the static one.
-    static HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name,
-                                     QORIModelUndoRedoManager_var& manager);
-    static HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name,
-                                     QORIModelUndoRedoManager_var& manager);
+    [[nodiscard]] static HRESULT GetUndoRedoClient(QOREventSubscriber* subscriber, const char* name,
+                                                   QORIModelUndoRedoManager_var& manager);
+    [[nodiscard]] static HRESULT GetUndoRedoClient(QORTyxUndoRedoController* controller, const char* name,
+                                                   QORIModelUndoRedoManager_var& manager);
 };

@@ -50,7 +50,7 @@ QORTyxSpecialStepHandler::~QORTyxSpecialStepHandler()
     if (!IsRunning())
         return;
     QOR_ASSERT_TEXT(!QORDevelopmentStage(), "(m_mask & 0x80) == 0x00");
-    QORTyxSpecialStepHandler::StopHandling();
+    static_cast<void>(QORTyxSpecialStepHandler::StopHandling());  // on the way out
 }
 
 bool QORTyxSpecialStepHandler::KeepsUndoAfterOpen() const
@@ -138,7 +138,8 @@ void QORTyxSpecialStepHandlerForSwitchInEditMode::LaunchUpdateOnContainerAtEnd()
     QOREModelUndoRedoManager& manager = QORTyxSessionUndoInternalServices::GetSessionUndoObject();
     if (updatesContainers) {
         for (const QORRef<QORDocument>& document : m_documents)
-            manager.UpdateAllContainerAtEnd(document.Get(), true, CONT_F_UNDODIRTYM);
+            // Each document is there.
+            static_cast<void>(manager.UpdateAllContainerAtEnd(document.Get(), true, CONT_F_UNDODIRTYM));
     }
     manager.SetSwitchInEditMode(false);
 }

@@ -19,8 +19,8 @@ public:
 
     /// E_ACCESSDENIED when a reversible step that denies everything finds mementos in the open transaction, and the
     /// application's controller opens no other.
-    HRESULT StartHandling() override;
-    HRESULT StopHandling() override;
+    [[nodiscard]] HRESULT StartHandling() override;
+    [[nodiscard]] HRESULT StopHandling() override;
 
     const QORUnicodeString& GetReason() const { return m_reason; }
 
@@ -38,8 +38,8 @@ class QORTyxSessionApplicativeUndoStepHandler : public QORTyxSpecialStepHandler 
 public:
     explicit QORTyxSessionApplicativeUndoStepHandler(const char* reason = nullptr);
 
-    HRESULT Begin() { return StartHandling(); }
-    HRESULT End() { return StopHandling(); }
+    [[nodiscard]] HRESULT Begin() { return StartHandling(); }
+    [[nodiscard]] HRESULT End() { return StopHandling(); }
 };
 
 /// Around a switch into edit mode: the documents that it loads become undoable without waiting for a new transaction.

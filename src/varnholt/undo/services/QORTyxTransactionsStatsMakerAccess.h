@@ -18,19 +18,19 @@ public:
     using Text = const QORQuvUTF8String&;
 
     virtual bool AreStatsActivated() = 0;
-    virtual HRESULT RecordModif(QORDocument* document, Text container, Text kind, std::uint64_t first,
-                                std::uint64_t second, std::uint64_t third) = 0;
-    virtual HRESULT RecordModif(QORDocument* document, Text container, Text kind, QORBaseUnknown* object,
-                                Text objectName, Text comment) = 0;
-    virtual HRESULT RecordModif(const QORWTyxContainer& root, const QORWTyxContainer& container, QORBaseUnknown* object,
-                                Text objectName, Text comment) = 0;
+    [[nodiscard]] virtual HRESULT RecordModif(QORDocument* document, Text container, Text kind, std::uint64_t first,
+                                              std::uint64_t second, std::uint64_t third) = 0;
+    [[nodiscard]] virtual HRESULT RecordModif(QORDocument* document, Text container, Text kind, QORBaseUnknown* object,
+                                              Text objectName, Text comment) = 0;
+    [[nodiscard]] virtual HRESULT RecordModif(const QORWTyxContainer& root, const QORWTyxContainer& container,
+                                              QORBaseUnknown* object, Text objectName, Text comment) = 0;
     virtual void NoticeDocModification(QORDocument* document) = 0;
     virtual void RecordCommentForCurrentTransaction(Text comment) = 0;
-    virtual HRESULT NoticeLocalSave() = 0;
-    virtual HRESULT NoticeLocalSaveEnd() = 0;
-    virtual HRESULT DumpResults() = 0;
-    virtual HRESULT DumpStorage(QORStorage* storage, Text name) = 0;
-    virtual HRESULT DumpStorage(QORILockBytes2* lockBytes, Text name) = 0;
+    [[nodiscard]] virtual HRESULT NoticeLocalSave() = 0;
+    [[nodiscard]] virtual HRESULT NoticeLocalSaveEnd() = 0;
+    [[nodiscard]] virtual HRESULT DumpResults() = 0;
+    [[nodiscard]] virtual HRESULT DumpStorage(QORStorage* storage, Text name) = 0;
+    [[nodiscard]] virtual HRESULT DumpStorage(QORILockBytes2* lockBytes, Text name) = 0;
 };
 
 /// The half that follows the undo log and the application's stacks of commands.
@@ -49,8 +49,8 @@ public:
     virtual void StartUndoStepsFlush() = 0;
     virtual void EndUndoStepsFlush() = 0;
     virtual void Empty() = 0;
-    virtual HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvArray<QORQuvUTF8String>>& names) = 0;
-    virtual HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvUTF8String>& names) = 0;
+    [[nodiscard]] virtual HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvArray<QORQuvUTF8String>>& names) = 0;
+    [[nodiscard]] virtual HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvUTF8String>& names) = 0;
 
     /// Set when the undo manager subscribes it.
     std::uint32_t firstTransactionId = 0;
@@ -70,22 +70,22 @@ public:
     static QORRef<QORITyxDebugUndoRedoObserver> GetUndoRedoDebugObserver();
 
     static bool AreStatsActivated();
-    static HRESULT RecordModif(QORDocument* document, Text container, Text kind, std::uint64_t first,
-                               std::uint64_t second, std::uint64_t third);
-    static HRESULT RecordModif(QORDocument* document, Text container, Text kind, QORBaseUnknown* object,
-                               Text objectName, Text comment);
-    static HRESULT RecordModif(const QORWTyxContainer& root, const QORWTyxContainer& container, QORBaseUnknown* object,
-                               Text objectName, Text comment);
+    [[nodiscard]] static HRESULT RecordModif(QORDocument* document, Text container, Text kind, std::uint64_t first,
+                                             std::uint64_t second, std::uint64_t third);
+    [[nodiscard]] static HRESULT RecordModif(QORDocument* document, Text container, Text kind, QORBaseUnknown* object,
+                                             Text objectName, Text comment);
+    [[nodiscard]] static HRESULT RecordModif(const QORWTyxContainer& root, const QORWTyxContainer& container,
+                                             QORBaseUnknown* object, Text objectName, Text comment);
     /// The tool has no use for these: always E_NOTIMPL.
-    static HRESULT RecordApplicativeModif(QORBaseUnknown* container, Text kind, QORBaseUnknown* object, Text objectName,
-                                          Text comment);
+    [[nodiscard]] static HRESULT RecordApplicativeModif(QORBaseUnknown* container, Text kind, QORBaseUnknown* object,
+                                                        Text objectName, Text comment);
     static void NoticeDocModification(QORDocument* document);
     static void RecordCommentForCurrentTransaction(Text comment);
-    static HRESULT NoticeLocalSave();
-    static HRESULT NoticeLocalSaveEnd();
-    static HRESULT DumpResults();
-    static HRESULT DumpStorage(QORStorage* storage, Text name);
-    static HRESULT DumpStorage(QORILockBytes2* lockBytes, Text name);
+    [[nodiscard]] static HRESULT NoticeLocalSave();
+    [[nodiscard]] static HRESULT NoticeLocalSaveEnd();
+    [[nodiscard]] static HRESULT DumpResults();
+    [[nodiscard]] static HRESULT DumpStorage(QORStorage* storage, Text name);
+    [[nodiscard]] static HRESULT DumpStorage(QORILockBytes2* lockBytes, Text name);
 
     static void RecordCommandNamePair(Text first, Text second);
     static void RemoveUndo(Text name);
@@ -98,6 +98,6 @@ public:
     static void StartUndoStepsFlush();
     static void EndUndoStepsFlush();
     static void Empty();
-    static HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvArray<QORQuvUTF8String>>& names);
-    static HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvUTF8String>& names);
+    [[nodiscard]] static HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvArray<QORQuvUTF8String>>& names);
+    [[nodiscard]] static HRESULT GetCurrentCommandNames(QORQuvArray<QORQuvUTF8String>& names);
 };

@@ -15,7 +15,7 @@ constexpr std::uint8_t kServerTransactionStep = kRunning | kAllRecorders | kDeni
 std::uint32_t g_stepCount = 0;
 
 template <class Operation, class... Arguments>
-HRESULT IfRunning(Operation operation, Arguments&... arguments)
+[[nodiscard]] HRESULT IfRunning(Operation operation, Arguments&... arguments)
 {
     QOREModelUndoRedoManager* const manager = Services::FindRunningManager();
     return manager ? (manager->*operation)(arguments...) : S_OK;

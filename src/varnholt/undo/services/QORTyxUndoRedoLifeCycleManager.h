@@ -12,17 +12,19 @@ public:
     // Without a session, or without session undo, these do nothing and answer S_OK.
 
     /// Brackets the making or loading of a document, which registers itself in between.
-    static HRESULT StartDocumentContext(TyxDocumentUndoRedoContext context);
-    static HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
-    static HRESULT EndDocumentContext(QORDocument& document, bool succeeded, TyxDocumentUndoRedoContext context);
+    [[nodiscard]] static HRESULT StartDocumentContext(TyxDocumentUndoRedoContext context);
+    [[nodiscard]] static HRESULT UpdateDocumentContext(QORDocument& document, TyxDocumentUndoRedoContext context);
+    [[nodiscard]] static HRESULT EndDocumentContext(QORDocument& document, bool succeeded,
+                                                    TyxDocumentUndoRedoContext context);
 
     /// A modeler calls this for each container that it makes or loads; an unregistered container records nothing.
-    static HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
-    static HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORDocument* document, QORBaseUnknown& container);
-    static HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
+    [[nodiscard]] static HRESULT RegisterContainerInUndoRedoEngine(QORDocument& document, QORBaseUnknown& container);
+    [[nodiscard]] static HRESULT UpdateUndoRedoEngineAboutContainerRemoval(QORDocument* document,
+                                                                           QORBaseUnknown& container);
+    [[nodiscard]] static HRESULT UpdateUndoRedoEngineAboutDocumentRemoval(QORDocument& document);
     /// Before an operation removes a document that it opened for itself and found of no use, as a link that is not
     /// in the file that it opened: when the document came within the command, its removal harms no command.
-    static HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
+    [[nodiscard]] static HRESULT UpdateUndoRedoEngineAboutTakenBackDocument(QORDocument& document);
     /// Whether a document removed now is no command's change, as after an undo or a redo until the next transaction,
     /// but not while one plays back: the commands go on without what they did to it. False without session undo.
     static bool RemovalIsNoCommandsChange();
@@ -30,10 +32,10 @@ public:
     // These make a session when there is none.
 
     /// What is modified between the two is undoable but leaves the documents clean. They nest.
-    static HRESULT DisableDirtyManagement(const char* client);
-    static HRESULT EnableDirtyManagement(const char* client);
+    [[nodiscard]] static HRESULT DisableDirtyManagement(const char* client);
+    [[nodiscard]] static HRESULT EnableDirtyManagement(const char* client);
 
     /// Nothing is recorded between the two, and a transaction that is open becomes irreversible.
-    static HRESULT UpdateUndoRedoEngineAboutServerTransactionStart(const char* name);
-    static HRESULT UpdateUndoRedoEngineAboutServerTransactionEnd(const char* name);
+    [[nodiscard]] static HRESULT UpdateUndoRedoEngineAboutServerTransactionStart(const char* name);
+    [[nodiscard]] static HRESULT UpdateUndoRedoEngineAboutServerTransactionEnd(const char* name);
 };

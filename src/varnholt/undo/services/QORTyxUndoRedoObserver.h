@@ -46,24 +46,25 @@ public:
     ~QORTyxUndoRedoObserver() override;
 
     /// The three container events.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, QORBaseUnknown* container) = 0;
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, QORBaseUnknown* container) = 0;
     /// `OpenTransaction` and `CloseTransaction`, when the next form answers E_NOTIMPL. Override one of the two: as it
     /// stands, this one fails.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, CommandTransactionType type);
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, const TyxUndoRedoContext& context);
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, CommandTransactionType type);
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t id, const TyxUndoRedoContext& context);
     /// An undo or a redo given by its bounds. The session's manager only uses the next form.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t from, std::uint32_t to,
-                                   const QORTyxSessionUndoContext& context);
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t from, std::uint32_t to,
+                                                 const QORTyxSessionUndoContext& context);
     /// The six events of an undo or a redo, with the ids in the order of playback.
-    virtual HRESULT ObserverUpdate(Event event, const Ids& ids, const QORTyxSessionUndoContext& context) = 0;
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, const Ids& ids,
+                                                 const QORTyxSessionUndoContext& context) = 0;
     /// `BeforeDelete` and `AfterDelete`.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t oldest, std::uint32_t newest);
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t oldest, std::uint32_t newest);
     /// `ConcatenateTransaction`.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t target, const Ids& sources) = 0;
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t target, const Ids& sources) = 0;
     /// `DeleteTransaction`.
-    virtual HRESULT ObserverUpdate(Event event, const Ids& ids) = 0;
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, const Ids& ids) = 0;
     /// `UndoRedoReset`, `EndOfSubscription` and `UndoRedoError`.
-    virtual HRESULT ObserverUpdate(Event event, std::uint32_t id) = 0;
+    [[nodiscard]] virtual HRESULT ObserverUpdate(Event event, std::uint32_t id) = 0;
 
     /// Whether the observer holds something for these transactions. As it stands: true.
     virtual bool ObserverRequest(const Ids& ids);
@@ -79,9 +80,9 @@ class QORTyxUndoRedoObserverServices {
 public:
     /// The observer is told of the transaction of the moment, whose id is given; S_FALSE when there is none, or when it
     /// was subscribed already. E_ACCESSDENIED from inside an event.
-    static HRESULT ObserverSubscription(QORTyxUndoRedoObserver* observer, TyxObserverType type,
-                                        std::uint32_t& transactionId);
+    [[nodiscard]] static HRESULT ObserverSubscription(QORTyxUndoRedoObserver* observer, TyxObserverType type,
+                                                      std::uint32_t& transactionId);
     /// From inside an event S_FALSE: the observer must then live until it is told `EndOfSubscription`.
-    static HRESULT ObserverCancelSubscription(QORTyxUndoRedoObserver* observer, TyxObserverType type);
+    [[nodiscard]] static HRESULT ObserverCancelSubscription(QORTyxUndoRedoObserver* observer, TyxObserverType type);
     static TyxUndoRedoMode GetUndoRedoManagerMode();
 };

@@ -54,8 +54,8 @@ public:
     bool ManageSpecialStep(TyxSpecialStepType type) const;
 
     /// E_ACCESSDENIED unless a step denies recording; E_INVALIDARG for a container that observers do not hear of.
-    HRESULT AddFilterOnError(const QORTyxSessionFilterForSaveTransaction& filter);
-    HRESULT RemoveFilterOnError(const QORTyxSessionFilterForSaveTransaction& filter);
+    [[nodiscard]] HRESULT AddFilterOnError(const QORTyxSessionFilterForSaveTransaction& filter);
+    [[nodiscard]] HRESULT RemoveFilterOnError(const QORTyxSessionFilterForSaveTransaction& filter);
     void ClearFiltersOnError() { m_filters.clear(); }
 
     /// Notes that the object is being modified. With TYX_CHECK_RECORD, during a save only filtered ones may be.

@@ -164,7 +164,8 @@ HRESULT QORTyxVO::UnloadThroughTransaction()
 void QORTyxVO::remove(int)
 {
     if (IsAlive())
-        QORLifeCycleTransaction::ExecuteTransaction(GetImpl(), QORLifeCycleOperation::REMOVE);
+        static_cast<void>(QORLifeCycleTransaction::ExecuteTransaction(
+            GetImpl(), QORLifeCycleOperation::REMOVE));  // a removal answers nobody; a refused one keeps the object
 }
 
 std::uint16_t QORTyxVO::ReleaseForLock()
