@@ -28,8 +28,15 @@
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/storage/services/QORTyxCacheBackStreamTask.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <map>
+#include <sched.h>
+#include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -489,6 +496,150 @@ TEST_F(PersistServices, TheCacheTaskWarnsOfAByteStoreLeftEmptyThoughItTellsItsSi
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->GetInformationOnErrorType(), QORErrorType::Warning);
     EXPECT_EQ(target->openings, 0);
+}
+
+/// The content of every file under a folder, by path.
+std::map<std::string, std::string> FilesUnder(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "";
+    return files;
+}
+
+/// What a save that fails answers, and what it leaves.
+struct RefusedSave {
+    std::string path;
+    std::vector<std::string> keys;
+    std::string sentence;  ///< Of the last incident.
+};
+
+/// Saves the document onto each path and gives, line by line, where what the save answered or left differs from what
+/// was asked of it.
+std::string Differences(QORDocument& document, const std::string& folder, const std::vector<RefusedSave>& saves)
+{
+    std::ostringstream differences;
+    for (const RefusedSave& save : saves) {
+        ClearIncidents();
+        const std::map<std::string, std::string> before = FilesUnder(folder);
+        const HRESULT result = QORDocumentServices::SaveAs(document, save.path);
+        const std::vector<QORRef<QORError>> incidents = Incidents();
+        const std::string sentence = incidents.empty() ? "" : incidents.back()->GetNLSMessage().ToStdString();
+        if (SUCCEEDED(result))
+            differences << save.path << ": saved\n";
+        if (IncidentKeys() != save.keys)
+            differences << save.path << ": " << testing::PrintToString(IncidentKeys()) << '\n';
+        if (sentence != save.sentence)
+            differences << save.path << ": " << sentence << '\n';
+        if (FilesUnder(folder) != before)
+            differences << save.path << ": the files changed\n";
+    }
+    return differences.str();
+}
+
+TEST_F(PersistServices, ASaveThatCannotWriteItsFileSaysWhyAndLeavesEveryFileAsItWas)
+{
+    namespace fs = std::filesystem;
+    QORDocument& document = NewDocument();
+    AddData(document, "A", "a");
+    const std::string locked = SaveAs(document, "locked.QORPart");
+    chmod(locked.c_str(), 0444);
+    const std::string linked = m_folder.Path("linked.QORPart");
+    fs::create_symlink("locked.QORPart", linked);
+    const std::string readOnly = m_folder.MakeFolder("read-only");
+    const std::string savedThere = SaveAs(document, "read-only/saved.QORPart");
+    const std::string newThere = readOnly + "/new.QORPart";
+    const std::string small = m_folder.MakeFolder("small");
+    const std::string full = small + "/full.QORPart";
+
+    // A file system that may only be read, and a full one, are mounted where the test alone sees them.
+    std::fflush(nullptr);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string differences = "no right to mount a file system";
+        if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && ::mount(readOnly.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) == 0
+            && ::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
+            && ::mount("varnholt-test", small.c_str(), "tmpfs", 0, "size=1m") == 0) {
+            differences = QORDocumentServices::SaveAs(document, full) == S_OK ? "" : "the first save failed\n";
+            AddData(document, "B", std::string(2'000'000, 'b'));
+            const auto mayNotBeWritten = [](const std::string& path) {
+                return "The file " + path + " may not be written.";
+            };
+            differences +=
+                Differences(document, m_folder.Path(),
+                            {
+                                {locked, {"ERR_0005"}, mayNotBeWritten(locked)},
+                                {linked, {"ERR_0005"}, mayNotBeWritten(linked)},
+                                {savedThere, {"ERR_0005"}, mayNotBeWritten(savedThere)},
+                                {newThere,
+                                 {"ERR_TYX_0014", "ERR_TYX_0005", "ERR_TYX_0014", "ERR_TYX_PathNotSaved"},
+                                 "The document could not be saved to \"" + newThere
+                                     + "\": the file system that holds it may only be read."},
+                                {full, {"ERR_TYX_0070", "ERR_TYX_0014"}, "The transfer of the data was aborted."},
+                            });
+            const QORRef<QORError> room = FindIncident("ERR_TYX_0070");
+            if (!room
+                || room->GetNLSMessage() != ("There is not enough room on the disk for the " + full + " file.").c_str())
+                differences += "no sentence of the full disk\n";
+        }
+        std::ignore = ::write(pipe[1], differences.data(), differences.size());
+        _exit(0);
+    }
+    ::close(pipe[1]);
+    std::string differences;
+    char buffer[4096];
+    for (ssize_t read = 0; (read = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        differences.append(buffer, static_cast<std::size_t>(read));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (differences == "no right to mount a file system")
+        GTEST_SKIP() << differences;
+    EXPECT_EQ(differences, "");
+    EXPECT_TRUE(fs::is_symlink(linked));
+}
+
+TEST_F(PersistServices, ASaveThroughASymbolicLinkWritesTheFileThatItLeadsToAndKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    const std::string real = m_folder.MakeFolder("elsewhere") + "/real.QORPart";
+    const std::string link = m_folder.Path("link.QORPart");
+    fs::create_symlink("elsewhere/real.QORPart", link);
+    QORDocument& document = NewDocument();
+    AddData(document, "A", "a");
+    ASSERT_EQ(QORDocumentServices::SaveAs(document, link), S_OK);
+    chmod(real.c_str(), 0640);
+    AddData(document, "B", "b");
+    ASSERT_EQ(QORDocumentServices::Save(document), S_OK);
+    EXPECT_EQ(document.StorageName(), link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path("elsewhere")), {}), 1);
+
+    RestartSession();
+    QORDocument& reopened = Open("elsewhere/real.QORPart");
+    EXPECT_EQ(GetData(reopened, "A") + GetData(reopened, "B"), "ab");
+}
+
+TEST_F(PersistServices, ADocumentReadWholeIsSavedOverTheFileThatAnotherProgramPutInItsPlace)
+{
+    const std::string path = SaveSample("a.QORPart");
+    const std::string other = m_folder.WriteFile("other", "another program's");
+    chmod(other.c_str(), 0600);
+    QORDocument& document = Open("a.QORPart");
+    ASSERT_EQ(SampleData(document), "abc");
+    std::filesystem::rename(other, path);
+
+    AddData(document, "D", "d");
+    EXPECT_EQ(QORDocumentServices::Save(document), S_OK);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+    RestartSession();
+    QORDocument& reopened = Open("a.QORPart");
+    EXPECT_EQ(SampleData(reopened) + GetData(reopened, "D"), "abcd");
 }
 
 }  // namespace
