@@ -29,10 +29,12 @@ Bytes BytesOf(std::span<const Record> records)
 /// Writes from the start on, gathering small pieces. The first failure sticks.
 class SequentialOutput {
 public:
-    explicit SequentialOutput(QORILockBytes& target)
+    /// `size` is that of the whole file, which a small file gathers at once.
+    SequentialOutput(QORILockBytes& target, std::uint64_t size)
         : m_target(target)
         , m_result(target.SetSize(0))
     {
+        m_gathered.reserve(std::min<std::uint64_t>(size, kGatherSize + kLargestAlignment));
     }
 
     /// Writes the bytes, then zeros up to a multiple of `alignment` in the file.
@@ -55,6 +57,7 @@ public:
 
 private:
     static constexpr std::size_t kGatherSize = std::size_t{128} * 1024;
+    static constexpr std::size_t kLargestAlignment = std::size_t{1} << SectorShiftOf(Version::LargeSectors);
 
     void WriteGathered()
     {
@@ -206,7 +209,7 @@ public:
 
     [[nodiscard]] HRESULT Write(QORILockBytes& target) const
     {
-        SequentialOutput output(target);
+        SequentialOutput output(target, (1 + m_sectors) * SectorSize());
         output.Write(BytesOf<Header>({&m_header, 1}), SectorSize());
         output.Write(BytesOf<DirectoryEntry>(m_directory.entries), SectorSize());
         output.Write(BytesOf<Sector>(m_miniFat), SectorSize());
@@ -286,6 +289,7 @@ private:
         const Sector firstDifatSector = firstFatSector + m_header.fatSectors;
         m_fat.insert(m_fat.end(), m_header.fatSectors, kFatSector);
         m_fat.insert(m_fat.end(), m_header.difatSectors, kDifatSector);
+        m_sectors = m_fat.size();
         FillSectors(m_fat, kFreeSector);
 
         Sector next = firstFatSector;
@@ -304,6 +308,7 @@ private:
     std::vector<Sector> m_miniFat;
     std::vector<Sector> m_fat;
     std::vector<Sector> m_difat;
+    std::uint64_t m_sectors = 0;  ///< Those after the header, which the FAT describes.
 };
 
 }  // namespace
