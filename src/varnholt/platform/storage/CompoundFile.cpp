@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace varnholt {
 namespace {
@@ -86,20 +87,21 @@ HRESULT CompoundFile::Open(QORStorageMode mode, QORRootOpenMode openMode)
 {
     if (QORILockBytes2* lockBytes = WithOpenings(m_lockBytes.Get()))
         QOR_RETURN_IF_FAILED(m_opening.Open(*lockBytes, mode));
-    m_root->name = RootName();
 
+    // One look at the lock bytes gives the root its name and the size of what there is to read.
     std::uint64_t size = 0;
-    QOR_RETURN_IF_FAILED(QORILockBytes2Services::GetSize(*m_lockBytes, size));
+    STATSTG status;
+    if (SUCCEEDED(m_lockBytes->Stat(&status, STATFLAG_DEFAULT))) {
+        m_root->name = status.pwcsName && *status.pwcsName ? status.pwcsName : cfb::kRootName;
+        CoTaskMemFree(std::exchange(status.pwcsName, nullptr));
+        size = status.cbSize;
+    } else {
+        m_root->name = cfb::kRootName;
+        QOR_RETURN_IF_FAILED(QORILockBytes2Services::GetSize(*m_lockBytes, size));
+    }
     if (QORIsWriteMode(mode) && (size == 0 || (openMode & QORSTGM_FULLSAVE)))
         return S_OK;
     return ReadCompoundFile(m_source, size, *m_root, m_streamsInFile);
-}
-
-std::u16string CompoundFile::RootName() const
-{
-    STATSTG status;
-    const QORUnicodeString name = SUCCEEDED(m_lockBytes->Stat(&status, STATFLAG_DEFAULT)) ? status.TakeName() : "";
-    return name.IsEmpty() ? std::u16string(cfb::kRootName) : name.ToUtf16();
 }
 
 HRESULT CompoundFile::Commit()

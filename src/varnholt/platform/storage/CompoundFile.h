@@ -26,7 +26,6 @@ public:
 
 private:
     CompoundFile(QORILockBytes& lockBytes, const QORILockBytes& owner);
-    std::u16string RootName() const;
     /// Loads what is still in the file, which is about to be written over.
     [[nodiscard]] HRESULT LeaveSource();
     [[nodiscard]] HRESULT WriteAndFlush();
