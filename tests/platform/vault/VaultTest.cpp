@@ -99,6 +99,22 @@ TEST_F(Vault, AConnectionAndItsClonesKeepTheAddressInUse)
     EXPECT_FALSE(fs::exists(PathOf(url)));
 }
 
+TEST_F(Vault, AFileIsInUseUnderEverySpellingOfItsPath)
+{
+    const std::string path = m_folder.WriteFile("dir/working", "content");
+    const std::string folder = m_folder.Path("dir");
+    const std::string relative = fs::relative(path).native();
+    for (const std::string& opened : {path, folder + "/./working", relative}) {
+        std::unique_ptr<QORHovURLConnection> connection;
+        ASSERT_EQ(Manager::OpenConnection({"file", "", opened}, connection), S_OK);
+        for (const std::string& spelling : {path, folder + "//working", folder + "/../dir/working", relative})
+            EXPECT_TRUE(Manager::IsUrlInUse({"file", "", spelling})) << opened << " as " << spelling;
+        EXPECT_FALSE(Manager::IsUrlInUse({"file", "", folder + "/other"})) << opened;
+        connection.reset();
+        EXPECT_FALSE(Manager::IsUrlInUse({"file", "", path})) << opened;
+    }
+}
+
 TEST_F(Vault, ACopyReplacesItsTargetWholeOrNotAtAll)
 {
     const std::string content = Noise(2'500'000);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -94,8 +95,26 @@ struct FilesInUse {
     std::unordered_map<std::string, unsigned> counts;
 };
 
+/// Whether a path is absolute and holds no empty, "." or ".." component, which its normal form would take away.
+bool IsNormalAbsolute(std::string_view path)
+{
+    if (!path.starts_with('/'))
+        return false;
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view component = path.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string UseKeyOf(const std::string& path)
 {
+    // Nearly every path that a document is saved to is normal already.
+    if (IsNormalAbsolute(path))
+        return path;
     std::error_code ignored;
     return fs::absolute(path, ignored).lexically_normal();
 }
