@@ -135,15 +135,28 @@ private:
             return AddStream(name, element.content.Bytes());
 
         const EntryId id = AddEntry(name, EntryType::Storage);
-        std::vector<EntryId> sorted;
-        for (const auto& [key, child] : AddChildren(element))
-            sorted.push_back(child);
+        const std::vector<EntryId> sorted = AddChildren(element);
         entries[id].classId = std::bit_cast<decltype(DirectoryEntry::classId)>(element.classId);
         entries[id].child = LinkSiblings(sorted, static_cast<int>(std::bit_width(sorted.size() + 1)) - 1);
         return id;
     }
 
-    Siblings AddChildren(const StorageElement& storage)
+    /// The entries of the children, in the order of their keys.
+    std::vector<EntryId> AddChildren(const StorageElement& storage)
+    {
+        const auto isLong = [](const auto& child) { return child.second->name.size() > kLongestName; };
+        if (std::ranges::any_of(storage.children, isLong))
+            return AddChildrenUnderAliases(storage);
+        // Their own keys order them.
+        std::vector<EntryId> sorted;
+        sorted.reserve(storage.children.size());
+        for (const auto& [key, child] : storage.children)
+            sorted.push_back(Add(child->name, *child));
+        return sorted;
+    }
+
+    /// Those whose names are too long for an entry take aliases, whose keys order them among the others.
+    std::vector<EntryId> AddChildrenUnderAliases(const StorageElement& storage)
     {
         Siblings siblings;
         std::u16string longNames;
@@ -162,7 +175,11 @@ private:
             const Bytes table = BytesOf<char16_t>(m_longNameTables.emplace_back(std::move(longNames)));
             siblings.emplace(StorageElement::KeyOf(kLongNamesStream), AddStream(kLongNamesStream, table));
         }
-        return siblings;
+        std::vector<EntryId> sorted;
+        sorted.reserve(siblings.size());
+        for (const auto& [key, child] : siblings)
+            sorted.push_back(child);
+        return sorted;
     }
 
     static std::u16string MakeAlias(std::u16string_view name, const StorageElement& storage, unsigned& lastNumber)
