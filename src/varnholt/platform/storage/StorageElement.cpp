@@ -24,8 +24,11 @@ std::u16string StorageElement::KeyOf(std::u16string_view name)
 
 bool StorageElement::IsValidName(std::u16string_view name)
 {
-    using namespace std::string_view_literals;
-    if (name.empty() || name.size() > cfb::kLongestAliasedName || name.find_first_of(u"/\\:!\0"sv) != name.npos)
+    // Tested character by character: a search for any of a set runs through the set at each character.
+    const auto isSeparator = [](char16_t code) {
+        return code == u'/' || code == u'\\' || code == u':' || code == u'!' || code == u'\0';
+    };
+    if (name.empty() || name.size() > cfb::kLongestAliasedName || std::ranges::any_of(name, isSeparator))
         return false;
     return name.front() != cfb::kLongNamesStream.front() || KeyOf(name) != KeyOf(cfb::kLongNamesStream);
 }
