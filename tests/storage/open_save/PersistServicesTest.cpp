@@ -637,9 +637,23 @@ TEST_F(PersistServices, ADocumentReadWholeIsSavedOverTheFileThatAnotherProgramPu
     AddData(document, "D", "d");
     EXPECT_EQ(QORDocumentServices::Save(document), S_OK);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+
+    // Also while the save runs, once it found that the file may be written.
+    AddData(document, "E", "e");
+    bool replaced = false;
+    {
+        const FileFaults replacer([&](FileOperation operation, const std::string&) {
+            if (operation == FileOperation::OpenForReading && !std::exchange(replaced, true))
+                std::filesystem::rename(m_folder.WriteFile("other", "another program's"), path);
+            return S_OK;
+        });
+        EXPECT_EQ(QORDocumentServices::Save(document), S_OK);
+    }
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
     RestartSession();
     QORDocument& reopened = Open("a.QORPart");
-    EXPECT_EQ(SampleData(reopened) + GetData(reopened, "D"), "abcd");
+    EXPECT_EQ(SampleData(reopened) + GetData(reopened, "D") + GetData(reopened, "E"), "abcde");
 }
 
 }  // namespace

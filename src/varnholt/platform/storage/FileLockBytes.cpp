@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -29,8 +30,11 @@ public:
     [[nodiscard]] HRESULT Open(QORStorageMode mode) override
     {
         const bool writing = QORIsWriteMode(mode);
-        if (writing)
-            QOR_RETURN_IF_FAILED(ReplacementFile::CheckWritable(m_path));
+        if (writing) {
+            ReplacementFile::Target checked;
+            QOR_RETURN_IF_FAILED(ReplacementFile::CheckWritable(m_path, &checked));
+            m_checked = std::move(checked);
+        }
         if (!IsOpen()) {
             const HRESULT result = m_published.OpenForReading(m_path);
             if (FAILED(result) && !(writing && result == STG_E_FILENOTFOUND))
@@ -51,11 +55,12 @@ public:
 
         // A failure to create the file sticks, and the publication answers it.
         if (m_toBeCreated && !Content().IsOpen())
-            static_cast<void>(Record(m_replacement.Create(m_path)));
+            static_cast<void>(Record(CreateReplacement()));
         const HRESULT result = Publish();
         static_cast<void>(Purge());  // a purge cannot fail
         m_published = {};
         m_writable = false;
+        m_checked.reset();
         return result;
     }
 
@@ -138,7 +143,7 @@ private:
         std::uint64_t size = 0;
         if (kept != 0)  // a save that writes the whole file anew sets its size to nothing first
             QOR_RETURN_IF_FAILED(m_published.GetSize(size));
-        QOR_RETURN_IF_FAILED(m_replacement.Create(m_path));
+        QOR_RETURN_IF_FAILED(CreateReplacement());
 
         size = std::min(size, kept);
         std::vector<std::uint8_t> block(std::min<std::uint64_t>(size, kCopyBlockSize));
@@ -148,6 +153,14 @@ private:
             QOR_RETURN_IF_FAILED(m_replacement.File().WriteAt(offset, block.data(), read));
         }
         return S_OK;
+    }
+
+    /// The first replacement after the check of an opening takes the file as the check found it; a later one, after a
+    /// flush published the first, looks again.
+    [[nodiscard]] HRESULT CreateReplacement()
+    {
+        const std::optional<ReplacementFile::Target> checked = std::exchange(m_checked, std::nullopt);
+        return m_replacement.Create(m_path, checked ? &*checked : nullptr);
     }
 
     [[nodiscard]] HRESULT Publish()
@@ -169,6 +182,7 @@ private:
     std::string m_path;
     PosixFile m_published;
     ReplacementFile m_replacement;
+    std::optional<ReplacementFile::Target> m_checked;  ///< What the check of the opening for writing found.
     HRESULT m_writeFailure = S_OK;
     bool m_writable = false;
     bool m_toBeCreated = false;  ///< A missing file that is opened for writing comes to exist, even if it stays empty.

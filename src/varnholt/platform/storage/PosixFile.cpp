@@ -78,16 +78,38 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
-[[nodiscard]] HRESULT CopyOwnerAndPermissions(const struct stat& from, int descriptor)
+/// Gives the new file `created` the owner, the group and the permissions that `from` has, those it has not already.
+[[nodiscard]] HRESULT CopyOwnerAndPermissions(const ReplacementFile::Target& from, const struct stat& created,
+                                              int descriptor)
 {
     // Only a privileged user may give a file away; another keeps at least the group, where it is one of theirs.
-    if (::fchown(descriptor, from.st_uid, from.st_gid) != 0)
-        std::ignore = ::fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+    if ((created.st_uid != from.owner || created.st_gid != from.group)
+        && ::fchown(descriptor, from.owner, from.group) != 0)
+        std::ignore = ::fchown(descriptor, static_cast<uid_t>(-1), from.group);
 
     // A file system without permissions refuses the change, and has none to lose.
-    if (::fchmod(descriptor, from.st_mode & ALLPERMS) == 0 || errno == EPERM || errno == ENOTSUP)
+    if (::fchmod(descriptor, from.mode & ALLPERMS) == 0 || errno == EPERM || errno == ENOTSUP)
         return S_OK;
     return StorageResultOf(errno, STG_E_WRITEFAULT);
+}
+
+ReplacementFile::Target TargetOf(std::string path, const struct stat* status)
+{
+    ReplacementFile::Target target{.path = std::move(path), .exists = status != nullptr};
+    if (status) {
+        target.owner = status->st_uid;
+        target.group = status->st_gid;
+        target.mode = status->st_mode;
+    }
+    return target;
+}
+
+ReplacementFile::Target TargetAt(const std::string& path)
+{
+    std::string followed = FollowLinks(path);
+    struct stat status;
+    const bool exists = ::stat(followed.c_str(), &status) == 0;
+    return TargetOf(std::move(followed), exists ? &status : nullptr);
 }
 
 FileStamp StampOf(const struct stat& status)
@@ -103,10 +125,9 @@ bool IsSameFile(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-/// Whether the name in the folder still leads to the file that is open.
-bool IsStillNamed(int descriptor, int folder, const char* name)
+/// Whether the name in the folder still leads to the file that is open, whose status goes into `opened`.
+bool IsStillNamed(int descriptor, int folder, const char* name, struct stat& opened)
 {
-    struct stat opened;
     struct stat named;
     return ::fstat(descriptor, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
            && IsSameFile(opened, named);
@@ -125,7 +146,8 @@ void RemoveIfAbandoned(int folder, const char* name)
     const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(descriptor, folder, name))
+    struct stat opened;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(descriptor, folder, name, opened))
         ::unlinkat(folder, name, 0);
     ::close(descriptor);
 }
@@ -394,15 +416,16 @@ std::optional<FileStamp> FileStampAt(const std::string& path)
     return StampOf(status);
 }
 
-HRESULT ReplacementFile::CheckWritable(const std::string& path)
+HRESULT ReplacementFile::CheckWritable(const std::string& path, Target* found)
 {
     if (!IsUsablePath(path))
         return STG_E_INVALIDNAME;
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::OpenForWriting, path));
 
-    const std::string target = FollowLinks(path);
+    std::string target = FollowLinks(path);
     struct stat status;
-    if (::stat(target.c_str(), &status) == 0) {
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (exists) {
         if (!S_ISREG(status.st_mode) || !(status.st_mode & kAnyWritePermission) || ::access(target.c_str(), W_OK) != 0)
             return STG_E_ACCESSDENIED;
     } else if (errno != ENOENT) {
@@ -411,28 +434,29 @@ HRESULT ReplacementFile::CheckWritable(const std::string& path)
 
     if (::access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
         return errno == ENOENT ? STG_E_PATHNOTFOUND : StorageResultOf(errno, STG_E_ACCESSDENIED);
+    if (found)
+        *found = TargetOf(std::move(target), exists ? &status : nullptr);
     return S_OK;
 }
 
-HRESULT ReplacementFile::Create(const std::string& path)
+HRESULT ReplacementFile::Create(const std::string& path, const Target* checked)
 {
     Discard();
     m_path = path;
-    m_target = FollowLinks(path);
-    const std::string folder = FolderOf(m_target);
+    const Target target = checked ? *checked : TargetAt(path);
+    m_target = target.path;
 
-    struct stat old;
-    const bool replaces = ::stat(m_target.c_str(), &old) == 0;
-    const mode_t permissions = replaces ? S_IRUSR | S_IWUSR : DEFFILEMODE;
-    QOR_RETURN_IF_FAILED(CreateLocked(folder, permissions));
+    const mode_t permissions = target.exists ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+    struct stat created;
+    QOR_RETURN_IF_FAILED(CreateLocked(FolderOf(m_target), permissions, created));
 
-    const HRESULT result = replaces ? CopyOwnerAndPermissions(old, m_file.Descriptor()) : S_OK;
+    const HRESULT result = target.exists ? CopyOwnerAndPermissions(target, created, m_file.Descriptor()) : S_OK;
     if (FAILED(result))
         Discard();
     return result;
 }
 
-HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permissions)
+HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permissions, struct stat& created)
 {
     // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
     for (int attempt = 0; attempt < kMostCreations; ++attempt) {
@@ -440,10 +464,10 @@ HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permis
         const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (descriptor < 0)
             return StorageResultOf(errno, STG_E_WRITEFAULT);
-        PosixFile created(descriptor, m_path);
+        PosixFile file(descriptor, m_path);
         LockWhileWritten(descriptor);
-        if (IsStillNamed(descriptor, AT_FDCWD, m_temporary.c_str())) {
-            m_file = std::move(created);
+        if (IsStillNamed(descriptor, AT_FDCWD, m_temporary.c_str(), created)) {
+            m_file = std::move(file);
             return S_OK;
         }
     }

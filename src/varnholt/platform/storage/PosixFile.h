@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace varnholt {
 
 /// The storage code for an `errno` value; `otherwise` for one that has none.
@@ -58,11 +60,23 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile() { Discard(); }
 
-    /// Whether the file at `path` may be replaced, or made. One that nobody may write is denied to every user.
-    [[nodiscard]] static HRESULT CheckWritable(const std::string& path);
+    /// What `CheckWritable` found at a path: where its symbolic links lead, and the owner and the permissions of the
+    /// file there, when there is one.
+    struct Target {
+        std::string path;
+        bool exists = false;
+        unsigned owner = 0;
+        unsigned group = 0;
+        unsigned mode = 0;
+    };
 
-    /// Starts empty, with the owner and the permissions of the file that `path` leads to.
-    [[nodiscard]] HRESULT Create(const std::string& path);
+    /// Whether the file at `path` may be replaced, or made. One that nobody may write is denied to every user. What it
+    /// found goes into `found` when it answers S_OK.
+    [[nodiscard]] static HRESULT CheckWritable(const std::string& path, Target* found = nullptr);
+
+    /// Starts empty, with the owner and the permissions of the file that `path` leads to: as `checked` found them, when
+    /// it is given, so that a save asks the file system once; else as they are.
+    [[nodiscard]] HRESULT Create(const std::string& path, const Target* checked = nullptr);
     bool IsPending() const { return m_file.IsOpen(); }
     PosixFile& File() { return m_file; }
 
@@ -77,7 +91,7 @@ public:
     static bool IsTemporaryName(const std::string& name);
 
 private:
-    [[nodiscard]] HRESULT CreateLocked(const std::string& folder, unsigned permissions);
+    [[nodiscard]] HRESULT CreateLocked(const std::string& folder, unsigned permissions, struct stat& created);
 
     PosixFile m_file;
     std::string m_path;
