@@ -314,6 +314,83 @@ TEST_F(LinkTable, ARefusedReferenceChangesNoCount)
     }
 }
 
+// A reference changes every count of its mode, and with the save flag their save counts too, or it changes none; the
+// entity of the pointed document follows by the same amounts, and the pointed document is related to the pointing one
+// while a session count is up.
+TEST_F(LinkTable, EachReferenceChangesTheCountsOfItsSymbolAndOfItsDocumentAlikeOrNone)
+{
+    QORDocument& part = NewDocument();
+    const int index = PointAtObject(*m_drawing, AddFeature(part, "hole")).index;
+    QORSymbolProperty* const symbol = m_table->GetSymbolFromIndex(index);
+    ASSERT_TRUE(symbol);
+    QORDocumentEntity* const entity = symbol->GiveDocumentEntity();
+    ASSERT_TRUE(entity);
+
+    int expected[2][2] = {{1, 0}, {0, 0}};  // by kind and save flag, from the persistent reference taken
+    struct Step {
+        int delta;
+        Mode mode;
+        bool save;
+        HRESULT result;
+    };
+    const Step steps[] = {
+        {1, Mode::Both, true, S_OK},
+        {1, Mode::Session, false, S_OK},
+        {1, Mode::Persistent, true, S_OK},
+        {-1, Mode::Session, true, S_OK},
+        {-1, Mode::Session, true, S_FALSE},  // a save count that would go negative
+        {-1, Mode::Both, false, S_OK},
+        {-1, Mode::Both, false, E_FAIL},  // the persistent count would go, the session count cannot
+        {-1, Mode::Persistent, true, S_OK},
+        {-1, Mode::Persistent, true, S_OK},
+        {-1, Mode::Persistent, true, S_FALSE},
+        {-1, Mode::Persistent, false, E_FAIL},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        const HRESULT result = step.delta > 0 ? m_manager->AddRefForLink(index, step.mode, step.save)
+                                              : m_manager->ReleaseForLink(index, step.mode, step.save);
+        ASSERT_EQ(result, step.result);
+        for (const Kind kind : {Kind::Persistent, Kind::Session}) {
+            const bool concerned = step.mode == Mode::Both || (kind == Kind::Session) == (step.mode == Mode::Session);
+            for (const bool save : {false, true}) {
+                int& count = expected[static_cast<int>(kind)][save];
+                if (result == S_OK && concerned && (step.save || !save))
+                    count += step.delta;
+                EXPECT_EQ(symbol->GetCounter(kind, save), count)
+                    << "kind " << static_cast<int>(kind) << ", save " << save;
+                EXPECT_EQ(entity->GetCounter(kind, save), count)
+                    << "kind " << static_cast<int>(kind) << ", save " << save;
+            }
+        }
+        EXPECT_EQ(m_table->GetPointedDocuments(), expected[1][0] > 0 ? Documents{&part} : Documents{});
+    }
+}
+
+// A save count at its largest takes no further reference, nor does any other count of its mode; the overflow is told
+// once.
+TEST_F(LinkTable, AReferenceThatASaveCountCannotHoldChangesNoCount)
+{
+    const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;
+    QORSymbolProperty* const symbol = m_table->GetSymbolFromIndex(index);
+    ASSERT_TRUE(symbol);
+    ASSERT_EQ(symbol->SetLinkCounter(32767, Kind::Session, true), S_OK);
+    const LogCapture log;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Both, true), S_FALSE);
+        EXPECT_EQ(symbol->GetCount(Kind::Persistent), 1);
+        EXPECT_EQ(symbol->GetSaveCount(Kind::Persistent), 0);
+        EXPECT_EQ(symbol->GetCount(Kind::Session), 0);
+        EXPECT_EQ(symbol->GetSaveCount(Kind::Session), 32767);
+        EXPECT_EQ(symbol->GiveDocumentEntity()->GetCount(Kind::Persistent), 1);
+        EXPECT_EQ(symbol->GiveDocumentEntity()->GetCount(Kind::Session), 0);
+        EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
+    }
+    EXPECT_EQ(log.Records().size(), 1u) << log.Text();
+    ASSERT_EQ(symbol->SetLinkCounter(0, Kind::Session, true), S_OK);
+}
+
 TEST_F(LinkTable, AnOlderTableCountsSessionReferencesAsPersistentToo)
 {
     const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;

@@ -194,7 +194,7 @@ bool QORSymbolProperty::CountsBothAsEach() const
     return (!m_table || m_table->IsLastVersion()) && !QORTyxDebugLink::TracesUnload();
 }
 
-// These two serve each reference that a link takes or gives back, and stay in line.
+// One count in turn, for a reference that a count may refuse or that is to be logged.
 inline bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
 {
     if (delta > 0 && m_isInUnexpectedRole)
@@ -209,9 +209,54 @@ inline bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, in
     return isCounted;
 }
 
-// All the counts change or none does: a cancelled transaction tells nobody of those that did.
+// All the counts change or none does: a cancelled transaction tells nobody of those that did. This serves each
+// reference that a link takes or gives back, and stays in line.
 inline bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta,
                                           QORDocumentEntity* entity)
+{
+    if (TakesEveryCount(persistent, session, save, delta)) {
+        if (persistent)
+            CountUnits(Persistent, save, delta, entity);
+        if (session)
+            CountUnits(Session, save, delta, entity);
+    } else if (!CountUnitsInTurn(persistent, session, save, delta, entity)) {
+        return false;
+    }
+    if (persistent || session)
+        m_toClean = false;
+    QOR_ASSERT_TEXT(!entity || entity->GetCount(Session) >= GetCount(Session),
+                    "ET->GetCounter(TRUE,FALSE)>=QORLinkCounter::GetCounter(TRUE,FALSE)");
+    return true;
+}
+
+// Nearly every reference of a link: each count takes it, and nothing is to be logged on the way, so that the counts
+// change at once, as they would in turn.
+inline bool QORSymbolProperty::TakesEveryCount(bool persistent, bool session, bool save, int delta) const
+{
+    if (delta > 0 && m_isInUnexpectedRole)
+        return false;
+    const auto takes = [&](QORLinkCountKind kind, bool saved) {
+        const std::int64_t value = std::int64_t{GetCounter(kind, saved)} + delta;
+        return value >= 0 && value <= Largest(saved);
+    };
+    return (!persistent || ((!save || takes(Persistent, true)) && takes(Persistent, false)))
+           && (!session || ((!save || takes(Session, true)) && takes(Session, false)));
+}
+
+// The count of a kind, and its save count with `save`, for a reference that they take.
+inline void QORSymbolProperty::CountUnits(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity)
+{
+    if (save) {
+        Store(GetSaveCount(kind) + delta, kind, true);
+        if (entity)
+            entity->AddToSum(kind, true, delta);
+    }
+    Store(GetCount(kind) + delta, kind, false);
+    if (entity)
+        entity->AddToSum(kind, false, delta);
+}
+
+bool QORSymbolProperty::CountUnitsInTurn(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity)
 {
     struct Count {
         QORLinkCountKind kind;
@@ -237,10 +282,6 @@ inline bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool sa
             IncUnitCount(counts[done].kind, counts[done].save, -delta, entity);
         return false;
     }
-    if (persistent || session)
-        m_toClean = false;
-    QOR_ASSERT_TEXT(!entity || entity->GetCount(Session) >= GetCount(Session),
-                    "ET->GetCounter(TRUE,FALSE)>=QORLinkCounter::GetCounter(TRUE,FALSE)");
     return true;
 }
 

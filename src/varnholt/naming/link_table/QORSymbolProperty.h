@@ -115,6 +115,11 @@ private:
     void CheckStreamRole();
     /// `entity` is that of the pointed document, whose sums follow the counts.
     bool CountLinks(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
+    /// Whether every concerned count takes `delta` and no count is to be logged.
+    bool TakesEveryCount(bool persistent, bool session, bool save, int delta) const;
+    void CountUnits(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity);
+    /// Undoes those that it changed when one refuses.
+    bool CountUnitsInTurn(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
     /// Commits this symbol's transaction and the entity's while holding both. Apart from the commit that needs no
     /// holding, which nearly every reference of a link makes.
     [[gnu::noinline]] void CommitHeld(QORDocumentEntity* entity);
