@@ -26,20 +26,25 @@ QORTyxLinkSource& LoadedSource(const QORTyxLinkInterface& link, const char* reas
     return *link.GetSource();
 }
 
-/// The stamps that links share: those of new links, with the compatibility version and without a version, and that of
-/// restored links.
-const std::array<const QORTyxSynchroStamp*, 3>& SharedStamps()
+using SharedStampList = std::array<const QORTyxSynchroStamp*, 3>;
+
+// Never destroyed: links that outlive main still hold them.
+[[gnu::noinline]] SharedStampList MakeSharedStamps()
 {
-    // Never destroyed: links that outlive main still hold them.
-    static const std::array<const QORTyxSynchroStamp*, 3> stamps = [] {
-        QORTyxSynchroStamp unsynchronized;
-        QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(unsynchronized.version, unsynchronized.value);
-        return std::array<const QORTyxSynchroStamp*, 3>{
-            new QORTyxSynchroStamp{QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility),
-                                   unsynchronized.value},
-            new QORTyxSynchroStamp{{}, unsynchronized.value},
-            new QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"}};
-    }();
+    QORTyxSynchroStamp unsynchronized;
+    QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(unsynchronized.version, unsynchronized.value);
+    return SharedStampList{
+        new QORTyxSynchroStamp{QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility),
+                               unsynchronized.value},
+        new QORTyxSynchroStamp{{}, unsynchronized.value},
+        new QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"}};
+}
+
+/// The stamps that links share: those of new links, with the compatibility version and without a version, and that of
+/// restored links. Each new link asks twice, so that the making stays out of line.
+inline const SharedStampList& SharedStamps()
+{
+    static const SharedStampList stamps = MakeSharedStamps();
     return stamps;
 }
 
