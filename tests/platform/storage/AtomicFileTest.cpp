@@ -377,6 +377,26 @@ TEST_F(AtomicFile, ASaveKeepsPermissionsFollowsLinksAndLeavesReadersTheirContent
     EXPECT_TRUE(seen == m_old);
 }
 
+TEST_F(AtomicFile, ASaveKeepsTheOwnerAndTheGroupOfTheFile)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    struct stat own {};
+    ASSERT_EQ(::stat(m_path.c_str(), &own), 0);
+    ASSERT_EQ(SaveTree(m_path, m_new), S_OK);
+    struct stat status {};
+    ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
+    EXPECT_EQ(std::pair(status.st_uid, status.st_gid), std::pair(own.st_uid, own.st_gid));
+
+    // Only a privileged user may give a file away.
+    constexpr uid_t kOther = 65534;
+    if (::chown(m_path.c_str(), kOther, kOther) != 0)
+        GTEST_SKIP() << "no right to give a file away";
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
+    EXPECT_EQ(std::pair(status.st_uid, status.st_gid), std::pair(kOther, static_cast<gid_t>(kOther)));
+    EXPECT_TRUE(LoadTree(m_path) == m_old);
+}
+
 TEST_F(AtomicFile, RefusesWhatCannotBeWrittenAndCreatesNothingWithoutACommit)
 {
     QORStoragePtr root;
