@@ -11,11 +11,11 @@ namespace varnholt {
 std::u16string StorageElement::KeyOf(std::u16string_view name)
 {
     // Nearly every name is plain ASCII, whose upper case needs no round trip through UTF-8; a file has many names and
-    // each opening of it keys them all.
-    if (std::ranges::any_of(name, [](char16_t code) { return code >= 0x80; }))
-        return QORUnicodeString::FromUtf16(name).Uppered().ToUtf16();
+    // each opening of it keys them all. The key is made in the same pass that finds whether the name is plain.
     std::u16string key(name);
     for (char16_t& code : key) {
+        if (code >= 0x80)
+            return QORUnicodeString::FromUtf16(name).Uppered().ToUtf16();
         if (code >= u'a' && code <= u'z')
             code -= u'a' - u'A';
     }
