@@ -4,10 +4,12 @@
 #include "UserTrial.h"
 #include "ReadingProcess.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace varnholt::test::trial {
@@ -20,8 +22,9 @@ std::uint64_t Setting(const char* name, std::uint64_t fallback)
     return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-// TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start.
-// Meanwhile another process reads the files as they are written.
+// TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start;
+// TRIAL_SHRINK_SECONDS bounds the time that the shrinking of a failing sequence takes (0: none at all). Meanwhile
+// another process reads the files as they are written.
 TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
 {
     ReadingProcess reader(std::filesystem::temp_directory_path().string(), DamagedFiles());
@@ -29,16 +32,42 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
     params.seed = Setting("TRIAL_SEED", 20261230);
     params.maxSuccess = static_cast<int>(Setting("TRIAL_SEQUENCES", 300));
     params.maxSize = static_cast<int>(Setting("TRIAL_STEPS", 150));
+    const auto shrinking = std::chrono::seconds(Setting("TRIAL_SHRINK_SECONDS", 1ULL << 40));
+    params.disableShrinking = shrinking.count() == 0;
     std::cerr << "trial: seed " << params.seed << ", " << params.maxSuccess << " sequences of up to " << params.maxSize
               << " steps\n";
     const rc::detail::TestMetadata metadata{"UserTrial", "random sequences of a user's work"};
+    // Once a sequence failed, every run is one of the shrinking, and the last that failed is the shortest so far. Past
+    // the time of the shrinking any other sequence passes at once, which ends it; the shortest runs again to be shown.
+    std::optional<std::chrono::steady_clock::time_point> failed;
+    std::string shortest;
+    bool stopped = false;
     const rc::detail::TestResult result = rc::detail::checkTestable(
-        [] {
+        [&] {
+            const Steps steps = *rc::state::gen::commands(Outline{}, &NextStep);
+            std::ostringstream shown;
+            for (const StepPtr& step : steps)
+                step->show(shown);
+            if (failed && std::chrono::steady_clock::now() - *failed >= shrinking && shown.str() != shortest) {
+                stopped = true;
+                return;
+            }
             Session session(HeldByTheEnvironment());
-            rc::state::check(Outline{}, session, &NextStep);
-            session.Finish();
+            try {
+                rc::state::runAll(steps, Outline{}, session);
+                session.Finish();
+            } catch (const std::exception& error) {
+                shortest = shown.str();
+                if (!failed) {
+                    failed = std::chrono::steady_clock::now();
+                    std::cerr << "trial: the first failing sequence, before shrinking: " << error.what() << '\n';
+                }
+                throw;
+            }
         },
         metadata, params);
+    if (stopped)
+        std::cerr << "trial: the shrinking stopped after " << shrinking.count() << " seconds\n";
     std::ostringstream text;
     rc::detail::printResultMessage(result, text);
     const std::string read = reader.Stop();
