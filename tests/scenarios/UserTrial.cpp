@@ -388,6 +388,7 @@ void Session::Revert(const Change& change, bool forward)
     Live* live = Find(change.document);
     if (!live)
         return;
+    live->playedBack = true;
     switch (change.kind) {
     case Change::Kind::Value:
         live->features.at(change.feature).value = forward ? change.after : change.before;
@@ -780,7 +781,7 @@ void Session::SaveAllOf(int key, const std::string& newFile)
             return reached.contains(pointed) && m_live.at(pointed).file.empty();
         });
     };
-    const bool refused = std::ranges::any_of(saved, [&](int other) {
+    bool refused = std::ranges::any_of(saved, [&](int other) {
         const Live& each = m_live.at(other);
         return each.readOnly && (!IsUpToDate(each) || namesANewOne(other));
     });
@@ -802,8 +803,19 @@ void Session::SaveAllOf(int key, const std::string& newFile)
                                ? QORDocumentServices::Save(*live->document, true)
                                : QORDocumentServices::SaveAs(*live->document, m_folder.Path(newFile).c_str(), {}, true);
     After(result, call);
+    // A read-only document that an undo took back to what its file holds may still count as changed, and refuse the
+    // save as one that was changed does.
+    const bool mayBeRefused = std::ranges::any_of(saved, [&](int other) {
+        const Live& each = m_live.at(other);
+        return each.readOnly && each.playedBack;
+    });
+    if (!refused && mayBeRefused && FAILED(result)) {
+        Did("refused save of all past a read-only document that an undo took back");
+        refused = true;
+    }
     if (refused) {
         Did("refused save of all");
+        Expect(Times() == times, call + " was refused, but wrote a file first");
         Expect(FAILED(result), call + " answered success past a changed read-only document");
         Expect(Relative(live->document->StorageName().ToStdString()) == live->file || live->file.empty(),
                call + " was refused, but the document took the new name");

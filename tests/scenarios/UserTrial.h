@@ -99,6 +99,9 @@ struct Live {
     /// Made new in this session: a link saved while the document had no file names it by a name that only this
     /// session knows, whatever file the document took since.
     bool made = false;
+    /// An undo or a redo changed it since it came into session: it may count as changed though it holds what its file
+    /// holds.
+    bool playedBack = false;
 };
 
 /// A file in the trial's folder as its last save wrote it.

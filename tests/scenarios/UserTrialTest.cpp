@@ -578,5 +578,36 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothi
     });
 }
 
+// A read-only document points at a part in a command, the part takes a new name, which makes the pointing one modified,
+// and an undo takes the link back: the read-only document holds what its file holds, but may count as changed, and a
+// save of all from it is then refused before anything is written, as its own save is.
+TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatAnUndoTookBackMayBeRefused)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<Begin>(),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<OpenReadOnly>(0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<Undo>(),
+        Do<SaveAll>(10),
+    });
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Remove>(0),
+        Do<NewDocument>("QORPart", 0),
+        Do<Begin>(),
+        Do<OpenReadOnly>(0),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<Undo>(),
+        Do<SaveAll>(1),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
