@@ -292,6 +292,16 @@ bool Session::IsUpToDate(const Live& live) const
     return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored);
 }
 
+bool Session::MayCountAsChanged(int key) const
+{
+    // An undo or a redo that took it back to what its file holds leaves it changed; and a file whose links, as they
+    // are written, lead elsewhere than where they lead from where the file is now, since a folder moved, is written
+    // again at the next save.
+    const Live& live = m_live.at(key);
+    const auto file = m_files.find(live.file);
+    return live.playedBack || (file != m_files.end() && file->second.written != file->second.features);
+}
+
 Session::WriteTimes Session::Times() const
 {
     WriteTimes times;
@@ -658,8 +668,10 @@ void Session::Save(int document)
     After(result, "Save");
     if (live->readOnly) {
         Did("save of a read-only document");
-        // One that an undo took back to what its file holds may still count as changed, and be refused.
+        // One that holds what its file holds may still count as changed, and be refused.
         Expect(upToDate || FAILED(result), "a save of a changed read-only document answered " + Hex(result));
+        Expect(!upToDate || MayCountAsChanged(key) || result == S_FALSE,
+               "a save of an unchanged read-only document answered " + Hex(result));
         return;
     }
     Require(result, "Save");
@@ -803,14 +815,12 @@ void Session::SaveAllOf(int key, const std::string& newFile)
                                ? QORDocumentServices::Save(*live->document, true)
                                : QORDocumentServices::SaveAs(*live->document, m_folder.Path(newFile).c_str(), {}, true);
     After(result, call);
-    // A read-only document that an undo took back to what its file holds may still count as changed, and refuse the
-    // save as one that was changed does.
-    const bool mayBeRefused = std::ranges::any_of(saved, [&](int other) {
-        const Live& each = m_live.at(other);
-        return each.readOnly && each.playedBack;
-    });
+    // A read-only document that holds what its file holds may count as changed all the same, and refuse the save as
+    // a changed one does.
+    const bool mayBeRefused =
+        std::ranges::any_of(saved, [&](int other) { return m_live.at(other).readOnly && MayCountAsChanged(other); });
     if (!refused && mayBeRefused && FAILED(result)) {
-        Did("refused save of all past a read-only document that an undo took back");
+        Did("refused save of all past a read-only document that may count as changed");
         refused = true;
     }
     if (refused) {

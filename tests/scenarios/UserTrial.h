@@ -203,6 +203,8 @@ private:
     std::string PickFeature(const Live& live, int choice) const;
     StoredFeatures Stored(const Live& live) const;
     bool IsUpToDate(const Live& live) const;
+    /// Whether the document, though it holds what its file holds, may count as changed for the library.
+    bool MayCountAsChanged(int key) const;
     /// How the links of a document opened from the file lead other than the model says, for targets in session.
     /// `lost` gets the links, as feature and attribute, that lead nowhere and say that the file names no target.
     std::string LinksAstray(QORDocument& document, const std::string& file,

@@ -578,35 +578,56 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothi
     });
 }
 
-// A read-only document points at a part in a command, the part takes a new name, which makes the pointing one modified,
-// and an undo takes the link back: the read-only document holds what its file holds, but may count as changed, and a
-// save of all from it is then refused before anything is written, as its own save is.
-TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatAnUndoTookBackMayBeRefused)
+// A read-only document that holds what its file holds may count as changed all the same: one that an undo took back
+// after a part that it pointed at took a new name, which made it modified; and one whose file was saved where its link
+// led and moved since with its folder, which the next save would write anew. Its own save and a save of all from it
+// are then refused before anything is written.
+TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRefused)
 {
-    Replay({
-        Do<NewDocument>("QORPart", 0),
-        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-        Do<Begin>(),
-        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
-        Do<OpenReadOnly>(0),
-        Do<SetLink>(3, 0, 0, 0, 0),
-        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-        Do<NewDocument>("QORPart", 0),
-        Do<Undo>(),
-        Do<SaveAll>(10),
-    });
-    Replay({
-        Do<NewDocument>("QORPart", 0),
-        Do<SaveAs>(0, Session::Where::NewName, 0),
-        Do<Remove>(0),
-        Do<NewDocument>("QORPart", 0),
-        Do<Begin>(),
-        Do<OpenReadOnly>(0),
-        Do<SetLink>(1, 0, 0, 0, 0),
-        Do<SaveAs>(0, Session::Where::NewName, 0),
-        Do<Undo>(),
-        Do<SaveAll>(1),
-    });
+    const std::pair<const char*, Steps> cases[] = {
+        {"an undo took it back",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<Begin>(),
+             Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+             Do<OpenReadOnly>(0),
+             Do<SetLink>(3, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<NewDocument>("QORPart", 0),
+             Do<Undo>(),
+             Do<SaveAll>(10),
+         }},
+        {"an undo took it back, another identity",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<SaveAs>(0, Session::Where::NewName, 0),
+             Do<Remove>(0),
+             Do<NewDocument>("QORPart", 0),
+             Do<Begin>(),
+             Do<OpenReadOnly>(0),
+             Do<SetLink>(1, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::NewName, 0),
+             Do<Undo>(),
+             Do<SaveAll>(1),
+         }},
+        {"its folder moved",
+         {
+             Do<NewDocument>("QORProduct", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<SetLink>(4, 0, 0, 0, 0),
+             Do<SaveAs>(10, Session::Where::OtherFolder, 0),
+             Do<SaveAll>(0),
+             Do<MoveFolder>(0, 0),
+             Do<OpenReadOnly>(15),
+             Do<SaveAll>(0),
+             Do<Save>(0),
+         }},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps));
+    }
 }
 
 }  // namespace
