@@ -404,8 +404,16 @@ void Session::Revert(const Change& change, bool forward)
         live->features.at(change.feature).value = forward ? change.after : change.before;
         break;
     case Change::Kind::Link: {
-        const std::optional<Target>& target = forward ? change.linkAfter : change.linkBefore;
+        std::optional<Target> target = forward ? change.linkAfter : change.linkBefore;
         auto& links = live->features.at(change.feature).links;
+        if (target && target->document == Target::kNotInSession) {
+            // A link into a document that left the session leads to the document that came into it from that file
+            // since.
+            for (const auto& [other, held] : m_live) {
+                if (held.identity == target->identity && !target->file.empty() && held.file == target->file)
+                    target->document = other;
+            }
+        }
         if (target)
             links[change.attribute] = *target;
         else

@@ -630,5 +630,24 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRef
     }
 }
 
+// A part in session points, in a command, at a read-only copy of its former file; after the undo the copy goes, and the
+// file is opened again: the link that the redo brings back leads to the document opened from that file.
+TEST(UserTrialReplay, ALinkThatARedoBringsBackLeadsToTheDocumentOpenedSinceFromTheFileOfItsRemovedTarget)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 698),
+        Do<SaveAs>(6, Session::Where::OtherFolder, 4),
+        Do<SaveAs>(10, Session::Where::NewName, 4),
+        Do<OpenReadOnly>(4),
+        Do<Begin>(),
+        Do<SetLink>(2, 3, 2, 9, 0),
+        Do<Undo>(),
+        Do<Remove>(7),
+        Do<OpenAlone>(0),
+        Do<Redo>(),
+        Do<Follow>(2, 10, 7),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
