@@ -265,7 +265,7 @@ std::string Session::Relative(const std::string& path) const
     return fs::path(path).lexically_relative(m_folder.Path()).generic_string();
 }
 
-StoredFeatures Session::Stored(const Live& live) const
+StoredFeatures Session::Stored(const Live& live, bool writing) const
 {
     StoredFeatures stored;
     for (const auto& [name, feature] : live.features) {
@@ -274,7 +274,7 @@ StoredFeatures Session::Stored(const Live& live) const
         for (const auto& [attribute, target] : feature.links) {
             const auto document = m_live.find(target.document);
             written.links[attribute] =
-                document == m_live.end()
+                document == m_live.end() || (target.namesake && !writing)
                     ? StoredTarget{target.file, target.identity, target.feature}
                     : StoredTarget{document->second.file, document->second.identity, target.feature};
         }
@@ -294,12 +294,12 @@ bool Session::IsUpToDate(const Live& live) const
 
 bool Session::MayCountAsChanged(int key) const
 {
-    // An undo or a redo that took it back to what its file holds leaves it changed; and a file whose links, as they
-    // are written, lead elsewhere than where they lead from where the file is now, since a folder moved, is written
-    // again at the next save.
+    // A change, or an undo or a redo, that took it back to what its file holds leaves it changed; and a file whose
+    // links, as they are written, lead elsewhere than where they lead from where the file is now, since a folder
+    // moved, is written again at the next save.
     const Live& live = m_live.at(key);
     const auto file = m_files.find(live.file);
-    return live.playedBack || (file != m_files.end() && file->second.written != file->second.features);
+    return live.touched || (file != m_files.end() && file->second.written != file->second.features);
 }
 
 Session::WriteTimes Session::Times() const
@@ -325,9 +325,19 @@ void Session::Written(int key, const WriteTimes* before)
         file = {live.type, live.identity, file.written == stored ? file.features : stored,
                 false,     file.savedAt,  file.written};
     } else {
+        // A link bound to a namesake is written as leading there.
+        const StoredFeatures written = Stored(live, true);
+        for (auto& [name, feature] : live.features) {
+            for (auto& [attribute, target] : feature.links) {
+                if (target.namesake && m_live.contains(target.document)) {
+                    target.file = m_live.at(target.document).file;
+                    target.namesake = false;
+                }
+            }
+        }
         // A link whose target's file is not where the link holds it may find a file of that name beside its new place,
         // which may be the file itself, once the target's file was written over.
-        file = {live.type, live.identity, stored, false, live.file, stored};
+        file = {live.type, live.identity, written, false, live.file, written};
         for (auto& [name, feature] : file.features) {
             for (auto& [attribute, target] : feature.links)
                 target.file = Leads(m_files, live.file, live.file, target.file);
@@ -398,7 +408,7 @@ void Session::Revert(const Change& change, bool forward)
     Live* live = Find(change.document);
     if (!live)
         return;
-    live->playedBack = true;
+    live->touched = true;
     switch (change.kind) {
     case Change::Kind::Value:
         live->features.at(change.feature).value = forward ? change.after : change.before;
@@ -460,6 +470,7 @@ void Session::AddFeature(int document, double value)
         return;
     }
     Expect(added != nullptr, "AddFeature refused");
+    live->touched = true;
     live->features[name].value = value;
     Record({key, name, Change::Kind::NewFeature, {}, 0, value});
 }
@@ -480,6 +491,7 @@ void Session::SetValue(int document, int featureChoice, double value)
         return;
     }
     Require(result, "SetValue");
+    live->touched = true;
     FeatureState& state = live->features.at(name);
     Record({key, name, Change::Kind::Value, {}, state.value, value});
     state.value = value;
@@ -507,6 +519,7 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
         return;
     }
     Require(result, "SetLink");
+    live->touched = true;
     auto& links = live->features.at(name).links;
     Change change{key, name, Change::Kind::Link, attribute};
     if (const auto former = links.find(attribute); former != links.end())
@@ -571,14 +584,19 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
         Expect(!leads || damaged, step + " opened nothing, though " + reachedTarget.file + " holds its target");
         // A document in session of the target's identity under the name of the file that the link holds, in another
         // folder, is the pointed document for the session, which finds it there once a link binds into it: the follow
-        // may reach its feature, and the link then leads there.
+        // may reach its feature, and the link then leads there. A link saved while its target was new holds the name
+        // that the target had then, which the target may have kept when it took a file.
         const auto namesake = std::ranges::find_if(m_live, [&](const auto& held) {
-            return held.second.identity == reachedTarget.identity && SameFileName(held.second.file, reachedTarget.file);
+            const bool named = SameFileName(held.second.file, reachedTarget.file)
+                               || (reachedTarget.file.empty() && !held.second.file.empty());
+            return reached && named && held.second.identity == reachedTarget.identity
+                   && reached == FeatureOf(*held.second.document, reachedTarget.feature);
         });
-        if (reached && namesake != m_live.end()
-            && reached == FeatureOf(*namesake->second.document, reachedTarget.feature)) {
+        if (namesake != m_live.end()) {
             Did("follow into a namesake");
-            live->features.at(name).links.at(attribute).document = namesake->first;
+            Target& bound = live->features.at(name).links.at(attribute);
+            bound.document = namesake->first;
+            bound.namesake = true;
             return;
         }
         Expect(reached == nullptr, step + " reached a feature, where its target has no file");

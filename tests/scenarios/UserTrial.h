@@ -65,6 +65,9 @@ struct Target {
     std::string file;
     int identity = 0;
     std::string feature;
+    /// A follow bound it, in session, to a document of the target's identity under the name of the file that it holds,
+    /// in another folder: what the file holds stays `file`.
+    bool namesake = false;
     bool operator==(const Target&) const = default;
 };
 
@@ -99,9 +102,9 @@ struct Live {
     /// Made new in this session: a link saved while the document had no file names it by a name that only this
     /// session knows, whatever file the document took since.
     bool made = false;
-    /// An undo or a redo changed it since it came into session: it may count as changed though it holds what its file
-    /// holds.
-    bool playedBack = false;
+    /// A change, an undo or a redo touched it since it came into session: it may count as changed though it holds what
+    /// its file holds (a value set to the one it had, a link set back).
+    bool touched = false;
 };
 
 /// A file in the trial's folder as its last save wrote it.
@@ -201,7 +204,8 @@ private:
     std::string NewFeatureName() { return "f" + std::to_string(m_nextFeature++); }
     /// The name of one of the document's features, chosen by `choice`; empty when it has none.
     std::string PickFeature(const Live& live, int choice) const;
-    StoredFeatures Stored(const Live& live) const;
+    /// What the document's file holds once it is up to date; `writing`: what a save that writes it writes.
+    StoredFeatures Stored(const Live& live, bool writing = false) const;
     bool IsUpToDate(const Live& live) const;
     /// Whether the document, though it holds what its file holds, may count as changed for the library.
     bool MayCountAsChanged(int key) const;

@@ -579,12 +579,22 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothi
 }
 
 // A read-only document that holds what its file holds may count as changed all the same: one that an undo took back
-// after a part that it pointed at took a new name, which made it modified; and one whose file was saved where its link
-// led and moved since with its folder, which the next save would write anew. Its own save and a save of all from it
-// are then refused before anything is written.
+// after a part that it pointed at took a new name, which made it modified; one whose file was saved where its link
+// led and moved since with its folder, which the next save would write anew; and one whose value was set to the one
+// that it had. Its own save and a save of all from it are then refused before anything is written.
 TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRefused)
 {
     const std::pair<const char*, Steps> cases[] = {
+        {"a value set to the one it had",
+         {
+             Do<NewDocument>("QORPart", 738),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<MoveFolder>(0, 0),
+             Do<OpenReadOnly>(0),
+             Do<SetValue>(0, 0, 738),
+             Do<Save>(0),
+             Do<SaveAll>(0),
+         }},
         {"an undo took it back",
          {
              Do<NewDocument>("QORPart", 0),
@@ -647,6 +657,68 @@ TEST(UserTrialReplay, ALinkThatARedoBringsBackLeadsToTheDocumentOpenedSinceFromT
         Do<Redo>(),
         Do<Follow>(2, 10, 7),
     });
+}
+
+// A part saved alone points at a new part, which a save of all of a copy in a folder names beside it; the folder moves.
+// In a new session the first file, the target and the copy are opened: the link that the first holds names the target
+// by the name that it had while it was new, and the follow reaches the target in session of that name and identity.
+TEST(UserTrialReplay, ALinkSavedWhileItsTargetWasNewMayReachItInSessionByTheNameItKept)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(3, Session::Where::NewNameWithAll, 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<Save>(1),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(5, Session::Where::OtherFolder, 0),
+        Do<SaveAll>(5),
+        Do<MoveFolder>(0, 0),
+        Do<OpenReadOnly>(11),
+        Do<OpenAlone>(0),
+        Do<OpenReadOnly>(0),
+        Do<Follow>(0, 0, 0),
+    });
+}
+
+// A follow that finds the target of a link in session under the name of the file that the link holds, in a folder that
+// moved, binds the link there and leaves the pointing document as its file holds it: a save of all from a read-only
+// one writes the changed document that it now points at and answers success; a writable one, once changed, writes the
+// link as leading there.
+TEST(UserTrialReplay, AFollowIntoANamesakeLeavesThePointingDocumentAsItsFileHoldsIt)
+{
+    const auto steps = [](StepPtr open, std::initializer_list<StepPtr> then) {
+        Steps all = {
+            Do<NewDocument>("QORPart", 870),
+            Do<NewDocument>("QORPart", 128),
+            Do<SaveAs>(5, Session::Where::NewNameWithAll, 15),
+            Do<SetLink>(11, 12, 2, 0, 13),
+            Do<NewDocument>("QORPart", 720),
+            Do<SetLink>(3, 6, 0, 4, 3),
+            Do<NewDocument>("QORProduct", 992),
+            Do<SaveAs>(9, Session::Where::OtherFolder, 3),
+            Do<SaveAs>(8, Session::Where::NewNameWithAll, 8),
+            Do<SaveAs>(4, Session::Where::ClosedDocumentsFile, 15),
+            Do<MoveFolder>(1, 14),
+            std::move(open),
+            Do<OpenAlone>(10),
+            Do<SetValue>(9, 13, 823),
+            Do<OpenReadOnly>(7),
+            Do<Save>(4),
+            Do<Follow>(9, 11, 14),
+        };
+        all.insert(all.end(), then);
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"read-only", steps(Do<OpenReadOnly>(14), {Do<SaveAll>(0)})},
+        {"writable, changed", steps(Do<OpenAlone>(14), {Do<SetValue>(0, 0, 5), Do<Save>(0)})},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps));
+    }
 }
 
 }  // namespace
