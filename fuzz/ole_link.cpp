@@ -61,7 +61,7 @@ void LoadLink(const QORUnicodeString& displayName)
     const QORTyxOleObjectHandler::Owner handler = QORTyxOleObjectHandler::LoadOleH(owner, stored);
     Require(handler != nullptr);
     QORUnicodeString rebuilt;
-    IOleLink_var(handler->GetOleObject())->GetSourceDisplayName(rebuilt);
+    Require(SUCCEEDED(IOleLink_var(handler->GetOleObject())->GetSourceDisplayName(rebuilt)));
     const std::string_view name = displayName.View();
     const std::string_view item = name.substr(std::min(name.find('!'), name.size()));
     Require(rebuilt.View() == "/moved/a.note" + std::string(item));

@@ -58,15 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.WriteBytes(data, size);
     if (FAILED(stream.Close()))
         std::abort();
-    storage->Commit();
-    storage->Close();
+    if (FAILED(storage->Commit()))
+        std::abort();
+    if (FAILED(storage->Close()))
+        std::abort();
     if (FAILED(QORTyxVirtualStorage::OpenForRead(*memory, storage)))
         std::abort();
 
     const auto product = varnholt::ProductStructure::Authoring();
     Read(product.CreateRepresentation("Shape"), storage);
     Read(product.CreateReference("Part"), storage);
-    storage->Close();
+    static_cast<void>(storage->Close());  // only read
     QORVrimQORSessionListener::OnQORSessionDeleted("", QORVrimQORSessionListener::Phase::Ending, false);
     return 0;
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORUnicodeString release;
     release.BuildFromUTF8({reinterpret_cast<const char*>(data), size});
     service->SetActive(true);
-    service->SetTargetRelease(release);
+    if (FAILED(service->SetTargetRelease(release)))
+        std::abort();
 
     int version = -1;
     int number = -1;

@@ -108,7 +108,7 @@ void StreamConvertedState(const QORTyxLoadableDataUniqueKey& key, const QORUnico
     const QORRef<SD> descriptor = MakeDescriptor(key);
     if (FAILED(descriptor->AttachDocument(document, SD::AttachMode::New)))
         return;
-    descriptor->SetCurrentSDStreamAccess(OlderGenerationContent());
+    static_cast<void>(descriptor->SetCurrentSDStreamAccess(OlderGenerationContent()));  // always S_OK
     const int before = property == tyx_cst().ZYREXGubINZil ? QORTyxGetGubINZilDocumentState(document)
                                                            : QORTyxGetDerivedFromCollaborativeDocumentState(document);
 

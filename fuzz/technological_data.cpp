@@ -23,7 +23,8 @@ void ResolvePath(QORDocument& document, const std::string& path)
     QOR_ASSERT(token.kind == varnholt::TechnoToken::Kind::Empty || token.rest == older.rest);
 
     QORBaseUnknown_var found;
-    QORITechnoLinkable_var(&document)->GetObjectW(path, IID_IUnknown, &found.Out());
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORITechnoLinkable_var(&document)->GetObjectW(path, IID_IUnknown, &found.Out()));
 }
 
 void DefineProperties(QORDocument& document, const std::string& text)
@@ -49,7 +50,8 @@ void UseSets(QORTyxTechnologicalDocWrapper& wrapper)
         static_cast<void>(wrapper.ListSets(sets, role, ""));
         for (QORITyxTechnologicalSet* set : sets) {
             QORUnicodeString type;
-            QORRef<QORITyxTechnologicalSet>::Adopt(set)->GetContainerType(type);
+            // Any answer will do: only a crash is a finding.
+            static_cast<void>(QORRef<QORITyxTechnologicalSet>::Adopt(set)->GetContainerType(type));
         }
         QORRef<QORITyxTechnologicalSet> created;
         static_cast<void>(wrapper.CreateSet(role, "Mesh", "", created.Out()));

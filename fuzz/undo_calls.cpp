@@ -40,13 +40,13 @@ void Call(QOREModelUndoRedoManager& manager, char operation, std::uint32_t from,
     TyxUndoRedoErrorId error;
     const bool mixes = MixesDoneAndUndone(manager.GetChain(), from, to);
     if (operation == 'u')
-        manager.UndoTransactions(from, to, error);
+        static_cast<void>(manager.UndoTransactions(from, to, error));
     else if (operation == 'r')
-        manager.RedoTransactions(from, to, error);
+        static_cast<void>(manager.RedoTransactions(from, to, error));
     else if (operation == 'd' && !mixes)
-        manager.DeleteTransactions(from, to, error);
+        static_cast<void>(manager.DeleteTransactions(from, to, error));
     else if (operation == 'c' && !mixes)
-        manager.ConcatenateTransactions(from, to, error);
+        static_cast<void>(manager.ConcatenateTransactions(from, to, error));
     else if (operation == 'p')
         static_cast<void>(manager.PurgeUndoRedoLog());
     else if (operation == 'e')

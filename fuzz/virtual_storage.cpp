@@ -24,7 +24,7 @@ void ReadAndClose(QORTyxVirtualStorage& storage)
             QOR_ASSERT(!stream.ReadBytes(content.data(), content.size()).Failed());
         }
     }
-    storage.Close();
+    static_cast<void>(storage.Close());  // only read
 }
 
 }  // namespace

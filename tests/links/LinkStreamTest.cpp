@@ -251,7 +251,7 @@ TEST_F(LinkStreamTest, TheSaveBackReleaseChoosesTheVersion)
     saveBack.SetActive(true);
     for (const auto& [release, version] : cases) {
         SCOPED_TRACE(release);
-        saveBack.SetTargetRelease(release);
+        EXPECT_EQ(saveBack.SetTargetRelease(release), S_OK);
         EXPECT_EQ(QORTyxLinkFactory::GetStreamVersion(), version);
         const std::string bytes = Written();
         EXPECT_EQ(bytes.substr(5, 2), U16(version));
@@ -259,7 +259,7 @@ TEST_F(LinkStreamTest, TheSaveBackReleaseChoosesTheVersion)
         EXPECT_TRUE(Loaded().Get(1));
     }
     // A record of version 6 lacks the last byte.
-    saveBack.SetTargetRelease("ZYREXV6R416");
+    EXPECT_EQ(saveBack.SetTargetRelease("ZYREXV6R416"), S_OK);
     const std::size_t older = Written().size();
     saveBack.SetActive(false);
     EXPECT_EQ(QORTyxLinkFactory::GetStreamVersion(), 7);

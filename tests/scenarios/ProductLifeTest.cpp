@@ -72,7 +72,7 @@ protected:
         const QORHandle<QORITyxVirtualObject> snapshot = found;
         if (!snapshot)
             return nullptr;
-        snapshot->GetTarget(target.Out());
+        static_cast<void>(snapshot->GetTarget(target.Out()));  // a failure leaves no target, which is no feature
         return QORHandle<Feature>(target).Get();
     }
 

@@ -387,7 +387,7 @@ void Session::Before()
 {
     const QORIReporter_var reporter = QORSession::GetPtrSession();
     if (reporter)
-        reporter->Clear();
+        static_cast<void>(reporter->Clear());  // always S_OK
     ClearIncidents();
 }
 

@@ -49,7 +49,7 @@ protected:
 
     void SetBytes(const std::string& bytes)
     {
-        m_storage->Remove(Name());
+        static_cast<void>(m_storage->Remove(Name()));  // absent at first
         VirtualStream stream;
         EXPECT_EQ(S_OK, stream.Open(*m_storage, Name(), STGM_READWRITE));
         stream.WriteBytes(bytes.data(), bytes.size());

@@ -78,7 +78,7 @@ TEST(Reporter, KeepsItsOwnErrorsUntilCleared)
     ASSERT_EQ(listed->Size(), 1);
     EXPECT_EQ((*reporter->ListReportedInfos())[1]->CheckInfo("K"), S_OK);
     EXPECT_THAT(IncidentKeys(), testing::IsEmpty());
-    reporter->Clear();
+    EXPECT_EQ(reporter->Clear(), S_OK);
     EXPECT_EQ(listed->Size(), 0) << "what was handed out goes with the errors";
     EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0);
     EXPECT_EQ(QORPLMReporterServices::GetSessionReporter(reporter.Out()), E_ACCESSDENIED);
@@ -121,6 +121,17 @@ TEST_F(SessionReporter, NamesAnErrorByTheAliasOfItsObjectOrElseByTheSession)
 
     EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("OnFeature"))->GetName(), "hole");
     EXPECT_EQ(QORIRuzIncidentCell_var(FindIncident("InvalidStreamHeader"))->GetName(), kSessionName);
+}
+
+TEST_F(SessionReporter, RefusesAnErrorThatASilencedCollectorDoesNotKeep)
+{
+    {
+        const QORRuzIncidentInhibitor silence;
+        EXPECT_EQ(QORReporterServices::CreateAndReportSaveLoadError(&AddFeature(NewDocument(), "hole"),
+                                                                    QORMakeRef<QORError>("OnFeature", "C").Get()),
+                  E_FAIL);
+    }
+    EXPECT_FALSE(FindIncident("OnFeature"));
 }
 
 using SwitchErrors = SessionTest;

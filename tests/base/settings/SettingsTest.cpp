@@ -185,7 +185,7 @@ TEST(SaveBack, ClassifiesTheTargetRelease)
              std::tuple("ZYREXV6R417", QORSaveBack::OtherRelease, 6, 417),
              std::tuple("ZYREXGubR25", QORSaveBack::OtherRelease, 0, 0),
          }) {
-        QORTyxGetDwcProperty()->SetTargetRelease(target);
+        EXPECT_EQ(QORTyxGetDwcProperty()->SetTargetRelease(target), S_OK);
         std::pair read(-1, -1);
         EXPECT_EQ(QORTyxIsQORBack(read.first, read.second), answer) << target;
         EXPECT_EQ(read, std::pair(version, release)) << target;

@@ -52,7 +52,7 @@ protected:
     static QORUnicodeString SourceOf(Handler& handler)
     {
         QORUnicodeString name;
-        IOleLink_var(handler.GetOleObject())->GetSourceDisplayName(name);
+        EXPECT_EQ(IOleLink_var(handler.GetOleObject())->GetSourceDisplayName(name), S_OK);
         return name;
     }
 
@@ -120,7 +120,7 @@ TEST_F(OleObject, AFailedSaveKeepsTheStoredObjectLoadable)
 TEST_F(OleObject, MayOutliveItsHandler)
 {
     const IOleObject_var object = Handler::CreateOleEmbeddedH(*this, NoteServer::kClassId, true)->GetOleObject();
-    object->DoVerb(OLEIVERB_PRIMARY, nullptr);
+    EXPECT_EQ(object->DoVerb(OLEIVERB_PRIMARY, nullptr), S_OK);
     EXPECT_EQ(object->Close(OLECLOSE_SAVEIFDIRTY), E_FAIL);
     EXPECT_TRUE(m_heard.empty());
 }

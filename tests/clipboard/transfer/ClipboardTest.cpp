@@ -63,7 +63,7 @@ protected:
     {
         IDataObject_var data;
         STGMEDIUM medium;
-        m_desktop.OleGetClipboard(data);
+        EXPECT_EQ(m_desktop.OleGetClipboard(data), S_OK);
         if (data->GetData(format->GetImpl()->SystemFormat(), &medium) != S_OK)
             return u"refused";
         const auto* characters = reinterpret_cast<const char16_t*>(GlobalLock(medium.hGlobal).data());
@@ -216,12 +216,12 @@ TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
     IDataObject_var data;
     IEnumFORMATETC_var formats, clone;
     Copy(Text("x"), {nullptr});
-    m_desktop.OleGetClipboard(data);
+    ASSERT_EQ(m_desktop.OleGetClipboard(data), S_OK);
     EXPECT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.Out()), DV_E_FORMATETC);
     EXPECT_TRUE(QORGetClipboardFormats().IsEmpty());
 
     Copy(Text("x"), {TextBindNativeFormat(), FileFormat(), FileFormat()});
-    m_desktop.OleGetClipboard(data);
+    ASSERT_EQ(m_desktop.OleGetClipboard(data), S_OK);
     EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, formats.Out()), DV_E_FORMATETC);
     ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, formats.Out()), S_OK);
 
@@ -230,7 +230,7 @@ TEST_F(Clipboard, TheEnumeratorWalksSkipsAndClones)
     EXPECT_EQ(formats->Next(2, records, nullptr), E_POINTER);
     EXPECT_EQ(formats->Skip(4), S_FALSE);
     EXPECT_EQ(formats->Skip(1), S_OK);
-    formats->Clone(clone.Out());
+    ASSERT_EQ(formats->Clone(clone.Out()), S_OK);
     EXPECT_EQ(clone->Next(3, records, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 2U);
     EXPECT_EQ(clone->Next(1, records + 2, &fetched), S_FALSE);

@@ -285,7 +285,7 @@ TEST_F(DocumentServices, AddNoDocumentWhenAnOpenFails)
     for (const std::string& path :
          {truncated, m_folder.Path("missing.QORPart"), m_folder.WriteFile("t.QORPart", "text")}) {
         const QORIReporter_var reporter = QORSession::GetPtrSession();
-        reporter->Clear();
+        EXPECT_EQ(reporter->Clear(), S_OK);
         EXPECT_TRUE(FAILED(Services::Open(path, document))) << path;
         EXPECT_EQ(document, nullptr);
         EXPECT_EQ(DocumentCount(), 0);
@@ -430,7 +430,7 @@ TEST_F(DocumentServices, RefuseToSaveOntoTheFileOfAnotherOpenDocument)
     for (const std::string& target : {bPath, m_folder.Path("dir/../b.QORPart"), m_folder.Path("b")}) {
         SCOPED_TRACE(target);
         const QORIReporter_var reporter = QORSession::GetPtrSession();
-        reporter->Clear();
+        EXPECT_EQ(reporter->Clear(), S_OK);
         EXPECT_EQ(Services::SaveAs(a, target), E_FAIL);
         EXPECT_EQ(a.StorageName(), aPath);
         EXPECT_EQ(b.StorageName(), bPath);

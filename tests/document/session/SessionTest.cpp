@@ -521,9 +521,9 @@ TEST_F(Session, AnswersEachCallOnceDeadWithNothingAndLeavesTheNextSessionAlone)
              QORIReporterInfo_var info;
              ASSERT_EQ(QORIReporter_var(session)->ReportError(info, "next", error.Get()), S_OK);
              EXPECT_EQ(reporter->ListReportedInfos()->Size(), 0) << "the errors of the next session";
-             reporter->Clear();
+             EXPECT_EQ(reporter->Clear(), S_OK);
              EXPECT_EQ(IncidentKeys(), Lines{"E1"}) << "cleared by a dead session";
-             QORIReporter_var(session)->Clear();
+             EXPECT_EQ(QORIReporter_var(session)->Clear(), S_OK);
          }},
         {"SetSaveLoadError",
          [&] {
@@ -555,7 +555,7 @@ TEST_F(Session, AnswersEachCallOnceDeadWithNothingAndLeavesTheNextSessionAlone)
         EXPECT_EQ(QORIReporter_var(session)->ListReportedInfos()->Size(), 0);
         EXPECT_EQ(ListDocuments()->Size(), 0);
         EXPECT_EQ(session->GetBrokenLinksSize(), 0u);
-        QORIReporter_var(session)->Clear();
+        EXPECT_EQ(QORIReporter_var(session)->Clear(), S_OK);
     }
 }
 

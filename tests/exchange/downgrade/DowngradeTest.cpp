@@ -54,7 +54,7 @@ protected:
     {
         RepositoryTest::SetUp();
         QORTyxGetDwcProperty()->SetActive(true);
-        QORTyxGetDwcProperty()->SetTargetRelease(kRelease);
+        EXPECT_EQ(QORTyxGetDwcProperty()->SetTargetRelease(kRelease), S_OK);
     }
 
     void TearDown() override
@@ -282,7 +282,7 @@ TEST_F(Downgrade, AResultDocumentIsMarkedAsSuch)
     ASSERT_EQ(Services::NewQORBackDocumentAsResult("QORPart", result), S_OK);
     EXPECT_EQ(MarksOf(*result), std::string("NoCheck|") + kRelease + "|asResult");
 
-    QORTyxGetDwcProperty()->SetTargetRelease("ZYREXV6R417");
+    EXPECT_EQ(QORTyxGetDwcProperty()->SetTargetRelease("ZYREXV6R417"), S_OK);
     EXPECT_EQ(Services::NewQORBackDocumentAsResult("QORPart", result), E_FAIL);
     EXPECT_EQ(result, nullptr);
 }

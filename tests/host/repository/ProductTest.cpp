@@ -132,8 +132,8 @@ TEST_F(StoredProduct, ALinkGoesThroughAPathOfInstances)
         const QORHandle<QORITyxVirtualObject> snapshot = found;
         ASSERT_TRUE(snapshot);
         QORRef<QORIPLMComponent> root;
-        snapshot->GetTarget(target.Out());
-        snapshot->GetRoot(root.Out());
+        ASSERT_EQ(snapshot->GetTarget(target.Out()), S_OK);
+        ASSERT_EQ(snapshot->GetRoot(root.Out()), S_OK);
         EXPECT_EQ(QORHandle<Feature>(target).Get(), &FeatureOf(Again(m_shape)));
         EXPECT_EQ(QORImplOf(root.Get()), Again(m_joint).GetObjectInSession());
         EXPECT_EQ(PLMLinkFacade(pointing.GetLink("bolt")).GetTargetId(),

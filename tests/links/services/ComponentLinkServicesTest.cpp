@@ -174,7 +174,7 @@ TEST_F(ComponentLinkServices, AVersion6StreamRefusesALinkThatLivesOnARelation)
     ComponentLink& source = Link(m_a, m_b);
     QORIQORBack& saveBack = *QORTyxGetDwcProperty();
     saveBack.SetActive(true);
-    saveBack.SetTargetRelease("ZYREXV6R416");
+    EXPECT_EQ(saveBack.SetTargetRelease("ZYREXV6R416"), S_OK);
     QORWQuvBinaryStream stream;
     EXPECT_EQ(source.Link().GetFactory().WriteLinkHandles(*stream.GetStream()), E_FAIL);
     EXPECT_TRUE(m_log.Contains("AssertionFailed:(!(CLT && CLT->GetRelationTable()))"));

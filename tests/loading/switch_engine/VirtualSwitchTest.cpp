@@ -15,7 +15,7 @@ protected:
         QORTyxLoadingModeRuleSet rules;
         EXPECT_EQ(S_OK, rules.AddALoadingModeRule(QORTyxDefaultLoadingModeRule(mode)));
         QORRef<QORITyxVirtualSwitchEngine> engine = QORITyxVirtualSwitchEngine::Create();
-        engine->AddLoadingModeRuleSet(rules);
+        EXPECT_EQ(engine->AddLoadingModeRuleSet(rules), S_OK);
         return engine;
     }
 

@@ -18,7 +18,8 @@ protected:
     static Set Create(QORDocument& document, const char* role, const char* type = "Mesh")
     {
         Set set;
-        QORITyxTechnologicalStreamDescAsFactory_var(&document)->CreateSet(role, type, "", set.Out());
+        // A refused one is null.
+        static_cast<void>(QORITyxTechnologicalStreamDescAsFactory_var(&document)->CreateSet(role, type, "", set.Out()));
         return set;
     }
 

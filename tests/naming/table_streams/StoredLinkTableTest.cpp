@@ -253,7 +253,7 @@ TEST_F(StoredLinkTable, SavingBackToAReleaseBefore418LeavesOutTheRelationType)
 {
     QORTyxGetDwcProperty()->SetActive(true);
     for (const auto& [release, version] : {std::pair("ZYREXV6R417", 2u), {"ZYREXV6R418", 3u}, {"other", 3u}}) {
-        QORTyxGetDwcProperty()->SetTargetRelease(release);
+        EXPECT_EQ(QORTyxGetDwcProperty()->SetTargetRelease(release), S_OK);
         const std::string type = version == 3 ? Counted("") : "";
         Record first{.head = U16(version) + U16(2), .metaData = type + Counted("Default") + Counted("Reference")};
         Record second = m_second;

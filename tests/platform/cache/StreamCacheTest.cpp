@@ -24,7 +24,11 @@ public:
         : m_result(result)
     {
     }
-    HRESULT Stream(QORILockBytes2& target) override { return target.WriteAt(0, "made", 4, nullptr), m_result; }
+    HRESULT Stream(QORILockBytes2& target) override
+    {
+        static_cast<void>(target.WriteAt(0, "made", 4, nullptr));  // the answer is the one that the test sets
+        return m_result;
+    }
     QORUnicodeString GetType() const override { return "../txt"; }
 
 private:

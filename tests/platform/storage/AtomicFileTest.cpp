@@ -425,9 +425,9 @@ TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
     EXPECT_EQ(status.TakeName(), m_path);
     EXPECT_EQ(status.cbSize, 6u);
 
-    file->Open(STGM_READ);
+    EXPECT_EQ(file->Open(STGM_READ), S_OK);
     EXPECT_EQ(file->WriteAt(0, "X", 1, nullptr), STG_E_ACCESSDENIED);
-    file->Open(STGM_WRITE);
+    EXPECT_EQ(file->Open(STGM_WRITE), S_OK);
     EXPECT_EQ(file->WriteAt(2, "XY", 2, nullptr), S_OK);
     EXPECT_EQ(file->ReadAt(1, buffer, sizeof buffer, &read), S_OK);
     EXPECT_EQ(std::string(buffer, read), "bXYef");
@@ -450,7 +450,7 @@ TEST_F(AtomicFile, LockBytesSetToASizeKeepThatMuchOfTheContentAndNoMore)
     for (const auto& [sizes, content] : cases) {
         m_folder.WriteFile("file", "abcdef");
         const QORRef<QORILockBytes2> file = LockBytes();
-        file->Open(STGM_WRITE);
+        EXPECT_EQ(file->Open(STGM_WRITE), S_OK);
         for (const std::uint64_t size : sizes)
             EXPECT_EQ(file->SetSize(size), S_OK);
         STATSTG status;
@@ -461,7 +461,7 @@ TEST_F(AtomicFile, LockBytesSetToASizeKeepThatMuchOfTheContentAndNoMore)
     }
     m_folder.WriteFile("file", "abcdef");
     const QORRef<QORILockBytes2> file = LockBytes();
-    file->Open(STGM_WRITE);
+    EXPECT_EQ(file->Open(STGM_WRITE), S_OK);
     EXPECT_EQ(file->SetSize(0), S_OK);
     EXPECT_EQ(file->WriteAt(1, "XY", 2, nullptr), S_OK);
     EXPECT_EQ(file->Close(), S_OK);
@@ -472,11 +472,11 @@ TEST_F(AtomicFile, AnOverlookedFailedWriteIsNeverPublished)
 {
     m_folder.WriteFile("file", "old");
     const QORRef<QORILockBytes2> file = LockBytes();
-    file->Open(STGM_WRITE);
-    file->WriteAt(0, "1", 1, nullptr);
+    EXPECT_EQ(file->Open(STGM_WRITE), S_OK);
+    EXPECT_EQ(file->WriteAt(0, "1", 1, nullptr), S_OK);
     {
         const FileFaults faults(FileOperation::Write, STG_E_MEDIUMFULL);
-        file->WriteAt(1, "2", 1, nullptr);
+        static_cast<void>(file->WriteAt(1, "2", 1, nullptr));  // overlooked, as the test means
     }
     EXPECT_EQ(file->WriteAt(2, "3", 1, nullptr), STG_E_MEDIUMFULL);
     EXPECT_EQ(file->Close(), STG_E_MEDIUMFULL);

@@ -58,7 +58,7 @@ TEST(BackgroundTasks, RunElsewhereAndComeBackInOrder)
     EXPECT_EQ(tasks->WaitForNext(finished), E_FAIL);
 
     for (const QORRef<Task>& task : submitted)
-        tasks->Submit(task.Get());
+        EXPECT_EQ(tasks->Submit(task.Get()), S_OK);
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(tasks->WaitForNext(finished), S_OK);
         EXPECT_EQ(finished.Get(), submitted[i].Get());

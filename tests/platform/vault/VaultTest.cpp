@@ -196,7 +196,7 @@ TEST_F(Vault, AFileDescriptionPointsAtTheFileOrAtACopyThatOutlivesIt)
     ASSERT_EQ(Services::GetPointedUrl(*description, pointed), S_OK);
     EXPECT_EQ(ReadFile(PathOf(pointed)), "content");
 
-    description->SetSize(20);
+    EXPECT_EQ(description->SetSize(20), S_OK);
     EXPECT_EQ(Services::GetPointedUrl(*description, pointed), STG_E_DOCFILECORRUPT);
     EXPECT_EQ(Services::CreateFileDescription(file, FD::FileDescriptionBehavior::Reference, *description),
               STG_E_FILENOTFOUND);

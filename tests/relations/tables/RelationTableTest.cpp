@@ -137,7 +137,7 @@ protected:
         EXPECT_EQ(S_OK, QORTyxVirtualStorage::CreateSimpleStorage(*m_memory, STGM_READWRITE, storage));
         ASSERT_EQ(streamer.Save(*storage, true), S_OK);
         ASSERT_EQ(storage->Commit(), S_OK);
-        storage->Close();
+        EXPECT_EQ(storage->Close(), S_OK);
         m_plainId = streamer.GetCorrID(m_sources[0].Link());
         m_inputId = streamer.GetCorrID(m_sources[3].Link());
         m_stamp = m_sources[0].Relation()->GetSynchroStamp();

@@ -78,9 +78,9 @@ TEST_F(Integrity, ALaunchPutsARelationAndItsUnrequestedSupportInOneUnit)
     EXPECT_EQ(relation->GetPointedComponent(), front);
 
     EXPECT_FALSE(unit->IsConsistent()) << "nothing is decided";
-    members[0]->KeepCurrent();
+    EXPECT_EQ(members[0]->KeepCurrent(), S_OK);
     EXPECT_FALSE(unit->IsConsistent());
-    members[1]->KeepCurrent();
+    EXPECT_EQ(members[1]->KeepCurrent(), S_OK);
     EXPECT_TRUE(unit->IsConsistent());
     EXPECT_EQ(m_launched->Commit(), S_OK);
 }

@@ -478,7 +478,7 @@ TEST_F(PersistServices, TheCacheTaskWarnsOfAByteStoreLeftEmptyThoughItTellsItsSi
         HRESULT Close(bool abort) override
         {
             if (--openings == 0)
-                Underlying().SetSize(0);
+                static_cast<void>(Underlying().SetSize(0));  // the close answers
             return QORILockBytes2Adapter::Close(abort);
         }
         HRESULT Stat(STATSTG* status, STATFLAG flag) override

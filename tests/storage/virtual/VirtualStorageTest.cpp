@@ -56,10 +56,10 @@ TEST(SimpleStorage, WritesTheNewestFirstAndOnlyCommittedStorages)
     ASSERT_EQ(root->OpenStorage("S", STGM_WRITE, kept), S_OK);
     ASSERT_EQ(root->OpenStorage("T", STGM_WRITE, forgotten), S_OK);
     Put(*kept, "C", "x");
-    kept->Commit();
+    EXPECT_EQ(kept->Commit(), S_OK);
 
     EXPECT_EQ(root->Commit(), S_OK);
-    root->Close();
+    EXPECT_EQ(root->Close(), S_OK);
     EXPECT_EQ(ContentOf(*bytes), kBlock);
 }
 
@@ -72,7 +72,7 @@ TEST(SimpleStorage, ACommitSaysWhenTheFileCouldNotBeReplaced)
     ASSERT_EQ(QORTyxVirtualStorage::CreateSimpleStorage(*file, STGM_WRITE, root), S_OK);
     const FileFaults faults(FileOperation::Sync, STG_E_MEDIUMFULL);
     EXPECT_EQ(root->Commit(), STG_E_MEDIUMFULL);
-    root->Close();
+    static_cast<void>(root->Close());  // after the failed commit only its release matters
     EXPECT_EQ(ReadFile(folder.Path("file")), "old");
 }
 

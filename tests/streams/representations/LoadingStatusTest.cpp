@@ -56,7 +56,7 @@ TEST_F(LoadingStatus, FindsTheStreamsOfARepresentation)
 
     const QORITyxRepRefLoadingStatus_var none = StatusOf(Described({m_visu}));
     EXPECT_EQ(none->GetMainSD(sd), E_FAIL);
-    EXPECT_DEATH(none->NotSupported(), "AssertionFailed:0");
+    EXPECT_DEATH(static_cast<void>(none->NotSupported()), "AssertionFailed:0");
 }
 
 TEST_F(LoadingStatus, DumpsAddressStreamsModeTypeAndPendingSwitch)

@@ -49,8 +49,7 @@ QOR_ANSWERS(QORReporterInfoImpl, QORIReporterInfo);
         return E_NOINTERFACE;
 
     QORIReporterInfo_var info;
-    reporter->ReportError(info, name.value_or(session->Get_Id_Session()), error);
-    return S_OK;
+    return reporter->ReportError(info, name.value_or(session->Get_Id_Session()), error);
 }
 
 }  // namespace

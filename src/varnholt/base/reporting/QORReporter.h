@@ -69,7 +69,8 @@ public:
     /// The caller receives the only reference. E_FAIL, and a null reporter, when there is no memory for it.
     [[nodiscard]] static HRESULT CreateNewReporter(QORIReporter*& reporter);
 
-    /// Reports to the session, under the object's alias or else the session's name. E_FAIL without error or session.
+    /// Reports to the session, under the object's alias or else the session's name. E_FAIL without error or session,
+    /// or when the session's collector keeps nothing.
     [[nodiscard]] static HRESULT CreateAndReportSaveLoadError(QORBaseUnknown* object, QORError* error);
 };
 

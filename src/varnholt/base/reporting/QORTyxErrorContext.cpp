@@ -60,7 +60,8 @@ STATSTG ReadStatus(QORILockBytes2& lockBytes)
         const HRESULT result = lockBytes.Stat(&status, STATFLAG_DEFAULT);
         varnholt::LockBytesOpening opening;
         if (FAILED(result) && result != STG_E_INVALIDHANDLE && SUCCEEDED(opening.Open(lockBytes, STGM_READ)))
-            lockBytes.Stat(&status, STATFLAG_DEFAULT);
+            // A stream that still has no status leaves its name out.
+            static_cast<void>(lockBytes.Stat(&status, STATFLAG_DEFAULT));
     } catch (const QORError&) {
         return status;  // the name only decorates another error
     }

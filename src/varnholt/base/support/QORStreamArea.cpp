@@ -25,6 +25,6 @@ void* QORMultipleStreamArea::Get()
         offset += lengths[i];
     }
     length(total);
-    FreeArea();
+    static_cast<void>(FreeArea());  // E_NOTIMPL unless the pieces are the derived class's to free
     return joined.release();
 }

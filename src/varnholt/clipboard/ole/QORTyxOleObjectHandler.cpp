@@ -55,7 +55,7 @@ Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, cons
         return nullptr;
     // An object that is no link is taken as it is.
     if (const IOleLink_var link = handler->GetOleObject())
-        link->SetUpdateOptions(OLEUPDATE_ALWAYS);
+        static_cast<void>(link->SetUpdateOptions(OLEUPDATE_ALWAYS));  // a link that keeps its own option is still read
     return handler->SetLinkable(path) ? std::move(handler) : nullptr;
 }
 
@@ -66,7 +66,7 @@ Owner QORTyxOleObjectHandler::CreateOleLinkedH(QORTyxOleListener& listener, IDat
     const IOleLink_var link = handler ? handler->GetOleObject() : nullptr;
     if (!link)
         return nullptr;
-    link->SetUpdateOptions(OLEUPDATE_ALWAYS);
+    static_cast<void>(link->SetUpdateOptions(OLEUPDATE_ALWAYS));  // a link that keeps its own option is still read
     return handler->ReadLink() ? std::move(handler) : nullptr;
 }
 
@@ -80,7 +80,7 @@ Owner QORTyxOleObjectHandler::LoadOleH(QORTyxOleListener& listener, const _SEQUE
     if (!link)
         return std::make_unique<QORTyxOleEmbeddedObjectHandler>(listener, *object, *storage);
 
-    link->BindIfRunning();
+    static_cast<void>(link->BindIfRunning());  // a source that is not running is bound at the next update
     auto handler = std::make_unique<QORTyxOleLinkedObjectHandler>(listener, *object, *storage);
     return handler->TakeOwnersLinkable() ? std::move(handler) : nullptr;
 }

@@ -75,7 +75,8 @@ QORTyxOleObjectHandlerImpl::QORTyxOleObjectHandlerImpl(QORTyxOleListener& listen
     , m_site(QORMakeRef<QORClientSite>())
 {
     m_site->handler = this;
-    m_object->SetClientSite(m_site.Get());
+    // Without its site the object only cannot ask the container.
+    static_cast<void>(m_object->SetClientSite(m_site.Get()));
     m_advises.emplace(object, *QORMakeRef<QORAdviseSink>(*this));
 }
 
@@ -130,7 +131,8 @@ HRESULT QORTyxOleObjectHandlerImpl::DoPrimaryVerb()
 HRESULT QORTyxOleObjectHandlerImpl::Close()
 {
     if (OleIsRunning(*m_object))
-        m_object->Close(OLECLOSE_SAVEIFDIRTY);
+        // An object that cannot save keeps its last saved state.
+        static_cast<void>(m_object->Close(OLECLOSE_SAVEIFDIRTY));
     return S_OK;
 }
 
@@ -166,7 +168,8 @@ HRESULT QORTyxOleObjectHandlerImpl::GetStoredSequence(_SEQUENCE_octet& stored)
 
 void QORTyxOleEmbeddedObjectHandler::SetHostName(const QORUnicodeString& name)
 {
-    m_object->SetHostNames(QORTyxContainerApplicationName, name);
+    // The names only title the object's windows.
+    static_cast<void>(m_object->SetHostNames(QORTyxContainerApplicationName, name));
 }
 
 QORTyxOleLinkedObjectHandler::QORTyxOleLinkedObjectHandler(QORTyxOleListener& listener, IOleObject& object,
@@ -210,7 +213,8 @@ bool QORTyxOleLinkedObjectHandler::TakeOwnersLinkable()
         return true;
     const QORUnicodeString storedFile = varnholt::FileOfDisplayName(source);
     if (const QORUnicodeString file = varnholt::RealPathOrSame(m_linkable->GetPath()); file != storedFile)
-        link->SetSourceDisplayName(file + source.View().substr(storedFile.View().size()));
+        // A link that keeps the stored name still finds an unmoved file.
+        static_cast<void>(link->SetSourceDisplayName(file + source.View().substr(storedFile.View().size())));
     return true;
 }
 

@@ -209,7 +209,7 @@ void QORCLE::DispatchIsModified()
 
 void QOROpenClipboard()
 {
-    Desktop::Get().OleFlushClipboard();
+    static_cast<void>(Desktop::Get().OleFlushClipboard());  // an empty clipboard has nothing to flush
     TheClipboard().Open(/*keepAvailableFormats=*/false);
 }
 

@@ -213,7 +213,8 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
     QORTyxMonitor::Add(QORTyxMonitor::DocumentClosed, 1);
     if (const QORITyxNonZYREXDocument_var foreign = &document) {
         if (QORUnicodeString workingFile; foreign->GetProjectedFilePath(workingFile) == S_OK)
-            foreign->RemoveProjectedFile(workingFile);
+            // A working copy left behind is only a temporary file.
+            static_cast<void>(foreign->RemoveProjectedFile(workingFile));
     }
     document.InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dying);
     {

@@ -41,7 +41,7 @@ constexpr char kSessionModuleKey = 0;
 void ReleaseSharedServices(QORSession& session)
 {
     if (const QORIReporter_var reporter = &session)
-        reporter->Clear();
+        static_cast<void>(reporter->Clear());  // the session ends: nobody reads its reports after
     QORRuzIncidentCollectorFactory::ReleaseCollector(&kSessionModuleKey);
     ReleaseLocalStorageLocker(&kSessionModuleKey);
 }
@@ -70,7 +70,7 @@ void QORSession::Close(bool quick)
 {
     QORTyxRunOnSessionDestruction(TYX_CALL_BEFORE);
     if (QORITyxTransactionsStatsController* statistics = m_privateData->GetStatsController())
-        statistics->NoticeLocalSaveEnd();
+        static_cast<void>(statistics->NoticeLocalSaveEnd());  // only counts for the statistics
     InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
     EndSessionUndoManagement();
     QOROpenClipboard();

@@ -45,7 +45,9 @@ HRESULT Access::GetExtendedStreamDescriptor(QORBaseUnknown* representation, cons
     if (!status)
         return E_FAIL;
     QORITyxStreamDescriptor_var found;
-    status->GetSDByKey({QORTyxStreamDescriptorFormat_Authoring, tyx_cst().EXTENDED, persistencyName}, found);
+    // None found leaves it null, answered below.
+    static_cast<void>(
+        status->GetSDByKey({QORTyxStreamDescriptorFormat_Authoring, tyx_cst().EXTENDED, persistencyName}, found));
     descriptor = QORSysDynamicCast<SD>(found.Get());
     return descriptor ? S_OK : E_FAIL;
 }

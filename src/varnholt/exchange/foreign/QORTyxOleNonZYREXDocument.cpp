@@ -117,7 +117,8 @@ HRESULT Presentation::Open()
 HRESULT Presentation::LinkProjectedFile()
 {
     QORUnicodeString path;
-    QORITyxNonZYREXDocument_var(GetImpl())->GetProjectedFilePath(path);
+    // A document without a working copy answers an empty path.
+    static_cast<void>(QORITyxNonZYREXDocument_var(GetImpl())->GetProjectedFilePath(path));
     if (m_link && m_link->path == path)
         return S_OK;
     static_cast<void>(Close());  // the link is let go either way
@@ -138,8 +139,10 @@ HRESULT Presentation::LinkTo(const QORUnicodeString& path)
     }
 
     if (const IOleLink_var oleLink = link->object)
-        oleLink->SetUpdateOptions(OLEUPDATE_ALWAYS);
-    link->object->SetClientSite(link->site.Get());
+        // A link that keeps its own option is still read.
+        static_cast<void>(oleLink->SetUpdateOptions(OLEUPDATE_ALWAYS));
+    // Without its site the object only cannot ask the container.
+    static_cast<void>(link->object->SetClientSite(link->site.Get()));
     const HRESULT result = link->object->SetHostNames(QORTyxContainerApplicationName, {});
     link->site->Sink().SetOwner(this);
     link->advises.emplace(*link->object, link->site->Sink());
@@ -153,7 +156,8 @@ HRESULT Presentation::Close()
     if (!link)
         return S_OK;
     if (link->object->IsRunning())
-        link->object->DoVerb(OLEIVERB_HIDE, link->site.Get());
+        // On the way out: the object is released all the same.
+        static_cast<void>(link->object->DoVerb(OLEIVERB_HIDE, link->site.Get()));
     link->advises.reset();
     link->site->Sink().SetOwner(nullptr);
     return link->object->Close(OLECLOSE_NOSAVE);

@@ -34,7 +34,7 @@ Failure TakeFailure()
         if (const QORError* error = info->GiveInfo())
             failure.sentences.push_back({error->GetMsgId(), error->GetNLSMessage()});
     }
-    reporter->Clear();
+    static_cast<void>(reporter->Clear());  // the reports are now the failure's
     return failure;
 }
 

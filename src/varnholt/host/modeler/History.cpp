@@ -54,7 +54,9 @@ HRESULT History::Begin(const QORUnicodeString& commandName)
         return Refuse(E_FAIL, "CannotBegin", {transaction, commandName}, error);
 
     if (m_done < m_commands.size()) {
-        m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error);
+        // The manager keeps what it cannot delete; the commands go.
+        static_cast<void>(
+            m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error));
         m_commands.resize(m_done);
     }
     m_commands.push_back({transaction, commandName});
@@ -65,10 +67,13 @@ HRESULT History::Begin(const QORUnicodeString& commandName)
 void History::Forget()
 {
     TyxUndoRedoErrorId error{};
+    // The manager keeps what it cannot delete; the commands go.
     if (m_done < m_commands.size())
-        m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error);
+        static_cast<void>(
+            m_manager->DeleteTransactions(m_commands[m_done].transaction, m_commands.back().transaction, error));
     if (m_done > 0)
-        m_manager->DeleteTransactions(m_commands.front().transaction, m_commands[m_done - 1].transaction, error);
+        static_cast<void>(
+            m_manager->DeleteTransactions(m_commands.front().transaction, m_commands[m_done - 1].transaction, error));
     m_commands.clear();
     m_done = 0;
 }

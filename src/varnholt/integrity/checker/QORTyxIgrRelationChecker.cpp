@@ -154,7 +154,7 @@ HRESULT QORTyxIgrRelationChecker::CheckValidity(const std::optional<QORUnicodeSt
     QORTyxIgrPatternValidityExpression::Pointer expression;
     QOR_RETURN_IF_FAILED(QORTyxIgrPatternValidityExpression::CreateValidityExpression(true, *condition, expression));
     QOR_RETURN_IF_FAILED(expression->CheckValidity(m_pointing));
-    expression->GetTypeExpression(type);
+    static_cast<void>(expression->GetTypeExpression(type));  // an expression that names no type leaves it empty
     return S_OK;
 }
 

@@ -125,7 +125,7 @@ HRESULT QORTyxSNLExpression::ComputeResult(const QORComponentId& origin, QORTyxS
     ResultType type = ResultType::Root;
     const HRESULT computed = CheckExpression(true, &origin, &output, &type, supportRelation);
     if (SUCCEEDED(computed))
-        CreateResult(std::move(output), result);
+        static_cast<void>(CreateResult(std::move(output), result));  // always S_OK
     return computed;
 }
 

@@ -98,7 +98,7 @@ HRESULT QORIxoUnloadManagerImpl::ComputeUnload(bool& allAuthorized, bool& modifi
     });
     m_computed = SUCCEEDED(result);
     if (FAILED(result))
-        CancelUnload();
+        static_cast<void>(CancelUnload());  // the computation's failure is the answer
     return result;
 }
 
@@ -107,7 +107,8 @@ HRESULT QORIxoUnloadManagerImpl::CommitUnload()
     if (!m_transaction)
         return S_FALSE;
 
-    varnholt::ScopeExit cancel([this] { CancelUnload(); });
+    // On the way out: the unload's result is the answer.
+    varnholt::ScopeExit cancel([this] { static_cast<void>(CancelUnload()); });
     const HRESULT result = CarryOut();
     if (SUCCEEDED(result)) {
         cancel.Dismiss();

@@ -182,7 +182,7 @@ HRESULT QORTyxLinkFactory::StreamLinkHandles(QORTyxVirtualStorage& storage)
 {
     const QORUnicodeString& name = QORLnkConstants().linkHandlesStream;
     if (m_aliveTickets.empty()) {
-        storage.Remove(name);
+        static_cast<void>(storage.Remove(name));  // fails only when absent, or when the save's writes fail too
         return S_FALSE;
     }
 

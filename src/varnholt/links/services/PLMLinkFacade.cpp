@@ -80,7 +80,7 @@ HRESULT PLMPublicLinkFacade::GetPointedObjectInContext(QORTyxObjectInContext_var
     PLMITyxVirtualObjectDescriptor_var descriptor;
     QOR_RETURN_IF_FAILED(PLMLinkFacade(*this).GetVOD(true, nullptr, nullptr, descriptor));
     if (descriptor)
-        descriptor->GetObjectInContext(object.Out());
+        static_cast<void>(descriptor->GetObjectInContext(object.Out()));  // a failure leaves no object, answered below
     return object ? S_OK : E_UNEXPECTED;
 }
 

@@ -26,7 +26,8 @@ HRESULT QORTyxUniversalLinkDelayedInit::BuildVirtualObject(QORILinkableObject_va
 {
     Descriptor::Path instances;
     QORRef<QORIPLMComponent> repInstance;
-    m_descriptor->GetPathOfInstances(instances);
+    // A failure leaves the path empty, which finds no object.
+    static_cast<void>(m_descriptor->GetPathOfInstances(instances));
     if (m_descriptor->GetInstanceOfRepresentation(repInstance.Out()) == S_OK)
         instances.push_back(repInstance);
     QORListPtrQORBaseUnknown path;
@@ -41,7 +42,8 @@ HRESULT QORTyxUniversalLinkDelayedInit::BuildVirtualObject(QORILinkableObject_va
     const QORIVOFactory_var factory = builder ? builder->GetVOFactory() : nullptr;
     QORBaseUnknown_var built;
     if (factory)
-        factory->CreateVO(path, m_flavour, built.Out());
+        // A failure leaves no object, answered below.
+        static_cast<void>(factory->CreateVO(path, m_flavour, built.Out()));
     object = built;
     return !object ? E_NOTIMPL : QORITyxVOLifeCycle_var(built) && built->IsNull() ? E_FAIL : S_OK;
 }

@@ -100,7 +100,7 @@ void SessionStreamLoader::Switch(QORTyxSwitchEngineImpl& engine) const
         ValidateWithFallback(engine);
     } else {
         QORListPtrQORZogSwitchOperation refused;
-        engine.Validate(refused);
+        static_cast<void>(engine.Validate(refused));  // what it refuses is listed and reported
         Report(refused);
     }
 
@@ -108,7 +108,7 @@ void SessionStreamLoader::Switch(QORTyxSwitchEngineImpl& engine) const
     if (!engine.IsValidated())
         return;
     QORListPtrQORZogSwitchOperation failed;
-    engine.Execute(failed);
+    static_cast<void>(engine.Execute(failed));  // what fails is listed and reported
     Report(failed);
 }
 

@@ -238,6 +238,6 @@ HRESULT QORITyxStreamQueryEngine::QueryOneStream(QORBaseUnknown* descriptor, std
     const QORRef<Query> query = engine->AddQuery(descriptor);
     if (!query)
         return E_INVALIDARG;
-    engine->Run();
+    static_cast<void>(engine->Run());  // the query holds its own result, answered below
     return query->GetResult(stream);
 }

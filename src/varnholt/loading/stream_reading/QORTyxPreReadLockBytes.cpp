@@ -36,7 +36,7 @@ QORRef<QORTyxPreReadLockBytes> QORTyxPreReadLockBytes::Read(QORIRuzPowerIOLockBy
     // A failure leaves no buffer, and the stream is then read as it goes.
     static_cast<void>(QORILockBytes2Services::ToMemory(stream, wrapper->m_buffer, wrapper->m_size));
     if (wrapper->m_buffer)
-        stream.Close();
+        static_cast<void>(stream.Close());  // the content is read from the buffer from now on
     return wrapper;
 }
 
@@ -57,7 +57,7 @@ void QORTyxPreReadLockBytes::ReleaseBuffer()
         --m_openCounter;
         if (!m_buffer) {
             const std::lock_guard lock(streamAccess);
-            Underlying().Close();
+            static_cast<void>(Underlying().Close());  // the last reader is done with it
         }
     }
     if (!m_buffer)

@@ -38,7 +38,7 @@ struct Snapshot : QORQuvSharable {
     {
         void* answer = nullptr;
         if (object)
-            object->QueryInterface(kId, &answer);
+            static_cast<void>(object->QueryInterface(kId, &answer));  // none leaves the answer null
         return QORRef<Snapshot>::Adopt(static_cast<Snapshot*>(answer));
     }
 

@@ -476,16 +476,17 @@ void Engine::Execution::Revert()
     const varnholt::ScopedValue reverting(Operation::s_reverting, true);
 
     const auto engine = QORMakeRef<Engine>();
+    // One that cannot be switched back is found stuck below.
     for (const Operation* operation : m_toRevert) {
-        engine->AddObjectToSwitch(operation->GetComponent());
-        engine->AddLoadingModeRule(
-            QORTyxLoadingModeByPLMIdRule(operation->GetComponentId().GetPLMID(), operation->GetSourceLoadingMode()));
+        static_cast<void>(engine->AddObjectToSwitch(operation->GetComponent()));
+        static_cast<void>(engine->AddLoadingModeRule(
+            QORTyxLoadingModeByPLMIdRule(operation->GetComponentId().GetPLMID(), operation->GetSourceLoadingMode())));
     }
 
     QORListPtrQORZogSwitchOperation notReverted;
     const HRESULT validated = engine->Validate(notReverted);
     if (SUCCEEDED(validated) && notReverted.Size() < std::ssize(m_toRevert))
-        engine->Execute(notReverted);
+        static_cast<void>(engine->Execute(notReverted));  // what is not reverted is found stuck below
 
     std::unordered_set<const QORBaseUnknown*> stuck;
     for (const QORZogSwitchOperation* operation : notReverted)

@@ -198,7 +198,7 @@ QORBaseUnknown* QORSymbolicLink::GetPointedObject(const IID& interfaceId) const
     }
     QOR_LINK_REQUIRE(m_pointed, Internal, "_pointed != NULL_var", "pointed can not be null", *this);
     void* answer = nullptr;
-    m_pointed->QueryInterface(interfaceId, &answer);
+    static_cast<void>(m_pointed->QueryInterface(interfaceId, &answer));  // none leaves the answer null
     return static_cast<QORBaseUnknown*>(answer);
 }
 

@@ -79,11 +79,14 @@ QORComponentId ComponentOf(QORDocument* document)
     if (QORTyxLinkFactory* factory = table.GetLinkFactory(false))
         QOR_RETURN_IF_FAILED(factory->StreamLinkHandles(storage));
     else  // a save in the older generation leaves that stream, which would now be read against other indexes
-        storage.Remove(QORLnkConstants().linkHandlesStream);
+        // Fails only when absent, or when the save's writes fail too.
+        static_cast<void>(storage.Remove(QORLnkConstants().linkHandlesStream));
     QOR_RETURN_IF_FAILED(WriteComplementaryData(table, component, storage));
 
-    storage.Remove(kDocumentPropertyStream);
-    storage.Remove(kPathObjectsStream);
+    // Fails only when absent, or when the save's writes fail too.
+    static_cast<void>(storage.Remove(kDocumentPropertyStream));
+    // Fails only when absent, or when the save's writes fail too.
+    static_cast<void>(storage.Remove(kPathObjectsStream));
     return S_OK;
 }
 

@@ -193,8 +193,8 @@ QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateMemoryStream()
 QORRef<QORIQuvBinaryStream> QORWQuvBinaryStream::CreateMemoryStream(const void* bytes, std::size_t size)
 {
     QORRef<QORIQuvBinaryStream> stream = CreateMemoryStream();
-    stream->Write(bytes, size);
-    stream->SetPosition(0);
+    static_cast<void>(stream->Write(bytes, size));  // a memory stream takes any bytes
+    static_cast<void>(stream->SetPosition(0));      // a memory stream takes any bytes
     return stream;
 }
 

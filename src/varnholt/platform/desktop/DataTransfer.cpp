@@ -97,7 +97,7 @@ std::vector<FORMATETC> ListOffers(IDataObject& data)
 {
     std::vector<FORMATETC> offers;
     IEnumFORMATETC_var enumerator;
-    data.EnumFormatEtc(DATADIR_GET, enumerator.Out());
+    static_cast<void>(data.EnumFormatEtc(DATADIR_GET, enumerator.Out()));  // no enumerator means no offers
     if (enumerator && SUCCEEDED(enumerator->Reset())) {
         for (FORMATETC offer; enumerator->Next(1, &offer, nullptr) == S_OK;)
             offers.push_back(offer);

@@ -135,25 +135,27 @@ QORUnicodeString FileOfDisplayName(const QORUnicodeString& displayName)
 OleAdvises::OleAdvises(IOleObject& object, IAdviseSink& sink)
     : m_object(&object)
 {
+    // An object that takes no advise only tells nothing.
     if (const IViewObject_var view = m_object)
-        view->SetAdvise(DVASPECT_CONTENT, 0, &sink);
+        static_cast<void>(view->SetAdvise(DVASPECT_CONTENT, 0, &sink));
     if (const IDataObject_var data = m_object)
-        data->DAdvise({.dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY}, ADVF_NODATA | ADVFCACHE_ONSAVE, &sink,
-                      m_dataConnection);
-    m_object->Advise(&sink, m_objectConnection);
+        static_cast<void>(data->DAdvise({.dwAspect = DVASPECT_ANY, .tymed = TYMED_ANY}, ADVF_NODATA | ADVFCACHE_ONSAVE,
+                                        &sink, m_dataConnection));
+    static_cast<void>(m_object->Advise(&sink, m_objectConnection));
 }
 
 OleAdvises::~OleAdvises()
 {
+    // On the way out, whatever each answers.
     if (m_objectConnection != 0)
-        m_object->Unadvise(m_objectConnection);
+        static_cast<void>(m_object->Unadvise(m_objectConnection));
     if (m_dataConnection != 0) {
         const IDataObject_var data = m_object;
         QOR_ASSERT_TEXT(data, "pDataObject");  // it gave the connection, so it must still take it back
-        data->DUnadvise(m_dataConnection);
+        static_cast<void>(data->DUnadvise(m_dataConnection));
     }
     if (const IViewObject_var view = m_object)
-        view->SetAdvise(DVASPECT_CONTENT, ADVFCACHE_ONSAVE, nullptr);
+        static_cast<void>(view->SetAdvise(DVASPECT_CONTENT, ADVFCACHE_ONSAVE, nullptr));
 }
 
 }  // namespace varnholt

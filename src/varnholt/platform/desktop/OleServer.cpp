@@ -135,7 +135,7 @@ private:
     {
         m_advises.reset();
         if (const IOleObject_var source = std::exchange(m_source, nullptr))
-            source->Close(OLECLOSE_NOSAVE);
+            static_cast<void>(source->Close(OLECLOSE_NOSAVE));  // nothing is saved: the close only lets it go
     }
 
     void FollowSource(IMoniker& source)
@@ -198,7 +198,7 @@ HRESULT OleServer::DoVerb(OLEIVERB verb, IOleClientSite* site)
 {
     m_running = m_running || verb != OLEIVERB_HIDE;
     if (site)
-        site->OnShowWindow(verb != OLEIVERB_HIDE);
+        static_cast<void>(site->OnShowWindow(verb != OLEIVERB_HIDE));  // the site is only told
     return S_OK;
 }
 

@@ -57,6 +57,7 @@ QORBaseUnknown_var QORQueryLateType(std::string_view lateType, const IID& interf
 {
     void* answer = nullptr;
     if (const QORMetaClass* type = Dictionary::Instance().FindMentioned(lateType))
-        QORMakeRef<Placeholder>(*type)->QueryInterface(interfaceId, &answer);
+        // None leaves the answer null.
+        static_cast<void>(QORMakeRef<Placeholder>(*type)->QueryInterface(interfaceId, &answer));
     return QORBaseUnknown_var::Adopt(static_cast<QORBaseUnknown*>(answer));
 }

@@ -197,7 +197,7 @@ QORBaseUnknown* QORBaseUnknown::QueryInterface(const char* interfaceName)
         last = meta;
     void* answer = nullptr;
     if (meta)
-        QueryInterface(meta->GetClassId(), &answer);
+        static_cast<void>(QueryInterface(meta->GetClassId(), &answer));  // none leaves the answer null
     return static_cast<QORBaseUnknown*>(answer);
 }
 

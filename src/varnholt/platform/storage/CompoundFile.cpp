@@ -111,7 +111,7 @@ HRESULT CompoundFile::Commit()
 
     const HRESULT result = WriteAndFlush();
     if (QORILockBytes2* lockBytes = WithOpenings(m_lockBytes.Get()); lockBytes && FAILED(result))
-        lockBytes->Purge();
+        static_cast<void>(lockBytes->Purge());  // the write's failure is the answer
     m_committed = SUCCEEDED(result);
     return result;
 }

@@ -19,7 +19,8 @@ namespace {
 std::string HeaderOf(QORILockBytes& lockBytes)
 {
     std::string header(8, '\0');
-    lockBytes.ReadAt(0, header.data(), header.size(), nullptr);
+    // A shorter stream leaves zeros, cut below.
+    static_cast<void>(lockBytes.ReadAt(0, header.data(), header.size(), nullptr));
     header.erase(std::ranges::find_if(header, [](char c) { return c < ' ' || c > '~'; }), header.end());
     return header;
 }
@@ -80,7 +81,7 @@ HRESULT QORTyxCompositeStreamer::CreateFromILB2(QORILockBytes2& lockBytes,
 QORTyxCompositeStreamer::~QORTyxCompositeStreamer()
 {
     if (m_storage)
-        m_storage->Close();
+        static_cast<void>(m_storage->Close());  // on the way out
 }
 
 HRESULT QORTyxCompositeStreamer::StreamData(const QORUnicodeString& name, std::span<const std::uint8_t> blob)
@@ -107,7 +108,7 @@ HRESULT QORTyxCompositeStreamer::StreamLinksTable(QORTyxComponentLinkSetStreamer
     HRESULT result = links.Save(*table, withRelations);
     if (SUCCEEDED(result))
         result = table->Commit();
-    table->Close();
+    static_cast<void>(table->Close());  // the save's result is the answer
     return result;
 }
 
@@ -117,7 +118,7 @@ HRESULT QORTyxCompositeStreamer::Commit()
         return E_FAIL;
 
     const HRESULT committed = m_storage->Commit();
-    std::exchange(m_storage, nullptr)->Close();
+    static_cast<void>(std::exchange(m_storage, nullptr)->Close());  // the commit's result is the answer
     if (FAILED(committed) || !m_target.IsSet())
         return committed;
 
@@ -135,7 +136,7 @@ QORTyxCompositeUnstreamer::QORTyxCompositeUnstreamer(QORRef<QORTyxVirtualStorage
 
 QORTyxCompositeUnstreamer::~QORTyxCompositeUnstreamer()
 {
-    m_storage->Close();
+    static_cast<void>(m_storage->Close());  // on the way out
 }
 
 HRESULT QORTyxCompositeUnstreamer::Create(const QORHovURLConnection& connection,
@@ -202,7 +203,7 @@ HRESULT QORTyxCompositeUnstreamer::UnstreamData(QORTyxComponentLinkSetUnstreamer
     QORRef<QORTyxVirtualStorage> table;
     QOR_RETURN_IF_FAILED(m_storage->OpenStorage(QORLnkConstants().linkTableStorage, STGM_READ, table));
     const HRESULT result = links.Load(*table);
-    table->Close();
+    static_cast<void>(table->Close());  // the load's result is the answer
     return result;
 }
 

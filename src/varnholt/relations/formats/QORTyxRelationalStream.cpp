@@ -155,7 +155,7 @@ HRESULT QORTyxRelationalExportFormat_QORStream::StartStream()
 {
     if (m_started)
         return S_OK;
-    m_storage->Remove(m_name);  // or the end of a longer stream would stay
+    static_cast<void>(m_storage->Remove(m_name));  // or the end of a longer stream would stay
     if (FAILED(m_stream.Open(*m_storage, m_name, m_mode)))
         return E_FAIL;
     m_started = true;
@@ -179,7 +179,7 @@ HRESULT QORTyxRelationalExportFormat_QORStream::WriteRecord(const QORPLMSemantic
 HRESULT QORTyxRelationalExportFormat_QORStream::Close()
 {
     if (!std::exchange(m_started, false)) {
-        m_storage->Remove(m_name);
+        static_cast<void>(m_storage->Remove(m_name));  // a stream that was never started is not left behind
         return S_OK;
     }
     QOR_RETURN_IF_FAILED(m_stream.WriteByte(kEndMark).GetResult());

@@ -35,7 +35,7 @@ using Specifications = QORTyxRelationSnapshotSpecificationIterator;
         if (SUCCEEDED(last->Select()))
             return S_OK;
     }
-    assistant.KeepCurrent();
+    static_cast<void>(assistant.KeepCurrent());  // S_FALSE says that nothing else was selected
     return S_FALSE;
 }
 

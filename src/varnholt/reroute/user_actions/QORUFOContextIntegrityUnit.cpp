@@ -60,7 +60,7 @@ HRESULT QORUFOContextIntegrityUnit::CheckItem(const QORUFORerouteItem& item) con
 {
     QORTyxRelationContext* context = nullptr;
     if (item.GetRelation())
-        item.GetRelation()->GetContext(context);
+        static_cast<void>(item.GetRelation()->GetContext(context));  // asserted below
     QOR_ASSERT(context);
     return context->GetPointedComponent() == ContextItem().GetPointedComponent() ? S_OK : E_FAIL;
 }

@@ -90,7 +90,7 @@ void QORUFOIntegrityUnit::LeaveUnsolved(const QORUFORerouteItem& item, QORUFOSer
     } else if (output) {
         QORUFOEditLinksOutputEntry entry{item.GetRelation(), item.solutionContext, item.solution};
         GetContextSolution(entry.contextSolutionContext, entry.contextSolution);
-        output->AddEntry(std::move(entry));
+        static_cast<void>(output->AddEntry(std::move(entry)));  // always S_OK
         message = "no solution/no support, sending to EditLinks";
     }
     Emit(SkipRelation, item.GetPointingComponent(), item.GetPointedComponent(), message);

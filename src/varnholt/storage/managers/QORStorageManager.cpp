@@ -413,7 +413,7 @@ QORUnicodeString QORStorageManager::FindTypeWithoutHeader() const
     QORUnicodeString candidate = m_documentType;
     if (candidate.IsEmpty()) {
         if (const QORIDocumentProvider_var provider = QORQueryLateType("QORRaster", QORIDocumentProvider::ClassId()))
-            provider->GetDocumentType(m_path, candidate);
+            static_cast<void>(provider->GetDocumentType(m_path, candidate));  // an empty type is refused below
     }
     if (candidate.IsEmpty())
         candidate = GetFileExtensionName(m_path);

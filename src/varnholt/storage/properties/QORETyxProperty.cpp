@@ -65,7 +65,7 @@ HRESULT QORETyxProperty::get_all_property_names(_SEQUENCE_PropertyName& names)
 _SEQUENCE_PropertyName QORETyxProperty::get_all_property_names()
 {
     _SEQUENCE_PropertyName names;
-    get_all_property_names(names);
+    static_cast<void>(get_all_property_names(names));  // a failure leaves it empty
     return names;
 }
 
@@ -82,7 +82,7 @@ HRESULT QORETyxProperty::get_property_value(const QORUnicodeString& name, CORBAA
 CORBAAny QORETyxProperty::get_property_value(const QORUnicodeString& name)
 {
     CORBAAny value;
-    get_property_value(name, value);
+    static_cast<void>(get_property_value(name, value));  // a failure leaves it empty
     return value;
 }
 
@@ -99,7 +99,7 @@ HRESULT QORETyxProperty::get_properties(const _SEQUENCE_PropertyName& names, _SE
 _SEQUENCE_Property QORETyxProperty::get_properties(const _SEQUENCE_PropertyName& names)
 {
     _SEQUENCE_Property properties;
-    get_properties(names, properties);
+    static_cast<void>(get_properties(names, properties));  // a failure leaves it empty
     return properties;
 }
 
@@ -121,7 +121,7 @@ HRESULT QORETyxProperty::get_all_properties(_SEQUENCE_Property& properties)
 _SEQUENCE_Property QORETyxProperty::get_all_properties()
 {
     _SEQUENCE_Property properties;
-    get_all_properties(properties);
+    static_cast<void>(get_all_properties(properties));  // a failure leaves it empty
     return properties;
 }
 

@@ -62,7 +62,8 @@ void FillSummary(const QORIProperty_var& summary, QORDocument* document)
         DefineLastModification(*summary, *document);
     summary->define_property(theQORTyxKey._PDMPersistence, CORBAAny(EnvironmentNameOf(document)));
     summary->define_property(theQORTyxKey._BuildLevel, CORBAAny(QORUnicodeString(QORGetBuildLevel())));
-    QORTyxGetDwcProperty()->StampPropertySet(summary.Get());
+    // E_NOTIMPL unless a release to save back to stamps it.
+    static_cast<void>(QORTyxGetDwcProperty()->StampPropertySet(summary.Get()));
 
     QORUnicodeString version;
     const HRESULT result = QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(version);

@@ -44,7 +44,7 @@ HRESULT QORTyxSimpleStorage::Open(QORILockBytes2& lockBytes, QORStorageMode mode
 QORTyxSimpleStorage::~QORTyxSimpleStorage()
 {
     if (m_lockBytes)
-        m_lockBytes->Close(!m_readMode && !m_commited);
+        static_cast<void>(m_lockBytes->Close(!m_readMode && !m_commited));  // on the way out
 }
 
 QORRef<QORTyxSimpleStorage> QORTyxSimpleStorage::NewChild() const

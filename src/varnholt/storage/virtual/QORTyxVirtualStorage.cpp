@@ -17,7 +17,7 @@ HRESULT QORTyxVirtualStorage::CreateSimpleStorage(QORILockBytes2& lockBytes, QOR
     QOR_RETURN_IF_FAILED(lockBytes.Open(mode));
     const HRESULT result = QORTyxSimpleStorage::Open(lockBytes, mode, storage);
     if (FAILED(result))
-        lockBytes.Close();
+        static_cast<void>(lockBytes.Close());  // the open's failure is the answer
     return result;
 }
 
@@ -31,7 +31,7 @@ HRESULT QORTyxVirtualStorage::OpenForRead(QORILockBytes2& lockBytes, QORRef<QORT
 
     QORStoragePtr root;
     const HRESULT asCompound = QORStorage::OpenRootStg(&lockBytes, STGM_READ, root, QORSTGM_TRANSACTED);
-    lockBytes.Close();
+    static_cast<void>(lockBytes.Close());  // only read
     if (FAILED(asCompound))
         return asSimple == STG_E_INVALIDHEADER ? asCompound : asSimple;
     storage = QORMakeRef<QORTyxQORStorage>(std::move(root));

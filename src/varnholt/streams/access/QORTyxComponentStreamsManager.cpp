@@ -94,7 +94,7 @@ QORBaseUnknown_var ContainerOf(const QORHandle<QORITyxContainerBaseTechnoSet>& s
 {
     QORRef<QORIContainer> container;
     if (set)
-        set->GetContainer(container.Out());
+        static_cast<void>(set->GetContainer(container.Out()));  // none leaves it null
     return container;
 }
 

@@ -247,7 +247,7 @@ HRESULT SD::GetOrOpenURLConnection(std::unique_ptr<QORHovURLConnection>& connect
         }
         if (!context.GetConnection())
             return E_UNEXPECTED;
-        SetCurrentSDStreamAccess(*context.GetConnection());
+        static_cast<void>(SetCurrentSDStreamAccess(*context.GetConnection()));  // always S_OK
     }
     return GetURLConnectionAndStamp(connection, stamp);
 }

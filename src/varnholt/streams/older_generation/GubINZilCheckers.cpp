@@ -194,7 +194,8 @@ HRESULT Certifier::OpenDocumentSilently(QORIDocId* id, QORILockBytes2* lockBytes
     QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYALL, false, TyxSpecialStepType::Open,
                                   "QORTyxGubINZilCertificationChecker:OpenDocumentSilently");
     QOR_RETURN_IF_FAILED(step.StartHandling());
-    const varnholt::ScopeExit stop([&] { step.StopHandling(); });
+    // On the way out: the check's result is the answer.
+    const varnholt::ScopeExit stop([&] { static_cast<void>(step.StopHandling()); });
     QOR_RETURN_IF_FAILED(QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_OPENCONTEXTDOC));
 
     QORDocument* document = nullptr;

@@ -44,7 +44,8 @@ bool IsOutsideImport()
     if (QORTyxVariables::NoFailureOnGubInZilLoadSequence() && !QORTyxVariables::GubINZilFullAccess())
         result = QORTyxLoadingModeTransitionRequest::LoadPartInEditMode(document, loadMode);
     if (SUCCEEDED(result))
-        visitor.Visit(&repRef, &document);
+        // The visitor's result is its own: the access answers the load.
+        static_cast<void>(visitor.Visit(&repRef, &document));
     return result;
 }
 

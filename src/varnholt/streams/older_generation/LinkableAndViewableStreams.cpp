@@ -241,7 +241,7 @@ HRESULT Service::TryForceLinkableStreamsLoad(const QORListPtr<QORBaseUnknown>& c
         QOR_RETURN_IF_FAILED(
             engine->AddLoadingModeRule(QORTyxLoadingModeByTypeRule(type, tyx_cst().AuthoringFullEdit_Mode)));
     for (QORBaseUnknown* component : components)
-        engine->AddObjectToSwitch(component);
+        static_cast<void>(engine->AddObjectToSwitch(component));  // one that is no rep-ref is not switched
 
     QORListPtrQORZogSwitchOperation operations;
     if (FAILED(engine->Validate(operations)) || FAILED(engine->Execute(operations)))

@@ -121,7 +121,7 @@ HRESULT Ext::Dump(QORUnicodeString& text)
     if (FAILED(GetCurrentLoadingMode(mode)))
         mode.Clear();
     QORUnicodeString lateType;
-    GetMainSDLateType(lateType);
+    static_cast<void>(GetMainSDLateType(lateType));  // none leaves it empty
     unsigned char pending = 0;
     static_cast<void>(IsSwitchPending(pending));  // always S_OK
 

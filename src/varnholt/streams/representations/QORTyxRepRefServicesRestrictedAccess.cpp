@@ -10,7 +10,7 @@ HRESULT QORTyxRepRefServicesRestrictedAccess::FinalizeImport(QORBaseUnknown* rep
 {
     for (QORDocument* document : QORTyxComponentStreamsAccess(repRef).GetLoadedDocumentsIterator()) {
         if (const QORITyxDocFinalizeImport_var imported = document)
-            imported->FinalizeImport();
+            static_cast<void>(imported->FinalizeImport());  // each document finishes its own import
     }
     return S_OK;
 }

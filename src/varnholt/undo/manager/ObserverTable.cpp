@@ -138,7 +138,7 @@ void ObserverTable::FinishPendingRemovals()
         return;
     for (const auto& [observer, type] : std::exchange(m_pendingRemovals, {})) {
         if (std::erase(GetObserverList(type), observer) != 0)
-            observer->ObserverUpdate(Event::EndOfSubscription, 0u);
+            static_cast<void>(observer->ObserverUpdate(Event::EndOfSubscription, 0u));  // the observer is only told
     }
 }
 

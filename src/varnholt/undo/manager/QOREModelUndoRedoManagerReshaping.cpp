@@ -188,7 +188,8 @@ HRESULT QOREModelUndoRedoManager::DeleteOne(Deletion& deletion)
                         "ProcessTrs_sr->HasFlag(WIXUNDO_T_UNDONE) == FALSE && "
                         "ProcessTrs_sr->HasFlag(WIXUNDO_T_CONCATENATED) == FALSE");
         TyxUndoRedoErrorId errorId;
-        UndoTransactions(deletion.oldest, deletion.oldest, errorId);
+        // The error id says it, asserted below.
+        static_cast<void>(UndoTransactions(deletion.oldest, deletion.oldest, errorId));
         QOR_ASSERT(errorId == WIXUNDO_NOERROR);
     }
 

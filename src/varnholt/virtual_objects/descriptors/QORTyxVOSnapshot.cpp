@@ -223,7 +223,7 @@ HRESULT QORTyxVOSnapshotFactoryAdapter::GetVOSnapshot2(PLMITyxVirtualObjectDescr
         return E_INVALIDARG;
 
     QORILinkableObject_var made;
-    GetVOSnapshot(descriptor, made.Out());
+    static_cast<void>(GetVOSnapshot(descriptor, made.Out()));  // asserted below
     QOR_ASSERT_TEXT(made, "!!TempVOSnapshot");
     if (QORComponentId keeper; SUCCEEDED(Descriptor::Of(descriptor)->GetFactory(keeper, true))) {
         const QORITyxVOSnapshotAbstract_var face(made);

@@ -58,7 +58,8 @@ QORBaseUnknown_var QORLinkableServicesForVO::GetVOInLinkCache(QORBaseUnknown* ob
 QORIVOFactory* QORLinkableObjectAdapterForVO::GetFactory()
 {
     if (const QORIVO_var virtualObject = m_factory ? nullptr : GetImpl())
-        virtualObject->GetVOFactory(m_factory.Out());
+        // None leaves it null, tried again at the next call.
+        static_cast<void>(virtualObject->GetVOFactory(m_factory.Out()));
     return m_factory.Get();
 }
 
