@@ -611,8 +611,10 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const int key = m_nextKey++;
     Load(key, *opened.begin(), file);
     // The link leads to the document that it opened, also one that it found by the name that it held while its target
-    // had no file.
-    live->features.at(name).links.at(attribute).document = key;
+    // had no file: the pointing file holds it as it was, which leads there.
+    Target& bound = live->features.at(name).links.at(attribute);
+    bound.document = key;
+    bound.namesake = reachedTarget.file.empty();
     const auto stored = found->second.features.find(reachedTarget.feature);
     Expect((reached != nullptr) == (stored != found->second.features.end()),
            step + (reached ? " reached a feature that its file lacks" : " reached nothing"));

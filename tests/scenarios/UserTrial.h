@@ -65,8 +65,9 @@ struct Target {
     std::string file;
     int identity = 0;
     std::string feature;
-    /// A follow bound it, in session, to a document of the target's identity under the name of the file that it holds,
-    /// in another folder: what the file holds stays `file`.
+    /// A follow bound it, in session, to a document of the target's identity under the name that it holds: the file
+    /// of that name in another folder, or, for a link saved while its target was new, the file that the target took
+    /// under that name since. What the pointing file holds stays `file`, which leads there.
     bool namesake = false;
     bool operator==(const Target&) const = default;
 };

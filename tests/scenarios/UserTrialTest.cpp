@@ -721,5 +721,46 @@ TEST(UserTrialReplay, AFollowIntoANamesakeLeavesThePointingDocumentAsItsFileHold
     }
 }
 
+// A product that points at a new one is saved onto its own file, then with all under a new name, which names the new
+// one beside it. In a new session the first file is opened and saved onto another product's file; a follow opens the
+// file that its link names by the name that the target had while it was new. The pointing file holds the link as it
+// was, which leads there: its save answers S_FALSE, and once it is changed its save writes the link as leading there.
+TEST(UserTrialReplay, AFollowThatFindsTheTargetByTheNameItHadWhileNewLeavesThePointingDocumentUnchanged)
+{
+    const auto steps = [](std::initializer_list<StepPtr> then) {
+        Steps all = {
+            Do<NewDocument>("QORPart", 375),
+            Do<NewDocument>("QORProduct", 144),
+            Do<SaveAs>(6, Session::Where::NewName, 4),
+            Do<SaveAs>(11, Session::Where::NewName, 15),
+            Do<NewDocument>("QORProduct", 178),
+            Do<Remove>(12),
+            Do<OpenAlone>(11),
+            Do<SetLink>(3, 14, 2, 0, 14),
+            Do<SaveAs>(15, Session::Where::OwnFile, 14),
+            Do<SaveAs>(15, Session::Where::NewNameWithAll, 14),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(1, Session::Where::NewName, 13),
+            Do<NewSession>(),
+            Do<NewDocument>("QORProduct", 611),
+            Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 8),
+            Do<OpenAlone>(8),
+            Do<SaveAs>(15, Session::Where::ClosedDocumentsFile, 5),
+            Do<OpenReadOnly>(2),
+            Do<Follow>(3, 3, 4),
+        };
+        all.insert(all.end(), then);
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"unchanged", steps({Do<Save>(9)})},
+        {"changed", steps({Do<SetValue>(9, 0, 7), Do<Save>(9)})},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps));
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
