@@ -134,39 +134,52 @@ void QORSysSetB::ReportChangeWhileVisited()
                                               "Tries to modify the content of QORSysSetB while visiting it");
 }
 
+// Most sets have one member at most: their insertion stays apart from the work of the others.
 int QORSysSetB::Insert(void* pointer)
 {
     CheckNotLocked();
     if (!pointer)
         return 0;
     if (m_several)
-        return m_several->Insert(pointer) ? 1 : 0;
+        return InsertAmongSeveral(pointer);
     if (pointer == m_single)
         return 0;
+    if (m_single)
+        return InsertSecond(pointer);
+    m_single = pointer;
+    return 1;
+}
 
-    if (m_single) {
-        // The single member moves only once the members have room, so that running out of memory loses none.
-        auto several = std::make_unique<Several>();
-        several->members.reserve(2);
-        several->Append(m_single);
-        several->Append(pointer);
-        m_several = std::move(several);
-        m_single = nullptr;
-    } else {
-        m_single = pointer;
-    }
+int QORSysSetB::InsertAmongSeveral(void* pointer)
+{
+    return m_several->Insert(pointer) ? 1 : 0;
+}
+
+int QORSysSetB::InsertSecond(void* pointer)
+{
+    // The single member moves only once the members have room, so that running out of memory loses none.
+    auto several = std::make_unique<Several>();
+    several->members.reserve(2);
+    several->Append(m_single);
+    several->Append(pointer);
+    m_several = std::move(several);
+    m_single = nullptr;
     return 1;
 }
 
 int QORSysSetB::Remove(const void* pointer)
 {
     CheckNotLocked();
-    if (!m_several) {
-        if (!pointer || pointer != m_single)
-            return 0;
-        m_single = nullptr;
-        return 1;
-    }
+    if (m_several)
+        return RemoveAmongSeveral(pointer);
+    if (!pointer || pointer != m_single)
+        return 0;
+    m_single = nullptr;
+    return 1;
+}
+
+int QORSysSetB::RemoveAmongSeveral(const void* pointer)
+{
     if (!m_several->Remove(pointer))
         return 0;
     if (m_several->members.size() == 1)

@@ -66,6 +66,9 @@ private:
     struct Several;
 
     std::span<void* const> Members() const;
+    [[gnu::noinline]] int InsertAmongSeveral(void* pointer);
+    [[gnu::noinline]] int InsertSecond(void* pointer);
+    [[gnu::noinline]] int RemoveAmongSeveral(const void* pointer);
     /// In line: every change asks.
     void CheckNotLocked() const
     {
