@@ -391,6 +391,48 @@ TEST_F(LinkTable, AReferenceThatASaveCountCannotHoldChangesNoCount)
     ASSERT_EQ(symbol->SetLinkCounter(0, Kind::Session, true), S_OK);
 }
 
+// The bound links of no table into one document share its one entity, whichever documents the links made between
+// them point into; once that entity is gone with the last of them, a document that comes, at the former one's place in
+// memory or elsewhere, has an entity of its own.
+TEST_F(LinkTable, TheBoundLinksIntoADocumentShareItsEntityInWhateverOrderTheyAreMade)
+{
+    const auto bind = [](QORBaseUnknown& target) {
+        return QORLinkSolver::CreateBinder(*QORSymbolicLink::create(*QORILinkableObject_var(&target)), true, false);
+    };
+    QORDocument* const parts[] = {&NewDocument(), &NewDocument()};
+    std::vector<std::pair<QORDocument*, QORLinkSolver_var>> binders;
+    for (const int part : {0, 1, 1, 0, 1, 0}) {
+        const std::string name = "feature" + std::to_string(binders.size());
+        binders.emplace_back(parts[part], bind(AddFeature(*parts[part], name.c_str())));
+    }
+    for (const auto& [document, binder] : binders) {
+        ASSERT_TRUE(binder->IsBound());
+        ASSERT_TRUE(binder->GetDocumentEntity());
+        EXPECT_EQ(binder->GetDocumentEntity()->GetDocument(), document);
+        EXPECT_EQ(binder->GetDocumentEntity(), binders[document == parts[0] ? 0 : 1].second->GetDocumentEntity());
+    }
+    EXPECT_NE(binders[0].second->GetDocumentEntity(), binders[1].second->GetDocumentEntity());
+
+    const QORDocumentEntity* const kept = binders[1].second->GetDocumentEntity();
+    std::erase_if(binders, [&](const auto& bound) { return bound.first == parts[0]; });
+    {
+        // The entity went with them: the next link into the document has one anew.
+        const QORLinkSolver_var anew = bind(GetFeature(*parts[0], "feature0"));
+        ASSERT_TRUE(anew->GetDocumentEntity());
+        EXPECT_EQ(anew->GetDocumentEntity()->GetDocument(), parts[0]);
+        EXPECT_EQ(bind(GetFeature(*parts[0], "feature3"))->GetDocumentEntity(), anew->GetDocumentEntity());
+    }
+    ASSERT_EQ(QORDocumentServices::Remove(*parts[0]), S_OK);
+    for (int round = 0; round < 3; ++round) {
+        QORDocument& next = NewDocument();
+        const QORLinkSolver_var binder = bind(AddFeature(next, "next"));
+        ASSERT_TRUE(binder->GetDocumentEntity());
+        EXPECT_EQ(binder->GetDocumentEntity()->GetDocument(), &next) << "round " << round;
+        EXPECT_EQ(bind(AddFeature(*parts[1], ("later" + std::to_string(round)).c_str()))->GetDocumentEntity(), kept);
+        EXPECT_EQ(bind(AddFeature(next, "again"))->GetDocumentEntity(), binder->GetDocumentEntity());
+    }
+}
+
 TEST_F(LinkTable, AnOlderTableCountsSessionReferencesAsPersistentToo)
 {
     const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;

@@ -63,10 +63,39 @@ const QORCatalogWhiteList& WhiteList()
     return list;
 }
 
-/// The entities that the links of no table share, by document. Each leaves when it dies.
-std::unordered_map<const QORDocument*, QORDocumentEntity*>& SharedEntities()
+/// The entities that the links of no table share, by document. Each leaves when it dies. The links of a document are
+/// mostly made one target document after the other, so the place of the last document asked is kept at hand.
+class SharedEntityTable {
+public:
+    /// Made null when missing.
+    QORDocumentEntity*& operator[](const QORDocument* document)
+    {
+        if (!m_last || document != m_lastDocument) {
+            m_last = &m_entities[document];
+            m_lastDocument = document;
+        }
+        return *m_last;
+    }
+    /// The entity of the document leaves, when it is that one.
+    void Erase(const QORDocument* document, const QORDocumentEntity* entity)
+    {
+        const auto found = m_entities.find(document);
+        if (found == m_entities.end() || found->second != entity)
+            return;
+        if (m_last == &found->second)
+            m_last = nullptr;
+        m_entities.erase(found);
+    }
+
+private:
+    std::unordered_map<const QORDocument*, QORDocumentEntity*> m_entities;
+    const QORDocument* m_lastDocument = nullptr;
+    QORDocumentEntity** m_last = nullptr;  ///< The entry of `m_lastDocument`, which stays where it is until erased.
+};
+
+SharedEntityTable& SharedEntities()
 {
-    static auto* const entities = varnholt::NeverFreed<std::unordered_map<const QORDocument*, QORDocumentEntity*>>();
+    static auto* const entities = varnholt::NeverFreed<SharedEntityTable>();
     return *entities;
 }
 
@@ -123,9 +152,8 @@ QORDocumentEntity::QORDocumentEntity(QORDocument& document)
 
 QORDocumentEntity::~QORDocumentEntity()
 {
-    if (const auto found = m_sharedFor ? SharedEntities().find(m_sharedFor) : SharedEntities().end();
-        found != SharedEntities().end() && found->second == this)
-        SharedEntities().erase(found);
+    if (m_sharedFor)
+        SharedEntities().Erase(m_sharedFor, this);
     if (m_table && GetCount(Session) != 0)
         OnSessionRelease();
     if (m_table)
