@@ -7,6 +7,7 @@
 #include "varnholt/platform/system/Environment.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -128,11 +129,24 @@ bool Matches(const QORComponentId& component, QORPLMCoreBehavior::Mask behavior)
 
 namespace {
 
-/// Apart, so that a question to the registered table saves no registers for the registration.
-[[gnu::noinline]] const Registry::StateTable& RegisteredStates()
+/// The registered table, once it is.
+std::atomic<const Registry::StateTable*> g_states{nullptr};
+
+unsigned char StateOf(const Registry::StateTable& states, QORTyxLinkToolbox::ActivationVariable variable)
 {
-    RegisterSwitches();
-    return Registry::States(Registry::kLinkSwitches);
+    return variable >= 0 && states[static_cast<std::size_t>(variable)] ? 1 : 0;
+}
+
+/// The first question registers the table. Apart, so that the others save no registers for it, nor for the guard of
+/// its one time.
+[[gnu::noinline]] unsigned char RegisterAndAsk(QORTyxLinkToolbox::ActivationVariable variable)
+{
+    static const Registry::StateTable& states = []() -> const Registry::StateTable& {
+        RegisterSwitches();
+        return Registry::States(Registry::kLinkSwitches);
+    }();
+    g_states.store(&states, std::memory_order_release);
+    return StateOf(states, variable);
 }
 
 }  // namespace
@@ -140,8 +154,8 @@ namespace {
 unsigned char QORTyxLinkToolbox::IsActivated(ActivationVariable variable)
 {
     // Each link asks several switches: the table, registered once, is read where it stays.
-    static const Registry::StateTable& states = RegisteredStates();
-    return variable >= 0 && states[static_cast<std::size_t>(variable)] ? 1 : 0;
+    const Registry::StateTable* const states = g_states.load(std::memory_order_acquire);
+    return states ? StateOf(*states, variable) : RegisterAndAsk(variable);
 }
 
 QORTyxLinkToolbox::ObjectType QORTyxLinkToolbox::GetObjectType(const QORComponentId& component)
