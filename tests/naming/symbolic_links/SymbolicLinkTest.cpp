@@ -676,6 +676,67 @@ TEST_F(SymbolicLink, ManyChildrenOfOneRootAreFoundByNameWhileOthersComeAndGo)
     EXPECT_EQ(find(7), children[7].Get());
 }
 
+// Children are filed by a hash of their relative names read a word at a time: names that share their first and last
+// octets, whose words overlap, or of which one is a prefix of another are still told apart, and equal ones still
+// answer the child filed last.
+TEST_F(SymbolicLink, ChildrenWhoseNamesShareTheirEndsAreToldApart)
+{
+    const std::vector<std::string> identifiers = {"a",
+                                                  "b",
+                                                  "ab",
+                                                  "ba",
+                                                  "abc",
+                                                  "acb",
+                                                  "abcd",
+                                                  "abdc",
+                                                  "abcde",
+                                                  "abxde",
+                                                  "abcdef",
+                                                  "abcxef",
+                                                  "abcdefg",
+                                                  "abcxefg",
+                                                  "abcdefgh",
+                                                  "abcdxfgh",
+                                                  "abcdefghi",
+                                                  "abcdefghj",
+                                                  "abcdefgh-abcdefgh",
+                                                  "abcdefgh+abcdefgh",
+                                                  "abcdefgh-abcdefgh-abcdefgh",
+                                                  "abcdefgh-abcdefgh+abcdefgh",
+                                                  std::string("x\0y", 3),
+                                                  std::string("x\0z", 3),
+                                                  "\x80\xff\x7f",
+                                                  "\x80\xff\x7e",
+                                                  std::string(40, 'q'),
+                                                  std::string(39, 'q'),
+                                                  std::string(41, 'q')};
+    Node* root = Add("root");
+    std::vector<QORSymbolicLink*> children;
+    for (const std::string& identifier : identifiers)
+        children.push_back(QORSymbolicLink::create(Add(identifier, root)));
+    QORSymbolicLink& father = *children.front()->GetRootFather();
+    const auto find = [&](const std::string& identifier) {
+        const std::string relativeName = std::string{static_cast<char>(identifier.size()), '\0'} + identifier;
+        QORRnParser parser(AsOctets(relativeName));
+        QORSymbolicLink* found = QORSymbolicLink::GetSymbolFromContext(father, parser);
+        return parser.IsEnded() ? found : nullptr;
+    };
+    for (std::size_t i = 0; i < identifiers.size(); ++i)
+        EXPECT_EQ(find(identifiers[i]), children[i]) << i;
+
+    // Every other one goes; those left are found, those gone are not, and a twin answers until it goes in turn.
+    for (std::size_t i = 0; i < identifiers.size(); i += 2)
+        children[i]->remove();
+    for (std::size_t i = 0; i < identifiers.size(); ++i)
+        EXPECT_EQ(find(identifiers[i]), i % 2 ? children[i] : nullptr) << i;
+    for (std::size_t i = 1; i < identifiers.size(); i += 2) {
+        QORSymbolicLink* twin = QORSymbolicLink::create(Add(identifiers[i], root));
+        EXPECT_EQ(find(identifiers[i]), twin) << i;
+        twin->remove();
+        EXPECT_EQ(find(identifiers[i]), children[i]) << i;
+    }
+}
+
 TEST_F(SymbolicLink, ADeadRootGivesWayToANewOneAndIsNotFoundByName)
 {
     Node *former = Add("root"), *latter = Add("root");

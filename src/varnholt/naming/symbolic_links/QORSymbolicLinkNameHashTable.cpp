@@ -32,8 +32,8 @@ using varnholt::SlotsByHash;
 // name, and taken out document by document: 660,000 links in all) and over `profiled_steps link 100` and
 // `profiled_steps end 100 100` (10,000 links made through the host; the end of that session):
 // - HashOfKey hashes the names of documents and the UUIDs of roots eight octets at a time, in place: against
-//   std::hash, 6 instructions less for each link of the benchmark (0.15 % of its program); nothing that counts in
-//   making links or ending the session.
+//   std::hash, 6 instructions less for each link of the benchmark (0.15 % of its program). It hashes the relative
+//   names of children too: 30 instructions less for each link made through the host.
 // - SameKey compares such keys a word at a time, in place: against operator==, 3 instructions less a link of the
 //   benchmark (0.08 %).
 // - TagOf tells the few roots of a document apart before their UUIDs are read: 3 instructions less a link of the
@@ -47,11 +47,6 @@ using varnholt::SlotsByHash;
 // that filing one costs no owner of its own.
 
 namespace {
-
-std::size_t HashOf(std::string_view relativeName)
-{
-    return std::hash<std::string_view>()(relativeName);
-}
 
 std::uint64_t WordAt(const char* octets)
 {
@@ -99,6 +94,12 @@ constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15;
     hash ^= hash >> 32;
     hash *= kFactor;
     return static_cast<std::size_t>(hash ^ hash >> 29);
+}
+
+/// The hash by which a child is filed under its relative name.
+std::size_t HashOf(std::string_view relativeName)
+{
+    return HashOfKey(relativeName);
 }
 
 /// A word that tells most keys apart for two loads, from their lengths and their first and last eight octets: keys of
