@@ -71,7 +71,8 @@ Entries RegisterEvents()
     return entries;
 }
 
-const Entries& GetEntries()
+/// In line: counting an event, as each symbolic link made does, then costs no call beyond its own.
+[[gnu::always_inline]] inline const Entries& GetEntries()
 {
     static const Entries entries = RegisterEvents();
     return entries;
