@@ -194,6 +194,22 @@ TEST_F(Solver, BoundOnesIntoOneDocumentShareItsEntityUntilTheDocumentGoes)
     QORDocument& other = NewDocument();
     const QORLinkStaticSolver_var elsewhere = boundTo(AddFeature(other, "elsewhere"));
     EXPECT_NE(elsewhere->GetDocumentEntity(), inner->GetDocumentEntity());
+    // Back in the first document after another: its entity again.
+    EXPECT_EQ(boundTo(*m_inner)->GetDocumentEntity(), inner->GetDocumentEntity());
+
+    // Once the last bound one into a document lets go, its entity goes, and the next one takes a new one of that
+    // document, whether it comes at once or after one into another document.
+    for (const bool afterAnother : {false, true}) {
+        QORDocument& lone = NewDocument();
+        boundTo(AddFeature(lone, "first")).Reset();
+        if (afterAnother) {
+            EXPECT_EQ(boundTo(*m_inner)->GetDocumentEntity(), inner->GetDocumentEntity());
+        }
+        const QORLinkStaticSolver_var next = boundTo(AddFeature(lone, "next"));
+        ASSERT_TRUE(next->GetDocumentEntity()) << afterAnother;
+        EXPECT_EQ(next->GetDocumentEntity()->GetDocument(), &lone) << afterAnother;
+        EXPECT_EQ(next->GetDocumentEntity()->GetStatus(), QORDocumentEntity::Status::Solved) << afterAnother;
+    }
 
     QORDocumentEntity* const former = inner->GetDocumentEntity();
     ASSERT_EQ(QORDocumentServices::Remove(*m_part), S_OK);
