@@ -22,6 +22,7 @@
 #include "varnholt/naming/solvers/QORLinkResolutionSpace.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkSolverListener.h"
+#include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 #include "varnholt/naming/symbolic_links/QORLinkHandler.h"
 #include "varnholt/naming/symbolic_links/QORLinkRoom.h"
 #include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
@@ -1629,6 +1630,35 @@ TEST_F(SymbolicLink, AChildNamedAnewIntoAFamilyThatCannotGrowStaysWhereItWas)
     EXPECT_EQ(binder->GetSymbolicLink(), link);
     EXPECT_TRUE(hearing.unloads.empty());
     EXPECT_EQ(binder->RemoveListener(&hearing), S_OK);
+}
+
+// The handler and the bound link in the rooms of a link keep it between them once it has left its table, whichever
+// goes last, and the next link of the object takes rooms of its own.
+TEST_F(SymbolicLink, ALinkOutOfItsTableLastsUntilTheLastObjectInItsRoomsGoes)
+{
+    Node* root = Add("root");
+    for (const bool withBound : {false, true}) {
+        Node* child = Add(withBound ? "bound" : "handler", root);
+        QORSymbolicLink* link = QORSymbolicLink::create(child);
+        QORLinkStaticSolver_var bound = withBound ? QORLinkStaticSolver::Create(*link) : nullptr;
+        QORLinkHandler_var handler = link->GetHandler();
+        link->remove();
+        EXPECT_EQ(QORSymbolicLink::Locate(child), nullptr);
+        const std::string relativeName =
+            std::string{static_cast<char>(child->identifier.size()), '\0'} + child->identifier;
+        if (bound) {
+            handler.Reset();  // the bound link still holds it
+            EXPECT_EQ(bound->GetRn(), AsOctets(relativeName));
+            bound.Reset();
+            continue;
+        }
+        QORSymbolicLink* next = QORSymbolicLink::create(child);
+        EXPECT_NE(next, nullptr);
+        EXPECT_NE(next->GetHandler(), handler.Get());
+        EXPECT_EQ(handler->GetSymbolicLink()->GetRn(), AsOctets(relativeName));
+        handler.Reset();
+        EXPECT_EQ(next->GetRn(), AsOctets(relativeName));
+    }
 }
 
 /// A counted object of the link code whose class has allocation functions of its own, as a pooled class has.

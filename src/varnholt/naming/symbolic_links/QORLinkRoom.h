@@ -1,12 +1,11 @@
 #pragma once
 
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/object/QORRef.h"
 
 #include <cstddef>
 #include <new>
 #include <utility>
-
-class QORSymbolicLink;
 
 /// Room inside a symbolic link for one of the counted objects that most links get (their handler, the bound static
 /// solver of their first binder), which then takes no block of its own.
@@ -34,12 +33,13 @@ struct QORLinkRooms {
     QORLinkRoom<56> bound;
 };
 
-/// An `Object`, a class of the link code counted as QORTyxUnknown, made in the room of a link. It holds a reference on
-/// that link while it lives, and at its last release it is destroyed in place and gives the room back.
+/// An `Object`, a class of the link code counted as QORTyxUnknown, made in the room of a link. It keeps that link while
+/// it lives, sharing one reference on it with the other objects in its rooms, and at its last release it is destroyed
+/// in place and gives the room back.
 template <class Object>
 class QORInLinkRoom final : public Object {
 public:
-    /// Null when the room is taken. QORSymbolicLink must be complete where this is called.
+    /// Null when the room is taken.
     template <std::size_t Size, class... Arguments>
     static QORRef<Object> Make(QORSymbolicLink& link, QORLinkRoom<Size>& room, Arguments&&... arguments)
     {
@@ -59,20 +59,22 @@ private:
     template <class... Arguments>
     QORInLinkRoom(QORSymbolicLink& link, bool& isTaken, Arguments&&... arguments)
         : Object(std::forward<Arguments>(arguments)...)
-        , m_link(&link)
+        , m_link(link)
         , m_isTaken(isTaken)
     {
+        link.EnterRoom();
     }
 
     void Destroy() override
     {
-        // The link goes last: it may go with this reference, and the room with it.
-        const QORRef<QORSymbolicLink> link = std::move(m_link);
+        // The link goes last: it may go with the reference of its rooms, and the room with it.
+        QORSymbolicLink& link = m_link;
         bool& isTaken = m_isTaken;
         this->~QORInLinkRoom();
         isTaken = false;
+        link.LeaveRoom();
     }
 
-    QORRef<QORSymbolicLink> m_link;
+    QORSymbolicLink& m_link;
     bool& m_isTaken;
 };

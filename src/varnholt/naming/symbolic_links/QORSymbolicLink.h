@@ -5,6 +5,7 @@
 #include "varnholt/naming/symbolic_links/QORISymbolicLink.h"
 #include "varnholt/platform/object/QORRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,19 @@ public:
     /// Made on first use.
     QORLinkHandler* GetHandler() { return m_handler ? m_handler.Get() : MakeHandler(); }
 
+    /// The objects made in the rooms of a link hold one reference on it between them, taken by the first that comes in
+    /// and given back by the last that goes.
+    void EnterRoom()
+    {
+        if (m_roomTenants.fetch_add(1, std::memory_order_relaxed) == 0)
+            AddRef();
+    }
+    void LeaveRoom()
+    {
+        if (m_roomTenants.fetch_sub(1, std::memory_order_relaxed) == 1)
+            Release();
+    }
+
     virtual ClassType GetClassType() const = 0;
     /// The same as a class type of Child, without a call.
     bool IsChild() const { return m_isChild; }
@@ -180,4 +194,5 @@ private:
     std::uint32_t m_hashKey = 0;
     bool m_isHkOfRn = false;
     bool m_isChild;
+    std::atomic<std::uint8_t> m_roomTenants{0};
 };
