@@ -34,17 +34,29 @@ QORLinkSolver* BinderOf(void* member)
 
 QORLinkHandler::QORLinkHandler() = default;
 
-QORLinkHandler::QORLinkHandler(QORSymbolicLink* link)
+QORLinkHandler::QORLinkHandler(QORSymbolicLink* link, bool inLinksRoom)
     : m_link(link)
+    , m_countsLink(!inLinksRoom)
 {
     QOR_ASSERT_TEXT(link, "_CSL");
+    if (m_countsLink)
+        link->AddRef();
 }
 
-QORLinkHandler::~QORLinkHandler() = default;
+QORLinkHandler::~QORLinkHandler()
+{
+    if (m_countsLink && m_link)
+        m_link->Release();
+}
 
 HRESULT QORLinkHandler::SetSymbolicLink(QORSymbolicLink* link)
 {
+    if (link)
+        link->AddRef();
+    if (m_countsLink && m_link)
+        m_link->Release();
     m_link = link;
+    m_countsLink = true;
     return S_OK;
 }
 

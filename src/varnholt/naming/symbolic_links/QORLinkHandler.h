@@ -16,11 +16,15 @@ class QORLinkHandler : public QORTyxUnknown {
 
 public:
     QORLinkHandler();
-    explicit QORLinkHandler(QORSymbolicLink* link);
+    /// `inLinksRoom` for a handler made in a room of that link, which keeps the link while the handler lives in it: the
+    /// handler counts its link only once it holds another.
+    explicit QORLinkHandler(QORSymbolicLink* link, bool inLinksRoom = false);
+    QORLinkHandler(const QORLinkHandler&) = delete;
+    QORLinkHandler& operator=(const QORLinkHandler&) = delete;
     ~QORLinkHandler() override;
 
     /// Lent; null for a handler that was given none.
-    QORSymbolicLink* GetSymbolicLink() const { return m_link.Get(); }
+    QORSymbolicLink* GetSymbolicLink() const { return m_link; }
     [[nodiscard]] HRESULT SetSymbolicLink(QORSymbolicLink* link);
 
     /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
@@ -41,8 +45,9 @@ public:
 private:
     /// The binders, and the followers with their lowest address bit set.
     QORSysSetB m_binders;
-    QORRef<QORSymbolicLink> m_link;
+    QORSymbolicLink* m_link = nullptr;
     bool m_isInvalidated = false;
+    bool m_countsLink = false;
 };
 
 using QORLinkHandler_var = QORRef<QORLinkHandler>;

@@ -205,7 +205,7 @@ QORBaseUnknown* QORSymbolicLink::GetPointedObject(const IID& interfaceId) const
 QORLinkHandler* QORSymbolicLink::MakeHandler()
 {
     if (QORLinkRooms* rooms = QORChildSymbolicLink::RoomsOf(*this))
-        m_handler = QORInLinkRoom<QORLinkHandler>::Make(*this, rooms->handler, this);
+        m_handler = QORInLinkRoom<QORLinkHandler>::Make(*this, rooms->handler, this, true);
     if (!m_handler)  // the first handler of a link that was removed may live on with the binders it had
         m_handler = QORMakeRef<QORLinkHandler>(this);
     return m_handler.Get();
