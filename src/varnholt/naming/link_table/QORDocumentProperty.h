@@ -256,8 +256,8 @@ private:
                                                 bool pointedToSave, InsertMode mode);
     [[nodiscard]] HRESULT GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
                                          QORIndexResearch research);
-    /// GetIndex, for an object whose symbolic link is known when `link` is not null.
-    [[nodiscard]] HRESULT GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
+    /// GetIndex, for an object whose symbolic link is known when `link` is not null. The object is lent.
+    [[nodiscard]] HRESULT GetIndexOf(QORILinkableObject* object, QORSymbolicLink* link,
                                      const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research);
     /// The symbol that the last lookup through `link`'s root found for that meta data, while nothing that lookup went
     /// by has changed since; else null.

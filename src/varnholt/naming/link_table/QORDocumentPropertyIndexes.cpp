@@ -227,10 +227,10 @@ HRESULT QORDocumentProperty::GetIndex(const QORLinkName& name, const QORTyxRelat
 HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxRelationMetaData& metaData,
                                       int& index, QORIndexResearch research)
 {
-    return GetIndexOf(object, nullptr, metaData, index, research);
+    return GetIndexOf(object.Get(), nullptr, metaData, index, research);
 }
 
-HRESULT QORDocumentProperty::GetIndexOf(const QORILinkableObject_var& object, QORSymbolicLink* link,
+HRESULT QORDocumentProperty::GetIndexOf(QORILinkableObject* object, QORSymbolicLink* link,
                                         const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research)
 {
     if (!object || m_isRemoved)
@@ -449,11 +449,11 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
 
     int index = _GetDummyIndex();
     if (isBound) {
-        // A plain bound solver holds its target's symbolic link, which knows the target's linkable face.
+        // A plain bound solver holds its target's symbolic link, which knows the target's linkable face and keeps it
+        // while the solver keeps the link.
         QORSymbolicLink* const held = solver.IsULR() ? nullptr : solver.GetSymbolicLink();
-        const QORILinkableObject_var target = held ? QORILinkableObject_var::Adopt(static_cast<QORILinkableObject*>(
-                                                  held->GetPointedObject(QORILinkableObject::ClassId())))
-                                                   : QORILinkableObject_var(solver.GetPointedObject());
+        const QORILinkableObject_var found = held ? nullptr : QORILinkableObject_var(solver.GetPointedObject());
+        QORILinkableObject* const target = held ? held->GetLinkable() : found.Get();
         QOR_ASSERT_TEXT(target, "pCBU");
         // A failure leaves the dummy index, which holds no symbol.
         static_cast<void>(GetIndexOf(target, held, metaData, index, QORIndexResearch::FindOrCreate));

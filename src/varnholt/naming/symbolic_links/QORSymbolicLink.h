@@ -87,6 +87,8 @@ public:
     const QORBaseUnknown_var& GetPointedObject() const final { return m_pointed; }
     /// The pointed object as that interface, with a reference for the caller; null when it lacks it.
     QORBaseUnknown* GetPointedObject(const IID& interfaceId) const;
+    /// The linkable face of the pointed object, lent: the link keeps it.
+    QORILinkableObject* GetLinkable() const { return m_linkable.Get(); }
 
     /// Takes the link out of the session: a child alone, a root with its family, the children first.
     virtual void remove(int unused = 0);
