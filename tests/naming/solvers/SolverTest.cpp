@@ -3,6 +3,7 @@
 #include "support/SavedTargetTest.h"
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/naming/link_table/QORDocIdTable.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/locating/QORILocate.h"
 #include "varnholt/naming/locating/QORLocatorDescriber.h"
@@ -141,6 +142,36 @@ TEST_F(Solver, IsUnboundWithItsSymbolicLinkAndBindsAgain)
     solver->ForgetBinding();
     EXPECT_FALSE(solver->IsBound());
     EXPECT_EQ(events.Take(), "");
+}
+
+// One made for a linkable object is bound at once to the object's symbolic link, with those made before for it, and
+// is told with them when the link goes.
+TEST_F(Solver, ForALinkableObjectIsBoundAtOnceAndIsUnboundWithItsSymbolicLink)
+{
+    const QORILinkableObject_var target(m_inner);
+    ASSERT_TRUE(target);
+    QORLinkSolver_var first;
+    QORLinkSolver_var second;
+    ASSERT_EQ(QORLinkSolver::CreateForLinkable(*target, nullptr, first), S_OK);
+    ASSERT_EQ(QORLinkSolver::CreateForLinkable(*target, nullptr, second), S_OK);
+    QORSymbolicLink* const link = QORSymbolicLink::Locate(m_inner);
+    ASSERT_TRUE(link);
+    for (const QORLinkSolver_var& solver : {first, second}) {
+        EXPECT_EQ(solver->GetStatus(), Status::Bound);
+        EXPECT_TRUE(solver->IsBound());
+        EXPECT_EQ(solver->GetSymbolicLink(), link);
+        EXPECT_EQ(solver->GetRn(), link->GetRn());
+    }
+    Events events(first);
+    events.Take();
+
+    QORSymbolicLink::RemoveLinksOnDoc(m_part);
+    EXPECT_EQ(events.Take(), "UnloadBefore UnloadAfter ");
+    for (const QORLinkSolver_var& solver : {first, second})
+        EXPECT_EQ(solver->GetStatus(), Status::NotBound);
+    EXPECT_EQ(Bind(first), S_OK);
+    EXPECT_EQ(m_bound.Get(), m_inner);
+    EXPECT_EQ(first->GetSymbolicLink(), QORSymbolicLink::Locate(m_inner));
 }
 
 TEST_F(Solver, ThatIsNotSynchronousLearnsOfADeadTargetWhenAsked)

@@ -50,6 +50,16 @@ QORLinkBinder::QORLinkBinder(QORRef<QORLinkStaticSolver> solver, bool synchronou
         SetHandlerRegistration(true);
 }
 
+QORLinkBinder::QORLinkBinder(QORRef<QORLinkBound> bound)
+    : m_status(Status::Bound)
+    , m_synchronous(true)
+    , m_solveEntityOnBind(false)
+{
+    QORLinkHandler& handler = bound->GetHandler();
+    m_solver = std::move(bound);
+    static_cast<void>(handler.AddBinder(this));  // always S_OK
+}
+
 QORLinkBinder::~QORLinkBinder()
 {
     Require(m_status != Status::IsBinding, *this, "~QORLinkBinder: this solver should not be binding",

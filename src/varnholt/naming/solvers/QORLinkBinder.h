@@ -17,6 +17,8 @@ class QORLinkBinder : public QORLinkSolver {
 public:
     /// A caller that hands over its own reference on the static solver spares counting it again.
     QORLinkBinder(QORRef<QORLinkStaticSolver> solver, bool synchronous, bool solveEntityOnBind);
+    /// A synchronous binder bound through that bound link of a live symbolic link, with whose handler it registers.
+    explicit QORLinkBinder(QORRef<QORLinkBound> bound);
     QORLinkBinder(const QORLinkBinder&) = delete;
     QORLinkBinder& operator=(const QORLinkBinder&) = delete;
     ~QORLinkBinder() override;

@@ -8,6 +8,8 @@
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
+#include "varnholt/naming/solvers/QORLinkBinder.h"
+#include "varnholt/naming/solvers/QORLinkBound.h"
 #include "varnholt/naming/solvers/RootBinders.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
@@ -82,13 +84,14 @@ bool HasObjectsBelow(const QORLinkStaticSolver& root)
     return result;
 }
 
-/// The bound static solver of the target's symbolic link, made when the target has none.
-QORLinkStaticSolver_var BoundOver(QORILinkableObject& target)
+/// The bound static solver of the target's symbolic link, made when the target has none. The link lives.
+QORRef<QORLinkBound> BoundOver(QORILinkableObject& target)
 {
     QORSymbolicLink* link = QORSymbolicLink::create(target);
     QOR_ASSERT_TEXT(link, "CSL");
     QOR_ASSERT_TEXT(link->IsValid() && !link->IsNull(), "0");
-    return QORLinkStaticSolver::Create(*link);
+    // The static solver of a symbolic link is its bound link.
+    return QORRef<QORLinkBound>::Adopt(static_cast<QORLinkBound*>(QORLinkStaticSolver::Create(*link).Detach()));
 }
 
 }  // namespace
@@ -187,7 +190,7 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
     QORILinkableObject_var target;
     if (const HRESULT made = MakeFunctionCall(object, *function, call, target); FAILED(made) || !target)
         return made;
-    const QORLinkStaticSolver_var bound = BoundOver(*target);
+    const QORRef<QORLinkBound> bound = BoundOver(*target);
     if (call) {
         const QORRef<Result> result = QORMakeRef<Result>(bound.Get(), true, false, call.Get());
         if (specifications)
@@ -203,11 +206,11 @@ HRESULT QORLinkSolver::CreateForLinkable(QORILinkableObject& target, QORITyxProx
                                          QORLinkSolver_var& solver)
 {
     QOR_ASSERT_TEXT(!solver, "!oULR");  // an empty output: the caller's contract
-    QORLinkStaticSolver_var bound = BoundOver(target);
+    QORRef<QORLinkBound> bound = BoundOver(target);
     if (specifications)
         solver = QORMakeRef<Result>(bound.Get(), true, false, nullptr, specifications);
     else
-        solver = QORMakeRef<QORLinkBinder>(std::move(bound), true, false);
+        solver = QORMakeRef<QORLinkBinder>(std::move(bound));
     return S_OK;
 }
 
