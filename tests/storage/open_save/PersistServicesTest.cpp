@@ -531,6 +531,12 @@ std::string Differences(QORDocument& document, const std::string& folder, const 
             differences << save.path << ": " << testing::PrintToString(IncidentKeys()) << '\n';
         if (sentence != save.sentence)
             differences << save.path << ": " << sentence << '\n';
+        // A sentence that names a file, or a buffer in memory, names the file that the user asked for.
+        for (const QORRef<QORError>& incident : incidents) {
+            const std::string text = incident->GetNLSMessage().ToStdString();
+            if (text.find('/') != std::string::npos && text.find(save.path) == std::string::npos)
+                differences << save.path << ": " << incident->GetMsgId() << " names another file: " << text << '\n';
+        }
         if (FilesUnder(folder) != before)
             differences << save.path << ": the files changed\n";
     }

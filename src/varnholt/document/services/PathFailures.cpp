@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -169,6 +170,10 @@ bool PathFailureWatch::IsNamedSinceStart() const
         return false;
     const std::vector<QORRef<QORError>> incidents = ListIncidents();
     for (std::size_t i = std::min(m_incidentsBefore, incidents.size()); i < incidents.size(); ++i) {
+        // The storage's denial says no more than its code: a right, or a file system that may only be read, is for
+        // the file system to tell.
+        if (std::string_view(incidents[i]->GetMsgId()) == "ERR_TYX_0005")
+            continue;
         if (incidents[i]->GetNLSMessage().ToStdString().find(m_path.ToStdString()) != std::string::npos)
             return true;
     }

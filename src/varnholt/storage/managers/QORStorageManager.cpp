@@ -288,6 +288,7 @@ HRESULT QORStorageManager::PlugTargetUrl(const QORHovUrl* url)
     if (!url)
         return E_INVALIDARG;
     m_targetUrl = *url;
+    m_rootManager->PlugTargetName(GetTargetName());
     return S_OK;
 }
 

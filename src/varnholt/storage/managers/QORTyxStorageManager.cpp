@@ -162,10 +162,11 @@ QORUnicodeString QORTyxStorageManager::GetNameForMessages() const
         return m_path;
     QORRef<QORIDocEnvironment> environment;
     QORUnicodeString name;
-    if (m_docId && SUCCEEDED(m_docId->GetDocEnvironment(&environment.Out())) && environment
-        && SUCCEEDED(environment->GetDocDisplayName(m_docId.Get(), name)))
-        return name;
-    return m_accessKey;
+    if (!m_docId || FAILED(m_docId->GetDocEnvironment(&environment.Out())) || !environment
+        || FAILED(environment->GetDocDisplayName(m_docId.Get(), name)))
+        name = m_accessKey;
+    // Lock bytes have a name of their own, which tells the user nothing: the file that they write names them.
+    return m_targetName.IsEmpty() || m_targetName == name ? name : m_targetName + " (" + name + ")";
 }
 
 HRESULT QORTyxStorageManager::OpenRootStorageForRead(QORStorage*& root, QORTyxOnRootStorageError onError)

@@ -80,6 +80,8 @@ public:
     const QORComponentId& GetComponentId() const { return m_componentId; }
     void PlugComponentId(const QORComponentId& componentId) { m_componentId = componentId; }
     void PlugDocId(QORIDocId* id);
+    /// The file that the lock bytes are written into, which the messages then name.
+    void PlugTargetName(const QORUnicodeString& name) { m_targetName = name; }
 
     /// Tells the openings of the root storage apart, 0 while it is closed: what was read under one opening is what
     /// the file held then.
@@ -114,6 +116,7 @@ private:
     std::unordered_map<const QORStorage*, QORUnicodeString> m_nameOfOpened;
     QORUnicodeString m_path;
     QORUnicodeString m_accessKey;
+    QORUnicodeString m_targetName;
     QORRef<QORIDocId> m_docId;
     QORRef<QORILockBytes> m_lockBytes;
     QORTyxRootStgContext m_context;
