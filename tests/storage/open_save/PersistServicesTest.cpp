@@ -575,18 +575,19 @@ TEST_F(PersistServices, ASaveThatCannotWriteItsFileSaysWhyAndLeavesEveryFileAsIt
             const auto mayNotBeWritten = [](const std::string& path) {
                 return "The file " + path + " may not be written.";
             };
-            differences +=
-                Differences(document, m_folder.Path(),
-                            {
-                                {locked, {"ERR_0005"}, mayNotBeWritten(locked)},
-                                {linked, {"ERR_0005"}, mayNotBeWritten(linked)},
-                                {savedThere, {"ERR_0005"}, mayNotBeWritten(savedThere)},
-                                {newThere,
-                                 {"ERR_TYX_0014", "ERR_TYX_0005", "ERR_TYX_0014", "ERR_TYX_PathNotSaved"},
-                                 "The document could not be saved to \"" + newThere
-                                     + "\": the file system that holds it may only be read."},
-                                {full, {"ERR_TYX_0070", "ERR_TYX_0014"}, "The transfer of the data was aborted."},
-                            });
+            differences += Differences(
+                document, m_folder.Path(),
+                {
+                    {locked, {"ERR_0005"}, mayNotBeWritten(locked)},
+                    {linked, {"ERR_0005"}, mayNotBeWritten(linked)},
+                    {savedThere, {"ERR_0005"}, mayNotBeWritten(savedThere)},
+                    {newThere,
+                     {"ERR_TYX_0014", "ERR_TYX_0005", "ERR_TYX_0014", "ERR_TYX_PathNotSaved"},
+                     "The document could not be saved to \"" + newThere
+                         + "\": the file system that holds it may only be read."},
+                    {small + "/new.QORPart", {"ERR_TYX_0070", "ERR_TYX_0014"}, "The transfer of the data was aborted."},
+                    {full, {"ERR_TYX_0070", "ERR_TYX_0014"}, "The transfer of the data was aborted."},
+                });
             const QORRef<QORError> room = FindIncident("ERR_TYX_0070");
             if (!room
                 || room->GetNLSMessage() != ("There is not enough room on the disk for the " + full + " file.").c_str())
