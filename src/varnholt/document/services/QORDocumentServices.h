@@ -14,8 +14,9 @@ public:
     /// Makes the session when there is none. When the document's initialisation fails, `document` is the removed one.
     static HRESULT New(const QORUnicodeString& type, QORDocument*& document);
 
-    /// S_FALSE and the document, as it is, when it is in the session already. An empty type is read from the file. A
-    /// relative path is taken from the working directory of the call: the document keeps that file.
+    /// S_FALSE and the document, as it is, when the file's document is in the session already; one of the same
+    /// identity from another file is another document. An empty type is read from the file. A relative path is taken
+    /// from the working directory of the call: the document keeps that file.
     static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
                         bool readOnly = false);
     static HRESULT Open(const QORUnicodeString& path, QORDocument*& document, const char* type, bool readOnly = false)

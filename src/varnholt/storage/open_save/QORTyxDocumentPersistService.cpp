@@ -2,7 +2,6 @@
 
 #include "varnholt/base/settings/QORTyxConstants.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
-#include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORDocument.h"
@@ -10,7 +9,6 @@
 #include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/platform/cache/QORRuzExposedCacheServices.h"
 #include "varnholt/platform/errors/Assertions.h"
-#include "varnholt/platform/errors/Incidents.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LateBinding.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -97,10 +95,9 @@ HRESULT QORTyxUrlOpenContext::FindInSession()
     if (QORHovUrl url; !m_document && IsFileDocId(&m_id) && SUCCEEDED(m_connection->GetUrl(url))) {
         QORUnicodeString path;
         QOR_RETURN_IF_FAILED(GetNativePath(url, path));
-        // Only a look in the session: the open that follows when it finds nothing tells what the file lacks.
-        const QORRuzIncidentInhibitor silence;
-        if (QORUuid uuid = QORUuid::Null(); SUCCEEDED(QORGetIdentifierFromPath(path, uuid)))
-            QORDocumentServices::GetDocumentInSession(path, uuid, m_document);
+        // The document of this very file: one of the same identity from a file of that name in another folder may
+        // hold other work, and the user asked for what this file holds.
+        QORDocumentServices::GetDocumentInSession(path, m_document);
     }
     if (m_document && QORStorageManager::GetLoadMode() == QORLoadMode::Global
         && QORIsDocumentGloballyLoaded(m_document) != S_OK) {

@@ -3,7 +3,6 @@
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/settings/QORTyxKey.h"
-#include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/document/files/FileNames.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
@@ -324,11 +323,8 @@ HRESULT QORTyxPrivateLoadPersistServices::Open(QORIDocId* id, const QORUnicodeSt
     if (manager.IsNew())
         QOR_RETURN_IF_FAILED(manager->OpenTransaction(QORStgTransaction::Load));
 
-    QORUuid uuid = QORUuid::Null();
-    QORGetIdentifierFromPath(path, uuid);
-    if (SUCCEEDED(QORDocumentServices::GetDocumentInSession(path, uuid, document)))
-        return S_FALSE;
-
+    // A document in session of this file's identity but from a file of that name in another folder is not this
+    // file's: the user asked for what this file holds, which may differ, and saving it would write over the other.
     Opening opening(session, &manager);
     QOR_RETURN_IF_FAILED(opening.TakeFromFile());
     QOR_RETURN_IF_FAILED(opening.Read(id, nullptr, &path, Opening::FailedStep::Traced));

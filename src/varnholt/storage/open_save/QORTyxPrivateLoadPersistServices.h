@@ -14,7 +14,7 @@ class QORUnicodeString;
 /// again, and the incident collector is told why.
 class QORTyxPrivateLoadPersistServices {
 public:
-    /// From a file. `id` may be null and `type` empty. S_FALSE with the document that is in session already.
+    /// From a file. `id` may be null and `type` empty. S_FALSE with the file's document when it is in session already.
     [[nodiscard]] static HRESULT Open(QORIDocId* id, const QORUnicodeString& path, QORDocument*& document,
                                       const QORUnicodeString& type, bool readOnly);
     /// From a file of the vault, without looking in the session. A failed document that could not be unloaded stays

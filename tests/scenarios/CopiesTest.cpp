@@ -1,0 +1,186 @@
+// Two files of one document: one saved under a new name from the other, or copied beside it. Each file opens as its
+// own document, links saved to either reach that file, and both live in one session without taking each other's place.
+
+#include "support/SessionTest.h"
+#include "varnholt/host/modeler/Feature.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+
+namespace varnholt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOriginal = "a/plate.QORPart";
+constexpr const char* kCopy = "b/plate.QORPart";
+
+/// How the second file of the part came to be.
+struct Making {
+    const char* what;
+    std::function<void(SessionTest&, const TemporaryFolder&)> make;
+};
+
+class Copies : public SessionTest {
+protected:
+    /// The part with "hole" 1 in kOriginal and "hole" 2 in kCopy, one identity in both; then a new session.
+    void MakeTwoFiles(const Making& making)
+    {
+        RestartSession();
+        for (const char* earlier : {"a", "b", "set.QORProduct"})
+            fs::remove_all(m_folder.Path(earlier));
+        QORDocument& part = NewDocument();
+        AddFeature(part, "hole", 1);
+        SaveAs(part, kOriginal);
+        making.make(*this, m_folder);
+        RestartSession();
+    }
+
+    static std::vector<Making> Makings()
+    {
+        return {
+            {"saved under a new name",
+             [](SessionTest& test, const TemporaryFolder& folder) {
+                 QORDocument* part = nullptr;
+                 Require(QORDocumentServices::Open(folder.Path(kOriginal), part), "Open");
+                 Require(GetFeature(*part, "hole").SetValue(2), "SetValue");
+                 fs::create_directories(folder.Path("b"));
+                 Require(QORDocumentServices::SaveAs(*part, folder.Path(kCopy)), "SaveAs");
+                 static_cast<void>(test);
+             }},
+            {"copied on disk, then changed",
+             [](SessionTest&, const TemporaryFolder& folder) {
+                 fs::create_directories(folder.Path("b"));
+                 fs::copy_file(folder.Path(kOriginal), folder.Path(kCopy));
+                 QORDocument* part = nullptr;
+                 Require(QORDocumentServices::Open(folder.Path(kCopy), part), "Open");
+                 Require(GetFeature(*part, "hole").SetValue(2), "SetValue");
+                 Require(QORDocumentServices::Save(*part), "Save");
+             }},
+        };
+    }
+
+    static double HoleOf(QORDocument& document) { return GetFeature(document, "hole").GetValue(); }
+
+    /// An assembly whose joint points at the hole of the file `target`, saved beside the part's folders.
+    void SaveAssemblyPointingAt(const char* target)
+    {
+        QORDocument& part = Open(target);
+        QORDocument& assembly = NewDocument("QORProduct");
+        Require(AddFeature(assembly, "joint").SetLink("hole", &GetFeature(part, "hole")), "SetLink");
+        SaveAs(assembly, "set.QORProduct");
+    }
+};
+
+TEST_F(Copies, EachFileOpensAsItsOwnDocument)
+{
+    for (const Making& making : Makings()) {
+        for (const bool copyFirst : {false, true}) {
+            SCOPED_TRACE(std::string(making.what) + (copyFirst ? ", the copy opened first" : ""));
+            MakeTwoFiles(making);
+            const char* first = copyFirst ? kCopy : kOriginal;
+            const char* second = copyFirst ? kOriginal : kCopy;
+            QORDocument* one = nullptr;
+            QORDocument* other = nullptr;
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(first), one), S_OK);
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(second), other), S_OK);
+            ASSERT_NE(one, nullptr);
+            ASSERT_NE(other, nullptr);
+            EXPECT_NE(one, other);
+            EXPECT_EQ(one->StorageName().ToStdString(), m_folder.Path(first));
+            EXPECT_EQ(other->StorageName().ToStdString(), m_folder.Path(second));
+            EXPECT_EQ(HoleOf(*one), copyFirst ? 2 : 1);
+            EXPECT_EQ(HoleOf(*other), copyFirst ? 1 : 2);
+            EXPECT_EQ(DocumentCount(), 2);
+
+            // Again, each open finds its own document in session.
+            QORDocument* again = nullptr;
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(second), again), S_FALSE);
+            EXPECT_EQ(again, other);
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(first), again), S_FALSE);
+            EXPECT_EQ(again, one);
+        }
+    }
+}
+
+TEST_F(Copies, ALinkReachesTheFileItWasSavedToWhileTheOtherIsInSession)
+{
+    for (const Making& making : Makings()) {
+        for (const char* target : {kOriginal, kCopy}) {
+            SCOPED_TRACE(std::string(making.what) + ", the link to " + target);
+            MakeTwoFiles(making);
+            SaveAssemblyPointingAt(target);
+            const char* other = target == kOriginal ? kCopy : kOriginal;
+            for (const bool otherFirst : {true, false}) {
+                SCOPED_TRACE(otherFirst ? "the other file opened first" : "the other file opened after");
+                RestartSession();
+                if (otherFirst)
+                    Open(other);
+                QORDocument& assembly = Open("set.QORProduct");
+                if (!otherFirst)
+                    Open(other);
+                QORBaseUnknown_var reached;
+                EXPECT_EQ(GetFeature(assembly, "joint").FollowLink("hole", reached), S_OK);
+                Feature* hole = QORSysDynamicCast<Feature>(reached.Get());
+                ASSERT_NE(hole, nullptr);
+                EXPECT_EQ(hole->GetDocument()->StorageName().ToStdString(), m_folder.Path(target));
+                EXPECT_EQ(hole->GetValue(), target == kCopy ? 2 : 1);
+            }
+        }
+    }
+}
+
+/// An assembly points at both files while both are in session; a save of all writes each file with its own values,
+/// and either document can go while the other stays.
+TEST_F(Copies, BothLiveInOneSessionAndKeepTheirOwnWork)
+{
+    for (const Making& making : Makings()) {
+        SCOPED_TRACE(making.what);
+        MakeTwoFiles(making);
+        QORDocument& original = Open(kOriginal);
+        QORDocument& copy = Open(kCopy);
+        QORDocument& assembly = NewDocument("QORProduct");
+        Feature& joint = AddFeature(assembly, "joint");
+        Require(joint.SetLink("first", &GetFeature(original, "hole")), "SetLink");
+        Require(joint.SetLink("second", &GetFeature(copy, "hole")), "SetLink");
+        EXPECT_EQ(Follow(joint, "first"), &GetFeature(original, "hole"));
+        EXPECT_EQ(Follow(joint, "second"), &GetFeature(copy, "hole"));
+
+        Require(GetFeature(original, "hole").SetValue(10), "SetValue");
+        Require(GetFeature(copy, "hole").SetValue(20), "SetValue");
+        Require(QORDocumentServices::SaveAs(assembly, m_folder.Path("set.QORProduct"), "", true), "SaveAs all");
+        EXPECT_FALSE(original.Dirty());
+        EXPECT_FALSE(copy.Dirty());
+
+        // Either goes alone, and the other stays what its file's open finds.
+        for (const char* removed : {kOriginal, kCopy}) {
+            SCOPED_TRACE(std::string("the removal of ") + removed);
+            const char* kept = removed == kOriginal ? kCopy : kOriginal;
+            RestartSession();
+            QORDocument& going = Open(removed);
+            QORDocument& staying = Open(kept);
+            Require(QORDocumentServices::Remove(going), "Remove");
+            EXPECT_EQ(DocumentCount(), 1);
+            QORDocument* found = nullptr;
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(kept), found), S_FALSE);
+            EXPECT_EQ(found, &staying);
+            EXPECT_EQ(QORDocumentServices::Open(m_folder.Path(removed), found), S_OK);
+            ASSERT_NE(found, nullptr);
+            EXPECT_NE(found, &staying);
+            EXPECT_EQ(HoleOf(*found), removed == kOriginal ? 10 : 20);
+        }
+
+        // In a new session the link to the original opens it. (Links of one document into two files of one identity
+        // and one name share one pointed document, which the session seeks by that name and identity.)
+        RestartSession();
+        Feature* hole = Follow(GetFeature(Open("set.QORProduct"), "joint"), "first");
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetDocument()->StorageName().ToStdString(), m_folder.Path(kOriginal));
+        EXPECT_EQ(hole->GetValue(), 10);
+    }
+}
+
+}  // namespace
+}  // namespace varnholt::test
