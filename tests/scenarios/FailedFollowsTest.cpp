@@ -123,5 +123,83 @@ TEST_F(FailedFollows, EachSaysWhichDocumentPointsWhereAndWhy)
     }
 }
 
+/// What happens to the target's file after a follow failed, and how.
+struct Change {
+    const char* what;
+    /// Makes the follow fail: the target's file is kPlate, its copy kSpare, and kOther holds another part.
+    std::function<void(const TemporaryFolder&)> spoil;
+    std::function<void(SessionTest&, const TemporaryFolder&)> mend;
+    HRESULT failure;
+};
+
+constexpr const char* kSpare = "spare/plate.QORPart";
+constexpr const char* kOther = "other/plate.QORPart";
+
+void Replace(const TemporaryFolder& folder, const char* by)
+{
+    fs::remove(folder.Path(kPlate));
+    fs::copy_file(folder.Path(by), folder.Path(kPlate));
+}
+
+/// Opens the copy and saves it onto the target's file.
+void SaveTheSpareOntoThePlate(SessionTest&, const TemporaryFolder& folder)
+{
+    QORDocument* spare = nullptr;
+    Require(QORDocumentServices::Open(folder.Path(kSpare), spare), "Open");
+    Require(QORDocumentServices::SaveAs(*spare, folder.Path(kPlate)), "SaveAs");
+}
+
+// A follow that found nothing, or another document, finds the target once the file holds it, as a new session would,
+// however the file came to hold it.
+TEST_F(FailedFollows, AFollowFindsWhatTheFileHoldsSinceTheLastFailed)
+{
+    const auto removed = [](const TemporaryFolder& folder) { fs::remove(folder.Path(kPlate)); };
+    const auto heldByAnother = [](const TemporaryFolder& folder) { Replace(folder, kOther); };
+    const Change kChanges[] = {
+        {"the removed file is put back", removed,
+         [](SessionTest&, const TemporaryFolder& folder) { fs::copy_file(folder.Path(kSpare), folder.Path(kPlate)); },
+         HR_LINKSOLVE_NoDocumentFound},
+        {"the removed file is put back and opened", removed,
+         [](SessionTest&, const TemporaryFolder& folder) {
+             fs::copy_file(folder.Path(kSpare), folder.Path(kPlate));
+             QORDocument* part = nullptr;
+             Require(QORDocumentServices::Open(folder.Path(kPlate), part), "Open");
+         },
+         HR_LINKSOLVE_NoDocumentFound},
+        {"a copy is saved where the removed file was", removed, SaveTheSpareOntoThePlate, HR_LINKSOLVE_NoDocumentFound},
+        {"the file of another document is replaced by the target's", heldByAnother,
+         [](SessionTest&, const TemporaryFolder& folder) { Replace(folder, kSpare); }, HR_LINKSOLVE_NoSuchUuid},
+        {"a copy is saved onto the file of another document", heldByAnother, SaveTheSpareOntoThePlate,
+         HR_LINKSOLVE_NoSuchUuid},
+    };
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        RestartSession();
+        for (const char* earlier : {"parts", "spare", "other", "assembly.QORProduct"})
+            fs::remove_all(m_folder.Path(earlier));
+        QORDocument& other = NewDocument();
+        AddFeature(other, "rib", 1);
+        SaveAs(other, kOther);
+        QORDocument& part = NewDocument();
+        AddFeature(part, "hole", 8);
+        SaveAs(part, kSpare);
+        SaveAs(part, kPlate);
+        QORDocument& assembly = NewDocument("QORProduct");
+        Require(AddFeature(assembly, "joint").SetLink("hole", &GetFeature(part, "hole")), "SetLink");
+        SaveAs(assembly, "assembly.QORProduct");
+        RestartSession();
+        change.spoil(m_folder);
+
+        const Feature& joint = GetFeature(Open("assembly.QORProduct"), "joint");
+        QORBaseUnknown_var target;
+        EXPECT_EQ(joint.FollowLink("hole", target), change.failure);
+        change.mend(*this, m_folder);
+        EXPECT_EQ(joint.FollowLink("hole", target), S_OK);
+        const auto* hole = QORSysDynamicCast<Feature>(target.Get());
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetValue(), 8);
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -429,7 +429,9 @@ QORDocumentEntity::LoadDocStatus QORDocumentEntity::LoadDocument(QORDocument*& d
     if (IsNeverLoaded())
         return LoadDocStatus::DocNotLoaded;
     GetDocument();
-    if (m_status == Status::NotFound)
+    // Where nothing was found, a file may have come since, or a document may have been saved onto the file that the
+    // locators propose: the next load looks again, as a new session would.
+    if (m_status == Status::NotFound && (FAILED(LocateFromLinkTable()) || m_status == Status::NotFound))
         return LoadDocStatus::DocNotFound;
 
     const bool wasFoundEarlier = m_status == Status::Found;
