@@ -762,5 +762,27 @@ TEST(UserTrialReplay, AFollowThatFindsTheTargetByTheNameItHadWhileNewLeavesThePo
     }
 }
 
+// A part points, in a command, at a new product; the link is undone and the part saved, then saved elsewhere, and the
+// product takes a name. The first file, opened read-only, holds what the part held, but counts as changed: its save is
+// refused. Still wrong: the file keeps the undone link's target in its link table, and the open makes the document
+// modified as that target took a name since.
+TEST(UserTrialReplay, DISABLED_AReadOnlyCopySavedAfterAnUndoneLinkIsUnchangedWhenItsFormerTargetTakesAName)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 71),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 5),
+        Do<AddFeature>(8, 761),
+        Do<NewDocument>("QORProduct", 282),
+        Do<Begin>(),
+        Do<SetLink>(0, 2, 0, 7, 7),
+        Do<Undo>(),
+        Do<Save>(10),
+        Do<SaveAs>(2, Session::Where::OtherFolder, 12),
+        Do<SaveAs>(11, Session::Where::NewName, 12),
+        Do<OpenReadOnly>(14),
+        Do<Save>(11),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
