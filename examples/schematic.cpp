@@ -91,7 +91,7 @@ public:
         void operator()(Wire* wire) const
         {
             if (wire->m_link)
-                wire->m_link->Unload();  // a garbaged link is removed
+                static_cast<void>(wire->m_link->Unload());  // a garbaged link is removed; nobody waits for the answer
             wire->Release();
         }
     };
@@ -104,7 +104,7 @@ public:
     void SetInUse(bool inUse)
     {
         if (m_link && inUse != (m_link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid))
-            inUse ? m_link->Restore() : m_link->Garbage();
+            static_cast<void>(inUse ? m_link->Restore() : m_link->Garbage());  // its state is the other one
     }
     QORTyxLink* GetLink() const { return m_link; }
     unsigned GetId() const { return m_id; }

@@ -66,7 +66,8 @@ void ReadCompleteStream(QORDocument& document, std::span<const std::uint8_t> byt
     if (FAILED(QORTyxTarvUniversalLink::GetUniversalLinkFromCompleteStream(stream, target.Out())) || !target)
         return;
     varnholt::host::Feature* const feature = varnholt::host::FeatureContainer::Of(document)->AddFeature("user");
-    QORTyxLink::CreateLink(*target, sources.emplace_back(*feature, "input"));
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxLink::CreateLink(*target, sources.emplace_back(*feature, "input")));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Any answer will do: only a crash is a finding.
 // A binary link name given where a link takes its target: to make a link from it alone or with a symbol index, to
 // reroute a link to it, and to move it to another PLM identifier or below another name.
 
@@ -29,22 +30,22 @@ void UseAsTarget(QORDocument& document, const _SEQUENCE_octet& name, std::deque<
     Feature& user = *features.AddFeature("user");
     Feature& target = *features.AddFeature("target");
 
-    QORTyxLink::CreateLink(name, sources.emplace_back(user, "made"));
-    QORTyxLink::CreateLink(1, name, sources.emplace_back(user, "indexed"));
+    static_cast<void>(QORTyxLink::CreateLink(name, sources.emplace_back(user, "made")));
+    static_cast<void>(QORTyxLink::CreateLink(1, name, sources.emplace_back(user, "indexed")));
     RecordingSource& rerouted = sources.emplace_back(user, "rerouted");
     if (QORTyxLink::CreateLink(QORILinkableObject_var(&target).Get(), rerouted) != S_OK || !rerouted.link)
         std::abort();
     _SEQUENCE_octet valid;
-    rerouted.link->GetCompleteName(valid);
-    QORTyxLink::ChangeTarget(*rerouted.link, name);
+    static_cast<void>(rerouted.link->GetCompleteName(valid));
+    static_cast<void>(QORTyxLink::ChangeTarget(*rerouted.link, name));
 
     const QORPLMID moved = varnholt::ProductStructure::Authoring().CreateRepresentation("moved").GetPLMID();
     const _SEQUENCE_octet uuid = {'u', 'u', 'i', 'd'};
     _SEQUENCE_octet made;
-    Services::GetNewName(name, moved, made);
-    Services::GetNewName(name, &uuid, moved, made);
-    Services::GetNewSequenceFromAbsoluteAndRelativeName(name, uuid, made);
-    Services::GetNewSequenceFromAbsoluteAndRelativeName(valid, name, made);
+    static_cast<void>(Services::GetNewName(name, moved, made));
+    static_cast<void>(Services::GetNewName(name, &uuid, moved, made));
+    static_cast<void>(Services::GetNewSequenceFromAbsoluteAndRelativeName(name, uuid, made));
+    static_cast<void>(Services::GetNewSequenceFromAbsoluteAndRelativeName(valid, name, made));
 }
 
 }  // namespace

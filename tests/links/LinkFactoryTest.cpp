@@ -47,7 +47,7 @@ TEST_F(LinkFactoryTest, IteratesTheLinksOfTheStatesAskedValidOnesFirst)
 {
     for (Feature* target : {m_first, m_second, m_first})
         PointAt(target);
-    Factory().Get(2)->Garbage();
+    EXPECT_EQ(Factory().Get(2)->Garbage(), S_OK);
     EXPECT_EQ(Factory().Get(2), nullptr);
 
     const std::pair<State, std::vector<unsigned>> cases[] = {
@@ -88,7 +88,7 @@ TEST_F(LinkFactoryTest, BundlesTakeTheNextPositionAndLeaveTheirLinksLooseWhenRem
 
     // A loose link that was in the removed bundle leaves the factory as any other.
     ASSERT_EQ(links[0]->Remove(), S_OK);
-    links[3]->Garbage();
+    EXPECT_EQ(links[3]->Garbage(), S_OK);
     EXPECT_EQ(Ids(links[1]->GetBundle()->GetIterator()), std::vector<unsigned>{2});
 }
 
@@ -223,7 +223,7 @@ TEST_F(LinkFactoryTest, ASynchroMementoSwapsTheStampEachTimeUntilItsLinkIsGone)
     ASSERT_EQ(memento->Undo(context, error), S_OK);
     EXPECT_EQ(link.GetSynchroStamp(), synchronized);
 
-    link.Remove();
+    EXPECT_EQ(link.Remove(), S_OK);
     EXPECT_EQ(memento->Redo(context, error), E_UNEXPECTED);
 }
 
@@ -268,13 +268,13 @@ TEST_F(LinkFactoryTest, AContextualLinkKnowsItsMembersAndWhetherTheyAreAlive)
     EXPECT_TRUE(contextual.IsVisible());
     EXPECT_EQ(log.Text(), "");
 
-    context->Garbage();
+    EXPECT_EQ(context->Garbage(), S_OK);
     EXPECT_TRUE(contextual.IsNull());
     EXPECT_FALSE(contextual.AreAllLinksRemoved());
     EXPECT_FALSE(contextual.IsVisible());
     EXPECT_TRUE(log.Contains("Invariant is not verified"));
-    consumer->Garbage();
-    input->Remove();
+    EXPECT_EQ(consumer->Garbage(), S_OK);
+    EXPECT_EQ(input->Remove(), S_OK);
     EXPECT_TRUE(contextual.AreAllLinksRemoved());
 }
 

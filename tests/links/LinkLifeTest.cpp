@@ -127,7 +127,7 @@ TEST_F(LinkLifeTest, KeepsItsIdThroughAReroute)
 
     Feature* former = m_first;
     for (Feature* target : {m_second, &elsewhere, &AddFeature(*m_assembly, "neighbour")}) {
-        source.link->UpdateSynchroStamp();
+        EXPECT_EQ(source.link->UpdateSynchroStamp(), S_OK);
         source.TakeNotices();
         ASSERT_EQ(QORTyxLink::ChangeTarget(*source.link, QORILinkableObject_var(target).Get()), S_OK);
         EXPECT_THAT(source.TakeNotices(), testing::Contains("reroute"));
@@ -145,7 +145,7 @@ TEST_F(LinkLifeTest, AGarbagedCloneTakesItsPlaceUnderTheSameId)
     RecordingSource& former = NewSource();
     ASSERT_EQ(present.link->CloneLink(former, true), S_OK);
     EXPECT_EQ(former.link->GetLifeCycleState(), LifeCycleState::Garbaged);
-    QORTyxLink::ChangeTarget(*present.link, QORILinkableObject_var(m_second).Get());
+    EXPECT_EQ(QORTyxLink::ChangeTarget(*present.link, QORILinkableObject_var(m_second).Get()), S_OK);
     EXPECT_EQ(Factory().Get(1), present.link);
 
     ASSERT_EQ(present.link->Garbage(), S_OK);
@@ -186,17 +186,17 @@ TEST_F(LinkLifeTest, IsCountedOnceOnItsSymbolInEveryState)
     const QORSymbolProperty& symbol = *source.link->GetLinkInterface().GetSymbol();
     EXPECT_EQ(CountsOf(symbol), std::pair(2, 2));
 
-    source.link->Garbage();
+    EXPECT_EQ(source.link->Garbage(), S_OK);
     EXPECT_EQ(CountsOf(symbol), std::pair(1, 1));
-    source.link->Restore();
-    source.link->GarbageWithoutUnbind();
-    source.link->Restore();
-    source.link->Unload();
+    EXPECT_EQ(source.link->Restore(), S_OK);
+    EXPECT_EQ(source.link->GarbageWithoutUnbind(), S_OK);
+    EXPECT_EQ(source.link->Restore(), S_OK);
+    EXPECT_EQ(source.link->Unload(), S_OK);
     RecordingSource& again = Attach(2);
     EXPECT_EQ(CountsOf(symbol), std::pair(2, 2));
     EXPECT_THAT(PointingAt(m_first), ElementsAre(m_user));
 
-    again.link->GarbageWithoutUnbind();
+    EXPECT_EQ(again.link->GarbageWithoutUnbind(), S_OK);
     again.TakeNotices();
     EXPECT_EQ(again.link->Remove(), S_OK);
     EXPECT_THAT(again.TakeNotices(), ElementsAre("unavailable", "unset"));
@@ -461,14 +461,14 @@ TEST_F(LinkLifeTest, AnImportLinkRemovedByItsSourceWhileItHearsOfItsTargetIsLeft
         source->linkType = QORTyxLinkSource::kImportLink;
         Point(*source, m_first);
     }
-    leaving.onUnload = [&] { leaving.link->Remove(); };
+    leaving.onUnload = [&] { static_cast<void>(leaving.link->Remove()); };  // what the removal leaves is checked
 
     m_part->AddRefForLock();
     ASSERT_EQ(history.Begin("delete"), S_OK);
     ASSERT_EQ(m_first->Delete(), S_OK);
     EXPECT_EQ(leaving.link, nullptr);
 
-    binding.onBind = [&] { binding.link->Remove(); };
+    binding.onBind = [&] { static_cast<void>(binding.link->Remove()); };  // what the removal leaves is checked
     ASSERT_EQ(history.Undo(), S_OK);  // else the target stays away, and the bind below finds nothing
     binding.link->GetLinkInterface().RefreshSolver();
     EXPECT_EQ(TargetName(*binding.link), "first");
@@ -496,9 +496,9 @@ TEST_F(LinkLifeTest, AnInvalidLinkIsGarbagedRestoredAndGivenARealTarget)
     EXPECT_EQ(source.link->GetLinkInterface().GetLinkType(), QORTyxLinkInterface::Kind::Invalid);
     EXPECT_EQ(source.link->LoadTarget(), HR_LINKSOLVE_InvalidLink);
 
-    source.link->GarbageWithoutUnbind();
+    EXPECT_EQ(source.link->GarbageWithoutUnbind(), S_OK);
     EXPECT_EQ(Factory().GetIterator(QORTyxLinkFilters::State::Valid).Size(), 0);
-    source.link->Restore();
+    EXPECT_EQ(source.link->Restore(), S_OK);
 
     ASSERT_EQ(QORTyxLink::ChangeTarget(*source.link, QORILinkableObject_var(m_first).Get()), S_OK);
     EXPECT_EQ(Factory().Get(1), source.link);
@@ -536,8 +536,8 @@ TEST_F(LinkLifeTest, RetrieveAllBindsWhatIsInSessionAndSurvivesRemovals)
     EXPECT_EQ(DocumentCount(), 1);
 
     GetFeature(Open("part.QORPart"), "first");
-    sources[0]->onBind = [&] { sources[1]->link->Remove(); };
-    sources[3]->link->Garbage();
+    sources[0]->onBind = [&] { static_cast<void>(sources[1]->link->Remove()); };  // what the removal leaves is checked
+    EXPECT_EQ(sources[3]->link->Garbage(), S_OK);
     EXPECT_EQ(retrieveAll(), S_OK);
     EXPECT_THAT(sources[2]->TakeNotices(), ElementsAre("attached", "bind"));
     EXPECT_THAT(sources[3]->TakeNotices(), testing::Not(testing::Contains("bind")));
@@ -589,7 +589,7 @@ TEST_F(LinkLifeTest, ASourceThatRemovesItsLinkWhileItBindsIsWarnedOf)
     SaveAndReopen();
     RecordingSource& source = Attach(1);
     // The part was opened by this bind, and its only link leaves in the middle of it.
-    source.onBind = [&] { source.link->Remove(); };
+    source.onBind = [&] { static_cast<void>(source.link->Remove()); };  // what the removal leaves is checked
     const LogCapture log;
     EXPECT_EQ(TargetName(*source.link), "first");
     EXPECT_EQ(source.link, nullptr);
@@ -613,8 +613,9 @@ TEST_F(LinkLifeTest, WithoutItsSourceItHasNoPointingObjectAndCannotReachTheSourc
     const LogCapture told;
     EXPECT_EQ(link.GetPointingObject(), nullptr);
     EXPECT_TRUE(told.Contains(LogKind::Warning, "Trying to access to a not loaded pointing object of a link"));
-    EXPECT_DEATH(link.Break(), "Trying to isolate a link that has a not loaded source");
-    EXPECT_DEATH(link.SynchronizeImport(), "Trying to synchronize a link that has a not loaded source");
+    EXPECT_DEATH(static_cast<void>(link.Break()), "Trying to isolate a link that has a not loaded source");
+    EXPECT_DEATH(static_cast<void>(link.SynchronizeImport()),
+                 "Trying to synchronize a link that has a not loaded source");
     EXPECT_EQ(Attach(1).link, &link);
 }
 
@@ -625,7 +626,7 @@ TEST_F(LinkLifeTest, ALinkLeftOnAClosedDocumentStopsTheProcessOnlyWhenThatIsAske
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RecordingSource& source = Point(NewSource(), m_first);
     RecordingSource& garbaged = Point(NewSource(), m_second);
-    garbaged.link->Garbage();
+    EXPECT_EQ(garbaged.link->Garbage(), S_OK);
     EXPECT_DEATH(
         {
             setenv("TYX_PROHIBIT_SPEC_RUBBISH", "1", 1);

@@ -61,7 +61,7 @@ protected:
         std::vector<std::string> lines;
         for (QORTyxLinkInterface* link : Factory().GetIterator(QORTyxLinkFilters::State::Valid)) {
             QORUnicodeString name;
-            link->GetDisplayName(name);
+            EXPECT_EQ(link->GetDisplayName(name), S_OK);
             std::string line = std::to_string(link->GetId()) + " " + name.ToStdString();
             if (link->GetBundle())
                 line += " bundle " + std::to_string(link->GetBundle()->GetId());
@@ -103,11 +103,11 @@ TEST_F(LinkStreamTest, BundlesAndContextualLinksRoundTrip)
 {
     const LogCapture log;
     PointInBundle("orphan", m_bundleIds[0]);
-    PointInBundle("left", m_bundleIds[1]).link->UpdateSynchroStamp();
+    EXPECT_EQ(PointInBundle("left", m_bundleIds[1]).link->UpdateSynchroStamp(), S_OK);
     PointInBundle("right", m_bundleIds[1]);
     Factory().RemoveBundle(m_bundleIds[0]);
     MakeContextualLink();
-    Point(NewSource("garbaged"), m_first).link->Garbage();
+    EXPECT_EQ(Point(NewSource("garbaged"), m_first).link->Garbage(), S_OK);
     Point(NewSource("loose"), m_second);
     const auto expected = ElementsAre("1 orphan", "2 left bundle 2 stamped", "3 right bundle 2", "4 consumer member 0",
                                       "5 context member 1", "6 input member 2", "8 loose");
@@ -163,7 +163,8 @@ TEST_F(LinkStreamTest, AnInvalidMemberOfAContextualLinkIsWrittenOnce)
     const LogCapture log;
     Feature& neighbour = AddFeature(*m_assembly, "neighbour");
     RecordingSource& invalid = NewSource();
-    QORTyxLink::CreateLink(42, {}, invalid);
+    // A link of an index that the table does not have is made invalid, which is what follows.
+    static_cast<void>(QORTyxLink::CreateLink(42, {}, invalid));
     Factory().CreateContextualLink(Point(NewSource(), &neighbour).link->GetLinkInterface(),
                                    invalid.link->GetLinkInterface(),
                                    Point(NewSource(), &neighbour).link->GetLinkInterface());
@@ -281,7 +282,7 @@ TEST_F(LinkStreamTest, TheStreamIsRemovedWithTheLastLink)
     QORTyxLink& link = *Point(NewSource(), m_second).link;
     ASSERT_EQ(Factory().StreamLinkHandles(*storage), S_OK);
     EXPECT_TRUE(stored());
-    link.Garbage();
+    EXPECT_EQ(link.Garbage(), S_OK);
     EXPECT_EQ(Factory().StreamLinkHandles(*storage), S_FALSE);
     EXPECT_FALSE(stored());
 }

@@ -102,7 +102,8 @@ protected:
     static std::string TargetName(QORTyxGenericLinkInterface& link)
     {
         QORRef<QORILinkableObject> target;
-        link.Bind(target.Out());
+        // The alias is empty for a link that does not bind.
+        static_cast<void>(link.Bind(target.Out()));
         Feature* const feature = QORSysDynamicCast<Feature>(QORImplOf(target.Get()));
         return feature ? feature->GetAlias().ToStdString() : "";
     }

@@ -20,7 +20,9 @@ inline std::vector<QORBaseUnknown*> ImplsOf(const QORListValQORBaseUnknown_var& 
 inline std::vector<QORBaseUnknown*> PointingAt(QORBaseUnknown* target)
 {
     QORListValQORBaseUnknown_var pointing;
-    QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing);
+    // S_FALSE for none: the list tells.
+    static_cast<void>(
+        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing));
     return ImplsOf(pointing);
 }
 

@@ -370,8 +370,9 @@ TEST_F(FunctionCall, AComputedObjectIsPointedAtByTheUsersOfTheCallsThatGiveIt)
     using Filter = QORTyxFilterOnInverseLink;
     const auto pointingAt = [](Feature* target, const Filter& filter) {
         QORListValQORBaseUnknown_var pointing;
-        QORTyxLinkApplicativeServices::FindPointingObjectsInSession(QORILinkableObject_var(target).Get(), pointing,
-                                                                    filter);
+        // S_FALSE for none: the list tells.
+        static_cast<void>(QORTyxLinkApplicativeServices::FindPointingObjectsInSession(
+            QORILinkableObject_var(target).Get(), pointing, filter));
         return ImplsOf(pointing);
     };
     // The link does not go through a virtual object, so a filter without them keeps it too.

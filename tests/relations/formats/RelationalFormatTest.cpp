@@ -31,7 +31,7 @@ TEST_F(RelationalStream, HoldsARecordForEachValidRelationOrIsNotThere)
     ASSERT_EQ(Write(m_a), S_OK);
     EXPECT_EQ(Bytes(), StreamOf(Block(m_b.GetPLMID()), Export(m_a)[0]));
 
-    source.Link().Garbage();
+    EXPECT_EQ(source.Link().Garbage(), S_OK);
     ASSERT_EQ(Write(m_a), S_OK);
     EXPECT_EQ(Bytes(), "no stream");
     EXPECT_EQ(Read(m_c), S_OK);
@@ -182,7 +182,7 @@ TEST_F(RelationalRecord, AStoredComponentSavesOnlyWhatHasChanged)
     EXPECT_THAT(save(), ElementsAre("write 2"));
     EXPECT_THAT(save(), ElementsAre());
 
-    removed.Link().Remove();
+    EXPECT_EQ(removed.Link().Remove(), S_OK);
     Link(m_a, m_b, {"Import"});
     EXPECT_THAT(save(), ElementsAre("remove 1", "add 3"));
     kept.Synchronize();

@@ -22,10 +22,10 @@ TEST_F(RelationModel, AFilterAsksForStatesOrientationsStatusesRolesAndCategories
     const Relation& valid = *Link(m_a, m_b).Relation();
     ComponentLink& garbagedLink = Link(m_a, m_c, {"Import"});
     const Relation& garbaged = *garbagedLink.Relation();
-    garbagedLink.Link().Garbage();
+    EXPECT_EQ(garbagedLink.Link().Garbage(), S_OK);
     ComponentLink& destroyedLink = Link(m_a, m_c);
     const Relation& destroyed = *destroyedLink.Relation();
-    destroyedLink.Link().Remove();
+    EXPECT_EQ(destroyedLink.Link().Remove(), S_OK);
     ASSERT_EQ(garbaged.GetLifeCycleState(), Relation::Garbaged);
     ASSERT_EQ(destroyed.GetLifeCycleState(), Relation::Destroyed);
 

@@ -413,7 +413,7 @@ TEST_F(NameRules, ASymbolTakesTheIdOfTheRelationToItsTarget)
     EXPECT_TRUE(m_log.Contains("No relation found for current symbol"));
 
     symbol->SetRelationId(1);
-    toB.Link().Garbage();
+    EXPECT_EQ(toB.Link().Garbage(), S_OK);
     EXPECT_EQ(checker.CheckAndRetrieveRelationalId(m_a, m_c.GetPLMID(), relations, id), Valid) << "its own id counts";
     EXPECT_EQ(id, 1u);
     EXPECT_TRUE(m_log.Contains("At marshaling, the relation of a symbol must be valid"));

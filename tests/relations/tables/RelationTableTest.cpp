@@ -52,13 +52,13 @@ TEST_F(Relations, ARelationFollowsTheLifeOfItsLinks)
     const auto logged = [&](std::uint32_t id) { return Table(m_a).GetMediator().GetLog().at(id).GetSRLogStatus(); };
 
     QORTyxLink& link = source.Link();
-    link.Garbage();
+    EXPECT_EQ(link.Garbage(), S_OK);
     EXPECT_EQ(relation.GetLifeCycleState(), Relation::Garbaged);
     EXPECT_EQ(logged(1), QORPLMSemanticRelationLogStatus::Removed);
     EXPECT_THAT(Ids(m_b, kInverse), IsEmpty());
     EXPECT_THAT(Export(m_a), IsEmpty());
 
-    link.Restore();
+    EXPECT_EQ(link.Restore(), S_OK);
     EXPECT_THAT(Ids(m_b, kInverse), ElementsAre(1));
     EXPECT_FALSE(QORTyxComponentOpenSaveHelper::IsRelationalViewDirty(m_a));
 
@@ -69,7 +69,7 @@ TEST_F(Relations, ARelationFollowsTheLifeOfItsLinks)
     EXPECT_EQ(m_a.GetCIDStatus(), QORCIDStatus::Changed);
 
     EXPECT_EQ(Table(m_a).RelationTable().Flush(), E_FAIL) << "a relation still has its link";
-    source.Link().Remove();
+    EXPECT_EQ(source.Link().Remove(), S_OK);
     EXPECT_THAT(Ids(m_a), IsEmpty());
     EXPECT_EQ(Link(m_a, m_b).Relation(), &relation) << "a destroyed relation is taken up again";
 }
@@ -432,7 +432,7 @@ TEST_F(Relations, TheIntrospectorGivesEachValidLinkWithItsSourceUntilAVisitFails
     };
     ComponentLink& first = Link(m_a, m_b);
     ComponentLink& second = Link(m_a, m_c);
-    Link(m_a, m_c).Link().Garbage();
+    EXPECT_EQ(Link(m_a, m_c).Link().Garbage(), S_OK);
 
     Visits all;
     ASSERT_EQ(QORTyxComponentLinkSourceIntrospector(m_a).Visit(all), S_OK);

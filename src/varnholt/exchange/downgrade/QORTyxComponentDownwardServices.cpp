@@ -87,7 +87,7 @@ bool ChecksCompliance()
 bool IsBound(QORTyxLinkInterface* link)
 {
     QORBaseUnknown_var target;
-    link->GetLoadedTarget(target.Out());
+    static_cast<void>(link->GetLoadedTarget(target.Out()));  // no target loaded reads as unbound
     return target.Get();
 }
 

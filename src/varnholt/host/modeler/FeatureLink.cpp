@@ -59,7 +59,7 @@ private:
 void FeatureLink::Unload::operator()(FeatureLink* source) const
 {
     if (source->m_link)
-        source->m_link->UnloadForGood();
+        static_cast<void>(source->m_link->UnloadForGood());  // on the way out: nobody waits for the answer
     source->Release();
 }
 
@@ -131,7 +131,7 @@ HRESULT FeatureLink::Attach()
 void FeatureLink::SetInUse(bool inUse)
 {
     if (m_link && inUse != (m_link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid))
-        inUse ? m_link->Restore() : m_link->Garbage();
+        static_cast<void>(inUse ? m_link->Restore() : m_link->Garbage());  // cannot fail: its state is the other one
 }
 
 bool FeatureLink::IsOutOfDate() const

@@ -31,5 +31,5 @@ public:
     static bool IsCoupleSolved(QORLinkSolver& solver);
     static int GetTPOSize();
     /// Binds the path object of that key. E_INVALIDARG when there is none.
-    static HRESULT BindSO(std::uint32_t key, QORIBindParameters* parameters);
+    [[nodiscard]] static HRESULT BindSO(std::uint32_t key, QORIBindParameters* parameters);
 };

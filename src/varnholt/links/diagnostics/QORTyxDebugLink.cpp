@@ -148,9 +148,10 @@ void QORTyxDebugLink::Init()
 {
     static const std::optional<QORUnicodeString> options =
         QORGetEnv("TYX_LINKS_DEBUG") ? std::optional<QORUnicodeString>(QORGetEnv("TYX_LINKS_DEBUG")) : std::nullopt;
+    // Options that cannot be read are told with their help, and none is taken.
     if (options) {
         s_mayTrace = true;
-        QORTyxDebugLinkParser(*options).Parse(State().tracking);
+        static_cast<void>(QORTyxDebugLinkParser(*options).Parse(State().tracking));
     }
     if (Tracking().IsTrackingMLKAllowed())
         State().leaks.SetActive(true);

@@ -11,7 +11,7 @@ public:
 
     /// Fills `tracking`, and empties the trace files of its items unless told to keep them. E_FAIL, and `tracking` as
     /// it was, for a syntax error. Only the development stage prints what happens.
-    HRESULT Parse(QORTYXLinkTracking& tracking);
+    [[nodiscard]] HRESULT Parse(QORTYXLinkTracking& tracking);
 
 private:
     enum class Outcome { Taken, UnknownOption, BadArgument };

@@ -28,7 +28,7 @@ public:
     }
 
     /// `documentId`, null on entry, gets a reference. E_FAIL when the document is unknown.
-    HRESULT GetPointedDocId(QORIDocId*& documentId) const;
+    [[nodiscard]] HRESULT GetPointedDocId(QORIDocId*& documentId) const;
 
     QORUnicodeString featureName = QORTyxPointingEntitySnapshot::kUnknown;
     QORUnicodeString featureType = QORTyxPointingEntitySnapshot::kUnknown;
@@ -51,16 +51,16 @@ public:
     QORTyxExternalLinkSnapshot* operator++() { return QORRef(m_next).Detach(); }
 
     /// With a reference.
-    virtual HRESULT GetPointingDocId(QORIDocId*& documentId) const = 0;
-    virtual HRESULT GetPointingEntity(QORTyxPointingEntitySnapshot& pointing) const = 0;
-    virtual HRESULT GetPointedEntity(QORTyxPointedEntitySnapshot& pointed) const = 0;
-    virtual HRESULT GetContainerName(QORUnicodeString& name) const = 0;
+    [[nodiscard]] virtual HRESULT GetPointingDocId(QORIDocId*& documentId) const = 0;
+    [[nodiscard]] virtual HRESULT GetPointingEntity(QORTyxPointingEntitySnapshot& pointing) const = 0;
+    [[nodiscard]] virtual HRESULT GetPointedEntity(QORTyxPointedEntitySnapshot& pointed) const = 0;
+    [[nodiscard]] virtual HRESULT GetContainerName(QORUnicodeString& name) const = 0;
     /// The modeler's kind of link, from 0 to 13.
     virtual int GetLinkType() const = 0;
     /// In the link table of the pointing document.
     virtual int GetSymbolIndex() const = 0;
     virtual bool CanBeIsolated() const = 0;
-    virtual HRESULT Isolate() = 0;
+    [[nodiscard]] virtual HRESULT Isolate() = 0;
 
 private:
     QORRef<QORTyxExternalLinkSnapshot> m_next;
@@ -72,5 +72,5 @@ class QORITyxSpecExternalLinkSessionBrowser : public QORBaseUnknown {
 
 public:
     /// The head of the chain, with a reference; null when there is no such link.
-    virtual HRESULT Browse(QORTyxExternalLinkSnapshot*& first) = 0;
+    [[nodiscard]] virtual HRESULT Browse(QORTyxExternalLinkSnapshot*& first) = 0;
 };

@@ -132,7 +132,7 @@ QORUnicodeString Describe(QORSymbolProperty& symbol)
 QORUnicodeString Describe(const QORTyxLinkInterface& link)
 {
     QORRef<QORIDocId> pointed;
-    link.GetPointedDocId(pointed.Out());
+    static_cast<void>(link.GetPointedDocId(pointed.Out()));  // a dump shows what it can
     return "id " + Number(link.GetId()) + " (" + LinkTypeName(link.GetPointingLinkType())
            + ") inside TYX link table of document " + DescribeDocument(&link.GetFactory().GetDocument())
            + DescribeTarget(pointed.Get(), link.GetRelationMetaData());
@@ -155,7 +155,7 @@ QORUnicodeString Describe(const QORTyxExternalLinkSnapshot& link, QORIDocId& poi
 {
     QORRef<QORIDocId> pointedId;
     if (QORTyxPointedEntitySnapshot pointed; SUCCEEDED(link.GetPointedEntity(pointed)))
-        pointed.GetPointedDocId(pointedId.Out());
+        static_cast<void>(pointed.GetPointedDocId(pointedId.Out()));  // a dump shows what it can
     QORUnicodeString container;
     if (FAILED(link.GetContainerName(container)))
         container = "Fail to retrieve";
@@ -442,7 +442,8 @@ HRESULT QORTyxLinkDoctor::Run(QORTyxLinkDoctorListener& listener)
     CheckSymbols(SymbolPass::First);
     if (m_symbolStatus.m_errors.empty()) {
         listener.OnProgress(100, Phase::Diagnosis);
-        listener.Decide(m_mainStatus);
+        // With no errors there is nothing to repair, whatever the answer.
+        static_cast<void>(listener.Decide(m_mainStatus));
         listener.Report(m_symbolStatus);
         return S_OK;
     }

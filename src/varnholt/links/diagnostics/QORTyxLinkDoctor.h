@@ -34,7 +34,7 @@ public:
     /// 1 once the error is repaired, else 0.
     unsigned char IsRepaired() const { return m_repaired; }
     /// E_NOTIMPL when there is no proposal.
-    HRESULT Repair();
+    [[nodiscard]] HRESULT Repair();
 
 private:
     TypeOfError m_type;
@@ -79,7 +79,7 @@ public:
 
     virtual void OnProgress(int percentage, Phase phase) = 0;
     /// S_OK to have the errors repaired.
-    virtual HRESULT Decide(QORTyxLinkDoctorGlobalStatus& status) = 0;
+    [[nodiscard]] virtual HRESULT Decide(QORTyxLinkDoctorGlobalStatus& status) = 0;
     virtual void Report(QORTyxLinkDoctorGlobalStatus& status) = 0;
 };
 
@@ -87,13 +87,13 @@ public:
 class QORTyxLinkDoctorListener_NoRelationSymbol final : public QORTyxLinkDoctorListener {
 public:
     void OnProgress(int, Phase) override {}
-    HRESULT Decide(QORTyxLinkDoctorGlobalStatus&) override { return E_FAIL; }
+    [[nodiscard]] HRESULT Decide(QORTyxLinkDoctorGlobalStatus&) override { return E_FAIL; }
     void Report(QORTyxLinkDoctorGlobalStatus& status) override;
 
     /// A line for each error.
     const QORUnicodeString& GetReport() const { return m_report; }
     /// Nothing changes the status from 0, which callers may still ask for.
-    HRESULT GetStatus(std::int32_t& status) const
+    [[nodiscard]] HRESULT GetStatus(std::int32_t& status) const
     {
         status = m_status;
         return S_OK;
@@ -114,7 +114,7 @@ public:
     QORTyxLinkDoctor& operator=(const QORTyxLinkDoctor&) = delete;
 
     /// What is wrong goes to the listener, so the result is S_OK.
-    HRESULT Run(QORTyxLinkDoctorListener& listener);
+    [[nodiscard]] HRESULT Run(QORTyxLinkDoctorListener& listener);
 
 private:
     enum class SymbolPass { First, AfterRepair };

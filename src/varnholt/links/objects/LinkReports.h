@@ -9,8 +9,8 @@ namespace varnholt {
 inline constexpr const char* kOlderBindingIsClosed = "!QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::BindV2)";
 
 /// Reports a broken contract that a user's action or stored data can reach, and so must not stop the process.
-inline HRESULT ReportAssertion(const char* expected, HRESULT result = E_FAIL,
-                               QORTyxLinkError::Place place = QORTyxLinkError::Place::current())
+[[nodiscard]] inline HRESULT ReportAssertion(const char* expected, HRESULT result = E_FAIL,
+                                             QORTyxLinkError::Place place = QORTyxLinkError::Place::current())
 {
     QORTyxLinkError::QORTyxBrokenContratMustFix(QORTyxLinkError::Usage, QORUnicodeString("AssertionFailed:") + expected,
                                                 expected, {}, QORTyxLinkError::Check::Always, place);

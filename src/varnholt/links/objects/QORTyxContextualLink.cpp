@@ -147,7 +147,7 @@ QORTyxLinkInterface* QORTyxContextualLink::RequireConsumer() const
 {
     QORTyxLinkInterface* const consumer = GetMembers().consumer;
     if (!consumer)
-        ReportAssertion("pConsumerLinkI");
+        static_cast<void>(ReportAssertion("pConsumerLinkI"));  // reported: the null is the answer
     return consumer;
 }
 
@@ -256,7 +256,7 @@ QORTyxLink::GenericLinkStatus QORTyxContextualLink::SimulateSetContextAndInput(c
 {
     QORTyxLinkInterface* const input = GetMembers().input;
     if (!input) {
-        ReportAssertion("pInputLinkI");
+        static_cast<void>(ReportAssertion("pInputLinkI"));  // reported: the status is the answer
         return GenericLinkStatus::NoRepositoryIdentifier;
     }
 

@@ -31,21 +31,21 @@ public:
     // With a member missing these report, then fail. The consumer answers for the source, the input for the target.
     GenericLinkType GetGenericLinkType() const override { return GenericLinkType::Contextual; }
     bool IsVisible() const override;
-    HRESULT IsSynchronized(SynchroState& state) const override;
-    HRESULT GetDisplayName(QORUnicodeString& name) const override;
+    [[nodiscard]] HRESULT IsSynchronized(SynchroState& state) const override;
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString& name) const override;
     QORBaseUnknown_var GetPointingObject() const override;
-    HRESULT Break() override;
+    [[nodiscard]] HRESULT Break() override;
     bool IsOwnerLocalCopy() const override;
     /// Context, input, then consumer; when the consumer fails, the relations of the other two get their stamps back.
-    HRESULT SynchronizeImport() override;
+    [[nodiscard]] HRESULT SynchronizeImport() override;
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override;
-    HRESULT LoadTarget() override;
-    HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
+    [[nodiscard]] HRESULT LoadTarget() override;
+    [[nodiscard]] HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
     GenericLinkStatus SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento,
                                         bool checkTarget) override;
     GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
                                                  QORRef<QORGenericLinkMemento>& memento) override;
-    HRESULT SetNewState(const QORGenericLinkMemento* memento) override;
+    [[nodiscard]] HRESULT SetNewState(const QORGenericLinkMemento* memento) override;
 
 private:
     struct Members {

@@ -30,23 +30,23 @@ public:
     virtual GenericLinkType GetGenericLinkType() const = 0;
     /// True when the source is loaded and the link is not garbaged.
     virtual bool IsVisible() const = 0;
-    virtual HRESULT IsSynchronized(SynchroState& state) const = 0;
-    virtual HRESULT GetDisplayName(QORUnicodeString& name) const = 0;
+    [[nodiscard]] virtual HRESULT IsSynchronized(SynchroState& state) const = 0;
+    [[nodiscard]] virtual HRESULT GetDisplayName(QORUnicodeString& name) const = 0;
     /// Empty, after a report, when the source is not loaded.
     virtual QORBaseUnknown_var GetPointingObject() const = 0;
 
     // These four are passed on to the source, which must be loaded.
-    virtual HRESULT Break() = 0;
+    [[nodiscard]] virtual HRESULT Break() = 0;
     virtual bool IsOwnerLocalCopy() const = 0;
-    virtual HRESULT SynchronizeImport() = 0;
+    [[nodiscard]] virtual HRESULT SynchronizeImport() = 0;
     virtual const QORTyxLinkMetaData& GetPrivateLinkMetaData() const = 0;
 
     /// `Bind` with the default parameters, for its effect alone.
-    virtual HRESULT LoadTarget() = 0;
+    [[nodiscard]] virtual HRESULT LoadTarget() = 0;
     /// Gives the target with a reference, opening its document if the parameters (null: the default ones) allow.
     /// A failure is usually a link resolution code. A bind that finds no object gives a null target with its own
     /// success code. A failure of a bind that may open documents leaves a sentence in the session's reporter.
-    virtual HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) = 0;
+    [[nodiscard]] virtual HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) = 0;
 
     /// Tells what a reroute would lead to, and gives the memento (empty on entry) with which `SetNewState` makes it.
     /// The first is for link objects, the second for contextual links.
@@ -54,7 +54,7 @@ public:
                                                 bool checkTarget) = 0;
     virtual GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
                                                          QORRef<QORGenericLinkMemento>& memento) = 0;
-    virtual HRESULT SetNewState(const QORGenericLinkMemento* memento) = 0;
+    [[nodiscard]] virtual HRESULT SetNewState(const QORGenericLinkMemento* memento) = 0;
 
 protected:
     QORTyxGenericLinkInterface() = default;

@@ -21,7 +21,7 @@ QORTyxInvalidLink::QORTyxInvalidLink(unsigned id, QORTyxLinkFactory& factory, un
 QORTyxInvalidLink::~QORTyxInvalidLink()
 {
     if (m_source)
-        Unload();
+        static_cast<void>(Unload());  // always S_OK
 }
 
 QORTyxInvalidLink* QORTyxInvalidLink::Create(unsigned id, QORTyxLinkFactory& factory, unsigned symbolIndex,
@@ -123,7 +123,7 @@ HRESULT QORTyxInvalidLink::Remove()
 {
     m_state = LifeCycleState::Garbaged;
     SetCounted(false);
-    Unload();
+    static_cast<void>(Unload());  // always S_OK
     m_factory.Forget(*this);
     return S_OK;
 }
@@ -138,7 +138,7 @@ HRESULT QORTyxInvalidLink::GarbageWithoutUnbind()
 
 HRESULT QORTyxInvalidLink::Garbage()
 {
-    GarbageWithoutUnbind();
+    static_cast<void>(GarbageWithoutUnbind());  // always S_OK
     SetCounted(false);
     return S_OK;
 }

@@ -19,22 +19,22 @@ public:
     Kind GetLinkType() const override { return Kind::Invalid; }
     QORTyxLinkPointingBehavior* GetPointingBehavior() const override;
     void SetPointingBehavior(QORTyxLinkPointingBehavior& behavior, bool notifySource, bool subscribe) override;
-    HRESULT GetDisplayName(QORUnicodeString&) const override { return E_FAIL; }
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString&) const override { return E_FAIL; }
     QORSymbolProperty* GetSymbol() const override;
-    HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
+    [[nodiscard]] HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
 
-    HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
-    HRESULT GetLoadedTarget(QORBaseUnknown*& target) override;
+    [[nodiscard]] HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
+    [[nodiscard]] HRESULT GetLoadedTarget(QORBaseUnknown*& target) override;
     /// Destroys this object.
-    HRESULT SetNewTarget(QORTyxUniversalLinkImpl& target) override;
+    [[nodiscard]] HRESULT SetNewTarget(QORTyxUniversalLinkImpl& target) override;
 
-    HRESULT Unload() override;
-    HRESULT Remove() override;
-    HRESULT Garbage() override;
-    HRESULT GarbageWithoutUnbind() override;
-    HRESULT Restore() override;
+    [[nodiscard]] HRESULT Unload() override;
+    [[nodiscard]] HRESULT Remove() override;
+    [[nodiscard]] HRESULT Garbage() override;
+    [[nodiscard]] HRESULT GarbageWithoutUnbind() override;
+    [[nodiscard]] HRESULT Restore() override;
 
-    HRESULT SetNewTargetBySolver(QORLinkSolver& solver) override;
+    [[nodiscard]] HRESULT SetNewTargetBySolver(QORLinkSolver& solver) override;
     QORTyxLinkInterface* CloneBySolver(unsigned id, QORTyxLinkSource& source, bool garbaged) const override;
     void RebindBySymbol() override {}
 

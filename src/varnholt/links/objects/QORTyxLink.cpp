@@ -33,8 +33,8 @@ using varnholt::ReportAssertion;
 namespace {
 
 /// S_FALSE when the target has no context, and an ordinary link is to be made.
-HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, const QORTyxLinkSource& source,
-                                           const QORTyxLink* link)
+[[nodiscard]] HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target,
+                                                         const QORTyxLinkSource& source, const QORTyxLink* link)
 {
     PLMITyxVirtualObjectDescriptor_var input;
     PLMITyxVirtualObjectDescriptor_var context;
@@ -42,7 +42,8 @@ HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, cons
         return S_FALSE;
 
     unsigned position = 0;
-    source.GetPosition(link, position);
+    // A link that its source does not list is at the first place.
+    static_cast<void>(source.GetPosition(link, position));
     const QORBaseUnknown_var pointing = source.GetPointingObject();
     const PLMContextualLinkConsumer consumer{pointing.Get(), source.GetAttributeName(), static_cast<int>(position)};
 
@@ -57,7 +58,7 @@ HRESULT CreateContextualLinkThroughService(QORTyxUniversalLinkImpl& target, cons
                                           target.GetProxySpecifications());
 }
 
-HRESULT CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source)
+[[nodiscard]] HRESULT CreateTicket(QORTyxUniversalLinkImpl& target, QORTyxLinkSource& source)
 {
     return QORTyxLinkFactory::CreateTicketInPointingDocument(target, source) ? S_OK : E_FAIL;
 }
@@ -79,7 +80,7 @@ bool CheckVirtualTarget(QORILinkableObject& target, const varnholt::TargetFaces&
 }
 
 /// Gives the source an unset link in the place of one that its document does not hold.
-HRESULT ReplaceLostLink(QORTyxLinkSource& source)
+[[nodiscard]] HRESULT ReplaceLostLink(QORTyxLinkSource& source)
 {
     if (!QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::AllowUnstreamOfLostTicket))
         return ReportAssertion("Link");
@@ -218,8 +219,9 @@ HRESULT QORTyxLink::GetLink(unsigned id, QORTyxLinkSource& source)
     link->SetPointingBehavior(source, true, true);
     const QORLinkSolver* const solver = link->GetSolver();
     const bool awaitsTarget = solver && solver->GetStatus() != QORLinkSolver::Status::Bound;
+    // A register that is switched off keeps none.
     if (link->NeedsOldRetrieveAll() && (awaitsTarget || source.GetType() != QORTyxLinkSource::kImportLink))
-        QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(link);
+        static_cast<void>(QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(link));
     return S_OK;
 }
 

@@ -56,8 +56,9 @@ QORTyxLinkFactory* QORTyxLinkFactory::GetFactoryOfDocument(QORDocument& document
 {
     QORDocumentProperty* const property = document.GetDocumentProperty(!document.IsUnderRemove());
     QORTyxLinkFactory* const factory = property ? property->GetLinkFactory(true) : nullptr;
+    // Reported: the null is the answer.
     if (!factory)
-        varnholt::ReportAssertion(property ? "pFactory" : "pDP");
+        static_cast<void>(varnholt::ReportAssertion(property ? "pFactory" : "pDP"));
     return factory;
 }
 
@@ -353,6 +354,7 @@ void QORTyxLinkFactory::EndLinksWithTheirSources()
     if (!document || !document->IsUnderRemove() || m_owner.IsPointedAt())
         return;
     m_linksEndWithSources = true;
+    // A register that is switched off keeps none.
     for (QORSymbolProperty* symbol : m_owner.GetSymbols())
-        QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol);
+        static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol));
 }

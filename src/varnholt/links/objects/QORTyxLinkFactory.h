@@ -63,7 +63,7 @@ public:
     /// Gives an invalid link when the index and the name designate nothing.
     QORTyxLinkInterface* CreateTicketFromIndex(QORTyxLinkSource& source, unsigned index, const _SEQUENCE_octet& name);
     /// Replaces the invalid link, which is destroyed, by a real one of the same id. On failure it stays.
-    HRESULT CreateTicketForInvalidLink(QORTyxInvalidLink& invalidLink, QORTyxUniversalLinkImpl& target);
+    [[nodiscard]] HRESULT CreateTicketForInvalidLink(QORTyxInvalidLink& invalidLink, QORTyxUniversalLinkImpl& target);
     /// A link without source for a relation of a restored link set; null once the ids are used up.
     QORTyxLinkInterface* CreateTicketForRestoredLink(QORTyxComponentLinkTable& table, unsigned relationId);
 
@@ -80,16 +80,17 @@ public:
 
     /// Fills this factory with placeholders of the links, to be streamed. Every member of a contextual link that is
     /// concerned must be in the list. S_FALSE for an empty list.
-    HRESULT DuplicateStream(const QORListPtrQORTyxLink& links, QORTyxLinkIDCorrTable& placeholderIds);
+    [[nodiscard]] HRESULT DuplicateStream(const QORListPtrQORTyxLink& links, QORTyxLinkIDCorrTable& placeholderIds);
     /// Makes a link without source for each placeholder that the other factory has read. `table` may be null.
-    HRESULT InjectLinks(const QORTyxLinkFactory& other, QORTyxIDLinkCorrTable& newLinks,
-                        QORTyxComponentLinkTable* table);
+    [[nodiscard]] HRESULT InjectLinks(const QORTyxLinkFactory& other, QORTyxIDLinkCorrTable& newLinks,
+                                      QORTyxComponentLinkTable* table);
 
     /// Writes the "Link Handles" stream; removes it, and answers S_FALSE, when there is no valid link.
-    HRESULT StreamLinkHandles(QORTyxVirtualStorage& storage);
-    HRESULT WriteLinkHandles(QORIQuvBinaryStream& stream);
+    [[nodiscard]] HRESULT StreamLinkHandles(QORTyxVirtualStorage& storage);
+    [[nodiscard]] HRESULT WriteLinkHandles(QORIQuvBinaryStream& stream);
     /// Reads links, or placeholders for a duplication. After a failure the records read before it stay.
-    HRESULT UnstreamLinkHandles(QORIQuvBinaryStream& stream, bool duplicationMode, QORTyxComponentLinkTable* table);
+    [[nodiscard]] HRESULT UnstreamLinkHandles(QORIQuvBinaryStream& stream, bool duplicationMode,
+                                              QORTyxComponentLinkTable* table);
     /// 7, or 6 while saving back to an older release.
     static int GetStreamVersion();
 
@@ -134,7 +135,8 @@ private:
     unsigned TakeNextId();
     bool CheckBundleId(unsigned id) const;
     void CreatePlaceholder(const QORTyxLinkInterface& original, unsigned id);
-    HRESULT InjectLink(const QORTyxLinkInterface& original, QORTyxComponentLinkTable* table, QORTyxLinkImpl*& link);
+    [[nodiscard]] HRESULT InjectLink(const QORTyxLinkInterface& original, QORTyxComponentLinkTable* table,
+                                     QORTyxLinkImpl*& link);
     template <class CopyOf>
     void CopyContextualLink(const QORTyxContextualLink& original, CopyOf copyOf,
                             QORTyxContextualLink::CreationContext context);

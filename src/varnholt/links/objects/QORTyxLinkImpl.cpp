@@ -152,8 +152,9 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
         link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
     if (link->m_solver && link->NeedsOldRetrieveAll()) {
         const bool isImport = link->IsImportLink();
+        // A register that is switched off keeps none.
         if (!isImport || link->m_solver->GetStatus() != QORLinkSolver::Status::Bound)
-            Retrieval::RegisterForOldRetrieveAll(*link, isImport);
+            static_cast<void>(Retrieval::RegisterForOldRetrieveAll(*link, isImport));
     }
     link->m_factory.Register(std::move(made), context);
     return link;
@@ -276,8 +277,8 @@ void QORTyxLinkImpl::Subscribe()
 
 void QORTyxLinkImpl::Unsubscribe()
 {
+    // Always S_OK: the solver reports a listener that it did not have.
     if (std::exchange(m_subscribed, false))
-        // Always S_OK: the solver reports a listener that it did not have.
         static_cast<void>(m_solver->RemoveListener(this));
 }
 
@@ -288,8 +289,8 @@ bool QORTyxLinkImpl::Unregister()
         return false;
     if (QORSymbolicLink* target = handler->GetSymbolicLink())
         static_cast<void>(target->RemoveInverseLink(this));  // a link not registered there is gone either way
+    // A path without a last element keeps no ticket to take out.
     if (std::exchange(m_hasPathTicket, false))
-        // A path without a last element keeps no ticket to take out.
         static_cast<void>(m_solver->ForwardPathOperationB(this));
     return true;
 }
@@ -356,7 +357,7 @@ void QORTyxLinkImpl::OnTargetBound()
     if (QORTyxLinkSource* source = GetSource())
         source->OnBind(*this);
     if (!watch.IsDestroyed() && IsImportLink() && NeedsOldRetrieveAll())
-        Retrieval::RemoveForOldRetrieveAll(this);
+        static_cast<void>(Retrieval::RemoveForOldRetrieveAll(this));  // one not registered is gone either way
 }
 
 void QORTyxLinkImpl::OnTargetLeaving()
@@ -369,7 +370,7 @@ void QORTyxLinkImpl::OnTargetLeaving()
     if (QORTyxLinkSource* source = GetSource())
         source->OnUnload(*this);
     if (!watch.IsDestroyed() && IsImportLink() && NeedsOldRetrieveAll())
-        Retrieval::RegisterForOldRetrieveAll(this);
+        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // a register that is switched off keeps none
 }
 
 void QORTyxLinkImpl::RefreshSolverContext()
@@ -444,7 +445,8 @@ void QORTyxLinkImpl::SetSymbol(QORTyxLinkFactory& factory, QORSymbolProperty* sy
         UpdateSymbolReference(counts, 1, symbol);
         UpdateSymbolReference(counts, -1, former);
     }
-    Retrieval::UpdateSymbolForOldRetrieveAll(this, former);
+    // A register that is switched off keeps none.
+    static_cast<void>(Retrieval::UpdateSymbolForOldRetrieveAll(this, former));
 }
 
 void QORTyxLinkImpl::MoveToLog()
@@ -508,7 +510,7 @@ HRESULT QORTyxLinkImpl::Restore()
     m_factory.OnTicketRestored(*this);
 
     if (m_solver && IsImportLink() && NeedsOldRetrieveAll() && !m_solver->IsBound())
-        Retrieval::RegisterForOldRetrieveAll(this);
+        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // a register that is switched off keeps none
     if (HasNoStaticTarget())
         ComputeResolution(nullptr);
     return S_OK;
@@ -561,7 +563,7 @@ HRESULT QORTyxLinkImpl::Unload()
     QORRef<QORTyxLinkVirtualSource> standIn;
     if (!IsDocumentBeingRemoved()) {
         QORUnicodeString displayName;
-        source.GetDisplayName(displayName);
+        static_cast<void>(source.GetDisplayName(displayName));  // a source without a name leaves the stand-in nameless
         standIn = QORMakeRef<QORTyxLinkVirtualSource>(0, displayName, source.IsSynchronizable(), 0, source.GetType());
     }
     LeaveSource(source);

@@ -35,15 +35,15 @@ public:
     Kind GetLinkType() const override { return Kind::ValidImpl; }
 
     // Life cycle and surroundings
-    HRESULT Unload() override;
-    HRESULT UnloadForGood() override;
-    HRESULT Remove() override;
-    HRESULT Garbage() override;
-    HRESULT GarbageWithoutUnbind() override;
-    HRESULT Restore() override;
+    [[nodiscard]] HRESULT Unload() override;
+    [[nodiscard]] HRESULT UnloadForGood() override;
+    [[nodiscard]] HRESULT Remove() override;
+    [[nodiscard]] HRESULT Garbage() override;
+    [[nodiscard]] HRESULT GarbageWithoutUnbind() override;
+    [[nodiscard]] HRESULT Restore() override;
     QORTyxLinkPointingBehavior* GetPointingBehavior() const override { return m_behavior.Get(); }
     void SetPointingBehavior(QORTyxLinkPointingBehavior& behavior, bool notifySource, bool subscribe) override;
-    HRESULT GetDisplayName(QORUnicodeString& name) const override;
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString& name) const override;
     unsigned GetContainerId() const override;
     bool IsSynchronizable() const override;
     QORTyxBundle* GetBundle() const override { return m_bundle; }
@@ -60,48 +60,51 @@ public:
     QORTyxRelationInterface* GetRelation() const override { return m_relation; }
     void SetRelation(QORTyxRelationInterface& relation) override;
     void ResetRelation() override;
-    HRESULT HasPersistentHome() const override;
-    HRESULT IsWithoutRelation() const override;
-    HRESULT SetNewTarget(QORTyxUniversalLinkImpl& target) override;
+    [[nodiscard]] HRESULT HasPersistentHome() const override;
+    [[nodiscard]] HRESULT IsWithoutRelation() const override;
+    [[nodiscard]] HRESULT SetNewTarget(QORTyxUniversalLinkImpl& target) override;
 
     // Binding
-    HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
-    HRESULT BindInternal(QORBaseUnknown_var& object, QORIBindParameters* parameters) override;
-    HRESULT BindVirtualObjectDescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor, QORIBindParameters* parameters,
-                                        bool checkContext, QORITyxProxySpecifications* specifications,
-                                        QORITyxFunction* function) override;
-    HRESULT GetLoadedTarget(QORBaseUnknown*& target) override;
-    HRESULT GetTargetObject(QORBaseUnknown*& target) override;
-    HRESULT GetVirtualObjectTarget(const QORPLMID& id, QORRef<QORILinkableObject>& snapshot, bool complete) override;
-    HRESULT GetUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
-    HRESULT GetPointedDocId(QORIDocId*& documentId) const override;
+    [[nodiscard]] HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
+    [[nodiscard]] HRESULT BindInternal(QORBaseUnknown_var& object, QORIBindParameters* parameters) override;
+    [[nodiscard]] HRESULT BindVirtualObjectDescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor,
+                                                      QORIBindParameters* parameters, bool checkContext,
+                                                      QORITyxProxySpecifications* specifications,
+                                                      QORITyxFunction* function) override;
+    [[nodiscard]] HRESULT GetLoadedTarget(QORBaseUnknown*& target) override;
+    [[nodiscard]] HRESULT GetTargetObject(QORBaseUnknown*& target) override;
+    [[nodiscard]] HRESULT GetVirtualObjectTarget(const QORPLMID& id, QORRef<QORILinkableObject>& snapshot,
+                                                 bool complete) override;
+    [[nodiscard]] HRESULT GetUniversalLinkResult(QORTyxUniversalLinkResult*& result) override;
+    [[nodiscard]] HRESULT GetPointedDocId(QORIDocId*& documentId) const override;
     bool HasNoStaticTarget() const override;
-    HRESULT IsSolvedInRelation(unsigned char& solved) const override;
+    [[nodiscard]] HRESULT IsSolvedInRelation(unsigned char& solved) const override;
     bool ComputeResolution(const QORTyxLinkResolutionOptions* options) override;
     bool MatchesFilterA(const QORTyxLinkResolutionOptions* options) const override;
     bool MatchesFilterB(const QORTyxLinkResolutionOptions*) const override { return true; }
     bool MatchesFilterC(const QORTyxLinkResolutionOptions* options) const override { return MatchesFilterA(options); }
     void RefreshSolver() override;
-    HRESULT ResetBinding() override;
-    HRESULT RebindInSession() override;
+    [[nodiscard]] HRESULT ResetBinding() override;
+    [[nodiscard]] HRESULT RebindInSession() override;
 
     // Synchronisation and meta data
-    HRESULT IsSynchronized(SynchroState& state) const override;
-    HRESULT UpdateSynchroStamp(unsigned flags = 0) override;
-    HRESULT CheckUndoRedoDirty() const override { return E_NOTIMPL; }
-    HRESULT GetAttributesUsedForSynchro(QORTyxSynchroAttributes& attributes) const override;
+    [[nodiscard]] HRESULT IsSynchronized(SynchroState& state) const override;
+    [[nodiscard]] HRESULT UpdateSynchroStamp(unsigned flags = 0) override;
+    [[nodiscard]] HRESULT CheckUndoRedoDirty() const override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetAttributesUsedForSynchro(QORTyxSynchroAttributes& attributes) const override;
     const QORTyxRelationMetaData& GetRelationMetaData() const override;
     bool AreSRAttributesSupported() const override;
     QORTyxSRAttributes RawGetSRAttributes() const override;
-    HRESULT RawSetSRAttributes(const QORTyxSRAttributes& attributes) override;
+    [[nodiscard]] HRESULT RawSetSRAttributes(const QORTyxSRAttributes& attributes) override;
 
     // Stored forms
-    HRESULT GetCompleteName(_SEQUENCE_octet& name) const override;
-    HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
-    HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const override;
-    HRESULT StreamComplete(QORWQuvBinaryStream& stream) const override;
-    HRESULT GetLightDescription(QORQuvKeyValueBlock& description) const override;
-    HRESULT GetRawPersistency(const QORQuvKeyValueBlock& description, _SEQUENCE_octet& lightName, int& index) override;
+    [[nodiscard]] HRESULT GetCompleteName(_SEQUENCE_octet& name) const override;
+    [[nodiscard]] HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
+    [[nodiscard]] HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const override;
+    [[nodiscard]] HRESULT StreamComplete(QORWQuvBinaryStream& stream) const override;
+    [[nodiscard]] HRESULT GetLightDescription(QORQuvKeyValueBlock& description) const override;
+    [[nodiscard]] HRESULT GetRawPersistency(const QORQuvKeyValueBlock& description, _SEQUENCE_octet& lightName,
+                                            int& index) override;
 
 private:
     /// Tells whether the link was destroyed during a call that may run a modeler's code.
@@ -170,18 +173,18 @@ private:
     /// The same, for a caller that holds the source already.
     void LeaveSource(QORTyxLinkSource& source);
 
-    HRESULT BindSolver(QORBaseUnknown_var& object, const BindRequest& request);
+    [[nodiscard]] HRESULT BindSolver(QORBaseUnknown_var& object, const BindRequest& request);
     /// True when a bind of the solver could only give what its subscription was just told: a plain solver, already
     /// bound, with nothing to migrate and no relation to consult.
     bool IsBoundWithoutFurtherWork() const;
-    HRESULT BindThroughTicket(QORBaseUnknown_var& object, const BindRequest& request);
-    HRESULT BindTarget(QORILinkableObject*& target, QORIBindParameters& parameters);
+    [[nodiscard]] HRESULT BindThroughTicket(QORBaseUnknown_var& object, const BindRequest& request);
+    [[nodiscard]] HRESULT BindTarget(QORILinkableObject*& target, QORIBindParameters& parameters);
     /// Says why a bind that could open the pointed document found no target.
     void ReportUnfollowed(HRESULT result, const QORDocumentEntity* entity) const;
     bool MustNotLoadCatalog() const;
 
     bool IsSynchronizedThroughRelation() const;
-    HRESULT ComputeSynchroStamp(QORTyxSynchroStamp& stamp) const;
+    [[nodiscard]] HRESULT ComputeSynchroStamp(QORTyxSynchroStamp& stamp) const;
     void RecordStampChange(unsigned flags);
 
     QORRef<QORTyxLinkPointingBehavior> m_behavior;

@@ -66,7 +66,7 @@ bool MayLoadCatalogsNow()
 }
 
 /// Has the repository open every component of a path, with all that they need.
-HRESULT OpenCompleteGraph(const QORComponentId& component)
+[[nodiscard]] HRESULT OpenCompleteGraph(const QORComponentId& component)
 {
     QORListVal<QORPLMID> identifiers;
     for (const QORComponentId& element : component.GetElementaryPath())
@@ -110,13 +110,13 @@ Descriptor::Ref Describe(const QORComponentId& path, QORBaseUnknown* object)
     return descriptor;
 }
 
-HRESULT GiveSnapshot(Descriptor& descriptor, QORTyxVOLegacy voLegacy, QORILinkableObject*& snapshot)
+[[nodiscard]] HRESULT GiveSnapshot(Descriptor& descriptor, QORTyxVOLegacy voLegacy, QORILinkableObject*& snapshot)
 {
     const HRESULT result = descriptor.GetLinkableSnapshot(snapshot, voLegacy != QORTyxVOLegacy::VO_None);
     return SUCCEEDED(result) && snapshot ? S_OK : E_UNEXPECTED;
 }
 
-HRESULT GiveLinkable(const QORBaseUnknown_var& object, QORILinkableObject*& linkable)
+[[nodiscard]] HRESULT GiveLinkable(const QORBaseUnknown_var& object, QORILinkableObject*& linkable)
 {
     linkable = QORILinkableObject_var(object).Detach();
     return linkable ? S_OK : QORSymbolicLink::Locate(object.Get()) ? E_FAIL : E_NOINTERFACE;
@@ -199,8 +199,9 @@ HRESULT QORTyxLinkImpl::BindVirtualObjectDescriptor(PLMITyxVirtualObjectDescript
                                                     QORITyxFunction* function)
 {
     const bool mayLoad = parameters && !parameters->IsLoadProhibited() && QORLinkPrivateServices::IsLoadAuthorized();
+    // A graph that cannot be opened leaves the bind below to tell why.
     if (mayLoad && StatusOf(m_relation) == QORTyxRelationStatus::NotOpened)
-        OpenCompleteGraph(GetPointedComponentId());
+        static_cast<void>(OpenCompleteGraph(GetPointedComponentId()));
 
     QORComponentId path;
     QORBaseUnknown_var object;
@@ -268,7 +269,7 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
             ApplyUniversalLink(*call);
             result = bind();
         } else {
-            ResetBinding();
+            static_cast<void>(ResetBinding());  // always S_OK
         }
     }
 

@@ -30,7 +30,7 @@ QORQuvAny LatestVersion()
     return QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_lastest);
 }
 
-HRESULT GetStateOfRelation(const QORTyxRelationInterface& relation, SynchroState& state)
+[[nodiscard]] HRESULT GetStateOfRelation(const QORTyxRelationInterface& relation, SynchroState& state)
 {
     QORTyxRelationSynchroStatus status = QORTyxRelationSynchroStatus::Undefined;
     QOR_RETURN_IF_FAILED(relation.GetSynchroStatus(status));
@@ -113,7 +113,8 @@ void QORTyxLinkImpl::RecordStampChange(unsigned flags)
     const bool marksModified = !(flags & kDoNotMarkModified);
     if (!(flags & kDoNotRecordUndo)) {
         QORRef<QORIContainer> container;
-        RequireSource().GetPointingContainer(container.Out());
+        // A source without a container has the session record it.
+        static_cast<void>(RequireSource().GetPointingContainer(container.Out()));
         QORTyxMementoId id;
         // A refused record leaves the change out of the log, as when recording is off.
         static_cast<void>(QORTyxSessionRecorder(container.Get())

@@ -24,7 +24,8 @@ bool QORTyxLinkImpl::ApplyUniversalLink(QORTyxUniversalLinkImpl& target)
 
     TakeSolverFrom(target, metaData);
     m_voLegacy = target.GetVOLegacy();
-    QORTyxLinkProtectedServices::UpdateSymbolForOldRetrieveAll(this, formerSymbol);
+    // A register that is switched off keeps none.
+    static_cast<void>(QORTyxLinkProtectedServices::UpdateSymbolForOldRetrieveAll(this, formerSymbol));
 
     // The new symbol is counted first, so that a document which both targets lie in does not leave the session.
     UpdateSymbolReference(QORLinkRefMode::Persistent, 1, m_symbol);
@@ -73,10 +74,12 @@ HRESULT QORTyxLinkImpl::SetNewTarget(QORTyxUniversalLinkImpl& target)
     }
 
     RefreshBundle();
+    // Already reported: a link without attributes logs their refusal.
     if (!attributes.empty())
-        RawSetSRAttributes(attributes);
+        static_cast<void>(RawSetSRAttributes(attributes));
+    // A register that is switched off keeps none.
     if (NeedsOldRetrieveAll())
-        QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(this);
+        static_cast<void>(QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(this));
 
     const bool unchanged = sameSolver && m_relation == formerRelation && GetPointedComponentId() == formerComponent;
     if (!unchanged || !QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::GetExternalTansaction))
@@ -90,7 +93,7 @@ QORTyxUniversalLinkImpl::Ref QORTyxLinkImpl::MakeUniversalLinkFor(const QORTyxLi
     if (!m_relation && !m_symbol && m_table)
         component = m_table->ComponentId();
     QORTyxSynchroAttributes attributes;
-    GetAttributesUsedForSynchro(attributes);
+    static_cast<void>(GetAttributesUsedForSynchro(attributes));  // a link without a relation has none
     const bool towardDocument = !m_table && m_solver && m_solver->GetDocument() != source.GetPointingDocument();
 
     QORTyxUniversalLinkImpl::Ref target =
@@ -114,9 +117,10 @@ QORTyxLinkImpl* QORTyxLinkImpl::Clone(QORTyxLinkSource& source, bool garbaged) c
         copy = factory->CreateTicket(*MakeUniversalLinkFor(source), source,
                                      sameDocument ? m_stamp.Get() : QORTyxSynchroStamp::Unsynchronized());
         if (copy && garbaged)
-            copy->Garbage();
+            static_cast<void>(copy->Garbage());  // always S_OK
     }
+    // Already reported: a link without attributes logs their refusal.
     if (copy && !attributes.empty())
-        copy->RawSetSRAttributes(attributes);
+        static_cast<void>(copy->RawSetSRAttributes(attributes));
     return copy;
 }

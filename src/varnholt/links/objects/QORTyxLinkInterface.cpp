@@ -244,7 +244,7 @@ HRESULT QORTyxLinkInterface::SetNewState(const QORGenericLinkMemento* ipMemento)
 HRESULT QORTyxLinkInterface::RerouteToComponent(const QORComponentId& component)
 {
     QORTyxSynchroAttributes attributes;
-    GetAttributesUsedForSynchro(attributes);
+    static_cast<void>(GetAttributesUsedForSynchro(attributes));  // a link without a relation has none
     const QORTyxUniversalLinkImpl::Ref target =
         QORTyxUniversalLinkImpl::CreateUniversalLinkFromComponent(component, attributes);
     target->SetVOLegacy(m_voLegacy);

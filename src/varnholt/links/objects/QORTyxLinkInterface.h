@@ -74,14 +74,14 @@ public:
     virtual QORSymbolProperty* GetSymbol() const { return nullptr; }
     /// Moves the link, and its counts, to another symbol of its document.
     virtual void SetSymbol(QORTyxLinkFactory& factory, QORSymbolProperty* symbol);
-    virtual HRESULT SetNewTarget(QORTyxUniversalLinkImpl&) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT SetNewTarget(QORTyxUniversalLinkImpl&) { return E_NOTIMPL; }
     /// Asks the source to point the link at the same thing in another component.
-    HRESULT RerouteToComponent(const QORComponentId& component);
+    [[nodiscard]] HRESULT RerouteToComponent(const QORComponentId& component);
     virtual const QORTyxRelationMetaData& GetRelationMetaData() const;
     /// The index (0 without a symbol) and the name under which the link is saved.
-    virtual HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const = 0;
+    [[nodiscard]] virtual HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const = 0;
     /// The stored function call and proxy; empty, and S_FALSE, when there are none.
-    virtual HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const;
+    [[nodiscard]] virtual HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const;
 
     // For the component link table and its relations.
     virtual QORTyxComponentLinkTable* GetLinkTable() const { return nullptr; }
@@ -105,67 +105,68 @@ public:
     /// Tries to bind; true when that succeeded.
     virtual bool ComputeResolution(const QORTyxLinkResolutionOptions*) { return false; }
     /// Binds the solver alone; null parameters load nothing. S_OK and no object for a link without a static target.
-    virtual HRESULT BindInternal(QORBaseUnknown_var& /*object*/, QORIBindParameters*) { return E_FAIL; }
+    [[nodiscard]] virtual HRESULT BindInternal(QORBaseUnknown_var& /*object*/, QORIBindParameters*) { return E_FAIL; }
     /// What the link would point at if its pointed component were `id`. With `complete` that component is loaded.
-    virtual HRESULT GetVirtualObjectTarget(const QORPLMID& /*id*/, QORRef<QORILinkableObject>& /*snapshot*/,
-                                           bool /*complete*/)
+    [[nodiscard]] virtual HRESULT GetVirtualObjectTarget(const QORPLMID& /*id*/,
+                                                         QORRef<QORILinkableObject>& /*snapshot*/, bool /*complete*/)
     {
         return E_FAIL;
     }
-    virtual HRESULT BindVirtualObjectDescriptor(PLMITyxVirtualObjectDescriptor_var&, QORIBindParameters*,
-                                                bool /*checkContext*/, QORITyxProxySpecifications*, QORITyxFunction*)
+    [[nodiscard]] virtual HRESULT BindVirtualObjectDescriptor(PLMITyxVirtualObjectDescriptor_var&, QORIBindParameters*,
+                                                              bool /*checkContext*/, QORITyxProxySpecifications*,
+                                                              QORITyxFunction*)
     {
         return E_FAIL;
     }
-    virtual HRESULT RebindInSession() { return S_FALSE; }
+    [[nodiscard]] virtual HRESULT RebindInSession() { return S_FALSE; }
 
     // The older binding, which is closed: a real link stops the process when asked for one of these.
-    virtual HRESULT SetNewTargetBySolver(QORLinkSolver& solver);
+    [[nodiscard]] virtual HRESULT SetNewTargetBySolver(QORLinkSolver& solver);
     virtual QORTyxLinkInterface* CloneBySolver(unsigned id, QORTyxLinkSource& source, bool garbaged) const;
     virtual void RebindBySymbol();
 
     // QORTyxGenericLinkInterface
     GenericLinkType GetGenericLinkType() const final { return GenericLinkType::Single; }
     bool IsVisible() const final;
-    HRESULT IsSynchronized(SynchroState&) const override { return E_FAIL; }
+    [[nodiscard]] HRESULT IsSynchronized(SynchroState&) const override { return E_FAIL; }
     QORBaseUnknown_var GetPointingObject() const final;
-    HRESULT Break() final;
+    [[nodiscard]] HRESULT Break() final;
     bool IsOwnerLocalCopy() const final;
-    HRESULT SynchronizeImport() final;
+    [[nodiscard]] HRESULT SynchronizeImport() final;
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const final;
-    HRESULT LoadTarget() final;
+    [[nodiscard]] HRESULT LoadTarget() final;
     GenericLinkStatus SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento,
                                         bool checkTarget) final;
     GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
                                                  QORRef<QORGenericLinkMemento>& memento) final;
-    HRESULT SetNewState(const QORGenericLinkMemento* memento) final;
+    [[nodiscard]] HRESULT SetNewState(const QORGenericLinkMemento* memento) final;
 
     // QORTyxLink
     unsigned GetId() const final { return m_id; }
     LifeCycleState GetLifeCycleState() const final { return m_state; }
     QORTyxLinkInterface& GetLinkInterface() final { return *this; }
     const QORTyxLinkInterface& GetLinkInterface() const final { return *this; }
-    HRESULT LoadTargetWithParameters(QORIBindParameters* parameters) final;
-    HRESULT GetLoadedLinkableTarget(QORILinkableObject*& target) final;
-    HRESULT GetTargetObject(QORBaseUnknown*&) override { return E_NOTIMPL; }
-    HRESULT GetUniversalLinkResult(QORTyxUniversalLinkResult*&) override { return E_INVALIDARG; }
-    HRESULT ResetBinding() override { return E_FAIL; }
+    [[nodiscard]] HRESULT LoadTargetWithParameters(QORIBindParameters* parameters) final;
+    [[nodiscard]] HRESULT GetLoadedLinkableTarget(QORILinkableObject*& target) final;
+    [[nodiscard]] HRESULT GetTargetObject(QORBaseUnknown*&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetUniversalLinkResult(QORTyxUniversalLinkResult*&) override { return E_INVALIDARG; }
+    [[nodiscard]] HRESULT ResetBinding() override { return E_FAIL; }
     bool HasNoStaticTarget() const override { return false; }
     bool NeedsOldRetrieveAll() const final;
     bool IsContextualConsumer() const final;
-    HRESULT GetCompleteName(_SEQUENCE_octet&) const override { return E_FAIL; }
-    HRESULT GetPointedDocId(QORIDocId*&) const override { return E_FAIL; }
-    HRESULT HasPersistentHome() const override { return E_FAIL; }
-    HRESULT IsWithoutRelation() const override { return E_FAIL; }
-    HRESULT UpdateSynchroStamp(unsigned = 0) override { return E_FAIL; }
-    HRESULT CheckUndoRedoDirty() const override;
+    [[nodiscard]] HRESULT GetCompleteName(_SEQUENCE_octet&) const override { return E_FAIL; }
+    [[nodiscard]] HRESULT GetPointedDocId(QORIDocId*&) const override { return E_FAIL; }
+    [[nodiscard]] HRESULT HasPersistentHome() const override { return E_FAIL; }
+    [[nodiscard]] HRESULT IsWithoutRelation() const override { return E_FAIL; }
+    [[nodiscard]] HRESULT UpdateSynchroStamp(unsigned = 0) override { return E_FAIL; }
+    [[nodiscard]] HRESULT CheckUndoRedoDirty() const override;
     int GetIntegerSynchroStamp() const final;
-    HRESULT IsSolvedInRelation(unsigned char& solved) const override;
-    HRESULT GetPointedComponent(QORComponentId& component) const final;
+    [[nodiscard]] HRESULT IsSolvedInRelation(unsigned char& solved) const override;
+    [[nodiscard]] HRESULT GetPointedComponent(QORComponentId& component) const final;
     QORComponentId GetPointedComponentId() const final;
-    HRESULT GetPointedComponents(QORListVal<QORRef<QORIPLMComponent>>& components) const final;
-    HRESULT StreamComplete(QORWQuvBinaryStream&) const override { return E_FAIL; }
-    HRESULT GetLightDescription(QORQuvKeyValueBlock&) const override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetPointedComponents(QORListVal<QORRef<QORIPLMComponent>>& components) const final;
+    [[nodiscard]] HRESULT StreamComplete(QORWQuvBinaryStream&) const override { return E_FAIL; }
+    [[nodiscard]] HRESULT GetLightDescription(QORQuvKeyValueBlock&) const override { return E_NOTIMPL; }
 
 protected:
     QORTyxLinkInterface(unsigned id, QORTyxLinkFactory& factory, const QORTyxSynchroStamp& stamp,

@@ -24,7 +24,7 @@ public:
 
     virtual QORDocument& GetDocument() const = 0;
     /// S_FALSE while the king has no bundle.
-    virtual HRESULT GetBundleId(unsigned& id) const = 0;
+    [[nodiscard]] virtual HRESULT GetBundleId(unsigned& id) const = 0;
     virtual void SetBundleId(unsigned id) = 0;
 
     /// To be called when the king is deleted from the model: removes its bundle.
@@ -49,7 +49,7 @@ public:
     virtual unsigned GetContainerId(QORTyxLinkFactory& factory) const = 0;
     virtual QORTyxBundle* GetBundle(QORTyxLinkFactory& factory) const = 0;
     /// E_FAIL when there is none.
-    virtual HRESULT GetDisplayName(QORUnicodeString& name) const = 0;
+    [[nodiscard]] virtual HRESULT GetDisplayName(QORUnicodeString& name) const = 0;
     virtual bool IsSynchronizable() const = 0;
     /// The link type.
     virtual unsigned GetType() const = 0;
@@ -70,19 +70,19 @@ public:
     virtual const QORTyxLinkMetaData& GetPrivateLinkMetaData() const = 0;
     virtual QORDocument* GetPointingDocument() const = 0;
     /// With a reference.
-    virtual HRESULT GetPointingContainer(QORIContainer*& container) const = 0;
+    [[nodiscard]] virtual HRESULT GetPointingContainer(QORIContainer*& container) const = 0;
     virtual QORBaseUnknown_var GetPointingObject() const = 0;
     virtual QORUnicodeString GetAttributeName() const = 0;
     /// The PLM component of the pointing object, with a reference.
-    virtual HRESULT GetComponent(QORIComponent*& component) const;
+    [[nodiscard]] virtual HRESULT GetComponent(QORIComponent*& component) const;
     /// With a reference. Any result but S_OK means that the link belongs to no bundle.
-    virtual HRESULT GetKing(QORTyxBundleKingHandler*& king) const = 0;
+    [[nodiscard]] virtual HRESULT GetKing(QORTyxBundleKingHandler*& king) const = 0;
     /// Whether the link also counts among the references that make the pointed document be saved with this one.
     virtual bool GetSymbolRefFlag() const = 0;
     /// Whether the contextual-link service must first be handed the consumer.
     virtual bool NeedsContextualLinkPreparation() const = 0;
     /// The link's position in a list attribute; 0 for a single value.
-    virtual HRESULT GetPosition(const QORTyxLink* link, unsigned& position) const;
+    [[nodiscard]] virtual HRESULT GetPosition(const QORTyxLink* link, unsigned& position) const;
     virtual int ComputeAppIndex(const QORTyxLink&) const { return 0; }
     /// Whether a retrieve-all should bind the link.
     virtual bool NeedsOldRetrieveAll() const { return true; }
@@ -108,17 +108,23 @@ public:
     virtual void OnUnset() = 0;
 
     // What the library asks the modeler to do, since only the modeler can keep its object in step.
-    virtual HRESULT Synchronize(const QORTyxLink&) { return Synchronize(); }
-    virtual HRESULT Synchronize() = 0;
+    [[nodiscard]] virtual HRESULT Synchronize(const QORTyxLink&) { return Synchronize(); }
+    [[nodiscard]] virtual HRESULT Synchronize() = 0;
     virtual bool IsOwnerLocalCopy() const = 0;
-    virtual HRESULT Break(const QORTyxLink&) { return Break(); }
-    virtual HRESULT Break() = 0;
-    virtual HRESULT PerformReroute(QORTyxLink&, QORITyxUniversalLink& target) { return PerformReroute(target); }
-    virtual HRESULT PerformReroute(QORITyxUniversalLink&) { return S_OK; }
-    virtual HRESULT PerformReroute(QORTyxLink&, const _SEQUENCE_octet& linkName) { return PerformReroute(linkName); }
-    virtual HRESULT PerformReroute(const _SEQUENCE_octet& linkName) = 0;
-    virtual HRESULT PerformUnset(QORTyxLink&) { return PerformUnset(); }
-    virtual HRESULT PerformUnset() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT Break(const QORTyxLink&) { return Break(); }
+    [[nodiscard]] virtual HRESULT Break() = 0;
+    [[nodiscard]] virtual HRESULT PerformReroute(QORTyxLink&, QORITyxUniversalLink& target)
+    {
+        return PerformReroute(target);
+    }
+    [[nodiscard]] virtual HRESULT PerformReroute(QORITyxUniversalLink&) { return S_OK; }
+    [[nodiscard]] virtual HRESULT PerformReroute(QORTyxLink&, const _SEQUENCE_octet& linkName)
+    {
+        return PerformReroute(linkName);
+    }
+    [[nodiscard]] virtual HRESULT PerformReroute(const _SEQUENCE_octet& linkName) = 0;
+    [[nodiscard]] virtual HRESULT PerformUnset(QORTyxLink&) { return PerformUnset(); }
+    [[nodiscard]] virtual HRESULT PerformUnset() { return E_NOTIMPL; }
 
 protected:
     ~QORTyxLinkSource() = default;
@@ -137,7 +143,7 @@ public:
     QORTyxLinkSource* GetSource() override { return nullptr; }
     unsigned GetContainerId(QORTyxLinkFactory&) const override { return m_containerId; }
     QORTyxBundle* GetBundle(QORTyxLinkFactory& factory) const override;
-    HRESULT GetDisplayName(QORUnicodeString& name) const override;
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString& name) const override;
     bool IsSynchronizable() const override { return m_synchronizable; }
     unsigned GetType() const override { return m_linkType; }
 

@@ -14,11 +14,11 @@ public:
     using QORTyxUndoRedoMemento::Redo;
     using QORTyxUndoRedoMemento::Undo;
     /// E_UNEXPECTED when the link is no longer in session.
-    HRESULT Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return Swap(); }
-    HRESULT Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return Swap(); }
+    [[nodiscard]] HRESULT Undo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return Swap(); }
+    [[nodiscard]] HRESULT Redo(QORTyxSessionUndoContext&, TyxUndoRedoErrorId&) override { return Swap(); }
 
 private:
-    HRESULT Swap();
+    [[nodiscard]] HRESULT Swap();
 
     QORBaseUnknown_WR m_document;
     QORRef<QORIDocId> m_documentId;
@@ -32,7 +32,7 @@ public:
     QORTyxLinkSynchroMementoFactory(const QORTyxLinkInterface& link, std::uint8_t flags);
 
     const char* GetType() const override { return "QORTyxLinkSynchroMementoFactory"; }
-    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
+    [[nodiscard]] HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override;
 
 private:
     const QORTyxLinkInterface& m_link;

@@ -21,7 +21,8 @@ void QORTyxLinkFactory::CreatePlaceholder(const QORTyxLinkInterface& original, u
 {
     QORTyxTicketStream::Content content{.relationId = original.GetRelationId()};
     unsigned index = 0;
-    original.GetPersistentName(index, content.name);
+    // Cannot fail: a link's name is made again from parts that fit it.
+    static_cast<void>(original.GetPersistentName(index, content.name));
 
     if (FAILED(original.GetComplementaryULRData(content.complementaryData.emplace()))) {
         content.complementaryData.reset();
@@ -88,8 +89,9 @@ HRESULT QORTyxLinkFactory::InjectLink(const QORTyxLinkInterface& original, QORTy
     unsigned formerIndex = 0;
     _SEQUENCE_octet name;
     _SEQUENCE_octet complementaryData;
-    original.GetPersistentName(formerIndex, name);
-    original.GetComplementaryULRData(complementaryData);
+    // A link whose name or data cannot be had is not injected without them.
+    QOR_RETURN_IF_FAILED(original.GetPersistentName(formerIndex, name));
+    QOR_RETURN_IF_FAILED(original.GetComplementaryULRData(complementaryData));
 
     int index = 0;
     if (const QORSymbolProperty* symbol = original.GetSymbol())

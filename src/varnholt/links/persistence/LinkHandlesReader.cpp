@@ -37,7 +37,7 @@ void ReportInDevelopment(const char* problem, const char* expected)
     }
 }
 
-HRESULT CheckAgainstRelations(QORTyxComponentLinkTable& table)
+[[nodiscard]] HRESULT CheckAgainstRelations(QORTyxComponentLinkTable& table)
 {
     if (QORTyxComponentRecovery::_Activated())
         QORTyxComponentRecovery::CheckRelationsHaveValidLinks(&table);
@@ -62,7 +62,7 @@ public:
     {
     }
 
-    HRESULT Read()
+    [[nodiscard]] HRESULT Read()
     {
         QOR_RETURN_IF_FAILED(ReadHeader());
         QOR_RETURN_IF_FAILED(ReadBundles());
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    HRESULT ReadHeader()
+    [[nodiscard]] HRESULT ReadHeader()
     {
         if (m_stream.ReadEndian().Failed()) {
             ReportInDevelopment("Endian flag cannot be extracted !!!", "SUCCEEDED(hr)");
@@ -95,7 +95,7 @@ private:
         return m_stream.GetResult();
     }
 
-    HRESULT ReadBundles()
+    [[nodiscard]] HRESULT ReadBundles()
     {
         std::uint32_t positions = 0;
         std::uint32_t unusedLinkCount = 0;
@@ -115,7 +115,7 @@ private:
         return S_OK;
     }
 
-    HRESULT ReadContextualLinks()
+    [[nodiscard]] HRESULT ReadContextualLinks()
     {
         const std::optional<std::uint32_t> count = m_stream.ReadCount(3 * kSmallestRecord);
         for (std::uint32_t i = 0; i < count.value_or(0); ++i) {
@@ -130,7 +130,7 @@ private:
     }
 
     /// A count, then that many links of a bundle, or of none for the id 0.
-    HRESULT ReadLinks(unsigned bundleId)
+    [[nodiscard]] HRESULT ReadLinks(unsigned bundleId)
     {
         std::uint32_t count = 0;
         m_stream.ReadUInt(count);
@@ -139,7 +139,7 @@ private:
         return m_stream.GetResult();
     }
 
-    HRESULT ReadRecord(Record& record)
+    [[nodiscard]] HRESULT ReadRecord(Record& record)
     {
         m_stream.ReadUInt(record.id).ReadUInt(record.index).ReadSequence(record.name);
         if (m_version >= WithComplementaryData)
@@ -161,7 +161,7 @@ private:
         return m_stream.GetResult();
     }
 
-    HRESULT CheckRecord(const Record& record) const
+    [[nodiscard]] HRESULT CheckRecord(const Record& record) const
     {
         if (record.id == 0 || record.id == std::numeric_limits<std::uint32_t>::max())
             return ReportAssertion("_ID != 0");
@@ -177,7 +177,7 @@ private:
     }
 
     /// Before version 7 the part of a name that lies in a component was stored with the link table.
-    HRESULT CompleteTarget(QORTyxUniversalLinkImpl& target, Record& record) const
+    [[nodiscard]] HRESULT CompleteTarget(QORTyxUniversalLinkImpl& target, Record& record) const
     {
         if (m_version < WithVOLegacy) {
             const auto privatePart =
@@ -210,7 +210,7 @@ private:
         return m_factory.Get(record.id);
     }
 
-    HRESULT ReadLink(unsigned bundleId, QORTyxLinkInterface*& link)
+    [[nodiscard]] HRESULT ReadLink(unsigned bundleId, QORTyxLinkInterface*& link)
     {
         Record record;
         QOR_RETURN_IF_FAILED(ReadRecord(record));

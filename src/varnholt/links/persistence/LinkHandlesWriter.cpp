@@ -27,7 +27,7 @@ public:
     {
     }
 
-    HRESULT Write()
+    [[nodiscard]] HRESULT Write()
     {
         m_stream.WriteEndian().WriteBytes(kMagic.data(), kMagic.size()).WriteUShort(m_version);
         m_stream.WriteUInt(m_factory.m_bundlePositions).WriteSize(m_factory.m_aliveTickets.size());
@@ -119,7 +119,7 @@ private:
         }
     }
 
-    HRESULT Describe(const QORTyxLinkInterface& link, Record& record) const
+    [[nodiscard]] HRESULT Describe(const QORTyxLinkInterface& link, Record& record) const
     {
         if (m_version < WithVOLegacy && link.GetLinkTable() && link.GetLinkTable()->GetRelationTable())
             return ReportAssertion("(!(CLT && CLT->GetRelationTable()))");

@@ -19,24 +19,24 @@ public:
                        Content content);
 
     Kind GetLinkType() const override { return Kind::StreamPlaceholder; }
-    HRESULT GetDisplayName(QORUnicodeString&) const override { return S_FALSE; }
+    [[nodiscard]] HRESULT GetDisplayName(QORUnicodeString&) const override { return S_FALSE; }
     QORSymbolProperty* GetSymbol() const override { return m_content.symbol; }
     unsigned GetRelationId() const override { return m_content.relationId; }
     QORTyxContextualLink* GetContextualLink() const override { return m_contextualLink; }
     void SetContextualLink(QORTyxContextualLink* contextualLink) override { m_contextualLink = contextualLink; }
     const QORTyxRelationMetaData& GetRelationMetaData() const override;
-    HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
-    HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const override;
+    [[nodiscard]] HRESULT GetPersistentName(unsigned& index, _SEQUENCE_octet& name) const override;
+    [[nodiscard]] HRESULT GetComplementaryULRData(_SEQUENCE_octet& data) const override;
 
     // Not supported: calling one breaks the contract.
     void SetPointingBehavior(QORTyxLinkPointingBehavior&, bool, bool) override { QOR_FAIL("0"); }
-    HRESULT Bind(QORILinkableObject*&, QORIBindParameters* = nullptr) override { QOR_FAIL("0"); }
-    HRESULT GetLoadedTarget(QORBaseUnknown*&) override { QOR_FAIL("0"); }
-    HRESULT Unload() override { QOR_FAIL("0"); }
-    HRESULT Remove() override { QOR_FAIL("0"); }
-    HRESULT Garbage() override { QOR_FAIL("0"); }
-    HRESULT GarbageWithoutUnbind() override { QOR_FAIL("0"); }
-    HRESULT Restore() override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT Bind(QORILinkableObject*&, QORIBindParameters* = nullptr) override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT GetLoadedTarget(QORBaseUnknown*&) override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT Unload() override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT Remove() override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT Garbage() override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT GarbageWithoutUnbind() override { QOR_FAIL("0"); }
+    [[nodiscard]] HRESULT Restore() override { QOR_FAIL("0"); }
 
 private:
     Content m_content;

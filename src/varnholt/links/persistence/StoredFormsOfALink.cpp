@@ -90,12 +90,12 @@ QORTyxUniversalLinkImpl::Ref QORTyxUniversalLinkImpl::ReadUniversalLinkFromCompl
 HRESULT QORTyxLinkImpl::GetLightDescription(QORQuvKeyValueBlock& description) const
 {
     QORTyxSynchroStamp current{QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_lastest), {}};
-    ComputeSynchroStamp(current);
+    static_cast<void>(ComputeSynchroStamp(current));  // a link without a stamp is described with none
     unsigned index = 0;
     _SEQUENCE_octet name;
     _SEQUENCE_octet complementaryData;
-    GetPersistentName(index, name);
-    GetComplementaryULRData(complementaryData);
+    QOR_RETURN_IF_FAILED(GetPersistentName(index, name));
+    QOR_RETURN_IF_FAILED(GetComplementaryULRData(complementaryData));
     const QORTyxStreamInfo parts(complementaryData);
 
     description["RelationId"] = GetRelationId();

@@ -16,47 +16,53 @@ class QORTyxFunctionAdapter : public QORITyxFunction {
 
 public:
     int GetFunctionCallFactoryID() override { return kNoFactoryIndex; }
-    HRESULT MarshallFunction(_SEQUENCE_octet&) const override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT MarshallFunction(_SEQUENCE_octet&) const override { return E_NOTIMPL; }
 };
 
 class QORTyxFunctionCallAdapter : public QORITyxFunctionCall {
     QOR_CLASS(QORTyxFunctionCallAdapter, QORITyxFunctionCall);
 
 public:
-    HRESULT ComputeFunctionResult(QORIBindParameters*, QORILinkableObject*, QORBaseUnknown_var&, QORError**) override
+    [[nodiscard]] HRESULT ComputeFunctionResult(QORIBindParameters*, QORILinkableObject*, QORBaseUnknown_var&,
+                                                QORError**) override
     {
         return E_NOTIMPL;
     }
-    HRESULT Copy(QORITyxFunctionCall_var&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Copy(QORITyxFunctionCall_var&) override { return E_NOTIMPL; }
     int GetFactoryID() override { return kNoFactoryIndex; }
-    HRESULT GetFunction(QORITyxFunction_var&) override { return E_NOTIMPL; }
-    HRESULT MarshallArgument(_SEQUENCE_octet&) override { return E_NOTIMPL; }
-    HRESULT GetUpdateStamp(QORILinkableObject*, int&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetFunction(QORITyxFunction_var&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT MarshallArgument(_SEQUENCE_octet&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetUpdateStamp(QORILinkableObject*, int&) override { return E_NOTIMPL; }
     /// What `GetUpdateStamp` gives.
-    HRESULT GetSynchroStamp(QORILinkableObject* staticTarget, QORQuvAny& version, QORQuvAny& stamp) override;
-    HRESULT GetLinkableTarget(QORILinkableObjectV2_var&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetSynchroStamp(QORILinkableObject* staticTarget, QORQuvAny& version,
+                                          QORQuvAny& stamp) override;
+    [[nodiscard]] HRESULT GetLinkableTarget(QORILinkableObjectV2_var&) override { return E_NOTIMPL; }
 };
 
 class QORTyxFunctionCallFactoryAdapter : public QORITyxFunctionCallFactory {
     QOR_CLASS(QORTyxFunctionCallFactoryAdapter, QORITyxFunctionCallFactory);
 
 public:
-    HRESULT CreateFunctionCall(QORBaseUnknown*, QORITyxFunction*, QORITyxFunctionCall_var&,
-                               QORILinkableObject_var&) override
+    [[nodiscard]] HRESULT CreateFunctionCall(QORBaseUnknown*, QORITyxFunction*, QORITyxFunctionCall_var&,
+                                             QORILinkableObject_var&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT UnmarshallFunctionCall(QORITyxFunction*, const _SEQUENCE_octet&, QORILinkableObject*,
-                                   QORITyxFunctionCall_var&) override
+    [[nodiscard]] HRESULT UnmarshallFunctionCall(QORITyxFunction*, const _SEQUENCE_octet&, QORILinkableObject*,
+                                                 QORITyxFunctionCall_var&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT UnmarshallFunction(const _SEQUENCE_octet&, QORITyxFunction_var&) override { return E_NOTIMPL; }
-    HRESULT GetExistingFunctionCall(QORBaseUnknown*, QORITyxFunction*, QORITyxFunctionCall_var&) override
+    [[nodiscard]] HRESULT UnmarshallFunction(const _SEQUENCE_octet&, QORITyxFunction_var&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT GetExistingFunctionCalls(QORBaseUnknown*, QORITyxFunction*, QORListVal<QORITyxFunctionCall_var>&) override
+    [[nodiscard]] HRESULT GetExistingFunctionCall(QORBaseUnknown*, QORITyxFunction*, QORITyxFunctionCall_var&) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT GetExistingFunctionCalls(QORBaseUnknown*, QORITyxFunction*,
+                                                   QORListVal<QORITyxFunctionCall_var>&) override
     {
         return E_NOTIMPL;
     }
@@ -68,20 +74,20 @@ class QORTyxProxyAdapter : public QORITyxProxy {
 
 public:
     int GetFactoryID() override { return kNoFactoryIndex; }
-    HRESULT GetProxyValue(QORITyxFunction* function, QORBaseUnknown_var& value) override;
-    HRESULT GetProxyValue(QORITyxFunction* function, QORITyxProxySpecifications* specifications,
-                          QORBaseUnknown_var& value) override;
-    HRESULT Copy(QORITyxProxy_var&) override { return E_NOTIMPL; }
-    HRESULT GetProxyStream(_SEQUENCE_octet&) override { return E_NOTIMPL; }
-    HRESULT MarshallProxy(_SEQUENCE_octet&) override { return E_NOTIMPL; }
-    HRESULT OnEvent(int) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetProxyValue(QORITyxFunction* function, QORBaseUnknown_var& value) override;
+    [[nodiscard]] HRESULT GetProxyValue(QORITyxFunction* function, QORITyxProxySpecifications* specifications,
+                                        QORBaseUnknown_var& value) override;
+    [[nodiscard]] HRESULT Copy(QORITyxProxy_var&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT GetProxyStream(_SEQUENCE_octet&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT MarshallProxy(_SEQUENCE_octet&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT OnEvent(int) override { return E_NOTIMPL; }
 
     /// Called by the library whenever it hands the value out.
     void SetComponent(const QORComponentId& component) { m_component = component; }
 
 protected:
     /// The component of the real target, with a reference; E_FAIL when it is unknown or not in session.
-    HRESULT GetComponent(QORIPLMComponent*& component) const;
+    [[nodiscard]] HRESULT GetComponent(QORIPLMComponent*& component) const;
 
 private:
     QORComponentId m_component;
@@ -91,12 +97,17 @@ class QORTyxProxyFactoryAdapter : public QORITyxProxyFactory {
     QOR_CLASS(QORTyxProxyFactoryAdapter, QORITyxProxyFactory);
 
 public:
-    HRESULT CreateProxy(QORBaseUnknown*, QORITyxProxySpecifications*, QORITyxProxy_var&) override { return E_NOTIMPL; }
-    HRESULT UnmarshallProxy(const _SEQUENCE_octet&, QORITyxProxySpecifications*, QORITyxProxy_var&) override
+    [[nodiscard]] HRESULT CreateProxy(QORBaseUnknown*, QORITyxProxySpecifications*, QORITyxProxy_var&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT UnmarshallProxySpecifications(const _SEQUENCE_octet&, QORITyxProxySpecifications_var&) override
+    [[nodiscard]] HRESULT UnmarshallProxy(const _SEQUENCE_octet&, QORITyxProxySpecifications*,
+                                          QORITyxProxy_var&) override
+    {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] HRESULT UnmarshallProxySpecifications(const _SEQUENCE_octet&,
+                                                        QORITyxProxySpecifications_var&) override
     {
         return E_NOTIMPL;
     }
@@ -107,7 +118,7 @@ class QORTyxProxySpecificationsAdapter : public QORITyxProxySpecifications {
 
 public:
     int GetFactoryID() override { return kNoFactoryIndex; }
-    HRESULT MarshallProxySpecifications(_SEQUENCE_octet&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT MarshallProxySpecifications(_SEQUENCE_octet&) override { return E_NOTIMPL; }
 };
 
 /// The scope of a representation reference, for a derived class that stands for one. Both operations refuse a list
@@ -118,10 +129,10 @@ class QORTyxRepRefScopeBaseEntityAdapter : public QORIPLMScopeBaseEntity {
 public:
     /// The outermost components that the relations of the representation point at, each with a reference, in the
     /// reverse of the order in which they are found.
-    HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>& entities) override;
+    [[nodiscard]] HRESULT GetPointedBaseEntities(QORListPtr<QORIPLMScopeBaseEntity>& entities) override;
     /// The representation itself.
-    HRESULT GetExposedScopeSubpart(QORListValQORComponentId& components) override;
+    [[nodiscard]] HRESULT GetExposedScopeSubpart(QORListValQORComponentId& components) override;
 
 private:
-    HRESULT GetRepresentation(QORComponentId& representation) const;
+    [[nodiscard]] HRESULT GetRepresentation(QORComponentId& representation) const;
 };

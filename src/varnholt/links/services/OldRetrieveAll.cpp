@@ -183,8 +183,9 @@ public:
             if (!Locate(symbol) || (symbol && FAILED(symbol->BindInSession())) || !Locate(symbol))
                 continue;
             for (QORTyxLinkInterface* link : Locate(symbol)->ToVector()) {
+                // A target that is not there leaves its link unbound, as its status tells.
                 if (Contains(symbol, link) && link->IsVisible() && link->GetSource()->NeedsOldRetrieveAll())
-                    link->LoadTargetWithParameters(QORBindParameters::GetInSessionBindParameters());
+                    static_cast<void>(link->LoadTargetWithParameters(QORBindParameters::GetInSessionBindParameters()));
             }
         }
     }
@@ -248,7 +249,7 @@ struct Registers {
     bool isRunning = false;
     bool changedWhileRunning = false;
 
-    HRESULT Note(bool changed, HRESULT result)
+    [[nodiscard]] HRESULT Note(bool changed, HRESULT result)
     {
         changedWhileRunning |= changed && isRunning;
         return isRunning ? S_FALSE : result;
@@ -318,14 +319,15 @@ void Services::LeaveOldRetrieveAll(QORTyxLinkInterface& link)
     // A closing document takes its symbols out first, which empties the register before its links die.
     const Registers& registers = TheRegisters();
     if (!registers.ordinary.IsEmpty() || !registers.imports.IsEmpty())
-        RemoveForOldRetrieveAll(&link);
+        static_cast<void>(RemoveForOldRetrieveAll(&link));  // a dying link answers nobody
 }
 
 HRESULT Services::UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol)
 {
     QOR_RETURN_IF_FAILED(RemoveForOldRetrieveAll(link, oldSymbol));
+    // Cannot fail: the register is switched on, as the removal above found.
     if (link->NeedsOldRetrieveAll())
-        RegisterForOldRetrieveAll(link);
+        static_cast<void>(RegisterForOldRetrieveAll(link));
     return TheRegisters().Note(false, S_OK);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-HRESULT BreakThroughSource(const QORTyxLinkInterface& link)
+[[nodiscard]] HRESULT BreakThroughSource(const QORTyxLinkInterface& link)
 {
     QORTyxLinkSource* const source = link.GetSource();
     return QOR_CHECK(source) ? source->Break(link) : E_UNEXPECTED;
@@ -90,7 +90,8 @@ HRESULT PLMPublicLinkFacade::IsSynchronized() const
     if (!link)
         return HR_LINKFACADE_NoSuchLink;
     QORTyxLink::SynchroState state = QORTyxLink::SynchroState::Undetermined;
-    link->IsSynchronized(state);
+    // A state that cannot be known stays undetermined, answered as not synchronised.
+    static_cast<void>(link->IsSynchronized(state));
     return state == QORTyxLink::SynchroState::NotToBeSynchronized
                ? HR_LINKFACADE_NotToBeSynchronized
                : YesOrNo(state == QORTyxLink::SynchroState::Synchronized);
@@ -159,14 +160,14 @@ QORBaseUnknown_var PLMLinkFacade::GetSingleTargetComponent() const
     const QORTyxLinkSource* const source = link->GetSource();
     QOR_ASSERT(source);
     QORRef<QORIComponent> target;
-    source->GetComponent(target.Out());
+    static_cast<void>(source->GetComponent(target.Out()));  // checked below
     return QOR_CHECK(target) ? target : nullptr;
 }
 
 QORPLMID PLMLinkFacade::GetTargetId() const
 {
     QORPLMID id;
-    GetTargetId(id);
+    static_cast<void>(GetTargetId(id));  // no target reads as none
     return id;
 }
 
@@ -182,6 +183,6 @@ PLMITyxVirtualObjectDescriptor_var PLMLinkFacade::GetVOD(bool checkContext, QORI
                                                          QORITyxFunction* function) const
 {
     PLMITyxVirtualObjectDescriptor_var descriptor;
-    GetVOD(checkContext, specifications, function, descriptor);
+    static_cast<void>(GetVOD(checkContext, specifications, function, descriptor));  // no descriptor reads as none
     return descriptor;
 }

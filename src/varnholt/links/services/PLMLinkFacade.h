@@ -40,16 +40,16 @@ public:
     PLMPublicLinkFacade() = default;
 
     /// One for each element of the pointed path, each with a reference, in place of the list's content.
-    HRESULT GetPointedComponentIdentifiers(QORListPtr<QORIAdpPLMIdentificator>& identifiers) const;
-    HRESULT GetPointedObjectInContext(QORTyxObjectInContext_var& object) const;
+    [[nodiscard]] HRESULT GetPointedComponentIdentifiers(QORListPtr<QORIAdpPLMIdentificator>& identifiers) const;
+    [[nodiscard]] HRESULT GetPointedObjectInContext(QORTyxObjectInContext_var& object) const;
     /// S_OK for yes, S_FALSE for no or unknown, or `HR_LINKFACADE_NotToBeSynchronized`.
-    HRESULT IsSynchronized() const;
+    [[nodiscard]] HRESULT IsSynchronized() const;
     /// S_FALSE when it is synchronised already.
-    HRESULT Synchronize() const;
+    [[nodiscard]] HRESULT Synchronize() const;
 
 protected:
     QORTyxLinkInterface* FindLink() const;
-    HRESULT GetTargetId(QORPLMID& id) const;
+    [[nodiscard]] HRESULT GetTargetId(QORPLMID& id) const;
 
     QORRef<const PLMLinkIdentifier> m_identifier;
 };
@@ -68,9 +68,9 @@ public:
     bool IsNull() const { return !m_identifier; }
 
     /// Of a contextual link, the consumer is broken.
-    HRESULT Break() const;
+    [[nodiscard]] HRESULT Break() const;
     /// Breaks every link of the bundle, and answers the first failure. E_INVALIDARG for a link without bundle.
-    HRESULT BreakBundle() const;
+    [[nodiscard]] HRESULT BreakBundle() const;
 
     /// The pointed component or, for a link inside its own component, that one.
     QORBaseUnknown_var GetSingleTargetComponent() const;
@@ -79,8 +79,8 @@ public:
     /// Empty on failure.
     QORPLMID GetTargetId() const;
     /// See `QORTyxLink::GetVODescriptor`.
-    HRESULT GetVOD(bool checkContext, QORITyxProxySpecifications* specifications, QORITyxFunction* function,
-                   PLMITyxVirtualObjectDescriptor_var& descriptor) const;
+    [[nodiscard]] HRESULT GetVOD(bool checkContext, QORITyxProxySpecifications* specifications,
+                                 QORITyxFunction* function, PLMITyxVirtualObjectDescriptor_var& descriptor) const;
     PLMITyxVirtualObjectDescriptor_var GetVOD(bool checkContext, QORITyxProxySpecifications* specifications = nullptr,
                                               QORITyxFunction* function = nullptr) const;
 };

@@ -14,7 +14,7 @@ class QORTyxComponentDocument : public QORITyxComponentObject {
     QOR_CLASS(QORTyxComponentDocument, QORITyxComponentObject);
 
 public:
-    HRESULT GetComponent(QORIComponent_var& component) override
+    [[nodiscard]] HRESULT GetComponent(QORIComponent_var& component) override
     {
         // Asked for every link that the document makes, mostly of a document in no representation, which asks no
         // query.
@@ -27,7 +27,7 @@ public:
         return YesOrNo(static_cast<bool>(component));
     }
 
-    HRESULT LoadGlobally() override
+    [[nodiscard]] HRESULT LoadGlobally() override
     {
         const QORRef<QORBaseUnknown> representation = FindRepresentation();
         return representation ? QORTyxLinkProtectedServices::LoadGlobally(representation.Get()) : E_FAIL;

@@ -24,8 +24,8 @@ using Objects = QORListValQORBaseUnknown_var;
 using Toolbox = QORTyxLinkToolbox;
 
 /// The links whose function call gives the delegate.
-HRESULT AppendUsersOfCalls(QORITyxDelegateMigration& delegate, Objects& pointing, const QORComponentId& path,
-                           const Filter& filter)
+[[nodiscard]] HRESULT AppendUsersOfCalls(QORITyxDelegateMigration& delegate, Objects& pointing,
+                                         const QORComponentId& path, const Filter& filter)
 {
     QORETyxSessionBehaviorsProvider* const provider = QORETyxSessionBehaviorsProvider::GetSingleton();
     QORITyxFunctionCallFactory_var factory;
@@ -48,7 +48,8 @@ HRESULT AppendUsersOfCalls(QORITyxDelegateMigration& delegate, Objects& pointing
     return S_OK;
 }
 
-HRESULT SearchByObject(QORILinkableObject& target, Objects& pointing, const QORComponentId& path, const Filter& filter)
+[[nodiscard]] HRESULT SearchByObject(QORILinkableObject& target, Objects& pointing, const QORComponentId& path,
+                                     const Filter& filter)
 {
     if (QORSymbolicLink* symbolicLink = QORSymbolicLink::Locate(target.GetImpl()))
         static_cast<void>(symbolicLink->GetInverseLinks(pointing, filter, path));  // S_FALSE when none: the list tells
@@ -89,7 +90,7 @@ bool PointsAtDescribed(const QORTyxLinkInterface& link, const QORTyxRelationInte
     return pointed && pointed->GetImpl() == described.target->GetImpl();
 }
 
-HRESULT SearchByRelations(const Described& described, Objects& pointing, const Filter& filter)
+[[nodiscard]] HRESULT SearchByRelations(const Described& described, Objects& pointing, const Filter& filter)
 {
     auto visitor = varnholt::MakeRelationIdVisitor([&](const QORRelationId& id) {
         const auto& relation = static_cast<const QORTyxRelationInterface&>(id.GetRelation());
@@ -103,7 +104,7 @@ HRESULT SearchByRelations(const Described& described, Objects& pointing, const F
     return YesOrNo(!pointing.IsEmpty());
 }
 
-HRESULT Search(QORILinkableObject* target, Objects& pointing, const Filter& filter)
+[[nodiscard]] HRESULT Search(QORILinkableObject* target, Objects& pointing, const Filter& filter)
 {
     if (!target)
         return E_INVALIDARG;

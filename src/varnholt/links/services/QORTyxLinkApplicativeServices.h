@@ -11,19 +11,22 @@ QOR_HANDLE(PLMITyxVirtualObjectDescriptor);
 class QORTyxLinkApplicativeServices {
 public:
     /// The second form below or, with the switch ApplicativeFilterOnInverseLink off, the filter as it stands.
-    static HRESULT FindPointingObjectsInSession(QORILinkableObject* target, QORListValQORBaseUnknown_var& pointing,
-                                                const QORTyxFilterOnInverseLink& filter);
+    [[nodiscard]] static HRESULT FindPointingObjectsInSession(QORILinkableObject* target,
+                                                              QORListValQORBaseUnknown_var& pointing,
+                                                              const QORTyxFilterOnInverseLink& filter);
     /// Links through attributes only. The late type may be null.
-    static HRESULT FindPointingObjectsInSession(QORILinkableObject* target, QORListValQORBaseUnknown_var& pointing,
-                                                const char* lateType = nullptr, bool includingVO = false);
+    [[nodiscard]] static HRESULT FindPointingObjectsInSession(QORILinkableObject* target,
+                                                              QORListValQORBaseUnknown_var& pointing,
+                                                              const char* lateType = nullptr, bool includingVO = false);
     /// A light object of a product structure is reported as the component that it stands for. The filter's attribute
     /// name is not applied.
-    static HRESULT FindPointingObjectsInSessionV2(QORILinkableObject* target, QORListValQORBaseUnknown_var& pointing,
-                                                  const QORTyxFilterOnInverseLink& filter);
+    [[nodiscard]] static HRESULT FindPointingObjectsInSessionV2(QORILinkableObject* target,
+                                                                QORListValQORBaseUnknown_var& pointing,
+                                                                const QORTyxFilterOnInverseLink& filter);
     /// For a target that is seen through a path.
-    static HRESULT FindPointingObjectsInSessionV3(const PLMITyxVirtualObjectDescriptor_var& target,
-                                                  QORListValQORBaseUnknown_var& pointing,
-                                                  const QORTyxFilterOnInverseLink& filter);
+    [[nodiscard]] static HRESULT FindPointingObjectsInSessionV3(const PLMITyxVirtualObjectDescriptor_var& target,
+                                                                QORListValQORBaseUnknown_var& pointing,
+                                                                const QORTyxFilterOnInverseLink& filter);
 
     /// The component that a light object stands for, which may be missing; any other object stands for itself.
     static QORBaseUnknown_var GetWuddSpecializedEntity(const QORBaseUnknown_var& object);

@@ -23,7 +23,7 @@ using Services = QORTyxLinkPrivateServicesForNORBI;
 
 namespace {
 
-HRESULT Move(const QORLinkName& name, const QORPLMID& id, std::unique_ptr<QORLinkName>& moved)
+[[nodiscard]] HRESULT Move(const QORLinkName& name, const QORPLMID& id, std::unique_ptr<QORLinkName>& moved)
 {
     QORLinkName* pNewName = nullptr;
     QOR_RETURN_IF_FAILED(QORLinkPrivateServices::GetNewName(name, id, pNewName));
@@ -54,7 +54,7 @@ std::optional<Record> Describe(const QORTyxLinkInterface& link, const QORQuvKeyV
     if (!value)
         return std::nullopt;
     if (value->Size() < 1 || value->Size() > 3) {
-        varnholt::ReportAssertion("temp.Size() == 3");
+        static_cast<void>(varnholt::ReportAssertion("temp.Size() == 3"));  // reported: no record is the answer
         return std::nullopt;
     }
 

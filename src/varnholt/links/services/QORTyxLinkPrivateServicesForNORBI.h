@@ -59,24 +59,26 @@ public:
     static void SetIsInNORBI(bool running) { m_isInNORBI = running; }
 
     /// The name of a target that has moved into the component `id` and, in the second form, has a new root.
-    static HRESULT GetNewName(const _SEQUENCE_octet& name, const QORPLMID& id, _SEQUENCE_octet& newName);
-    static HRESULT GetNewName(const _SEQUENCE_octet& name, const _SEQUENCE_octet* uuid, const QORPLMID& id,
-                              _SEQUENCE_octet& newName);
+    [[nodiscard]] static HRESULT GetNewName(const _SEQUENCE_octet& name, const QORPLMID& id, _SEQUENCE_octet& newName);
+    [[nodiscard]] static HRESULT GetNewName(const _SEQUENCE_octet& name, const _SEQUENCE_octet* uuid,
+                                            const QORPLMID& id, _SEQUENCE_octet& newName);
     /// The name of a child of the named object.
-    static HRESULT GetNewSequenceFromAbsoluteAndRelativeName(const _SEQUENCE_octet& name, const _SEQUENCE_octet& child,
-                                                             _SEQUENCE_octet& newName);
+    [[nodiscard]] static HRESULT GetNewSequenceFromAbsoluteAndRelativeName(const _SEQUENCE_octet& name,
+                                                                           const _SEQUENCE_octet& child,
+                                                                           _SEQUENCE_octet& newName);
     /// The moved target, with a reference.
-    static HRESULT GetPhase2ObjectInSession(const _SEQUENCE_octet& name, const QORPLMID& id,
-                                            QORILinkableObject*& object);
+    [[nodiscard]] static HRESULT GetPhase2ObjectInSession(const _SEQUENCE_octet& name, const QORPLMID& id,
+                                                          QORILinkableObject*& object);
 
     /// Declares synchronised the component's relations that are out of date although none of their links is. S_FALSE
     /// when there is none.
-    static HRESULT PurgeFalseImpacts(QORIPLMComponent* component);
+    [[nodiscard]] static HRESULT PurgeFalseImpacts(QORIPLMComponent* component);
 
     /// Describes the document's links that have a relation and whose "class;attribute" is a key of `wanted`. The value
     /// gives the application type and then, if it has them, the source element and the source's internal id.
-    static HRESULT RetrieveLinksInfoFortrixelExport(QORDocument& document, const QORQuvKeyValueBlock& wanted,
-                                                    QORTyxLinksDataForXmlExport_Iter& records);
+    [[nodiscard]] static HRESULT RetrieveLinksInfoFortrixelExport(QORDocument& document,
+                                                                  const QORQuvKeyValueBlock& wanted,
+                                                                  QORTyxLinksDataForXmlExport_Iter& records);
 
 private:
     static inline bool m_isInNORBI = false;

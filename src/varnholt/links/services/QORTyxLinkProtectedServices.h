@@ -19,40 +19,42 @@ public:
 
     // The register of the links that a retrieve-all binds. All answer E_INVALIDARG while the switch NewRetrieveAll3
     // is off, and S_FALSE during a retrieve-all, which then walks the register once more.
-    static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
+    [[nodiscard]] static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
     /// The same for a link that answers `NeedsOldRetrieveAll`, whose caller knows already whether it is an import link.
-    static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
+    [[nodiscard]] static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
     /// S_FALSE also when the link was not registered.
-    static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
+    [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
     /// S_OK when the link left the symbol's import links, or, when the symbol has none, its ordinary ones.
-    static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
-    static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
+    [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
+    [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
     /// What a dying link does: as RemoveForOldRetrieveAll, without an answer.
     static void LeaveOldRetrieveAll(QORTyxLinkInterface& link);
-    static HRESULT UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol);
+    [[nodiscard]] static HRESULT UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol);
     /// Binds every registered link whose target is in session; loads nothing.
-    static HRESULT OldRetrieveAllTargets(RetrieveAllScope scope);
+    [[nodiscard]] static HRESULT OldRetrieveAllTargets(RetrieveAllScope scope);
 
     /// In this mode a representation is read to be checked, and its damaged links are kept as ghosts.
     static void SetCheckRepMode(bool on);
     static bool IsCheckRepMode();
 
-    static HRESULT BindFromLinkName(const _SEQUENCE_octet& name, QORIBindParameters* parameters,
-                                    QORBaseUnknown*& object, const char* interfaceName);
+    [[nodiscard]] static HRESULT BindFromLinkName(const _SEQUENCE_octet& name, QORIBindParameters* parameters,
+                                                  QORBaseUnknown*& object, const char* interfaceName);
     /// The name of an object's symbolic link; E_FAIL when nothing ever pointed at it.
-    static HRESULT GetIdentifier(QORBaseUnknown* object, _SEQUENCE_octet& identifier);
+    [[nodiscard]] static HRESULT GetIdentifier(QORBaseUnknown* object, _SEQUENCE_octet& identifier);
     /// The child of that name, if it has a symbolic link already; else E_FAIL.
-    static HRESULT GetObjectInLinkCache(QORBaseUnknown* father, const _SEQUENCE_octet& relativeName,
-                                        QORBaseUnknown*& object);
+    [[nodiscard]] static HRESULT GetObjectInLinkCache(QORBaseUnknown* father, const _SEQUENCE_octet& relativeName,
+                                                      QORBaseUnknown*& object);
     /// The pointing objects of a document.
-    static HRESULT GetEntities(QORDocument* document, QORListValQORBaseUnknown_var& entities);
+    [[nodiscard]] static HRESULT GetEntities(QORDocument* document, QORListValQORBaseUnknown_var& entities);
 
-    static HRESULT GetComplexId(const QORListVal<QORComponentId>& path, QORComponentId& id);
-    static HRESULT GetComponentIdFromLinkName(const QORLinkName& name, QORProxySpace* space, QORComponentId& id);
-    static HRESULT IsARepresentationReference(const QORComponentId& component, bool& isOne);
-    static HRESULT GetAuthoringDocumentFromRepRef(const QORComponentId& representation, QORDocument*& document);
+    [[nodiscard]] static HRESULT GetComplexId(const QORListVal<QORComponentId>& path, QORComponentId& id);
+    [[nodiscard]] static HRESULT GetComponentIdFromLinkName(const QORLinkName& name, QORProxySpace* space,
+                                                            QORComponentId& id);
+    [[nodiscard]] static HRESULT IsARepresentationReference(const QORComponentId& component, bool& isOne);
+    [[nodiscard]] static HRESULT GetAuthoringDocumentFromRepRef(const QORComponentId& representation,
+                                                                QORDocument*& document);
     /// Whether the object lies in the authoring stream of its representation.
-    static HRESULT IsInMainSD(QORILinkableObject* object, bool& isInMain);
+    [[nodiscard]] static HRESULT IsInMainSD(QORILinkableObject* object, bool& isInMain);
     static bool IsGloballyLoaded(QORBaseUnknown* representation);
-    static HRESULT LoadGlobally(QORBaseUnknown* representation);
+    [[nodiscard]] static HRESULT LoadGlobally(QORBaseUnknown* representation);
 };

@@ -133,7 +133,7 @@ class QORETyxULinkDelayedInitIntrospector : public QORITyxUniversalLinkIntrospec
     QOR_CLASS(QORETyxULinkDelayedInitIntrospector, QORITyxUniversalLinkIntrospector);
 
 public:
-    HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    [[nodiscard]] HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
         if (descriptor)
             return E_INVALIDARG;
@@ -147,7 +147,7 @@ class QORETyxULinkWithULRIntrospector : public QORITyxUniversalLinkIntrospector 
     QOR_CLASS(QORETyxULinkWithULRIntrospector, QORITyxUniversalLinkIntrospector);
 
 public:
-    HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    [[nodiscard]] HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
         return descriptor ? E_INVALIDARG : E_FAIL;
     }
@@ -157,7 +157,7 @@ class QORETyxULinkableIntrospector : public QORITyxUniversalLinkIntrospector {
     QOR_CLASS(QORETyxULinkableIntrospector, QORITyxUniversalLinkIntrospector);
 
 public:
-    HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
+    [[nodiscard]] HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) override
     {
         const QORITyxUniversalLink_var link(GetImpl());
         if (descriptor || !link)

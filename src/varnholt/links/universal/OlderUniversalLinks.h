@@ -17,15 +17,16 @@ public:
     const PLMITyxVirtualObjectDescriptor_var& GetDescriptor() const { return m_descriptor; }
 
     /// E_ACCESSDENIED before `BindTarget`.
-    HRESULT Resolve(void** answer, const IID& interfaceId) override;
-    HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access, QORISpecAttrKey* key) override;
-    HRESULT BindTarget(QORILinkableObject*& target) override;
-    HRESULT CreateTargetSolver(QORLinkSolver_var& solver) override;
-    HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
-                                     PLMITyxVirtualObjectDescriptor_var& context) override;
+    [[nodiscard]] HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
+                                             QORISpecAttrKey* key) override;
+    [[nodiscard]] HRESULT BindTarget(QORILinkableObject*& target) override;
+    [[nodiscard]] HRESULT CreateTargetSolver(QORLinkSolver_var& solver) override;
+    [[nodiscard]] HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                                   PLMITyxVirtualObjectDescriptor_var& context) override;
 
 private:
-    HRESULT BuildVirtualObject(QORILinkableObject_var& object) const;
+    [[nodiscard]] HRESULT BuildVirtualObject(QORILinkableObject_var& object) const;
 
     PLMITyxVirtualObjectDescriptor_var m_descriptor;
     QORTyxVOUpdateFlavour m_flavour;
@@ -42,10 +43,11 @@ public:
     {
     }
 
-    HRESULT Resolve(void** answer, const IID& interfaceId) override;
-    HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access, QORISpecAttrKey* key) override;
-    HRESULT BindTarget(QORILinkableObject*& target) override;
-    HRESULT CreateTargetSolver(QORLinkSolver_var& solver) override;
+    [[nodiscard]] HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
+                                             QORISpecAttrKey* key) override;
+    [[nodiscard]] HRESULT BindTarget(QORILinkableObject*& target) override;
+    [[nodiscard]] HRESULT CreateTargetSolver(QORLinkSolver_var& solver) override;
 
 private:
     QORLinkSolver_var m_result;

@@ -15,10 +15,10 @@ class QORITyxUniversalLink : public QORBaseUnknown {
 
 public:
     /// The target, asked for an interface. `answer` must be null on entry.
-    virtual HRESULT Resolve(void** answer, const IID& interfaceId) = 0;
+    [[nodiscard]] virtual HRESULT Resolve(void** answer, const IID& interfaceId) = 0;
     /// The result of the link, as the value of an attribute. The attribute must be given and selects nothing.
-    virtual HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
-                                       QORISpecAttrKey* key) = 0;
+    [[nodiscard]] virtual HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
+                                                     QORISpecAttrKey* key) = 0;
 };
 
 /// The class to derive an application's universal link from, so that its objects answer the interface and the
@@ -33,6 +33,6 @@ class QORITyxUniversalLinkIntrospector : public QORBaseUnknown {
 
 public:
     /// The handle must be empty on entry.
-    virtual HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
+    [[nodiscard]] virtual HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor) = 0;
 };
 QOR_TIE(QORITyxUniversalLinkIntrospector, GetVODescriptor);

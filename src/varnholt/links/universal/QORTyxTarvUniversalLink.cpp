@@ -19,13 +19,13 @@ namespace {
 using Descriptor = PLMTyxVirtualObjectDescriptorImpl;
 using Link = QORTyxUniversalLinkImpl;
 
-HRESULT HandOver(Link::Ref made, QORITyxUniversalLink*& link)
+[[nodiscard]] HRESULT HandOver(Link::Ref made, QORITyxUniversalLink*& link)
 {
     link = made.Detach();
     return link ? S_OK : E_FAIL;
 }
 
-HRESULT GetFunctionOf(QORITyxUpdateContract* contract, QORITyxFunction_var& function)
+[[nodiscard]] HRESULT GetFunctionOf(QORITyxUpdateContract* contract, QORITyxFunction_var& function)
 {
     return contract ? contract->GetFunction(function) : S_OK;
 }

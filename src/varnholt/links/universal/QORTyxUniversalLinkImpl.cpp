@@ -122,7 +122,8 @@ Link::Ref Link::CreateFromLinkableObject(QORILinkableObject& object, QORITyxProx
                                                     nullptr, specifications);
     if (const auto* snapshot = mayBeSnapshot ? varnholt::SysDynamicCast<QORTyxVOSnapshot>(&object) : nullptr) {
         Ref link;
-        CreateFromDescriptor(&snapshot->GetDescriptor(), nullptr, specifications, nullptr, link);
+        // No link reads as none.
+        static_cast<void>(CreateFromDescriptor(&snapshot->GetDescriptor(), nullptr, specifications, nullptr, link));
         return link;
     }
     return QORMakeRef<QORTyxUniversalLinkTowardDocumentV2>(object, specifications);

@@ -50,22 +50,24 @@ public:
                                         QORITyxProxySpecifications* specifications = nullptr,
                                         bool mayBeSnapshot = true);
     /// See `QORTyxTarvUniversalLink::Create`. Without a flavour the link is locked until a link object is made of it.
-    static HRESULT CreateFromDescriptor(const PLMITyxVirtualObjectDescriptor_var& descriptor, QORITyxFunction* function,
-                                        QORITyxProxySpecifications* specifications,
-                                        const QORTyxVOUpdateFlavour* flavour, Ref& link);
+    [[nodiscard]] static HRESULT CreateFromDescriptor(const PLMITyxVirtualObjectDescriptor_var& descriptor,
+                                                      QORITyxFunction* function,
+                                                      QORITyxProxySpecifications* specifications,
+                                                      const QORTyxVOUpdateFlavour* flavour, Ref& link);
     /// Reads what `QORTyxLink::StreamComplete` wrote; null for anything else.
     static Ref ReadUniversalLinkFromCompleteStream(QORWQuvBinaryStream& stream);
 
-    HRESULT Resolve(void** answer, const IID& interfaceId) override;
-    HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access, QORISpecAttrKey* key) override;
+    [[nodiscard]] HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
+                                             QORISpecAttrKey* key) override;
 
     /// These two belong to the older binding: most links report and answer E_NOTIMPL.
-    virtual HRESULT BindTarget(QORILinkableObject*& target);
-    virtual HRESULT CreateTargetSolver(QORRef<QORLinkSolver>& solver);
+    [[nodiscard]] virtual HRESULT BindTarget(QORILinkableObject*& target);
+    [[nodiscard]] virtual HRESULT CreateTargetSolver(QORRef<QORLinkSolver>& solver);
 
     /// S_FALSE unless the target has a context.
-    virtual HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
-                                             PLMITyxVirtualObjectDescriptor_var& context);
+    [[nodiscard]] virtual HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                                           PLMITyxVirtualObjectDescriptor_var& context);
     /// Empty, or null, for a target outside any component.
     virtual QORPLMID GetTargetPLMID();
     virtual QORComponentId GetTargetComponentId();

@@ -25,12 +25,14 @@ QORTyxULRForPLO::QORTyxULRForPLO(QORBaseUnknown* object, QORITyxFunction* functi
 
 QORTyxULRForPLO::QORTyxULRForPLO(QORLinkSolver&)
 {
-    varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)");
+    // Only a report: this form is not built.
+    static_cast<void>(varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)"));
 }
 
 void QORTyxULRForPLO::RegisterBinderTPO()
 {
-    varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)");
+    // Only a report: this form is not built.
+    static_cast<void>(varnholt::ReportAssertion("! QORTyxLinkToolbox::IsActivated (QORTyxLinkToolbox::BindV2)"));
 }
 
 QORRef<QORTyxULRForPLO> QORTyxULRForPLO::CreateUniversalLinkResult(QORLinkSolver* solver)
@@ -114,7 +116,7 @@ HRESULT QORTyxULRForPLO::GetStaticTarget(QORILinkableObject_var& target) const
 HRESULT QORTyxULRForPLO::GetUnfoldResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target) const
 {
     QORBaseUnknown_var folded;
-    GetResultTarget(folded);
+    static_cast<void>(GetResultTarget(folded));  // no target is unfolded to none
     target = nullptr;
     return varnholt::UnfoldResultTarget(folded, m_solver ? m_solver->GetFunction() : nullptr,
                                         m_solver ? m_solver->GetProxySpecifications() : nullptr, parameters, target);

@@ -18,7 +18,7 @@ class QORTyxUniversalLinkResult : public QORBaseUnknown {
 
 public:
     /// The target itself, never a proxy's value. Nothing is loaded.
-    virtual HRESULT GetRealResultTarget(QORBaseUnknown_var& target) = 0;
+    [[nodiscard]] virtual HRESULT GetRealResultTarget(QORBaseUnknown_var& target) = 0;
 };
 
 /// A result that wraps a solver, or holds its target directly. The getters answer E_FAIL when it has neither.
@@ -37,30 +37,31 @@ public:
     /// Null for null.
     static QORRef<QORTyxULRForPLO> CreateUniversalLinkResult(QORLinkSolver* solver);
     /// Holds the function call that an object stands for, or its static target when the factory makes no call.
-    static HRESULT CreateULRWithFunctionCall(QORITyxDelegateMigration* delegate, QORRef<QORTyxULRForPLO>& result);
+    [[nodiscard]] static HRESULT CreateULRWithFunctionCall(QORITyxDelegateMigration* delegate,
+                                                           QORRef<QORTyxULRForPLO>& result);
 
     /// Belongs to the older binding: reports, and leaves the result as it is.
     void RegisterBinderTPO();
 
-    HRESULT GetRealResultTarget(QORBaseUnknown_var& target) override;
+    [[nodiscard]] HRESULT GetRealResultTarget(QORBaseUnknown_var& target) override;
     /// The real target or a proxy's value, even a stale one.
-    HRESULT GetResultTarget(QORBaseUnknown_var& target) const;
-    HRESULT GetStaticTarget(QORILinkableObject_var& target) const;
+    [[nodiscard]] HRESULT GetResultTarget(QORBaseUnknown_var& target) const;
+    [[nodiscard]] HRESULT GetStaticTarget(QORILinkableObject_var& target) const;
     /// The result target or, when that is a port, what it points at.
-    HRESULT GetUnfoldResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target) const;
+    [[nodiscard]] HRESULT GetUnfoldResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target) const;
     /// Whether the solver has a real target or a valid proxy; the second counts any proxy. False for a held object.
     bool HasResultTarget(QORBaseUnknown_var& target);
     bool DummyHasResultTarget(QORBaseUnknown_var& target);
 
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) const;
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) const;
     /// Gives the solver's integer stamp, and yet always answers E_FAIL.
-    HRESULT GetUpdateStamp(int& stamp) const;
+    [[nodiscard]] HRESULT GetUpdateStamp(int& stamp) const;
 
     bool HasFunction() const;
     bool HasProxySpecs() const;
     bool HasProxy() const;
     /// The solver with a reference; E_INVALIDARG when `solver` is not null on entry, E_FAIL when the result holds none.
-    HRESULT GetSolver(QORLinkSolver*& solver) const;
+    [[nodiscard]] HRESULT GetSolver(QORLinkSolver*& solver) const;
     /// The late type of the delegate that would stand for the result.
     void Dump(QORUnicodeString& text) const;
     std::uint32_t GetULRHashCode() const;

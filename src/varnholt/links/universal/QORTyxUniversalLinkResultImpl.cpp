@@ -80,7 +80,7 @@ Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchron
 {
     if (!call)
         return;
-    SetFunctionCall(call);
+    static_cast<void>(SetFunctionCall(call));  // one that cannot be associated is reported in development
     const HRESULT code = call->GetFunction(m_function);
     ExpectInDevelopment(CheckApplicativeResult(code, m_function, true), "CheckApplicativeResult(RC,_Function, TRUE)",
                         "QORTyxUniversalLinkResultImpl: applicative Function Call returned inconsistent data");
@@ -263,8 +263,9 @@ HRESULT Result::GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* fun
 
     bool isValid = false;
     QORBaseUnknown_var kept;
+    // No value leaves the proxy aside, as tested below.
     if (HasProxy(isValid))
-        GetProxyValue(*m_proxy, function, specifications, kept);
+        static_cast<void>(GetProxyValue(*m_proxy, function, specifications, kept));
     if (isValid && kept)
         return answer(kept, ULRTargetType::Proxy, S_OK);
 
@@ -276,8 +277,9 @@ HRESULT Result::GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* fun
     // The caller sees the same kind of object whether or not the link is synchronised.
     QORITyxProxy_var passing;
     QORBaseUnknown_var value;
+    // No value leaves the real target, as tested below.
     if (specifications && (!m_proxy || kept) && SUCCEEDED(CreateProxy(real.Get(), specifications, passing)) && passing)
-        GetProxyValue(*passing, function, specifications, value);
+        static_cast<void>(GetProxyValue(*passing, function, specifications, value));
     return value ? answer(value, ULRTargetType::Proxy, S_OK) : answer(real, ULRTargetType::RealTarget, S_OK);
 }
 

@@ -39,32 +39,32 @@ public:
     }
     int GetMarshalledFCFactory() const { return m_marshalledCall ? static_cast<int>(m_marshalledCall->factory) : -1; }
 
-    HRESULT SetFunctionCall(QORITyxFunctionCall* call);
+    [[nodiscard]] HRESULT SetFunctionCall(QORITyxFunctionCall* call);
     /// E_FAIL when there are specifications already, or the object is none.
-    HRESULT SetProxyfiable(QORBaseUnknown* specifications);
+    [[nodiscard]] HRESULT SetProxyfiable(QORBaseUnknown* specifications);
     /// Computed from what is in session; never a proxy's value.
-    HRESULT GetRealResultTarget(QORBaseUnknown_var& target);
+    [[nodiscard]] HRESULT GetRealResultTarget(QORBaseUnknown_var& target);
     /// S_FALSE without a proxy; E_INVALIDARG without specifications.
-    HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
-    static HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications* specifications,
-                               QORITyxProxy_var& proxy);
+    [[nodiscard]] HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
+    [[nodiscard]] static HRESULT CreateProxy(QORBaseUnknown* realTarget, QORITyxProxySpecifications* specifications,
+                                             QORITyxProxy_var& proxy);
     /// Puts a live call back into its stored form, letting go of what it holds.
     void MarshallFunctionCall();
     /// A result with copies of the call and the proxy; E_FAIL unless this one is bound.
-    HRESULT Duplicate(QORLinkSolver_var& copy) const;
+    [[nodiscard]] HRESULT Duplicate(QORLinkSolver_var& copy) const;
     /// Appends the pointing objects of the links that listen to this result and pass the filter.
     void AppendPointingSources(const QORTyxFilterOnInverseLink& filter, const QORComponentId& path,
                                QORListValQORBaseUnknown_var& sources) const;
 
     /// These records of the call and the proxy answer S_FALSE when the result has no proxy specifications, even when
     /// they write back the stored ones of a factory that is not installed.
-    HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const override;
-    HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
-    HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const override;
-    HRESULT GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(_SEQUENCE_octet& record) const override;
-    HRESULT GetLightNameStreamFor_CDATA_PLMDocID_Unknown(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetComplementaryULRData(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetCompementaryDataStreamFor_CData_CompleteName(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetLightNameStreamFor_CDATA_PLMUUID(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetLightNameStreamFor_CDATA_PLMDocId_ZYREX(_SEQUENCE_octet& record) const override;
+    [[nodiscard]] HRESULT GetLightNameStreamFor_CDATA_PLMDocID_Unknown(_SEQUENCE_octet& record) const override;
     /// The record without the proxy's value.
-    HRESULT GetFunctionCallAndProxyIdentifier(_SEQUENCE_octet& identifier) const override;
+    [[nodiscard]] HRESULT GetFunctionCallAndProxyIdentifier(_SEQUENCE_octet& identifier) const override;
     bool IsULR() const override { return true; }
     bool HasProxySpecs() const override { return static_cast<bool>(m_proxySpecifications); }
     bool HasFunction() const override { return static_cast<bool>(m_function); }
@@ -72,17 +72,20 @@ public:
     bool HasProxy(bool& isValid) const override;
     void ULRUnload() override { MarshallFunctionCall(); }
 
-    HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
-    HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
-    HRESULT BindSymbolicLink(QORIBindParameters*, QORSymbolicLink*&, bool* = nullptr) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Bind(QORIBindParameters* parameters, QORBaseUnknown_var& object) override;
+    [[nodiscard]] HRESULT BindLinkable(QORIBindParameters* parameters, QORILinkableObject** object) override;
+    [[nodiscard]] HRESULT BindSymbolicLink(QORIBindParameters*, QORSymbolicLink*&, bool* = nullptr) override
+    {
+        return E_NOTIMPL;
+    }
     using QORLinkBinder::GetResultTarget;
     /// When the real target cannot be reached, gives the proxy's value together with the failure.
-    HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
-                            QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
-                            ULRTargetType& type, QORError** error) override;
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
-    HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
-    HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
+    [[nodiscard]] HRESULT GetResultTarget(QORBaseUnknown_var& target, QORITyxFunction* function,
+                                          QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
+                                          ULRTargetType& type, QORError** error) override;
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) override;
+    [[nodiscard]] HRESULT StorePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
+    [[nodiscard]] HRESULT RemovePointingTicket(QORTyxLinkInterface*) override { return S_OK; }
     void Synchronize() override;
     void GetDelegateTypeName(QORUnicodeString& name) const override;
     QORITyxFunction* GetFunction() const override { return m_function.Get(); }
@@ -106,18 +109,19 @@ private:
     void UnmarshallFunction(const Marshalled& stored);
     /// Forgets the stored proxy once it is read.
     void UnmarshallProxy(const Marshalled& stored);
-    HRESULT ReviveCall(const Marshalled& stored, QORILinkableObject& staticTarget);
+    [[nodiscard]] HRESULT ReviveCall(const Marshalled& stored, QORILinkableObject& staticTarget);
     void DropCall();
-    HRESULT InternalGetRealResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
-                                        QORITyxFunction* function, QORError** error);
-    HRESULT ComputeComposedResult(QORIBindParameters* parameters, QORILinkableObject& staticTarget,
-                                  QORITyxFunction& function, QORBaseUnknown_var& target, QORError** error);
-    HRESULT GetProxyValue(QORITyxProxy& proxy, QORITyxFunction* function, QORITyxProxySpecifications* specifications,
-                          QORBaseUnknown_var& value) const;
+    [[nodiscard]] HRESULT InternalGetRealResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
+                                                      QORITyxFunction* function, QORError** error);
+    [[nodiscard]] HRESULT ComputeComposedResult(QORIBindParameters* parameters, QORILinkableObject& staticTarget,
+                                                QORITyxFunction& function, QORBaseUnknown_var& target,
+                                                QORError** error);
+    [[nodiscard]] HRESULT GetProxyValue(QORITyxProxy& proxy, QORITyxFunction* function,
+                                        QORITyxProxySpecifications* specifications, QORBaseUnknown_var& value) const;
     Users GetUsers() const;
-    HRESULT AddCallParts(QORTyxStreamInfo& parts) const;
-    HRESULT AddProxyParts(QORTyxStreamInfo& parts, bool withValue) const;
-    HRESULT Pack(_SHAREDSEQUENCE_octet nameParts, bool withProxyValue, _SEQUENCE_octet& record) const;
+    [[nodiscard]] HRESULT AddCallParts(QORTyxStreamInfo& parts) const;
+    [[nodiscard]] HRESULT AddProxyParts(QORTyxStreamInfo& parts, bool withValue) const;
+    [[nodiscard]] HRESULT Pack(_SHAREDSEQUENCE_octet nameParts, bool withProxyValue, _SEQUENCE_octet& record) const;
 
     QORITyxFunction_var m_function;
     QORITyxFunctionCall_var m_call;
@@ -141,16 +145,16 @@ public:
 
     QORLinkSolver* GetSolver() const { return m_solver.Get(); }
 
-    HRESULT GetResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
-                            QORLinkSolver::ULRTargetType& type, QORError** error) const;
-    HRESULT GetRealResultTarget(QORBaseUnknown_var& target) const;
-    HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
-    HRESULT GetStaticTarget(QORILinkableObject_var& target) const;
-    HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) const;
+    [[nodiscard]] HRESULT GetResultTarget(QORIBindParameters* parameters, QORBaseUnknown_var& target,
+                                          QORLinkSolver::ULRTargetType& type, QORError** error) const;
+    [[nodiscard]] HRESULT GetRealResultTarget(QORBaseUnknown_var& target) const;
+    [[nodiscard]] HRESULT GetCurrentProxyValue(QORBaseUnknown_var& value) const;
+    [[nodiscard]] HRESULT GetStaticTarget(QORILinkableObject_var& target) const;
+    [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp) const;
     bool HasProxy(bool& isValid) const;
-    HRESULT StorePointingTicket(QORTyxLinkInterface* link) const;
-    HRESULT RemovePointingTicket(QORTyxLinkInterface* link) const;
-    HRESULT SetProxyfiable(QORBaseUnknown* specifications) const;
+    [[nodiscard]] HRESULT StorePointingTicket(QORTyxLinkInterface* link) const;
+    [[nodiscard]] HRESULT RemovePointingTicket(QORTyxLinkInterface* link) const;
+    [[nodiscard]] HRESULT SetProxyfiable(QORBaseUnknown* specifications) const;
     void Synchronize() const;
 
 private:

@@ -30,7 +30,8 @@ private:
 /// A target, with the function to apply to it and the proxy to keep of it.
 class QORTyxUniversalLinkV2 : public QORTyxUniversalLinkImpl {
 public:
-    HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access, QORISpecAttrKey* key) override;
+    [[nodiscard]] HRESULT GetAttributeTarget(QORBaseUnknown_var& target, QORISpecAttrAccess* access,
+                                             QORISpecAttrKey* key) override;
     QORLinkSolver_var CreateSolver() override;
     QORLinkSolver_var GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol) override;
     void SetLinkMetaData(const QORTyxRelationMetaData& metaData) override { m_metaData = &metaData; }
@@ -47,7 +48,7 @@ protected:
     virtual bool HasRealTarget() const { return false; }
     virtual QORBaseUnknown_var GetTargetObject() const = 0;
 
-    HRESULT CheckResolveArguments(void** answer) const;
+    [[nodiscard]] HRESULT CheckResolveArguments(void** answer) const;
     /// Enters the solver's root in the factory's link table, and gives the solver that the link is to keep.
     QORLinkSolver_var EnterInLinkTable(QORLinkSolver* solver, QORTyxLinkFactory& factory,
                                        QORSymbolProperty*& symbol) const;
@@ -71,16 +72,16 @@ public:
                              QORITyxProxySpecifications* specifications);
     ~QORTyxUniversalLinkPLMV2() override;
 
-    HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT Resolve(void** answer, const IID& interfaceId) override;
     /// A target that lies in no component is entered in the link table, as the link to an object of a document is.
     QORLinkSolver_var GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol) override;
-    HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
-                                     PLMITyxVirtualObjectDescriptor_var& context) override;
+    [[nodiscard]] HRESULT GetSplittedVODescriptors(PLMITyxVirtualObjectDescriptor_var& path,
+                                                   PLMITyxVirtualObjectDescriptor_var& context) override;
     QORPLMID GetTargetPLMID() override { return GetTargetComponentId().GetPLMID(); }
     QORComponentId GetTargetComponentId() override;
     bool IsResolvable() override;
     /// For `QORITyxUniversalLinkIntrospector`.
-    HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor);
+    [[nodiscard]] HRESULT GetVODescriptor(PLMITyxVirtualObjectDescriptor_var& descriptor);
 
 private:
     bool HasRealTarget() const override;
@@ -108,7 +109,7 @@ public:
     {
     }
 
-    HRESULT Resolve(void** answer, const IID& interfaceId) override;
+    [[nodiscard]] HRESULT Resolve(void** answer, const IID& interfaceId) override;
     QORLinkSolver_var CreateSolver() override;
     QORLinkSolver_var GetSymbolAndSolver(QORTyxLinkFactory& factory, QORSymbolProperty*& symbol) override;
 
@@ -129,7 +130,10 @@ public:
     {
     }
 
-    HRESULT GetAttributeTarget(QORBaseUnknown_var&, QORISpecAttrAccess*, QORISpecAttrKey*) override { return E_FAIL; }
+    [[nodiscard]] HRESULT GetAttributeTarget(QORBaseUnknown_var&, QORISpecAttrAccess*, QORISpecAttrKey*) override
+    {
+        return E_FAIL;
+    }
     QORLinkSolver_var CreateSolver() override { return m_solver; }
     QORPLMID GetTargetPLMID() override { return m_id; }
     bool IsEmpty() const override { return !m_solver; }
@@ -161,8 +165,8 @@ private:
 namespace varnholt {
 
 /// What an object stands for: itself or, for a port, what the last link of its chain points at.
-HRESULT UnfoldResultTarget(const QORBaseUnknown_var& object, QORITyxFunction* function,
-                           QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
-                           QORBaseUnknown_var& target);
+[[nodiscard]] HRESULT UnfoldResultTarget(const QORBaseUnknown_var& object, QORITyxFunction* function,
+                                         QORITyxProxySpecifications* specifications, QORIBindParameters* parameters,
+                                         QORBaseUnknown_var& target);
 
 }  // namespace varnholt

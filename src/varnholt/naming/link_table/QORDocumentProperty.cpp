@@ -134,8 +134,9 @@ void QORDocumentProperty::TearDown()
         return;
     m_savedName.clear();
     // The links leave the register of retrieve-all with their symbols, at once, rather than one by one as they die.
+    // A register that is switched off keeps none.
     for (QORSymbolProperty* symbol : m_symbols)
-        QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol);
+        static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol));
     m_linkFactory.reset();
     DetachFromDocuments();
     DetachFromVirtualObjects();

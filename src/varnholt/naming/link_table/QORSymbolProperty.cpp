@@ -38,7 +38,8 @@ QORSymbolProperty::QORSymbolProperty(QORLinkSolver& solver, const QORTyxRelation
 QORSymbolProperty::~QORSymbolProperty()
 {
     QOR_ASSERT_TEXT(m_isRemoved, "_IsRemoved");
-    QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this);
+    // A register that is switched off keeps none.
+    static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this));
 }
 
 // A document that is a component's stream points at other documents through relations. Only older-generation data may
@@ -60,7 +61,8 @@ void QORSymbolProperty::remove()
 {
     if (m_isRemoved)
         return;
-    QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this);
+    // A register that is switched off keeps none.
+    static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this));
     m_isRemoved = true;
     m_solver.Reset();
     m_table = nullptr;

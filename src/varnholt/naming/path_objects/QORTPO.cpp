@@ -68,7 +68,7 @@ _SEQUENCE_octet QORTPO::GetKey(QORBaseUnknown* pathObject)
         return Register(m_solvers.Get(pathObject));
 
     QORRef<QORLinkSolver> held;
-    result->GetSolver(held.Out());
+    static_cast<void>(result->GetSolver(held.Out()));  // asserted below
     QORLinkSolver* const solver = held.Get();
     QOR_ASSERT_TEXT(solver, "Solver");
     const bool isCouple = solver->HasId() && HasKey(solver->GetId()) && &GetCouple(solver->GetId()) == solver;

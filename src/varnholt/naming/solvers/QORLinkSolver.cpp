@@ -194,7 +194,7 @@ HRESULT QORLinkSolver::CreateWithFunctionCall(QORBaseUnknown* object, QORITyxFun
     if (call) {
         const QORRef<Result> result = QORMakeRef<Result>(bound.Get(), true, false, call.Get());
         if (specifications)
-            result->SetProxyfiable(specifications);
+            static_cast<void>(result->SetProxyfiable(specifications));  // cannot fail: a new result takes them
         solver = result;
     } else {
         solver = QORMakeRef<Result>(bound.Get(), true, false, function, specifications);

@@ -33,7 +33,7 @@ QORInverseLinkVisitor Filtered(const QORTyxFilterOnInverseLink& filter, QORInver
 
 void QORTyxUntier::operator()(QORTyxLinkInterface& link) const
 {
-    link.ResetBinding();
+    static_cast<void>(link.ResetBinding());  // untying answers nobody
 }
 
 HRESULT QORSymbolicLink::AddInverseLink(QORTyxLinkInterface* link)

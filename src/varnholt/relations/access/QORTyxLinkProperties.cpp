@@ -95,7 +95,7 @@ HRESULT QORTyxLinkProperties::GetProperty(Property property, CORBAAny& value)
     switch (property) {
     case Property::DisplayName:
     case Property::SourceName:
-        m_link->GetDisplayName(text);
+        static_cast<void>(m_link->GetDisplayName(text));  // a source without a name shows an empty one
         value = CORBAAny(text);
         return S_OK;
     case Property::TargetAlias: {

@@ -362,8 +362,9 @@ HRESULT QORTyxRelationInterface::BreakLinks(const QORTyxLinkResolutionOptions* o
 
 void QORTyxRelationInterface::RebindLinks()
 {
+    // A link whose target is not in session stays unbound, as its status tells.
     for (QORTyxLinkInterface* link : GetLinkIterator())
-        link->RebindInSession();
+        static_cast<void>(link->RebindInSession());
 }
 
 std::unique_ptr<QORTyxRelationIterator> QORTyxRelationInterface::GetContextRelations(const Filter*) const

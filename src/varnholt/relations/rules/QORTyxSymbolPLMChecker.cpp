@@ -76,7 +76,7 @@ HRESULT QORTyxSymbolPLMChecker::SimpleCheckAndRetrieveRelationalId(const QORComp
         return S_OK;
 
     QORTyxLinkDoctorListener_NoRelationSymbol diagnosis;
-    QORTyxLinkDoctor().Run(diagnosis);
+    static_cast<void>(QORTyxLinkDoctor().Run(diagnosis));  // the diagnosis is in the listener
     QORTyxLinkInfoDumper related = varnholt::DumpAll({*m_symbol, pointed});
     if (table)
         related.Append(*table);

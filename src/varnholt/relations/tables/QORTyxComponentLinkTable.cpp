@@ -236,8 +236,9 @@ HRESULT QORTyxComponentLinkTable::RetrieveInternalLinks(const QORComponentId& co
     if (!table)
         return S_FALSE;
     for (QORTyxLinkInterface* link : table->GetLinkIterator()) {
+        // A link whose target is not in session stays unbound, as its status tells.
         if (!link->GetRelation() && !link->GetSymbol() && link->GetSource())
-            link->RebindInSession();
+            static_cast<void>(link->RebindInSession());
     }
     return S_OK;
 }

@@ -330,7 +330,7 @@ void Descriptor::InternalSetTarget(QORBaseUnknown* target, TargetOptions options
     QORBaseUnknown_var newTarget(target);
     if (const auto* result = QORSysDynamicCast<QORTyxULRForPLO>(target); result && options.convert) {
         QORBaseUnknown_var converted;
-        result->GetResultTarget(converted);
+        static_cast<void>(result->GetResultTarget(converted));  // no target is converted to none
         newTarget = converted;
     }
     if (options.updatePath)

@@ -150,7 +150,7 @@ struct PathEnd {
     }
 
     QORBaseUnknown_var resultTarget;
-    result.GetResultTarget(resultTarget);
+    static_cast<void>(result.GetResultTarget(resultTarget));  // no target is checked below
     if (kind == QORTyxVOServices::ValidityKind::StaticTarget)
         return !resultTarget || QORITyxProxy_var(resultTarget) ? S_OK : E_FAIL;
     return resultTarget ? CheckTarget(end, *resultTarget) : E_FAIL;
@@ -223,7 +223,7 @@ QORTyxUniversalLinkImpl::Ref QORTyxVOServices::ConvertToUniversalLink(QORILinkab
     if (FAILED(DescriptorOf(*object.GetImpl(), faces, ExclusionsBySwitches(true), descriptor)))
         return QORTyxUniversalLinkImpl::CreateFromLinkableObject(object);
     QORITyxUniversalLink_var link;
-    QORTyxTarvUniversalLink::CreateV2(descriptor, link.Out());
+    static_cast<void>(QORTyxTarvUniversalLink::CreateV2(descriptor, link.Out()));  // no link is answered below
     return link ? &QORTyxUniversalLinkImpl::Of(*link) : nullptr;
 }
 

@@ -51,7 +51,9 @@ QORBaseUnknown_var QORLinkableServicesForVO::GetVOInLinkCache(QORBaseUnknown* ob
     bool hasUuid = false;
     GetIdentifier(object, factory, identifier, hasUuid);
     QORBaseUnknown_var cached;
-    QORTyxLinkProtectedServices::GetObjectInLinkCache(QORTyxVOF::FindOrCreateVOF().Get(), identifier, cached.Out());
+    // An object not in the cache is null.
+    static_cast<void>(QORTyxLinkProtectedServices::GetObjectInLinkCache(QORTyxVOF::FindOrCreateVOF().Get(), identifier,
+                                                                        cached.Out()));
     return cached;
 }
 
