@@ -70,7 +70,7 @@ void Describe(const std::string& path)
 void InSession(const std::function<HRESULT(QORDocument*&)>& open)
 {
     QORSession* session = nullptr;
-    Create_Session("fuzz", session);
+    static_cast<void>(Create_Session("fuzz", session));  // the fuzzer's own session: S_OK, or S_FALSE when it is there
     if (QORDocument* document = nullptr; SUCCEEDED(open(document))) {
         QORVMZStreamGetter(document).GetStreamSize();
         static_cast<void>(
@@ -83,7 +83,7 @@ void InSession(const std::function<HRESULT(QORDocument*&)>& open)
     } else if (!ListDocuments()->IsEmpty()) {
         std::abort();
     }
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
 }
 
 }  // namespace
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QORRef<QORIDocId> id;
         if (FAILED(QORCreateMemILockBytes(memory, {data, size})))
             std::abort();
-        QORTyxDocIdFinder::RecoverDocId("File", "/fuzz.QORPart", "QORPart", &id.Out());
+        // Any answer will do: only a crash is a finding.
+        static_cast<void>(QORTyxDocIdFinder::RecoverDocId("File", "/fuzz.QORPart", "QORPart", &id.Out()));
         return QORTyxPrivateLoadPersistServices::OpenFromILockBytes2(memory.Get(), QORComponentId_Null, *id, document);
     });
     return 0;

@@ -29,9 +29,12 @@ void UseAsPaths(const QORUnicodeString& first, const QORUnicodeString& second)
     if (SUCCEEDED(Paths::GetRealPath(first, real))
         && (FAILED(Paths::GetRealPath(real, realAgain)) || realAgain != real))
         std::abort();
-    Paths::GetRelativePath(first, second, relative);
-    Paths::GetAbsolutePath(first, second, absolute);
-    QORFileDocLocStartup().GetNewPath(first, "feat", moved);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(Paths::GetRelativePath(first, second, relative));
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(Paths::GetAbsolutePath(first, second, absolute));
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORFileDocLocStartup().GetNewPath(first, "feat", moved));
 }
 
 void UseAsSettings(const QORUnicodeString& first, const QORUnicodeString& second)
@@ -43,12 +46,15 @@ void UseAsSettings(const QORUnicodeString& first, const QORUnicodeString& second
     GetSearchOrder(folders);
 
     QORRef<QORIDocId> pointed, pointing;
-    QORTyxDocIdFinder::RecoverDocId("File", first, "", &pointed.Out());
-    QORTyxDocIdFinder::RecoverDocId("File", second, "", &pointing.Out());
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxDocIdFinder::RecoverDocId("File", first, "", &pointed.Out()));
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxDocIdFinder::RecoverDocId("File", second, "", &pointing.Out()));
     QORRef<QORIDocDescriptor> descriptor;
     QORDocLocatorManager* manager = QORDocLocatorManager::GetDocLocatorManager();
-    manager->Retrieve(pointed.Get(), &descriptor.Out(), pointing.Get());
-    manager->ResetUserSettingsValue();
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(manager->Retrieve(pointed.Get(), &descriptor.Out(), pointing.Get()));
+    static_cast<void>(manager->ResetUserSettingsValue());  // any answer will do: only a crash is a finding
     QORDocLocatorManager::DeleteDocLocatorManager();
 }
 

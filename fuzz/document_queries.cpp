@@ -38,11 +38,14 @@ std::string AsFile(Bytes bytes)
 void ReadSummary(const std::string& path)
 {
     QORIDocId_var id;
-    QORTyxDocIdFinder::RecoverDocId("File", path, "QORPart", id.Out());
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxDocIdFinder::RecoverDocId("File", path, "QORPart", id.Out()));
     QORUnicodeString version;
     std::int64_t time = 0;
-    QORDocumentServices::GetDocumentLastSaveVersion(id.Get(), version);
-    Introspection::GetPropertyByKeyAstime_t(id.Get(), Introspection::kLastApplicationSaveTime, time);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORDocumentServices::GetDocumentLastSaveVersion(id.Get(), version));
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(Introspection::GetPropertyByKeyAstime_t(id.Get(), Introspection::kLastApplicationSaveTime, time));
     if (!ListDocuments()->IsEmpty())
         std::abort();
 }
@@ -75,7 +78,9 @@ void ReadAsStorageInAStream(Bytes bytes)
         std::abort();
 
     QORStorage* root = nullptr;
-    QORDocumentPersistancyServices::UseStreamAsAStorageWithModeAndCopyMode(*stream, root, STGM_READ, QORSTGM_DEFAULT);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORDocumentPersistancyServices::UseStreamAsAStorageWithModeAndCopyMode(*stream, root, STGM_READ,
+                                                                                             QORSTGM_DEFAULT));
     if (const QORStoragePtr inner{root})
         static_cast<void>(inner->CopyTo(nullptr, outer.get()));  // a damaged inner storage may fail its copy
 }
@@ -83,11 +88,12 @@ void ReadAsStorageInAStream(Bytes bytes)
 void ReadAsSaveLevel(Bytes bytes)
 {
     QORDocument* document = nullptr;
-    QORDocumentServices::New("QORPart", document);
+    static_cast<void>(QORDocumentServices::New("QORPart", document));  // any answer will do: only a crash is a finding
     QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
         ->define_property("LastSaveVersion", CORBAAny(QORUnicodeString(varnholt::AsChars(bytes))));
     unsigned char resave = 0;
-    QORTyxDocServices::QORTyxGetDocumentReleaseSet(*document, resave);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORTyxDocServices::QORTyxGetDocumentReleaseSet(*document, resave));
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::host::StartModeler();
     const varnholt::LogListener quiet([](const varnholt::LogRecord&) {});
     QORSession* session = nullptr;
-    Create_Session("fuzz", session);
+    static_cast<void>(Create_Session("fuzz", session));  // the fuzzer's own session: S_OK, or S_FALSE when it is there
 
     const Bytes bytes(data, size);
     const std::string path = AsFile(bytes);
@@ -106,8 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadContainerStreams(path);
     ReadAsStorageInAStream(bytes);
     ReadAsSaveLevel(bytes);
-    Introspection::GetPropertyByKeyAstime_t(_SEQUENCE_octet(bytes), Introspection::kLastApplicationSaveTime, time);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(
+        Introspection::GetPropertyByKeyAstime_t(_SEQUENCE_octet(bytes), Introspection::kLastApplicationSaveTime, time));
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

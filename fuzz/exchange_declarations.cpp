@@ -56,7 +56,7 @@ void ReadEachLine(const std::string& bytes)
                                                    &session.GetOutlinerTable(), &session.GetSelectorTable(),
                                                    &session.GetUpdaterTable()};
     QORDocument* foreign = nullptr;
-    QORDocumentServices::New("fuzzed", foreign);
+    static_cast<void>(QORDocumentServices::New("fuzzed", foreign));  // any answer will do: only a crash is a finding
 
     std::istringstream text(bytes);
     for (std::string line; std::getline(text, line);) {

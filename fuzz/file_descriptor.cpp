@@ -27,13 +27,14 @@ void Question(Source&& source)
     QORUnicodeString text;
     QORListValQORUnicodeString names;
     QORListPtr<QORIDocId> docIds;
-    descriptor->GetObjectType(text);
-    descriptor->GetLastStorageName(text);
-    descriptor->GetPointedFileNames(names);
-    descriptor->GetPointedDocIds(docIds);
+    static_cast<void>(descriptor->GetObjectType(text));         // any answer will do: only a crash is a finding
+    static_cast<void>(descriptor->GetLastStorageName(text));    // any answer will do: only a crash is a finding
+    static_cast<void>(descriptor->GetPointedFileNames(names));  // any answer will do: only a crash is a finding
+    static_cast<void>(descriptor->GetPointedDocIds(docIds));    // any answer will do: only a crash is a finding
     for (QORIDocId* docId : docIds) {
         QORRef<QORIDocId> found;
-        descriptor->RetrievePointedDocument(QORRef<QORIDocId>::Adopt(docId).Get(), &found.Out());
+        // Any answer will do: only a crash is a finding.
+        static_cast<void>(descriptor->RetrievePointedDocument(QORRef<QORIDocId>::Adopt(docId).Get(), &found.Out()));
     }
 }
 
@@ -52,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     QORUuid uuid;
-    QORGetIdentifierFromPath(path, uuid);
+    static_cast<void>(QORGetIdentifierFromPath(path, uuid));  // any answer will do: only a crash is a finding
     Question(path);
     Question(*QORDocIdServices::CreateDocIdFromUrl(QORTyxGetFileDocEnvironment(), url, "QORPart"));
     if (!ListDocuments()->IsEmpty())
         std::abort();
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

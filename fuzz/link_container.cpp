@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORSession* session = nullptr;
     QORDocument* document = nullptr;
     varnholt::host::StartModeler();
-    Create_Session("fuzz", session);
-    QORDocumentServices::New("QORPart", document);
+    static_cast<void>(Create_Session("fuzz", session));  // the fuzzer's own session: S_OK, or S_FALSE when it is there
+    static_cast<void>(QORDocumentServices::New("QORPart", document));  // any answer will do: only a crash is a finding
     QORTyxComponentLinkSetUnstreamer links(varnholt::ProductStructure::Authoring().CreateRepresentation("A"),
                                            *document);
     static_cast<void>(container->UnstreamData(links));
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

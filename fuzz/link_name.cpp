@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UseName(QORAssembleName_B(input, {}, AsOctets("QORPLMIDLocator"), {}), *document);
     UseName(BelowAFeature(*document, input), *document);
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

@@ -40,7 +40,7 @@ void UseAsRecord(_SHAREDSEQUENCE_octet input, QORDocument& document)
 {
     using enum QORLinkSplittedName::Version;
     QORRef<QORIDocId> docId;
-    document.GetDocId(&docId.Out());
+    static_cast<void>(document.GetDocId(&docId.Out()));  // any answer will do: only a crash is a finding
     for (const auto version : {Older, Current}) {
         Use(QORLinkSolver::CreateFromRecord(input, true, false, version, {}, nullptr, nullptr));
         Use(QORLinkSolver::CreateFromRecordWithDocId(input, true, false, version, docId.Get(), nullptr, &document));
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UseAsRecord(input, *document);
     UseAsName(_SEQUENCE_octet(input));
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

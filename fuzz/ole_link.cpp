@@ -105,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadLink(SequenceToUnicode(input));
     FindClipboardDocument(std::string(varnholt::AsChars(input)));
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QORSession* session = nullptr;
-    Create_Session("fuzz", session);
+    static_cast<void>(Create_Session("fuzz", session));  // the fuzzer's own session: S_OK, or S_FALSE when it is there
     const _SEQUENCE_octet bytes(std::span(data, size));
 
     QuietOleOwner owner;
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnholt::InProcessDesktop::Get().PutForeignData(text.Get());
     QORGetClipboard(TextBindNativeFormat());
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

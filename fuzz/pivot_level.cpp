@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     varnholt::host::StartModeler();
     QORSession* session = nullptr;
-    Create_Session("fuzz", session);
+    static_cast<void>(Create_Session("fuzz", session));  // the fuzzer's own session: S_OK, or S_FALSE when it is there
     const varnholt::host::Repository repository("never written");  // the components' documents live in one
 
     QORQuvKeyValueBlock parameters;
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result != S_OK && result != E_INVALIDARG)
         std::abort();
 
-    Delete_Session("fuzz");
+    static_cast<void>(Delete_Session("fuzz"));  // always S_OK
     return 0;
 }

@@ -17,19 +17,23 @@ constexpr const char* kProvider = "Dovrin";
 void Run(std::span<const std::uint8_t> input)
 {
     const QORUnicodeString text(std::string(input.begin(), input.end()));
-    ToolBox::IsAssociatedToAuthoringStreamDescriptor(text);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(ToolBox::IsAssociatedToAuthoringStreamDescriptor(text));
     ToolBox::GetSeqFromHexa(text, input.empty() ? 0 : static_cast<std::int8_t>(input.back()));
 
     QORPLMID identifier;
-    ToolBox::GenerateInvalidPLMIDForSearchFromUUID(_SEQUENCE_octet(input), kProvider, identifier);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(ToolBox::GenerateInvalidPLMIDForSearchFromUUID(_SEQUENCE_octet(input), kProvider, identifier));
 
     // Any answer will do: only a crash is a finding.
     static_cast<void>(varnholt::ProductStructure::Authoring().CreateRepresentation("representation"));
     QORRef<QORIDocEnvironment> environment;
-    ToolBox::GetDocEnvFromProvider(kProvider, &environment.Out());
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(ToolBox::GetDocEnvFromProvider(kProvider, &environment.Out()));
     QORRef<QORIDocId> id;
     if (SUCCEEDED(environment->RecoverDocId(text, "fea", &id.Out())))
-        ToolBox::GetPLMIdFromDocId(id.Get(), identifier);
+        // Any answer will do: only a crash is a finding.
+        static_cast<void>(ToolBox::GetPLMIdFromDocId(id.Get(), identifier));
 }
 
 }  // namespace

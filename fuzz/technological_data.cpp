@@ -61,7 +61,7 @@ void UseSets(QORTyxTechnologicalDocWrapper& wrapper)
 void Run(const std::string& input)
 {
     QORDocument* document = nullptr;
-    QORDocumentServices::New("QORData", document);
+    static_cast<void>(QORDocumentServices::New("QORData", document));  // any answer will do: only a crash is a finding
     QORIDocRoots_var(document)->FeedDocRoots(varnholt::host::DataContainer::Create(*document, "Mesh", "Data"));
     ResolvePath(*document, input);
 

@@ -202,7 +202,8 @@ protected:
         }
         ++m_opened;
         for (const QORWTyxContainer& container : QORWTyxContainer::GetApplicativeContainers(main))
-            container.Load();
+            // A container that the damage spoils stays unloaded, which the checks below see.
+            static_cast<void>(container.Load());
         for (const StoredLink& link : m_links) {
             const Feature* source = FindFeature(*main, link.feature);
             const Feature* target = source ? Follow(*source, link.attribute) : nullptr;

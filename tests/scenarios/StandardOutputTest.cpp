@@ -71,7 +71,8 @@ protected:
         if (FAILED(QORDocumentServices::Open(m_file, main)))
             return;
         for (const QORWTyxContainer& container : QORWTyxContainer::GetApplicativeContainers(main))
-            container.Load();
+            // A container that cannot be read stays unloaded: only what is written out is checked.
+            static_cast<void>(container.Load());
         if (FeatureContainer* features = FeatureContainer::Of(*main)) {
             if (const Feature* joint = features->FindFeature("joint"))
                 (void)Follow(*joint, "bolt");

@@ -207,7 +207,8 @@ Session::~Session()
     if (!m_running)
         return;
     m_history.reset();
-    Delete_Session(kSessionName);
+    // Always S_OK.
+    static_cast<void>(Delete_Session(kSessionName));
 }
 
 void Session::Start()

@@ -11,7 +11,8 @@ inline QORRef<QORIDocId> MakeDocId(const QORUnicodeString& identifier, const cha
                                    const char* environment = "File")
 {
     QORRef<QORIDocId> docId;
-    QORTyxDocIdFinder::RecoverDocId(environment, identifier, type, &docId.Out());
+    // None when there is no such environment, as said above.
+    static_cast<void>(QORTyxDocIdFinder::RecoverDocId(environment, identifier, type, &docId.Out()));
     return docId;
 }
 

@@ -290,7 +290,7 @@ TEST_F(Clipboard, ForgetsASourceDocumentThatIsRemoved)
 {
     QORDocument& source = NewDocument();
     QORSetSourceDocument(&source);
-    QORDocumentServices::Remove(source, /*clipboardCheck=*/false);
+    EXPECT_EQ(QORDocumentServices::Remove(source, /*clipboardCheck=*/false), S_OK);
     EXPECT_FALSE(QORClipIsDocSource(&source));
 }
 

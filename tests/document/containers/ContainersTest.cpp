@@ -149,7 +149,7 @@ TEST_F(Containers, AreLoadedOnRequestFromTheirStream)
 
     unsigned char exists = 0;
     unsigned char loaded = 2;
-    QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded);
+    EXPECT_EQ(QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded), S_OK);
     EXPECT_EQ(exists, 1);
     EXPECT_EQ(loaded, 0);
     QORStreamArea* area = nullptr;
@@ -158,7 +158,7 @@ TEST_F(Containers, AreLoadedOnRequestFromTheirStream)
 
     EXPECT_EQ(container.Load(), S_OK);
     EXPECT_EQ(container.Load(), S_FALSE);
-    QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded);
+    EXPECT_EQ(QORTyxCheckIfApplicativeContainerExistsAndIsLoaded(&document, "a", exists, loaded), S_OK);
     EXPECT_EQ(loaded, 1);
 
     QORHandle<DataContainer>(Applicative(document, "denied").GetImpl())->SetLoadState(QORContainerLoadState::Denied);

@@ -217,7 +217,7 @@ TEST_F(Descriptors, AMovedTreeIsFoundFromWhereTheAssemblyWasSaved)
                                                                      MakeDocId(moved.StorageName()).Get()),
               S_OK);
     QORUnicodeString path;
-    QORIDocDescExits_var(descriptor)->GetFilePath(path);
+    EXPECT_EQ(QORIDocDescExits_var(descriptor)->GetFilePath(path), S_OK);
     EXPECT_EQ(path, m_folder.Path("b/parts/p.QORPart"));
 
     Feature* pad = Follow(GetFeature(moved, "user"), "base");

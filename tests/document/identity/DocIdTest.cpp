@@ -36,7 +36,7 @@ void RegisterKestrup()
 std::vector<std::string> AvailableEnvironments()
 {
     QORListValQORBaseUnknown_var* list = nullptr;
-    QORDocEnvManager::GetAvailableEnvironments(list);
+    EXPECT_EQ(QORDocEnvManager::GetAvailableEnvironments(list), S_OK);
     const std::unique_ptr<QORListValQORBaseUnknown_var> owned(list);
     std::vector<std::string> names;
     for (const QORBaseUnknown_var& environment : *owned)
@@ -281,7 +281,7 @@ TEST(UuidTable, KeepsTheFirstReplacementOfEachUuid)
     EXPECT_EQ(table.GetNewUuid(old, found), E_FAIL);
     EXPECT_TRUE(found.IsNull());
 
-    table.AddUuidsInTable(old, first);
+    EXPECT_EQ(table.AddUuidsInTable(old, first), S_OK);
     EXPECT_EQ(table.AddUuidsInTable(old, second), S_OK);
     EXPECT_EQ(table.GetNewUuid(old, found), S_OK);
     EXPECT_EQ(found, first);

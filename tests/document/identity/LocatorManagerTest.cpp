@@ -58,8 +58,9 @@ protected:
                                                   &descriptor.Out(), pointing.Get());
         EXPECT_EQ(result, descriptor ? S_OK : E_FAIL);
         QORUnicodeString path;
-        if (descriptor)
-            QORIDocDescExits_var(descriptor)->GetFilePath(path);
+        if (descriptor) {
+            EXPECT_EQ(QORIDocDescExits_var(descriptor)->GetFilePath(path), S_OK);
+        }
         return path.ToStdString();
     }
 
@@ -159,6 +160,8 @@ TEST_F(Locators, TheCacheRemembersWhatTheSearchOrderMissedUntilTheIdentifierChan
     const std::string path = m_folder.WriteFile("library/p.QORPart", "");
     EXPECT_EQ(Retrieve(), "");
 
-    QORSysDynamicCast<QORDocId>(MakeDocId(m_folder.Path("old/parts/p.QORPart")).Get())->SetIdentifier("other");
+    EXPECT_EQ(
+        QORSysDynamicCast<QORDocId>(MakeDocId(m_folder.Path("old/parts/p.QORPart")).Get())->SetIdentifier("other"),
+        S_OK);
     EXPECT_EQ(Retrieve(), path);
 }

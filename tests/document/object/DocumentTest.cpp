@@ -407,7 +407,7 @@ TEST_F(SavedDocument, RenamedWhileMemoryRunsOutStaysAsItWasOrTakesTheNameWhole)
     };
     const auto identityOf = [](QORDocumentPrivateData& data) {
         QORUnicodeString identifier;
-        data.GetIdentifier(identifier);
+        EXPECT_EQ(data.GetIdentifier(identifier), S_OK);
         _SHAREDSEQUENCE_octet format, environment, type, named;
         EXPECT_EQ(QORSplitDocIdSequence(data.GetDocIdSequence(), format, environment, type, named), S_OK);
         EXPECT_EQ(varnholt::AsChars(named), identifier.View());
@@ -459,14 +459,14 @@ TEST_F(SavedDocument, RenamedWhileMemoryRunsOutStaysAsItWasOrTakesTheNameWhole)
 TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANewName)
 {
     QORDocument* document = Make("p.T");
-    document->UpdateProperties();
+    EXPECT_EQ(document->UpdateProperties(), S_OK);
     QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
         ->define_property("PDM_Document_Save_On_File_With_PDM_Containers", CORBAAny());
 
     EXPECT_EQ(document->SetDocEnvironment(QORMakeRef<VaultEnvironment>().Get()), E_FAIL);
     EXPECT_EQ(document->SetDocId(VaultId("vault:p").Get()), S_OK);
     QORIDocEnvironment_var environment;
-    document->GetDocEnvironment(environment.Out());
+    EXPECT_EQ(document->GetDocEnvironment(environment.Out()), S_OK);
     EXPECT_STREQ(environment->GetImpl()->IsA(), "File");
     EXPECT_EQ(document->StorageName(), "vault:p");
 }
@@ -478,9 +478,9 @@ TEST_F(Document, TakesAnotherEnvironmentWithTheIdentityThatItGivesOrKeepsBoth)
     const QORRef<QORIDocEnvironment> vault = QORMakeRef<VaultEnvironment>().Get();
     const auto identityOf = [](QORDocument& document) {
         QORIDocId_var id;
-        document.GetDocId(id.Out());
+        EXPECT_EQ(document.GetDocId(id.Out()), S_OK);
         QORUnicodeString identifier;
-        id->GetIdentifier(identifier);
+        EXPECT_EQ(id->GetIdentifier(identifier), S_OK);
         _SEQUENCE_octet sequence;
         EXPECT_EQ(QORCreateSequenceFromDocId(sequence, id.Get()), S_OK);
         return std::pair(identifier, std::string(varnholt::AsChars(sequence)));
@@ -503,13 +503,13 @@ TEST_F(Document, TakesAnotherEnvironmentWithTheIdentityThatItGivesOrKeepsBoth)
             failed = reported = true;
         }
         QORIDocEnvironment_var environment;
-        document.GetDocEnvironment(environment.Out());
+        EXPECT_EQ(document.GetDocEnvironment(environment.Out()), S_OK);
         const bool moved = QORComCmp(environment.Get(), vault.Get());
         EXPECT_TRUE(moved || reported) << "an environment that was not taken reports its failure";
         EXPECT_TRUE(reported || result == S_OK);
         const auto [identifier, sequence] = identityOf(document);
         QORUnicodeString held;
-        data.GetIdentifier(held);
+        EXPECT_EQ(data.GetIdentifier(held), S_OK);
         EXPECT_EQ(held, identifier);
         EXPECT_EQ(varnholt::AsChars(data.GetDocIdSequence()), sequence);
         EXPECT_EQ(data.GetIdentifierKey(), moved ? QORUnicodeString(name) : QORUnicodeString(name).Lowered());
@@ -602,14 +602,14 @@ TEST_F(Document, AnswersItsNamesRootsAndSynchronisationMark)
     QORTyxDocDirtyStatus status{};
     EXPECT_EQ(synchro->SetModifiedBySynchro(), S_OK);
     EXPECT_EQ(synchro->SetModifiedBySynchro(), S_FALSE);
-    QORGetDocumentDirtyStatus(*document, status);
+    EXPECT_EQ(QORGetDocumentDirtyStatus(*document, status), S_OK);
     EXPECT_EQ(status, QORTyxDocDirtyStatus::ModifiedBySynchro);
     document->SetDirty(true);
-    QORGetDocumentDirtyStatus(*document, status);
+    EXPECT_EQ(QORGetDocumentDirtyStatus(*document, status), S_OK);
     EXPECT_EQ(status, QORTyxDocDirtyStatus::Modified);
 
     const QORIModifiedBySynchro_var catalog = Make("c.feat", "feat");
-    catalog->SetModifiedBySynchro();
+    EXPECT_EQ(catalog->SetModifiedBySynchro(), S_OK);
     EXPECT_EQ(catalog->IsModifiedBySynchro(), E_FAIL);
 }
 
@@ -636,13 +636,13 @@ TEST_F(Document, LockedSurvivesRemovalAndGoesWithItsLastLock)
     EXPECT_FALSE(flush);
     EXPECT_EQ(log.Take(), (Lines{"Lock p", "Unlock p"}));
 
-    QORLockDocument(document);
-    QORLockDocument(document);
+    EXPECT_EQ(QORLockDocument(document), S_OK);
+    EXPECT_EQ(QORLockDocument(document), S_OK);
     EXPECT_EQ(document.IsRemovable(flush), S_FALSE);
     EXPECT_EQ(QORDocumentServices::Remove(document), E_FAIL);
-    QORUnLockDocument(document);
+    EXPECT_EQ(QORUnLockDocument(document), S_OK);
     EXPECT_FALSE(document.IsNull());
-    QORUnLockDocument(document);
+    EXPECT_EQ(QORUnLockDocument(document), S_OK);
     EXPECT_TRUE(document.IsNull());
 }
 
@@ -790,8 +790,8 @@ TEST_F(Document, TracesItsLife)
     const TemporaryFolder folder;
     QORFepXmlTraces::StartTrace(folder.Path());
     QORDocument& document = *Make("/dir/p.T");
-    QORLockDocument(document);
-    QORUnLockDocument(document);
+    EXPECT_EQ(QORLockDocument(document), S_OK);
+    EXPECT_EQ(QORUnLockDocument(document), S_OK);
     QORSession::Delete_Session(kName);
 
     const std::string trace = ReadFile(folder.Path("Traces.xml"));
@@ -821,7 +821,7 @@ TEST_F(UpdateStamp, IsExchangedAndResetBySaving)
     unsigned char touched = 2;
     EXPECT_EQ(Stamps::TouchUpdateStamp(document, touched), S_OK);
     EXPECT_EQ(touched, 1);
-    Stamps::DeactivateUpdateStampStorage(document);
+    EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
     EXPECT_EQ(Stamps::TouchUpdateStamp(document, touched), S_FALSE);
     EXPECT_EQ(touched, 0);
 }
@@ -852,16 +852,16 @@ TEST_F(UpdateStamp, StandsStillUntilEveryDeactivationIsUndone)
 {
     QORDocument* document = Make("p");
     EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), E_FAIL);
-    Stamps::DeactivateUpdateStampStorage(document);
-    Stamps::DeactivateUpdateStampStorage(document);
+    EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
+    EXPECT_EQ(Stamps::DeactivateUpdateStampStorage(document), S_OK);
     EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), S_FALSE);
     EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_FALSE);
     EXPECT_EQ(Stamps::ActivateUpdateStampStorage(document), S_OK);
     EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_OK);
 
-    QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMActiveContext{1}, nullptr);
+    EXPECT_EQ(QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMActiveContext{1}, nullptr), S_OK);
     EXPECT_EQ(Stamps::TouchNonUndoableUpdateStamp(document), S_FALSE);
-    QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMNoPersistAction, nullptr);
+    EXPECT_EQ(QORTyxSessionPrivateData::GetRef().SetPLMPersistContext(QORPLMNoPersistAction, nullptr), S_OK);
 }
 
 // The older mode is read once per process, so it is set in a fresh one.

@@ -67,7 +67,7 @@ QOR_ANSWERS(NamelessEnvironment, QORIDocEnvironment);
 QORIDocId_var FileId(const std::string& path)
 {
     QORIDocId_var id;
-    QORTyxDocIdFinder::RecoverDocId("File", path, "QORPart", id.Out());
+    EXPECT_EQ(QORTyxDocIdFinder::RecoverDocId("File", path, "QORPart", id.Out()), S_OK);
     return id;
 }
 
@@ -128,8 +128,8 @@ TEST_F(DocumentQueries, GiveTheRecordedSaveTimeOrElseThatOfTheFile)
     QORDocument& document = NewDocument();
     Feature& feature = AddFeature(document, "f");
     GubTyxTransactionMgr& transactions = *GubTyxSession::GetSession()->GetTransactionMgr();
-    transactions.CreateZeroTransaction();
-    transactions.AddDocumentToTransactionByIdentifier(0, &document);
+    EXPECT_EQ(transactions.CreateZeroTransaction(), S_OK);
+    EXPECT_EQ(transactions.AddDocumentToTransactionByIdentifier(0, &document), S_OK);
     // The clock is the process's: the tests after this one find it running.
     const varnholt::ScopeExit restore([] { varnholt::SetCurrentTime({}); });
     varnholt::SetCurrentTime(QORTime(2000));
@@ -191,7 +191,7 @@ TEST_F(DocumentQueries, ListTheSpecificationsOfLoadedContainers)
     EXPECT_EQ(QORTYXPrivateServices::GetPointingEntity(document, entities, false), S_OK);
     EXPECT_TRUE(entities.IsEmpty());
     Feature& feature = GetFeature(document, "f");
-    QORTYXPrivateServices::GetPointingEntity(document, entities, false);
+    EXPECT_EQ(QORTYXPrivateServices::GetPointingEntity(document, entities, false), S_OK);
     EXPECT_EQ(entities, QORListValQORBaseUnknown_var{&feature});
 }
 
@@ -260,7 +260,7 @@ TEST_F(LinkedDocuments, KnowWhoPointsAtWhom)
     EXPECT_TRUE(product->IsPointingAt(part));
     EXPECT_FALSE(product->IsPointedBy(part));
     QORListPtrQORDocument pointing{product};
-    QORTYXPrivateServices::GetPointingDocs(*part, pointing);
+    EXPECT_EQ(QORTYXPrivateServices::GetPointingDocs(*part, pointing), S_OK);
     EXPECT_EQ(pointing, QORListPtrQORDocument{product});
 
     EXPECT_EQ(QORCheckLinksToClipBoard(product), E_FAIL);

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(DocumentServices, RunTheLifeOfASessionTwice)
 {
-    Delete_Session(kSessionName);
+    EXPECT_EQ(Delete_Session(kSessionName), S_OK);
     const DocumentCensus census;
     for (int round = 0; round < 2; ++round) {
         QORDocument& first = NewDocument("T");
@@ -107,7 +107,7 @@ TEST_F(DocumentServices, RunTheLifeOfASessionTwice)
         EXPECT_EQ(Services::GetDocumentInSession("T1.T", found), E_FAIL);
         EXPECT_EQ(Services::GetDocumentInSession("T2.T", found), S_OK);
 
-        Delete_Session(kSessionName);
+        EXPECT_EQ(Delete_Session(kSessionName), S_OK);
         EXPECT_EQ(log.Take().size(), 2u);
         EXPECT_EQ(census.Count(), 0u);
     }
@@ -115,7 +115,7 @@ TEST_F(DocumentServices, RunTheLifeOfASessionTwice)
 
 TEST_F(DocumentServices, MakeFindAndRemoveTwentyThousandDocumentsParkingFew)
 {
-    Delete_Session(kSessionName);
+    EXPECT_EQ(Delete_Session(kSessionName), S_OK);
     const DocumentCensus census;
     constexpr int kCount = 20'000;
     std::vector<QORDocument*> documents;
@@ -143,7 +143,7 @@ TEST_F(DocumentServices, MakeFindAndRemoveTwentyThousandDocumentsParkingFew)
     EXPECT_TRUE(census.Has(current));
     EXPECT_EQ(ListDocuments()->Size(), 0);
 
-    Delete_Session(kSessionName);
+    EXPECT_EQ(Delete_Session(kSessionName), S_OK);
     EXPECT_EQ(census.Count(), 0u);
 }
 
@@ -263,10 +263,10 @@ TEST_F(DocumentServices, LeaveADocumentAsItWasWhenItsSaveFails)
         SetData(document, "a", "changed");
         QORIDocId_var before;
         QORIDocId_var after;
-        document.GetDocId(before.Out());
+        EXPECT_EQ(document.GetDocId(before.Out()), S_OK);
 
         EXPECT_TRUE(FAILED(Services::SaveAs(document, m_folder.Path("missing/elsewhere"))));
-        document.GetDocId(after.Out());
+        EXPECT_EQ(document.GetDocId(after.Out()), S_OK);
         EXPECT_EQ(document.StorageName(), path);
         EXPECT_EQ(QORDocIdServices::AreEqual(*before, *after), 1);
         static_assert(std::is_same_v<decltype(QORDocIdServices::AreEqual(*before, *after)), unsigned char>);

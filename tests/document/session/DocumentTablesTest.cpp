@@ -35,7 +35,7 @@ QOR_ANSWERS(AssemblyAlias, QORIDocAlias);
 QORIDocId_var IdOf(QORDocument* document)
 {
     QORIDocId_var id;
-    document->GetDocId(id.Out());
+    EXPECT_EQ(document->GetDocId(id.Out()), S_OK);
     return id;
 }
 
@@ -233,24 +233,24 @@ TEST_F(DocumentTable, GivesNewDocumentsFreeNames)
     Make("T2.T", "Other");
     QORUnicodeString name;
     QORUnicodeString suffix;
-    QORTyxBuildNewDocumentName("T", name, nullptr);
+    EXPECT_EQ(QORTyxBuildNewDocumentName("T", name, nullptr), S_OK);
     EXPECT_EQ(name, "T3.T");
 
     EXPECT_EQ(QORDocumentServices::IsKnownAsAnAliasType("Assembly"), S_OK);
     EXPECT_EQ(QORDocumentServices::IsKnownAsAnAliasType("Unheard"), E_FAIL);
-    QORTyxBuildNewDocumentName("Assembly", name, &suffix);
+    EXPECT_EQ(QORTyxBuildNewDocumentName("Assembly", name, &suffix), S_OK);
     EXPECT_EQ(name, "part1.asm");
     EXPECT_EQ(suffix, "asm");
 }
 
 TEST_F(DocumentTable, ForgetsTheLeastUsedNamesButNotInsideAnOpenBracket)
 {
-    QORStartOpen();
+    EXPECT_EQ(QORStartOpen(), S_OK);
     for (int i = 0; i < 300; ++i) {
         for (int use = 0; use < 3; ++use)
             QORTyxNameFolder::Intern("/d/N" + std::to_string(i));
     }
-    QOREndOpen();
+    EXPECT_EQ(QOREndOpen(), S_OK);
     EXPECT_EQ(QORTyxNameFolder::Size(), 300u);
 
     EXPECT_EQ(QORTyxNameFolder::Intern("/d/New.T").lowerCase, "new.t");
@@ -414,20 +414,20 @@ TEST_F(OlderSession, CachesLookupsByFileNameUntilTheDocumentLeaves)
     QORDocument* document = Make("D:\\work\\Part1.T");
     const QORIDocId_var id = IdOf(document);
     QORUnicodeString url;
-    GubTyxSession::GetSession()->GetServices()->GetURLIdentifier(document, url);
+    EXPECT_EQ(GubTyxSession::GetSession()->GetServices()->GetURLIdentifier(document, url), S_OK);
     EXPECT_EQ(url, "File://Part1.T.T");
 
     QORIDocEnvironment_var environment;
     QORIDocDescriptor_var descriptor;
-    document->GetDocEnvironment(environment.Out());
+    EXPECT_EQ(document->GetDocEnvironment(environment.Out()), S_OK);
     ASSERT_EQ(environment->RecoverDocDescriptor(id.Get(), descriptor.Out()), S_OK);
 
     GubTyxCacheDataSession& cache = *GubTyxSession::GetSession()->GetCacheDataSession();
     QORIDocDescriptor_var found;
     EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::Unknown);
-    cache.RegisterInCache(id.Get(), Lookup::KnownMissing, nullptr);
+    EXPECT_EQ(cache.RegisterInCache(id.Get(), Lookup::KnownMissing, nullptr), S_OK);
     EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::KnownMissing);
-    cache.RegisterInCache(id.Get(), Lookup::Found, descriptor.Get());
+    EXPECT_EQ(cache.RegisterInCache(id.Get(), Lookup::Found, descriptor.Get()), S_OK);
     EXPECT_EQ(cache.RetrieveInCache(id.Get(), found.Out()), Lookup::Found);
     EXPECT_EQ(found, descriptor);
 
@@ -440,7 +440,7 @@ TEST_F(OlderSession, KeepsOneRecordOfEachDocumentInTheZeroTransaction)
     QORDocument* document = Make("d");
     GubTyxTransactionMgr& manager = *GubTyxSession::GetSession()->GetTransactionMgr();
     EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), E_FAIL);
-    manager.CreateZeroTransaction();
+    EXPECT_EQ(manager.CreateZeroTransaction(), S_OK);
     EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), S_OK);
     EXPECT_EQ(manager.AddDocumentToTransactionByIdentifier(0, document), E_FAIL);
 
@@ -454,7 +454,7 @@ TEST_F(OlderSession, KeepsOneRecordOfEachDocumentInTheZeroTransaction)
     const varnholt::ScopeExit restore([] { varnholt::SetCurrentTime({}); });
     for (const int now : {100, 200}) {
         varnholt::SetCurrentTime(QORTime(now));
-        record->ContainerHasBeenSaved(nullptr);
+        EXPECT_EQ(record->ContainerHasBeenSaved(nullptr), S_OK);
     }
     EXPECT_EQ(record->LastTimeModificationOfDocument(time), S_OK);
     EXPECT_EQ(time, 100);

@@ -219,23 +219,23 @@ TEST_F(Session, AnnouncesOnlyTheOutermostBrackets)
     });
 
     Make("outside");
-    QORStartOpen();
+    EXPECT_EQ(QORStartOpen(), S_OK);
     Make("a");
-    QORStartOpen();
+    EXPECT_EQ(QORStartOpen(), S_OK);
     Make("gone")->remove();
     Make("b");
-    QOREndOpen();
+    EXPECT_EQ(QOREndOpen(), S_OK);
     EXPECT_EQ(QORIsOpenStarted(), S_OK);
-    QOREndOpen();
+    EXPECT_EQ(QOREndOpen(), S_OK);
     EXPECT_EQ(log.Take(), (Lines{"Remove gone", "EndOpen a b"}));
     EXPECT_EQ(prohibited, 1);
     EXPECT_EQ(QORBindParameters::GetDefaultParams(QORParameterKind::LoadProhibited), 0);
 
-    QORStartSave();
-    QORStartSave();
-    QOREndSave();
+    EXPECT_EQ(QORStartSave(), S_OK);
+    EXPECT_EQ(QORStartSave(), S_OK);
+    EXPECT_EQ(QOREndSave(), S_OK);
     EXPECT_EQ(log.Take(), Lines{"StartSave"});
-    QOREndSave();
+    EXPECT_EQ(QOREndSave(), S_OK);
     EXPECT_EQ(log.Take(), Lines{"EndSave"});
     EXPECT_EQ(QORIsSaveStarted(), E_FAIL);
 }
@@ -246,7 +246,7 @@ TEST_F(Session, IsNotNeededForABracket)
     EXPECT_EQ(QORStartSave(), S_OK);
     QORSession::Delete_Session("DefaultSession");
     EXPECT_EQ(QOREndSave(), S_OK);
-    QORStartOpen();
+    EXPECT_EQ(QORStartOpen(), S_OK);
     EXPECT_EQ(QOREndOpen(), S_OK);
     EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), E_FAIL);
 }
@@ -419,7 +419,7 @@ TEST_F(Session, LeavesTheReferencesOfACallerToItDeadUntilTheyAreReleased)
 {
     QORIReporter_var reporter = session;
     QORRef<QORSession> held = session;
-    QORTyxRegisterBrokenLink("lost");
+    EXPECT_EQ(QORTyxRegisterBrokenLink("lost"), S_OK);
     Make("left");
     QORSession::Delete_Session(kName);
     EXPECT_EQ(QORSession::GetPtrSession(), nullptr);

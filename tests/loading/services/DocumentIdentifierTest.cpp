@@ -19,7 +19,7 @@ protected:
         EXPECT_EQ(ToolBox::GetComponentIdFromDocId(id.Get(), found), S_OK);
         EXPECT_EQ(found, component);
         QORUnicodeString text;
-        id->GetIdentifier(text);
+        EXPECT_EQ(id->GetIdentifier(text), S_OK);
         return text.ToStdString();
     }
 };

@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(ModeOf(representation), kEdit);
         EXPECT_EQ(FeatureOf(representation).GetValue(), static_cast<double>(value));
         QORRef<QORILockBytes> stream;
-        DocumentOf(representation).GetILockBytes(&stream.Out());
+        EXPECT_EQ(DocumentOf(representation).GetILockBytes(&stream.Out()), S_OK);
         EXPECT_FALSE(QORTyxPreReadLockBytes::Unwrap(stream));
     }
 

@@ -27,9 +27,9 @@ TEST_F(ExtensionAdapter, SubscribesAndIsNamedAsItsObject)
         events.Get(), QORSessionEventsExt::EvtRemoveDocumentNotification(), [&](auto...) { ++removals; },
         "QORIDocLifeEvents");
 
-    QORDocumentServices::Remove(NewDocument());
+    EXPECT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
     container.RemoveInterfaceSubscriptions(events.Get(), "QORIDocLifeEvents");
-    QORDocumentServices::Remove(NewDocument());
+    EXPECT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
     EXPECT_EQ(removals, 1);
 
     EXPECT_EQ(watcher->GetName_B(QORNameKind::Complete),

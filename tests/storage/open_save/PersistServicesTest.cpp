@@ -370,7 +370,7 @@ TEST_F(PersistServices, RefusesASaveThatMayNotBe)
     document.LockSave();
     EXPECT_EQ(Saver::IsStreamingAllowed(&document, m_folder.Path("new")), E_FAIL);
     const QORRef<QORDocument> removed = &document;
-    QORDocumentServices::Remove(document);
+    EXPECT_EQ(QORDocumentServices::Remove(document), S_OK);
     EXPECT_EQ(Saver::IsStreamingAllowed(&document, m_folder.Path("new")), E_FAIL);
     EXPECT_THAT(IncidentKeys(), Contains("ERR_TYX_0010"));
 }
@@ -426,8 +426,8 @@ TEST_F(PersistServices, EachSaveFillsTheSummaryAndOnlyTheFirstItsOrigin)
     QORDocument& written = NewDocument();
     AddData(written, "A", "a");
     GubTyxTransactionMgr& transactions = *GubTyxSession::GetSession()->GetTransactionMgr();
-    transactions.CreateZeroTransaction();
-    transactions.AddDocumentToTransactionByIdentifier(0, &written);
+    EXPECT_EQ(transactions.CreateZeroTransaction(), S_OK);
+    EXPECT_EQ(transactions.AddDocumentToTransactionByIdentifier(0, &written), S_OK);
     SaveAs(written, "a.QORPart");
     RestartSession();
 

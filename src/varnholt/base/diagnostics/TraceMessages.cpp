@@ -35,7 +35,8 @@ QORUnicodeString AliasOf(const QORBaseUnknown_var& component)
 QORUnicodeString FullNameOf(QORDocument& document)
 {
     QORIDocId_var id;
-    document.GetDocId(id.Out());
+    // A document without an identifier is named by its storage name below.
+    static_cast<void>(document.GetDocId(id.Out()));
     return id ? varnholt::IdentifierOf(*id) : document.StorageName();
 }
 
@@ -43,9 +44,9 @@ QORUnicodeString EnvironmentNameOf(QORDocument& document)
 {
     QORUnicodeString name = "DocEnvIsNotProvided";
     QORIDocEnvironment_var environment;
-    document.GetDocEnvironment(environment.Out());
+    static_cast<void>(document.GetDocEnvironment(environment.Out()));  // checked below
     if (environment)
-        environment->GetName(name);
+        static_cast<void>(environment->GetName(name));  // a name that cannot be had leaves the one above
     return name;
 }
 

@@ -36,14 +36,14 @@ QORBaseUnknown_var FindMemberByUserId(const QORIContainer_var& compound, const Q
     return nullptr;
 }
 
-HRESULT OpenContainerStream(QORStorage& storage, QORBaseUnknown* container, QORStreamPtr& stream)
+[[nodiscard]] HRESULT OpenContainerStream(QORStorage& storage, QORBaseUnknown* container, QORStreamPtr& stream)
 {
     if (SUCCEEDED(storage.OpenStream(GetStreamName(container, QORContainerStreamVersion::Current), STGM_READ, stream)))
         return S_OK;
     return storage.OpenStream(GetStreamName(container, QORContainerStreamVersion::Older), STGM_READ, stream);
 }
 
-HRESULT ReadWholeStream(QORStream& stream, QORStreamArea*& area)
+[[nodiscard]] HRESULT ReadWholeStream(QORStream& stream, QORStreamArea*& area)
 {
     const std::uint64_t size = stream.GetSize();
     if (size == 0)
@@ -112,7 +112,8 @@ HRESULT QORTyxPerformAfterContainerCreation(QORBaseUnknown* container)
         return varnholt::RunModelerInitStep(container, varnholt::DocumentUndoWarning::PerformAfterContainerCreation);
 
     QORDocument* document = nullptr;
-    QORTyxInfraServices::RetrieveDocFromContainer(container, document);
+    // Always S_OK: a container in no document gives none.
+    static_cast<void>(QORTyxInfraServices::RetrieveDocFromContainer(container, document));
     return document ? document->AddTransactionsOnNewContainers(container) : E_FAIL;
 }
 
@@ -183,7 +184,8 @@ HRESULT GetStreamFromContainer(QORBaseUnknown* container, QORStreamArea*& area)
     if (!container)
         return E_FAIL;
     QORDocument* document = nullptr;
-    QORTyxInfraServices::RetrieveDocFromContainer(container, document);
+    // Always S_OK: a container in no document gives none.
+    static_cast<void>(QORTyxInfraServices::RetrieveDocFromContainer(container, document));
     if (!document)
         return E_FAIL;
 

@@ -14,7 +14,8 @@ HRESULT QOREContExternalLinks::GetExternalLinks(std::vector<QORIExternalLink_var
         if (const QORIExternalLink_var link = member)
             links.push_back(link);
         if (const QORIExternalLinks_var holder = member)
-            holder->GetExternalLinks(links);
+            // A member whose links cannot be had adds none, as one not loaded.
+            static_cast<void>(holder->GetExternalLinks(links));
     }
     return S_OK;
 }

@@ -9,5 +9,5 @@ class QOREContExternalLinks : public QORBaseUnknown {
 public:
     /// Appends the links of the container's members, without those of its sub-containers. A container that is not
     /// loaded adds nothing.
-    virtual HRESULT GetExternalLinks(std::vector<QORIExternalLink_var>& links);
+    [[nodiscard]] virtual HRESULT GetExternalLinks(std::vector<QORIExternalLink_var>& links);
 };

@@ -10,7 +10,7 @@ class QORIContPersistStorage : public QORBaseUnknown {
     QOR_INTERFACE(QORIContPersistStorage, QORBaseUnknown);
 
 public:
-    virtual HRESULT LoadProperties(QORStorage* storage) = 0;
+    [[nodiscard]] virtual HRESULT LoadProperties(QORStorage* storage) = 0;
 };
 QOR_HANDLE(QORIContPersistStorage);
 QOR_TIE(QORIContPersistStorage, LoadProperties);

@@ -12,7 +12,7 @@ class QORIExternalLinks : public QORBaseUnknown {
 
 public:
     /// Appends them to the list.
-    virtual HRESULT GetExternalLinks(std::vector<QORIExternalLink_var>& links) = 0;
+    [[nodiscard]] virtual HRESULT GetExternalLinks(std::vector<QORIExternalLink_var>& links) = 0;
 };
 QOR_HANDLE(QORIExternalLinks);
 QOR_TIE(QORIExternalLinks, GetExternalLinks);

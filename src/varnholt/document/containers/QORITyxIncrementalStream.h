@@ -17,15 +17,16 @@ class QORITyxIncrementalStream : public QORBaseUnknown {
 
 public:
     /// Tells how the container wants to be written this time.
-    virtual HRESULT QueryContainerForIncrementalStream(const QORUuid& container, QORIncrementalStreamMode& mode,
-                                                       QORQuvKeyValueBlock& options) = 0;
-    virtual HRESULT IncrementalContainerStream(const QORUuid& container, QORIncrementalStreamMode mode,
-                                               QORWQuvBinaryStream& stream) = 0;
+    [[nodiscard]] virtual HRESULT QueryContainerForIncrementalStream(const QORUuid& container,
+                                                                     QORIncrementalStreamMode& mode,
+                                                                     QORQuvKeyValueBlock& options) = 0;
+    [[nodiscard]] virtual HRESULT IncrementalContainerStream(const QORUuid& container, QORIncrementalStreamMode mode,
+                                                             QORWQuvBinaryStream& stream) = 0;
     /// Reads one of the container's `count` increments, which takes `size` bytes.
-    virtual HRESULT IncrementalContainerUnstream(const QORUuid& container, QORWQuvBinaryStream& stream,
-                                                 std::uint64_t size, int increment, int count) = 0;
+    [[nodiscard]] virtual HRESULT IncrementalContainerUnstream(const QORUuid& container, QORWQuvBinaryStream& stream,
+                                                               std::uint64_t size, int increment, int count) = 0;
     /// The save has ended. With `rollback`, what was written does not count.
-    virtual HRESULT OnDocumentStreamCompleted(bool rollback) = 0;
+    [[nodiscard]] virtual HRESULT OnDocumentStreamCompleted(bool rollback) = 0;
 };
 QOR_HANDLE(QORITyxIncrementalStream);
 QOR_TIE(QORITyxIncrementalStream, QueryContainerForIncrementalStream, IncrementalContainerStream,
@@ -34,17 +35,20 @@ QOR_TIE(QORITyxIncrementalStream, QueryContainerForIncrementalStream, Incrementa
 /// Answers E_NOTIMPL to everything, so that a container overrides only what it needs.
 class QORITyxIncrementalStreamAdapter : public QORITyxIncrementalStream {
 public:
-    HRESULT QueryContainerForIncrementalStream(const QORUuid&, QORIncrementalStreamMode&, QORQuvKeyValueBlock&) override
+    [[nodiscard]] HRESULT QueryContainerForIncrementalStream(const QORUuid&, QORIncrementalStreamMode&,
+                                                             QORQuvKeyValueBlock&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT IncrementalContainerStream(const QORUuid&, QORIncrementalStreamMode, QORWQuvBinaryStream&) override
+    [[nodiscard]] HRESULT IncrementalContainerStream(const QORUuid&, QORIncrementalStreamMode,
+                                                     QORWQuvBinaryStream&) override
     {
         return E_NOTIMPL;
     }
-    HRESULT IncrementalContainerUnstream(const QORUuid&, QORWQuvBinaryStream&, std::uint64_t, int, int) override
+    [[nodiscard]] HRESULT IncrementalContainerUnstream(const QORUuid&, QORWQuvBinaryStream&, std::uint64_t, int,
+                                                       int) override
     {
         return E_NOTIMPL;
     }
-    HRESULT OnDocumentStreamCompleted(bool /*rollback*/) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT OnDocumentStreamCompleted(bool /*rollback*/) override { return E_NOTIMPL; }
 };

@@ -29,7 +29,7 @@ public:
     virtual QORContainerLoadState GetLoadState() = 0;
     virtual bool IsFlaggedToBeRemoved() = 0;
 
-    virtual HRESULT OnSaveStart() = 0;
+    [[nodiscard]] virtual HRESULT OnSaveStart() = 0;
     /// `rollback` is true when the save failed. S_FALSE when nothing was rolled back.
-    virtual HRESULT OnSaveEnd(bool rollback) = 0;
+    [[nodiscard]] virtual HRESULT OnSaveEnd(bool rollback) = 0;
 };

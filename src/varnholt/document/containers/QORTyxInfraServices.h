@@ -9,8 +9,8 @@ class QORILinkableObject;
 class QORTyxInfraServices {
 public:
     /// The container must be linkable.
-    static HRESULT RetrieveDocFromContainer(QORBaseUnknown* container, QORDocument*& document);
-    static HRESULT RetrieveDocumentFromLinkable(QORILinkableObject* linkable, QORDocument*& document);
+    [[nodiscard]] static HRESULT RetrieveDocFromContainer(QORBaseUnknown* container, QORDocument*& document);
+    [[nodiscard]] static HRESULT RetrieveDocumentFromLinkable(QORILinkableObject* linkable, QORDocument*& document);
 };
 
 /// The members of a container that answer the named interface. Empty when the object is no container.

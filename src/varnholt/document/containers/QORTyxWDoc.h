@@ -23,12 +23,12 @@ public:
     static QORTyxDocumentSD* GetDocumentSD(const QORDocument* document);
     static QORBaseUnknown* GetDocumentSDAsBU(const QORDocument* document);
     /// S_OK when there is one, else E_FAIL.
-    static HRESULT IsThereASDAssociateWithThisDocument(const QORDocument* document);
+    [[nodiscard]] static HRESULT IsThereASDAssociateWithThisDocument(const QORDocument* document);
 
     /// The connection is that of the stream descriptor when there is one, else the document's own. This gives a copy.
     std::unique_ptr<QORHovURLConnection> GetURLConnection() const;
-    HRESULT PlugURLConnection(const QORHovURLConnection& connection);
-    HRESULT UnPlugURLConnection(bool release = true);
+    [[nodiscard]] HRESULT PlugURLConnection(const QORHovURLConnection& connection);
+    [[nodiscard]] HRESULT UnPlugURLConnection(bool release = true);
 
     bool IsACatalog() const;
 

@@ -47,9 +47,9 @@ public:
     bool IsApplicative(bool directOnly) const;
 
     /// S_OK loaded, S_FALSE not yet, E_ACCESSDENIED denied, E_FAIL its load failed, E_INVALIDARG not valid.
-    HRESULT IsLoaded() const;
+    [[nodiscard]] HRESULT IsLoaded() const;
     /// S_FALSE when it was loaded already.
-    HRESULT Load() const;
+    [[nodiscard]] HRESULT Load() const;
 
 private:
     QORITyxPlug_var m_plug;

@@ -19,4 +19,4 @@ QORILinkableObject_var BindInSession(const _SEQUENCE_octet& name);
 QORListValQORBaseUnknown_var* GetListContainers(const QORIContainer_var& root);
 
 /// The uuid of the root container of the document stored at a path.
-HRESULT QORGetIdentifierFromPath(const QORUnicodeString& path, QORUuid& uuid);
+[[nodiscard]] HRESULT QORGetIdentifierFromPath(const QORUnicodeString& path, QORUuid& uuid);

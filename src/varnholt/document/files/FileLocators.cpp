@@ -25,13 +25,14 @@ public:
     {
     }
 
-    HRESULT GetName(QORUnicodeString& name) override
+    [[nodiscard]] HRESULT GetName(QORUnicodeString& name) override
     {
         name = QORGetNLSResourceFromKey(m_nameKey, m_defaultName);
         return S_OK;
     }
 
-    HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor, QORIDocId* pointing) override
+    [[nodiscard]] HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor,
+                                                QORIDocId* pointing) override
     {
         if (descriptor)
             *descriptor = nullptr;
@@ -91,7 +92,8 @@ private:
             return wrapper->GetName();
 
         QORDocument* document = nullptr;
-        QORDocumentServices::GetDocumentInSession(IdentifierOf(pointing), document);
+        // A document not in the session gives no path.
+        static_cast<void>(QORDocumentServices::GetDocumentInSession(IdentifierOf(pointing), document));
         QORUnicodeString path;
         // A table never saved has no last name, which reads as none.
         if (const QORDocumentProperty* linkTable = document ? document->GetDocumentProperty(false) : nullptr)
@@ -101,7 +103,7 @@ private:
 
     static QORUnicodeString Real(QORUnicodeString path)
     {
-        Paths::GetRealPath(path, path);
+        static_cast<void>(Paths::GetRealPath(path, path));  // a failure gives the path as it is
         return path;
     }
 
@@ -111,7 +113,8 @@ private:
         QORUnicodeString absolute;
         if (IsFileDocId(pointing)
             && SUCCEEDED(Paths::GetRelativePath(Real(FormerPathOf(*pointing)), Real(storedPath), relative)))
-            Paths::GetAbsolutePath(Real(IdentifierOf(*pointing)), relative, absolute);
+            // A failure leaves no path, which proposes none.
+            static_cast<void>(Paths::GetAbsolutePath(Real(IdentifierOf(*pointing)), relative, absolute));
         return absolute;
     }
 };

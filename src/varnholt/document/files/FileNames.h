@@ -21,9 +21,9 @@ inline QORUnicodeString GetFileName(const QORUnicodeString& name)
 }
 
 /// S_OK for "feat" and "QORfct", S_FALSE for any other type, E_FAIL for null.
-HRESULT IsCatalogType(const QORUnicodeString* type);
+[[nodiscard]] HRESULT IsCatalogType(const QORUnicodeString* type);
 
-inline HRESULT IsCatalogFileType(const QORUnicodeString* type)
+[[nodiscard]] inline HRESULT IsCatalogFileType(const QORUnicodeString* type)
 {
     return IsCatalogType(type);
 }

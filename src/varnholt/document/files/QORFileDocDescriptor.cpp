@@ -21,7 +21,7 @@ QOR_ANSWERS(QORFileDocDescriptor, QORIDocDescriptor, QORIDocDescExits);
 namespace {
 
 /// Reading a document does not make it dirty.
-HRESULT OpenWithoutUpdateStamps(QORIDocId& docId, const QORHovUrl& url, QORDocument*& document)
+[[nodiscard]] HRESULT OpenWithoutUpdateStamps(QORIDocId& docId, const QORHovUrl& url, QORDocument*& document)
 {
     const HRESULT stampsOff = QORTyxDocUpdateStampServices::GloballyDeactivateUpdateStampStorage();
     QOR_ASSERT(SUCCEEDED(stampsOff));
@@ -36,7 +36,7 @@ HRESULT OpenWithoutUpdateStamps(QORIDocId& docId, const QORHovUrl& url, QORDocum
         document, QORComponentId_Null, docId, *connection);
 }
 
-HRESULT OpenFile(const QORUnicodeString& path, const QORUnicodeString& type, QORDocument*& document)
+[[nodiscard]] HRESULT OpenFile(const QORUnicodeString& path, const QORUnicodeString& type, QORDocument*& document)
 {
     QORIDocEnvironment* environment = QORTyxGetFileDocEnvironment();
     if (path.IsEmpty() || !QOR_CHECK_TEXT(environment, "pFileEnv != NULL"))

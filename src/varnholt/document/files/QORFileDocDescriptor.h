@@ -11,22 +11,22 @@ class QORFileDocDescriptor : public QORIDocDescriptor {
 public:
     explicit QORFileDocDescriptor(QORIDocId* docId);
 
-    HRESULT GetDocLinks(QORListValQORBaseUnknown_var& links) override;
-    HRESULT GetDocId(QORIDocId** docId) override;
-    HRESULT GetDocType(QORUnicodeString& type) override;
-    HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
+    [[nodiscard]] HRESULT GetDocLinks(QORListValQORBaseUnknown_var& links) override;
+    [[nodiscard]] HRESULT GetDocId(QORIDocId** docId) override;
+    [[nodiscard]] HRESULT GetDocType(QORUnicodeString& type) override;
+    [[nodiscard]] HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
     /// A catalog that the installation holds is opened even here.
-    HRESULT GetDocument(QORDocument** document) override;
-    HRESULT GetTimeStamp(QORTime** time) override;
-    HRESULT LoadDoc(QORDocument** document) override;
+    [[nodiscard]] HRESULT GetDocument(QORDocument** document) override;
+    [[nodiscard]] HRESULT GetTimeStamp(QORTime** time) override;
+    [[nodiscard]] HRESULT LoadDoc(QORDocument** document) override;
 
-    virtual HRESULT GetFilePath(QORUnicodeString& path);
+    [[nodiscard]] virtual HRESULT GetFilePath(QORUnicodeString& path);
     /// Copies nothing onto the file itself.
-    virtual HRESULT CopyToFile(const QORUnicodeString& target);
+    [[nodiscard]] virtual HRESULT CopyToFile(const QORUnicodeString& target);
     /// E_NOTIMPL.
-    virtual HRESULT IsVolatile(unsigned char& isVolatile);
+    [[nodiscard]] virtual HRESULT IsVolatile(unsigned char& isVolatile);
 
-    HRESULT GetStorageName(QORUnicodeString& path) { return GetFilePath(path); }
+    [[nodiscard]] HRESULT GetStorageName(QORUnicodeString& path) { return GetFilePath(path); }
 
 private:
     QORRef<QORIDocId> m_docId;

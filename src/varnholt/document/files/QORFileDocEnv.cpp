@@ -35,7 +35,8 @@ HRESULT QORFileDocEnv::GetDocDisplayName(QORIDocId* docId, QORUnicodeString& nam
         return E_FAIL;
 
     QORDocument* document = nullptr;
-    QORDocumentServices::GetDocumentInSession(docId, document);
+    // A document not in the session is null, which the next lines take as none.
+    static_cast<void>(QORDocumentServices::GetDocumentInSession(docId, document));
     if (document && document->displayName() != document->StorageName()
         && SUCCEEDED(QORGetPrintablePath(document->displayName(), name)))
         return S_OK;

@@ -9,14 +9,15 @@ class QORFileDocEnv : public QORIDocEnvironment {
     QOR_CLASS(QORFileDocEnv, QORIDocEnvironment);
 
 public:
-    HRESULT GetName(QORUnicodeString& name) override;
-    HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) override;
-    HRESULT GetDocLocators(QORListValQORBaseUnknown_var& locators) override;
+    [[nodiscard]] HRESULT GetName(QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT GetDocLocators(QORListValQORBaseUnknown_var& locators) override;
     /// A catalog is identified by its file name alone, any other file by the path as it is given.
-    HRESULT RecoverDocId(const QORUnicodeString& path, const QORUnicodeString& type, QORIDocId** docId) override;
-    HRESULT RecoverDocDescriptor(QORIDocId* docId, QORIDocDescriptor** descriptor) override;
+    [[nodiscard]] HRESULT RecoverDocId(const QORUnicodeString& path, const QORUnicodeString& type,
+                                       QORIDocId** docId) override;
+    [[nodiscard]] HRESULT RecoverDocDescriptor(QORIDocId* docId, QORIDocDescriptor** descriptor) override;
     /// E_FAIL: files need no registration.
-    HRESULT RegisterDoc(QORDocument* document, QORIDocId* docId) override;
+    [[nodiscard]] HRESULT RegisterDoc(QORDocument* document, QORIDocId* docId) override;
 
     /// Drops the locators. Identifiers that outlive the session keep the rest alive.
     void remove(int mode);
@@ -28,8 +29,8 @@ private:
 };
 
 /// A new descriptor of the file, which the caller releases.
-HRESULT QORGetDocDescriptorFromStorageName(const QORUnicodeString& path, const QORUnicodeString& type,
-                                           QORIDocDescriptor** descriptor);
+[[nodiscard]] HRESULT QORGetDocDescriptorFromStorageName(const QORUnicodeString& path, const QORUnicodeString& type,
+                                                         QORIDocDescriptor** descriptor);
 
 /// A message of the catalog "QORFileEnv".
 QORUnicodeString QORGetNLSResourceFromKey(const char* key, const char* defaultText);
@@ -37,5 +38,5 @@ QORUnicodeString QORGetNLSResourceFromKey(const char* key, const char* defaultTe
 class QORTyxServicesForNORBI {
 public:
     /// Gives the locator manager the file locators before its first search; S_FALSE when it has them already.
-    static HRESULT ForceActivationOfFileLocators();
+    [[nodiscard]] static HRESULT ForceActivationOfFileLocators();
 };

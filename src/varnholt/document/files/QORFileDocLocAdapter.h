@@ -7,10 +7,12 @@ class QORFileDocLocAdapter : public QORBaseUnknown {
     QOR_CLASS(QORFileDocLocAdapter, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetName(QORUnicodeString& name);
-    virtual HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor, QORIDocId* pointing);
+    [[nodiscard]] virtual HRESULT GetName(QORUnicodeString& name);
+    [[nodiscard]] virtual HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor,
+                                                        QORIDocId* pointing);
     /// The path at which the file is now; a failure when it is not found.
-    virtual HRESULT GetNewPath(const QORUnicodeString& path, const QORUnicodeString& type, QORUnicodeString& newPath);
+    [[nodiscard]] virtual HRESULT GetNewPath(const QORUnicodeString& path, const QORUnicodeString& type,
+                                             QORUnicodeString& newPath);
 };
 
 /// Seeks a file that was stored under a "startup" folder in the same sub-folder of each folder of QORStartupPath.
@@ -20,6 +22,7 @@ class QORFileDocLocStartup : public QORFileDocLocAdapter {
 public:
     QORFileDocLocStartup();
 
-    HRESULT GetName(QORUnicodeString& name) override;
-    HRESULT GetNewPath(const QORUnicodeString& path, const QORUnicodeString& type, QORUnicodeString& newPath) override;
+    [[nodiscard]] HRESULT GetName(QORUnicodeString& name) override;
+    [[nodiscard]] HRESULT GetNewPath(const QORUnicodeString& path, const QORUnicodeString& type,
+                                     QORUnicodeString& newPath) override;
 };

@@ -18,19 +18,19 @@ class QORIFileDescriptor : public QORBaseUnknown {
 
 public:
     /// These three are E_NOTIMPL for a document at a vault address. `access` becomes 0 when it is possible, else -1.
-    virtual HRESULT GetFilePath(QORUnicodeString& path) = 0;
-    virtual HRESULT CheckAccess(QORFileAccessMode mode, int& access) = 0;
-    virtual HRESULT GetLastModificationTime(std::int64_t& seconds) = 0;
+    [[nodiscard]] virtual HRESULT GetFilePath(QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT CheckAccess(QORFileAccessMode mode, int& access) = 0;
+    [[nodiscard]] virtual HRESULT GetLastModificationTime(std::int64_t& seconds) = 0;
 
-    virtual HRESULT GetObjectType(QORUnicodeString& type) = 0;
-    virtual HRESULT GetRootContainerUuid(QORUuid& uuid) = 0;
-    virtual HRESULT GetPointedFileNames(QORListValQORUnicodeString& names) = 0;
+    [[nodiscard]] virtual HRESULT GetObjectType(QORUnicodeString& type) = 0;
+    [[nodiscard]] virtual HRESULT GetRootContainerUuid(QORUuid& uuid) = 0;
+    [[nodiscard]] virtual HRESULT GetPointedFileNames(QORListValQORUnicodeString& names) = 0;
     /// Each with a reference for the caller.
-    virtual HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds) = 0;
+    [[nodiscard]] virtual HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds) = 0;
     /// Where the document locators find a pointed document, seen from this file. The caller releases the identifier.
-    virtual HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId** found) = 0;
+    [[nodiscard]] virtual HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId** found) = 0;
     /// The name under which the document was last saved.
-    virtual HRESULT GetLastStorageName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetLastStorageName(QORUnicodeString& name) = 0;
     virtual QORRef<QORStorageData> GetStorageData() = 0;
 };
 QOR_HANDLE(QORIFileDescriptor);
@@ -39,6 +39,6 @@ QOR_HANDLE(QORIFileDescriptor);
 class QORQuillonInternalDescriptor {
 public:
     /// For an identifier of the "File" environment.
-    static HRESULT CreateFileDescriptor(QORIDocId& docId, QORIFileDescriptor** descriptor);
-    static HRESULT CreateFileDescriptor(const QORUnicodeString& path, QORIFileDescriptor** descriptor);
+    [[nodiscard]] static HRESULT CreateFileDescriptor(QORIDocId& docId, QORIFileDescriptor** descriptor);
+    [[nodiscard]] static HRESULT CreateFileDescriptor(const QORUnicodeString& path, QORIFileDescriptor** descriptor);
 };

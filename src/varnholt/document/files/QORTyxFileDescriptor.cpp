@@ -30,7 +30,7 @@ public:
     {
     }
 
-    HRESULT GetFilePath(QORUnicodeString& path) override
+    [[nodiscard]] HRESULT GetFilePath(QORUnicodeString& path) override
     {
         if (m_address)
             return E_NOTIMPL;
@@ -38,7 +38,7 @@ public:
         return S_OK;
     }
 
-    HRESULT CheckAccess(QORFileAccessMode mode, int& access) override
+    [[nodiscard]] HRESULT CheckAccess(QORFileAccessMode mode, int& access) override
     {
         if (m_address)
             return E_NOTIMPL;
@@ -46,7 +46,7 @@ public:
         return S_OK;
     }
 
-    HRESULT GetLastModificationTime(std::int64_t& seconds) override
+    [[nodiscard]] HRESULT GetLastModificationTime(std::int64_t& seconds) override
     {
         if (m_address)
             return E_NOTIMPL;
@@ -54,39 +54,39 @@ public:
         return S_OK;
     }
 
-    HRESULT GetObjectType(QORUnicodeString& type) override
+    [[nodiscard]] HRESULT GetObjectType(QORUnicodeString& type) override
     {
         QOR_RETURN_IF_FAILED(Read());
         type = m_objectType;
         return type.IsEmpty() ? E_FAIL : S_OK;
     }
 
-    HRESULT GetRootContainerUuid(QORUuid& uuid) override
+    [[nodiscard]] HRESULT GetRootContainerUuid(QORUuid& uuid) override
     {
         QOR_RETURN_IF_FAILED(Read());
         uuid = m_rootContainerUuid;
         return uuid.IsNull() ? E_FAIL : S_OK;
     }
 
-    HRESULT GetPointedFileNames(QORListValQORUnicodeString& names) override
+    [[nodiscard]] HRESULT GetPointedFileNames(QORListValQORUnicodeString& names) override
     {
         const QORIPointedSymbols_var symbols = LinkTable();
         return symbols ? symbols->GetPointedFileNames(names) : E_FAIL;
     }
 
-    HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds) override
+    [[nodiscard]] HRESULT GetPointedDocIds(QORListPtr<QORIDocId>& docIds) override
     {
         const QORIPointedSymbols_var symbols = LinkTable();
         return symbols ? symbols->GetPointedDocIds(docIds) : E_FAIL;
     }
 
-    HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId** found) override
+    [[nodiscard]] HRESULT RetrievePointedDocument(QORIDocId* pointed, QORIDocId** found) override
     {
         const QORDocumentProperty* linkTable = LinkTable();
         return linkTable && found ? linkTable->RetrievePointedDocument(pointed, *found) : E_FAIL;
     }
 
-    HRESULT GetLastStorageName(QORUnicodeString& name) override
+    [[nodiscard]] HRESULT GetLastStorageName(QORUnicodeString& name) override
     {
         QOR_RETURN_IF_FAILED(Read());
         name = m_lastStorageName;
@@ -95,13 +95,13 @@ public:
 
     QORRef<QORStorageData> GetStorageData() override
     {
-        Read();
+        static_cast<void>(Read());  // the storage data is what the reading found: none for a file not opened
         return m_storageData;
     }
 
 private:
     /// Reads the file the first time. S_FALSE for one that is no compound file.
-    HRESULT Read()
+    [[nodiscard]] HRESULT Read()
     {
         if (!m_state)
             m_state = GetFileExtensionName(m_path) == tyx_cst().vmz ? S_FALSE : m_address ? ReadAddress() : ReadPath();
@@ -110,9 +110,9 @@ private:
 
     QORDocumentProperty* LinkTable() { return SUCCEEDED(Read()) ? m_linkTable.Get() : nullptr; }
 
-    HRESULT ReadAddress();
-    HRESULT ReadPath();
-    HRESULT ReadDocumentHeader();
+    [[nodiscard]] HRESULT ReadAddress();
+    [[nodiscard]] HRESULT ReadPath();
+    [[nodiscard]] HRESULT ReadDocumentHeader();
     void ReadLinkTable();
 
     QORFileStatus m_status;
@@ -194,7 +194,7 @@ void QORTyxFileDescriptor::ReadLinkTable()
     static_cast<void>(manager->CloseAStorage(documentStorage));  // on the way out: a failure is logged
 }
 
-HRESULT CreateForAddress(QORTyxHovUrlDocId& address, QORIFileDescriptor*& descriptor)
+[[nodiscard]] HRESULT CreateForAddress(QORTyxHovUrlDocId& address, QORIFileDescriptor*& descriptor)
 {
     QORRef<QORILockBytes2> lockBytes;
     varnholt::LockBytesOpening opening;

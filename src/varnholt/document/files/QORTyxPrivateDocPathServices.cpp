@@ -15,7 +15,7 @@ using Folders = std::vector<QORUnicodeString>;
 
 /// The folders of a path from the outermost inwards, and its file name.
 /// A root is the first folder, without its separator: "D:", or the empty text for "/".
-HRESULT SplitIntoDirs(const QORUnicodeString& path, Folders& folders, QORUnicodeString& fileName)
+[[nodiscard]] HRESULT SplitIntoDirs(const QORUnicodeString& path, Folders& folders, QORUnicodeString& fileName)
 {
     QOR_ASSERT_TEXT(folders.empty(), "0 == oListOfDir.Size()");
     QORUnicodeString directory;

@@ -5,9 +5,9 @@
 // The search-order folders: where a file that a link names is sought when its written path does not lead to it.
 
 /// A new list that the caller deletes; S_FALSE and null when no folders are set.
-HRESULT QORGetSearchOrderDirectories(QORListValQORUnicodeString** directories, bool printable = false);
+[[nodiscard]] HRESULT QORGetSearchOrderDirectories(QORListValQORUnicodeString** directories, bool printable = false);
 /// Replaces the folders and saves the settings. E_INVALIDARG for a folder whose name holds the separator.
-HRESULT QORPutSearchOrderDirectories(const QORListValQORUnicodeString* directories, bool logical = false);
+[[nodiscard]] HRESULT QORPutSearchOrderDirectories(const QORListValQORUnicodeString* directories, bool logical = false);
 
 /// Appends the folders; false when none are set.
 bool GetSearchOrder(QORListValQORString& directories);

@@ -14,11 +14,11 @@ public:
     static QORRef<QORIDocEnvironment> FindEnvironment(const QORUnicodeString& name);
 
     /// A new list of every declared environment, which the caller deletes; null when there is none. Always S_OK.
-    static HRESULT GetAvailableEnvironments(QORListValQORBaseUnknown_var*& environments);
+    [[nodiscard]] static HRESULT GetAvailableEnvironments(QORListValQORBaseUnknown_var*& environments);
 
-    static HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name);
+    [[nodiscard]] static HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name);
     /// The caller deletes the time.
-    static HRESULT GetTimeStamp(QORIDocId* docId, QORTime** time);
+    [[nodiscard]] static HRESULT GetTimeStamp(QORIDocId* docId, QORTime** time);
 
     /// Ends every environment; the next request makes them anew.
     static void DeleteDocEnvManager();

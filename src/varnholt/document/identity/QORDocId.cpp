@@ -67,7 +67,8 @@ HRESULT QORDocId::GetType(QORUnicodeString& type)
 HRESULT QORDocId::SetIdentifier(const QORUnicodeString& identifier)
 {
     if (GubTyxSession* session = GubTyxSession::GetSession(); session->isFeatureActive("TYX_RESOLUTION_LINK_CACHING"))
-        session->GetCacheDataSession()->RemoveDocId(this);
+        // An identifier without an address is not in the cache.
+        static_cast<void>(session->GetCacheDataSession()->RemoveDocId(this));
     m_identifier = identifier;
     return S_OK;
 }

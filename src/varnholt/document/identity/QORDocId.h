@@ -20,15 +20,15 @@ public:
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
 
-    HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
-    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
-    HRESULT GetType(QORUnicodeString& type) override;
+    [[nodiscard]] HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) override;
 
     /// Also drops what the locators have cached for the former text.
-    virtual HRESULT SetIdentifier(const QORUnicodeString& identifier);
+    [[nodiscard]] virtual HRESULT SetIdentifier(const QORUnicodeString& identifier);
     /// E_FAIL: only the identifiers of a repository stand for a component.
-    virtual HRESULT GetHandle(QORComponentId& component);
-    virtual HRESULT SetHandle(const QORComponentId& component);
+    [[nodiscard]] virtual HRESULT GetHandle(QORComponentId& component);
+    [[nodiscard]] virtual HRESULT SetHandle(const QORComponentId& component);
 
 private:
     QORRef<QORIDocEnvironment> m_environment;
@@ -57,9 +57,9 @@ class QORDocIdPointingDoc : public QORIDocId {
 public:
     QORDocIdPointingDoc(const QORUnicodeString& name, QORIDocId* docId);
 
-    HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
-    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
-    HRESULT GetType(QORUnicodeString& type) override;
+    [[nodiscard]] HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override;
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) override;
 
     /// The implementation of the wrapped identifier, without a reference.
     virtual QORBaseUnknown* GetDocIdImpl();

@@ -25,7 +25,8 @@ bool NamesPaths(const QORRef<QORIDocEnvironment>& environment)
 QORUnicodeString RealPathOf(QORIDocId& docId)
 {
     QORUnicodeString realPath;
-    QORTyxPrivateDocPathServices::GetRealPath(IdentifierOf(docId), realPath);  // a failure gives the text itself
+    static_cast<void>(
+        QORTyxPrivateDocPathServices::GetRealPath(IdentifierOf(docId), realPath));  // a failure gives the text itself
     return realPath;
 }
 

@@ -27,8 +27,9 @@ public:
 class QORTyxDocIdFinder {
 public:
     /// A new identifier of the named environment; E_FAIL when there is no such environment.
-    static HRESULT RecoverDocId(const QORUnicodeString& environmentName, const QORUnicodeString& identifier,
-                                const QORUnicodeString& type, QORIDocId** docId);
+    [[nodiscard]] static HRESULT RecoverDocId(const QORUnicodeString& environmentName,
+                                              const QORUnicodeString& identifier, const QORUnicodeString& type,
+                                              QORIDocId** docId);
 };
 
 namespace varnholt {

@@ -37,7 +37,7 @@ std::string_view NameOf(const QORBaseUnknown_var& object)
     return varnholt::LateTypeOf(*object);
 }
 
-HRESULT MakeController(Controller& controller)
+[[nodiscard]] HRESULT MakeController(Controller& controller)
 {
     return QORInstantiateComponent("QORTyxDocLocatorsSettingCtrl", controller);
 }
@@ -83,7 +83,9 @@ Descriptor AskLocator(const QORIDocLocator_var& locator, QORIDocId* pointed, QOR
     if (failed)
         descriptor.Reset();
     if (cache && (failed || descriptor))
-        cache->RegisterInCache(pointed, failed ? Lookup::KnownMissing : Lookup::Found, descriptor.Get());
+        // A lookup that the cache cannot keep is made again next time.
+        static_cast<void>(
+            cache->RegisterInCache(pointed, failed ? Lookup::KnownMissing : Lookup::Found, descriptor.Get()));
     return descriptor;
 }
 
@@ -174,7 +176,8 @@ QORString QORDocLocatorManager::ReadSetting()
     QORString userText;
     Controller controller;
     if (SUCCEEDED(MakeController(controller)))
-        controller->GetDocLocators(userText);
+        // A setting that cannot be read gives no order of the user's, and the defaults stand.
+        static_cast<void>(controller->GetDocLocators(userText));
 
     const std::vector<LocatorOrderEntry> userEntries = ParseLocatorOrder(userText);
     std::vector<LocatorOrderEntry> defaults = ParseLocatorOrder(kDefaultOrder);
@@ -183,7 +186,8 @@ QORString QORDocLocatorManager::ReadSetting()
 
     QORString merged = FormatLocatorOrder(userEntries) + FormatLocatorOrder(defaults);
     if (controller)
-        controller->SetDocLocators(merged);
+        // A setting that cannot keep the merged order merges it again at the next read.
+        static_cast<void>(controller->SetDocLocators(merged));
     return merged;
 }
 
@@ -259,7 +263,8 @@ QORDocLocatorManager::LocatorList QORDocLocatorManager::MakeResolutionList()
     });
 
     QORListValQORBaseUnknown_var* available = nullptr;
-    QORDocEnvManager::GetAvailableEnvironments(available);
+    // A failure leaves no list, which the next lines take as none.
+    static_cast<void>(QORDocEnvManager::GetAvailableEnvironments(available));
     if (const std::unique_ptr<QORListValQORBaseUnknown_var> environments{available}) {
         for (const QORBaseUnknown_var& environment : *environments)
             if (NameOf(environment) != kMasterSlaveEnvironment)
@@ -339,7 +344,8 @@ HRESULT QORDocLocatorManager::ResetUserSettingsValue()
     Controller controller;
     QOR_RETURN_IF_FAILED(MakeController(controller));
     if (SUCCEEDED(controller->ResetToAdminValues(kAttributes, std::size(kAttributes))))
-        controller->Commit(false);
+        // Cannot fail: the reset found the repository, and nothing is saved to disk.
+        static_cast<void>(controller->Commit(false));
 
     // The locators known before, in the administrator's order as far as that goes.
     std::vector<LocatorOrderEntry> others = ParseLocatorOrder(before);
@@ -350,7 +356,8 @@ HRESULT QORDocLocatorManager::ResetUserSettingsValue()
 
     const QORString after = FormatLocatorOrder(reordered) + FormatLocatorOrder(others);
     if (SUCCEEDED(controller->SetDocLocators(after)))
-        controller->Commit(false);
+        // Cannot fail: the controller found the repository, and nothing is saved to disk.
+        static_cast<void>(controller->Commit(false));
     return after == before ? S_FALSE : S_OK;
 }
 

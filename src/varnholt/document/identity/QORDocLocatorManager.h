@@ -20,22 +20,22 @@ public:
     static QORString ReadSetting();
 
     /// S_OK or E_FAIL. A locator that succeeds without a descriptor can end the search, so test the descriptor too.
-    HRESULT Retrieve(QORIDocId* pointed, QORIDocDescriptor** descriptor, QORIDocId* pointing = nullptr);
+    [[nodiscard]] HRESULT Retrieve(QORIDocId* pointed, QORIDocDescriptor** descriptor, QORIDocId* pointing = nullptr);
 
     /// Appends the locators that a settings editor offers, and whether each is active.
-    HRESULT GetResolutionLocators(QORListValQORBaseUnknown_var& locators, QORRawCollint& active);
+    [[nodiscard]] HRESULT GetResolutionLocators(QORListValQORBaseUnknown_var& locators, QORRawCollint& active);
     /// For a position, from 1, in that list.
     int IsConfigurable(int position) const;
 
     /// Write a new order into the setting: `order` holds positions in the main list (ChangeLocators) or in the editor's
     /// list (SetUserSettingsValue). E_INVALIDARG when the two lists do not describe every locator.
-    HRESULT ChangeLocators(const QORRawCollint& order, const QORRawCollint& active);
-    HRESULT SetUserSettingsValue(const QORRawCollint& order, const QORRawCollint& active);
+    [[nodiscard]] HRESULT ChangeLocators(const QORRawCollint& order, const QORRawCollint& active);
+    [[nodiscard]] HRESULT SetUserSettingsValue(const QORRawCollint& order, const QORRawCollint& active);
 
-    HRESULT CommitModification();
-    HRESULT CancelModification();
+    [[nodiscard]] HRESULT CommitModification();
+    [[nodiscard]] HRESULT CancelModification();
     /// Goes back to the administrator's order and search folders. S_FALSE when the order is then what it was.
-    HRESULT ResetUserSettingsValue();
+    [[nodiscard]] HRESULT ResetUserSettingsValue();
 
 private:
     friend class QORTyxServicesForNORBI;
@@ -68,4 +68,4 @@ private:
 };
 
 /// Whether the setting has the named locator switched on; E_FAIL when it does not mention it.
-HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, unsigned char& active);
+[[nodiscard]] HRESULT QORIsDocLocatorActive(const QORUnicodeString& name, unsigned char& active);

@@ -15,16 +15,16 @@ class QORIDocDescriptor : public QORBaseUnknown {
     QOR_INTERFACE(QORIDocDescriptor, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetDocLinks(QORListValQORBaseUnknown_var& links) = 0;
-    virtual HRESULT GetDocId(QORIDocId** docId) = 0;
-    virtual HRESULT GetDocType(QORUnicodeString& type) = 0;
-    virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
+    [[nodiscard]] virtual HRESULT GetDocLinks(QORListValQORBaseUnknown_var& links) = 0;
+    [[nodiscard]] virtual HRESULT GetDocId(QORIDocId** docId) = 0;
+    [[nodiscard]] virtual HRESULT GetDocType(QORUnicodeString& type) = 0;
+    [[nodiscard]] virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
     /// The document when it is in the session.
-    virtual HRESULT GetDocument(QORDocument** document) = 0;
+    [[nodiscard]] virtual HRESULT GetDocument(QORDocument** document) = 0;
     /// The time of the last change, as a new object that the caller deletes.
-    virtual HRESULT GetTimeStamp(QORTime** time) = 0;
+    [[nodiscard]] virtual HRESULT GetTimeStamp(QORTime** time) = 0;
     /// The document, opened when it is not in the session.
-    virtual HRESULT LoadDoc(QORDocument** document) = 0;
+    [[nodiscard]] virtual HRESULT LoadDoc(QORDocument** document) = 0;
 };
 QOR_HANDLE(QORIDocDescriptor);
 
@@ -33,9 +33,9 @@ class QORIDocDescExits : public QORBaseUnknown {
     QOR_INTERFACE(QORIDocDescExits, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetFilePath(QORUnicodeString& path) = 0;
-    virtual HRESULT CopyToFile(const QORUnicodeString& target) = 0;
-    virtual HRESULT IsVolatile(unsigned char& isVolatile) = 0;
+    [[nodiscard]] virtual HRESULT GetFilePath(QORUnicodeString& path) = 0;
+    [[nodiscard]] virtual HRESULT CopyToFile(const QORUnicodeString& target) = 0;
+    [[nodiscard]] virtual HRESULT IsVolatile(unsigned char& isVolatile) = 0;
 };
 QOR_HANDLE(QORIDocDescExits);
 QOR_TIE(QORIDocDescExits, GetFilePath, CopyToFile, IsVolatile);

@@ -13,14 +13,14 @@ class QORIDocEnvironment : public QORBaseUnknown {
 
 public:
     /// The name shown to a user. The name that identifies the environment is varnholt::LateTypeOf it.
-    virtual HRESULT GetName(QORUnicodeString& name) = 0;
-    virtual HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) = 0;
-    virtual HRESULT GetDocLocators(QORListValQORBaseUnknown_var& locators) = 0;
+    [[nodiscard]] virtual HRESULT GetName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetDocDisplayName(QORIDocId* docId, QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetDocLocators(QORListValQORBaseUnknown_var& locators) = 0;
     /// A new identifier, which the caller releases.
-    virtual HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type,
-                                 QORIDocId** docId) = 0;
+    [[nodiscard]] virtual HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type,
+                                               QORIDocId** docId) = 0;
     /// A new descriptor, which the caller releases.
-    virtual HRESULT RecoverDocDescriptor(QORIDocId* docId, QORIDocDescriptor** descriptor) = 0;
-    virtual HRESULT RegisterDoc(QORDocument* document, QORIDocId* docId) = 0;
+    [[nodiscard]] virtual HRESULT RecoverDocDescriptor(QORIDocId* docId, QORIDocDescriptor** descriptor) = 0;
+    [[nodiscard]] virtual HRESULT RegisterDoc(QORDocument* document, QORIDocId* docId) = 0;
 };
 QOR_HANDLE(QORIDocEnvironment);

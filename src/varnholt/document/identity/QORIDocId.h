@@ -11,10 +11,10 @@ class QORIDocId : public QORBaseUnknown {
 
 public:
     /// The environment that manages the document, with a reference for the caller.
-    virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
+    [[nodiscard]] virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
     /// A text that is unique inside the environment; for a file, its path.
-    virtual HRESULT GetIdentifier(QORUnicodeString& identifier) = 0;
+    [[nodiscard]] virtual HRESULT GetIdentifier(QORUnicodeString& identifier) = 0;
     /// The document type: a file type without its dot, such as "QORPart".
-    virtual HRESULT GetType(QORUnicodeString& type) = 0;
+    [[nodiscard]] virtual HRESULT GetType(QORUnicodeString& type) = 0;
 };
 QOR_HANDLE(QORIDocId);

@@ -13,9 +13,10 @@ class QORIDocLocator : public QORBaseUnknown {
 
 public:
     /// The name shown to a user.
-    virtual HRESULT GetName(QORUnicodeString& name) = 0;
+    [[nodiscard]] virtual HRESULT GetName(QORUnicodeString& name) = 0;
     /// The descriptor of the pointed document, which the caller releases. `pointing` may be null.
-    virtual HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor, QORIDocId* pointing) = 0;
+    [[nodiscard]] virtual HRESULT RetrieveDocDescriptor(QORIDocId* pointed, QORIDocDescriptor** descriptor,
+                                                        QORIDocId* pointing) = 0;
 };
 QOR_HANDLE(QORIDocLocator);
 QOR_TIE(QORIDocLocator, GetName, RetrieveDocDescriptor);

@@ -11,13 +11,13 @@ class QORITyxDocLocatorsSettingAtt : public QORBaseUnknown {
     QOR_INTERFACE(QORITyxDocLocatorsSettingAtt, QORBaseUnknown);
 
 public:
-    virtual HRESULT GetDocLocators(QORString& order) = 0;
-    virtual HRESULT SetDocLocators(const QORString& order) = 0;
-    virtual HRESULT GetDocLocatorsInfo(QORSettingInfo* info) = 0;
-    virtual HRESULT SetDocLocatorsLock(bool lock) = 0;
-    virtual HRESULT ResetToAdminValues(const char* const* names, int count) = 0;
+    [[nodiscard]] virtual HRESULT GetDocLocators(QORString& order) = 0;
+    [[nodiscard]] virtual HRESULT SetDocLocators(const QORString& order) = 0;
+    [[nodiscard]] virtual HRESULT GetDocLocatorsInfo(QORSettingInfo* info) = 0;
+    [[nodiscard]] virtual HRESULT SetDocLocatorsLock(bool lock) = 0;
+    [[nodiscard]] virtual HRESULT ResetToAdminValues(const char* const* names, int count) = 0;
     /// With `save`, the repository is also written to its file.
-    virtual HRESULT Commit(bool save) = 0;
+    [[nodiscard]] virtual HRESULT Commit(bool save) = 0;
 };
 QOR_TIE(QORITyxDocLocatorsSettingAtt, GetDocLocators, SetDocLocators, GetDocLocatorsInfo, SetDocLocatorsLock,
         ResetToAdminValues, Commit);

@@ -59,8 +59,8 @@ struct StreamText {
     std::string_view role;
 };
 
-HRESULT Refuse(const char* message, HRESULT result = E_FAIL,
-               std::source_location place = std::source_location::current())
+[[nodiscard]] HRESULT Refuse(const char* message, HRESULT result = E_FAIL,
+                             std::source_location place = std::source_location::current())
 {
     const std::string_view file = varnholt::SourcePlace(place.file_name());  // the end of a C string
     char text[256];
@@ -70,7 +70,7 @@ HRESULT Refuse(const char* message, HRESULT result = E_FAIL,
     return result;
 }
 
-HRESULT RefuseAndLog(const char* message, std::source_location place = std::source_location::current())
+[[nodiscard]] HRESULT RefuseAndLog(const char* message, std::source_location place = std::source_location::current())
 {
     QORSysLogAbend(message);
     return Refuse(message, E_FAIL, place);
@@ -150,8 +150,8 @@ _SEQUENCE_octet OctetsOf(const QORPLMID_Simple& id)
     return octets;
 }
 
-HRESULT WriteIdentifier(const QORProxySpace& space, const QORPLMID_Simple& id, std::string_view format,
-                        std::string_view role, QORUnicodeString& identifier)
+[[nodiscard]] HRESULT WriteIdentifier(const QORProxySpace& space, const QORPLMID_Simple& id, std::string_view format,
+                                      std::string_view role, QORUnicodeString& identifier)
 {
     const QORUnicodeString digits = QORPLMDocEnvToolBox::GetHexaName(OctetsOf(id));
     identifier = digits;

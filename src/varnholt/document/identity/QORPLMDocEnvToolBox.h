@@ -26,45 +26,49 @@ public:
     static constexpr HRESULT kComponentNotInSession = MakeResult(0x80040A72);
 
     /// E_INVALIDARG for an undefined format, an empty extension, or parts too long for the text.
-    static HRESULT GetDocIdFromProxySpaceAndPLMId(const QORProxySpace& space, const QORPLMID& id,
-                                                  QORQuvKeyString format, const QORUnicodeString& role,
-                                                  const QORUnicodeString& extension, QORIDocId** docId);
-    static HRESULT GetDocIdFromComponentId(const QORComponentId& component, QORQuvKeyString format,
-                                           const QORUnicodeString& role, const QORUnicodeString& extension,
-                                           QORIDocId** docId);
-    static HRESULT GetDocIdFromPLMId(const QORPLMID& id, QORQuvKeyString format, const QORUnicodeString& role,
-                                     const QORUnicodeString& extension, QORIDocId** docId);
+    [[nodiscard]] static HRESULT GetDocIdFromProxySpaceAndPLMId(const QORProxySpace& space, const QORPLMID& id,
+                                                                QORQuvKeyString format, const QORUnicodeString& role,
+                                                                const QORUnicodeString& extension, QORIDocId** docId);
+    [[nodiscard]] static HRESULT GetDocIdFromComponentId(const QORComponentId& component, QORQuvKeyString format,
+                                                         const QORUnicodeString& role,
+                                                         const QORUnicodeString& extension, QORIDocId** docId);
+    [[nodiscard]] static HRESULT GetDocIdFromPLMId(const QORPLMID& id, QORQuvKeyString format,
+                                                   const QORUnicodeString& role, const QORUnicodeString& extension,
+                                                   QORIDocId** docId);
     /// For the authoring stream.
-    static HRESULT GetDocIdFromPLMId(const QORPLMID& id, const QORUnicodeString& extension, QORIDocId** docId);
+    [[nodiscard]] static HRESULT GetDocIdFromPLMId(const QORPLMID& id, const QORUnicodeString& extension,
+                                                   QORIDocId** docId);
 
     /// S_FALSE for an identifier of no PLM environment. `space` becomes that of the component. With
     /// `kComponentNotInSession`, `id` is good for a search by physical identity only.
-    static HRESULT GetComponentIdAndPLMIDFromProxySpaceAndDocId(QORProxySpace& space, QORIDocId* docId, QORPLMID& id,
-                                                                QORComponentId& component);
-    static HRESULT GetComponentIdFromDocId(QORIDocId* docId, QORComponentId& component);
-    static HRESULT GetPLMIdFromDocId(QORIDocId* docId, QORPLMID& id);
+    [[nodiscard]] static HRESULT GetComponentIdAndPLMIDFromProxySpaceAndDocId(QORProxySpace& space, QORIDocId* docId,
+                                                                              QORPLMID& id, QORComponentId& component);
+    [[nodiscard]] static HRESULT GetComponentIdFromDocId(QORIDocId* docId, QORComponentId& component);
+    [[nodiscard]] static HRESULT GetPLMIdFromDocId(QORIDocId* docId, QORPLMID& id);
 
     /// S_OK when the identifier's text names the authoring stream of its component, else S_FALSE; E_FAIL when empty.
-    static HRESULT IsAssociatedToAuthoringStreamDescriptor(const QORUnicodeString& identifier);
+    [[nodiscard]] static HRESULT IsAssociatedToAuthoringStreamDescriptor(const QORUnicodeString& identifier);
 
     /// E_FAIL for an unknown provider.
-    static HRESULT ProviderToDocEnvName(const QORUnicodeString& provider, QORUnicodeString& environmentName);
+    [[nodiscard]] static HRESULT ProviderToDocEnvName(const QORUnicodeString& provider,
+                                                      QORUnicodeString& environmentName);
     /// S_OK and null when nothing implements the provider's environment.
-    static HRESULT GetDocEnvFromProvider(const QORUnicodeString& provider, QORIDocEnvironment** environment);
+    [[nodiscard]] static HRESULT GetDocEnvFromProvider(const QORUnicodeString& provider,
+                                                       QORIDocEnvironment** environment);
     /// S_FALSE for an environment whose documents are no PLM components; `provider` may be set all the same.
-    static HRESULT GetProviderFromDocEnv(QORIDocEnvironment* environment, QORUnicodeString& provider);
+    [[nodiscard]] static HRESULT GetProviderFromDocEnv(QORIDocEnvironment* environment, QORUnicodeString& provider);
 
     /// The identifier of the component that the object is.
-    static HRESULT GetPLMID(QORBaseUnknown* object, QORPLMID& id);
+    [[nodiscard]] static HRESULT GetPLMID(QORBaseUnknown* object, QORPLMID& id);
 
     static QORUnicodeString GetHexaName(_SHAREDSEQUENCE_octet octets);
     /// The octets of the first `length` characters; empty unless they are all hexadecimal digits.
     static _SEQUENCE_octet GetSeqFromHexa(const QORUnicodeString& text, int length);
 
     /// Identifiers that are only good for a search by physical identity. The first appends to `id`.
-    static HRESULT GenerateInvalidPLMIDForSearchFromUUID(_SHAREDSEQUENCE_octet octets, const QORUnicodeString& provider,
-                                                         QORPLMID& id);
-    static HRESULT GenerateInvalidPLMIDWithParameters(const QORUnicodeString& provider,
-                                                      const QORPLMRepositoryLocation& location,
-                                                      const QORPLMID_Any& physical, QORPLMID_Simple& id);
+    [[nodiscard]] static HRESULT GenerateInvalidPLMIDForSearchFromUUID(_SHAREDSEQUENCE_octet octets,
+                                                                       const QORUnicodeString& provider, QORPLMID& id);
+    [[nodiscard]] static HRESULT GenerateInvalidPLMIDWithParameters(const QORUnicodeString& provider,
+                                                                    const QORPLMRepositoryLocation& location,
+                                                                    const QORPLMID_Any& physical, QORPLMID_Simple& id);
 };

@@ -16,11 +16,11 @@ public:
     {
     }
 
-    HRESULT GetDocLocators(QORString& order) { return ReadAttr(kDocLocatorsSetting, order); }
-    HRESULT SetDocLocators(const QORString& order) { return WriteAttr(kDocLocatorsSetting, order); }
-    HRESULT SetDocLocatorsLock(bool lock) { return SetLock(kDocLocatorsSetting, lock); }
+    [[nodiscard]] HRESULT GetDocLocators(QORString& order) { return ReadAttr(kDocLocatorsSetting, order); }
+    [[nodiscard]] HRESULT SetDocLocators(const QORString& order) { return WriteAttr(kDocLocatorsSetting, order); }
+    [[nodiscard]] HRESULT SetDocLocatorsLock(bool lock) { return SetLock(kDocLocatorsSetting, lock); }
 
-    HRESULT GetDocLocatorsInfo(QORSettingInfo* info)
+    [[nodiscard]] HRESULT GetDocLocatorsInfo(QORSettingInfo* info)
     {
         QOR_RETURN_IF_FAILED(GetInfo(kDocLocatorsSetting, info));
         info->lockFunction = [this](bool lock) { return SetDocLocatorsLock(lock); };
@@ -34,7 +34,7 @@ class QORTyxDocLocatorsSettingCtrlExt : public QORBaseUnknown {
     QOR_CLASS(QORTyxDocLocatorsSettingCtrlExt, QORBaseUnknown);
 
 public:
-    HRESULT CreateInstance(void** instance)
+    [[nodiscard]] HRESULT CreateInstance(void** instance)
     {
         static QORTyxDocLocatorsSettingCtrl* controller = nullptr;  // lives as long as the process
         *instance = nullptr;

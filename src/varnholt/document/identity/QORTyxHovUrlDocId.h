@@ -16,12 +16,12 @@ public:
     /// The identifier as this class when it is exactly of this class; else null.
     static QORTyxHovUrlDocId* CastExactly(QORIDocId* docId);
 
-    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) override;
     /// E_NOTIMPL.
-    HRESULT SetIdentifier(const QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT SetIdentifier(const QORUnicodeString& identifier) override;
 
     const QORHovUrl& GetUrl() const { return m_url; }
-    HRESULT OpenLockBytes(QORRef<QORILockBytes2>& lockBytes) const;
+    [[nodiscard]] HRESULT OpenLockBytes(QORRef<QORILockBytes2>& lockBytes) const;
 
 private:
     QORHovUrl m_url;

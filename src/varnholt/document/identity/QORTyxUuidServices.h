@@ -12,5 +12,5 @@ public:
 
     /// Changes the uuid under which the document's root container is recorded when it is saved.
     /// E_FAIL for a removed document or a null pointer.
-    HRESULT ChangeDocumentUUID(QORDocument& document, const QORUuid* uuid);
+    [[nodiscard]] HRESULT ChangeDocumentUUID(QORDocument& document, const QORUuid* uuid);
 };

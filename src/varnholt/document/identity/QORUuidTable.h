@@ -11,10 +11,10 @@ class QORIUuidTable : public QORBaseUnknown {
 
 public:
     /// An old uuid keeps the first new uuid that it was given.
-    virtual HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) = 0;
+    [[nodiscard]] virtual HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) = 0;
     /// E_FAIL and the null uuid when the old one is unknown.
-    virtual HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) = 0;
-    virtual HRESULT InverseTable() = 0;
+    [[nodiscard]] virtual HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) = 0;
+    [[nodiscard]] virtual HRESULT InverseTable() = 0;
 };
 QOR_HANDLE(QORIUuidTable);
 
@@ -25,10 +25,10 @@ class QORUuidTable : public QORIUuidTable {
 public:
     static QORBaseUnknown* CreateItself() { return nullptr; }
 
-    HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) override;
-    HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) override;
+    [[nodiscard]] HRESULT AddUuidsInTable(const QORUuid& oldUuid, const QORUuid& newUuid) override;
+    [[nodiscard]] HRESULT GetNewUuid(const QORUuid& oldUuid, QORUuid& newUuid) override;
     /// E_NOTIMPL.
-    HRESULT InverseTable() override;
+    [[nodiscard]] HRESULT InverseTable() override;
 
 private:
     std::unordered_map<QORUuid, QORUuid> m_newUuids;

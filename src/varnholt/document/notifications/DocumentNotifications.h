@@ -93,7 +93,7 @@ public:
     void FeedHresult(HRESULT result) { m_result = result; }
     void FeedStorageName(const QORUnicodeString& name) { m_storageName = name; }
     const QORUnicodeString& GiveErrorMessage() const { return m_message; }
-    HRESULT GiveHresult() const { return m_result; }
+    [[nodiscard]] HRESULT GiveHresult() const { return m_result; }
     const QORUnicodeString& GiveStorageName() const { return m_storageName; }
 
 private:

@@ -20,6 +20,6 @@ enum class DocumentUndoWarning {
 bool IsSessionUndoRunning();
 
 /// Opens and closes the initialisation step of a new container, then raises the warning.
-HRESULT RunModelerInitStep(QORBaseUnknown* container, DocumentUndoWarning warning);
+[[nodiscard]] HRESULT RunModelerInitStep(QORBaseUnknown* container, DocumentUndoWarning warning);
 
 }  // namespace varnholt

@@ -103,9 +103,11 @@ QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeS
     document->m_storageName = storageName;
     document->m_privateData = QORRef<QORDocumentPrivateData>::Adopt(new QORDocumentPrivateData(*document));
     if (id) {
-        id->GetIdentifier(document->m_storageName);
+        // An identifier that cannot be had leaves the storage name given.
+        static_cast<void>(id->GetIdentifier(document->m_storageName));
         QORIDocEnvironment_var environment;
-        id->GetDocEnvironment(environment.Out());
+        // None leaves the document to take the file environment when asked.
+        static_cast<void>(id->GetDocEnvironment(environment.Out()));
         document->m_privateData->m_environment = environment.Get();
     }
     document->m_privateData->Init();
@@ -189,11 +191,12 @@ QORUnicodeString QORDocument::DisplayName()
     QORUnicodeString name = displayName();
     QORIDocId_var id;
     QORIDocEnvironment_var environment;
-    GetDocId(id.Out());
+    static_cast<void>(GetDocId(id.Out()));  // checked below
     if (id)
-        id->GetDocEnvironment(environment.Out());
+        static_cast<void>(id->GetDocEnvironment(environment.Out()));  // checked below
     if (environment)
-        environment->GetDocDisplayName(id.Get(), name);
+        // A name that cannot be had leaves the one above.
+        static_cast<void>(environment->GetDocDisplayName(id.Get(), name));
     return name;
 }
 
@@ -259,13 +262,14 @@ HRESULT QORDocument::SetDocId(QORIDocId* id)
         return E_FAIL;
     QORIDocEnvironment_var environment;
     QORUnicodeString name;
-    id->GetDocEnvironment(environment.Out());
+    static_cast<void>(id->GetDocEnvironment(environment.Out()));  // checked below
     if (!environment || FAILED(id->GetIdentifier(name)))
         return E_FAIL;
     if (const auto* catalog = QORSysDynamicCast<QORTyxCatalogDocId>(id))
         name = catalog->GetFullPath();
 
-    SetDocEnvironment(environment.Get());
+    // A document saved with data-management containers keeps its environment and takes the name all the same.
+    static_cast<void>(SetDocEnvironment(environment.Get()));
     QOR_ASSERT_TEXT(m_privateData, "_PrivateData");
     m_privateData->SetStorageName(name);
     return S_OK;
@@ -297,7 +301,7 @@ bool QORDocument::ComputeReadOnly()
     if (!m_privateData || DocReadOnly())
         return DocReadOnly();
     QORIDocEnvironment_var environment;
-    GetDocEnvironment(environment.Out());
+    static_cast<void>(GetDocEnvironment(environment.Out()));  // checked below
     if (QOR_CHECK_TEXT(environment, "SUCCEEDED(hr) && pDocEnv != NULL") && environment->GetImpl()->IsAKindOf("File"))
         SetReadOnly(QORTyxIsFileReadOnly(m_storageName));
     return DocReadOnly();
@@ -337,9 +341,11 @@ void QORDocument::SetDirty(bool dirty)
 {
     unsigned char touched = 0;
     if (dirty)
-        QORTyxDocUpdateStampServices::TouchUpdateStamp(this, touched);
+        // A document under removal, or whose stamps are off, is left as it is.
+        static_cast<void>(QORTyxDocUpdateStampServices::TouchUpdateStamp(this, touched));
     else
-        QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(this);
+        // Fails only for a document with no data left, which has no stamp.
+        static_cast<void>(QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(this));
 }
 
 QORTime QORDocument::GetTimeStamp()

@@ -71,15 +71,15 @@ public:
     QORUnicodeString DisplayName();
 
     /// The environment "File" unless another was set.
-    HRESULT GetDocEnvironment(QORIDocEnvironment** environment);
+    [[nodiscard]] HRESULT GetDocEnvironment(QORIDocEnvironment** environment);
     /// E_FAIL for a document that was saved to a file with the containers of a data-management system. When memory runs
     /// out before any listener is told, the document keeps its environment and its identity; after that, every
     /// listener still hears both notifications. Either way std::bad_alloc comes out.
-    HRESULT SetDocEnvironment(QORIDocEnvironment* environment);
+    [[nodiscard]] HRESULT SetDocEnvironment(QORIDocEnvironment* environment);
     /// A new identifier at each call.
-    HRESULT GetDocId(QORIDocId** id);
+    [[nodiscard]] HRESULT GetDocId(QORIDocId** id);
     /// Takes the identifier's environment and name. The name is taken, with S_OK, even when the environment is refused.
-    HRESULT SetDocId(QORIDocId* id);
+    [[nodiscard]] HRESULT SetDocId(QORIDocId* id);
 
     static const IID& GetClsIdEditor();
     static void SetClsIdEditor(const IID& classId);
@@ -104,8 +104,8 @@ public:
     virtual QORTime GetTimeStamp();
     virtual void SetTimeStamp(const QORTime& time);
     /// The bytes from which containers that are not loaded yet are read. E_FAIL when there are none.
-    HRESULT GetILockBytes(QORILockBytes** lockBytes) const;
-    HRESULT SetILockBytes(QORILockBytes* lockBytes);
+    [[nodiscard]] HRESULT GetILockBytes(QORILockBytes** lockBytes) const;
+    [[nodiscard]] HRESULT SetILockBytes(QORILockBytes* lockBytes);
 
     /// The windows meter changes sign whenever this brings the editor meter to 0.
     virtual void IncreaseEditorMeter(int count);
@@ -130,7 +130,7 @@ public:
     virtual void remove(int unused);
     virtual void remove();
     /// S_OK when a removal would be authorised, S_FALSE when it would not.
-    HRESULT IsRemovable(bool& clipboardFlushRequired);
+    [[nodiscard]] HRESULT IsRemovable(bool& clipboardFlushRequired);
     int IsUnderRemove() const;
     static int GetNumDocUnderRemove();
 
@@ -160,7 +160,7 @@ public:
     /// The storage property, made when it is missing.
     QORIStorageProperty_var GetDocumentDescriptor();
     /// Makes the storage property, its basic property sets and the link table when they are missing.
-    HRESULT UpdateProperties();
+    [[nodiscard]] HRESULT UpdateProperties();
 
     bool IsPointedBy(QORDocument* document);
     bool IsPointingAt(QORDocument* document);
@@ -175,7 +175,7 @@ public:
     void RemoveDocForUndo(QORDocument* document);
     const std::vector<QORContainerForUndo>* GetContainersForUndo();
     const std::vector<QORRef<QORDocument>>& GetDocsForUndo();
-    HRESULT AddTransactionsOnNewContainers(QORBaseUnknown* container);
+    [[nodiscard]] HRESULT AddTransactionsOnNewContainers(QORBaseUnknown* container);
 
     // What a document type supplies. A plain document does nothing, and reports that it cannot be loaded.
 

@@ -24,7 +24,7 @@ void QORDocument::AddContainerToDocument(QORBaseUnknown* container)
     AddContainerForUndo(container);
     QORSymbolicLink::create(container);
 
-    UpdateProperties();
+    static_cast<void>(UpdateProperties());  // always S_OK
     QORStorageProperty* property = m_privateData->GetStorageProperty(false);
     if (const QORIUuid_var identified = container; property && identified && identified->GetUuid())
         static_cast<void>(property->SetRootContainerUuid(*identified->GetUuid()));  // kept by a document's only

@@ -19,15 +19,18 @@ class QORDocumentExt : public QORDocLinkManagerAdapter {
 public:
     QORDocument* GetDocument() const { return static_cast<QORDocument*>(GetImpl()); }
     QORUnicodeString GetType() const { return GetDocument()->GetType(); }
-    HRESULT GetDocId(QORIDocId** id) const { return GetDocument()->GetDocId(id); }
+    [[nodiscard]] HRESULT GetDocId(QORIDocId** id) const { return GetDocument()->GetDocId(id); }
     QORUnicodeString StorageName() const { return GetDocument()->StorageName(); }
     QORUnicodeString DisplayName() const { return GetDocument()->DisplayName(); }
-    HRESULT GetDocEnvironment(QORIDocEnvironment** found) const { return GetDocument()->GetDocEnvironment(found); }
+    [[nodiscard]] HRESULT GetDocEnvironment(QORIDocEnvironment** found) const
+    {
+        return GetDocument()->GetDocEnvironment(found);
+    }
 
-    HRESULT SetModifiedBySynchro() { return ChangeSynchroMark(true); }
-    HRESULT ResetModifiedBySynchro() { return ChangeSynchroMark(false); }
+    [[nodiscard]] HRESULT SetModifiedBySynchro() { return ChangeSynchroMark(true); }
+    [[nodiscard]] HRESULT ResetModifiedBySynchro() { return ChangeSynchroMark(false); }
 
-    HRESULT IsModifiedBySynchro() const
+    [[nodiscard]] HRESULT IsModifiedBySynchro() const
     {
         const QORDocumentPrivateData* data = GetDocument()->GetPrivateData();
         return data && data->Has(Flag::ModifiedBySynchro) && !data->Has(Flag::Catalog) ? S_OK : E_FAIL;
@@ -37,7 +40,7 @@ public:
     {
         QORUnicodeString name = StorageName();
         QORIDocEnvironment_var environment;
-        GetDocEnvironment(environment.Out());
+        static_cast<void>(GetDocEnvironment(environment.Out()));  // checked below
         if (environment && environment->GetImpl()->IsAKindOf("File")) {
             if (QORUnicodeString directory, fileName; SUCCEEDED(QORSplitPath(name, directory, fileName)))
                 name = fileName;
@@ -54,7 +57,7 @@ private:
         return document->GetDocumentProperty(!document->IsNull() && !document->IsUnderRemove());
     }
 
-    HRESULT ChangeSynchroMark(bool modified)
+    [[nodiscard]] HRESULT ChangeSynchroMark(bool modified)
     {
         QORDocumentPrivateData* data = GetDocument()->GetPrivateData();
         if (!data)

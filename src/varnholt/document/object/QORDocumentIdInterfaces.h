@@ -18,14 +18,14 @@ public:
 /// A document as the links that point at it see it, whether it is loaded or not.
 class QORDocumentIdInterfaces : public QORTyxUnknown {
 public:
-    virtual HRESULT SetDocId(QORIDocId* id) = 0;
+    [[nodiscard]] virtual HRESULT SetDocId(QORIDocId* id) = 0;
     /// The text by which links compare documents.
     virtual const QORUnicodeString& GetIdentifierKey() = 0;
     /// The document identifier in the form that link names hold.
     virtual const _SEQUENCE_octet& GetDocIdSequence() = 0;
-    virtual HRESULT GetDocId(QORIDocId** id) = 0;
-    virtual HRESULT GetIdentifier(QORUnicodeString& identifier) = 0;
-    virtual HRESULT GetType(QORUnicodeString& type) = 0;
+    [[nodiscard]] virtual HRESULT GetDocId(QORIDocId** id) = 0;
+    [[nodiscard]] virtual HRESULT GetIdentifier(QORUnicodeString& identifier) = 0;
+    [[nodiscard]] virtual HRESULT GetType(QORUnicodeString& type) = 0;
     /// Null while the document is not loaded.
     virtual QORDocument* GetDocument() = 0;
     /// Listeners are not counted.

@@ -41,7 +41,8 @@ bool MakeIdentifierKey(QORIDocId& id, const QORUnicodeString& identifier, bool c
                        const QORUnicodeString& storageName, QORUnicodeString& key)
 {
     QORIDocEnvironment_var environment;
-    id.GetDocEnvironment(environment.Out());
+    // Checked below: none keys the identifier as one of no environment.
+    static_cast<void>(id.GetDocEnvironment(environment.Out()));
     if (catalog)
         key = storageName.Lowered();
     else if (QORSysDynamicCast<QORFileDocEnv>(environment.Get()))
@@ -69,10 +70,11 @@ void QORDocumentPrivateData::Init()
     // A new document has no identity to keep: one that memory does not suffice for goes whole, so its texts are made
     // in place.
     QORIDocId_var id;
-    QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+    static_cast<void>(QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out()));  // checked below
     if (!id)
         return;
-    id->GetIdentifier(m_identifier);
+    // An identifier that cannot be had stays empty, which keys nothing.
+    static_cast<void>(id->GetIdentifier(m_identifier));
     MakeIdentifierKey(*id, m_identifier, Has(Flag::Catalog), m_document->m_storageName, m_identifierKey);
 }
 
@@ -86,7 +88,7 @@ const _SEQUENCE_octet& QORDocumentPrivateData::GetDocIdSequence()
     if (!m_docIdSequence) {
         QOR_CHECK_TEXT(!Has(Flag::Removed), "!_IsNull");
         QORIDocId_var id;
-        QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+        static_cast<void>(QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out()));  // checked below
         // Kept only once made whole: one that memory did not suffice for is made again when next asked for.
         _SEQUENCE_octet sequence;
         // An identifier too long for a sequence gives an empty one, which names no document.
@@ -336,11 +338,12 @@ void QORDocumentPrivateData::MakeIdentity(Identity& identity)
     identity.generation = m_identityGeneration;
     // Between the two steps of SetDocId the new environment is asked about the old name, and may give nothing.
     QORIDocId_var id;
-    QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out());
+    static_cast<void>(QORTYXPrivateServices::GetDocIdFromDoc(*m_document, id.Out()));  // checked below
     if (!id)
         return;
     identity.found = true;
-    id->GetIdentifier(identity.identifier);
+    // An identifier that cannot be had stays empty, which keys nothing.
+    static_cast<void>(id->GetIdentifier(identity.identifier));
     // An identifier too long for a sequence gives an empty one, which names no document.
     if (m_docIdSequence)
         static_cast<void>(QORCreateSequenceFromDocId(identity.sequence.emplace(), id.Get()));

@@ -108,12 +108,12 @@ public:
     // Identity
 
     /// Always E_FAIL: the identity follows the document.
-    HRESULT SetDocId(QORIDocId* id) override;
+    [[nodiscard]] HRESULT SetDocId(QORIDocId* id) override;
     const QORUnicodeString& GetIdentifierKey() override { return m_identifierKey; }
     const _SEQUENCE_octet& GetDocIdSequence() override;
-    HRESULT GetDocId(QORIDocId** id) override;
-    HRESULT GetIdentifier(QORUnicodeString& identifier) override;
-    HRESULT GetType(QORUnicodeString& type) override;
+    [[nodiscard]] HRESULT GetDocId(QORIDocId** id) override;
+    [[nodiscard]] HRESULT GetIdentifier(QORUnicodeString& identifier) override;
+    [[nodiscard]] HRESULT GetType(QORUnicodeString& type) override;
     QORDocument* GetDocument() override { return m_document.Get(); }
     /// There may be many listeners. None may come or go while they are being notified.
     void SetListener(QORDocEntityListener* listener) override;
@@ -147,9 +147,9 @@ public:
     /// A copy of the plugged connection, or null.
     std::unique_ptr<QORHovURLConnection> GetURLConnection() const;
     /// Keeps a copy. E_FAIL when a connection is plugged already.
-    HRESULT PlugURLConnection(const QORHovURLConnection& connection);
+    [[nodiscard]] HRESULT PlugURLConnection(const QORHovURLConnection& connection);
     /// With `release`, also closes the connection and releases its address when that lies in the temporary cache.
-    HRESULT UnplugURLConnection(bool release);
+    [[nodiscard]] HRESULT UnplugURLConnection(bool release);
 
     // Update stamp: see QORTyxDocUpdateStampServices
 
@@ -161,14 +161,14 @@ public:
     std::uint32_t GetLastingChangeCount() const { return m_lastingChangeCount; }
     /// `lasting`: no undo takes the touch back, neither through a record of its own nor through a stamp that the
     /// caller kept.
-    HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo, bool lasting);
-    HRESULT ActivateUpdateStampStorage();
-    HRESULT DeactivateUpdateStampStorage();
+    [[nodiscard]] HRESULT TouchUpdateStamp(bool descriptorFlag, bool recordForUndo, bool lasting);
+    [[nodiscard]] HRESULT ActivateUpdateStampStorage();
+    [[nodiscard]] HRESULT DeactivateUpdateStampStorage();
 
     // Removal
 
     /// Removes the document through its LifeCycleObject. The life cycle calls it, for one document at a time.
-    HRESULT RemoveDocument();
+    [[nodiscard]] HRESULT RemoveDocument();
     /// Parts this object from a document that left the session without the removal sequence, so that both can die.
     void Abandon();
 
@@ -200,13 +200,13 @@ private:
     void NoteGivenUpName(const QORUnicodeString& identifier);
     void NotifyListeners(bool before, std::exception_ptr& failure);
 
-    HRESULT RepairUpdateStampStorage();
+    [[nodiscard]] HRESULT RepairUpdateStampStorage();
 
     /// Whether the document answers LifeCycleObject as QORDocument itself does, through no tie of another class.
     static bool AnswersLifeCycleItself(const QORDocument& document);
     /// Whether the life cycle has chosen this document for removal. Answers true once.
     bool TakeRemovalMark();
-    HRESULT RemoveDocumentSequence();
+    [[nodiscard]] HRESULT RemoveDocumentSequence();
     void PrepareRemoval() const;
     void AnnounceRemoval();
     void RemoveContainers();

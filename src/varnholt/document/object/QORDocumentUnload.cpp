@@ -13,8 +13,8 @@ class QORDocumentUnload : public QORIUnload {
     QOR_CLASS(QORDocumentUnload, QORIUnload);
 
 public:
-    HRESULT Unload() override;
-    HRESULT UntieDocument() override;
+    [[nodiscard]] HRESULT Unload() override;
+    [[nodiscard]] HRESULT UntieDocument() override;
 };
 
 QOR_DEFINE_EXTENSION(QORDocumentUnload, "QORDocument", QORExtensionKind::Data);

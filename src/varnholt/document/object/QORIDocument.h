@@ -14,10 +14,10 @@ class QORIDocument : public QORBaseUnknown {
 
 public:
     virtual QORUnicodeString GetType() = 0;
-    virtual HRESULT GetDocId(QORIDocId** id) = 0;
+    [[nodiscard]] virtual HRESULT GetDocId(QORIDocId** id) = 0;
     virtual QORUnicodeString StorageName() = 0;
     virtual QORUnicodeString DisplayName() = 0;
-    virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
+    [[nodiscard]] virtual HRESULT GetDocEnvironment(QORIDocEnvironment** environment) = 0;
     virtual QORDocument* GetDocument() = 0;
 };
 QOR_HANDLE(QORIDocument);

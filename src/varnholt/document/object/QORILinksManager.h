@@ -9,6 +9,6 @@ class QORILinksManager : public QORBaseUnknown {
 
 public:
     /// One counter for each index. `asPointingDocument` is true when a document that this one points at is going away.
-    virtual HRESULT ListLinksCounters(QORRawCollint& counters, bool asPointingDocument) = 0;
+    [[nodiscard]] virtual HRESULT ListLinksCounters(QORRawCollint& counters, bool asPointingDocument) = 0;
 };
 QOR_HANDLE(QORILinksManager);

@@ -11,7 +11,7 @@ class QORILoadMode : public QORBaseUnknown {
 
 public:
     /// Loads what "LightBRepMode", "FullEditMode" or the loading mode of that name needs. The library passes no flags.
-    virtual HRESULT ChangeLoadMode(const QORUnicodeString& mode, int flags = 0) = 0;
+    [[nodiscard]] virtual HRESULT ChangeLoadMode(const QORUnicodeString& mode, int flags = 0) = 0;
 };
 QOR_HANDLE(QORILoadMode);
 QOR_TIE(QORILoadMode, ChangeLoadMode);

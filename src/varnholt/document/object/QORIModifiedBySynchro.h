@@ -9,11 +9,11 @@ class QORIModifiedBySynchro : public QORBaseUnknown {
 
 public:
     /// S_FALSE when the mark was set already.
-    virtual HRESULT SetModifiedBySynchro() = 0;
+    [[nodiscard]] virtual HRESULT SetModifiedBySynchro() = 0;
     /// S_FALSE when the mark was not set.
-    virtual HRESULT ResetModifiedBySynchro() = 0;
+    [[nodiscard]] virtual HRESULT ResetModifiedBySynchro() = 0;
     /// S_OK when the mark is set and the document is not a catalog, else E_FAIL.
-    virtual HRESULT IsModifiedBySynchro() = 0;
+    [[nodiscard]] virtual HRESULT IsModifiedBySynchro() = 0;
 };
 QOR_HANDLE(QORIModifiedBySynchro);
 QOR_TIE(QORIModifiedBySynchro, SetModifiedBySynchro, ResetModifiedBySynchro, IsModifiedBySynchro);

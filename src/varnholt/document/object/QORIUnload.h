@@ -8,8 +8,8 @@ class QORIUnload : public QORBaseUnknown {
 
 public:
     /// S_FALSE when it is gone already, E_UNEXPECTED inside a life-cycle transaction, E_FAIL when it is still needed.
-    virtual HRESULT Unload() = 0;
+    [[nodiscard]] virtual HRESULT Unload() = 0;
     /// Detaches the links that point at the document. E_FAIL when some remain.
-    virtual HRESULT UntieDocument() = 0;
+    [[nodiscard]] virtual HRESULT UntieDocument() = 0;
 };
 QOR_HANDLE(QORIUnload);

@@ -33,7 +33,7 @@ public:
 
     const char* GetType() const override { return "QORTyxDocUpdateStampMementoFactory"; }
 
-    HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
+    [[nodiscard]] HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
     {
         memento = new QORTyxDocUpdateStampMemento(GetAllFlags());
         return S_OK;

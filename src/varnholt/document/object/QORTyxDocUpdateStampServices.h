@@ -14,25 +14,28 @@ class QORDocument;
 class QORTyxDocUpdateStampServices {
 public:
     /// A touch that undo takes back. `touched` is 1 when the touch answered S_OK, else 0.
-    static HRESULT TouchUpdateStamp(QORDocument* document, unsigned char& touched, bool descriptorFlag = true);
+    [[nodiscard]] static HRESULT TouchUpdateStamp(QORDocument* document, unsigned char& touched,
+                                                  bool descriptorFlag = true);
     /// A touch by the undo engine itself, which keeps the previous stamp.
-    static HRESULT TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp, bool descriptorFlag = true);
+    [[nodiscard]] static HRESULT TouchUpdateStamp(QORDocument* document, std::uint32_t& previousStamp,
+                                                  bool descriptorFlag = true);
     /// A touch that no undo takes back: the document stays dirty when the changes before it are undone.
-    static HRESULT TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag = true);
+    [[nodiscard]] static HRESULT TouchNonUndoableUpdateStamp(QORDocument* document, bool descriptorFlag = true);
 
     /// Makes the document clean.
-    static HRESULT RegisterUpdateStampOnSave(QORDocument* document);
-    static HRESULT SwapUpdateStamp(QORDocument* document, std::uint32_t newStamp, std::uint32_t& previousStamp);
+    [[nodiscard]] static HRESULT RegisterUpdateStampOnSave(QORDocument* document);
+    [[nodiscard]] static HRESULT SwapUpdateStamp(QORDocument* document, std::uint32_t newStamp,
+                                                 std::uint32_t& previousStamp);
 
     /// Deactivations nest. An activation gives S_FALSE while an outer one remains, and E_FAIL when there was none.
-    static HRESULT DeactivateUpdateStampStorage(QORDocument* document);
-    static HRESULT ActivateUpdateStampStorage(QORDocument* document);
+    [[nodiscard]] static HRESULT DeactivateUpdateStampStorage(QORDocument* document);
+    [[nodiscard]] static HRESULT ActivateUpdateStampStorage(QORDocument* document);
 
     /// Whether recorded modifications make any document of the session dirty. These nest too.
-    static HRESULT GloballyDeactivateUpdateStampStorage();
-    static HRESULT GloballyActivateUpdateStampStorage();
+    [[nodiscard]] static HRESULT GloballyDeactivateUpdateStampStorage();
+    [[nodiscard]] static HRESULT GloballyActivateUpdateStampStorage();
 
     /// The older dirty-status mode, in which the four switches above do nothing.
     static int GWINPhase1();
-    static HRESULT IsOldDocDirtyStatusOn(int& on);
+    [[nodiscard]] static HRESULT IsOldDocDirtyStatusOn(int& on);
 };

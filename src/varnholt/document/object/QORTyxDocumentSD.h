@@ -26,7 +26,7 @@ public:
     bool HasAuthoringFormat() const { return GetFormatKey().View() == "1"; }
 
     /// Takes the document that is being opened from this stream, before it is read.
-    virtual HRESULT AttachOpenedDocument(QORDocument* document) = 0;
+    [[nodiscard]] virtual HRESULT AttachOpenedDocument(QORDocument* document) = 0;
 
     /// `touchFlag` is the flag that was given to the touch of the document's update stamp.
     virtual void MarkSDAsModifiedSinceLastStreamOperation(bool touchFlag) = 0;
@@ -38,10 +38,10 @@ public:
     /// A copy of the connection, or null.
     virtual std::unique_ptr<QORHovURLConnection> GetURLConnection() = 0;
     /// Replaces the connection by a copy of this one.
-    virtual HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection& connection) = 0;
-    virtual HRESULT UnPlugURLConnection(bool release) = 0;
+    [[nodiscard]] virtual HRESULT SetCurrentSDStreamAccess(const QORHovURLConnection& connection) = 0;
+    [[nodiscard]] virtual HRESULT UnPlugURLConnection(bool release) = 0;
 };
 
 /// Whether the object lives in the document of a stream of older-generation data (Authoring, "ZYREXGubINZil"): S_OK
 /// for yes, S_FALSE for no, E_FAIL when it has no stream descriptor.
-HRESULT QORTyxIsInGubINZilStream(QORBaseUnknown* object);
+[[nodiscard]] HRESULT QORTyxIsInGubINZilStream(QORBaseUnknown* object);

@@ -18,7 +18,7 @@ public:
     PathFailureWatch(PathUse use, const QORUnicodeString& path);
 
     /// Gives `result` back, having reported it when it is a failure.
-    HRESULT Check(HRESULT result) const;
+    [[nodiscard]] HRESULT Check(HRESULT result) const;
 
 private:
     bool IsNamedSinceStart() const;

@@ -23,7 +23,7 @@ std::int64_t RecordedSaveTime(QORIDocId& id)
     return time ? *time : 0;
 }
 
-HRESULT GetFileTime(QORIDocId& id, std::int64_t& time)
+[[nodiscard]] HRESULT GetFileTime(QORIDocId& id, std::int64_t& time)
 {
     QORIDocEnvironment_var environment;
     QOR_RETURN_IF_FAILED(id.GetDocEnvironment(environment.Out()));

@@ -15,6 +15,7 @@ public:
 
     /// Falls back on the modification time of the document's file. When there is neither, the result is S_OK and
     /// `time` is left as it was.
-    static HRESULT GetPropertyByKeyAstime_t(QORIDocId* id, const char* key, std::int64_t& time);
-    static HRESULT GetPropertyByKeyAstime_t(const _SEQUENCE_octet& linkName, const char* key, std::int64_t& time);
+    [[nodiscard]] static HRESULT GetPropertyByKeyAstime_t(QORIDocId* id, const char* key, std::int64_t& time);
+    [[nodiscard]] static HRESULT GetPropertyByKeyAstime_t(const _SEQUENCE_octet& linkName, const char* key,
+                                                          std::int64_t& time);
 };

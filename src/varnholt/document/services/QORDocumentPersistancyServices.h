@@ -11,8 +11,8 @@ class QORUnicodeString;
 class QORDocumentPersistancyServices {
 public:
     /// Opens the compound file that a stream holds. `root` must be null on entry; the caller closes it.
-    static HRESULT UseStreamAsAStorageWithModeAndCopyMode(QORStream& stream, QORStorage*& root, QORStorageMode mode,
-                                                          QORRootOpenMode copyMode);
+    [[nodiscard]] static HRESULT UseStreamAsAStorageWithModeAndCopyMode(QORStream& stream, QORStorage*& root,
+                                                                        QORStorageMode mode, QORRootOpenMode copyMode);
 };
 
 /// Reverses the bytes of the value.

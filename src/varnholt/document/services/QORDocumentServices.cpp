@@ -75,8 +75,12 @@ void Initialize(QORDocument& document, QORInit& init)
     using varnholt::SendDocumentEvent;
     using Events = QORSessionEventsExt;
 
-    QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(&document);
-    const varnholt::ScopeExit stampsOn([&] { QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(&document); });
+    // A new document's stamps are off here or, had the count been wrong, repaired and on: either way it is made.
+    static_cast<void>(QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(&document));
+    const varnholt::ScopeExit stampsOn([&] {
+        // S_FALSE while an outer switch keeps them off.
+        static_cast<void>(QORTyxDocUpdateStampServices::ActivateUpdateStampStorage(&document));
+    });
 
     SendDocumentEvent<QORBeforeDocInitNotification>(Events::EvtBeforeDocInitNotification(), &document);
     varnholt::TraceSession("Document is going to be initialized", &document);
@@ -91,16 +95,16 @@ QORIDocDescriptor_var DescriptorOf(QORIDocId* id)
     QORIDocEnvironment_var environment;
     QORIDocDescriptor_var descriptor;
     if (id)
-        id->GetDocEnvironment(environment.Out());
+        static_cast<void>(id->GetDocEnvironment(environment.Out()));  // checked below
     if (!environment || FAILED(environment->RecoverDocDescriptor(id, descriptor.Out())))
         return nullptr;
     return descriptor;
 }
 
-HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document, bool readOnly)
+[[nodiscard]] HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document, bool readOnly)
 {
-    QORStartOpen();
-    varnholt::ScopeExit endWhenThrown([] { QOREndOpen(); });
+    static_cast<void>(QORStartOpen());                                           // always S_OK
+    varnholt::ScopeExit endWhenThrown([] { static_cast<void>(QOREndOpen()); });  // always S_OK
     HRESULT result = E_FAIL;
     {
         const UpdateStampsOff stampsOff;
@@ -111,7 +115,7 @@ HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document,
     if (document && readOnly)
         document->SetReadOnly(true);
     const varnholt::DocumentLock keptFromListeners(document);
-    QOREndOpen();
+    static_cast<void>(QOREndOpen());  // always S_OK
     return result;
 }
 
@@ -122,16 +126,16 @@ struct FormerIdentity {
     QORUnicodeString type;
     QORIDocEnvironment_var environment;
 
-    HRESULT Read(QORDocument& document)
+    [[nodiscard]] HRESULT Read(QORDocument& document)
     {
         QORIDocId_var id;
         QOR_RETURN_IF_FAILED(document.GetDocId(id.Out()));
         if (!id)
             return E_FAIL;
         storageName = document.StorageName();
-        id->GetIdentifier(identifier);
-        id->GetType(type);
-        id->GetDocEnvironment(environment.Out());
+        QOR_RETURN_IF_FAILED(id->GetIdentifier(identifier));
+        QOR_RETURN_IF_FAILED(id->GetType(type));
+        QOR_RETURN_IF_FAILED(id->GetDocEnvironment(environment.Out()));
         if (IsCatalog(type))
             identifier = storageName;  // the identifier of a catalog has lost its folder
         return S_OK;
@@ -147,9 +151,10 @@ struct FormerIdentity {
     {
         QORIDocId_var id;
         if (within)
-            within->RecoverDocId(name, type, id.Out());
+            static_cast<void>(within->RecoverDocId(name, type, id.Out()));  // checked below
         if (id)
-            document.SetDocId(id.Get());
+            // One that the environment refuses keeps its name: the save's own answer says what happened.
+            static_cast<void>(document.SetDocId(id.Get()));
     }
 };
 
@@ -176,7 +181,7 @@ bool IsHeldByAnother(const QORDocument& document, const QORUnicodeString& path)
     return true;
 }
 
-HRESULT StreamToFile(QORDocument& document, const QORUnicodeString& path)
+[[nodiscard]] HRESULT StreamToFile(QORDocument& document, const QORUnicodeString& path)
 {
     QORHovUrl url;
     std::unique_ptr<QORHovURLConnection> connection;
@@ -199,7 +204,7 @@ HRESULT QORDocumentServices::New(const QORUnicodeString& type, QORDocument*& doc
 
     QORUnicodeString name;
     QORUnicodeString realType;
-    QORTyxBuildNewDocumentName(type, name, &realType);
+    static_cast<void>(QORTyxBuildNewDocumentName(type, name, &realType));  // always S_OK
 
     static_cast<void>(QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC));  // always S_OK
     QORDocument& created = *QORDocument::CreateDocument(realType.ConvertToChar(), name);
@@ -225,7 +230,7 @@ HRESULT QORDocumentServices::New(const QORUnicodeString& type, QORDocument*& doc
     initialized = frame.Run([&] { Initialize(created, *init); });
     if (initialized)
         return S_OK;
-    Remove(created);
+    static_cast<void>(Remove(created));  // on the way out: the failed initialisation is the answer
     QORTyxErrorContext().LogTyxError("ERR_TYX_1013", "QORDVSaveLoadError", QORErrorType::Critical,
                                      {.message = {frame.GetError()->GetNLSMessage()}});
     return E_FAIL;
@@ -329,7 +334,7 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
 
 /// A new document's name is not the user's choice: its first save replaces no file that it did not write. A folder of
 /// that name, which no write replaces, is left for the write to report.
-HRESULT CheckFirstSave(QORDocument& document)
+[[nodiscard]] HRESULT CheckFirstSave(QORDocument& document)
 {
     const QORUnicodeString target = Anchored(TargetOf(document.StorageName(), document.GetType()));
     if (IsHeldByAnother(document, target))
@@ -341,7 +346,7 @@ HRESULT CheckFirstSave(QORDocument& document)
     return E_FAIL;
 }
 
-HRESULT SaveInPlace(QORDocument& document, bool saveAll)
+[[nodiscard]] HRESULT SaveInPlace(QORDocument& document, bool saveAll)
 {
     if (document.GetLockSaveState())
         return E_FAIL;
@@ -370,7 +375,8 @@ HRESULT SaveInPlace(QORDocument& document, bool saveAll)
     return QORDocumentServices::SaveAs(document, document.StorageName(), document.GetType(), saveAll);
 }
 
-HRESULT SaveToPath(QORDocument& document, const QORUnicodeString& givenPath, const QORUnicodeString& type, bool saveAll)
+[[nodiscard]] HRESULT SaveToPath(QORDocument& document, const QORUnicodeString& givenPath, const QORUnicodeString& type,
+                                 bool saveAll)
 {
     const QORUnicodeString path = Anchored(givenPath);
     const QORUnicodeString format = FormatOf(document, type);
@@ -383,7 +389,8 @@ HRESULT SaveToPath(QORDocument& document, const QORUnicodeString& givenPath, con
         return QORTyxPrivateSavePersistServices::ExportDocumentToNewFormat(&document, target, format);
     // The documents pointed at and this one sync each of their folders once, after the last rename into it.
     varnholt::FolderSyncs folderSyncs;
-    QORTyxDocServices::PlugUrlAndILockBytesOnDocument(document);
+    // A document read in part needs its file to write the rest.
+    QOR_RETURN_IF_FAILED(QORTyxDocServices::PlugUrlAndILockBytesOnDocument(document));
 
     FormerIdentity former;
     QOR_RETURN_IF_FAILED(former.Read(document));

@@ -9,5 +9,5 @@ class QORIDocEnvDocNames : public QORBaseUnknown {
 
 public:
     /// Fills in each record the names that `queryFlags` selects (QORDocDisplayNames::QueryDocName and its kin).
-    virtual HRESULT GetDocNames(const QORListPtrQORDocDisplayNames& records, unsigned queryFlags) = 0;
+    [[nodiscard]] virtual HRESULT GetDocNames(const QORListPtrQORDocDisplayNames& records, unsigned queryFlags) = 0;
 };

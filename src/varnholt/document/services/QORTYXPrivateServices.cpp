@@ -17,7 +17,7 @@ namespace {
 
 int endOpenProtection = 0;
 
-HRESULT GetNameInEnvironment(QORDocument& document, QORUnicodeString& name)
+[[nodiscard]] HRESULT GetNameInEnvironment(QORDocument& document, QORUnicodeString& name)
 {
     QORIDocId_var id;
     QOR_RETURN_IF_FAILED(document.GetDocId(id.Out()));

@@ -9,14 +9,15 @@ class QORIDocId;
 class QORTYXPrivateServices {
 public:
     /// The identifier under which links name the document, with a reference.
-    static HRESULT GetDocIdFromDoc(QORDocument& document, QORIDocId*& id);
+    [[nodiscard]] static HRESULT GetDocIdFromDoc(QORDocument& document, QORIDocId*& id);
     /// The name is filled even when the result is a failure: with the document's own, when its environment has none.
-    static HRESULT GetDocName(QORDocument& document, QORUnicodeString& name);
+    [[nodiscard]] static HRESULT GetDocName(QORDocument& document, QORUnicodeString& name);
 
     /// Appends the documents that point at this one, and leaves each in the list once.
-    static HRESULT GetPointingDocs(QORDocument& document, QORListPtrQORDocument& pointing);
+    [[nodiscard]] static HRESULT GetPointingDocs(QORDocument& document, QORListPtrQORDocument& pointing);
     /// Appends the QORISpecObject members of the document's loaded containers, or of all of them.
-    static HRESULT GetPointingEntity(QORDocument& document, QORListValQORBaseUnknown_var& entities, bool all);
+    [[nodiscard]] static HRESULT GetPointingEntity(QORDocument& document, QORListValQORBaseUnknown_var& entities,
+                                                   bool all);
 
     static void SetEndOpenProtection(int protection);
     static int GetEndOpenProtection();

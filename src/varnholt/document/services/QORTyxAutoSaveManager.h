@@ -14,18 +14,18 @@ public:
     static QORTyxAutoSaveManager* GetAutoSaveManager();
     static void DeleteAutoSaveManager();
 
-    HRESULT ActivateAutoSave() { return E_UNEXPECTED; }
-    HRESULT DesactivateAutoSave() { return E_UNEXPECTED; }
-    HRESULT SetAutoSaveStatus(bool /*active*/) { return E_UNEXPECTED; }
-    HRESULT ChangeWorkbench(const QORUnicodeString& /*workbench*/) { return E_UNEXPECTED; }
-    HRESULT ActiveRegister(bool /*active*/) { return E_UNEXPECTED; }
-    HRESULT IsRegisterActive(bool& /*active*/) { return E_UNEXPECTED; }
-    HRESULT AddDocInAutoSaveData(QORDocument* /*document*/) { return E_UNEXPECTED; }
-    HRESULT DeleteAutoSaveData() { return E_UNEXPECTED; }
-    HRESULT CommitTransaction() { return E_UNEXPECTED; }
-    HRESULT CommitTransaction(QORDocument* /*document*/) { return E_UNEXPECTED; }
-    HRESULT Load() { return E_UNEXPECTED; }
-    HRESULT Save() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT ActivateAutoSave() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT DesactivateAutoSave() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT SetAutoSaveStatus(bool /*active*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT ChangeWorkbench(const QORUnicodeString& /*workbench*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT ActiveRegister(bool /*active*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT IsRegisterActive(bool& /*active*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT AddDocInAutoSaveData(QORDocument* /*document*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT DeleteAutoSaveData() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT CommitTransaction() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT CommitTransaction(QORDocument* /*document*/) { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT Load() { return E_UNEXPECTED; }
+    [[nodiscard]] HRESULT Save() { return E_UNEXPECTED; }
 
     static int QORAutoSaveAndWarmStartSetting() { return 0; }
     static unsigned char QORAutoSaveRunning() { return 0; }
@@ -37,11 +37,11 @@ public:
 /// The entry points of the warm start, which this library does not do either.
 class QORTyxWarmStartServices {
 public:
-    static HRESULT Activate() { return E_UNEXPECTED; }
-    static HRESULT Deactivate() { return E_UNEXPECTED; }
-    static HRESULT CommitTransaction() { return E_UNEXPECTED; }
-    static HRESULT IsActive(unsigned char& /*active*/) { return E_UNEXPECTED; }
-    static HRESULT IsAvailable(unsigned char& /*available*/) { return E_UNEXPECTED; }
+    [[nodiscard]] static HRESULT Activate() { return E_UNEXPECTED; }
+    [[nodiscard]] static HRESULT Deactivate() { return E_UNEXPECTED; }
+    [[nodiscard]] static HRESULT CommitTransaction() { return E_UNEXPECTED; }
+    [[nodiscard]] static HRESULT IsActive(unsigned char& /*active*/) { return E_UNEXPECTED; }
+    [[nodiscard]] static HRESULT IsAvailable(unsigned char& /*available*/) { return E_UNEXPECTED; }
 };
 
 /// Base of the modifications that other libraries log for a warm start.

@@ -59,7 +59,8 @@ std::optional<bool> MustBeSavedAgain(const QORUnicodeString& level)
     return release >= kFirstResavedRelease && release <= kLastResavedRelease;
 }
 
-HRESULT ReadPropertySetOfFile(QORTyxStorageHelper file, const QORUnicodeString& name, QORIProperty_var& set)
+[[nodiscard]] HRESULT ReadPropertySetOfFile(QORTyxStorageHelper file, const QORUnicodeString& name,
+                                            QORIProperty_var& set)
 {
     QORStorage* storage = file.GetStorage(STGM_READ);
     QORPropertySet sets;
@@ -68,7 +69,7 @@ HRESULT ReadPropertySetOfFile(QORTyxStorageHelper file, const QORUnicodeString& 
     return sets.locate(name, set);
 }
 
-HRESULT FindPropertySet(QORIDocId& id, const QORUnicodeString& name, QORIProperty_var& set)
+[[nodiscard]] HRESULT FindPropertySet(QORIDocId& id, const QORUnicodeString& name, QORIProperty_var& set)
 {
     if (const auto* inVault = QORTyxHovUrlDocId::CastExactly(&id)) {
         QORRef<QORILockBytes2> lockBytes;
@@ -99,7 +100,7 @@ bool QORTyxLinksStillCounted(QORDocument& pointing, const QORDocument& target, c
     return false;
 }
 
-HRESULT DropRelationsTo(QORDocument& document)
+[[nodiscard]] HRESULT DropRelationsTo(QORDocument& document)
 {
     const QORListPtrQORDocument* shared = document.IsPointedBy();
     if (!shared || shared->IsEmpty())
@@ -119,7 +120,7 @@ HRESULT DropRelationsTo(QORDocument& document)
     return result;
 }
 
-HRESULT DropRelationsFrom(QORDocument& document)
+[[nodiscard]] HRESULT DropRelationsFrom(QORDocument& document)
 {
     if (document.IsNull() || !document.GetDocumentProperty(true))
         return E_UNEXPECTED;
@@ -197,7 +198,7 @@ HRESULT QORTyxDocServices::PlugUrlAndILockBytesOnDocument(QORDocument& document)
     if (!lockBytes)
         return S_OK;
 
-    document.SetILockBytes(lockBytes.Get());
+    static_cast<void>(document.SetILockBytes(lockBytes.Get()));  // fails only for a document with no data left
     QORTyxWDoc WDoc(document);
     const HRESULT unplugged = WDoc.UnPlugURLConnection();
     QOR_ASSERT(SUCCEEDED(unplugged));

@@ -15,32 +15,32 @@ public:
     static unsigned ComputeHashKeyOnAddr(const QORDocument* document);
 
     /// Whether the life cycle has announced the document's removal: 1 or 0.
-    static HRESULT IsDocInRemoveTransaction(QORDocument& document, unsigned char& underRemove);
+    [[nodiscard]] static HRESULT IsDocInRemoveTransaction(QORDocument& document, unsigned char& underRemove);
 
     /// 1 when the document was never saved, or last saved by a release whose documents must be saved again; else 0.
-    static HRESULT QORTyxGetDocumentReleaseSet(QORDocument& document, unsigned char& releaseSet);
+    [[nodiscard]] static HRESULT QORTyxGetDocumentReleaseSet(QORDocument& document, unsigned char& releaseSet);
 
     /// Lets a document whose containers are not all loaded go on reading its present file while it is saved.
-    static HRESULT PlugUrlAndILockBytesOnDocument(QORDocument& document);
+    [[nodiscard]] static HRESULT PlugUrlAndILockBytesOnDocument(QORDocument& document);
 };
 
 enum class QORTyxDocDirtyStatus { NotModified = 0, ModifiedBySynchro = 1, Modified = 3 };
 
-HRESULT QORGetDocumentDirtyStatus(QORDocument& document, QORTyxDocDirtyStatus& status);
+[[nodiscard]] HRESULT QORGetDocumentDirtyStatus(QORDocument& document, QORTyxDocDirtyStatus& status);
 
 /// S_OK when no container is left to load, else E_FAIL.
-HRESULT QORIsDocumentGloballyLoaded(QORDocument* document);
+[[nodiscard]] HRESULT QORIsDocumentGloballyLoaded(QORDocument* document);
 
 /// A property set, with a reference: that of the document when it is in the session, else that of its file.
-HRESULT QORGetDocumentPropertySet(QORIDocId* id, const QORUnicodeString& name, QORIProperty** set);
+[[nodiscard]] HRESULT QORGetDocumentPropertySet(QORIDocId* id, const QORUnicodeString& name, QORIProperty** set);
 
 /// S_OK when the document points at the clipboard's document, else E_FAIL.
-HRESULT QORCheckLinksToClipBoard(const QORDocument* document);
+[[nodiscard]] HRESULT QORCheckLinksToClipBoard(const QORDocument* document);
 
 /// Lets the document's broken links be tried again.
-HRESULT QORResetDocumentBrokenLinks(QORDocument* document);
+[[nodiscard]] HRESULT QORResetDocumentBrokenLinks(QORDocument* document);
 
 enum class QORDocumentOperation { GoesAway = 1, LinksChanged = 2 };
 
 /// Drops the relations between documents that no counted link supports any more.
-HRESULT ProcessAfterOperation(QORDocument* document, QORDocumentOperation operation);
+[[nodiscard]] HRESULT ProcessAfterOperation(QORDocument* document, QORDocumentOperation operation);

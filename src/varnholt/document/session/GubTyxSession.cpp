@@ -32,7 +32,8 @@ HRESULT GubTyxServices::GetURLIdentifier(QORIDocId* id, QORUnicodeString& url) c
 
     const QORUnicodeString environmentName = environment->GetImpl()->IsA();
     if (environmentName == "File")
-        RetrieveFileNameFromFilePath(identifier, identifier);
+        // S_FALSE only for an empty path, whose name is empty too.
+        static_cast<void>(RetrieveFileNameFromFilePath(identifier, identifier));
     url = environmentName + "://" + identifier + '.' + type;
     return S_OK;
 }
@@ -42,7 +43,7 @@ HRESULT GubTyxServices::GetURLIdentifier(QORDocument* document, QORUnicodeString
     url.Clear();
     QORIDocId_var id;
     if (document)
-        document->GetDocId(id.Out());
+        static_cast<void>(document->GetDocId(id.Out()));  // none is refused by the call below
     return GetURLIdentifier(id.Get(), url);
 }
 

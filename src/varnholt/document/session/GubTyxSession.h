@@ -18,10 +18,10 @@ class QORIDocId;
 /// Names a document whatever its folder: "File://Part1.QORPart.QORPart".
 class GubTyxServices {
 public:
-    HRESULT GetURLIdentifier(QORIDocId* id, QORUnicodeString& url) const;
-    HRESULT GetURLIdentifier(QORDocument* document, QORUnicodeString& url) const;
+    [[nodiscard]] HRESULT GetURLIdentifier(QORIDocId* id, QORUnicodeString& url) const;
+    [[nodiscard]] HRESULT GetURLIdentifier(QORDocument* document, QORUnicodeString& url) const;
     /// What follows the last backslash, or else the last slash. S_FALSE for an empty path.
-    HRESULT RetrieveFileNameFromFilePath(const QORUnicodeString& path, QORUnicodeString& name) const;
+    [[nodiscard]] HRESULT RetrieveFileNameFromFilePath(const QORUnicodeString& path, QORUnicodeString& name) const;
 };
 
 /// Remembers which pointed documents the search order found, and which it did not.
@@ -35,14 +35,14 @@ public:
     /// A descriptor that is found comes with a reference.
     Lookup RetrieveInCache(QORIDocId* id, QORIDocDescriptor** descriptor) const;
     /// Registers the outcome Found, with its descriptor, or KnownMissing. S_FALSE when a descriptor was there already.
-    HRESULT RegisterInCache(QORIDocId* id, Lookup outcome, QORIDocDescriptor* descriptor);
-    HRESULT RemoveDocument(QORDocument* document);
-    HRESULT RemoveDocId(QORIDocId* id);
-    HRESULT ClearData();
+    [[nodiscard]] HRESULT RegisterInCache(QORIDocId* id, Lookup outcome, QORIDocDescriptor* descriptor);
+    [[nodiscard]] HRESULT RemoveDocument(QORDocument* document);
+    [[nodiscard]] HRESULT RemoveDocId(QORIDocId* id);
+    [[nodiscard]] HRESULT ClearData();
 
 private:
     template <class Document>
-    HRESULT Remove(Document* document);
+    [[nodiscard]] HRESULT Remove(Document* document);
 
     GubTyxSession& m_session;
     std::unordered_map<QORUnicodeString, QORRef<QORIDocDescriptor>> m_descriptors;
@@ -56,7 +56,7 @@ public:
     ~QORTyxTransaction();
 
     /// E_FAIL when the document is there already.
-    HRESULT AddDocument(QORDocument& document);
+    [[nodiscard]] HRESULT AddDocument(QORDocument& document);
     /// Null when the document was not added.
     QORTyxDocumentTransaction* FindDocumentTransaction(const QORDocument& document) const;
 
@@ -74,13 +74,13 @@ class GubTyxTransactionMgr {
 public:
     static constexpr int kZeroTransaction = 0;
 
-    HRESULT CreateZeroTransaction();
-    HRESULT CloseZeroTransaction();
-    HRESULT AddDocumentToTransactionByIdentifier(int id, QORDocument* document);
-    HRESULT FindDocumentTransactionByIdentifierAndForDocument(int id, QORDocument* document,
-                                                              QORTyxDocumentTransaction*& record) const;
+    [[nodiscard]] HRESULT CreateZeroTransaction();
+    [[nodiscard]] HRESULT CloseZeroTransaction();
+    [[nodiscard]] HRESULT AddDocumentToTransactionByIdentifier(int id, QORDocument* document);
+    [[nodiscard]] HRESULT FindDocumentTransactionByIdentifierAndForDocument(int id, QORDocument* document,
+                                                                            QORTyxDocumentTransaction*& record) const;
     /// S_OK and null while there is no transaction.
-    HRESULT FindTransactionByIdentifier(int id, QORTyxTransaction*& transaction) const;
+    [[nodiscard]] HRESULT FindTransactionByIdentifier(int id, QORTyxTransaction*& transaction) const;
 
 private:
     std::unique_ptr<QORTyxTransaction> m_zeroTransaction;

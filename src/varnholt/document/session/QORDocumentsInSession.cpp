@@ -32,7 +32,8 @@ bool IsOlderDocumentWithUuid(QORDocument& document, const QORIDocEnvironment* en
         return false;
 
     QORIDocEnvironment_var ownEnvironment;
-    document.GetDocEnvironment(ownEnvironment.Out());
+    // A document without its own environment gives the file one; none is of no family.
+    static_cast<void>(document.GetDocEnvironment(ownEnvironment.Out()));
     return EnvironmentFamily(ownEnvironment.Get()) == EnvironmentFamily(environment);
 }
 

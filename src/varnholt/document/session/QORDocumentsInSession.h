@@ -77,5 +77,5 @@ QORDocument* QORDocumentsInSession_InternalLocate(const QORDocumentsInSession& d
 
 /// Appends the session's documents of that name, or of that file name in any folder, to `matches`, which may be null.
 /// S_FALSE when there is none, E_FAIL without a session.
-HRESULT QORTyxListDocumentsInSessionMatchingName(const QORUnicodeString& name, bool fileNameOnly,
-                                                 QORListPtrQORDocument* matches);
+[[nodiscard]] HRESULT QORTyxListDocumentsInSessionMatchingName(const QORUnicodeString& name, bool fileNameOnly,
+                                                               QORListPtrQORDocument* matches);

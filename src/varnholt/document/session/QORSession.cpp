@@ -97,7 +97,7 @@ QORSession* QORSession::Create_Session(const char* name)
     static_cast<void>(QORLinkPrivateServices::OnNewSession(PtrSession));  // always S_OK
     if (ActivePartialLoad == 0)
         QORStorageManager::SetLoadMode(QORLoadMode::Global);
-    PtrSession->StartSessionUndoManagement();
+    static_cast<void>(PtrSession->StartSessionUndoManagement());  // a session without undo has none to start
     return PtrSession;
 }
 
@@ -165,7 +165,8 @@ void QORSession::Delete_DocumentFromSession(QORDocument* document)
     QORStorageManager::Detach_Document(document);
     m_privateData->GetAttachedDocuments().Remove(document);
     if (GubTyxSession* older = GubTyxSession::GetSession(); older->isFeatureActive("TYX_RESOLUTION_LINK_CACHING"))
-        older->GetCacheDataSession()->RemoveDocument(document);
+        // A document without an address is not in the cache.
+        static_cast<void>(older->GetCacheDataSession()->RemoveDocument(document));
 
     m_pointingDocuments.Remove(document);
     m_privateData->ForgetGivenUpNames(*document);

@@ -77,7 +77,7 @@ public:
     unsigned char IsDataTransferAborted() const { return m_dataTransferAborted; }
 
     /// Notes a pointed document that could not be found. S_FALSE when it was known.
-    HRESULT AddBrokenLink(QORIDocId* id);
+    [[nodiscard]] HRESULT AddBrokenLink(QORIDocId* id);
     void InsertBrokenLink(const QORUnicodeString& storageName);
     /// 1 when the storage name is known, else 0.
     unsigned char LocateBrokenLink(const QORUnicodeString& storageName) const;
@@ -100,8 +100,8 @@ private:
     explicit QORSession(const char* name);
     ~QORSession() override;
 
-    HRESULT StartSessionUndoManagement();
-    HRESULT EndSessionUndoManagement();
+    [[nodiscard]] HRESULT StartSessionUndoManagement();
+    [[nodiscard]] HRESULT EndSessionUndoManagement();
     void Close(bool quick);
     /// Lets go of everything but the memory of the object, which the last reference frees.
     void Retire();

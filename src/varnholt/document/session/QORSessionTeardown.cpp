@@ -72,7 +72,7 @@ void QORSession::Close(bool quick)
     if (QORITyxTransactionsStatsController* statistics = m_privateData->GetStatsController())
         static_cast<void>(statistics->NoticeLocalSaveEnd());  // only counts for the statistics
     InvokeChangeComponentState(QORComponentState::Live, QORComponentState::Dead);
-    EndSessionUndoManagement();
+    static_cast<void>(EndSessionUndoManagement());  // on the way out: a session without undo has none to end
     QOROpenClipboard();
     QORCloseClipboard();
     GubTyxSession::close_Session();

@@ -9,9 +9,9 @@
 class QORTyxDocumentTransaction : public QORQuvSharable {
 public:
     /// Takes the current time, at the first call only.
-    HRESULT ContainerHasBeenSaved(const QORIContainer_var& container);
+    [[nodiscard]] HRESULT ContainerHasBeenSaved(const QORIContainer_var& container);
     /// In seconds since 1970. E_FAIL while nothing has been saved.
-    HRESULT LastTimeModificationOfDocument(std::int64_t& time) const;
+    [[nodiscard]] HRESULT LastTimeModificationOfDocument(std::int64_t& time) const;
 
 private:
     std::int64_t m_lastModification = 0;

@@ -137,7 +137,7 @@ HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeStrin
     const QORUnicodeString realType = QORTyxGetDocSuffix(type);
     const QORUnicodeString base = realType == "asm" ? "part" : type;
     unsigned number = 0;
-    QORTyxSessionPrivateData::GetRef(true).GetNbDocsOfType(realType, number);
+    static_cast<void>(QORTyxSessionPrivateData::GetRef(true).GetNbDocsOfType(realType, number));  // always S_OK
 
     do {
         name = base + std::to_string(++number) + '.' + realType;

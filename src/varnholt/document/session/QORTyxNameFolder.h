@@ -31,5 +31,6 @@ public:
 /// "Part3.QORPart".
 /// `suffix`, unless it is null, receives the real document type, which differs from `type` when that is an alias.
 /// `alsoFree`, when given, turns down names too: those that lead to something where the document is about to be saved.
-HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name, QORUnicodeString* suffix,
-                                   const std::function<bool(const QORUnicodeString&)>& alsoFree = {});
+[[nodiscard]] HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name,
+                                                 QORUnicodeString* suffix,
+                                                 const std::function<bool(const QORUnicodeString&)>& alsoFree = {});

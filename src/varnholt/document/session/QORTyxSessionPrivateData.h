@@ -59,7 +59,7 @@ public:
     /// The count of the session's documents by late type. It never goes below 0.
     void AddDocOfType(const QORDocument& document);
     void RemoveDocOfType(const QORDocument& document);
-    HRESULT GetNbDocsOfType(const QORUnicodeString& type, unsigned& count) const;
+    [[nodiscard]] HRESULT GetNbDocsOfType(const QORUnicodeString& type, unsigned& count) const;
 
     /// The names that new documents of the session gave up as they took a file: a link saved while its target was new
     /// names the target by such a name. A name stays its document's while that is in the session, so that such a link
@@ -83,15 +83,16 @@ public:
 
     QORPLMActiveContext GetPLMPersistContext() const { return m_persistContext; }
     /// Tells the link services first. The list may be null.
-    HRESULT SetPLMPersistContext(QORPLMActiveContext context, const QORListVal<QORComponentId>* components);
+    [[nodiscard]] HRESULT SetPLMPersistContext(QORPLMActiveContext context,
+                                               const QORListVal<QORComponentId>* components);
 
     QORPLMImportContext GetPLMImportContext() const { return m_importContext; }
     /// E_FAIL from one import straight to another.
-    HRESULT SetPLMImportContext(QORPLMImportContext context);
+    [[nodiscard]] HRESULT SetPLMImportContext(QORPLMImportContext context);
 
     DowngradeRunning::Action GetDowngradeAction() const { return m_downgradeAction; }
     /// E_INVALIDARG from one downgrade straight to another.
-    HRESULT SetDowngradeAction(DowngradeRunning::Action action);
+    [[nodiscard]] HRESULT SetDowngradeAction(DowngradeRunning::Action action);
 
     // The guards that keep data of the older product generation, held inside a representation of the newer one, and
     // data derived from collaborative data from being modified.

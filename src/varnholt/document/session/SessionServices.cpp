@@ -30,7 +30,8 @@ std::vector<QORRef<QORDocument>>& ModifiedOnceOpened()
 void MarkModified(QORDocument& document)
 {
     if (!document.IsNull())
-        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(&document);
+        // A document under removal, or whose stamps are off, is left as it is.
+        static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(&document));
 }
 
 void AnnounceEndOfOpen()

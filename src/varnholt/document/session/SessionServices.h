@@ -10,10 +10,10 @@ class QORSession;
 class QORUnicodeString;
 
 /// S_FALSE and the session when one of that name exists; E_FAIL and null when one of another name does.
-HRESULT Create_Session(const char* name, QORSession*& session);
-HRESULT Delete_Session(const char* name, int unused = 0, bool quick = false);
+[[nodiscard]] HRESULT Create_Session(const char* name, QORSession*& session);
+[[nodiscard]] HRESULT Delete_Session(const char* name, int unused = 0, bool quick = false);
 /// E_FAIL when there is none.
-HRESULT GetPtrSession(QORSession*& session);
+[[nodiscard]] HRESULT GetPtrSession(QORSession*& session);
 
 /// These three give null without a session.
 const QORListPtrQORDocument* ListDocuments();
@@ -21,26 +21,26 @@ const QORDocumentsInSession* ListDocuments2();
 QORDocument* GetDocumentFromStorageName(const QORUnicodeString& storageName);
 
 /// Open brackets nest. The outermost end tells the session's listeners of all documents attached meanwhile.
-HRESULT QORStartOpen();
-HRESULT QOREndOpen();
+[[nodiscard]] HRESULT QORStartOpen();
+[[nodiscard]] HRESULT QOREndOpen();
 /// S_OK inside a bracket, else E_FAIL.
-HRESULT QORIsOpenStarted();
+[[nodiscard]] HRESULT QORIsOpenStarted();
 /// Reading a file marks no document modified: one that the reading finds other than its file says (a link of it names
 /// a document that has taken another name since) becomes modified once the outermost bracket ends, or at once outside.
 void QORMarkModifiedOnceOpened(QORDocument& document);
 
 /// Save brackets nest. The session's listeners hear of the outermost start and end.
-HRESULT QORStartSave();
-HRESULT QOREndSave();
-HRESULT QORIsSaveStarted();
+[[nodiscard]] HRESULT QORStartSave();
+[[nodiscard]] HRESULT QOREndSave();
+[[nodiscard]] HRESULT QORIsSaveStarted();
 
-HRESULT QORLockDocument(QORDocument& document);
+[[nodiscard]] HRESULT QORLockDocument(QORDocument& document);
 /// Dropping the last lock asks for the document's removal. E_FAIL when it is not locked.
-HRESULT QORUnLockDocument(QORDocument& document);
+[[nodiscard]] HRESULT QORUnLockDocument(QORDocument& document);
 
 /// Notes the name of a pointed document that could not be found. S_FALSE when it was known.
-HRESULT QORTyxRegisterBrokenLink(QORSession* session, const QORUnicodeString& storageName);
-HRESULT QORTyxRegisterBrokenLink(const QORUnicodeString& storageName);
+[[nodiscard]] HRESULT QORTyxRegisterBrokenLink(QORSession* session, const QORUnicodeString& storageName);
+[[nodiscard]] HRESULT QORTyxRegisterBrokenLink(const QORUnicodeString& storageName);
 
 namespace varnholt {
 

@@ -158,7 +158,7 @@ class NewDocument {
 public:
     NewDocument(const QORUnicodeString& type, const QORUnicodeString& name)
     {
-        QORStartOpen();
+        static_cast<void>(QORStartOpen());                                  // always S_OK
         static_cast<void>(Undo::StartDocumentContext(TYX_OPENCONTEXTDOC));  // always S_OK
         m_document = QORDocument::CreateDocument(type.ConvertToChar(), name);
         m_document->AddRefForLock();
@@ -168,14 +168,14 @@ public:
 
     ~NewDocument()
     {
-        QOREndOpen();
+        static_cast<void>(QOREndOpen());  // always S_OK
         if (m_document->IsNull())
             return;
         m_document->ReleaseForLock(false);
         // A document that the engine refused has no context to end.
         static_cast<void>(Undo::EndDocumentContext(*m_document, m_kept, TYX_OPENCONTEXTDOC));
         if (const QORIUnload_var unload = m_document; unload && !m_kept)
-            unload->Unload();
+            static_cast<void>(unload->Unload());  // clean-up on the way out
     }
 
     QORDocument& Get() const { return *m_document; }
@@ -356,7 +356,7 @@ HRESULT QORTyxConverterManager::UnstreamDocumentFromExternalFormat(
     if (parameters.Locate("GenerateRepRefFromDocument")
         && FAILED(CreateRepRefWithDocument(component, *document, lateType))) {
         if (const QORIUnload_var unload = std::exchange(document, nullptr))
-            unload->Unload();
+            static_cast<void>(unload->Unload());  // clean-up on the way out
         conversion.TraceFailure("UnstreamDocumentFromExternalFormat");
         return E_FAIL;
     }

@@ -201,7 +201,7 @@ std::vector<QORWTyxContainer> ListContainersUnknownToGub(const QORDocument& docu
     QOR_RETURN_IF_FAILED(binder->AfterContainerRemoval(document));
     QOR_RETURN_IF_FAILED(CheckCompliance(*binder, *document, representation, collector));
 
-    ScopeExit remove([&] { QORDocumentServices::Remove(*document); });
+    ScopeExit remove([&] { static_cast<void>(QORDocumentServices::Remove(*document)); });  // clean-up on the way out
     QOR_RETURN_IF_FAILED(ReidentifyAsFileDocument(*document, *descriptor));
     using enum DowngradedUsing::CheckList;
     QOR_RETURN_IF_FAILED(PrivateServices::MarkDocAsZilToGubDowngraded(
@@ -233,7 +233,7 @@ std::vector<QORWTyxContainer> ListContainersUnknownToGub(const QORDocument& docu
     document->LockSave();
     const QORIProperty_var summary = QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false);
     if (!summary || summary->is_property_defined(tyx_cst().ZYREXGubINZil)) {
-        QORDocumentServices::Remove(*document);
+        static_cast<void>(QORDocumentServices::Remove(*document));  // clean-up on the way out
         return E_FAIL;
     }
     summary->define_property(tyx_cst().ZYREXGubINZil, CORBAAny(kOpenedForDowngrade));
@@ -269,7 +269,8 @@ HRESULT Services::ProcessZilToGubDownward(QORBaseUnknown* representation, DocTyp
 
     QORTyxSessionPrivateData& session = QORTyxSessionPrivateData::GetRef();
     QOR_RETURN_IF_FAILED(session.SetDowngradeAction(ActionFor(type)));
-    const ScopeExit endAction([&] { session.SetDowngradeAction(DowngradeRunning::Action::None); });
+    // Going back to none cannot be refused.
+    const ScopeExit endAction([&] { static_cast<void>(session.SetDowngradeAction(DowngradeRunning::Action::None)); });
     QOR_RETURN_IF_FAILED(QORTyxIsGubINZilData(representation) == S_OK
                              ? OpenStoredGubDocument(component, document)
                              : DowngradeZilData(component, representation, type, *collector, document));

@@ -184,7 +184,8 @@ void CompoundContainer::OnChildRemoved(Container& child)
         return;
     m_removedStorages.push_back(QORStorageManager::GetContainerUUIDInString(&child));
     if (document)
-        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
+        // A document whose stamps are off is left as it is.
+        static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document));
 }
 
 Container* FindContainer(QORDocument& document, const QORUuid& uuid)

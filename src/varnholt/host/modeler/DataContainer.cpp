@@ -134,10 +134,12 @@ DataContainer* DataContainer::Create(QORDocument& document, const char* lateType
     if (!userId.IsEmpty() && !MayBeGiven(userId.View(), lateType))
         return nullptr;
     QORHandle<DataContainer> container;
-    QORCreateApplicativeContainer(container.Out(), &document, lateType, ClassId(), kType, userId);
+    // A failure leaves no container, which the next lines take as none.
+    static_cast<void>(QORCreateApplicativeContainer(container.Out(), &document, lateType, ClassId(), kType, userId));
     if (container) {
         container->Init(true);
-        QORTyxPerformAfterContainerCreation(container.Get());
+        // The history's refusal is warned of, and the container stays.
+        static_cast<void>(QORTyxPerformAfterContainerCreation(container.Get()));
     }
     return container.Get();
 }
@@ -145,7 +147,7 @@ DataContainer* DataContainer::Create(QORDocument& document, const char* lateType
 DataContainer* DataContainer::Open(QORDocument& document, const QORUnicodeString& userId)
 {
     QORHandle<DataContainer> container;
-    QORGetApplicativeContainer(container.Out(), &document, ClassId(), userId);
+    static_cast<void>(QORGetApplicativeContainer(container.Out(), &document, ClassId(), userId));  // checked below
     return container && SUCCEEDED(container->Load()) ? container.Get() : nullptr;
 }
 
@@ -199,7 +201,8 @@ HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
     // Catalogs and clipboard documents take no part in undo, and a recorder would refuse them.
     QORDocument* const document = GetDocument();
     if (document && !(QORSessionUndoRunning && IsUndoable(*document))) {
-        QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document);
+        // A document whose stamps are off is left as it is.
+        static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document));
     } else {
         QORTyxMementoId id;
         QOR_RETURN_IF_FAILED(

@@ -32,7 +32,9 @@ std::string Draw(QORDocument& part)
     std::ostringstream picture;
     picture << '<';
     QORHandle<FeatureContainer> features;
-    QORGetApplicativeContainer(features.Out(), &part, FeatureContainer::ClassId(), FeatureContainer::kType);
+    // Checked below.
+    static_cast<void>(
+        QORGetApplicativeContainer(features.Out(), &part, FeatureContainer::ClassId(), FeatureContainer::kType));
     if (features) {
         for (Feature* feature : features->GetFeatures())
             picture << feature->GetAlias().View() << '=' << feature->GetValue() << ';';

@@ -205,7 +205,8 @@ QORUnicodeString QORLifeCycleNode_Document::Describe(const char* label, const QO
 QORUnicodeString QORLifeCycleNode_Document::ToUnicodeString() const
 {
     QORUnicodeString name;
-    QORTYXPrivateServices::GetDocName(*m_document, name);
+    // A failure gives the display name, which describes it well enough.
+    static_cast<void>(QORTYXPrivateServices::GetDocName(*m_document, name));
     return Describe(" Document[", name);
 }
 

@@ -131,7 +131,7 @@ QORTyxLinkInfoDumper::QORTyxLinkInfoDumper(const QORIDocId& documentId)
     auto& docId = const_cast<QORIDocId&>(documentId);
     const varnholt::DocIdTexts texts = varnholt::ReadDocIdTexts(docId);
     QORPLMID id;
-    QORPLMDocEnvToolBox::GetPLMIdFromDocId(&docId, id);
+    static_cast<void>(QORPLMDocEnvToolBox::GetPLMIdFromDocId(&docId, id));  // checked below
     if (id)
         Append("   ").Append(Indented(id));
     else

@@ -110,7 +110,7 @@ QORUnicodeString DescribeDocument(QORDocument* document)
     QORRef<QORIDocId> id;
     if (!document)
         return "not found";
-    document->GetDocId(&id.Out());
+    static_cast<void>(document->GetDocId(&id.Out()));  // a document without one is described without it
     return DescribeSide(id.Get(), document);
 }
 
@@ -226,7 +226,7 @@ std::vector<TypeOfError> CheckSymbol(QORSymbolProperty& symbol, const QORCompone
 bool ObeysRepositoryRules(QORDocument& document)
 {
     QORRef<QORIDocEnvironment> environment;
-    document.GetDocEnvironment(&environment.Out());
+    static_cast<void>(document.GetDocEnvironment(&environment.Out()));  // checked below
     if ((environment && environment->GetImpl()->IsAKindOf("File")) || QORTyxIsInGubINZilStream(&document) == S_OK)
         return false;
     return !document.IsNull()

@@ -86,7 +86,7 @@ bool CheckVirtualTarget(QORILinkableObject& target, const varnholt::TargetFaces&
         return ReportAssertion("Link");
 
     QORRef<QORIDocId> documentId;
-    source.GetPointingDocument()->GetDocId(&documentId.Out());
+    static_cast<void>(source.GetPointingDocument()->GetDocId(&documentId.Out()));  // checked below
     if (!documentId)
         return S_OK;
     _SEQUENCE_octet name;

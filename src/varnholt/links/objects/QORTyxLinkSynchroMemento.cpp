@@ -15,7 +15,8 @@ QORTyxLinkSynchroMemento::QORTyxLinkSynchroMemento(std::uint8_t flags, QORDocume
     , m_linkId(linkId)
     , m_stamp(std::move(stamp))
 {
-    document.GetDocId(&m_documentId.Out());
+    // A document without one is found again only through its pointer.
+    static_cast<void>(document.GetDocId(&m_documentId.Out()));
 }
 
 QORTyxLinkSynchroMemento::~QORTyxLinkSynchroMemento() = default;
@@ -27,7 +28,8 @@ HRESULT QORTyxLinkSynchroMemento::Swap()
     if (!document || document->IsNull()) {
         document = nullptr;
         if (m_documentId)
-            QORDocumentServices::GetDocumentInSession(m_documentId.Get(), document);
+            // Checked below.
+            static_cast<void>(QORDocumentServices::GetDocumentInSession(m_documentId.Get(), document));
     }
     QORTyxLinkInterface* const link = document ? QORTyxLinkFactory::GetLinkInDocument(m_linkId, *document) : nullptr;
     if (!link)

@@ -104,7 +104,8 @@ public:
             QORRef<QORILockBytes> stream;
             QORDocument* const document = descriptor->GetDocument();
             if (document && SUCCEEDED(document->GetILockBytes(&stream.Out())) && Wrapper::Unwrap(stream))
-                document->SetILockBytes(stream.Get());
+                // Fails only for a document with no data, which reads nothing.
+                static_cast<void>(document->SetILockBytes(stream.Get()));
         }
     }
 

@@ -234,7 +234,8 @@ QORIContainer_var QORTyxTechnologicalDocWrapper::CreateSetContainer(const QORUni
         return nullptr;
 
     UserIdOf(container)->SetUserId(setId);
-    QORTyxPerformAfterContainerCreation(container.Get());
+    // The history's refusal is warned of, and the container stays.
+    static_cast<void>(QORTyxPerformAfterContainerCreation(container.Get()));
     if (const QORInit_var init = container)
         init->Init(true);
     return container;

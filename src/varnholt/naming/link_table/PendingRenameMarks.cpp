@@ -32,7 +32,8 @@ PendingRenameMarks::~PendingRenameMarks()
     for (const Held& held : m_held) {
         const bool savedMeanwhile = SavesOf(*held.document) != held.saves;
         if (savedMeanwhile != m_kept && !held.document->IsNull())
-            QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(held.document.Get());
+            // A document under removal, or whose stamps are off, is left as it is.
+            static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(held.document.Get()));
     }
 }
 

@@ -254,7 +254,8 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
         QORDocument* document = entity.GetDocument();
         const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity);
         if (docId) {
-            QORDocumentServices::GetDocumentInSession(docId.Get(), document);
+            // A document not in the session is null, which the next lines take as none.
+            static_cast<void>(QORDocumentServices::GetDocumentInSession(docId.Get(), document));
             // The document of that file or name may be another one now, saved onto the file or given the name since:
             // one that holds none of the roots that the links name is not pointed at.
             if (document && entity.HoldsNoRootOfItsLinks(*document))

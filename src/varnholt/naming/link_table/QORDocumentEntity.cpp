@@ -218,7 +218,8 @@ void QORDocumentEntity::OnDocIdChange(bool before)
         QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
         const QORDocument* renamed = m_renaming ? m_renaming : m_identity->GetDocument();
         if (pointing && !varnholt::PendingRenameMarks::Hold(renamed, *pointing))
-            QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing);
+            // A document under removal, or whose stamps are off, is left as it is.
+            static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing));
     }
     for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
         if (m_listeners.Locate(listener))

@@ -201,7 +201,7 @@ bool QORDocumentProperty::NamesOwnDocument(const QORLinkName& name) const
     if (QORTyxWDoc(*m_document).IsACatalog())
         own = m_document->StorageName();
     else
-        m_document->GetPrivateData()->GetIdentifier(own);
+        static_cast<void>(m_document->GetPrivateData()->GetIdentifier(own));  // always S_OK
     name.GetFileFromName_B(named);
     return !named.IsNull() && named.EqualsIgnoringCase(own);
 }

@@ -90,9 +90,11 @@ bool MayOpenDocuments()
 
     const QORUnicodeString type = varnholt::TypeOf(*docId);
     if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::InternalSeekDocumentOptim) && !varnholt::IsCatalog(type))
-        QORDocumentServices::GetDocumentInSession(varnholt::IdentifierOf(*docId), document);
+        // A document not in the session is null, which the next lines take as none.
+        static_cast<void>(QORDocumentServices::GetDocumentInSession(varnholt::IdentifierOf(*docId), document));
     else
-        QORDocumentServices::GetDocumentInSession(docId.Get(), document);
+        // A document not in the session is null, which the next lines take as none.
+        static_cast<void>(QORDocumentServices::GetDocumentInSession(docId.Get(), document));
     if (document)
         return S_FALSE;
 
@@ -109,10 +111,11 @@ QORRef<QORIDocId> MakeDocId(QORDocument* document, const QORUnicodeString& stora
 {
     QORRef<QORIDocEnvironment> environment = QORTyxGetFileDocEnvironment();
     if (document)
-        document->GetDocEnvironment(&environment.Out());
+        static_cast<void>(document->GetDocEnvironment(&environment.Out()));  // checked below
     QORRef<QORIDocId> docId;
     if (environment)
-        environment->RecoverDocId(storageName, type, &docId.Out());
+        // A failure gives no identifier, which the callers take as none.
+        static_cast<void>(environment->RecoverDocId(storageName, type, &docId.Out()));
     return docId;
 }
 
@@ -257,13 +260,15 @@ _SEQUENCE_octet GetDocumentLinkableName(QORDocument* document)
 {
     QORRef<QORIDocId> docId;
     if (document)
-        QORTYXPrivateServices::GetDocIdFromDoc(*document, docId.Out());
+        // No identifier gives an empty name.
+        static_cast<void>(QORTYXPrivateServices::GetDocIdFromDoc(*document, docId.Out()));
     return LinkableNameOf(docId);
 }
 
 _SEQUENCE_octet GetDocumentLinkableName(const QORUnicodeString& storageName, const QORUnicodeString& type)
 {
     QORDocument* document = nullptr;
-    QORDocumentServices::GetDocumentInSession(storageName, document);
+    // A document not in the session leaves the name to make the identifier.
+    static_cast<void>(QORDocumentServices::GetDocumentInSession(storageName, document));
     return LinkableNameOf(MakeDocId(document, storageName, type));
 }

@@ -12,9 +12,9 @@ varnholt::DocIdTexts varnholt::ReadDocIdTexts(QORIDocId& docId)
     DocIdTexts texts;
     QORRef<QORIDocEnvironment> environment;
     if (SUCCEEDED(docId.GetDocEnvironment(&environment.Out())) && environment)
-        environment->GetName(texts.environment);
-    docId.GetType(texts.type);
-    docId.GetIdentifier(texts.identifier);
+        static_cast<void>(environment->GetName(texts.environment));  // a text that cannot be had stays empty
+    static_cast<void>(docId.GetType(texts.type));                    // a text that cannot be had stays empty
+    static_cast<void>(docId.GetIdentifier(texts.identifier));        // a text that cannot be had stays empty
     return texts;
 }
 

@@ -71,7 +71,7 @@ QORLinkDumper_QORLinkName::QORLinkDumper_QORLinkName(const QORLinkName& name)
     QORDumpUUID(name, uuid);
     locator = SequenceToUnicode(name.GetType());
     if (const auto environment = QORRef<QORIDocEnvironment>::Adopt(name.GetEnvFromName_B()))
-        environment->GetName(environmentName);
+        static_cast<void>(environment->GetName(environmentName));  // a dump: a name that cannot be had stays empty
     name.GetDocTypeFromName_B(type);
     name.GetFileFromName_B(identifier);
     additionalInfos = name.GetAdd().empty() ? "Nothing" : SequenceToUnicode(name.GetAdd());

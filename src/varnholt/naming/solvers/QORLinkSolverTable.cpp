@@ -213,7 +213,7 @@ void QORLinkSolverTable::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent
     if (event.kind == Event::Kind::Broken) {
         QORUnicodeString file;
         solver.GetFileFromName_B(file);
-        QORTyxRegisterBrokenLink(file);
+        static_cast<void>(QORTyxRegisterBrokenLink(file));  // a session that is gone keeps no broken links
         return;
     }
 

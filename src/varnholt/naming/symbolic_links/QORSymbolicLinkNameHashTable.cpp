@@ -342,7 +342,7 @@ bool IsRootOf(const QORSymbolicLink& root, QORDocumentIdInterfaces& document)
     if ((locator != QORLocatorType::Generic && locator != QORLocatorType::Window) || root.IsACatalog())
         return true;
     QORUnicodeString wanted, filed;
-    document.GetIdentifier(wanted);
+    static_cast<void>(document.GetIdentifier(wanted));  // always S_OK
     QORLinkPrivateServices::GetCompleteIdentifierFromDocIdSequence(root.GetDocId(), filed);
     return wanted == filed;
 }

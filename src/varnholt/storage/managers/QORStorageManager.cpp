@@ -469,7 +469,7 @@ QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
     QORDocument* document = QORDocument::CreateDocument(m_documentType.ConvertToChar(), m_path);
     document->SetReadOnly(file.ownerCanRead && !file.ownerCanWrite);
     if (inMemory && m_lockBytes)
-        document->SetILockBytes(m_lockBytes.Get());
+        static_cast<void>(document->SetILockBytes(m_lockBytes.Get()));  // cannot fail: the document was just made
     return {document};
 }
 

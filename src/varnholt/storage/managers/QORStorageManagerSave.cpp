@@ -60,10 +60,12 @@ bool IsRefusedByDowngrade(const QORWTyxContainer& container)
 void NoteContainerSaved(QORDocument* document, const QORIContainer_var& container)
 {
     QORTyxDocumentTransaction* record = nullptr;
-    GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
-        GubTyxTransactionMgr::kZeroTransaction, document, record);
+    // Checked below.
+    static_cast<void>(
+        GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
+            GubTyxTransactionMgr::kZeroTransaction, document, record));
     if (record)
-        record->ContainerHasBeenSaved(container);
+        static_cast<void>(record->ContainerHasBeenSaved(container));  // always S_OK
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ private:
 
 HRESULT QORTyxUrlOpenContext::FindInSession()
 {
-    QORDocumentServices::GetDocumentInSession(&m_id, m_document);
+    static_cast<void>(QORDocumentServices::GetDocumentInSession(&m_id, m_document));  // checked below
     if (!IsNativeType())
         return S_OK;
 
@@ -97,7 +97,7 @@ HRESULT QORTyxUrlOpenContext::FindInSession()
         QOR_RETURN_IF_FAILED(GetNativePath(url, path));
         // The document of this very file: one of the same identity from a file of that name in another folder may
         // hold other work, and the user asked for what this file holds.
-        QORDocumentServices::GetDocumentInSession(path, m_document);
+        static_cast<void>(QORDocumentServices::GetDocumentInSession(path, m_document));  // checked below
     }
     if (m_document && QORStorageManager::GetLoadMode() == QORLoadMode::Global
         && QORIsDocumentGloballyLoaded(m_document) != S_OK) {
@@ -206,7 +206,7 @@ HRESULT QORTyxUrlOpenContext::ProjectToFile(QORHovUrl& url)
         return E_NOTIMPL;
 
     QORRef<QORILockBytes> own;
-    document.GetILockBytes(&own.Out());
+    static_cast<void>(document.GetILockBytes(&own.Out()));  // checked below
     const QORILockBytes2_var source = own;
     if (!source)
         return E_UNEXPECTED;

@@ -86,7 +86,7 @@ void TakeBack(QORDocument*& document)
     QORStorageManager::Detach_Document(document);
     failed->ReleaseForLock(false);
     if (const QORIUnload_var unload = failed)
-        unload->Unload();
+        static_cast<void>(unload->Unload());  // clean-up on the way out
 
     if (failed->IsNull())
         document = nullptr;
@@ -115,7 +115,7 @@ public:
     ~Opening()
     {
         if (m_bracketStarted)
-            QOREndOpen();
+            static_cast<void>(QOREndOpen());  // always S_OK
         if (m_manager)
             m_manager->End();
         if (!m_document)
@@ -420,7 +420,8 @@ HRESULT QORTyxPrivateLoadPersistServices::UnstreamDocument(QORDocument*& documen
 {
     Trace(S_OK, "Entering UnstreamDocument ...");
     QOR_ASSERT_TEXT(document, "ioDoc");
-    document->SetDocId(id);
+    // A document that cannot take the identifier reads under the name it was made with.
+    static_cast<void>(document->SetDocId(id));
     ClearSaveLoadError();
 
     const HRESULT reading = RunReader(*document, lockBytes, path);

@@ -78,7 +78,7 @@ HRESULT QORTyxPrivatePersistServices::CompleteGlobalLoad(QORDocument* document, 
 QORRef<QORILockBytes> QORTyxPrivatePersistServices::GetStoredLockBytes(QORDocument& document)
 {
     QORRef<QORILockBytes> own;
-    document.GetILockBytes(&own.Out());
+    static_cast<void>(document.GetILockBytes(&own.Out()));  // checked below
     if (QORTyxGetStreamReadAhead().IsPlanned(own.Get()))
         return own;
 

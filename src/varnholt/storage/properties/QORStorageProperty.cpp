@@ -41,8 +41,10 @@ constinit QORQuvMlkTracker tracker("QORStorageProperty");
 void DefineLastModification(QORIProperty& summary, QORDocument& document)
 {
     QORTyxDocumentTransaction* record = nullptr;
-    GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
-        GubTyxTransactionMgr::kZeroTransaction, &document, record);
+    // Checked below.
+    static_cast<void>(
+        GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
+            GubTyxTransactionMgr::kZeroTransaction, &document, record));
     if (std::int64_t time = 0; record && SUCCEEDED(record->LastTimeModificationOfDocument(time)))
         summary.define_property(theQORTyxKey._DocumentStamp, CORBAAny(static_cast<std::int32_t>(time)));
 }
@@ -51,7 +53,7 @@ QORUnicodeString EnvironmentNameOf(QORDocument* document)
 {
     QORRef<QORIDocEnvironment> environment;
     if (document)
-        document->GetDocEnvironment(&environment.Out());
+        static_cast<void>(document->GetDocEnvironment(&environment.Out()));  // checked below
     return environment ? varnholt::LateTypeOf(*environment) : theQORTyxKey._FileEnv;
 }
 

@@ -36,8 +36,8 @@ HRESULT QORTyxDocumentPropertiesServices::RetrievesPropertiesFromFile(const QORU
         return E_INVALIDARG;
 
     QORDocument* open = nullptr;
-    QORDocumentServices::GetDocumentInSession(path, open);
+    static_cast<void>(QORDocumentServices::GetDocumentInSession(path, open));  // checked below
     if (QORUuid uuid = QORUuid::Null(); !open && checkFile && SUCCEEDED(QORGetIdentifierFromPath(path, uuid)))
-        QORDocumentServices::GetDocumentInSession(path, uuid, open);
+        static_cast<void>(QORDocumentServices::GetDocumentInSession(path, uuid, open));  // checked below
     return open ? E_INVALIDARG : RetrievesPropertiesFromCatalogFile(path, names, sets);
 }

@@ -15,7 +15,7 @@ namespace {
 void Report(QORDocument& document, QORILockBytes2& target, const char* key, QORErrorType type)
 {
     QORRef<QORIDocId> id;
-    document.GetDocId(&id.Out());
+    static_cast<void>(document.GetDocId(&id.Out()));  // a document without one is reported without it
     const QORTyxDocumentSD* descriptor = QORTyxWDoc::GetDocumentSD(&document);
     QORTyxErrorContext(descriptor ? descriptor->GetComponentId() : QORComponentId_Null, &target, id.Get())
         .LogTyxError(key, varnholt::kSaveLoadCatalog, type);

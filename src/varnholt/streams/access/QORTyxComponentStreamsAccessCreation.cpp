@@ -82,7 +82,7 @@ void StampWithRunningLevel(QORDocument& document)
         return hr;
     QOR_ASSERT(pAuthoringDocument);
 
-    pAuthoringDocument->SetDocId(&id);
+    QOR_RETURN_IF_FAILED(pAuthoringDocument->SetDocId(&id));
     if (!QOR_CHECK_TEXT(SUCCEEDED(master.AttachDocument(pAuthoringDocument, SD::AttachMode::New)), "SUCCEEDED(hr)"))
         return E_FAIL;
     master.MarkSDAsModifiedSinceLastStreamOperation(false);

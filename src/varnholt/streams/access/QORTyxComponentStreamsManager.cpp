@@ -107,12 +107,14 @@ QORBaseUnknown_var MakeContainer(QORDocument& document, const QORUnicodeString& 
     }
 
     QORIContainer_var container;
-    QORCreateApplicativeContainer(container.Out(), &document, type.ConvertToChar(), QORIContainer::ClassId(),
-                                  superType.ConvertToChar(), identifier);
+    // A failure leaves no container, which the next lines take as none.
+    static_cast<void>(QORCreateApplicativeContainer(container.Out(), &document, type.ConvertToChar(),
+                                                    QORIContainer::ClassId(), superType.ConvertToChar(), identifier));
     if (const QORInit_var init = container)
         init->Init(true);
     if (container)
-        QORTyxPerformAfterContainerCreation(container.Get());
+        // The history's refusal is warned of, and the container stays.
+        static_cast<void>(QORTyxPerformAfterContainerCreation(container.Get()));
     return container;
 }
 

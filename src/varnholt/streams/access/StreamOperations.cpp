@@ -20,7 +20,8 @@ HRESULT AdoptOpenedDocument(QORTyxStreamDescriptorObjectImpl& descriptor, QORDoc
 {
     QORTyxWDoc plugs(document);
     const std::unique_ptr<QORHovURLConnection> connection = plugs.GetURLConnection();
-    plugs.UnPlugURLConnection(false);
+    // Without a release it only forgets the connection, taken above.
+    static_cast<void>(plugs.UnPlugURLConnection(false));
     if (FAILED(descriptor.AttachDocument(&document, QORTyxStreamDescriptorObjectImpl::AttachMode::New))) {
         static_cast<void>(QORLifeCycleTransaction::ExecuteTransaction(
             &document, QORLifeCycleOperation::UNLOAD));  // clean-up on the way out

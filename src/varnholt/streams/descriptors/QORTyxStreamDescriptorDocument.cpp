@@ -94,14 +94,17 @@ HRESULT SD::AttachDocument(QORDocument* document, AttachMode mode, SD* previous)
         QORQuvError(__FILE__, __LINE__, "AttachDocument", "A document cannot be moved to another component");
     pPrivateData->SetStreamDescriptor(this);
     if (std::unique_ptr<QORHovURLConnection> connection = pPrivateData->GetURLConnection()) {
-        pPrivateData->UnplugURLConnection(false);
+        // Without a release it only forgets the connection, taken above.
+        static_cast<void>(pPrivateData->UnplugURLConnection(false));
         m_connection = std::move(connection);
     }
 
     const bool comesFromCache = m_stamps.lastMemoryStream == m_stamps.session && m_privateData;
     if (mode == AttachMode::Reloaded && HasAuthoringFormat() && comesFromCache) {
         std::uint32_t replaced = 0;
-        QORTyxDocUpdateStampServices::SwapUpdateStamp(document, m_privateData->savedUpdateStamp, replaced);
+        // Fails only for a document with no data left.
+        static_cast<void>(
+            QORTyxDocUpdateStampServices::SwapUpdateStamp(document, m_privateData->savedUpdateStamp, replaced));
     }
     if (!former && !previous) {
         // A document without links has none to attach.

@@ -125,7 +125,8 @@ std::unique_ptr<QORHovURLConnection> TakeConnection(QORDocument& document, SD* s
     if (!connection && source)
         connection = source->GetURLConnection();
     if (connection)
-        view.UnPlugURLConnection(false);
+        // Without a release it only forgets the connection, taken above.
+        static_cast<void>(view.UnPlugURLConnection(false));
     return connection;
 }
 
@@ -147,7 +148,7 @@ struct Attachment {
     // Until the descriptor takes the document, a refusal gives the document back the connection to its file.
     varnholt::ScopeExit giveBack([&] {
         if (hadConnection && connection)
-            QORTyxWDoc(document).PlugURLConnection(*connection);
+            static_cast<void>(QORTyxWDoc(document).PlugURLConnection(*connection));  // on the way out of a refusal
     });
     QORRef<SD> sd = access.GetSDByKey(key);
     const bool retype = sd && how.migrate;

@@ -23,7 +23,7 @@ NewDocument::NewDocument(const QORUnicodeString& type)
 {
     QORUnicodeString name;
     QORUnicodeString realType;
-    QORTyxBuildNewDocumentName(type, name, &realType);
+    static_cast<void>(QORTyxBuildNewDocumentName(type, name, &realType));  // always S_OK
     const HRESULT started = QORTyxUndoRedoLifeCycleManager::StartDocumentContext(TYX_NEWCONTEXTDOC);
     QOR_ASSERT(SUCCEEDED(started));
     m_document = QORDocument::CreateDocument(realType.ConvertToChar(), name);

@@ -20,9 +20,12 @@ HRESULT QORPLMReidentifyDoc(QORDocument* document, const QORComponentId& compone
     if (const QORIPLMDocument_var plmDocument = document;
         plmDocument && plmDocument->GetDocumentKind() == QORIPLMDocument::Kind::KeepsIdentifier) {
         QORRef<QORIDocEnvironment> environment;
-        QORPLMDocEnvToolBox::GetDocEnvFromProvider(identifier.GetElementAt(1).GetRepositoryName(), &environment.Out());
+        // Checked below.
+        static_cast<void>(QORPLMDocEnvToolBox::GetDocEnvFromProvider(identifier.GetElementAt(1).GetRepositoryName(),
+                                                                     &environment.Out()));
         if (environment)
-            document->SetDocEnvironment(environment.Get());
+            // A document saved with data-management containers keeps its environment, as meant.
+            static_cast<void>(document->SetDocEnvironment(environment.Get()));
         return S_OK;
     }
 
@@ -36,9 +39,8 @@ HRESULT QORPLMReidentifyDoc(QORDocument* document, const QORComponentId& compone
     document->displayName(displayName);
     if (QORIxoSessionTraceDumper* const dumper = QORIxoSessionTraceManager::GetDumper()) {
         QORUnicodeString text;
-        id->GetIdentifier(text);
+        static_cast<void>(id->GetIdentifier(text));  // a trace: an identifier that cannot be had stays empty
         dumper->Trace("ReidentifyDocument", component, displayName + " -> " + text);
     }
-    document->SetDocId(id.Get());
-    return S_OK;
+    return document->SetDocId(id.Get());
 }

@@ -247,7 +247,7 @@ HRESULT StreamWriter::WriteDocument()
     const bool standsAlone = m_descriptor.GetRole() == tyx_cst().DerivedFromCollaborative;
     const ScopeExit unplug([&] {
         if (standsAlone)
-            data->UnplugURLConnection(false);
+            static_cast<void>(data->UnplugURLConnection(false));  // without a release it only forgets the connection
     });
     if (standsAlone) {
         QOR_ASSERT_TEXT(link == &m_descriptor, "this == docPrivateData->GetSD()");
