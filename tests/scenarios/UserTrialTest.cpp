@@ -763,10 +763,9 @@ TEST(UserTrialReplay, AFollowThatFindsTheTargetByTheNameItHadWhileNewLeavesThePo
 }
 
 // A part points, in a command, at a new product; the link is undone and the part saved, then saved elsewhere, and the
-// product takes a name. The first file, opened read-only, holds what the part held, but counts as changed: its save is
-// refused. Still wrong: the file keeps the undone link's target in its link table, and the open makes the document
-// modified as that target took a name since.
-TEST(UserTrialReplay, DISABLED_AReadOnlyCopySavedAfterAnUndoneLinkIsUnchangedWhenItsFormerTargetTakesAName)
+// product takes a name. The first file, opened read-only, holds what the part held: it is unchanged, and its save
+// answers that it is up to date, although the file keeps the undone link's target in its link table.
+TEST(UserTrialReplay, AReadOnlyCopySavedAfterAnUndoneLinkIsUnchangedWhenItsFormerTargetTakesAName)
 {
     Replay({
         Do<NewDocument>("QORPart", 71),
@@ -781,6 +780,31 @@ TEST(UserTrialReplay, DISABLED_AReadOnlyCopySavedAfterAnUndoneLinkIsUnchangedWhe
         Do<SaveAs>(11, Session::Where::NewName, 12),
         Do<OpenReadOnly>(14),
         Do<Save>(11),
+    });
+}
+
+// A part saved after an undo took back its link to a new part, which then takes a file, holds no link there: read
+// again, read-only, after that part took the file, it holds what its file holds, and a save of all from it finds it up
+// to date.
+TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentSavedAfterItsLinkWasUndoneFindsItUpToDate)
+{
+    Replay({
+        Do<Begin>(),
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<Undo>(),
+        Do<SaveAs>(0, Session::Where::OwnFile, 0),
+        Do<SaveAs>(3, Session::Where::NewName, 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Remove>(0),
+        Do<Remove>(1),
+        Do<OpenReadOnly>(0),
+        Do<SaveAll>(4),
     });
 }
 

@@ -1006,5 +1006,69 @@ TEST_F(LinkTable, OnlyALinkInEffectMakesItsDocumentModifiedWhenItsTargetTakesANa
     }
 }
 
+// A file saved while the feature's link to a new part was taken back holds the part's first name in its table, but no
+// link there: read in the same session, before or after the part takes a file, it is not modified when the part takes
+// that file, and a save of all from it finds it up to date, also when it may not be written. A file saved with the link
+// in effect becomes modified, as its next save must name the part's file.
+TEST_F(LinkTable, OnlyAFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentTakesAName)
+{
+    const std::pair<Tie, const char*> kTies[] = {{Tie::InEffect, "a link in effect"},
+                                                 {Tie::RefusedAfterAnUndo, "a link refused after an undo"},
+                                                 {Tie::TakenBackByAnUndo, "a link that an undo took back"}};
+    int round = 0;
+    for (const auto& [tie, description] : kTies) {
+        for (const bool readBeforeTheName : {false, true}) {
+            for (const bool readOnly : {false, true}) {
+                SCOPED_TRACE(std::string(description) + (readBeforeTheName ? ", read before" : ", read after")
+                             + " the part takes a file" + (readOnly ? ", read-only" : ""));
+                const bool inEffect = tie == Tie::InEffect;
+                const std::string name = std::to_string(++round);
+                RestartSession();
+                QORDocument& bolt = NewDocument();
+                Feature& target = AddFeature(bolt, "bolt", 3);
+                QORDocument& plate = NewDocument();
+                Feature& pointing = AddFeature(plate, "plate", 1);
+                for (QORDocument* document : {&bolt, &plate})
+                    document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+                const std::string plateFile = "plate" + name + ".QORPart";
+                SaveAs(plate, plateFile);
+                {
+                    host::History history;
+                    if (!inEffect)
+                        Require(history.Begin("link"), "Begin");
+                    if (tie == Tie::RefusedAfterAnUndo) {
+                        Require(history.Undo(), "Undo");
+                        ASSERT_EQ(pointing.SetLink("to", &target), E_ACCESSDENIED);
+                    } else {
+                        Require(pointing.SetLink("to", &target), "SetLink");
+                    }
+                    if (tie == Tie::TakenBackByAnUndo)
+                        Require(history.Undo(), "Undo");
+                    SaveAs(plate, plateFile);  // written again, as the table is now
+                    plate.IncreaseEditorMeter(-1);
+                    Require(QORDocumentServices::Remove(plate), "Remove");
+                }
+
+                QORDocument* reread = nullptr;
+                const auto read = [&] {
+                    Require(QORDocumentServices::Open(m_folder.Path(plateFile), reread, readOnly), "Open");
+                    reread->IncreaseEditorMeter(1);
+                };
+                if (readBeforeTheName)
+                    read();
+                const std::string boltPath = SaveAs(bolt, "b/bolt" + name + ".QORPart");
+                if (!readBeforeTheName)
+                    read();
+                EXPECT_EQ(reread->Dirty(), inEffect);
+                ClearIncidents();
+                EXPECT_EQ(QORDocumentServices::Save(*reread, true), inEffect ? (readOnly ? E_FAIL : S_OK) : S_FALSE)
+                    << testing::PrintToString(Reported());
+                const Feature* reached = Follow(GetFeature(*reread, "plate"), "to");
+                EXPECT_EQ(reached, inEffect ? &target : nullptr);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -298,7 +298,9 @@ bool QORDocumentEntity::NamesARootOf(QORDocument& document) const
         QORLinkResolutionSpace::GetLinkResolutionSpace(table->GetDocument())->GetSymbolicLinkTable();
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
-        if (symbol && symbol->GiveDocumentEntity() == this
+        // A symbol that no link counts is one that an undo took back or a refused change dropped: the table may keep
+        // it, and its file too, but no link of the file goes there.
+        if (symbol && symbol->GiveDocumentEntity() == this && symbol->GetCount(QORLinkCountKind::Persistent) > 0
             && QORSplitName_B(symbol->GetName_B(), uuid, steps, locator, hint) && links.Locate(uuid, *identity))
             return true;
     }

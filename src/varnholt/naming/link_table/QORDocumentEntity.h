@@ -101,7 +101,8 @@ public:
     /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
     /// Whether a link of the link table names through this entity a root that `document` has in session: a table
-    /// that names a new document by its name means that document only when a link into it was saved.
+    /// that names a new document by its name means that document only when a link into it was saved, which a symbol
+    /// that no link counts is not.
     bool NamesARootOf(QORDocument& document) const;
     /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
     /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought.
