@@ -808,5 +808,53 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentSavedAfterItsLinkWasUndoneF
     });
 }
 
+// A link into a document that a removal after an undo took out of the session leads, once an undo or a redo brings it
+// back, to the document that holds that file since, read-only or not: that document then goes only with the pointing
+// one, as for any link.
+TEST(UserTrialReplay, ALinkThatTheHistoryBringsBackLeadsToTheDocumentThatHoldsTheFileOfTheRemovedTarget)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Begin>(),
+        Do<OpenReadOnly>(0),
+        Do<SetLink>(0, 0, 0, 3, 0),
+        Do<Undo>(),
+        Do<OpenReadOnly>(0),
+        Do<Remove>(6),
+        Do<OpenReadOnly>(0),
+        Do<Redo>(),
+        Do<Remove>(15),
+    });
+    for (const bool byAnUndo : {false, true}) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(byAnUndo ? "an undo" : "a redo") + " brings it back"
+                         + (readOnly ? ", into a read-only document" : ""));
+            const auto open = [&] { return readOnly ? Do<OpenReadOnly>(0) : Do<OpenAlone>(0); };
+            Steps steps{
+                Do<NewDocument>("QORProduct", 0),
+                Do<SaveAs>(0, Session::Where::NewName, 0),
+                Do<SaveAs>(0, Session::Where::NewName, 0),
+                Do<NewDocument>("QORPart", 0),
+                open(),
+                Do<Begin>(),
+                Do<SetLink>(0, 0, 0, 1, 0),
+            };
+            // The link goes out of effect after an undo or a redo, so that the removal of its target passes over the
+            // lock that the history keeps; the next one of them brings it back.
+            for (const StepPtr& step :
+                 byAnUndo ? Steps{Do<Begin>(), Do<SetLink>(0, 0, 0, 0, 0), Do<Undo>(), Do<Redo>()} : Steps{Do<Undo>()})
+                steps.push_back(step);
+            for (const StepPtr& step :
+                 {Do<Remove>(2), open(), byAnUndo ? Do<Undo>() : Do<Redo>(), Do<SaveAll>(0), Do<Remove>(2)})
+                steps.push_back(step);
+            EXPECT_NO_THROW(Replay(steps));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
