@@ -638,5 +638,55 @@ TEST_F(History, KeepsAndSavesAChangeBeforeTheFirstCommandAndRefusesEachChangeAft
     EXPECT_NE(FeatureContainer::Of(*part)->AddFeature("length"), nullptr);
 }
 
+// A link that is refused after an undo or a redo changes nothing: the document of its target, which nothing holds and
+// which is new, changed since its save or neither, stays in session with its work, and the next command links to it.
+TEST_F(History, ARefusedLinkKeepsInSessionATargetDocumentThatNothingHolds)
+{
+    enum class Target { New, ChangedSinceItsSave, Saved };
+    const std::pair<Target, const char*> kTargets[] = {{Target::New, "a new target"},
+                                                       {Target::ChangedSinceItsSave, "a target changed since its save"},
+                                                       {Target::Saved, "a saved target"}};
+    for (const auto& [kind, description] : kTargets) {
+        for (const bool afterARedo : {false, true}) {
+            SCOPED_TRACE(std::string(description) + (afterARedo ? ", after a redo" : ", after an undo"));
+            RestartSession();
+            host::History history;
+            QORDocument& plate = NewDocument();
+            plate.IncreaseEditorMeter(1);  // as an editor shows it
+            Feature& pointing = AddFeature(plate, "plate", 1);
+            QORDocument& bolt = NewDocument();
+            Feature& target = AddFeature(bolt, "bolt", 3);
+            const QORRef<QORDocument> heldBolt(&bolt);  // for the checks, should it go
+            const QORRef<Feature> heldTarget(&target);
+            if (kind != Target::New)
+                SaveAs(bolt, "bolt.QORPart");
+            if (kind == Target::ChangedSinceItsSave) {
+                ASSERT_EQ(target.SetValue(4), S_OK);
+            }
+            ASSERT_EQ(history.Begin("change"), S_OK);
+            ASSERT_EQ(pointing.SetValue(2), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+            if (afterARedo) {
+                ASSERT_EQ(history.Redo(), S_OK);
+            }
+            const int documents = DocumentCount();
+            const bool dirty = bolt.Dirty();
+            ClearIncidents();
+
+            EXPECT_EQ(pointing.SetLink("to", &target), E_ACCESSDENIED);
+            EXPECT_TRUE(Reported().empty()) << "the refusal has no sentence";
+            EXPECT_FALSE(bolt.IsNull());
+            EXPECT_EQ(DocumentCount(), documents);
+            EXPECT_EQ(pointing.GetLink("to"), nullptr);
+            EXPECT_EQ(target.GetValue(), kind == Target::ChangedSinceItsSave ? 4 : 3);
+            EXPECT_EQ(bolt.Dirty(), dirty);
+
+            ASSERT_EQ(history.Begin("link"), S_OK);
+            ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            EXPECT_EQ(Follow(pointing, "to"), &target);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -2,6 +2,7 @@
 
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/SlotPool.h"
+#include "varnholt/document/containers/QORTyxInfraServices.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Identifiers.h"
@@ -145,10 +146,34 @@ HRESULT Feature::SetValue(double value)
     });
 }
 
+namespace {
+
+/// The document of a feature or of another linkable object; null for anything else.
+QORDocument* DocumentOf(QORBaseUnknown* target)
+{
+    if (target && target->GetCompiledClass() == Feature::MetaObject())
+        return static_cast<Feature*>(target)->GetDocument();
+    QORDocument* document = nullptr;
+    if (const QORILinkableObject_var linkable = target)
+        static_cast<void>(QORTyxInfraServices::RetrieveDocumentFromLinkable(linkable.Get(), document));  // null if not
+    return document;
+}
+
+}  // namespace
+
 HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target, const QORTyxLinkMetaData* metaData)
 {
     if (!m_alive)
         return E_FAIL;
+    // A refused change leaves nothing changed: the link that it made and drops is no last link whose going takes
+    // along a target document that nothing else holds, new or changed as it may be.
+    const QORRef<QORDocument> targetDocument = DocumentOf(target);
+    if (targetDocument)
+        targetDocument->AddRefForLock();
+    const ScopeExit unlock([&] {
+        if (targetDocument)
+            targetDocument->ReleaseForLock(false);
+    });
     FeatureLink::Owner link = FeatureLink::Make(*this, attribute, metaData);
     QOR_RETURN_IF_FAILED(link->PointAt(target));
     return ReplaceLink(attribute, std::move(link));

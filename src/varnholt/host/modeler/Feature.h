@@ -90,7 +90,8 @@ public:
     [[nodiscard]] HRESULT SetValue(double value);
 
     /// Points an attribute at a linkable object or a universal link, in place of its former target. Null meta data is
-    /// the default one; other meta data gives the link the role and category of a relation.
+    /// the default one; other meta data gives the link the role and category of a relation. A refused change changes
+    /// nothing: the target's document stays in session, though nothing else holds it.
     [[nodiscard]] HRESULT SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target,
                                   const QORTyxLinkMetaData* metaData = nullptr);
     /// S_FALSE when the attribute has no link.
