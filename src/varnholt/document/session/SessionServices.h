@@ -11,7 +11,8 @@ class QORUnicodeString;
 
 /// S_FALSE and the session when one of that name exists; E_FAIL and null when one of another name does.
 [[nodiscard]] HRESULT Create_Session(const char* name, QORSession*& session);
-[[nodiscard]] HRESULT Delete_Session(const char* name, int unused = 0, bool quick = false);
+/// Always S_OK, so that a program may end its session on the way out without reading the answer.
+HRESULT Delete_Session(const char* name, int unused = 0, bool quick = false);
 /// E_FAIL when there is none.
 [[nodiscard]] HRESULT GetPtrSession(QORSession*& session);
 
