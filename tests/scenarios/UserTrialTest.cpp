@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <sstream>
+#include <utility>
 
 namespace varnholt::test::trial {
 namespace {
@@ -20,6 +22,15 @@ std::uint64_t Setting(const char* name, std::uint64_t fallback)
 {
     const char* text = std::getenv(name);
     return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+/// Replays each named sequence on its own: the cases of one behaviour, told apart by their names when one fails.
+void ReplayEach(std::span<const std::pair<const char*, Steps>> cases)
+{
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps));
+    }
 }
 
 // TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start;
@@ -249,10 +260,7 @@ TEST(UserTrialReplay, LinksBetweenFoldersThatMoveLeadWhereTheirPathOrTheirWayFin
         {"one folder", then(parts(0), {Do<MoveFolder>(0, 0)})},
         {"one folder twice", then(parts(0), {Do<MoveFolder>(0, 0), Do<MoveFolder>(0, 0)})},
     };
-    for (const auto& [name, steps] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_NO_THROW(Replay(steps));
-    }
+    ReplayEach(cases);
 }
 
 // A damaged file whose container cannot be read opens with the container refused, and says which.
@@ -634,10 +642,7 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRef
              Do<Save>(0),
          }},
     };
-    for (const auto& [name, steps] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_NO_THROW(Replay(steps));
-    }
+    ReplayEach(cases);
 }
 
 // A part in session points, in a command, at a read-only copy of its former file; after the undo the copy goes, and the
@@ -715,10 +720,7 @@ TEST(UserTrialReplay, AFollowIntoANamesakeLeavesThePointingDocumentAsItsFileHold
         {"read-only", steps(Do<OpenReadOnly>(14), {Do<SaveAll>(0)})},
         {"writable, changed", steps(Do<OpenAlone>(14), {Do<SetValue>(0, 0, 5), Do<Save>(0)})},
     };
-    for (const auto& [name, steps] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_NO_THROW(Replay(steps));
-    }
+    ReplayEach(cases);
 }
 
 // A product that points at a new one is saved onto its own file, then with all under a new name, which names the new
@@ -756,10 +758,7 @@ TEST(UserTrialReplay, AFollowThatFindsTheTargetByTheNameItHadWhileNewLeavesThePo
         {"unchanged", steps({Do<Save>(9)})},
         {"changed", steps({Do<SetValue>(9, 0, 7), Do<Save>(9)})},
     };
-    for (const auto& [name, steps] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_NO_THROW(Replay(steps));
-    }
+    ReplayEach(cases);
 }
 
 // A part points, in a command, at a new product; the link is undone and the part saved, then saved elsewhere, and the
