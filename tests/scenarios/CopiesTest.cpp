@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace varnholt::test {
 namespace {
@@ -20,7 +21,7 @@ constexpr const char* kCopy = "b/plate.QORPart";
 /// How the second file of the part came to be.
 struct Making {
     const char* what;
-    std::function<void(SessionTest&, const TemporaryFolder&)> make;
+    std::function<void(const TemporaryFolder&)> make;
 };
 
 class Copies : public SessionTest {
@@ -34,7 +35,7 @@ protected:
         QORDocument& part = NewDocument();
         AddFeature(part, "hole", 1);
         SaveAs(part, kOriginal);
-        making.make(*this, m_folder);
+        making.make(m_folder);
         RestartSession();
     }
 
@@ -42,16 +43,15 @@ protected:
     {
         return {
             {"saved under a new name",
-             [](SessionTest& test, const TemporaryFolder& folder) {
+             [](const TemporaryFolder& folder) {
                  QORDocument* part = nullptr;
                  Require(QORDocumentServices::Open(folder.Path(kOriginal), part), "Open");
                  Require(GetFeature(*part, "hole").SetValue(2), "SetValue");
                  fs::create_directories(folder.Path("b"));
                  Require(QORDocumentServices::SaveAs(*part, folder.Path(kCopy)), "SaveAs");
-                 static_cast<void>(test);
              }},
             {"copied on disk, then changed",
-             [](SessionTest&, const TemporaryFolder& folder) {
+             [](const TemporaryFolder& folder) {
                  fs::create_directories(folder.Path("b"));
                  fs::copy_file(folder.Path(kOriginal), folder.Path(kCopy));
                  QORDocument* part = nullptr;
