@@ -1,3 +1,4 @@
+#include "support/DocIds.h"
 #include "support/LifeEventLog.h"
 #include "support/PlainSessionTest.h"
 #include "support/SessionTest.h"
@@ -6,6 +7,7 @@
 #include "varnholt/base/support/QORStreamArea.h"
 #include "varnholt/document/containers/ApplicativeContainers.h"
 #include "varnholt/document/containers/QORWTyxContainer.h"
+#include "varnholt/document/identity/QORDocId.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
 #include "varnholt/document/object/QORIDataObject.h"
@@ -24,6 +26,7 @@
 #include <ranges>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace varnholt::test;
 using varnholt::host::History;
@@ -54,6 +57,40 @@ public:
 };
 QOR_DEFINE_EXTENSION(TextExport, "QORDrawing", QORExtensionKind::Data);
 QOR_ANSWERS(TextExport, QORIDataObject);
+
+/// An identifier that cannot tell one of its parts, as an application's environment may hand out.
+class ForgetfulDocId : public QORDocId {
+    QOR_CLASS(ForgetfulDocId, QORDocId);
+
+public:
+    enum class Part { Identifier, Type, Environment };
+    static inline Part lost = Part::Identifier;
+
+    using QORDocId::QORDocId;
+    HRESULT GetIdentifier(QORUnicodeString& identifier) override
+    {
+        return lost == Part::Identifier ? E_FAIL : QORDocId::GetIdentifier(identifier);
+    }
+    HRESULT GetType(QORUnicodeString& type) override { return lost == Part::Type ? E_FAIL : QORDocId::GetType(type); }
+    HRESULT GetDocEnvironment(QORIDocEnvironment** environment) override
+    {
+        if (lost != Part::Environment)
+            return QORDocId::GetDocEnvironment(environment);
+        *environment = nullptr;
+        return E_FAIL;
+    }
+};
+
+class ForgetfulEnvironment : public IdentifyingEnvironment {
+    QOR_CLASS(ForgetfulEnvironment, IdentifyingEnvironment);
+
+public:
+    HRESULT RecoverDocId(const QORUnicodeString& identifier, const QORUnicodeString& type, QORIDocId** docId) override
+    {
+        *docId = new ForgetfulDocId(this, identifier, type);
+        return S_OK;
+    }
+};
 
 class DocumentServices : public SessionTest {
 protected:
@@ -275,6 +312,28 @@ TEST_F(DocumentServices, LeaveADocumentAsItWasWhenItsSaveFails)
         EXPECT_EQ(Services::Save(document), S_OK);
     }
     ExpectStampsToCount();
+}
+
+// A failed save gives the document back the identity that it had: one whose identifier cannot tell what it was is not
+// saved under a new name, and no file is written.
+TEST_F(DocumentServices, RefuseASaveUnderANewNameWhenTheFormerIdentityCannotBeRead)
+{
+    using enum ForgetfulDocId::Part;
+    const std::pair<ForgetfulDocId::Part, const char*> cases[] = {
+        {Identifier, "identifier"}, {Type, "type"}, {Environment, "environment"}};
+    for (const auto& [lost, part] : cases) {
+        QORDocument& document = NewDocument();
+        AddData(document, "a", "first");
+        const QORUnicodeString name = document.StorageName();
+        ForgetfulDocId::lost = lost;
+        ASSERT_EQ(document.SetDocEnvironment(QORMakeRef<ForgetfulEnvironment>().Get()), S_OK);
+        const std::string path = m_folder.Path(part);
+
+        EXPECT_TRUE(FAILED(Services::SaveAs(document, path))) << part;
+        EXPECT_FALSE(std::filesystem::exists(path + ".QORPart") || std::filesystem::exists(path)) << part;
+        EXPECT_EQ(document.StorageName(), name) << part;
+        EXPECT_FALSE(document.IsSaved()) << part;
+    }
 }
 
 TEST_F(DocumentServices, AddNoDocumentWhenAnOpenFails)

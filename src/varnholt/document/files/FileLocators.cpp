@@ -101,20 +101,16 @@ private:
         return path;
     }
 
-    static QORUnicodeString Real(QORUnicodeString path)
-    {
-        static_cast<void>(Paths::GetRealPath(path, path));  // a failure gives the path as it is
-        return path;
-    }
-
     QORUnicodeString ProposePath(const QORUnicodeString& storedPath, QORIDocId* pointing) const override
     {
         QORUnicodeString relative;
         QORUnicodeString absolute;
         if (IsFileDocId(pointing)
-            && SUCCEEDED(Paths::GetRelativePath(Real(FormerPathOf(*pointing)), Real(storedPath), relative)))
+            && SUCCEEDED(Paths::GetRelativePath(varnholt::RealPathOrSame(FormerPathOf(*pointing)),
+                                                varnholt::RealPathOrSame(storedPath), relative)))
             // A failure leaves no path, which proposes none.
-            static_cast<void>(Paths::GetAbsolutePath(Real(IdentifierOf(*pointing)), relative, absolute));
+            static_cast<void>(
+                Paths::GetAbsolutePath(varnholt::RealPathOrSame(IdentifierOf(*pointing)), relative, absolute));
         return absolute;
     }
 };

@@ -1,9 +1,9 @@
 #include "varnholt/document/identity/QORDocIdServices.h"
 
-#include "varnholt/document/files/QORTyxPrivateDocPathServices.h"
 #include "varnholt/document/identity/QORDocEnvManager.h"
 #include "varnholt/document/identity/QORTyxHovUrlDocId.h"
 #include "varnholt/platform/errors/Assertions.h"
+#include "varnholt/platform/system/Paths.h"
 
 using varnholt::EnvironmentOf;
 using varnholt::IdentifierOf;
@@ -24,10 +24,7 @@ bool NamesPaths(const QORRef<QORIDocEnvironment>& environment)
 
 QORUnicodeString RealPathOf(QORIDocId& docId)
 {
-    QORUnicodeString realPath;
-    static_cast<void>(
-        QORTyxPrivateDocPathServices::GetRealPath(IdentifierOf(docId), realPath));  // a failure gives the text itself
-    return realPath;
+    return varnholt::RealPathOrSame(IdentifierOf(docId));
 }
 
 int CompareIdentifiers(QORIDocId& first, QORIDocId& second)

@@ -75,7 +75,7 @@ void Initialize(QORDocument& document, QORInit& init)
     using varnholt::SendDocumentEvent;
     using Events = QORSessionEventsExt;
 
-    // A new document's stamps are off here or, had the count been wrong, repaired and on: either way it is made.
+    // Always S_OK here: it fails only where earlier switches left the count wrong, and a new document has had none.
     static_cast<void>(QORTyxDocUpdateStampServices::DeactivateUpdateStampStorage(&document));
     const varnholt::ScopeExit stampsOn([&] {
         // S_FALSE while an outer switch keeps them off.
@@ -144,17 +144,18 @@ struct FormerIdentity {
     void Restore(QORDocument& document) const
     {
         document.storageName(identifier.ConvertToChar());
-        Rename(document, environment.Get(), identifier);
+        // On the way out of a failed save, whose answer says what happened: one that its environment does not rename
+        // keeps the name above.
+        static_cast<void>(Rename(document, environment.Get(), identifier));
     }
 
-    void Rename(QORDocument& document, QORIDocEnvironment* within, const QORUnicodeString& name) const
+    [[nodiscard]] HRESULT Rename(QORDocument& document, QORIDocEnvironment* within, const QORUnicodeString& name) const
     {
         QORIDocId_var id;
-        if (within)
-            static_cast<void>(within->RecoverDocId(name, type, id.Out()));  // checked below
-        if (id)
-            // One that the environment refuses keeps its name: the save's own answer says what happened.
-            static_cast<void>(document.SetDocId(id.Get()));
+        if (!within)
+            return E_FAIL;
+        QOR_RETURN_IF_FAILED(within->RecoverDocId(name, type, id.Out()));
+        return id ? document.SetDocId(id.Get()) : E_FAIL;
     }
 };
 
@@ -399,7 +400,7 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     // The document takes its new name before the documents that it points at are written, so that those of them that
     // point back name it as it will be found.
     if (!former.type.IsEmpty())
-        former.Rename(document, QORTyxGetFileDocEnvironment(), target);
+        QOR_RETURN_IF_FAILED(former.Rename(document, QORTyxGetFileDocEnvironment(), target));
     if (saveAll)
         QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
     QOR_RETURN_IF_FAILED(StreamToFile(document, target));
@@ -450,7 +451,8 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
         }
         life->remove(0);
         if (transaction)
-            (void)(*transaction)->Commit();
+            // What the commit could not remove is answered below: a document that stays is refused.
+            static_cast<void>((*transaction)->Commit());
     }
     if (std::ranges::any_of(sources, [](const QORRef<QORDocument>& source) { return source && source->IsNull(); })) {
         QOROpenClipboard();
