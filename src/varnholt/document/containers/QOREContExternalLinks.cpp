@@ -14,7 +14,7 @@ HRESULT QOREContExternalLinks::GetExternalLinks(std::vector<QORIExternalLink_var
         if (const QORIExternalLink_var link = member)
             links.push_back(link);
         if (const QORIExternalLinks_var holder = member)
-            // A member whose links cannot be had adds none, as one not loaded.
+            // Always S_OK: a member that is not loaded adds no links.
             static_cast<void>(holder->GetExternalLinks(links));
     }
     return S_OK;

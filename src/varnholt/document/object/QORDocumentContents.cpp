@@ -27,7 +27,8 @@ void QORDocument::AddContainerToDocument(QORBaseUnknown* container)
     static_cast<void>(UpdateProperties());  // always S_OK
     QORStorageProperty* property = m_privateData->GetStorageProperty(false);
     if (const QORIUuid_var identified = container; property && identified && identified->GetUuid())
-        static_cast<void>(property->SetRootContainerUuid(*identified->GetUuid()));  // kept by a document's only
+        // Refused only by the properties of a storage that is no document's, which keep no root.
+        static_cast<void>(property->SetRootContainerUuid(*identified->GetUuid()));
 
     QORDocumentProperty* linkTable = GetDocumentProperty(true);
     QOR_ASSERT_TEXT(linkTable, "DP");
