@@ -8,6 +8,6 @@ class QOREContExternalLinks : public QORBaseUnknown {
 
 public:
     /// Appends the links of the container's members, without those of its sub-containers. A container that is not
-    /// loaded adds nothing.
+    /// loaded adds nothing. Always S_OK.
     [[nodiscard]] virtual HRESULT GetExternalLinks(std::vector<QORIExternalLink_var>& links);
 };

@@ -5,7 +5,7 @@
 class QORDocument;
 class QORILinkableObject;
 
-/// Leads from an object to its document, which may be null. No reference is added.
+/// Leads from an object to its document, which may be null. No reference is added, and both always answer S_OK.
 class QORTyxInfraServices {
 public:
     /// The container must be linkable.

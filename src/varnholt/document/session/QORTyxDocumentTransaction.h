@@ -8,7 +8,7 @@
 /// Remembers when an application's modification of one document was saved.
 class QORTyxDocumentTransaction : public QORQuvSharable {
 public:
-    /// Takes the current time, at the first call only.
+    /// Takes the current time, at the first call only. Always S_OK.
     [[nodiscard]] HRESULT ContainerHasBeenSaved(const QORIContainer_var& container);
     /// In seconds since 1970. E_FAIL while nothing has been saved.
     [[nodiscard]] HRESULT LastTimeModificationOfDocument(std::int64_t& time) const;

@@ -28,7 +28,7 @@ public:
 };
 
 /// A name that no document of the session has or gave up, nor anything in the working directory, such as
-/// "Part3.QORPart".
+/// "Part3.QORPart". Always S_OK.
 /// `suffix`, unless it is null, receives the real document type, which differs from `type` when that is an alias.
 /// `alsoFree`, when given, turns down names too: those that lead to something where the document is about to be saved.
 [[nodiscard]] HRESULT QORTyxBuildNewDocumentName(const QORUnicodeString& type, QORUnicodeString& name,

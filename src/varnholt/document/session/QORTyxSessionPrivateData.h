@@ -59,6 +59,7 @@ public:
     /// The count of the session's documents by late type. It never goes below 0.
     void AddDocOfType(const QORDocument& document);
     void RemoveDocOfType(const QORDocument& document);
+    /// Always S_OK.
     [[nodiscard]] HRESULT GetNbDocsOfType(const QORUnicodeString& type, unsigned& count) const;
 
     /// The names that new documents of the session gave up as they took a file: a link saved while its target was new

@@ -21,7 +21,8 @@ const QORListPtrQORDocument* ListDocuments();
 const QORDocumentsInSession* ListDocuments2();
 QORDocument* GetDocumentFromStorageName(const QORUnicodeString& storageName);
 
-/// Open brackets nest. The outermost end tells the session's listeners of all documents attached meanwhile.
+/// Open brackets nest. The outermost end tells the session's listeners of all documents attached meanwhile. Both
+/// always answer S_OK.
 [[nodiscard]] HRESULT QORStartOpen();
 [[nodiscard]] HRESULT QOREndOpen();
 /// S_OK inside a bracket, else E_FAIL.
