@@ -871,5 +871,35 @@ TEST(UserTrialReplay, ALinkThatTheHistoryBringsBackLeadsToTheDocumentThatHoldsTh
     }
 }
 
+// A part saved while the product that it points at was new names the product by its first name, which the product
+// keeps as a save of all of another copy names it beside the part. In a new session that copy and the first file,
+// read-only, are opened, and the copy points at the first: the first reads as its file holds it, its link found beside
+// it or followed there, so that a save of all from the copy writes the copy, and the first one's save answers S_FALSE.
+TEST(UserTrialReplay, AReadOnlyFileWhoseLinkFindsItsNewTargetBesideItIsUnchanged)
+{
+    const auto steps = [](std::initializer_list<StepPtr> then) {
+        Steps all = {
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 2),
+            Do<NewDocument>("QORProduct", 0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<Save>(0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<NewSession>(),
+            Do<OpenAlone>(2),
+            Do<OpenReadOnly>(1),
+            Do<SetLink>(0, 0, 0, 1, 0),
+        };
+        all.insert(all.end(), then);
+        all.insert(all.end(), {Do<SaveAll>(0), Do<Save>(1)});
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"found as it opened", steps({})},
+        {"followed", steps({Do<Follow>(1, 0, 0)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

@@ -210,7 +210,7 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     static_cast<void>(GetIdentifier(identifier));  // always S_OK
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
-    } else if (Refile() && !m_leavesWritingName && !IsWritingName(identifier)
+    } else if (Refile() && !m_leavesWritingName && !m_foundWhereNamed && !IsWritingName(identifier)
                && GetCount(QORLinkCountKind::Persistent) > 0) {
         // Only a link that the file holds, or will, names the document there: one that an undo took back, or that
         // a refused change made and dropped, leaves the file as it was.
@@ -376,9 +376,22 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
     const bool isFound = SUCCEEDED(locators->Retrieve(pointed.Get(), &descriptor.Out(), pointing)) && descriptor;
     m_status = isFound ? Status::Found : Status::NotFound;
     // A found identifier too long to keep leaves the one sought, which finds the document again.
-    if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found)
+    if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found) {
+        m_foundWhereNamed = LeadsBeside(*pointed, *found, pointing);
+        const varnholt::ScopeExit done([this] { m_foundWhereNamed = false; });
         static_cast<void>(SetFoundDocId(found.Get()));
+    }
     return S_OK;
+}
+
+// A name without a folder, the one that a link saved while its target was new holds, is sought beside the pointing
+// file: found there, the file holds the link as it leads, and a later session finds it there again.
+bool QORDocumentEntity::LeadsBeside(QORIDocId& sought, QORIDocId& found, QORIDocId* pointing)
+{
+    const QORUnicodeString name = varnholt::IdentifierOf(sought);
+    return pointing && varnholt::DirectoryOf(name).IsEmpty()
+           && varnholt::IdentifierOf(found)
+                  == varnholt::JoinPath(varnholt::DirectoryOf(varnholt::IdentifierOf(*pointing)), name);
 }
 
 // A link saved while its target was new names it by the name that it had then, which no file has: the session knows

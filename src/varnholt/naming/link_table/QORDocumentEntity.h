@@ -136,6 +136,8 @@ private:
     /// Follows the document in session that gave up the name by which the entity names it, when the link table holds
     /// a link into it. False when there is none.
     bool FollowGivenUpName(QORIDocId& pointed);
+    /// Whether `found` is the file that `sought`, a name without a folder, names beside the pointing document's file.
+    static bool LeadsBeside(QORIDocId& sought, QORIDocId& found, QORIDocId* pointing);
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
     LoadDocStatus LoadPointedDocument(QORDocument*& document);
 
@@ -150,5 +152,6 @@ private:
     bool m_pointedToSave = false;
     bool m_wasToSave = false;                 // when the counting transaction started
     bool m_leavesWritingName = false;         // between the two calls of OnDocIdChange
+    bool m_foundWhereNamed = false;           // while it takes the identifier found where the one it held leads
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
 };
