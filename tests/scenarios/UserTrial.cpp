@@ -295,25 +295,13 @@ bool Session::IsUpToDate(const Live& live) const
 
 bool Session::MayCountAsChanged(int key) const
 {
-    // A change, or an undo or a redo, that took it back to what its file holds leaves it changed; a file whose
+    // A change, or an undo or a redo, that took it back to what its file holds leaves it changed; and a file whose
     // links, as they are written, lead elsewhere than where they lead from where the file is now, since a folder
-    // moved, is written again at the next save; and so is one with a link saved while its target had no file, once the
-    // target has one: the open may find it under the name that the target had while new, and the next save names it
-    // there.
+    // moved, is written again at the next save. A link saved while its target had no file, which the open finds
+    // under the name that the target had then beside the file, leads there as it is written, and changes nothing.
     const Live& live = m_live.at(key);
     const auto file = m_files.find(live.file);
-    if (live.touched || file == m_files.end())
-        return live.touched;
-    const auto hasAFile = [&](const StoredTarget& target) {
-        return target.file.empty() && std::ranges::any_of(m_files, [&](const auto& other) {
-                   return other.second.identity == target.identity;
-               });
-    };
-    return file->second.written != file->second.features
-           || std::ranges::any_of(file->second.written, [&](const auto& feature) {
-                  return std::ranges::any_of(feature.second.links,
-                                             [&](const auto& link) { return hasAFile(link.second); });
-              });
+    return live.touched || (file != m_files.end() && file->second.written != file->second.features);
 }
 
 Session::WriteTimes Session::Times() const

@@ -588,10 +588,8 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothi
 
 // A read-only document that holds what its file holds may count as changed all the same: one that an undo took back
 // after a part that it pointed at took a new name, which made it modified; one whose file was saved where its link
-// led and moved since with its folder, which the next save would write anew; one whose file names a new part that
-// took a file in an earlier session, which the open finds, so that the next save would name it there; and one whose
-// value was set to the one that it had. Its own save and a save of all from it are then refused before anything is
-// written.
+// led and moved since with its folder, which the next save would write anew; and one whose value was set to the one
+// that it had. Its own save and a save of all from it are then refused before anything is written.
 TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRefused)
 {
     const std::pair<const char*, Steps> cases[] = {
@@ -630,20 +628,6 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRef
              Do<SaveAs>(0, Session::Where::NewName, 0),
              Do<Undo>(),
              Do<SaveAll>(1),
-         }},
-        {"the new part that it names took a file in an earlier session",
-         {
-             Do<NewDocument>("QORPart", 863),
-             Do<NewDocument>("QORProduct", 840),
-             Do<SaveAs>(5, Session::Where::NewName, 1),
-             Do<SetLink>(11, 12, 1, 0, 2),
-             Do<SaveAs>(1, Session::Where::OwnFile, 2),
-             Do<SaveAs>(13, Session::Where::NewName, 0),
-             Do<SaveAll>(3),
-             Do<SaveAs>(8, Session::Where::OtherFolder, 6),
-             Do<NewSession>(),
-             Do<OpenReadOnly>(2),
-             Do<Save>(3),
          }},
         {"its folder moved",
          {
@@ -897,6 +881,22 @@ TEST(UserTrialReplay, AReadOnlyFileWhoseLinkFindsItsNewTargetBesideItIsUnchanged
     const std::pair<const char*, Steps> cases[] = {
         {"found as it opened", steps({})},
         {"followed", steps({Do<Follow>(1, 0, 0)})},
+        // A product saved while the part that it points at was new, which a save of all of a copy names beside it;
+        // in a new session the product alone is opened read-only and saved.
+        {"opened alone",
+         {
+             Do<NewDocument>("QORPart", 863),
+             Do<NewDocument>("QORProduct", 840),
+             Do<SaveAs>(5, Session::Where::NewName, 1),
+             Do<SetLink>(11, 12, 1, 0, 2),
+             Do<SaveAs>(1, Session::Where::OwnFile, 2),
+             Do<SaveAs>(13, Session::Where::NewName, 0),
+             Do<SaveAll>(3),
+             Do<SaveAs>(8, Session::Where::OtherFolder, 6),
+             Do<NewSession>(),
+             Do<OpenReadOnly>(2),
+             Do<Save>(3),
+         }},
     };
     ReplayEach(cases);
 }
