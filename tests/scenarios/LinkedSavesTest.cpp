@@ -335,49 +335,66 @@ TEST_F(ALinkToANewDocument, FindsNoOtherDocumentThatTookItsNameSince)
 }
 
 // A file saved while its target was new names it by its first name, which the target keeps as a save of all names it
-// beside that file. In a later session the link finds the target's file there, as the file holds it: the pointing
-// document reads as its file holds it, read-only or not, before and after a follow, and a save of all that reaches it
-// writes the documents that changed and leaves it be.
+// beside that file, or elsewhere and copied beside it later. In a later session the link finds the target's file there,
+// as the file holds it, as it opens or at a follow: the pointing document reads as its file holds it, read-only or not,
+// before and after a follow, and a save of all that reaches it writes the documents that changed and leaves it be.
 TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatFileAsItIs)
 {
-    for (const bool readOnly : {false, true}) {
-        for (const bool followed : {false, true}) {
-            SCOPED_TRACE(std::string(readOnly ? "read-only" : "writable") + (followed ? ", followed" : ""));
-            RestartSession();
-            std::filesystem::remove_all(m_folder.Path("set"));
-            QORDocument& made = NewDocument();
-            QORDocument& target = NewDocument();
-            const std::string firstName = target.StorageName().ToStdString();
-            AddFeature(target, "pointed", 5);
-            Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
-            const std::string path = SaveAs(made, "set/pointing.QORPart");
-            Require(QORDocumentServices::SaveAs(made, m_folder.Path("set/elsewhere.QORPart"), {}, true), "SaveAs");
-            ASSERT_EQ(target.StorageName().ToStdString(), m_folder.Path("set/" + firstName));
+    struct Case {
+        const char* description;
+        bool readOnly;
+        bool followed;
+        bool copiedAfterTheOpen = false;  // the save of all names the target in another folder
+    };
+    constexpr Case kCases[] = {
+        {"writable", false, false},
+        {"writable, followed", false, true},
+        {"read-only", true, false},
+        {"read-only, followed", true, true},
+        {"writable, copied beside after the open", false, true, true},
+        {"read-only, copied beside after the open", true, true, true},
+    };
+    for (const Case& round : kCases) {
+        SCOPED_TRACE(round.description);
+        RestartSession();
+        std::filesystem::remove_all(m_folder.Path("set"));
+        std::filesystem::remove_all(m_folder.Path("away"));
+        QORDocument& made = NewDocument();
+        QORDocument& target = NewDocument();
+        const std::string firstName = target.StorageName().ToStdString();
+        AddFeature(target, "pointed", 5);
+        Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
+        const std::string path = SaveAs(made, "set/pointing.QORPart");
+        const std::string folder = round.copiedAfterTheOpen ? "away/" : "set/";
+        std::filesystem::create_directories(m_folder.Path(folder));
+        Require(QORDocumentServices::SaveAs(made, m_folder.Path(folder + "elsewhere.QORPart"), {}, true), "SaveAs");
+        ASSERT_EQ(target.StorageName().ToStdString(), m_folder.Path(folder + firstName));
 
-            RestartSession();
-            QORDocument* pointing = nullptr;
-            Require(QORDocumentServices::Open(path, pointing, readOnly), "Open");
-            pointing->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+        RestartSession();
+        QORDocument* pointing = nullptr;
+        Require(QORDocumentServices::Open(path, pointing, round.readOnly), "Open");
+        pointing->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+        EXPECT_FALSE(pointing->Dirty());
+        if (round.copiedAfterTheOpen)
+            std::filesystem::copy_file(m_folder.Path("away/" + firstName), m_folder.Path("set/" + firstName));
+        if (round.followed) {
+            Feature* reached = Follow(GetFeature(*pointing, "pointing"), "next");
+            ASSERT_NE(reached, nullptr);
+            EXPECT_EQ(reached->GetValue(), 5);
+            EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), m_folder.Path("set/" + firstName));
             EXPECT_FALSE(pointing->Dirty());
-            if (followed) {
-                Feature* reached = Follow(GetFeature(*pointing, "pointing"), "next");
-                ASSERT_NE(reached, nullptr);
-                EXPECT_EQ(reached->GetValue(), 5);
-                EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), m_folder.Path("set/" + firstName));
-                EXPECT_FALSE(pointing->Dirty());
-            }
-            const auto written = std::filesystem::last_write_time(path);
-
-            QORDocument& assembly = NewDocument();
-            assembly.IncreaseEditorMeter(1);
-            SaveAs(assembly, "set/assembly.QORPart");
-            Require(AddFeature(assembly, "whole", 2).SetLink("part", &GetFeature(*pointing, "pointing")), "SetLink");
-            ClearIncidents();
-            EXPECT_EQ(QORDocumentServices::Save(assembly, true), S_OK) << testing::PrintToString(Reported());
-            EXPECT_FALSE(assembly.Dirty());
-            EXPECT_EQ(QORDocumentServices::Save(*pointing), S_FALSE) << testing::PrintToString(Reported());
-            EXPECT_EQ(std::filesystem::last_write_time(path), written);
         }
+        const auto written = std::filesystem::last_write_time(path);
+
+        QORDocument& assembly = NewDocument();
+        assembly.IncreaseEditorMeter(1);
+        SaveAs(assembly, "set/assembly.QORPart");
+        Require(AddFeature(assembly, "whole", 2).SetLink("part", &GetFeature(*pointing, "pointing")), "SetLink");
+        ClearIncidents();
+        EXPECT_EQ(QORDocumentServices::Save(assembly, true), S_OK) << testing::PrintToString(Reported());
+        EXPECT_FALSE(assembly.Dirty());
+        EXPECT_EQ(QORDocumentServices::Save(*pointing), S_FALSE) << testing::PrintToString(Reported());
+        EXPECT_EQ(std::filesystem::last_write_time(path), written);
     }
 }
 
