@@ -351,6 +351,84 @@ TEST_F(SymbolicLink, AChildGoesAloneAndARootWithItsFamily)
     EXPECT_EQ(solver->GetStatus(), QORLinkSolver::Status::NotBound);
 }
 
+// A child is named from the link that its naming context has when the child is made, whatever became of the link that
+// the context had for the child before: gone alone, with its family or with its document, built anew under a new name
+// or under another root, or left alone while children of other contexts were made.
+TEST_F(SymbolicLink, AChildIsMadeUnderTheLinkThatItsNamingContextHasNow)
+{
+    struct Case {
+        const char* change;
+        std::function<void(Node& father, Node& root)> apply;
+        std::string_view fatherRn;
+    };
+    const auto rename = [](Node& node, std::string_view identifier) {
+        node.identifier = identifier;
+        EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&node, nullptr), S_OK);
+    };
+    const Case cases[] = {
+        {"none", [](Node&, Node&) {}, "\1\0f"sv},
+        {"the context's link removed", [](Node& father, Node&) { QORSymbolicLink::Locate(&father)->remove(); },
+         "\1\0f"sv},
+        {"the family removed",
+         [](Node&, Node& root) { EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(&root), S_OK); }, "\1\0f"sv},
+        {"the document's links removed", [&](Node&, Node&) { QORSymbolicLink::RemoveLinksOnDoc(m_document); },
+         "\1\0f"sv},
+        {"the context named anew", [&](Node& father, Node&) { rename(father, "g"); }, "\1\0g"sv},
+        {"the context moved under another root",
+         [&](Node& father, Node&) {
+             father.father = Add("elsewhere");
+             EXPECT_EQ(QORSymbolicLink::UpdateSymbolName(&father, nullptr), S_OK);
+         },
+         "\1\0f"sv},
+        {"the root named anew",
+         [](Node&, Node& root) {
+             root.identifier = "renamed";
+             EXPECT_EQ(QORSymbolicLink::ResetOnUUID(&root), S_OK);
+         },
+         "\1\0f"sv},
+        {"children of other contexts made",
+         [&](Node&, Node& root) {
+             Node* other = Add("o", &root);
+             for (int i = 0; i < 3; ++i)
+                 QORSymbolicLink::create(Add("c" + std::to_string(i), i == 1 ? &root : other));
+         },
+         "\1\0f"sv},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.change);
+        Node* root = Add("root");
+        Node* father = Add("f", root);
+        for (const char* step : {"b", "c"}) {
+            const QORSymbolicLink* earlier = QORSymbolicLink::create(Add(step, father));
+            ASSERT_NE(earlier, nullptr);
+            ASSERT_EQ(earlier->GetRn(), AsOctets("\1\0f\1\0"s + step));
+        }
+
+        row.apply(*father, *root);
+        QORSymbolicLink* const second = QORSymbolicLink::create(Add("d", father));
+        QORSymbolicLink* const context = QORSymbolicLink::Locate(father);
+        ASSERT_TRUE(second && context);
+        EXPECT_EQ(second->GetRootFather(), context->GetRootFather());
+        EXPECT_EQ(second->GetRootFather(), QORSymbolicLink::Locate(father->father));
+        EXPECT_EQ(context->GetRn(), AsOctets(row.fatherRn));
+        EXPECT_EQ(second->GetRn(), Octets(std::string(row.fatherRn) + "\1\0d"s));
+        EXPECT_EQ(QORSymbolicLink::Locate(second->GetPointedObject().Get()), second);
+        QORSymbolicLink::RemoveLinksOnDoc(m_document);
+    }
+
+    // Inside a visit the context's link is found, and the child is refused; it is made after.
+    Node* father = Add("f", Add("root"));
+    for (const char* step : {"b", "c"})
+        QORSymbolicLink::create(Add(step, father));
+    Node* late = Add("late", father);
+    EXPECT_EQ(Table().VisitOnDocLinks(m_document,
+                                      [&](QORSymbolicLink&) { EXPECT_EQ(QORSymbolicLink::create(late), nullptr); }),
+              S_OK);
+    QORSymbolicLink* const made = QORSymbolicLink::create(late);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetRn(), AsOctets("\1\0f\4\0late"sv));
+}
+
 // The children of a family leave in one pass over their table, holes and twins of one name included.
 TEST_F(SymbolicLink, EveryChildOfALargeFamilyLeavesWithItsDocumentOrItsRootAndItsBinderHears)
 {
@@ -531,6 +609,29 @@ TEST_F(SymbolicLink, LinksMadeAndRemovedWhileTheSessionEndsLeaveTheTableWholeWhe
         for (Node* node : nodes)
             EXPECT_EQ(QORSymbolicLink::Locate(node), nullptr) << node->identifier;
         EXPECT_EQ(count(), 0u);
+    });
+    RestartSession();
+    m_nodes.clear();
+}
+
+// While the session ends, the links that leave are listed before they leave the table by object: a child made after
+// the link of its naming context left, and before anything was looked up, is named under a new link of the context.
+TEST_F(SymbolicLink, AChildMadeWhileTheSessionEndsAfterTheLinkOfItsContextLeftIsNamedUnderANewOne)
+{
+    for (int i = 0; i < 20; ++i)
+        QORSymbolicLink::create(Add("filler" + std::to_string(i)));
+    QORDocument* later = &NewDocument();
+    Node* root = AddIn(later, "root");
+    Node* father = AddIn(later, "f", root);
+    AddTripwire(*m_document, [&] {
+        for (const char* step : {"b", "c"})
+            ASSERT_NE(QORSymbolicLink::create(AddIn(later, step, father)), nullptr);
+        EXPECT_EQ(QORSymbolicLink::RemoveAssociatedSymbol(root), S_OK);
+        QORSymbolicLink* const child = QORSymbolicLink::create(AddIn(later, "d", father));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->GetRootFather(), QORSymbolicLink::Locate(root));
+        EXPECT_EQ(child->GetRn(), AsOctets("\1\0f\1\0d"sv));
+        QORSymbolicLink::RemoveLinksOnDoc(later);
     });
     RestartSession();
     m_nodes.clear();

@@ -56,6 +56,7 @@ bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
             RemoveAll();
         return true;
     }
+    m_kept = {nullptr, nullptr};
     if (!m_left.empty())
         TakeOutEach();
     auto* const filed = m_links.Find(pointed);
@@ -73,6 +74,7 @@ bool QORSymbolPHashTable::Files(const QORBaseUnknown* pointed, const QORSymbolic
 
 void QORSymbolPHashTable::RemoveAll()
 {
+    m_kept = {nullptr, nullptr};
     m_links.Clear();
     m_left = {};
 }
@@ -95,6 +97,7 @@ QORSymbolicLink* QORSymbolPHashTable::LocateAfterTakingOut(const QORBaseUnknown*
 void QORSymbolPHashTable::TakeOutEach() const
 {
     // No object whose link left was filed again since: what each has is the link that left.
+    m_kept = {nullptr, nullptr};
     for (const QORBaseUnknown* left : m_left) {
         if (auto* const filed = m_links.Find(left))
             m_links.EraseFound(filed);

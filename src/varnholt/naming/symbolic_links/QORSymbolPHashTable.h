@@ -32,6 +32,18 @@ public:
             return LocateAfterTakingOut(implementation);
         return filed->value;
     }
+    /// The same, keeping the link found for the next call: the children made one after the other mostly lie in one
+    /// naming context, whose link each of them looks up. Any link that leaves the table makes the table forget it;
+    /// while links that left are only listed, it is not looked at.
+    QORSymbolicLink* LocateKeeping(const QORBaseUnknown* implementation) const
+    {
+        if (m_kept.value && implementation == m_kept.key && m_left.empty())
+            return m_kept.value;
+        QORSymbolicLink* const found = LocateImplementation(implementation);
+        if (found)
+            m_kept = {implementation, found};
+        return found;
+    }
     /// False when the link is not in the table. While the session removes all its documents the link must be in it.
     bool Remove(QORSymbolicLink& link);
     void RemoveAll();
@@ -54,4 +66,7 @@ private:
     mutable varnholt::KeyedIndex<QORSymbolicLink, true> m_links;
     /// The objects whose links have left but are still filed.
     mutable std::vector<const QORBaseUnknown*> m_left;
+    /// The last link that LocateKeeping found, filed as it is in m_links while no link has left since, unless links
+    /// are listed in m_left, which TakeOutEach and RemoveAll empty; none when empty.
+    mutable varnholt::KeyedEntry<QORSymbolicLink> m_kept{nullptr, nullptr};
 };

@@ -93,11 +93,27 @@ QORSymbolicLink* QORSymbolicLink::create(QORBaseUnknown* object, QORLinkResoluti
     QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
     if (QORSymbolicLink* link = object ? LocateImplementation(home, object->GetImpl()) : nullptr)
         return link;
+    return BuildForObject(object, home);
+}
+
+QORSymbolicLink* QORSymbolicLink::BuildForObject(QORBaseUnknown* object, QORLinkResolutionSpace& home)
+{
     const QORILinkableObject_var linkable = object;
     QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
                      "QORSymbolicLink::create should be called with a linkable object!!",
                      object ? QORTyxLinkInfoDumper(*object) : QORTyxLinkInfoDumper());
     return Build(*linkable, object, &home);
+}
+
+QORSymbolicLink* QORSymbolicLink::CreateNamingContext(QORBaseUnknown& context, QORLinkResolutionSpace* space)
+{
+    // The children of one context are mostly made one after the other: the table keeps the context's link at hand.
+    QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
+    QORBaseUnknown* const implementation = context.GetImpl();
+    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
+    if (QORSymbolicLink* link = home.GetSymbolicLinkTable().LocateNamingContext(implementation))
+        return link;
+    return BuildForObject(&context, home);
 }
 
 QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
@@ -127,7 +143,7 @@ QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORB
 {
     QOR_ASSERT_TEXT(pointed, "LookingFor");
     if (const QORBaseUnknown_var context = linkable.GetNamingContext(QORILinkableObject::ClassName())) {
-        QORSymbolicLink* father = create(context.Get(), space);
+        QORSymbolicLink* father = CreateNamingContext(*context, space);
         if (!father)
             return nullptr;
         return QORMakeRef<QORChildSymbolicLink>(pointed, *father, &linkable);

@@ -177,6 +177,8 @@ protected:
 
 private:
     static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
+    /// Builds the link of an object that has none, which must be linkable.
+    static QORSymbolicLink* BuildForObject(QORBaseUnknown* object, QORLinkResolutionSpace& home);
     /// The link of the object, with those of its naming contexts, which are filed; the link itself is not. Null when
     /// the table takes no new link just now.
     static QORRef<QORSymbolicLink> Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
@@ -184,6 +186,8 @@ private:
     /// Gives the link to the table, which takes over the caller's reference when it answers success.
     [[nodiscard]] static HRESULT File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space);
     static QORSymbolicLink* LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation);
+    /// `create` for the naming context of an object whose link is being made.
+    static QORSymbolicLink* CreateNamingContext(QORBaseUnknown& context, QORLinkResolutionSpace* space);
     static void Retire(QORSymbolicLink* link, bool tellBinders);
     QORLinkHandler* MakeHandler();
 

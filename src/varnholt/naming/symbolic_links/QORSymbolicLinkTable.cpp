@@ -177,6 +177,13 @@ QORSymbolicLink* QORSymbolicLinkTable::LocateImplementation(const QORBaseUnknown
     return LookUp([&] { return m_byObject.LocateImplementation(implementation); });
 }
 
+QORSymbolicLink* QORSymbolicLinkTable::LocateNamingContext(const QORBaseUnknown* implementation)
+{
+    if (m_transaction == Kind::T_None && !QORTyxLinkError::CheckEnabled(true))
+        return m_byObject.LocateKeeping(implementation);
+    return LookUp([&] { return m_byObject.LocateKeeping(implementation); });
+}
+
 QORSymbolicLink* QORSymbolicLinkTable::GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser)
 {
     while (QORSymbolicLink* child = LookUp([&] { return m_byName.GetSymbolFromContext(father, parser); })) {

@@ -26,6 +26,8 @@ public:
     QORSymbolicLink* Locate(QORBaseUnknown* object);
     /// The same for an object's implementation itself.
     QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation);
+    /// The same for the naming context of the links being made, which the table keeps at hand while it stays filed.
+    QORSymbolicLink* LocateNamingContext(const QORBaseUnknown* implementation);
 
     /// E_FAIL also for a link that has left the table already. The function of a child's removal may be null.
     [[nodiscard]] HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
