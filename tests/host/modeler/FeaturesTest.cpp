@@ -4,8 +4,10 @@
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
+#include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -54,6 +56,51 @@ TEST_F(Features, KeepTheirKeysThroughASave)
     EXPECT_EQ(read.FindFeature(FeatureKey{key.number, key.generation + 1}), nullptr);
     EXPECT_NE(AddFeature(*read.GetDocument(), "g").GetKey().generation, key.generation)
         << "a new life of the container";
+}
+
+// A feature is named inside its parent, and at the top inside its container, whose link is the root of the family:
+// in whichever order the links of features of two parts are made, each names its feature from its own context.
+TEST_F(Features, AreNamedInsideTheirParentsAndAtTheTopInsideTheirContainers)
+{
+    QORDocument& part = NewDocument();
+    Feature& body = AddFeature(part, "body");
+    Feature& hole = AddFeature(part, "hole", 0, &body);
+    Feature& thread = AddFeature(part, "thread", 0, &hole);
+    QORDocument& other = NewDocument();
+    Feature& plate = AddFeature(other, "plate");
+    const auto context = [](Feature& feature) { return feature.GetNamingContext(QORILinkableObject::ClassName()); };
+    ASSERT_TRUE(context(body) && context(plate));
+    EXPECT_EQ(context(hole).Get(), QORILinkableObject_var(&body).Get());
+    EXPECT_NE(context(body).Get(), context(plate).Get());
+    for (Feature* feature : {&body, &plate}) {
+        QORBaseUnknown* lent = nullptr;
+        EXPECT_TRUE(feature->LendLinkableContext(lent));
+        EXPECT_EQ(lent, context(*feature).Get());
+    }
+
+    const auto link = [](Feature& feature) { return QORSymbolicLink::create(&feature); };
+    for (Feature* feature : {&thread, &plate, &hole, &body, &plate, &thread})
+        ASSERT_NE(link(*feature), nullptr);
+    for (Feature* feature : {&body, &plate}) {
+        QORSymbolicLink* const root = QORSymbolicLink::Locate(context(*feature).Get());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetRootFather(), root);
+        EXPECT_EQ(link(*feature)->GetRootFather(), root);
+    }
+    EXPECT_EQ(link(hole)->GetRootFather(), link(body)->GetRootFather());
+    EXPECT_EQ(link(thread)->GetRootFather(), link(body)->GetRootFather());
+    const auto extends = [](_SHAREDSEQUENCE_octet name, _SHAREDSEQUENCE_octet father) {
+        return name.size() > father.size() && std::ranges::equal(name.first(father.size()), father);
+    };
+    EXPECT_TRUE(extends(link(hole)->GetRn(), link(body)->GetRn()));
+    EXPECT_TRUE(extends(link(thread)->GetRn(), link(hole)->GetRn()));
+    EXPECT_EQ(link(body)->GetRn().size(), link(plate)->GetRn().size());
+    Feature& joint = AddFeature(NewDocument("QORProduct"), "joint");
+    for (Feature* feature : {&thread, &plate, &hole, &body}) {
+        const std::string attribute = feature->GetAlias().ConvertToUTF8();
+        ASSERT_EQ(joint.SetLink(QORUnicodeString(attribute.c_str()), feature), S_OK);
+        EXPECT_EQ(Follow(joint, attribute.c_str()), feature);
+    }
 }
 
 TEST_F(Features, AreFoundByNameOldestFirstThroughRenamesRemovalsUndoAndAReading)

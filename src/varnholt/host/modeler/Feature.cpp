@@ -343,11 +343,18 @@ HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
 
 QORBaseUnknown_var Feature::GetNamingContext(const char* interfaceName)
 {
-    // What each symbolic link of a feature at the top asks.
+    // The linkable face of the container of a feature at the top is kept: it takes no query.
     if (!m_parent && interfaceName && std::string_view(interfaceName) == QORILinkableObject::ClassName())
         return m_owner->GetLinkableFace();
     const QORBaseUnknown_var context = m_parent ? QORBaseUnknown_var(m_parent) : GetContainer();
     return QORBaseUnknown_var::Adopt(context->QueryInterface(interfaceName));
+}
+
+bool Feature::LendLinkableContext(QORBaseUnknown*& context)
+{
+    // What each symbolic link of a feature at the top asks: the container keeps its face while the feature holds it.
+    context = m_parent ? nullptr : m_owner->GetLinkableFace();
+    return !m_parent;
 }
 
 QORBaseUnknown_var Feature::GetContainer()

@@ -117,6 +117,7 @@ public:
 
     [[nodiscard]] HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
     QORBaseUnknown_var GetNamingContext(const char* interfaceName) override;
+    bool LendLinkableContext(QORBaseUnknown*& context) override;
     QORBaseUnknown_var GetContainer() override;
     QORDocument* GetDocument() override;
 

@@ -27,6 +27,13 @@ public:
 
     /// The object inside which this one has its identifier, as the named interface; empty for a root.
     virtual QORBaseUnknown_var GetNamingContext(const char* interfaceName) = 0;
+    /// The naming context as its linkable face, lent while this object lives: null for a root. False when the object
+    /// lends none, and GetNamingContext tells.
+    virtual bool LendLinkableContext(QORBaseUnknown*& context)
+    {
+        context = nullptr;
+        return false;
+    }
     /// With `hasUuid`, the identifier is unique by itself and the object is found without its naming context.
     virtual void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) = 0;
     /// Lent; null for an object outside any document.

@@ -142,7 +142,13 @@ QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORB
                                               QORLinkResolutionSpace* space)
 {
     QOR_ASSERT_TEXT(pointed, "LookingFor");
-    if (const QORBaseUnknown_var context = linkable.GetNamingContext(QORILinkableObject::ClassName())) {
+    QORBaseUnknown* context = nullptr;
+    QORBaseUnknown_var asked;
+    if (!linkable.LendLinkableContext(context)) {
+        asked = linkable.GetNamingContext(QORILinkableObject::ClassName());
+        context = asked.Get();
+    }
+    if (context) {
         QORSymbolicLink* father = CreateNamingContext(*context, space);
         if (!father)
             return nullptr;
