@@ -53,15 +53,14 @@ QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
 FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
 {
     const std::span<const Owner> all = All();
-    const std::size_t place = PlaceOf(attribute);
+    const std::size_t place = PlaceOf(attribute, FeatureLink::KeyOf(attribute));
     return place < all.size() && all[place]->Attribute() == attribute ? all[place].get() : nullptr;
 }
 
-std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute) const
+std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute, std::uint64_t key) const
 {
     // Most names differ in their first octets, whose keys are compared without a call.
     const std::span<const Owner> all = All();
-    const std::uint64_t key = FeatureLink::KeyOf(attribute);
     return std::ranges::partition_point(all,
                                         [&](const Owner& link) {
                                             const std::uint64_t other = link->AttributeKey();
@@ -72,8 +71,8 @@ std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute) const
 
 void FeatureLinks::Exchange(const QORUnicodeString& attribute, Owner& other)
 {
-    // The links of one attribute take the same place.
-    const std::size_t place = PlaceOf(attribute);
+    // The links of one attribute take the same place; a new link knows the key of its attribute already.
+    const std::size_t place = PlaceOf(attribute, other ? other->AttributeKey() : FeatureLink::KeyOf(attribute));
     if (m_many.empty()) {
         if (!m_only || m_only->Attribute() == attribute) {
             std::swap(m_only, other);

@@ -31,14 +31,14 @@ public:
 
     /// Null when the attribute has no link.
     FeatureLink* Find(const QORUnicodeString& attribute) const;
-    /// Exchanges the attribute's link, which may be none, with `other`, which may be null.
+    /// Exchanges the attribute's link, which may be none, with `other`, a link of that attribute or null.
     void Exchange(const QORUnicodeString& attribute, Owner& other);
     void clear();
 
 private:
     std::span<const Owner> All() const { return m_many.empty() ? std::span(&m_only, m_only ? 1 : 0) : m_many; }
-    /// Where the attribute's link is or would go.
-    std::size_t PlaceOf(const QORUnicodeString& attribute) const;
+    /// Where the attribute's link is or would go; `key` is its FeatureLink::KeyOf.
+    std::size_t PlaceOf(const QORUnicodeString& attribute, std::uint64_t key) const;
 
     Owner m_only;  ///< While m_many is empty.
     std::vector<Owner> m_many;
