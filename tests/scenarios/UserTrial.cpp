@@ -348,6 +348,17 @@ void Session::Written(int key, const WriteTimes* before)
     Arrived(key);
 }
 
+void Session::Renamed(int key)
+{
+    for (auto& [other, held] : m_live) {
+        if (other != key && std::ranges::any_of(held.features, [&](const auto& feature) {
+                return std::ranges::any_of(feature.second.links,
+                                           [&](const auto& link) { return link.second.document == key; });
+            }))
+            held.touched = true;
+    }
+}
+
 void Session::Arrived(int key)
 {
     // The links that led to the document's file, or to the document before it had one, while it was not in session
@@ -757,6 +768,8 @@ void Session::SaveAs(int document, Where where, int fileChoice)
     const HRESULT result = QORDocumentServices::SaveAs(*live->document, path.c_str());
     After(result, "SaveAs");
     Expect(result == S_OK, "SaveAs onto " + file + " answered " + Hex(result));
+    if (file != live->file)
+        Renamed(key);
     live->file = file;
     Written(key);
 }
@@ -863,12 +876,15 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     }
     Require(result, call);
     Expect(result == S_OK || ownFileUpToDate, call + " answered S_FALSE, though a file holds other than its document");
-    if (!newFile.empty())
+    if (!newFile.empty() && newFile != live->file) {
+        Renamed(key);
         live->file = newFile;
+    }
     // The new documents take their names before any is written, so that each file names the others by them.
     for (const int other : reached) {
         Live& named = m_live.at(other);
         if (named.file.empty()) {
+            Renamed(other);
             named.file = Relative(named.document->StorageName().ToStdString());
             Expect(Folder(named.file) == Folder(live->file),
                    call + " named a new document " + named.file + " outside the folder of " + live->file);

@@ -103,8 +103,9 @@ struct Live {
     /// Made new in this session: a link saved while the document had no file names it by a name that only this
     /// session knows, whatever file the document took since.
     bool made = false;
-    /// A change, an undo or a redo touched it since it came into session: it may count as changed though it holds what
-    /// its file holds (a value set to the one it had, a link set back).
+    /// A change, an undo or a redo touched it since it came into session, or a document that it points at took another
+    /// name: it may count as changed though it holds what its file holds (a value set to the one it had, a link set
+    /// back, a pointed document saved back onto its former file).
     bool touched = false;
 };
 
@@ -237,6 +238,9 @@ private:
     void Written(int key, const WriteTimes* before = nullptr);
     /// The links that wait for the document, which came into session or took a file, lead to it.
     void Arrived(int key);
+    /// The document takes another name: those whose links lead to it become modified, so that their next save names
+    /// it there, and stay so should it take its former name back.
+    void Renamed(int key);
     /// Clears the reporter before a call; After checks that a failure left a sentence there.
     void Before();
     void After(HRESULT result, const std::string& call);

@@ -588,8 +588,9 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatNamesANewOneWritesNothi
 
 // A read-only document that holds what its file holds may count as changed all the same: one that an undo took back
 // after a part that it pointed at took a new name, which made it modified; one whose file was saved where its link
-// led and moved since with its folder, which the next save would write anew; and one whose value was set to the one
-// that it had. Its own save and a save of all from it are then refused before anything is written.
+// led and moved since with its folder, which the next save would write anew; one whose value was set to the one
+// that it had; and one that points at a part saved elsewhere and then back onto its own file, which made it modified.
+// Its own save and a save of all from it are then refused before anything is written.
 TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRefused)
 {
     const std::pair<const char*, Steps> cases[] = {
@@ -628,6 +629,21 @@ TEST(UserTrialReplay, ASaveOfAllFromAReadOnlyDocumentThatCountsAsChangedMayBeRef
              Do<SaveAs>(0, Session::Where::NewName, 0),
              Do<Undo>(),
              Do<SaveAll>(1),
+         }},
+        {"the part that it points at saved elsewhere and back",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<SetLink>(1, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::NewName, 0),
+             Do<SaveAs>(1, Session::Where::NewName, 0),
+             Do<NewSession>(),
+             Do<OpenReadOnly>(1),
+             Do<Follow>(0, 0, 0),
+             Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+             Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 0),
+             Do<SaveAll>(0),
+             Do<Save>(0),
          }},
         {"its folder moved",
          {
