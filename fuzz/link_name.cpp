@@ -22,7 +22,8 @@ namespace {
 void ReadText(const std::string& text)
 {
     const char* parts[4];
-    QORSplitName(text.c_str(), parts[0], parts[1], parts[2], parts[3]);
+    // Any answer will do: only a crash is a finding.
+    static_cast<void>(QORSplitName(text.c_str(), parts[0], parts[1], parts[2], parts[3]));
     std::uint8_t uuid[17];
     PrintableToBinaryUUID(text.c_str(), uuid, sizeof uuid);
 }
@@ -49,16 +50,19 @@ void UseName(const _SEQUENCE_octet& octets, QORDocument& document)
     if (QORLinkPrivateServices::CheckSequence(name, other) == S_FALSE && !other.empty()
         && !QORLinkSequenceName(other).Validate())
         std::abort();
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORReplaceDocStorageName(other, octets, "/other.QORPart"));
     QORListValQORUnicodeString lines;
     QORLinkDumper_QORLinkName(name).Dump(lines);
 
     QORIBindParameters* inSession = QORBindParameters::GetInSessionBindParameters();
     QORBaseUnknown_var object;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORLinkPrivateServices::BindFromLinkName(name, inSession, &object.Out(), "QORILinkableObject"));
 
     const QORIDocLinkManager_var manager = &document;
     int index = 0;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(manager->GetIndexLightName(octets, index, other));
     QORILinkableObject_var target;
     for (const int root : {0, index}) {

@@ -146,6 +146,22 @@ TEST(Editability, AnActivatedModeHoldsUntilItIsDeactivated)
     EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{1});
 }
 
+TEST(Editability, ADeactivationThatCannotPutTheFormerModeBackFailsAndKeepsTheModeActive)
+{
+    using Configuration = QOREditabilityManager::Configuration;
+    QOREditabilityManager& manager = QOREditabilityManager::Get();
+    ASSERT_EQ(manager.ActivateEditabilityMode(Configuration{6}), S_OK);
+    ASSERT_EQ(manager.ActivateEditabilityMode(Configuration{5}), S_OK);
+
+    QORSettingRepository::SetAvailable("EditabilitySessionOptions", false);
+    EXPECT_EQ(manager.DeactivateEditabilityMode(), E_FAIL);
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{5});
+
+    QORSettingRepository::SetAvailable("EditabilitySessionOptions", true);
+    EXPECT_EQ(manager.DeactivateEditabilityMode(), S_OK);
+    EXPECT_EQ(QOREditabilityManager::GetParameters().configuration, Configuration{6});
+}
+
 TEST(Editability, ASwitchHoldsFromTheNextStartUnlessTheSettingIsLocked)
 {
     using Configuration = QOREditabilityManager::Configuration;

@@ -97,7 +97,7 @@ TEST(ErrorFrame, KeepsTheClassOfAnErrorAndLetsOtherThingsPass)
     EXPECT_FALSE(frame.Run([] { QORInputError("Key", "C").Throw("here.cpp", 7); }));
     EXPECT_EQ(frame.GetError()->GetSourceLineNumber(), 7);
     EXPECT_THROW(frame.Rethrow(), QORInputError);
-    EXPECT_THROW(frame.Run([] { throw std::runtime_error("other"); }), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(frame.Run([] { throw std::runtime_error("other"); })), std::runtime_error);
     EXPECT_TRUE(frame.Run([] {}));
 }
 

@@ -422,7 +422,7 @@ TEST_F(NameRules, ASymbolTakesTheIdOfTheRelationToItsTarget)
         << "a garbaged relation is none";
 
     symbol->SetGhostSymbolStatus(true);
-    EXPECT_DEATH(checker.CheckAndRetrieveRelationalId(m_a, m_b.GetPLMID(), relations, id),
+    EXPECT_DEATH(static_cast<void>(checker.CheckAndRetrieveRelationalId(m_a, m_b.GetPLMID(), relations, id)),
                  "AssertionFailed:! _Symbol->GetGhostSymbolStatus\\(\\)");
 }
 

@@ -92,7 +92,7 @@ inline QORRef<QORBaseUnknown> UnmarshalFromBuffer(std::span<const std::uint8_t> 
     }
     QORRef<QORBaseUnknown> object;
     if (int nameLength = 0; ImportMarshalBuffer(archive, nameLength) == 0)
-        UnmarshalReference(archive, "buffer", object);
+        static_cast<void>(UnmarshalReference(archive, "buffer", object));  // no object for a record that is wrong
     return object;
 }
 

@@ -23,7 +23,7 @@ protected:
     explicit QORTyxReporterBase(QORIRuzIncidentCollector_var collector);
 
 private:
-    bool Record(QORError* error);
+    [[nodiscard]] bool Record(QORError* error);
     /// None once the object reported on is dead, as a session that a caller still holds: the collector that it
     /// shared goes on serving the next session.
     QORIRuzIncidentCollector* Collector() const { return IsNull() ? nullptr : m_collector.Get(); }

@@ -172,8 +172,9 @@ HRESULT QOREditabilityManager::DeactivateEditabilityMode()
 {
     if (!m_beforeActivation)
         return E_FAIL;
-    if (*m_beforeActivation != SessionConfiguration())
-        PutInForce(*m_beforeActivation);
+    // A mode that cannot be put back stays in force, and active.
+    if (*m_beforeActivation != SessionConfiguration() && !PutInForce(*m_beforeActivation))
+        return E_FAIL;
     m_beforeActivation.reset();
     return S_OK;
 }

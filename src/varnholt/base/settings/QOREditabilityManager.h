@@ -58,7 +58,7 @@ private:
     QOREditabilityManager();
 
     Configuration SessionConfiguration() const;
-    bool PutInForce(Configuration configuration);
+    [[nodiscard]] bool PutInForce(Configuration configuration);
 
     Configuration m_fromSettings;
     Configuration m_current;

@@ -233,7 +233,7 @@ bool QORTyxOleLinkedObjectHandler::IsSourceAvailable()
 
 void QORTyxOleLinkedObjectHandler::UpdateLink(bool save)
 {
-    ReadLink();
+    static_cast<void>(ReadLink());  // a source that cannot be read leaves the linkable that the object had
     if (save)
         static_cast<void>(Save());  // a notification answers nobody; the listener hears of the save either way
 }

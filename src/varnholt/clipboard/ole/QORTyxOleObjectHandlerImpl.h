@@ -56,11 +56,11 @@ public:
     ~QORTyxOleLinkedObjectHandler() override;
 
     /// Binds the linkable of a path and hands it to the owner. False when it cannot be bound.
-    bool SetLinkable(const QORUnicodeString& path);
+    [[nodiscard]] bool SetLinkable(const QORUnicodeString& path);
     /// The same for the file of the object's source.
-    bool ReadLink();
+    [[nodiscard]] bool ReadLink();
     /// Takes the owner's linkable, and makes its file the object's source.
-    bool TakeOwnersLinkable();
+    [[nodiscard]] bool TakeOwnersLinkable();
 
     Kind GetKind() const override { return Kind::Linked; }
     QORUnicodeString GetLinkPath() const override;

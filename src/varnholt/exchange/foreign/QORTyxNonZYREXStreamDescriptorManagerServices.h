@@ -51,8 +51,9 @@ private:
 
     [[nodiscard]] HRESULT ParseDefinitionFiles();
     bool UsesTypeName(const Declaration& declaration) const;
-    Status ClaimPersistencyType(const Declaration& declaration);
-    Status ClaimExtension(const QORUnicodeString& extension, const QORUnicodeString& filePath, Status status);
+    [[nodiscard]] Status ClaimPersistencyType(const Declaration& declaration);
+    [[nodiscard]] Status ClaimExtension(const QORUnicodeString& extension, const QORUnicodeString& filePath,
+                                        Status status);
     void Insert(const Declaration& declaration, const QORUnicodeString& extension, Status status);
 
     std::vector<Definition> m_definitions;

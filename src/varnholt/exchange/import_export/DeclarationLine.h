@@ -51,7 +51,7 @@ public:
     QORUnicodeString unrecognisedCell;
 
 private:
-    bool ParseCommonKeywords(const DeclarationCell& cell);
+    [[nodiscard]] bool ParseCommonKeywords(const DeclarationCell& cell);
     void ReadLocation(const DeclarationCell& cell);
     void NoteUnlessOwnName(const DeclarationCell& cell);
 

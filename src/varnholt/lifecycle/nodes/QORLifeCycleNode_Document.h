@@ -33,7 +33,7 @@ protected:
     [[nodiscard]] HRESULT DoUnload() override;
 
     /// Asked once.
-    virtual RequestStatus Evaluate();
+    [[nodiscard]] virtual RequestStatus Evaluate();
 
     /// The component whose stream the document is, if any.
     void ListComponent(QORLifeCycleListRoom& list);
@@ -65,5 +65,5 @@ public:
     QORUnicodeString ToUnicodeString() const override;
 
 protected:
-    RequestStatus Evaluate() override;
+    [[nodiscard]] RequestStatus Evaluate() override;
 };

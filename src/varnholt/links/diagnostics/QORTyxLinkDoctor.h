@@ -124,7 +124,7 @@ private:
     void CheckExternalLinks();
     void CheckExternalLink(QORTyxExternalLinkSnapshot& link);
     /// True when no symbol is wrong afterwards.
-    bool Repair(QORTyxLinkDoctorListener& listener);
+    [[nodiscard]] bool Repair(QORTyxLinkDoctorListener& listener);
 
     static inline QORTyxLinkDoctor* m_doctor = nullptr;
 

@@ -41,10 +41,11 @@ public:
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const override;
     [[nodiscard]] HRESULT LoadTarget() override;
     [[nodiscard]] HRESULT Bind(QORILinkableObject*& target, QORIBindParameters* parameters = nullptr) override;
-    GenericLinkStatus SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento,
-                                        bool checkTarget) override;
-    GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
-                                                 QORRef<QORGenericLinkMemento>& memento) override;
+    [[nodiscard]] GenericLinkStatus
+    SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento, bool checkTarget) override;
+    [[nodiscard]] GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context,
+                                                               const QORComponentId& input,
+                                                               QORRef<QORGenericLinkMemento>& memento) override;
     [[nodiscard]] HRESULT SetNewState(const QORGenericLinkMemento* memento) override;
 
 private:

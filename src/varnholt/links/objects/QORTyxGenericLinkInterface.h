@@ -50,10 +50,11 @@ public:
 
     /// Tells what a reroute would lead to, and gives the memento (empty on entry) with which `SetNewState` makes it.
     /// The first is for link objects, the second for contextual links.
-    virtual GenericLinkStatus SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento,
-                                                bool checkTarget) = 0;
-    virtual GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
-                                                         QORRef<QORGenericLinkMemento>& memento) = 0;
+    [[nodiscard]] virtual GenericLinkStatus
+    SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento, bool checkTarget) = 0;
+    [[nodiscard]] virtual GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context,
+                                                                       const QORComponentId& input,
+                                                                       QORRef<QORGenericLinkMemento>& memento) = 0;
     [[nodiscard]] virtual HRESULT SetNewState(const QORGenericLinkMemento* memento) = 0;
 
 protected:

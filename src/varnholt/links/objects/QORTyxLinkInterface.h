@@ -135,10 +135,11 @@ public:
     [[nodiscard]] HRESULT SynchronizeImport() final;
     const QORTyxLinkMetaData& GetPrivateLinkMetaData() const final;
     [[nodiscard]] HRESULT LoadTarget() final;
-    GenericLinkStatus SimulateSetTarget(const QORComponentId& target, QORRef<QORGenericLinkMemento>& memento,
-                                        bool checkTarget) final;
-    GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context, const QORComponentId& input,
-                                                 QORRef<QORGenericLinkMemento>& memento) final;
+    [[nodiscard]] GenericLinkStatus SimulateSetTarget(const QORComponentId& target,
+                                                      QORRef<QORGenericLinkMemento>& memento, bool checkTarget) final;
+    [[nodiscard]] GenericLinkStatus SimulateSetContextAndInput(const QORComponentId& context,
+                                                               const QORComponentId& input,
+                                                               QORRef<QORGenericLinkMemento>& memento) final;
     [[nodiscard]] HRESULT SetNewState(const QORGenericLinkMemento* memento) final;
 
     // QORTyxLink

@@ -15,4 +15,4 @@ class QORDocument;
 
 /// After a container is read: whether its `QORInit` will be run at the end of the running transaction. If not, the
 /// caller runs it.
-bool QORTyxRegisterDeferredContainerInit(QORBaseUnknown* container);
+[[nodiscard]] bool QORTyxRegisterDeferredContainerInit(QORBaseUnknown* container);

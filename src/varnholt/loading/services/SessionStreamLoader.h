@@ -33,7 +33,7 @@ private:
     void Switch(QORTyxSwitchEngineImpl& engine) const;
     void ValidateWithFallback(QORTyxSwitchEngineImpl& engine) const;
     void Report(const QORListPtrQORZogSwitchOperation& operations) const;
-    bool LoadLinkContainer(const QORComponentId& component) const;
+    [[nodiscard]] bool LoadLinkContainer(const QORComponentId& component) const;
 
     Options m_options;
     QORRef<QORTyxSwitchEngineImpl> m_privateEngine;

@@ -71,7 +71,7 @@ public:
     /// asked before, unless `force`. Not finding is no failure: see `GetStatus`.
     [[nodiscard]] HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
     /// Seeks and opens the document. It is lent, and not attached.
-    LoadDocStatus LoadDocument(QORDocument*& document);
+    [[nodiscard]] LoadDocStatus LoadDocument(QORDocument*& document);
     /// Why the open of the last `LoadDocument` failed; S_OK when it opened, or when no file was found to open.
     [[nodiscard]] HRESULT GetOpenFailure() const { return m_openFailure; }
     /// Takes the identifier that a locator found. E_FAIL when solved.
@@ -139,7 +139,7 @@ private:
     /// Whether `found` is the file that `sought`, a name without a folder, names beside the pointing document's file.
     static bool LeadsBeside(QORIDocId& sought, QORIDocId& found, QORIDocId* pointing);
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
-    LoadDocStatus LoadPointedDocument(QORDocument*& document);
+    [[nodiscard]] LoadDocStatus LoadPointedDocument(QORDocument*& document);
 
     QORSysSetB m_listeners;
     QORRef<QORDocumentIdInterfaces> m_identity;

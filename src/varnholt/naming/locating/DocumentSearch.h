@@ -18,7 +18,8 @@ enum class SeekParameters { PathThenFolders = 0, FoldersThenPath = 1, PathOnly =
 
 /// The file that a link with that path leads to; a catalog is only sought in the installation.
 /// Null parameters are the default ones.
-bool FindDocumentPath(const QORUnicodeString& path, QORUnicodeString& found, QORIBindParameters* parameters = nullptr);
+[[nodiscard]] bool FindDocumentPath(const QORUnicodeString& path, QORUnicodeString& found,
+                                    QORIBindParameters* parameters = nullptr);
 
 /// The document of a hint of the current form: S_FALSE when it was in session, S_OK when it was opened, else a link
 /// resolution code.

@@ -52,7 +52,7 @@ void WriteJoined(std::span<std::uint8_t> joined, _SHAREDSEQUENCE_octet head, _SH
                  std::size_t lengthWidth);
 
 /// True when `joined` ends exactly after one of the parts. Those that it does not reach are empty.
-bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts);
+[[nodiscard]] bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts);
 
 /// The number in the first `width` octets, which must be there.
 std::size_t ReadLittleEndian(_SHAREDSEQUENCE_octet octets, std::size_t width);

@@ -23,8 +23,9 @@ class QORIDocId;
 /// The name, or the empty sequence when it cannot be assembled.
 _SEQUENCE_octet QORAssembleName_B(_SHAREDSEQUENCE_octet uuid, _SHAREDSEQUENCE_octet relativeName,
                                   _SHAREDSEQUENCE_octet locatorKey, _SHAREDSEQUENCE_octet hint);
-bool QORSplitName_B(_SHAREDSEQUENCE_octet name, _SHAREDSEQUENCE_octet& uuid, _SHAREDSEQUENCE_octet& relativeName,
-                    _SHAREDSEQUENCE_octet& locatorKey, _SHAREDSEQUENCE_octet& hint);
+[[nodiscard]] bool QORSplitName_B(_SHAREDSEQUENCE_octet name, _SHAREDSEQUENCE_octet& uuid,
+                                  _SHAREDSEQUENCE_octet& relativeName, _SHAREDSEQUENCE_octet& locatorKey,
+                                  _SHAREDSEQUENCE_octet& hint);
 
 /// In the current form `tag` is "DocId" and `document` a document-identifier sequence; in the older form they are the
 /// document's type and file name.
@@ -33,12 +34,13 @@ bool QORSplitName_B(_SHAREDSEQUENCE_octet name, _SHAREDSEQUENCE_octet& uuid, _SH
                                         _SHAREDSEQUENCE_octet ts);
 _SEQUENCE_octet QORAssembleHint_B(_SHAREDSEQUENCE_octet tag, _SHAREDSEQUENCE_octet document,
                                   _SHAREDSEQUENCE_octet additionalInfos, _SHAREDSEQUENCE_octet ts);
-bool QORSplitHint_B(_SHAREDSEQUENCE_octet hint, _SHAREDSEQUENCE_octet& tag, _SHAREDSEQUENCE_octet& document,
-                    _SHAREDSEQUENCE_octet& additionalInfos, _SHAREDSEQUENCE_octet& ts);
+[[nodiscard]] bool QORSplitHint_B(_SHAREDSEQUENCE_octet hint, _SHAREDSEQUENCE_octet& tag,
+                                  _SHAREDSEQUENCE_octet& document, _SHAREDSEQUENCE_octet& additionalInfos,
+                                  _SHAREDSEQUENCE_octet& ts);
 /// Splits a hint of either form down to its document's terms. An older hint is of the "File" environment.
-bool QORSplitNewHint_B(_SHAREDSEQUENCE_octet hint, _SHAREDSEQUENCE_octet& environment, _SHAREDSEQUENCE_octet& type,
-                       _SHAREDSEQUENCE_octet& identifier, _SHAREDSEQUENCE_octet& additionalInfos,
-                       _SHAREDSEQUENCE_octet& ts);
+[[nodiscard]] bool QORSplitNewHint_B(_SHAREDSEQUENCE_octet hint, _SHAREDSEQUENCE_octet& environment,
+                                     _SHAREDSEQUENCE_octet& type, _SHAREDSEQUENCE_octet& identifier,
+                                     _SHAREDSEQUENCE_octet& additionalInfos, _SHAREDSEQUENCE_octet& ts);
 
 /// The tag of a hint of the current form, "DocId".
 const _SEQUENCE_octet& QORGetDocIdId();
@@ -56,7 +58,8 @@ _SEQUENCE_octet QORReplaceDocStorageName(_SHAREDSEQUENCE_octet name, const QORUn
 /// The older text form, "<first>second<third>fourth". Nothing is escaped. Null when `first` is null or empty.
 std::unique_ptr<char[]> QORAssembleName(const char* first, const char* second, const char* third, const char* fourth);
 /// The parts lie in one buffer, which the next call overwrites; those that the text does not reach are null.
-bool QORSplitName(const char* text, const char*& first, const char*& second, const char*& third, const char*& fourth);
+[[nodiscard]] bool QORSplitName(const char* text, const char*& first, const char*& second, const char*& third,
+                                const char*& fourth);
 
 QORUnicodeString SequenceToUnicode(_SHAREDSEQUENCE_octet octets);
 _SEQUENCE_octet UnicodeToSequence(std::string_view text);

@@ -44,7 +44,10 @@ protected:
 
     virtual QORSymbolicLink* LocateInSession() { return nullptr; }
     /// Opens the pointed document when that is allowed, and may then prohibit further loading in `parameters`.
-    virtual LoadDocStatus ComputeLoadStatus(QORIBindParameters&, QORDocument*&) { return LoadDocStatus::DocNotLoaded; }
+    [[nodiscard]] virtual LoadDocStatus ComputeLoadStatus(QORIBindParameters&, QORDocument*&)
+    {
+        return LoadDocStatus::DocNotLoaded;
+    }
 
     _SEQUENCE_octet m_uuid;
 
@@ -77,7 +80,7 @@ public:
 
 private:
     QORSymbolicLink* LocateInSession() override { return m_entity->LocateSymbolicLink(m_uuid); }
-    LoadDocStatus ComputeLoadStatus(QORIBindParameters& parameters, QORDocument*& document) override;
+    [[nodiscard]] LoadDocStatus ComputeLoadStatus(QORIBindParameters& parameters, QORDocument*& document) override;
 
     QORRef<QORDocumentEntity> m_entity;
 };

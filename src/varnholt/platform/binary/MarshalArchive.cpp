@@ -39,7 +39,7 @@ int MarshalArchive::OpenForReading(std::span<const std::uint8_t> buffer)
     archive->reading = true;
     archive->bytes.SetStream(QORWQuvBinaryStream::CreateMemoryStream(buffer.data(), buffer.size()));
     if (QORMarshal::HasSignature(buffer))
-        archive->SeekFirstValue();
+        static_cast<void>(archive->SeekFirstValue());  // a header that is wrong fails the stream, and each read after
     return Register(std::move(archive));
 }
 

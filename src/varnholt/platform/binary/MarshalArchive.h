@@ -34,7 +34,7 @@ struct MarshalArchive {
     static MarshalArchive* FindReading(int number);
 
     /// Checks the header, if there is one, and goes to the first value.
-    bool SeekFirstValue();
+    [[nodiscard]] bool SeekFirstValue();
 
     QORWQuvBinaryStream bytes;
     bool reading = false;

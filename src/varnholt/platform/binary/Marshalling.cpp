@@ -48,14 +48,14 @@ bool IsTextClass(std::string_view className)
     return className == kPlainTextClass || className == kUnicodeTextClass;
 }
 
-bool ReadClassName(MarshalArchive& archive, std::string& className)
+[[nodiscard]] bool ReadClassName(MarshalArchive& archive, std::string& className)
 {
     archive.bytes.ReadCounted(className);
     return !className.empty() && className.size() <= kLongestClassName && className != kQORNullPointerName
            && className.find('\0') == std::string::npos;
 }
 
-bool ReadBackReference(MarshalArchive& archive, ValueHead& head)
+[[nodiscard]] bool ReadBackReference(MarshalArchive& archive, ValueHead& head)
 {
     std::uint32_t identity = 0;
     archive.bytes.ReadUInt(identity);

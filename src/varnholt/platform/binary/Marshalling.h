@@ -103,10 +103,10 @@ QORMarshallableCorba_var FindMarshaller(const std::string& className);
 
 /// Reads a reference that a record of `owner` holds, whatever its class: check the class of what comes back. A null
 /// reference and a text give no object. False, after logging why, when the record cannot go on.
-bool UnmarshalReference(int archive, std::string_view owner, QORRef<QORBaseUnknown>& object);
+[[nodiscard]] bool UnmarshalReference(int archive, std::string_view owner, QORRef<QORBaseUnknown>& object);
 
 /// Reads what QORMarshalAggregate wrote; any other value leaves the text empty. False, after logging why, for a class
 /// that has no marshaller.
-bool UnmarshalAggregate(int archive, std::string_view owner, QORUnicodeString& text);
+[[nodiscard]] bool UnmarshalAggregate(int archive, std::string_view owner, QORUnicodeString& text);
 
 }  // namespace varnholt

@@ -10,7 +10,7 @@ class QORXHContext {
 public:
     /// False when `work` threw an error.
     template <class Work>
-    bool Run(Work&& work)
+    [[nodiscard]] bool Run(Work&& work)
     {
         Flush();
         try {

@@ -74,7 +74,7 @@ QORPLMID_Any ReadIdentity(QORWQuvBinaryStream& stream)
     return QORPLMID_Simple_Builder::GeneratePLMID(repository, location, type, physical, logical, major, element);
 }
 
-bool ReadHeader(QORWQuvBinaryStream& stream)
+[[nodiscard]] bool ReadHeader(QORWQuvBinaryStream& stream)
 {
     std::uint8_t format = 0;
     stream.ReadByte(format);

@@ -45,7 +45,7 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line)
     return fields;
 }
 
-bool ParseLine(std::string_view line, SettingsFile& file)
+[[nodiscard]] bool ParseLine(std::string_view line, SettingsFile& file)
 {
     const std::optional<std::vector<std::string>> fields = SplitFields(line);
     if (!fields || fields->size() < 2)

@@ -62,7 +62,8 @@ LinkCounts CountLinkObjects(QORDocumentProperty& table)
 
     if (QORTyxLinkToolbox::IsActivated(QORTyxLinkToolbox::CheckRelOnSymbol))
         return checker.SimpleCheckAndRetrieveRelationalId(pointing, target, relations, relationId);
-    checker.CheckAndRetrieveRelationalId(pointing, target, relations, relationId);
+    // With that check switched off, the symbol is written with the relation that is found, or with none.
+    static_cast<void>(checker.CheckAndRetrieveRelationalId(pointing, target, relations, relationId));
     return S_OK;
 }
 

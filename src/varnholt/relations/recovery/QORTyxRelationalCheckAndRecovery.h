@@ -52,7 +52,7 @@ public:
 private:
     bool HaveOwnIdsAndOneContext() const;
     /// False, keeping nothing, for a relation whose role and category the dictionary does not know.
-    bool RegisterSR(QORPLMSemanticRelation* relation);
+    [[nodiscard]] bool RegisterSR(QORPLMSemanticRelation* relation);
     QORPLMSemanticRelationByRMD& GetItem(const QORTyxRelationMetaData& metaData);
     void Clear();
     void KeepDeclared(const QORTyxExternalsDictionaryCacheEntry& entry);

@@ -42,7 +42,8 @@ public:
 
     CheckPhase GetCheckPhase() const { return m_phase; }
     /// `pointed` is empty for a name that leads into no component.
-    Status LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder, const QORPLMID& pointed) const;
+    [[nodiscard]] Status LinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
+                                          const QORPLMID& pointed) const;
     /// The same, with the verdict reported.
     [[nodiscard]] HRESULT SimpleLinkNameAnalysis(const QORLinkName& name, const CData_LinkName& holder,
                                                  const QORPLMID& pointed) const;

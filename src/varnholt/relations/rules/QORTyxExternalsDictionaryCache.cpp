@@ -42,7 +42,7 @@ std::vector<QORPLMDeclaredRelation> RetrieveDeclarations(const QORPLMTypeH& type
 }
 
 /// Enters the declarations up to the first that repeats the meta data of another, and tells whether there was none.
-bool EnterDeclarations(Entry& entry)
+[[nodiscard]] bool EnterDeclarations(Entry& entry)
 {
     for (const QORPLMDeclaredRelation& declared : RetrieveDeclarations(entry.type)) {
         const QORSemanticRelationMetaData& metaData = declared.metaData;

@@ -17,8 +17,9 @@ public:
 
     /// The symbol's own relation id or, when it has none, that of the relation to `pointed`. It stays 0 for a symbol
     /// that needs no relation. `table` may be null.
-    Status CheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
-                                        const QORTyxComponentRelationTable* table, std::uint32_t& relationId) const;
+    [[nodiscard]] Status CheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
+                                                      const QORTyxComponentRelationTable* table,
+                                                      std::uint32_t& relationId) const;
     /// The same, with the verdict reported.
     [[nodiscard]] HRESULT SimpleCheckAndRetrieveRelationalId(const QORComponentId& pointing, const QORPLMID& pointed,
                                                              const QORTyxComponentRelationTable* table,

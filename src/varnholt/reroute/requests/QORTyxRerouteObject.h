@@ -17,12 +17,12 @@ public:
     QORTyxLinkProperties& GetLink() const { return *m_link; }
 
     /// Makes the link's new state without changing the link. A target that the link would not find becomes an unset.
-    Status Simulate(QORITyxLinkAccessListener* listener);
+    [[nodiscard]] Status Simulate(QORITyxLinkAccessListener* listener);
     /// Only after a simulation. E_ACCESSDENIED when the link has gone since, or its source was unloaded.
     [[nodiscard]] HRESULT Commit() const;
 
 private:
-    Status MakeState();
+    [[nodiscard]] Status MakeState();
 
     Kind m_kind;
     QORTyxLinkProperties* m_link;

@@ -57,9 +57,9 @@ private:
     int ComputeCommonPrefixDepth() const;
 
     // Each is false when the unit must be excluded.
-    bool ApplyGlobalPrefix();
-    bool PullUpToContext();
-    bool CutCommonOccurrence();
+    [[nodiscard]] bool ApplyGlobalPrefix();
+    [[nodiscard]] bool PullUpToContext();
+    [[nodiscard]] bool CutCommonOccurrence();
 };
 
 /// The relations that a substitution in one usage context concerns. Those that are solved are rerouted even when others

@@ -36,7 +36,7 @@ private:
     [[nodiscard]] static HRESULT RerouteAfter(const QORProxySpace& space, std::span<const QORRef<Action>> actions,
                                               QORUFOServiceOutput& output);
     /// False for a category that is not supported.
-    static bool CreateRerouteItems(const QORComponentId& impacted, Action& action, Units& units);
+    [[nodiscard]] static bool CreateRerouteItems(const QORComponentId& impacted, Action& action, Units& units);
 
     // Each adds the units of one action. The first two take the relations that point at the impacted component, the
     // others those that it holds.

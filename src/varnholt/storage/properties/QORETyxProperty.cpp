@@ -110,7 +110,7 @@ HRESULT QORETyxProperty::get_all_properties(_SEQUENCE_Property& properties)
     AppendOwnNames(ownNames);
     for (const QORUnicodeString& name : ownNames) {
         Property own{name, CORBAAny()};
-        ReadOwnProperty(name, own.value);
+        static_cast<void>(ReadOwnProperty(name, own.value));  // the set's own names, which it always reads
         properties.Append(std::move(own));
     }
     for (const Property& item : m_items)

@@ -35,8 +35,11 @@ public:
 
 protected:
     /// Each answers true when the name is one of the derived set's own, and it has dealt with it.
-    virtual bool DefineOwnProperty(const QORUnicodeString& /*name*/, const CORBAAny& /*value*/) { return false; }
-    virtual bool ReadOwnProperty(const QORUnicodeString& /*name*/, CORBAAny& /*value*/) { return false; }
+    [[nodiscard]] virtual bool DefineOwnProperty(const QORUnicodeString& /*name*/, const CORBAAny& /*value*/)
+    {
+        return false;
+    }
+    [[nodiscard]] virtual bool ReadOwnProperty(const QORUnicodeString& /*name*/, CORBAAny& /*value*/) { return false; }
     /// Appends as many names as CountOwnProperties tells.
     virtual void AppendOwnNames(_SEQUENCE_PropertyName& /*names*/) {}
     virtual int CountOwnProperties() { return 0; }

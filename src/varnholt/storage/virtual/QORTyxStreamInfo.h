@@ -47,7 +47,7 @@ public:
     _SEQUENCE_octet Pack() const;
 
 private:
-    bool Unpack(std::span<const std::uint8_t> packed);
+    [[nodiscard]] bool Unpack(std::span<const std::uint8_t> packed);
     std::size_t IndexOf(std::int16_t tag) const;
 
     std::vector<_SEQUENCE_octet> m_parts;

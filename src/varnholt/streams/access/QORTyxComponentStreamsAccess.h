@@ -176,7 +176,7 @@ public:
 
     [[nodiscard]] HRESULT ExportSD(const Key& key, QORUnicodeString& path) const;
     [[nodiscard]] HRESULT ImportSD(const Key& key, const QORUnicodeString& path) const;
-    bool ReadLocalRepresentation(const Key& key, FD::FileDescriptionBehavior& behavior) const;
+    [[nodiscard]] bool ReadLocalRepresentation(const Key& key, FD::FileDescriptionBehavior& behavior) const;
     /// S_FALSE when it was so already.
     [[nodiscard]] HRESULT ModifyLocalRepresentation(const Key& key, bool isLocalStorage) const;
 

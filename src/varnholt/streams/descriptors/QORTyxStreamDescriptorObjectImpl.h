@@ -292,7 +292,7 @@ private:
 
     void SetPendingUrl(const QORHovUrl& url, const QORUnicodeString& persistencyType);
     /// Whether the transaction that ends has written the stream. If so, that content becomes the last one streamed.
-    bool AcceptStreamedContent(bool success);
+    [[nodiscard]] bool AcceptStreamedContent(bool success);
     [[nodiscard]] HRESULT AdoptPendingUrl();
     [[nodiscard]] HRESULT PlugHolderConnection();
 

@@ -133,7 +133,8 @@ HRESULT QORTyxAccessGubINZilData(QORBaseUnknown* repRef, const QORUnicodeString&
     HRESULT result = E_UNEXPECTED;
     QORXHContext frame;
     if (QORDocument* const document = sd->GetDocument())
-        frame.Run([&] { result = LoadAndVisit(*repRef, *document, iLoadMode, *visitor); });
+        static_cast<void>(
+            frame.Run([&] { result = LoadAndVisit(*repRef, *document, iLoadMode, *visitor); }));  // told below
     if (frame.GetError())
         QORSysLogAbend("An exception has been raised during GubINZil data access: "
                        + frame.GetError()->GetNLSMessage());

@@ -124,7 +124,7 @@ private:
     struct Playback;
     struct Deletion;
 
-    std::optional<HRESULT> RefusalAtGate(Pending accepted, TyxUndoRedoErrorId& error);
+    [[nodiscard]] std::optional<HRESULT> RefusalAtGate(Pending accepted, TyxUndoRedoErrorId& error);
     [[nodiscard]] HRESULT CloseTransactionAndInformObservers(Transaction& transaction);
     QORRef<Transaction> PrepareTransaction(std::uint32_t id, const WixUndoRedoContext& command);
     [[nodiscard]] HRESULT OpenTransaction(Transaction& transaction, const WixUndoRedoContext& command,
@@ -155,7 +155,7 @@ private:
     [[nodiscard]] HRESULT ManageErrorAfterFailure(HRESULT failure, std::uint32_t id, TyxUndoRedoErrorId& error);
     void BreakLog();
 
-    std::optional<HRESULT> RefusalOfRegistration() const;
+    [[nodiscard]] std::optional<HRESULT> RefusalOfRegistration() const;
     bool AcceptsRemovals() const;
     /// Whether changes go into the transaction of a command, not the zero one.
     bool RecordsIntoCommand() const;
