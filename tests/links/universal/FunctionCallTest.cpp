@@ -38,6 +38,8 @@ int g_migrationFactory = 0;
 
 /// The sibling whose factory makes a call but finds it no object to start from.
 constexpr const char* kOfNothing = "*";
+/// The sibling whose call cannot be written.
+constexpr const char* kUnwritable = "unwritable";
 
 /// Goes from a feature to the feature of another name in its container.
 class Sibling final : public QORTyxFunctionAdapter {
@@ -96,7 +98,7 @@ public:
     HRESULT MarshallArgument(_SEQUENCE_octet& octets) override
     {
         octets = Octets(m_name);
-        return S_OK;
+        return m_name == kUnwritable ? E_FAIL : S_OK;
     }
     HRESULT GetUpdateStamp(QORILinkableObject* staticTarget, int& stamp) override
     {
@@ -360,6 +362,18 @@ TEST_F(FunctionCall, TheProxyIsSavedWithTheLink)
     ASSERT_NE(result.GetProxy(), nullptr);
     EXPECT_EQ(ResultTarget(result, S_OK), std::pair("frozen second"s, TargetType::Proxy));  // the part stays closed
     EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(FunctionCall, ALinkWhoseCallCannotBeWrittenIsNotDescribedWithoutIt)
+{
+    QORRef<QORITyxUniversalLink> target;
+    ASSERT_EQ(QORTyxTarvUniversalLink::Create(m_first, QORMakeRef<Sibling>(kUnwritable).Get(), nullptr, target.Out()),
+              S_OK);
+    RecordingSource& source = NewSource();
+    ASSERT_EQ(QORTyxLink::CreateLink(*target, source), S_OK);
+    QORQuvKeyValueBlock description;
+    EXPECT_EQ(source.link->GetLightDescription(description), E_FAIL);
+    EXPECT_TRUE(description.IsEmpty());
 }
 
 TEST_F(FunctionCall, AComputedObjectIsPointedAtByTheUsersOfTheCallsThatGiveIt)

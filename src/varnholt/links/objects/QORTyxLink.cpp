@@ -219,7 +219,7 @@ HRESULT QORTyxLink::GetLink(unsigned id, QORTyxLinkSource& source)
     link->SetPointingBehavior(source, true, true);
     const QORLinkSolver* const solver = link->GetSolver();
     const bool awaitsTarget = solver && solver->GetStatus() != QORLinkSolver::Status::Bound;
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     if (link->NeedsOldRetrieveAll() && (awaitsTarget || source.GetType() != QORTyxLinkSource::kImportLink))
         static_cast<void>(QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(link));
     return S_OK;

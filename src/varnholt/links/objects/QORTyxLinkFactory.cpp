@@ -354,7 +354,7 @@ void QORTyxLinkFactory::EndLinksWithTheirSources()
     if (!document || !document->IsUnderRemove() || m_owner.IsPointedAt())
         return;
     m_linksEndWithSources = true;
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     for (QORSymbolProperty* symbol : m_owner.GetSymbols())
         static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol));
 }

@@ -152,7 +152,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
         link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
     if (link->m_solver && link->NeedsOldRetrieveAll()) {
         const bool isImport = link->IsImportLink();
-        // A register that is switched off keeps none.
+        // The retrieve-all register fails only while it is switched off, and keeps no link then.
         if (!isImport || link->m_solver->GetStatus() != QORLinkSolver::Status::Bound)
             static_cast<void>(Retrieval::RegisterForOldRetrieveAll(*link, isImport));
     }
@@ -370,7 +370,7 @@ void QORTyxLinkImpl::OnTargetLeaving()
     if (QORTyxLinkSource* source = GetSource())
         source->OnUnload(*this);
     if (!watch.IsDestroyed() && IsImportLink() && NeedsOldRetrieveAll())
-        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // a register that is switched off keeps none
+        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // fails only while the register is off
 }
 
 void QORTyxLinkImpl::RefreshSolverContext()
@@ -445,7 +445,7 @@ void QORTyxLinkImpl::SetSymbol(QORTyxLinkFactory& factory, QORSymbolProperty* sy
         UpdateSymbolReference(counts, 1, symbol);
         UpdateSymbolReference(counts, -1, former);
     }
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     static_cast<void>(Retrieval::UpdateSymbolForOldRetrieveAll(this, former));
 }
 
@@ -510,7 +510,7 @@ HRESULT QORTyxLinkImpl::Restore()
     m_factory.OnTicketRestored(*this);
 
     if (m_solver && IsImportLink() && NeedsOldRetrieveAll() && !m_solver->IsBound())
-        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // a register that is switched off keeps none
+        static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // fails only while the register is off
     if (HasNoStaticTarget())
         ComputeResolution(nullptr);
     return S_OK;

@@ -24,7 +24,7 @@ bool QORTyxLinkImpl::ApplyUniversalLink(QORTyxUniversalLinkImpl& target)
 
     TakeSolverFrom(target, metaData);
     m_voLegacy = target.GetVOLegacy();
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     static_cast<void>(QORTyxLinkProtectedServices::UpdateSymbolForOldRetrieveAll(this, formerSymbol));
 
     // The new symbol is counted first, so that a document which both targets lie in does not leave the session.
@@ -74,10 +74,10 @@ HRESULT QORTyxLinkImpl::SetNewTarget(QORTyxUniversalLinkImpl& target)
     }
 
     RefreshBundle();
-    // Already reported: a link without attributes logs their refusal.
+    // Already reported: a link that takes no attributes logs its refusal.
     if (!attributes.empty())
         static_cast<void>(RawSetSRAttributes(attributes));
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     if (NeedsOldRetrieveAll())
         static_cast<void>(QORTyxLinkProtectedServices::RegisterForOldRetrieveAll(this));
 
@@ -119,7 +119,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Clone(QORTyxLinkSource& source, bool garbaged) c
         if (copy && garbaged)
             static_cast<void>(copy->Garbage());  // always S_OK
     }
-    // Already reported: a link without attributes logs their refusal.
+    // Already reported: a link that takes no attributes logs its refusal.
     if (copy && !attributes.empty())
         static_cast<void>(copy->RawSetSRAttributes(attributes));
     return copy;

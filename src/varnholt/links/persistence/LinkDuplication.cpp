@@ -36,7 +36,7 @@ void QORTyxLinkFactory::CreatePlaceholder(const QORTyxLinkInterface& original, u
         QORLinkSolver* const root = m_owner.GetSolverTable().Get(symbol->GetSolver());
         content.symbol = m_owner.GetRootSymbolProperty(*root, original.GetRelationMetaData(), false);
     }
-    // Cannot fail: a symbol of the table takes a persistent count.
+    // Cannot fail: a symbol of the table, not removed, takes one more persistent count.
     if (content.symbol)
         static_cast<void>(content.symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1));
     Register(std::make_unique<QORTyxTicketStream>(id, *this, original.GetSynchroStamp(), original.GetVOLegacy(),
@@ -112,7 +112,7 @@ HRESULT QORTyxLinkFactory::InjectLink(const QORTyxLinkInterface& original, QORTy
     link->UpgradeSynchroStamp();
     if (QORSymbolProperty* symbol =
             link->GetSymbol())  // no stored count stands for this link, and an uncounted symbol is not saved
-        // Cannot fail: a symbol of the table takes a persistent count.
+        // Cannot fail: a symbol of the table, not removed, takes one more persistent count.
         static_cast<void>(symbol->SetRefForLink(QORLinkRefMode::Persistent, false, 1));
     return S_OK;
 }

@@ -107,9 +107,8 @@ Link::Ref Link::CreateFunctionCallMigrationIntent(QORITyxDelegateMigration& dele
     if (call)
         solver = QORMakeRef<QORTyxUniversalLinkResultImpl>(
             QORLinkStaticSolver::Create(*QORSymbolicLink::create(*staticTarget)).Get(), true, false, call.Get());
-    else
+    else  // a solver that cannot be made is none, and so is the intent
         static_cast<void>(QORLinkSolver::CreateWithFunctionCall(staticTarget.Get(), nullptr, nullptr, solver));
-    // A solver that cannot be made is none, and so is the intent.
     return solver ? QORMakeRef<QORTyxUniversalLinkIntent>(solver) : nullptr;
 }
 

@@ -80,7 +80,7 @@ Result::QORTyxUniversalLinkResultImpl(QORLinkStaticSolver* solver, bool synchron
 {
     if (!call)
         return;
-    static_cast<void>(SetFunctionCall(call));  // one that cannot be associated is reported in development
+    static_cast<void>(SetFunctionCall(call));  // cannot fail: a new result is associated with no call yet
     const HRESULT code = call->GetFunction(m_function);
     ExpectInDevelopment(CheckApplicativeResult(code, m_function, true), "CheckApplicativeResult(RC,_Function, TRUE)",
                         "QORTyxUniversalLinkResultImpl: applicative Function Call returned inconsistent data");

@@ -134,7 +134,7 @@ void QORDocumentProperty::TearDown()
         return;
     m_savedName.clear();
     // The links leave the register of retrieve-all with their symbols, at once, rather than one by one as they die.
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     for (QORSymbolProperty* symbol : m_symbols)
         static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(symbol));
     m_linkFactory.reset();

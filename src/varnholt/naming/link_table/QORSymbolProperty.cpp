@@ -38,7 +38,7 @@ QORSymbolProperty::QORSymbolProperty(QORLinkSolver& solver, const QORTyxRelation
 QORSymbolProperty::~QORSymbolProperty()
 {
     QOR_ASSERT_TEXT(m_isRemoved, "_IsRemoved");
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this));
 }
 
@@ -61,7 +61,7 @@ void QORSymbolProperty::remove()
 {
     if (m_isRemoved)
         return;
-    // A register that is switched off keeps none.
+    // The retrieve-all register fails only while it is switched off, and keeps no link then.
     static_cast<void>(QORTyxLinkProtectedServices::RemoveForOldRetrieveAll(this));
     m_isRemoved = true;
     m_solver.Reset();
