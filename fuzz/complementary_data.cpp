@@ -13,6 +13,8 @@
 #include "varnholt/relations/complementary_data/QORBindInterface.h"
 #include "varnholt/relations/complementary_data/QORLinkNameCData.h"
 
+#include <cstdlib>
+
 namespace {
 
 void Analyse(const QORLinkName& name)
@@ -36,6 +38,7 @@ void Use(CData_LinkName& holder)
     std::unique_ptr<QORLinkName> name;
     QORRef<QORLinkSolver> solver;
     QORRef<QORTyxUniversalLinkImpl> link;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(holder.Dump(lines));
     if (SUCCEEDED(holder.BuildLinkName(nullptr, target, name)))
         Analyse(*name);
@@ -45,7 +48,8 @@ void Use(CData_LinkName& holder)
 
     QORWQuvBinaryStream stream;
     QORRef<CData_LinkName> again;
-    QOR_ASSERT(holder.Write(stream) == S_OK && CData_LinkName::Read(stream.AbsoluteSeek(0), again) == S_OK);
+    if (holder.Write(stream) != S_OK || CData_LinkName::Read(stream.AbsoluteSeek(0), again) != S_OK)
+        std::abort();
 }
 
 void Run(std::span<const std::uint8_t> input)

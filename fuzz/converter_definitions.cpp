@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QORTyxXConverterManager::Infos infos;
     for (const QORUnicodeString persistency : {"FmtA", "RuntimeDefined", ""})
+        // Any answer will do: only a crash is a finding.
         static_cast<void>(manager.ListAvailableStreamDescriptors(false, persistency, infos));
     for (const QORRef<QORTyxXConverterInfo>& info : infos) {
         const QORTyxXConverterInfo::Definition& definition = info->GetDefinition();

@@ -53,7 +53,8 @@ struct World {
         varnholt::host::StartModeler();
         QORSession::Create_Session("fuzz");
         QORDocument* document = nullptr;
-        QOR_ASSERT(QORDocumentServices::New("QORPart", document) == S_OK);
+        if (QORDocumentServices::New("QORPart", document) != S_OK)
+            std::abort();
         for (const char* role : {"Target", "Support"})
             if (FAILED(GetTrelmIDicMgr()->AddRole(role)))
                 std::abort();
@@ -70,8 +71,9 @@ struct World {
         if (FAILED(product.Create({PLMType_CoreEntity}, entity)) || FAILED(guard.InsertRoot(entity)))
             std::abort();
 
-        QOR_ASSERT(SUCCEEDED(Link(*document, {"Target"}).PointAt(pointed)));
-        QOR_ASSERT(SUCCEEDED(Link(*document, {"Support"}).PointAt(instance)));
+        if (FAILED(Link(*document, {"Target"}).PointAt(pointed))
+            || FAILED(Link(*document, {"Support"}).PointAt(instance)))
+            std::abort();
     }
 
     varnholt::test::ComponentLink& Link(QORDocument& document, varnholt::test::LinkKind kind)
@@ -110,6 +112,7 @@ struct World {
 
 void CheckSyntax(const QORUnicodeString& text)
 {
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORTyxIgrType(text).CheckSyntax(false));
     static_cast<void>(QORTyxIgrSizeConstraint(text).CheckExpression(true));
     static_cast<void>(QORTyxIgrPatternValidityCondition(text).CheckExpression(false));
@@ -139,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Services::SetNormalizationSupport(size % 2 == 1);
     for (const QORComponentId& pointing : {world.connection, world.entity})
+        // Any answer will do: only a crash is a finding.
         static_cast<void>(
             QORTyxIgrRelationChecker("Target", "Reference", world.pointed, pointing).IsRelationValid(true));
     // The size would refuse most relations before their patterns are read.

@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ReadMarks(*document);
         const int mode = input.get();
+        // Any answer will do: only a crash is a finding.
         static_cast<void>(Marks::MarkDocAsZilToGubDowngraded(
             document, DowngradedUsing::CheckList::CatalogCheck,
             static_cast<QORTyxDowngradeMode>(mode == EOF ? -1 : mode % 4 - 1), release));

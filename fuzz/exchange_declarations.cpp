@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QORSession::Create_Session("fuzz");
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     QORListPtrQORTyxUsageAndExtensionDescriptor formats;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORTyxImportExportManager::ListAllAvailableFormatsAtExport(formats));
     static_cast<void>(QORTyxImportExportManager::ListAllAvailableFormatsToImport(formats));
     QORListValQORTyxNonZYREXSDExtensionDefinition declared;

@@ -9,6 +9,7 @@
 #include "varnholt/platform/errors/Log.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 // Any graph of documents with links, cycles, locks, open editors and unsaved work: a removal takes every root that
@@ -60,13 +61,15 @@ std::vector<Document> Build(const Shape& shape)
     std::vector<varnholt::host::Feature*> anchors;
     for (std::size_t i = 0; i < shape.held.size(); ++i) {
         QORDocument* document = nullptr;
-        QOR_ASSERT(QORDocumentServices::New("QORPart", document) == S_OK);
+        if (QORDocumentServices::New("QORPart", document) != S_OK)
+            std::abort();
         documents.emplace_back(document);
         anchors.push_back(varnholt::host::FeatureContainer::Of(*document)->AddFeature("anchor"));
     }
     for (const auto& [from, to] : shape.links) {
         varnholt::host::Feature* const source = varnholt::host::FeatureContainer::Of(*documents[from])->AddFeature("s");
-        QOR_ASSERT(source->SetLink("target", anchors[to]) == S_OK);
+        if (source->SetLink("target", anchors[to]) != S_OK)
+            std::abort();
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
         // The others stand for work that the user saved.
@@ -152,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 static_cast<void>(transaction->AddRootEntity(documents[i].Get()));
             }
         }
-        QOR_ASSERT(transaction->Commit() == S_OK);
+        if (transaction->Commit() != S_OK)
+            std::abort();
         transaction->Remove();
         Check(shape, documents);
     }

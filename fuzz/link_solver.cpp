@@ -57,12 +57,14 @@ void UseAsRecord(_SHAREDSEQUENCE_octet input, QORDocument& document)
 void UseAsName(const _SEQUENCE_octet& input)
 {
     _SEQUENCE_octet hint;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORLinkPrivateServices::ReplaceDocIdFromSequence(input, "/other.QORPart", hint));
     QORPLMID id;
     static_cast<void>(QORPLMPrivateToolBox::GetPLMIDFromSequence(input, id));
 
     QORUnicodeString environment;
     QORUnicodeString identifier;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORFindDocId(input, environment, identifier));
     GetFileFromName_B(input);
     GetDocTypeFromName_B(input);

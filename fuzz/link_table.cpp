@@ -51,7 +51,8 @@ QORStoragePtr MakeStorage(bool older, std::string_view content)
 void ReadAndSave(std::uint8_t choice, QORStorage& storage)
 {
     QORDocument* document = nullptr;
-    QOR_ASSERT(SUCCEEDED(QORDocumentServices::New("QORPart", document)));
+    if (FAILED(QORDocumentServices::New("QORPart", document)))
+        std::abort();
     const QORComponentId component = choice & InComponent
                                          ? varnholt::ProductStructure::Authoring().CreateRepresentation("pointing")
                                          : QORComponentId();

@@ -23,7 +23,8 @@ namespace {
 void CopyAndSave(const std::string& path)
 {
     QORDocument* document = nullptr;
-    QOR_ASSERT(SUCCEEDED(QORDocumentServices::New("QORDrawing", document)));
+    if (FAILED(QORDocumentServices::New("QORDrawing", document)))
+        std::abort();
     document->GetDocumentProperty(true)->remove();
     QOR_ASSERT(!document->GetDocumentProperty(false));
 
@@ -50,6 +51,7 @@ void CopyAndSave(const std::string& path)
     if (FAILED(QORStorage::OpenRootStg(memory.Get(), STGM_READWRITE, storage)))
         std::abort();
     const QORDocumentProperty::MarshallingParameters older{QORDocumentProperty::MarshallingParameters::Tova1};
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(table->Marshalling(QORComponentId(), *storage, &older));
     static_cast<void>(table->Marshalling(QORComponentId(), *storage, nullptr));
 }

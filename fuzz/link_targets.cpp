@@ -30,6 +30,7 @@ void UseAsTarget(QORDocument& document, const _SEQUENCE_octet& name, std::deque<
     Feature& user = *features.AddFeature("user");
     Feature& target = *features.AddFeature("target");
 
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(QORTyxLink::CreateLink(name, sources.emplace_back(user, "made")));
     static_cast<void>(QORTyxLink::CreateLink(1, name, sources.emplace_back(user, "indexed")));
     RecordingSource& rerouted = sources.emplace_back(user, "rerouted");
@@ -42,6 +43,7 @@ void UseAsTarget(QORDocument& document, const _SEQUENCE_octet& name, std::deque<
     const QORPLMID moved = varnholt::ProductStructure::Authoring().CreateRepresentation("moved").GetPLMID();
     const _SEQUENCE_octet uuid = {'u', 'u', 'i', 'd'};
     _SEQUENCE_octet made;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(Services::GetNewName(name, moved, made));
     static_cast<void>(Services::GetNewName(name, &uuid, moved, made));
     static_cast<void>(Services::GetNewSequenceFromAbsoluteAndRelativeName(name, uuid, made));

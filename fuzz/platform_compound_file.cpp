@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FAILED(QORCreateMemILockBytes(output)))
         std::abort();
     QORStoragePtr copy;
-    QOR_ASSERT(QORStorage::OpenRootStg(output.Get(), STGM_READWRITE, copy) == S_OK);
-    QOR_ASSERT(root->CopyTo(nullptr, copy.get()) == S_OK);
-    QOR_ASSERT(copy->Commit() == S_OK);
-    QOR_ASSERT(QORStorage::OpenRootStg(output.Get(), STGM_READ, copy) == S_OK);
+    // What could be read is copied, written and read again whole.
+    if (QORStorage::OpenRootStg(output.Get(), STGM_READWRITE, copy) != S_OK || root->CopyTo(nullptr, copy.get()) != S_OK
+        || copy->Commit() != S_OK || QORStorage::OpenRootStg(output.Get(), STGM_READ, copy) != S_OK)
+        std::abort();
     return 0;
 }

@@ -28,11 +28,13 @@ void Read(const QORComponentId& component, const QORRef<QORTyxVirtualStorage>& s
         static_cast<void>(QORTyxRelationalCheckAndRecovery(component.GetPLMID(), *format.GetSRList()).RecoverSRs(true));
 
     QORListValQORUnicodeString lines;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(table.RelationTable().Dump(lines));
     varnholt::OwnedSemanticRelations relations;
     QORTyxRelationalExportFormat_SRList exported(relations);
     static_cast<void>(table.ExportRelations(exported));
 
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(table.RelationTable().Flush());
     QORTyxComponentRecovery::CheckRelationalViewAgainstStream(component, *storage);
 }

@@ -22,11 +22,13 @@ using Key = QORTyxLoadableDataUniqueKey;
 QORTyxComponentStreamsAccess Described()
 {
     const QORTyxComponentStreamsAccess access(varnholt::ProductStructure::Authoring().CreateRepresentation("part"));
-    QOR_ASSERT(access.InitForCreation({}, {}, nullptr) == S_OK);
+    if (access.InitForCreation({}, {}, nullptr) != S_OK)
+        std::abort();
     const QORHovUrl nowhere("vault", "", "no content");
     for (const auto& [key, lateType] : {std::pair(Key::Authoring(), "QORPart"), {Key::AuthoringVisu(), "vmz"}}) {
         QORRef<QORTyxStreamDescriptorObjectImpl> added;
-        QOR_ASSERT(access.PrivAddStreamDescriptor({key, lateType, nowhere, 7, 7, {}}, added) == S_OK);
+        if (access.PrivAddStreamDescriptor({key, lateType, nowhere, 7, 7, {}}, added) != S_OK)
+            std::abort();
     }
     return access;
 }
@@ -37,17 +39,17 @@ void ReadAndApply(std::span<const std::uint8_t> input)
     QORUnicodeString mode;
     if (FAILED(mediator.UnserializeRepRef(QORBinary(input), mode))) {
         // A record that cannot be read leaves nothing to apply, and the mediator can be written as it is.
-        QORBinary written;
-        QOR_ASSERT(mediator.SerializeRepRef(written) == S_OK);
+        if (QORBinary written; mediator.SerializeRepRef(written) != S_OK)
+            std::abort();
         return;
     }
     static_cast<void>(mediator.ApplyRepRef(true));  // only a crash is a finding
 
     // Whatever was applied is written, and reads and applies again in full.
     QORBinary written;
-    QOR_ASSERT(mediator.SerializeRepRef(written) == S_OK);
-    QOR_ASSERT(mediator.UnserializeRepRef(written, mode) == S_OK);
-    QOR_ASSERT(mediator.ApplyRepRef(true) == S_OK);
+    if (mediator.SerializeRepRef(written) != S_OK || mediator.UnserializeRepRef(written, mode) != S_OK
+        || mediator.ApplyRepRef(true) != S_OK)
+        std::abort();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 #include "varnholt/streams/descriptors/QORTyxStreamDescriptorSerializer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,9 +47,11 @@ void ApplyRecord(std::span<const std::uint8_t> input)
     static_cast<void>(record.ApplyTo(*descriptor));  // only a crash is a finding
 
     QORStreamDefinition again;
-    QOR_ASSERT(QORTyxStreamDescriptorSerializer::Serialize(*descriptor, again) == S_OK);
+    if (QORTyxStreamDescriptorSerializer::Serialize(*descriptor, again) != S_OK)
+        std::abort();
     again.Reset();
-    QOR_ASSERT(record.Deserialize(again) == S_OK && record.ApplyTo(*descriptor) == S_OK);
+    if (record.Deserialize(again) != S_OK || record.ApplyTo(*descriptor) != S_OK)
+        std::abort();
 }
 
 /// The input as the text of a property, and its first four bytes as a number.
@@ -66,7 +69,8 @@ std::vector<CORBAAny> ValuesOf(std::span<const std::uint8_t> input)
 QORDocument* NewDocumentWith(const QORUnicodeString& property, const CORBAAny& value)
 {
     QORDocument* document = nullptr;
-    QOR_ASSERT(SUCCEEDED(QORDocumentServices::New("QORPart", document)));
+    if (FAILED(QORDocumentServices::New("QORPart", document)))
+        std::abort();
     QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)->define_property(property, value);
     return document;
 }
@@ -93,8 +97,9 @@ const QORHovURLConnection& OlderGenerationContent()
         std::ofstream(file) << "older";
         QORHovUrl url;
         std::unique_ptr<QORHovURLConnection> opened;
-        QOR_ASSERT(SUCCEEDED(QORHovUrlUtils::FromNativeFilePathToUrl(file.string(), url))
-                   && SUCCEEDED(QORHovUrlAndStreamManager::OpenConnection(url, opened)));
+        if (FAILED(QORHovUrlUtils::FromNativeFilePathToUrl(file.string(), url))
+            || FAILED(QORHovUrlAndStreamManager::OpenConnection(url, opened)))
+            std::abort();
         return opened;
     }();
     return *connection;

@@ -68,6 +68,7 @@ void Run(const std::string& input)
     DefineProperties(*document, input);
     QORTyxTechnologicalDocWrapper wrapper(document);
     UseSets(wrapper);
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(wrapper.InitAfterLoad(true));
     UseSets(wrapper);
 }

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t kLongest = 600;
     const varnholt::LogListener silence([](const varnholt::LogRecord&) {});
     QOREModelUndoRedoManager manager;
+    // Any answer will do: only a crash is a finding.
     static_cast<void>(manager.StartSessionUndo());
     for (std::size_t at = 0; at + 3 <= std::min(size, kLongest); at += 3) {
         Call(manager, static_cast<char>(data[at]), data[at + 1] % 16, data[at + 2] % 16);

@@ -13,7 +13,8 @@ namespace {
 void ReadAndClose(QORTyxVirtualStorage& storage)
 {
     QORQuvIter<QORTyxVirtualStorageElement> elements;
-    QOR_ASSERT(storage.ListNames(elements) == S_OK);
+    if (storage.ListNames(elements) != S_OK)
+        std::abort();
     for (const QORTyxVirtualStorageElement& element : elements) {
         QORRef<QORTyxVirtualStorage> child;
         varnholt::VirtualStream stream;
@@ -21,7 +22,8 @@ void ReadAndClose(QORTyxVirtualStorage& storage)
             ReadAndClose(*child);
         } else if (SUCCEEDED(stream.Open(storage, element.name, STGM_READ))) {
             std::vector<std::uint8_t> content(element.size);
-            QOR_ASSERT(!stream.ReadBytes(content.data(), content.size()).Failed());
+            if (stream.ReadBytes(content.data(), content.size()).Failed())
+                std::abort();
         }
     }
     static_cast<void>(storage.Close());  // only read
@@ -36,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (QORRef<QORTyxVirtualStorage> root; SUCCEEDED(QORTyxVirtualStorage::OpenForRead(*lockBytes, root)))
         ReadAndClose(*root);
-    QOR_ASSERT(lockBytes->Close() == STG_E_INVALIDHANDLE);
+    if (lockBytes->Close() != STG_E_INVALIDHANDLE)
+        std::abort();
 
     const QORTyxStreamInfo parts({data, size});
     std::uint32_t id = 0;

@@ -27,8 +27,8 @@ void MakeFindAndDelete(std::size_t count)
 {
     for (const QORDocument* document : MakeDocuments(count)) {
         QORDocument* found = nullptr;
-        QORDocumentServices::GetDocumentInSession(document->StorageName(), found);
-        Require(found == document, "GetDocumentInSession");
+        const HRESULT result = QORDocumentServices::GetDocumentInSession(document->StorageName(), found);
+        Require(result == S_OK && found == document, "GetDocumentInSession");
     }
     QORSession::Delete_Session(kSession);
 }

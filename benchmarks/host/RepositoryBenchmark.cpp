@@ -23,7 +23,7 @@ QORComponentId MakeAssembly(std::size_t count)
     const auto product = ProductStructure::Authoring();
     const QORComponentId root = product.CreateReference("Root");
     for (std::size_t i = 0; i < count / 2; ++i)
-        product.CreateInstance(root, product.CreateReference("Part"));
+        static_cast<void>(product.CreateInstance(root, product.CreateReference("Part")));  // the root holds it
     return root;
 }
 
@@ -36,7 +36,9 @@ QORComponentId MakeHolder(std::size_t count)
     host::FeatureContainer& features = *host::FeatureContainer::Of(*host::Repository::GetAuthoringDocument(holder));
     for (std::size_t i = 0; i < count; ++i) {
         QORITyxUniversalLink_var target;
-        QORTyxTarvUniversalLink::CreateFromPLMID(product.NewIdentifier(PLMType_CoreRepReference), target.Out());
+        Require(QORTyxTarvUniversalLink::CreateFromPLMID(product.NewIdentifier(PLMType_CoreRepReference), target.Out())
+                    == S_OK,
+                "target");
         Require(features.AddFeature("feature", 0)->SetLink("target", target.Get()) == S_OK, "link");
     }
     return holder;

@@ -19,17 +19,21 @@ double SecondsToComputeModes(std::size_t count)
 
     const auto product = ProductStructure::Authoring();
     QORTyxLoadingModeComputation rules;
-    rules.AddRule(QORTyxDefaultLoadingModeRule("PLM_Mode"));
-    rules.AddRule(QORTyxLoadingModeByTypeRule("fea", "AuthoringVisu_Mode"));
-    rules.AddRule(QORTyxLoadingModeRuleByCompletionLevel(QORPLMCompletionLevel_Light, "PLM_Mode"));
+    Require(SUCCEEDED(rules.AddRule(QORTyxDefaultLoadingModeRule("PLM_Mode")))
+                && SUCCEEDED(rules.AddRule(QORTyxLoadingModeByTypeRule("fea", "AuthoringVisu_Mode")))
+                && SUCCEEDED(
+                    rules.AddRule(QORTyxLoadingModeRuleByCompletionLevel(QORPLMCompletionLevel_Light, "PLM_Mode"))),
+            "add a rule");
     std::vector<QORComponentId> representations;
     for (std::size_t i = 0; i < count; ++i) {
         const QORComponentId& made = representations.emplace_back(product.CreateRepresentation("Part"));
         Require(SUCCEEDED(host::Repository::CreateAuthoringStream(made, i % 2 ? "fea" : "QORPart")), "make a document");
         if (i % 3 == 0)
-            rules.AddRule(QORTyxLoadingModeByPLMIdRule(made.GetPLMID(), "AuthoringFullEdit_Mode"));
+            Require(SUCCEEDED(rules.AddRule(QORTyxLoadingModeByPLMIdRule(made.GetPLMID(), "AuthoringFullEdit_Mode"))),
+                    "add a rule");
         if (i % 6 == 2)  // a part that the default rule gives "PLM_Mode", which the minimum raises
-            rules.AddRule(QORTyxLoadingModeByPLMIdConstraintRule(made.GetPLMID(), "Authoring_Mode"));
+            Require(SUCCEEDED(rules.AddRule(QORTyxLoadingModeByPLMIdConstraintRule(made.GetPLMID(), "Authoring_Mode"))),
+                    "add a rule");
     }
 
     // Each object is asked several times in a row, so that what is measured is the lookup and not the first touch of
@@ -40,9 +44,10 @@ double SecondsToComputeModes(std::size_t count)
             for (int repeat = 0; repeat < kRepeats; ++repeat) {
                 const QORTyxComponentStreamsAccess access(representation);
                 QORTyxLoadingModeObjectInfos infos(access);
-                QORTyxLoadingModeComputation::FillObjectInfos(infos);
                 QORUnicodeString mode;
-                Require(SUCCEEDED(rules.Compute(infos, 1, mode)), "compute a mode");
+                Require(SUCCEEDED(QORTyxLoadingModeComputation::FillObjectInfos(infos))
+                            && SUCCEEDED(rules.Compute(infos, 1, mode)),
+                        "compute a mode");
             }
         }
     });

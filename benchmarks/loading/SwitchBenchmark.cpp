@@ -46,9 +46,9 @@ void InSession(const std::function<void()>& work)
 void Switch(std::span<const QORComponentId> representations, const char* mode)
 {
     QORTyxSwitchEngineImpl engine;
-    engine.AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode));
+    Require(SUCCEEDED(engine.AddLoadingModeRule(QORTyxDefaultLoadingModeRule(mode))), "add a rule");
     for (const QORComponentId& representation : representations)
-        engine.AddObjectToSwitch(representation.GetObjectInSession());
+        Require(SUCCEEDED(engine.AddObjectToSwitch(representation.GetObjectInSession())), "add an object");
     QORListPtrQORZogSwitchOperation failed;
     Require(engine.Validate(failed) == S_OK && engine.Execute(failed) == S_OK, "switch");
 }
@@ -65,7 +65,7 @@ void WithStored(std::size_t count, const char* containerType, const std::functio
         const QORComponentId root = product.CreateReference("Root");
         for (std::size_t i = 0; i < count; ++i) {
             const QORComponentId& made = representations.emplace_back(product.CreateRepresentation("Part"));
-            product.CreateInstance(root, made);
+            static_cast<void>(product.CreateInstance(root, made));  // the root holds it
             Require(SUCCEEDED(host::Repository::CreateAuthoringStream(made, documentType)), "make a document");
             host::DataContainer::Create(*host::Repository::GetAuthoringDocument(made), containerType, "data");
         }
@@ -78,7 +78,8 @@ void WithStored(std::size_t count, const char* containerType, const std::functio
         QORComponentId root;
         Require(repository.Open(identifier, bag, root) == S_OK, "open");
         for (QORComponentId& representation : representations)
-            root.GetProxySpace().Search_ByPhysicalIdentity(representation.GetPLMID(), representation);
+            Require(root.GetProxySpace().Search_ByPhysicalIdentity(representation.GetPLMID(), representation) == S_OK,
+                    "find a representation");
         use(representations);
     });
 }

@@ -29,10 +29,10 @@ public:
         Require(QORDocumentServices::New("QORPart", m_document) == S_OK, "new document");
         m_product = ProductStructure::Authoring();
         holder = m_product.CreateRepresentation("Holder");
-        m_guard.emplace().InsertRoot(holder);
+        Require(SUCCEEDED(m_guard.emplace().InsertRoot(holder)), "guard");
         for (std::size_t i = 0; i < count; ++i) {
             m_targets.push_back(m_product.CreateRepresentation("Target"));
-            m_guard->InsertRoot(m_targets.back());
+            Require(SUCCEEDED(m_guard->InsertRoot(m_targets.back())), "guard");
         }
     }
 
@@ -67,7 +67,7 @@ public:
     void Open(QORILockBytes2& memory, const OwnedSemanticRelations& relations)
     {
         const QORComponentId copy = m_product.CreateRepresentation("Copy");
-        m_guard->InsertRoot(copy);
+        Require(SUCCEEDED(m_guard->InsertRoot(copy)), "guard");
         QORTyxRelationalImportFormat_SRList imported(relations);
         Require(QORTyxComponentLinkTable::GetLinkTable(copy, true)->ImportRelations(imported) == S_OK, "import");
 

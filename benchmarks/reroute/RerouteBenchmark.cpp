@@ -22,7 +22,7 @@ namespace {
 QORComponentId PathOf(const std::vector<QORComponentId>& elements)
 {
     QORComponentId path;
-    QORComponentId::GetComplexId_(elements, path);
+    Require(SUCCEEDED(QORComponentId::GetComplexId_(elements, path)), "path");
     return path;
 }
 
@@ -40,7 +40,7 @@ public:
         product = ProductStructure::Authoring();
         const QORComponentId root = product.CreateReference("Root");
         const QORComponentId part = product.CreateReference("Part");
-        m_guard.emplace().InsertRoot(root);
+        Require(SUCCEEDED(m_guard.emplace().InsertRoot(root)), "guard");
         instance = product.CreateInstance(root, part);
         elsewhere = product.CreateInstance(root, product.CreateReference("Elsewhere"));
         std::vector<QORComponentId> targets;

@@ -31,7 +31,7 @@ struct Product {
         root = structure.CreateReference("Root");
         for (std::size_t i = 0; i < count; ++i) {
             const QORComponentId& representation = representations.emplace_back(structure.CreateRepresentation("Mesh"));
-            structure.CreateInstance(root, representation);
+            static_cast<void>(structure.CreateInstance(root, representation));  // the root holds it
             Require(Repository::CreateAuthoringStream(representation, "fea") == S_OK, "create");
             Edit(representation);
         }

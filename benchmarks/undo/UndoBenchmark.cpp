@@ -47,8 +47,8 @@ Times Measure(std::uint32_t count)
         for (std::uint32_t id = 1; id <= count; ++id) {
             QORTyxMementoId memento;
             manager.NewTransaction(command, error);
-            QORTyxSessionRecorder(container).RecordMemento(PlainFactory(), memento);
-            Require(memento.transaction == id, "record");
+            const HRESULT recorded = QORTyxSessionRecorder(container).RecordMemento(PlainFactory(), memento);
+            Require(SUCCEEDED(recorded) && memento.transaction == id, "record");
         }
     });
     times.undo = SecondsOnce([&] {

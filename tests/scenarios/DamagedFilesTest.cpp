@@ -210,7 +210,7 @@ protected:
             m_followed += target && target->GetValue() == link.target;
         }
         const std::string copy = m_folder.Path("copy") + std::filesystem::path(m_files[0]).extension().string();
-        (void)QORDocumentServices::SaveAs(*main, copy);
+        static_cast<void>(QORDocumentServices::SaveAs(*main, copy));  // a damaged document may refuse its save
         std::filesystem::remove(copy);
     }
 

@@ -141,7 +141,7 @@ private:
             wrong = text.str();
         } else if (const host::FeatureContainer* features = host::FeatureContainer::Of(*document)) {
             for (const host::Feature* feature : features->GetFeatures())
-                (void)feature->GetValue();
+                static_cast<void>(feature->GetValue());  // read so that a file seen halfway shows, whatever it holds
         } else {
             wrong = "opened with no features";
         }

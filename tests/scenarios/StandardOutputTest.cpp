@@ -75,9 +75,9 @@ protected:
             static_cast<void>(container.Load());
         if (FeatureContainer* features = FeatureContainer::Of(*main)) {
             if (const Feature* joint = features->FindFeature("joint"))
-                (void)Follow(*joint, "bolt");
+                static_cast<void>(Follow(*joint, "bolt"));  // only what is printed on the way counts
         }
-        (void)QORDocumentServices::SaveAs(*main, m_folder.Path("copy.QORProduct"));
+        static_cast<void>(QORDocumentServices::SaveAs(*main, m_folder.Path("copy.QORProduct")));  // the same
     }
 
     std::string m_file;

@@ -593,8 +593,9 @@ TEST_F(PersistServices, ASaveThatCannotWriteItsFileSaysWhyAndLeavesEveryFileAsIt
                 || room->GetNLSMessage() != ("There is not enough room on the disk for the " + full + " file.").c_str())
                 differences += "no sentence of the full disk\n";
         }
-        std::ignore = ::write(pipe[1], differences.data(), differences.size());
-        _exit(0);
+        // A child that cannot tell its differences, as one that crashes, fails by its status.
+        const auto told = ::write(pipe[1], differences.data(), differences.size());
+        _exit(told == static_cast<ssize_t>(differences.size()) ? 0 : 1);
     }
     ::close(pipe[1]);
     std::string differences;
@@ -604,6 +605,7 @@ TEST_F(PersistServices, ASaveThatCannotWriteItsFileSaysWhyAndLeavesEveryFileAsIt
     ::close(pipe[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saves under the mounts ended with " << status;
     if (differences == "no right to mount a file system")
         GTEST_SKIP() << differences;
     EXPECT_EQ(differences, "");

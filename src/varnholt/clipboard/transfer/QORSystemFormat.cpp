@@ -21,7 +21,7 @@ void QORSystemFormat::SetFormat(QORFormat* format)
 {
     if (!format) {
         if (QORFormat* former = std::exchange(m_format, nullptr); former && former->GetImpl() == this)
-            static_cast<void>(former->m_system.release());
+            static_cast<void>(former->m_system.release());  // the format lets go: this is its holder's again
     } else if (!m_format && (!format->GetImpl() || format->GetImpl() == this)) {
         m_format = format;
         format->SetImpl(this);

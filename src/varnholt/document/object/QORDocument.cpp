@@ -115,7 +115,7 @@ QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeS
     if (QORSession* session = QORSession::GetPtrSession())
         session->Attach_DocumentToSession(document);
     unmade.Dismiss();
-    static_cast<void>(made.Detach());
+    static_cast<void>(made.Detach());  // the reference it was made with is the session's now, or the caller's
     varnholt::TraceLifeCycle(*document, "Document has been created");
     QORTyxDebugLink::TraceStorageNameOnNewDoc(document, document->m_storageName);
     // The engine's refusal leaves it unrecorded, as meant.

@@ -245,10 +245,10 @@ HRESULT QORDocumentPrivateData::RemoveDocumentSequence()
 // before anything changes, so that a removal that runs out of memory there leaves the document whole in the session.
 void QORDocumentPrivateData::PrepareRemoval() const
 {
-    (void)QORSessionEventsExt::EvtRemoveDocumentNotification();
-    (void)QORLinkResolutionSpace::GetLinkResolutionSpace(m_document.Get());
-    (void)QORClipIsDocSource(m_document.Get());
-    (void)GubTyxSession::GetSession();
+    static_cast<void>(QORSessionEventsExt::EvtRemoveDocumentNotification());
+    static_cast<void>(QORLinkResolutionSpace::GetLinkResolutionSpace(m_document.Get()));
+    static_cast<void>(QORClipIsDocSource(m_document.Get()));
+    static_cast<void>(GubTyxSession::GetSession());
 }
 
 void QORDocumentPrivateData::AnnounceRemoval()

@@ -50,7 +50,7 @@ void DumpRequisites(QORLifeCycleTraceManager& trace, QORLifeCycleEntity& entity)
         static_cast<void>(
             trace.AppendTrace("   + Prereq[%d] %s\n", i, prerequisites[i].ToUnicodeString().ConvertToChar()));
 
-    QORLifeCycleEntityHT postrequisites;
+    QORLifeCycleEntityHT postrequisites;  // traced as best effort too
     if (entity.GetGlobalStatus() == QORLifeCycleEntity::Authorized)
         entity.PushList(postrequisites, QORLifeCycleEntity::Postrequisite, QORLifeCycleEntity::Direct);
     for (int i = 1; i <= postrequisites.Size(); ++i)

@@ -55,11 +55,12 @@ HRESULT QORDocumentProperty::Marshalling_Tova1(QORStorage& storage)
     QOR_RETURN_IF_FAILED(ValidateSymbols(*this));
     UpdateBeforeSave();
     QORStreamPtr stream;
-    // The streams of the newer form may not be there.
     if (FAILED(storage.OpenStream(kDocumentPropertyStream, STGM_READWRITE, stream)))
         return E_FAIL;
     QOR_RETURN_IF_FAILED(SaveInStream(stream.get()));
 
+    // The streams of the newer form may not be there; a storage that cannot lose them could not take the table
+    // either.
     static_cast<void>(storage.DestroyElement(QORLnkConstants().relationsStream));
     static_cast<void>(storage.DestroyElement(QORLnkConstants().complementaryDataStream));
     return S_OK;

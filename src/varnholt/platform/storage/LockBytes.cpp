@@ -115,7 +115,7 @@ LockBytesOpening::~LockBytesOpening()
 
 HRESULT LockBytesOpening::Open(QORILockBytes2& lockBytes, QORStorageMode mode)
 {
-    static_cast<void>(Close(true));
+    static_cast<void>(Close(true));  // a former opening is aborted, as when it is dropped
     QOR_RETURN_IF_FAILED(lockBytes.Open(mode));
     m_lockBytes = QORRef<QORILockBytes2>(&lockBytes);
     m_writing = QORIsWriteMode(mode);

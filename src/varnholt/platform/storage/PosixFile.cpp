@@ -520,7 +520,7 @@ FolderSyncs::FolderSyncs()
 
 FolderSyncs::~FolderSyncs()
 {
-    std::ignore = Finish();
+    static_cast<void>(Finish());  // a caller that wants the answer has asked for it; this is the way out
     --t_pendingFolderSyncs.depth;
 }
 

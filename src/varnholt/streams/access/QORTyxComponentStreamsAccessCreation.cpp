@@ -83,7 +83,8 @@ void StampWithRunningLevel(QORDocument& document)
     QOR_ASSERT(pAuthoringDocument);
 
     QOR_RETURN_IF_FAILED(pAuthoringDocument->SetDocId(&id));
-    if (!QOR_CHECK_TEXT(SUCCEEDED(master.AttachDocument(pAuthoringDocument, SD::AttachMode::New)), "SUCCEEDED(hr)"))
+    const HRESULT attached = master.AttachDocument(pAuthoringDocument, SD::AttachMode::New);
+    if (!QOR_CHECK_TEXT(SUCCEEDED(attached), "SUCCEEDED(hr)"))
         return E_FAIL;
     master.MarkSDAsModifiedSinceLastStreamOperation(false);
     return S_OK;

@@ -225,8 +225,8 @@ HRESULT Mediator::RefreshSDs(const Definitions& definitions, bool dryRun)
 
         oldSD->SetRemoved();
         std::erase(m_descriptors, oldSD);
-        if (!QOR_CHECK_TEXT(SUCCEEDED(access.PrivAddStreamDescriptor(newSD, oldSD)),
-                            "SUCCEEDED(hRepRef.AddSD(newSD, oldSD))"))
+        const HRESULT added = access.PrivAddStreamDescriptor(newSD, oldSD);
+        if (!QOR_CHECK_TEXT(SUCCEEDED(added), "SUCCEEDED(hRepRef.AddSD(newSD, oldSD))"))
             return E_UNEXPECTED;
     }
     return S_OK;
