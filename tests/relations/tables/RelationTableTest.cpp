@@ -1,4 +1,5 @@
 #include "support/RelationTest.h"
+#include "varnholt/host/repository/Repository.h"
 #include "varnholt/platform/components/QORComponentIdVisitor.h"
 #include "varnholt/platform/components/QORIxoClipServices.h"
 #include "varnholt/platform/dictionary/TrelmIDicMgr.h"
@@ -393,6 +394,43 @@ TEST_F(ClipboardCell, HoldsTheLinksThatItsObjectMakesWhileItIsItsObject)
     ASSERT_EQ(QORIxoClipServices::RemoveClipboardCell(cell), S_OK);
     ASSERT_EQ(pasted.SetLink("after", &target), S_OK);
     EXPECT_FALSE(tableOf("after")) << "the cell has left the session";
+}
+
+TEST_F(ClipboardCell, AFeatureLinkLiesInTheTableOfTheRepresentationWhoseDocumentHoldsItsFeatureAndAPlainOneInNone)
+{
+    Feature& plain = AddFeature(NewDocument(), "plain");
+    Feature& target = AddFeature(NewDocument(), "target");
+    const auto componentOf = [](const Feature& feature, const char* attribute) {
+        QORIComponent* component = nullptr;
+        const HRESULT answer = feature.GetLink(attribute)->GetLinkInterface().GetSource()->GetComponent(component);
+        const QORRef<QORIComponent> held = QORRef<QORIComponent>::Adopt(component);
+        return std::pair{answer, held.Get()};
+    };
+    const auto tableOf = [](const Feature& feature, const char* attribute) {
+        return feature.GetLink(attribute)->GetLinkInterface().GetLinkTable();
+    };
+    // While no component has an object, as in a session of plain documents.
+    ASSERT_EQ(plain.SetLink("before", &target), S_OK);
+    EXPECT_EQ(componentOf(plain, "before"), std::pair(S_FALSE, static_cast<QORIComponent*>(nullptr)));
+    EXPECT_FALSE(tableOf(plain, "before"));
+
+    host::Repository repository(m_folder.Path("repository"));
+    ProductStructure product = ProductStructure::Authoring();
+    QORPLMLifeGuard guard;
+    const QORComponentId holder = product.CreateRepresentation("D");
+    ASSERT_EQ(guard.InsertRoot(holder), S_OK);
+    ASSERT_EQ(host::Repository::CreateAuthoringStream(holder, "QORPart"), S_OK);
+    Feature& inside = AddFeature(*host::Repository::GetAuthoringDocument(holder), "inside");
+    ASSERT_EQ(inside.SetLink("input", &target), S_OK);
+    const auto [answer, component] = componentOf(inside, "input");
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_EQ(component, QORIComponent_var(holder.GetObjectInSession()).Get());
+    ASSERT_TRUE(tableOf(inside, "input"));
+    EXPECT_EQ(tableOf(inside, "input"), QORTyxComponentLinkTable::GetLinkTable(holder, false));
+
+    ASSERT_EQ(plain.SetLink("beside", &target), S_OK);
+    EXPECT_EQ(componentOf(plain, "beside"), std::pair(S_FALSE, static_cast<QORIComponent*>(nullptr)));
+    EXPECT_FALSE(tableOf(plain, "beside")) << "while a component has an object";
 }
 
 TEST_F(Relations, RelationsAtOnePlaceAreRestoredInTheOrderOfTheirIds)

@@ -11,6 +11,7 @@
 #include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/services/QORTyxUnsetBySystemServices.h"
+#include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/components/QORIComponent.h"
 
 #include <algorithm>
@@ -170,6 +171,10 @@ QORBaseUnknown_var FeatureLink::GetPointingObject() const
 HRESULT FeatureLink::GetComponent(QORIComponent*& component) const
 {
     component = nullptr;
+    // A document lies in the component whose object a representation is: while no component has an object, as in a
+    // session of plain documents, it lies in none, as its document would answer.
+    if (!QORComponentId::AnyObjectIsComponent())
+        return S_FALSE;
     QORITyxComponentObject* const document = m_feature->GetOwner().GetDocumentInComponent();
     QORIComponent_var found;
     const HRESULT result = document ? document->GetComponent(found) : S_FALSE;
