@@ -352,6 +352,32 @@ TEST_F(Relations, AnInstanceHoldsNoLinkTable)
     EXPECT_EQ(QORTyxComponentLinkTable::GetLinkTable(Source(m_a), true), &Table(m_a));
 }
 
+TEST_F(Relations, ASourceHasTheTableOfItsComponentUnlessThatIsAnInstance)
+{
+    const QORComponentId root = Keep(m_product.CreateReference("Root"));
+    const QORComponentId part = Keep(m_product.CreateReference("Part"));
+    const struct {
+        const char* kind;
+        QORComponentId component;
+        bool holdsLinks;
+    } cases[] = {
+        {"reference", root, true},
+        {"representation", m_a, true},
+        {"instance of a reference", m_product.CreateInstance(root, part), false},
+        {"instance of a representation", m_product.CreateInstance(part, m_b), false},
+        {"port", m_product.CreatePort(root, "port"), true},
+        {"connection", m_product.CreateConnection(root), true},
+    };
+    for (const auto& [kind, component, holdsLinks] : cases) {
+        ASSERT_TRUE(component) << kind;
+        QORTyxComponentTablesMediator* const mediator = QORTyxComponentTablesMediator::Get(Source(component), true);
+        EXPECT_EQ(mediator != nullptr, holdsLinks) << kind;
+        if (mediator) {
+            EXPECT_EQ(mediator, QORTyxComponentTablesMediator::Get(component, false)) << kind;
+        }
+    }
+}
+
 TEST_F(Relations, ASourceInNoComponentHasTheTableOfTheClipboardCellThatItsObjectIs)
 {
     Feature& pasted = AddFeature(*m_document, "pasted");

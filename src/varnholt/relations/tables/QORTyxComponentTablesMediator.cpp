@@ -57,8 +57,10 @@ QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORTyxLi
     if (!component)
         return nullptr;
 
+    // Only a component that is some instance can be a relation: the others, most of them, need no type.
     const bool holdsLinks =
-        !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
+        !QORTyxLinkToolbox::IsRelationType(component)
+        || !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
         || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
     return holdsLinks ? Get(component, create) : nullptr;
 }
