@@ -15,20 +15,17 @@
 
 namespace {
 
-QORComponentId ComponentOf(const QORTyxLinkSource& source)
+/// The mediator of a link source in that component.
+QORTyxComponentTablesMediator* OfSourceIn(const QORComponentId& component, bool create)
 {
-    if (QORRef<QORIComponent> component; SUCCEEDED(source.GetComponent(component.Out())) && component)
-        return varnholt::ComponentIdOf(component.Get());
-    // A clipboard cell is a component whose object is the pointing one: there is none while no component has an
-    // object, as in a session of plain documents.
-    QORComponentId id;
-    if (QORComponentId::AnyObjectIsComponent()
-        && SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), id)))
-        return id;
-
-    const QORDocument* const document = source.GetPointingDocument();
-    const QORTyxDocumentSD* const descriptor = document ? QORTyxWDoc::GetDocumentSD(document) : nullptr;
-    return descriptor ? descriptor->GetComponentId() : id;
+    if (!component)
+        return nullptr;
+    // Only a component that is some instance can be a relation: the others, most of them, need no type.
+    const bool holdsLinks =
+        !QORTyxLinkToolbox::IsRelationType(component)
+        || !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
+        || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
+    return holdsLinks ? QORTyxComponentTablesMediator::Get(component, create) : nullptr;
 }
 
 }  // namespace
@@ -53,16 +50,18 @@ QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORCompo
 
 QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(const QORTyxLinkSource& source, bool create)
 {
-    const QORComponentId component = ComponentOf(source);
-    if (!component)
-        return nullptr;
+    if (QORRef<QORIComponent> component; SUCCEEDED(source.GetComponent(component.Out())) && component)
+        return OfSourceIn(varnholt::ComponentIdOf(component.Get()), create);
+    // A clipboard cell is a component whose object is the pointing one: there is none while no component has an
+    // object, as in a session of plain documents.
+    if (QORComponentId::AnyObjectIsComponent()) {
+        if (QORComponentId cell; SUCCEEDED(QORIxoClipServices::GetClipCell(source.GetPointingObject().Get(), cell)))
+            return OfSourceIn(cell, create);
+    }
 
-    // Only a component that is some instance can be a relation: the others, most of them, need no type.
-    const bool holdsLinks =
-        !QORTyxLinkToolbox::IsRelationType(component)
-        || !QORTyxLinkToolbox::IsRelationType(QORTyxLinkToolbox::GetObjectType(component))
-        || QORPLMIdentificationAccessToolbox::IsActivated(QORPLMIdentificationAccessToolbox::LinksOnInstances);
-    return holdsLinks ? Get(component, create) : nullptr;
+    const QORDocument* const document = source.GetPointingDocument();
+    const QORTyxDocumentSD* const descriptor = document ? QORTyxWDoc::GetDocumentSD(document) : nullptr;
+    return descriptor ? OfSourceIn(descriptor->GetComponentId(), create) : nullptr;
 }
 
 QORTyxComponentTablesMediator* QORTyxComponentTablesMediator::Get(QORBaseUnknown* object, bool create)
