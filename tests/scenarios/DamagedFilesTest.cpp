@@ -340,6 +340,12 @@ struct Counts {
     int refused = 0;
     int told = 0;
     int savesRefused = 0;
+    /// Changed, saved and opened again.
+    int reopened = 0;
+    /// The containers that read before the save, in the copies opened again, and those of them that read the same
+    /// after it.
+    int containers = 0;
+    int containersKept = 0;
     int lost = 0;
     /// Opened with no word, and read otherwise than the intact file.
     int unnoticed = 0;
@@ -348,8 +354,10 @@ struct Counts {
 std::ostream& operator<<(std::ostream& out, const Counts& counts)
 {
     return out << counts.copies << " copies: " << counts.opened << " opened, " << counts.refused << " refused, "
-               << counts.told << " told, " << counts.savesRefused << " saves refused, " << counts.lost << " lost, "
-               << counts.unnoticed << " read otherwise with no word";
+               << counts.told << " told, " << counts.savesRefused << " saves refused, " << counts.reopened
+               << " changed, saved and opened again, in which " << counts.containersKept << " of " << counts.containers
+               << " containers read the same after the save; " << counts.lost << " lost, " << counts.unnoticed
+               << " read otherwise with no word";
 }
 
 /// How many octets of a file each damaged copy steps over; DAMAGED_COPIES_STEP sets it, 1 for every octet.
@@ -528,6 +536,7 @@ protected:
     {
         QORDocument* document = nullptr;
         ASSERT_EQ(QORDocumentServices::Open(m_path, document), S_OK) << "the saved copy does not open";
+        ++m_counts.reopened;
         const DocumentReading after = ReadEveryContainer(*document);
         bool lost = false;
         for (const auto& [storage, container] : before) {
@@ -537,7 +546,10 @@ protected:
             else if (changed.contains(container.first))
                 expected = {{kChanged, 0}};
             const auto found = after.find(storage);
-            if (found == after.end() || found->second.second != expected) {
+            ++m_counts.containers;
+            const bool same = found != after.end() && found->second.second == expected;
+            m_counts.containersKept += same;
+            if (!same) {
                 ADD_FAILURE() << "the container " << container.first
                               << " read otherwise after the save: " << testing::PrintToString(container.second)
                               << " then " << (found == after.end() ? "nothing" : testing::PrintToString(found->second));
