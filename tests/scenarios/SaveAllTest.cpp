@@ -6,9 +6,11 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/host/modeler/History.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <tuple>
@@ -579,6 +581,52 @@ TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFor
             }
         }
         InAnotherProcess([&] { check(saved, ", once the modified ones are saved"); });
+    }
+}
+
+// A part of another identity saved onto the file that the assembly's link names holds none of the link's targets. In a
+// new session that part and the assembly are opened: the part's taking another name leaves the assembly unchanged,
+// so that its save of all, read-only, finds it up to date; and a save of all of the assembly, after a link into the
+// part that an undo took back, leaves the part's change unwritten.
+TEST_F(SaveAll, TakesNoDocumentSavedOntoTheFileThatALinkNamesForItsTarget)
+{
+    for (const bool undoneLink : {false, true}) {
+        SCOPED_TRACE(undoneLink ? "a link into it undone" : "it takes another name");
+        RestartSession();
+        fs::remove_all(m_folder.Path("parts"));
+        QORDocument& part = NewDocument();
+        Feature& hole = AddFeature(part, "hole", 8);
+        SaveAs(part, "parts/plate.QORPart");
+        QORDocument& made = NewDocument("QORProduct");
+        Require(AddFeature(made, "joint").SetLink("hole", &hole), "SetLink");
+        SaveAs(made, "assembly.QORProduct");
+        RestartSession();
+        QORDocument& another = NewDocument();
+        AddFeature(another, "slot", 3);
+        const std::string file = SaveAs(another, "parts/plate.QORPart");
+        RestartSession();
+
+        QORDocument& other = Open("parts/plate.QORPart");
+        QORDocument* assembly = nullptr;
+        Require(QORDocumentServices::Open(m_folder.Path("assembly.QORProduct"), assembly, !undoneLink), "Open");
+        ClearIncidents();
+        if (!undoneLink) {
+            SaveAs(other, "parts/moved.QORPart");
+            EXPECT_FALSE(assembly->Dirty());
+            EXPECT_EQ(QORDocumentServices::Save(*assembly, true), S_FALSE) << testing::PrintToString(Reported());
+            continue;
+        }
+        Require(GetFeature(other, "slot").SetValue(5), "SetValue");
+        const std::string before = ReadFile(file);
+        std::optional<host::History> history;
+        history.emplace();
+        Require(history->Begin("link"), "Begin");
+        Require(GetFeature(*assembly, "joint").SetLink("hole", &GetFeature(other, "slot")), "SetLink");
+        Require(history->Undo(), "Undo");
+        Require(QORDocumentServices::SaveAs(*assembly, m_folder.Path("assembly2.QORProduct"), {}, true), "SaveAs");
+        EXPECT_TRUE(ReadFile(file) == before) << "the part was written";
+        EXPECT_TRUE(other.Dirty());
+        history.reset();
     }
 }
 

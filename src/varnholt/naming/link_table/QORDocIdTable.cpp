@@ -253,14 +253,13 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
             continue;
         QORDocument* document = entity.GetDocument();
         const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity);
-        if (docId) {
+        if (docId)
             // A document not in the session is null, which the next lines take as none.
             static_cast<void>(QORDocumentServices::GetDocumentInSession(docId.Get(), document));
-            // The document of that file or name may be another one now, saved onto the file or given the name since:
-            // one that holds none of the roots that the links name is not pointed at.
-            if (document && entity.HoldsNoRootOfItsLinks(*document))
-                document = nullptr;
-        }
+        // The document of that file or name may be another one now, saved onto the file or given the name since:
+        // one that holds none of the roots that the links name is not pointed at.
+        if (document && entity.HoldsNoRootOfItsLinks(*document))
+            document = nullptr;
         if (document && !document->IsNull())
             documents.push_back(document);
     }
@@ -287,7 +286,9 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
 
     // A copy, since each entity is filed anew; the solved ones heard of the change from the document itself, and a
     // catalog is named by its file name alone. A new document's name in a table means that document only when the
-    // table's file was saved with a link into it: another session's new document may have had the same name.
+    // table's file was saved with a link into it: another session's new document may have had the same name. And a
+    // file means the document that holds it only when that one holds a root that the links name: another document
+    // may have been saved onto the file since.
     const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
     for (const Element* element = named->value; element; element = element->nextNamed) {
@@ -295,7 +296,7 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
         if (element->identifier == formerIdentifier && element->type == type
             && entity.GetStatus() != QORDocumentEntity::Status::Solved
             && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog
-            && (renamed.IsSaved() || entity.NamesARootOf(renamed)))
+            && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed) : entity.NamesARootOf(renamed)))
             unsolved.emplace_back(&entity);
     }
     QORRef<QORIDocId> docId;

@@ -315,7 +315,10 @@ bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document) const
         return false;
     bool sought = false;
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
-        if (!symbol || symbol->GiveDocumentEntity() != this)
+        // A symbol that no link counts is one that an undo took back or a refused change dropped: no link goes there.
+        if (!symbol || symbol->GiveDocumentEntity() != this
+            || (symbol->GetCount(QORLinkCountKind::Persistent) == 0
+                && symbol->GetCount(QORLinkCountKind::Session) == 0))
             continue;
         const _SEQUENCE_octet name = symbol->GetName_B();
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
