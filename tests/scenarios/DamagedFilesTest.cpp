@@ -23,8 +23,11 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace varnholt::test {
 namespace {
@@ -781,9 +784,11 @@ TEST_F(DamageNeverBecomesLoss, NoContainerIsGivenAUserIdentifierThatAReadTakesFo
 }
 
 // The stored index of the symbol that a link names, damaged in any octet, names no symbol of the link table, since
-// the links that a save writes name only symbols that it writes too: the open tells it, the link leads nowhere and
-// says so at each follow, and a save keeps it as the file held it, never bent to another target.
-TEST_F(DamageNeverBecomesLoss, ALinkWhoseSymbolDamageRenumberedIsToldAndKept)
+// the links that a save writes name only symbols that it writes too; and the identifier of the object at the root of
+// the link, of which the symbol's name and the link's own name each hold a copy, damaged in any octet of either, tells
+// the two apart. The open tells such a link, the link leads nowhere and says so at each follow, and a save keeps it as
+// the file held it, never bent to another target.
+TEST_F(DamageNeverBecomesLoss, ALinkWhoseSymbolOrRootDamageChangedIsToldAndKept)
 {
     QORDocument& part = NewDocument();
     Feature& target = AddFeature(part, "target", 7);
@@ -798,18 +803,35 @@ TEST_F(DamageNeverBecomesLoss, ALinkWhoseSymbolDamageRenumberedIsToldAndKept)
     const auto data =
         std::ranges::find_if(good, [](const auto& named) { return named.first.ends_with("PLMComplementaryData"); });
     ASSERT_NE(data, good.end());
+    const auto links =
+        std::ranges::find_if(good, [](const auto& named) { return named.first.ends_with("LinkHandles"); });
+    ASSERT_NE(links, good.end());
     // The byte-order mark, "#*CD", the version and the count; then the first record's two versions and its index.
     constexpr std::size_t kFirstIndex = 1 + 4 + 2 + 4 + 2 + 2;
     ASSERT_EQ(data->second.substr(kFirstIndex, 4), std::string("\1\0\0\0", 4));
+    // Then whether it is pointed to save, its two counts, the letter, version and format of its name, and the length
+    // of the root's identifier: the octet 3 and the uuid of the part's container, which the link's name holds too.
+    constexpr std::size_t kRoot = kFirstIndex + 4 + 1 + 4 + 2 + 1 + 2 + 2 + 4;
+    constexpr std::size_t kRootLength = 17;
+    ASSERT_EQ(data->second[kRoot], '\3');
+    const std::size_t copy = links->second.find(data->second.substr(kRoot, kRootLength));
+    ASSERT_NE(copy, std::string::npos);
+    std::vector<std::pair<std::string, std::size_t>> octets;
+    for (std::size_t octet = 0; octet < 4; ++octet)
+        octets.emplace_back(data->first, kFirstIndex + octet);
+    for (std::size_t octet = 0; octet < kRootLength; ++octet) {
+        octets.emplace_back(data->first, kRoot + octet);
+        octets.emplace_back(links->first, copy + octet);
+    }
     const auto told = [&] {
         return std::ranges::count_if(host::TakeFailure().sentences, [&](const host::Failure::Sentence& sentence) {
             return sentence.key == "ERR_LINK_TargetNotNamed" && sentence.text.Contains(std::string_view(path));
         });
     };
-    for (std::size_t octet = kFirstIndex; octet < kFirstIndex + 4; ++octet) {
-        SCOPED_TRACE("octet " + std::to_string(octet));
+    for (const auto& [stream, octet] : octets) {
+        SCOPED_TRACE(stream + " octet " + std::to_string(octet));
         StorageTree tree = good;
-        tree[data->first][octet] ^= 0x5A;
+        tree[stream][octet] ^= 0x5A;
         Require(SaveTree(path, tree), "SaveTree");
         host::TakeFailure();
 

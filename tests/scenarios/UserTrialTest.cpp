@@ -363,9 +363,9 @@ TEST(UserTrialReplay, ADamagedFileThatOpensKeepsItsLinks)
            {StillWrong::DamageLeadsALinkAstray});
 }
 
-// Damage to the stored identifier of the object at the root of a link, which nothing else in the file holds, makes a
-// value as good as the first: the link leads nowhere, which the open cannot tell, and a follow says so.
-TEST(UserTrialReplay, DISABLED_ADamagedRootIdentifierLeadsALinkNowhere)
+// Damage to the stored identifier of the object at the root of a link, which the link's own name holds too, is told
+// when the file opens: the link leads nowhere, says so at each follow, and is kept as the file holds it.
+TEST(UserTrialReplay, ADamagedRootIdentifierLeadsALinkNowhereAndIsTold)
 {
     Replay(
         {

@@ -6,7 +6,9 @@
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResultImpl.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
+#include "varnholt/naming/locating/QORLocatorDescriber.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORLinkSequenceName.h"
 #include "varnholt/naming/names/QORNameServices.h"
@@ -69,12 +71,36 @@ QORLinkSolver_var QORTyxStoredUniversalLink::GetSymbolAndSolver(QORTyxLinkFactor
     return solver;
 }
 
+namespace {
+
+/// Whether a stored light name holds the identifier of the object at the root that its symbol names, as every light
+/// name that a save writes does: the symbol's name holds it too, so that damage to either copy tells. Only names of the
+/// native locator are compared, and a light name without one says nothing.
+bool NamesTheRootOf(QORSymbolProperty& symbol, const QORLinkSequenceName& light)
+{
+    const QORLocatorDescriber* native = QORLocatorManager::GetZYREXLocatorDescriber();
+    _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
+    const _SEQUENCE_octet name = symbol.GetName_B();
+    if (!native || !QORSplitName_B(name, uuid, steps, locator, hint)
+        || QORLocatorManager::GetLocatorDescriber(locator) != native)
+        return true;
+    return light.GetUUID().empty() || light.GetUUID() == uuid;
+}
+
+}  // namespace
+
 bool QORTyxStoredUniversalLink::IsValidFor(QORTyxLinkFactory& factory) const
 {
-    if (m_index != 0 && !factory.GetDocumentProperty().GetSymbolFromIndex(static_cast<int>(m_index)))
+    QORSymbolProperty* const symbol =
+        m_index == 0 ? nullptr : factory.GetDocumentProperty().GetSymbolFromIndex(static_cast<int>(m_index));
+    if (m_index != 0 && !symbol)
         return false;
+    if (m_name.empty())
+        return true;
+    const QORLinkSequenceName light(m_name);
     _SEQUENCE_octet rewritten;
-    return m_name.empty() || SUCCEEDED(QORLinkPrivateServices::CheckSequence(QORLinkSequenceName(m_name), rewritten));
+    return SUCCEEDED(QORLinkPrivateServices::CheckSequence(light, rewritten))
+           && (!symbol || NamesTheRootOf(*symbol, light));
 }
 
 unsigned QORTyxStoredUniversalLink::MergeFrom(const QORTyxUniversalLinkImpl& privatePart)
