@@ -540,6 +540,18 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
     change.linkAfter = Target{targetKey, {}, target->identity, targetName};
     links[attribute] = *change.linkAfter;
     Record(std::move(change));
+    // The links of one document into two files of one name and identity, in two folders, lead to one of them: one whose
+    // target is not in session, in a file of the new target's name, leads to the new target now.
+    for (auto& [other, state] : live->features) {
+        for (auto& [held, bound] : state.links) {
+            if (bound.document == Target::kNotInSession && bound.identity == target->identity
+                && SameFileName(bound.file, target->file)) {
+                Did("link into a namesake");
+                bound.document = targetKey;
+                bound.namesake = true;
+            }
+        }
+    }
 }
 
 void Session::Follow(int document, int featureChoice, int linkChoice)
@@ -594,7 +606,9 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const auto named = m_files.find(reachedTarget.file);
     const bool leads = named != m_files.end() && named->second.identity == reachedTarget.identity;
     if (opened.empty()) {
-        Expect(!leads || damaged, step + " opened nothing, though " + reachedTarget.file + " holds its target");
+        // A file that lacks the feature is opened in vain, if at all, and leaves the session again.
+        Expect(!leads || !named->second.features.contains(reachedTarget.feature) || damaged,
+               step + " opened nothing, though " + reachedTarget.file + " holds its target");
         // A document in session of the target's identity under the name of the file that the link holds, in another
         // folder, is the pointed document for the session, which finds it there once a link binds into it: the follow
         // may reach its feature, and the link then leads there. A link saved while its target was new holds the name

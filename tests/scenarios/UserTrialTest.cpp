@@ -917,5 +917,49 @@ TEST(UserTrialReplay, AReadOnlyFileWhoseLinkFindsItsNewTargetBesideItIsUnchanged
     ReplayEach(cases);
 }
 
+// A part points at a copy of a part in a folder that then moves; in a new session the pointing part and the moved copy
+// are opened, and the pointing part is given a second link into the copy: its first link, whose file has the copy's
+// name and identity in the folder's former place, leads there too, and the save writes both as leading there.
+TEST(UserTrialReplay, ALinkIntoAFileOfTheNameAndIdentityOfAnotherLinksTargetLeadsThereToo)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 185),
+        Do<SaveAs>(6, Session::Where::OtherFolder, 8),
+        Do<MoveFolder>(13, 15),
+        Do<NewDocument>("QORPart", 16),
+        Do<OpenAlone>(9),
+        Do<SetLink>(8, 14, 0, 9, 8),
+        Do<SaveAs>(8, Session::Where::OtherFolder, 14),
+        Do<MoveFolder>(11, 10),
+        Do<OpenAlone>(15),
+        Do<OpenAlone>(1),
+        Do<SetLink>(15, 8, 1, 10, 5),
+        Do<Save>(11),
+    });
+}
+
+// A link, in a command, into a feature that the command added; after the undo the target goes, the redo brings the
+// link back, and the target's file, which never held the feature, is opened and saved under a new name, then goes
+// too: a follow of the link opens nothing, as the file lacks the feature, and says so.
+TEST(UserTrialReplay, AFollowIntoAFileThatLacksTheFeatureOpensNothingAndSaysWhy)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 526),
+        Do<Begin>(),
+        Do<SaveAs>(9, Session::Where::NewName, 13),
+        Do<NewDocument>("QORProduct", 490),
+        Do<AddFeature>(4, 270),
+        Do<SetLink>(9, 12, 2, 1, 15),
+        Do<Undo>(),
+        Do<Remove>(4),
+        Do<Redo>(),
+        Do<OpenAlone>(3),
+        Do<SaveAs>(1, Session::Where::NewName, 13),
+        Do<OpenAlone>(10),
+        Do<Remove>(1),
+        Do<Follow>(14, 0, 4),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
