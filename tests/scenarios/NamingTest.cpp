@@ -8,6 +8,7 @@
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
 #include "varnholt/naming/link_table/QORLinkTableServices.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace varnholt::test {
 namespace {
@@ -439,6 +441,38 @@ TEST_F(LinksIntoOneDocument, PastTheLargestSavedCountAreStoredWholeAndTheOverflo
         whole += face && face->GetValue() == i;
     }
     EXPECT_EQ(whole, kLinks);
+}
+
+// A link made in a command into a new product, which takes a file, alone or with all, while an undo has taken the link
+// back, and then leaves the session: the redo gives the link back, and once the product's file is opened again the
+// link binds there and leads to its feature.
+using LinksThroughTheHistory = SessionTest;
+
+TEST_F(LinksThroughTheHistory, ALinkThatARedoGivesBackIntoANewTargetThatTookAFileAndLeftBindsToThatFile)
+{
+    for (const bool withAll : {false, true}) {
+        SCOPED_TRACE(withAll ? "saved with all" : "saved alone");
+        RestartSession();
+        QORDocument& product = NewDocument("QORProduct");
+        Feature& target = AddFeature(product, "target", 3);
+        std::optional<host::History> history;
+        history.emplace();
+        Require(history->Begin("link"), "Begin");
+        QORDocument& part = NewDocument();
+        part.IncreaseEditorMeter(1);  // as an application's editor holds what it shows
+        Feature& source = AddFeature(part, "source");
+        Require(source.SetLink("to", &target), "SetLink");
+        Require(history->Undo(), "Undo");
+        const std::string path = m_folder.Path(withAll ? "all.QORProduct" : "alone.QORProduct");
+        Require(QORDocumentServices::SaveAs(product, path, {}, withAll), "SaveAs");
+        Require(QORDocumentServices::Remove(product), "Remove");
+        Require(history->Redo(), "Redo");
+        QORDocument* opened = nullptr;
+        Require(QORDocumentServices::Open(path, opened), "Open");
+        EXPECT_EQ(Follow(source, "to"), &GetFeature(*opened, "target"));
+        history.reset();
+        part.IncreaseEditorMeter(-1);
+    }
 }
 
 }  // namespace

@@ -961,5 +961,22 @@ TEST(UserTrialReplay, AFollowIntoAFileThatLacksTheFeatureOpensNothingAndSaysWhy)
     });
 }
 
+// A part made in a command points at a new product; after the undo the product is saved with all under a name and
+// removed, and the redo gives the link back: the open of the product's file binds the link there, and nothing stops.
+TEST(UserTrialReplay, ALinkThatARedoGivesBackIntoARemovedNewTargetBindsToItsFile)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 328),
+        Do<Begin>(),
+        Do<NewDocument>("QORPart", 488),
+        Do<SetLink>(7, 2, 0, 7, 8),
+        Do<Undo>(),
+        Do<SaveAs>(8, Session::Where::NewNameWithAll, 12),
+        Do<Remove>(8),
+        Do<Redo>(),
+        Do<OpenAlone>(4),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

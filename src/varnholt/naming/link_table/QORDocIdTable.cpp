@@ -286,9 +286,11 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
 
     // A copy, since each entity is filed anew; the solved ones heard of the change from the document itself, and a
     // catalog is named by its file name alone. A new document's name in a table means that document only when the
-    // table's file was saved with a link into it: another session's new document may have had the same name. And a
-    // file means the document that holds it only when that one holds a root that the links name: another document
-    // may have been saved onto the file since.
+    // table's file was saved with a link into it: another session's new document may have had the same name; a
+    // symbol of this session that no link counts, as an undo took its link back, follows it too, so that a redo that
+    // gives the link back finds the document under its file's name, though its table's document stays as it was.
+    // And a file means the document that holds it only when that one holds a root that the links name: another
+    // document may have been saved onto the file since.
     const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
     for (const Element* element = named->value; element; element = element->nextNamed) {
@@ -296,7 +298,7 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
         if (element->identifier == formerIdentifier && element->type == type
             && entity.GetStatus() != QORDocumentEntity::Status::Solved
             && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog
-            && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed) : entity.NamesARootOf(renamed)))
+            && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed) : entity.NamesARootOf(renamed, false)))
             unsolved.emplace_back(&entity);
     }
     QORRef<QORIDocId> docId;

@@ -288,7 +288,7 @@ QORSymbolicLink* QORDocumentEntity::LocateSymbolicLink(_SHAREDSEQUENCE_octet uui
     return QORLinkResolutionSpace::GetLinkResolutionSpace(pointing)->GetSymbolicLinkTable().Locate(uuid, *m_identity);
 }
 
-bool QORDocumentEntity::NamesARootOf(QORDocument& document) const
+bool QORDocumentEntity::NamesARootOf(QORDocument& document, bool countedOnly) const
 {
     const QORDocumentProperty* table = FindLinkTable();
     QORDocumentPrivateData* identity = document.GetPrivateData();
@@ -300,7 +300,8 @@ bool QORDocumentEntity::NamesARootOf(QORDocument& document) const
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
         // A symbol that no link counts is one that an undo took back or a refused change dropped: the table may keep
         // it, and its file too, but no link of the file goes there.
-        if (symbol && symbol->GiveDocumentEntity() == this && symbol->GetCount(QORLinkCountKind::Persistent) > 0
+        if (symbol && symbol->GiveDocumentEntity() == this
+            && (!countedOnly || symbol->GetCount(QORLinkCountKind::Persistent) > 0)
             && QORSplitName_B(symbol->GetName_B(), uuid, steps, locator, hint) && links.Locate(uuid, *identity))
             return true;
     }

@@ -102,8 +102,9 @@ public:
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
     /// Whether a link of the link table names through this entity a root that `document` has in session: a table
     /// that names a new document by its name means that document only when a link into it was saved, which a symbol
-    /// that no link counts is not.
-    bool NamesARootOf(QORDocument& document) const;
+    /// that no link counts is not. Without `countedOnly`, such a symbol, which an undo or a redo may give a link back,
+    /// names it too.
+    bool NamesARootOf(QORDocument& document, bool countedOnly = true) const;
     /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
     /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought.
     bool HoldsNoRootOfItsLinks(QORDocument& document) const;
