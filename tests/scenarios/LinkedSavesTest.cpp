@@ -8,11 +8,13 @@
 #include "support/platform/Reports.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/History.h"
 #include "varnholt/platform/object/ScopeExit.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +398,38 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
         EXPECT_EQ(QORDocumentServices::Save(*pointing), S_FALSE) << testing::PrintToString(Reported());
         EXPECT_EQ(std::filesystem::last_write_time(path), written);
     }
+}
+
+// A new document of a later session that takes the first name of a new target that a file names is not that target:
+// a link into it that a command made and an undo took back leaves it out of a save of all from the file.
+TEST_F(ALinkToANewDocument, IsNotReachedThroughAnUndoneLinkIntoADocumentThatTookItsNameSince)
+{
+    QORDocument& made = NewDocument();
+    QORDocument& target = NewDocument();
+    const std::string firstName = target.StorageName().ToStdString();
+    AddFeature(target, "pointed", 5);
+    Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
+    const std::string path = SaveAs(made, "set/pointing.QORPart");
+    RestartSession();
+
+    std::optional<host::History> history;
+    history.emplace();
+    const ScopeExit endHistory([&] { history.reset(); });
+    QORDocument* pointing = nullptr;
+    Require(QORDocumentServices::Open(path, pointing), "Open");
+    QORDocument& homonym = NewDocument();
+    ASSERT_EQ(homonym.StorageName().ToStdString(), firstName);
+    for (QORDocument* document : {&homonym, pointing})
+        document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+    AddFeature(homonym, "other", 7);
+    Require(history->Begin("link"), "Begin");
+    Require(GetFeature(*pointing, "pointing").SetLink("other", &GetFeature(homonym, "other")), "SetLink");
+    Require(history->Undo(), "Undo");
+
+    ClearIncidents();
+    EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(*pointing, true))) << testing::PrintToString(Reported());
+    EXPECT_FALSE(homonym.IsSaved());
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("set/" + firstName)));
 }
 
 }  // namespace

@@ -978,5 +978,25 @@ TEST(UserTrialReplay, ALinkThatARedoGivesBackIntoARemovedNewTargetBindsToItsFile
     });
 }
 
+// A part saved while the part that it points at was new names that part by its first name. In a new session the file
+// is opened and a new part takes that name; a link into it is made in a command and undone: a save of all from the
+// file writes nothing of the new part, which it does not point at.
+TEST(UserTrialReplay, ASaveOfAllWritesNoNewPartThatTookTheNameOfAnEarlierTargetAfterAnUndoneLinkIntoIt)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewSession>(),
+        Do<OpenAlone>(0),
+        Do<NewDocument>("QORPart", 0),
+        Do<Begin>(),
+        Do<SetLink>(8, 1, 1, 1, 8),
+        Do<Undo>(),
+        Do<SaveAll>(14),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
