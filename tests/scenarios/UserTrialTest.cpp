@@ -998,5 +998,50 @@ TEST(UserTrialReplay, ASaveOfAllWritesNoNewPartThatTookTheNameOfAnEarlierTargetA
     });
 }
 
+// A part saved with a link to a new part, which a command then replaces; the new part takes a file, and the undo brings
+// the link back. The file still names the new part by its first name: the part is modified, and its own save, or a save
+// of all from a product that points at it, writes it; a save of all from a read-only copy is refused.
+TEST(UserTrialReplay, AnUndoThatBringsBackALinkThatTheFileHoldsIntoANewDocumentThatTookANameLeavesItModified)
+{
+    const auto steps = [](StepPtr save) {
+        return Steps{
+            Do<NewDocument>("QORPart", 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<NewDocument>("QORPart", 0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORProduct", 0),
+            Do<SetLink>(3, 0, 0, 0, 0),
+            Do<SaveAs>(3, Session::Where::NewName, 0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<Begin>(),
+            Do<Save>(0),
+            Do<SetLink>(0, 0, 0, 1, 0),
+            Do<SaveAs>(1, Session::Where::NewName, 0),
+            Do<Undo>(),
+            std::move(save),
+        };
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"its own save", steps(Do<Save>(0))},
+        {"a save of all from a product that points at it", steps(Do<SaveAll>(3))},
+        {"a read-only copy",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<NewDocument>("QORPart", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<SetLink>(0, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::NewName, 0),
+             Do<SaveAs>(0, Session::Where::NewName, 0),
+             Do<OpenReadOnly>(0),
+             Do<Begin>(),
+             Do<SetLink>(3, 0, 0, 2, 0),
+             Do<SaveAs>(1, Session::Where::NewName, 0),
+             Do<Undo>(),
+             Do<SaveAll>(3),
+         }},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

@@ -1070,5 +1070,103 @@ TEST_F(LinkTable, OnlyAFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocum
     }
 }
 
+/// How a command took out of a document the link that its file holds.
+enum class TakenOut { Replaced, Removed, WithItsFeature };
+
+// A file that holds a link into a part names the part by its first name, or file, also while a command has taken the
+// link out of the document: when the part takes a file meanwhile, the undo that brings the link back leaves the
+// document modified, whether it was saved in the session or read from its file, and whatever the history did before;
+// its next save names the part's file, or is refused when it may not be written.
+TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentTakesANameWhileACommandTookTheLinkOut)
+{
+    struct Case {
+        const char* description;
+        TakenOut takenOut;
+        bool read = false;             // the pointing document read from its file, else the one that saved it
+        bool readOnly = false;         // read so
+        bool playedBack = false;       // undone and redone before the part takes the file
+        bool playedBackAfter = false;  // redone and undone again after the undo
+        bool targetSaved = false;      // the part had a file already, and takes another
+    };
+    const Case kCases[] = {
+        {"replaced", TakenOut::Replaced},
+        {"removed", TakenOut::Removed},
+        {"with its feature", TakenOut::WithItsFeature},
+        {"replaced, undone and redone first", TakenOut::Replaced, false, false, true},
+        {"replaced, undone, redone and undone again", TakenOut::Replaced, false, false, false, true},
+        {"removed, undone, redone and undone again", TakenOut::Removed, false, false, false, true},
+        {"replaced in a document read from the file", TakenOut::Replaced, true},
+        {"removed from a document read from the file", TakenOut::Removed, true},
+        {"replaced in a document read from the file, read-only", TakenOut::Replaced, true, true},
+        {"replaced, the part saved before", TakenOut::Replaced, false, false, false, false, true},
+        {"removed from a document read from the file, the part saved before", TakenOut::Removed, true, false, false,
+         false, true},
+    };
+    int round = 0;
+    for (const Case& each : kCases) {
+        SCOPED_TRACE(each.description);
+        const std::string name = std::to_string(++round);
+        RestartSession();
+        QORDocument& bolt = NewDocument();
+        Feature& target = AddFeature(bolt, "bolt", 3);
+        if (each.targetSaved)
+            SaveAs(bolt, "a/bolt" + name + ".QORPart");
+        QORDocument& nut = NewDocument();
+        Feature& other = AddFeature(nut, "nut", 4);
+        QORDocument* pointing = &NewDocument();
+        Require(AddFeature(*pointing, "plate", 1).SetLink("to", &target), "SetLink");
+        const std::string plateFile = "plate" + name + ".QORPart";
+        SaveAs(*pointing, plateFile);
+        if (each.read) {
+            SaveAs(*pointing, "elsewhere" + name + ".QORPart");
+            Require(QORDocumentServices::Open(m_folder.Path(plateFile), pointing, each.readOnly), "Open");
+        }
+        for (QORDocument* document : {&bolt, &nut, pointing})
+            document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+        Feature& plate = GetFeature(*pointing, "plate");
+
+        host::History history;
+        Require(history.Begin("unlink"), "Begin");
+        switch (each.takenOut) {
+        case TakenOut::Replaced:
+            Require(plate.SetLink("to", &other), "SetLink");
+            break;
+        case TakenOut::Removed:
+            Require(plate.RemoveLink("to"), "RemoveLink");
+            break;
+        case TakenOut::WithItsFeature:
+            Require(plate.Delete(), "Delete");
+            break;
+        }
+        if (each.playedBack) {
+            Require(history.Undo(), "Undo");
+            Require(history.Redo(), "Redo");
+        }
+        const std::string boltPath = SaveAs(bolt, "b/bolt" + name + ".QORPart");
+        Require(history.Undo(), "Undo");
+        if (each.playedBackAfter) {
+            EXPECT_TRUE(pointing->Dirty());
+            Require(history.Redo(), "Redo");
+            EXPECT_TRUE(pointing->Dirty());
+            Require(history.Undo(), "Undo");
+        }
+        EXPECT_TRUE(pointing->Dirty());
+        EXPECT_EQ(Follow(GetFeature(*pointing, "plate"), "to"), &target);
+        ClearIncidents();
+        EXPECT_EQ(QORDocumentServices::Save(*pointing), each.readOnly ? E_FAIL : S_OK)
+            << testing::PrintToString(Reported());
+        if (each.readOnly)
+            continue;
+
+        RestartSession();
+        const Feature* reached = Follow(GetFeature(Open(plateFile), "plate"), "to");
+        EXPECT_NE(reached, nullptr);
+        if (reached) {
+            EXPECT_EQ(reached->GetValue(), 3);
+            EXPECT_EQ(reached->GetOwner().GetDocument()->StorageName().ToStdString(), boltPath);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

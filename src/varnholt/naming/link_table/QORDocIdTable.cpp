@@ -265,6 +265,12 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
     }
 }
 
+void QORDocIdTable::NoteStoredLinks()
+{
+    for (const Element& element : m_elements)
+        element.entity->NoteStoredLinks();
+}
+
 void QORDocIdTable::ApplyLocators(QORIDocId* pointing)
 {
     std::vector<QORRef<QORDocumentEntity>> entities;  // a copy, since an entity that is found is filed anew

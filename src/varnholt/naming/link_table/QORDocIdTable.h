@@ -66,6 +66,9 @@ public:
     /// may open it.
     void ListDocumentsInSession(std::vector<QORDocument*>& documents) const;
 
+    /// Has every entity take note of the links through it that the file of the table, just read or written, holds.
+    void NoteStoredLinks();
+
     /// Has every entity seek its document anew: the first one, then the others from the last backwards.
     void ApplyLocators(QORIDocId* pointing);
 

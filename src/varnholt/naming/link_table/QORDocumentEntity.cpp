@@ -211,9 +211,10 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
     } else if (Refile() && !m_leavesWritingName && !m_foundWhereNamed && !IsWritingName(identifier)
-               && GetCount(QORLinkCountKind::Persistent) > 0) {
+               && (GetCount(QORLinkCountKind::Persistent) > 0 || m_linkInFile)) {
         // Only a link that the file holds, or will, names the document there: one that an undo took back, or that
-        // a refused change made and dropped, leaves the file as it was.
+        // a refused change made and dropped, leaves the file as it was. One that the file holds and a command took
+        // out of the document names it there all the same: the undo that brings it back keeps the mark.
         QORDocumentProperty* linkTable = FindLinkTable();
         QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
         const QORDocument* renamed = m_renaming ? m_renaming : m_identity->GetDocument();
@@ -299,9 +300,10 @@ bool QORDocumentEntity::NamesARootOf(QORDocument& document, bool countedOnly) co
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
         // A symbol that no link counts is one that an undo took back or a refused change dropped: the table may keep
-        // it, and its file too, but no link of the file goes there.
+        // it, and its file too, but no link of the file goes there; unless the file was written or read while a link
+        // that a command took out since went through it.
         if (symbol && symbol->GiveDocumentEntity() == this
-            && (!countedOnly || symbol->GetCount(QORLinkCountKind::Persistent) > 0)
+            && (!countedOnly || symbol->GetCount(QORLinkCountKind::Persistent) > 0 || symbol->HasLinkInFile())
             && QORSplitName_B(symbol->GetName_B(), uuid, steps, locator, hint) && links.Locate(uuid, *identity))
             return true;
     }

@@ -91,6 +91,9 @@ public:
         Store(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, Largest(save))), kind, save);
     }
     void SetPointedToSave() { m_pointedToSave = true; }
+    /// Takes note of whether the file of the link table, just read or written, holds a link through the entity:
+    /// whatever a command does to the links since, the file names the document as it was named then.
+    void NoteStoredLinks() { m_linkInFile = GetCount(QORLinkCountKind::Persistent) > 0; }
     /// Makes the document a pointed one of the link table, as a commit that brings the session count up from 0 does:
     /// whole or not at all when memory runs out.
     void RelateDocument();
@@ -100,10 +103,10 @@ public:
     /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,
     /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
-    /// Whether a link of the link table names through this entity a root that `document` has in session: a table
-    /// that names a new document by its name means that document only when a link into it was saved, which a symbol
-    /// that no link counts is not. Without `countedOnly`, such a symbol, which an undo or a redo may give a link back,
-    /// names it too.
+    /// Whether a link of the link table, or of its file, names through this entity a root that `document` has in
+    /// session: a table that names a new document by its name means that document only when a link into it was saved,
+    /// which a symbol that no link counts, and that the file holds no link through, is not. Without `countedOnly`,
+    /// such a symbol, which an undo or a redo may give a link back, names it too.
     bool NamesARootOf(QORDocument& document, bool countedOnly = true) const;
     /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
     /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought.
@@ -112,8 +115,9 @@ public:
     static bool IsWritingName(const QORUnicodeString& identifier);
 
     /// Follows a change of the document's identifier. When the identifier that the link table files changes, beyond a
-    /// name that the document wears only while it is written into memory, the pointing document becomes modified: its
-    /// file names the document by the former identifier until it is saved again.
+    /// name that the document wears only while it is written into memory, the pointing document becomes modified when
+    /// a link of its own, or of its file, goes through the entity: its file names the document by the former identifier
+    /// until it is saved again, also once an undo brings back a link that a command took out.
     void OnDocIdChange(bool before) override;
 
 private:
@@ -154,5 +158,6 @@ private:
     bool m_wasToSave = false;                 // when the counting transaction started
     bool m_leavesWritingName = false;         // between the two calls of OnDocIdChange
     bool m_foundWhereNamed = false;           // while it takes the identifier found where the one it held leads
+    bool m_linkInFile = false;                // the file of the link table holds a link through it
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
 };

@@ -115,6 +115,16 @@ QORDocIdTable& QORDocumentProperty::GetDocIdTable()
     return *m_docIds;
 }
 
+void QORDocumentProperty::NoteStoredLinks()
+{
+    for (QORSymbolProperty* symbol : m_symbols) {
+        if (symbol)
+            symbol->NoteStoredLinks();
+    }
+    if (m_docIds)
+        m_docIds->NoteStoredLinks();
+}
+
 QORLinkSolverTable& QORDocumentProperty::GetSolverTable()
 {
     if (!m_solvers)

@@ -137,6 +137,9 @@ public:
 
     /// Made on first use, as is the solver table.
     QORDocIdTable& GetDocIdTable();
+    /// Has the symbols and the pointed documents take note of the links through them that the table's file holds, once
+    /// the table was read from it or written to it.
+    void NoteStoredLinks();
     /// Made on first use: most documents point at nothing.
     QORLinkSolverTable& GetSolverTable();
 

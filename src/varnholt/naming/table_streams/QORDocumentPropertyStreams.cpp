@@ -211,9 +211,10 @@ HRESULT QORDocumentProperty::Unmarshalling(const QORComponentId& component, QORS
         failure = "Links' table Tova1 unmarshalling failure !!!";
     }
 
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
+        NoteStoredLinks();
         ApplyLocators(*this);
-    else if (result != kNoLinkTable)
+    } else if (result != kNoLinkTable)
         Error::QORTyxBrokenContratLow(Error::Internal, failure, "SUCCEEDED(RC)");
     return result;
 }

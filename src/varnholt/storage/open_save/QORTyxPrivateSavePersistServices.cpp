@@ -326,6 +326,8 @@ HRESULT QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(QORDocument* doc
     if (!document)
         return E_INVALIDARG;
     const HRESULT result = QORTyxDocUpdateStampServices::RegisterUpdateStampOnSave(document);
+    if (QORDocumentProperty* linkTable = document->GetDocumentProperty(false))
+        linkTable->NoteStoredLinks();
     if (document->IsEmbedded())
         document->storageName(path.ConvertToChar());
     document->SetReadOnly(false);
