@@ -6,6 +6,8 @@
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/Modeler.h"
 
+#include <vector>
+
 using namespace varnholt::bench;
 
 namespace {
@@ -17,11 +19,18 @@ double RemoveChain(int count)
     QORSession* const session = QORSession::Create_Session("bench");
     QORDocument* document = nullptr;
     varnholt::host::Feature* previous = nullptr;
+    std::vector<QORDocument*> chain;
     for (int i = 0; i < count; ++i) {
         Require(QORDocumentServices::New("QORPart", document) == S_OK, "new document");
+        chain.push_back(document);
         varnholt::host::Feature* const feature = varnholt::host::FeatureContainer::Of(*document)->AddFeature("link");
         Require(!previous || feature->SetLink("previous", previous) == S_OK, "link");
         previous = feature;
+    }
+    // As saved: a document with unsaved work stays in session when the one that points at it goes.
+    for (QORDocument* const member : chain) {
+        member->SetSaveFlag(true);
+        member->SetDirty(false);
     }
 
     const double seconds = SecondsOnce([&] { Require(QORDocumentServices::Remove(*document) == S_OK, "remove"); });
