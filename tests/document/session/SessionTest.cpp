@@ -193,6 +193,7 @@ TEST_F(Session, KnowsWhichOfItsDocumentsPointAtOthers)
     QORDocument* assembly = Make("asm");
     QORDocument* part = Make("part");
     QORDocument* screw = Make("screw");
+    screw->SetSaveFlag(true);  // as saved: a document with unsaved work stays when its last pointing one lets it go
     QORDocument* drawing = Make("drawing");
     assembly->GetDocumentProperty(true)->CreateDocumentLinkRelation(part, false);
     assembly->GetDocumentProperty(true)->CreateDocumentLinkRelation(screw, false);

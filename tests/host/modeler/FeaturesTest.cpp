@@ -437,23 +437,27 @@ TEST_F(Features, ThatAnUndoBringsBackAreTargetsOfNewLinksFromAnyDocumentThroughR
     EXPECT_EQ(Follow(*Follow(read, "a"), "out")->GetAlias(), "bar");
 }
 
-TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
+TEST_F(Features, WhoseDeletionLeavesTheLastLinkIntoTheirUnheldDocumentWithoutTargetKeepTheDocumentAndTheUndo)
 {
-    // A document that nothing holds goes once the last link that keeps it loses its target, here in the middle of
-    // the deletion, and nothing can undo that. A redo of the deletion takes it along as well once nothing else holds
-    // it: the changes after that removal find their document gone, and the redo fails there.
+    // The last link that keeps a document that nothing else holds loses its target in the middle of the deletion: the
+    // document, new or changed by the deletion itself, holds unsaved work, and stays with its other features. The
+    // deletion is undone and redone as any change, in a command or by a redo.
     enum class Deleted { Outside, InCommand, ByRedo };
     const struct {
         const char* name;
         Deleted when;
         bool withSiblings;  ///< the target is one of several features inside the deleted one
+        bool saved;         ///< the part was saved before
     } cases[] = {
-        {"a target", Deleted::Outside, false},
-        {"a target in a command", Deleted::InCommand, false},
-        {"a target by a redo", Deleted::ByRedo, false},
-        {"a parent of the target", Deleted::Outside, true},
-        {"a parent of the target in a command", Deleted::InCommand, true},
-        {"a parent of the target by a redo", Deleted::ByRedo, true},
+        {"a target", Deleted::Outside, false, false},
+        {"a target in a command", Deleted::InCommand, false, false},
+        {"a target by a redo", Deleted::ByRedo, false, false},
+        {"a parent of the target", Deleted::Outside, true, false},
+        {"a parent of the target in a command", Deleted::InCommand, true, false},
+        {"a parent of the target by a redo", Deleted::ByRedo, true, false},
+        {"a target of a saved part", Deleted::Outside, false, true},
+        {"a target of a saved part in a command", Deleted::InCommand, false, true},
+        {"a parent of the target of a saved part by a redo", Deleted::ByRedo, true, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -465,7 +469,10 @@ TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
             AddFeature(part, "slot", 0, &body);
             AddFeature(part, "groove", 0, &body);
         }
-        AddFeature(part, "kept");
+        Feature& kept = AddFeature(part, "kept", 6);
+        const QORRef<Feature> heldBody(&body), heldTarget(&target);  // to ask them after a deletion that frees them
+        if (row.saved)
+            SaveAs(part, "part.QORPart");
         QORDocument& assembly = NewDocument("QORProduct");
         Feature& joint = AddFeature(assembly, "joint");
         ASSERT_EQ(joint.SetLink("a", &target), S_OK);
@@ -474,24 +481,23 @@ TEST_F(Features, WhoseDeletionTakesTheirUnheldDocumentAlongGoWithItUnharmed)
             ASSERT_EQ(history.Begin("delete"), S_OK);
         }
 
+        ASSERT_EQ(body.Delete(), S_OK);
         if (row.when == Deleted::ByRedo) {
-            part.IncreaseEditorMeter(1);  // as an editor shows it, while the deletion is made and undone
-            ASSERT_EQ(body.Delete(), S_OK);
             ASSERT_EQ(history.Undo(), S_OK);
             ASSERT_EQ(Follow(joint, "a"), &target);
-            part.IncreaseEditorMeter(-1);
-            EXPECT_EQ(history.Redo(), row.withSiblings ? E_FAIL : S_OK);
-        } else {
-            EXPECT_EQ(body.Delete(), S_OK);
+            EXPECT_EQ(history.Redo(), S_OK);
         }
-        EXPECT_TRUE(part.IsNull());
-        EXPECT_EQ(DocumentCount(), 1);
+        EXPECT_FALSE(part.IsNull());
+        EXPECT_EQ(DocumentCount(), 2);
+        EXPECT_TRUE(body.IsNull());
+        EXPECT_TRUE(target.IsNull());
         EXPECT_EQ(Follow(joint, "a"), nullptr);
-        if (row.when == Deleted::InCommand) {
-            EXPECT_TRUE(FAILED(history.Undo()));
-        }
-        if (row.when == Deleted::ByRedo) {
-            EXPECT_EQ(history.Undo(), row.withSiblings ? S_FALSE : E_FAIL) << "nothing brings the part back";
+        EXPECT_EQ(kept.GetValue(), 6);
+        EXPECT_TRUE(part.Dirty() || !part.IsSaved());
+        if (row.when != Deleted::Outside) {
+            EXPECT_EQ(history.Undo(), S_OK) << "the deletion undoes";
+            EXPECT_FALSE(target.IsNull());
+            EXPECT_EQ(Follow(joint, "a"), &target);
         }
         ASSERT_EQ(history.Begin("go on"), S_OK);
         EXPECT_NE(FeatureContainer::Of(assembly)->AddFeature("added"), nullptr);

@@ -688,5 +688,91 @@ TEST_F(History, ARefusedLinkKeepsInSessionATargetDocumentThatNothingHolds)
     }
 }
 
+// The last link to a document that nothing else holds takes the document along when the link goes, but not the user's
+// unsaved work in it: a target that was never saved, or that changed since its save, stays in session with its work
+// and saves, whether its link was removed, replaced or deleted with its feature, inside a command or not, the command
+// undone or redone, and whenever the history lets the link go. A target as it was saved goes as before.
+TEST_F(History, ALinkThatGoesLeavesInSessionATargetDocumentWithUnsavedWorkThatNothingElseHolds)
+{
+    enum class Target { New, ChangedSinceItsSave, Saved };
+    enum class Way {
+        Removed,
+        Replaced,
+        ItsFeatureDeleted,
+        RemovedInACommand,
+        ReplacedInACommandUndoneAndRedone,
+        MadeInACommandAndUndone
+    };
+    const std::pair<Target, const char*> kTargets[] = {{Target::New, "a new target"},
+                                                       {Target::ChangedSinceItsSave, "a target changed since its save"},
+                                                       {Target::Saved, "a target as it was saved"}};
+    const std::pair<Way, const char*> kWays[] = {
+        {Way::Removed, "removed"},
+        {Way::Replaced, "replaced"},
+        {Way::ItsFeatureDeleted, "deleted with its feature"},
+        {Way::RemovedInACommand, "removed in a command"},
+        {Way::ReplacedInACommandUndoneAndRedone, "replaced in a command, undone and redone"},
+        {Way::MadeInACommandAndUndone, "made in a command that is undone"}};
+    for (const auto& [kind, target] : kTargets) {
+        for (const auto& [way, how] : kWays) {
+            SCOPED_TRACE(std::string(target) + ", its link " + how);
+            RestartSession();
+            host::History history;
+            QORDocument& plate = NewDocument();
+            plate.IncreaseEditorMeter(1);  // as an editor shows it
+            Feature& pointing = AddFeature(plate, "plate", 1);
+            Feature& deleted = AddFeature(plate, "deleted");
+            QORDocument& nut = NewDocument();
+            nut.IncreaseEditorMeter(1);
+            Feature& other = AddFeature(nut, "nut", 2);
+            QORDocument& bolt = NewDocument();
+            Feature& bolted = AddFeature(bolt, "bolt", 3);
+            const QORRef<QORDocument> heldBolt(&bolt);  // for the checks, should it go
+            if (kind != Target::New)
+                SaveAs(bolt, "bolt.QORPart");
+            if (kind == Target::ChangedSinceItsSave) {
+                ASSERT_EQ(bolted.SetValue(4), S_OK);
+            }
+            if (way == Way::MadeInACommandAndUndone) {
+                ASSERT_EQ(history.Begin("link"), S_OK);
+            }
+            ASSERT_EQ((way == Way::ItsFeatureDeleted ? deleted : pointing).SetLink("to", &bolted), S_OK);
+            if (way == Way::RemovedInACommand || way == Way::ReplacedInACommandUndoneAndRedone) {
+                ASSERT_EQ(history.Begin("change the link"), S_OK);
+            }
+            if (way == Way::Removed || way == Way::RemovedInACommand) {
+                ASSERT_EQ(pointing.RemoveLink("to"), S_OK);
+            } else if (way == Way::ItsFeatureDeleted) {
+                ASSERT_EQ(deleted.Delete(), S_OK);
+            } else if (way != Way::MadeInACommandAndUndone) {
+                ASSERT_EQ(pointing.SetLink("to", &other), S_OK);
+            }
+            if (way == Way::ReplacedInACommandUndoneAndRedone || way == Way::MadeInACommandAndUndone) {
+                ASSERT_EQ(history.Undo(), S_OK);
+            }
+            if (way == Way::ReplacedInACommandUndoneAndRedone) {
+                ASSERT_EQ(history.Redo(), S_OK);
+            }
+            // A removal in a command, which nothing can undo, makes the history forget the commands before, and with
+            // them the link that they kept for an undo or a redo.
+            ASSERT_EQ(history.Begin("remove"), S_OK);
+            ASSERT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
+            ASSERT_EQ(history.Begin("next"), S_OK);
+            ASSERT_EQ(pointing.SetValue(5), S_OK);
+
+            const bool stays = kind != Target::Saved;
+            EXPECT_EQ(!bolt.IsNull(), stays);
+            EXPECT_EQ(DocumentCount(), stays ? 3 : 2);
+            if (!stays || bolt.IsNull())
+                continue;
+            const double value = kind == Target::New ? 3 : 4;
+            EXPECT_EQ(bolted.GetValue(), value);
+            EXPECT_TRUE(bolt.Dirty() || !bolt.IsSaved());
+            SaveAs(bolt, "kept.QORPart");
+            RestartSession();
+            EXPECT_EQ(GetFeature(Open("kept.QORPart"), "bolt").GetValue(), value);
+        }
+    }
+}
 }  // namespace
 }  // namespace varnholt::test

@@ -274,6 +274,9 @@ TEST_F(LinkTable, SessionReferencesTieTheDocumentsTogether)
     QORDocument& part = NewDocument();
     const int index = PointAtObject(*m_drawing, AddFeature(part, "hole")).index;
     EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
+    // As it was saved: a part with unsaved work would stay once the last reference lets it go.
+    part.SetSaveFlag(true);
+    part.SetDirty(false);
 
     EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Both, true), S_OK);
     EXPECT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);

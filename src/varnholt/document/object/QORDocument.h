@@ -21,6 +21,7 @@ class QORIDocId;
 class QORILockBytes;
 class QORStreamArea;
 class QORUuid;
+enum class QORLifeCycleRoot : std::uint8_t;
 struct QORContainerForUndo;
 QOR_HANDLE(QORIStorageProperty);
 
@@ -119,6 +120,9 @@ public:
     int AddRefForLock();
     /// With `removeWhenFree`, dropping the last lock asks for the document's removal.
     int ReleaseForLock(bool removeWhenFree);
+    /// Drops a lock that links took to keep the document for an undo or a redo that may bring them back: dropping the
+    /// last lock lets the document go as `LetGo` does.
+    int ReleaseLockOfLinks();
     int IsLocked() const;
     /// The locks taken for an undo or a redo that may bring back a link into the document: `change` is 1 when such a
     /// lock is taken and -1 when it is dropped, next to the lock itself. A user's removal after an undo or a redo
@@ -129,6 +133,10 @@ public:
     /// Asks the life cycle to remove the document; `IsNull` tells whether it did.
     virtual void remove(int unused);
     virtual void remove();
+    /// Asks the life cycle to remove the document, which nothing holds any more, as `remove` does, but for the
+    /// user's unsaved work: the document stays when it, or a document that would go with it, was never saved or
+    /// changed since its save.
+    void LetGo();
     /// S_OK when a removal would be authorised, S_FALSE when it would not.
     [[nodiscard]] HRESULT IsRemovable(bool& clipboardFlushRequired);
     int IsUnderRemove() const;
@@ -213,7 +221,9 @@ private:
 
     QORDocument(const char* lateType, const char* superType);
     bool IsRemoved() const;
-    void RemoveAfterLastUnlock();
+    int ReleaseForLock(bool removeWhenFree, QORLifeCycleRoot why);
+    void RemoveAfterLastUnlock(QORLifeCycleRoot why);
+    void Remove(QORLifeCycleRoot why);
 
     QORUnicodeString m_storageName;
     QORRef<QORDocumentPrivateData> m_privateData;

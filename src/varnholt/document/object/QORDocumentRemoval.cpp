@@ -65,25 +65,35 @@ int QORDocument::AddRefForLock()
 
 int QORDocument::ReleaseForLock(bool removeWhenFree)
 {
+    return ReleaseForLock(removeWhenFree, QORLifeCycleRoot::Asked);
+}
+
+int QORDocument::ReleaseLockOfLinks()
+{
+    return ReleaseForLock(true, QORLifeCycleRoot::Unheld);
+}
+
+int QORDocument::ReleaseForLock(bool removeWhenFree, QORLifeCycleRoot why)
+{
     if (IsLocked() < 1)
         return 0;
     const int count = --m_privateData->m_lockCount;
     if (count == 0 && removeWhenFree && !IsNull())
-        RemoveAfterLastUnlock();
+        RemoveAfterLastUnlock(why);
     AnnounceLockCount(*this, "Document has been unlocked ", count,
                       QORSessionEventsExt::EvtReleaseForLockNotification());
     return count;
 }
 
-void QORDocument::RemoveAfterLastUnlock()
+void QORDocument::RemoveAfterLastUnlock(QORLifeCycleRoot why)
 {
     HRESULT result = S_OK;
     if (m_privateData->TakeRemovalMark())
         result = m_privateData->RemoveDocumentSequence();
     else if (QORLifeCycleTransaction* transaction = QORLifeCycleTransaction::Find())
-        result = transaction->OnUnexpectedUnlock(this);
+        result = transaction->OnUnexpectedUnlock(this, why);
     else
-        result = QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE);
+        result = QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE, why);
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
 }
 
@@ -105,6 +115,16 @@ int QORDocument::LocksForTheHistory() const
 
 void QORDocument::remove(int /*unused*/)
 {
+    Remove(QORLifeCycleRoot::Asked);
+}
+
+void QORDocument::LetGo()
+{
+    Remove(QORLifeCycleRoot::Unheld);
+}
+
+void QORDocument::Remove(QORLifeCycleRoot why)
+{
     if (IsNull())
         return;
     varnholt::TraceLifeCycle(*this, "START Document Removal", varnholt::trace::kInfo, varnholt::trace::kDeprecatedTag);
@@ -112,7 +132,7 @@ void QORDocument::remove(int /*unused*/)
     // The transaction comes back here, with the mark set, when the document's turn has come.
     const HRESULT result = m_privateData->TakeRemovalMark()
                                ? m_privateData->RemoveDocumentSequence()
-                               : QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE);
+                               : QORLifeCycleTransaction::ExecuteTransaction(this, QORLifeCycleOperation::REMOVE, why);
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
     varnholt::TraceLifeCycle(*this, "Document has been removed");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/lifecycle/graph/LifeCycleTypes.h"
 #include "varnholt/platform/collections/QORList.h"
 #include "varnholt/platform/collections/QORQuvSharable.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
@@ -82,7 +83,14 @@ public:
     Request GetRequest() const { return m_request; }
     void DefineRequest(Request request) { m_request = request; }
     bool IsRoot() const { return m_isRoot; }
-    void DefineAsRoot() { m_isRoot = true; }
+    /// A root that several ask for is asked for once one of them asks for it.
+    void DefineAsRoot(QORLifeCycleRoot why = QORLifeCycleRoot::Asked)
+    {
+        m_isUnheldRoot = (!m_isRoot || m_isUnheldRoot) && why == QORLifeCycleRoot::Unheld;
+        m_isRoot = true;
+    }
+    /// A root that goes only because nothing holds it any more.
+    bool IsUnheldRoot() const { return m_isUnheldRoot; }
     /// The entity whose list brought this one in; may be null.
     QORLifeCycleEntity* GetRootEntity() const { return m_rootEntity; }
     void DefineRootEntity(QORLifeCycleEntity* entity) { m_rootEntity = entity; }
@@ -150,6 +158,7 @@ private:
     LockInfo m_lockInfo = LockInfo::NotEval;
     Visit m_visit = Visit::NotEvaluated;
     bool m_isRoot = false;
+    bool m_isUnheldRoot = false;
     /// Its prerequisites for a removal are known to lead to an entity that must stay.
     bool m_leadsToRefusal = false;
 };

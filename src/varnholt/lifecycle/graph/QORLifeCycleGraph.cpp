@@ -74,7 +74,7 @@ void QORLifeCycleGraph::SetDeletingUndoTransactions(bool deleting)
     g_deletingUndoTransactions = deleting;
 }
 
-HRESULT QORLifeCycleGraph::AddRoot(QORBaseUnknown* object)
+HRESULT QORLifeCycleGraph::AddRoot(QORBaseUnknown* object, QORLifeCycleRoot why)
 {
     QORBaseUnknown* const implementation = QORImplOf(object);
     if (!implementation || implementation->IsNull())
@@ -85,7 +85,7 @@ HRESULT QORLifeCycleGraph::AddRoot(QORBaseUnknown* object)
         QORIxoBag::IsInUndoRedoBag(implementation);  // for a breakpoint there; the answer changes nothing
 
     Entity* const entity = GetEntity(implementation, true);
-    return entity ? InsertRoot(entity) : E_INVALIDARG;
+    return entity ? InsertRoot(entity, why) : E_INVALIDARG;
 }
 
 void QORLifeCycleGraph::ReserveRoots(std::size_t count)
@@ -97,25 +97,28 @@ void QORLifeCycleGraph::ReserveRoots(std::size_t count)
     m_requisites.reserve(m_requisites.size() + 2 * count);
 }
 
-HRESULT QORLifeCycleGraph::AddRoot(const QORComponentId& component)
+HRESULT QORLifeCycleGraph::AddRoot(const QORComponentId& component, QORLifeCycleRoot why)
 {
     if (g_deletingUndoTransactions)
         QORIxoBag::IsInUndoRedoBag(component);
-    return InsertRoot(GetEntity(component, true));
+    return InsertRoot(GetEntity(component, true), why);
 }
 
-HRESULT QORLifeCycleGraph::InsertRoot(QORLifeCycleEntity* entity)
+HRESULT QORLifeCycleGraph::InsertRoot(QORLifeCycleEntity* entity, QORLifeCycleRoot why)
 {
     if (!entity || entity->IsNull())
         return E_UNEXPECTED;
     if (m_step != StepCapture)
         return m_computed.SearchEntity(*entity) ? S_FALSE : E_ACCESSDENIED;
-    if (!m_computed.InsertEntity(entity))
+    if (!m_computed.InsertEntity(entity)) {
+        if (entity->IsRoot())
+            entity->DefineAsRoot(why);
         return S_FALSE;
+    }
 
     if (m_operation == QORLifeCycleOperation::UNLOAD)
         entity->DefineRequest(Entity::Request::Unload);
-    entity->DefineAsRoot();
+    entity->DefineAsRoot(why);
     return S_OK;
 }
 

@@ -25,11 +25,11 @@ public:
 
     /// S_FALSE when the graph has it already; E_UNEXPECTED for a null or dead object; E_INVALIDARG for one that is
     /// neither document nor component; E_ACCESSDENIED once the graph has been computed.
-    [[nodiscard]] HRESULT AddRoot(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT AddRoot(QORBaseUnknown* object, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
     /// Makes room for that many roots at once, for a caller that knows how many will come.
     void ReserveRoots(std::size_t count);
-    [[nodiscard]] HRESULT AddRoot(const QORComponentId& component);
-    [[nodiscard]] HRESULT InsertRoot(QORLifeCycleEntity* entity);
+    [[nodiscard]] HRESULT AddRoot(const QORComponentId& component, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
+    [[nodiscard]] HRESULT InsertRoot(QORLifeCycleEntity* entity, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
 
     /// The graph's one entity for it, or null.
     QORLifeCycleEntity* GetEntity(const QORComponentId& component, bool create);
@@ -109,7 +109,8 @@ private:
     void ComputeEntity(Entity& entity);
     void ValidateRoot(Entity& entity);
     bool PushClosure(Entity& entity, QORLifeCycleEntityHT& closure);
-    /// Whether a candidate that is no root would take work that the user did not save with it.
+    /// Whether a candidate that is no root, or a root that nothing holds any more, would take work that the user did
+    /// not save with it.
     static bool TakesUnsavedWork(const Entity& entity, const QORLifeCycleEntityHT& closure);
     void Authorize(Entity& entity, Entity::LockInfo why);
     void NoteModificationStatus(Entity& entity);

@@ -122,11 +122,11 @@ void QORLifeCycleGraph::ValidateRoot(Entity& entity)
     }
 }
 
-// A candidate, which may go since one that held it went, stays when going would lose unsaved work, its own or that of
-// one that would go with it: nobody asked for that work to go.
+// A candidate, which may go since one that held it went, or a root that goes since nothing holds it any more, stays
+// when going would lose unsaved work, its own or that of one that would go with it: nobody asked for that work to go.
 bool QORLifeCycleGraph::TakesUnsavedWork(const Entity& entity, const QORLifeCycleEntityHT& closure)
 {
-    if (entity.IsRoot())
+    if (entity.IsRoot() && !entity.IsUnheldRoot())
         return false;
     for (const QORRef<QORLifeCycleEntity>& member : closure.Entities()) {
         if (member->GetGlobalStatus() == Entity::Undefined && member->HoldsUnsavedWork())

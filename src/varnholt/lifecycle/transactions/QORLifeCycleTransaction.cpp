@@ -60,24 +60,24 @@ void QORLifeCycleTransaction::Remove()
     delete std::exchange(s_current, nullptr);
 }
 
-HRESULT QORLifeCycleTransaction::AddToNextGraph(const auto& root)
+HRESULT QORLifeCycleTransaction::AddToNextGraph(const auto& root, QORLifeCycleRoot why)
 {
     if (!m_nextGraph)
         m_nextGraph = std::make_unique<QORLifeCycleGraph>(QORLifeCycleOperation::REMOVE);
-    const HRESULT result = m_nextGraph->AddRoot(root);
+    const HRESULT result = m_nextGraph->AddRoot(root, why);
     QOR_ASSERT_TEXT(SUCCEEDED(result), "SUCCEEDED(RC)");
     return result;
 }
 
-HRESULT QORLifeCycleTransaction::AddRoot(const auto& root)
+HRESULT QORLifeCycleTransaction::AddRoot(const auto& root, QORLifeCycleRoot why)
 {
-    const HRESULT result = m_graph->AddRoot(root);
-    return result == E_ACCESSDENIED ? AddToNextGraph(root) : result;
+    const HRESULT result = m_graph->AddRoot(root, why);
+    return result == E_ACCESSDENIED ? AddToNextGraph(root, why) : result;
 }
 
-HRESULT QORLifeCycleTransaction::AddRootEntity(QORBaseUnknown* object)
+HRESULT QORLifeCycleTransaction::AddRootEntity(QORBaseUnknown* object, QORLifeCycleRoot why)
 {
-    return AddRoot(object);
+    return AddRoot(object, why);
 }
 
 HRESULT QORLifeCycleTransaction::AddRootComponent(const QORComponentId& component)
@@ -97,23 +97,25 @@ HRESULT QORLifeCycleTransaction::Commit()
     return result;
 }
 
-HRESULT QORLifeCycleTransaction::OnUnexpectedUnlock(QORBaseUnknown* object)
+HRESULT QORLifeCycleTransaction::OnUnexpectedUnlock(QORBaseUnknown* object, QORLifeCycleRoot why)
 {
     if (IsDead(object))
         return E_UNEXPECTED;
     const QORLifeCycleEntity* const entity = FindEntity(object);
-    return entity && entity->GetGlobalStatus() == QORLifeCycleEntity::NotAuthorized ? AddToNextGraph(object) : S_OK;
+    return entity && entity->GetGlobalStatus() == QORLifeCycleEntity::NotAuthorized ? AddToNextGraph(object, why)
+                                                                                    : S_OK;
 }
 
-HRESULT QORLifeCycleTransaction::ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation)
+HRESULT QORLifeCycleTransaction::ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation,
+                                                    QORLifeCycleRoot why)
 {
     if (IsDead(object))
         return S_FALSE;
     if (s_current)
-        return s_current->AddRootEntity(object);
+        return s_current->AddRootEntity(object, why);
 
     const varnholt::ScopedLifeCycleTransaction transaction(operation);
-    QOR_RETURN_IF_FAILED(transaction->AddRootEntity(object));
+    QOR_RETURN_IF_FAILED(transaction->AddRootEntity(object, why));
     return transaction->Commit();
 }
 

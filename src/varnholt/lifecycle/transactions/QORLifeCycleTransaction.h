@@ -20,10 +20,11 @@ public:
 
     /// All of the above for one object. Inside a running transaction it only becomes a root of that. S_FALSE for a dead
     /// object, S_OK for a component without object. A success does not say that the object was allowed to go.
-    [[nodiscard]] static HRESULT ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation);
+    [[nodiscard]] static HRESULT ExecuteTransaction(QORBaseUnknown* object, QORLifeCycleOperation operation,
+                                                    QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
     [[nodiscard]] static HRESULT ExecuteTransaction(const QORComponentId& component, QORLifeCycleOperation operation);
 
-    [[nodiscard]] HRESULT AddRootEntity(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT AddRootEntity(QORBaseUnknown* object, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
     /// Makes room in the current graph for that many roots that are about to come.
     void ReserveRoots(std::size_t count) { m_graph->ReserveRoots(count); }
     /// A component that is not loaded is left out, with S_FALSE, unless it is a deleted one inside an owner.
@@ -42,7 +43,7 @@ public:
     QORLifeCycleEntity* FindEntity(QORBaseUnknown* object) { return m_graph->GetEntity(object, false); }
 
     /// For a document whose last lock has just gone: if it was refused, the next graph looks at it again.
-    [[nodiscard]] HRESULT OnUnexpectedUnlock(QORBaseUnknown* object);
+    [[nodiscard]] HRESULT OnUnexpectedUnlock(QORBaseUnknown* object, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
 
     void AskForModificationStatus() { m_graph->AskForModificationStatus(); }
     [[nodiscard]] HRESULT IsThereAModifiedComponent(bool& modified) const
@@ -82,8 +83,8 @@ private:
     explicit QORLifeCycleTransaction(QORLifeCycleOperation operation);
     ~QORLifeCycleTransaction() = default;
 
-    [[nodiscard]] HRESULT AddRoot(const auto& root);
-    [[nodiscard]] HRESULT AddToNextGraph(const auto& root);
+    [[nodiscard]] HRESULT AddRoot(const auto& root, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
+    [[nodiscard]] HRESULT AddToNextGraph(const auto& root, QORLifeCycleRoot why = QORLifeCycleRoot::Asked);
 
     static QORLifeCycleTransaction* s_current;
 

@@ -340,7 +340,7 @@ void QORDocumentProperty::RemovePointingDoc(QORDocument* pointing)
         m_pointingDocuments->Remove(pointing);
     if (Read(m_pointingDocuments).IsEmpty() && !m_isRemoved && m_document && !pointing->IsNull()
         && !IsRemovedWithTheSession() && !QORTyxWDoc(*m_document).IsACatalog())
-        RemoveThroughLifeCycle(m_document);
+        m_document->LetGo();
 }
 
 // The end of the session has made every document a root of its removal already; a request to remove one again would

@@ -36,7 +36,7 @@ unsigned QORTyxLifeCyclePointedObject::ReleaseForLock()
     const unsigned count = --m_lockCount;
     if (count == 0 && m_document) {
         m_document->CountLockForTheHistory(-1);
-        m_document->ReleaseForLock(true);  // may remove the document, and this holder with it
+        m_document->ReleaseLockOfLinks();  // may remove the document, and this holder with it
     }
     return count;
 }
