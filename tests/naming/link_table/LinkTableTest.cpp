@@ -863,6 +863,36 @@ TEST_F(LinkTable, ASaveWithAllWritesTheDocumentInSessionAtAPointedFileOnlyWhenIt
              return &beyond;
          },
          false},
+        {"another part saved onto the pointed file, at which a link of the assembly that an undo took back pointed",
+         [this](const std::string& file) -> QORDocument* {
+             QORDocument& other = NewDocument();
+             Feature& hole = AddFeature(other, "hole", 3);
+             SaveAs(other, file);
+             AddFeature(other, "slot", 2);
+             host::History history;
+             Require(history.Begin("link"), "Begin");
+             Require(GetFeature(Open("assembly.QORProduct"), "joint").SetLink("other", &hole), "SetLink");
+             Require(history.Undo(), "Undo");
+             return nullptr;
+         },
+         false},
+        {"the same, read-only, which a save of all that reached it would refuse",
+         [this](const std::string& file) -> QORDocument* {
+             QORDocument& saved = NewDocument();
+             AddFeature(saved, "hole", 3);
+             SaveAs(saved, file);
+             Require(QORDocumentServices::Remove(saved), "Remove");
+             QORDocument* other = nullptr;
+             Require(QORDocumentServices::Open(m_folder.Path(file), other, true), "Open");
+             AddFeature(*other, "slot", 2);
+             host::History history;
+             Require(history.Begin("link"), "Begin");
+             Require(GetFeature(Open("assembly.QORProduct"), "joint").SetLink("other", &GetFeature(*other, "hole")),
+                     "SetLink");
+             Require(history.Undo(), "Undo");
+             return nullptr;
+         },
+         false},
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.what);

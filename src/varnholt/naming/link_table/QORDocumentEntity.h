@@ -109,7 +109,8 @@ public:
     /// such a symbol, which an undo or a redo may give a link back, names it too.
     bool NamesARootOf(QORDocument& document, bool countedOnly = true) const;
     /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
-    /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought.
+    /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought. A
+    /// symbol that no link counts names no root of a link.
     bool HoldsNoRootOfItsLinks(QORDocument& document) const;
     /// Whether a document wears that identifier only while it is written into memory.
     static bool IsWritingName(const QORUnicodeString& identifier);
