@@ -801,6 +801,47 @@ TEST_F(LinkTable, ATargetThatMovedAfterItWasFoundIsSoughtOnceMore)
     EXPECT_EQ(DocumentCount(), 1);
 }
 
+// A folder that moved whole since its save keeps its links: an open finds each pointed file where it moved with the
+// pointing one. A writable document then counts as changed, so that its next save names the new places. A read-only
+// one, which no save may write, stays as its file holds it: its own save finds it up to date, and a save of all from
+// a document that points at it is not refused for it.
+TEST_F(LinkTable, AReadOnlyDocumentOpenedFromAMovedFolderCountsAsUnchanged)
+{
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        RestartSession();
+        for (const char* earlier : {"f", "g"})
+            std::filesystem::remove_all(m_folder.Path(earlier));
+        QORDocument& part = NewDocument();
+        Feature& hole = AddFeature(part, "hole", 1);
+        SaveAs(part, "f/plate.QORPart");
+        QORDocument& assembly = NewDocument("QORProduct");
+        Feature& joint = AddFeature(assembly, "joint");
+        Require(joint.SetLink("hole", &hole), "SetLink");
+        SaveAs(assembly, "f/set.QORProduct");
+        QORDocument& drawing = NewDocument("QORDrawing");
+        Require(AddFeature(drawing, "view").SetLink("shown", &joint), "SetLink");
+        SaveAs(drawing, "f/plan.QORDrawing");
+        RestartSession();
+        std::filesystem::rename(m_folder.Path("f"), m_folder.Path("g"));
+
+        QORDocument* opened = nullptr;
+        Require(QORDocumentServices::Open(m_folder.Path("g/set.QORProduct"), opened, readOnly), "Open");
+        EXPECT_EQ(opened->Dirty(), !readOnly);
+        const std::string before = ReadFile(m_folder.Path("g/set.QORProduct"));
+        EXPECT_EQ(QORDocumentServices::Save(*opened), readOnly ? S_FALSE : S_OK);
+        Feature* reached = Follow(GetFeature(*opened, "joint"), "hole");
+        ASSERT_NE(reached, nullptr);
+        EXPECT_EQ(reached->GetValue(), 1);
+        EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), m_folder.Path("g/plate.QORPart"));
+        EXPECT_EQ(QORDocumentServices::Save(Open("g/plan.QORDrawing"), true), S_OK);
+        EXPECT_EQ(ReadFile(m_folder.Path("g/set.QORProduct")) == before, readOnly);
+
+        RestartSession();
+        EXPECT_EQ(Open("g/set.QORProduct").Dirty(), readOnly) << "only a save names the new places";
+    }
+}
+
 TEST_F(LinkTable, ASolvedEntityKeepsItsDocumentWhenOfferedAnother)
 {
     QORDocument& part = NewDocument();

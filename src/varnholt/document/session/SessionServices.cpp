@@ -21,15 +21,18 @@ namespace {
 int openBrackets = 0;
 int saveBrackets = 0;
 
-std::vector<QORRef<QORDocument>>& ModifiedOnceOpened()
+/// A document to mark, and whether it stays as it is when it is read-only.
+using ToMark = std::pair<QORRef<QORDocument>, bool>;
+
+std::vector<ToMark>& ModifiedOnceOpened()
 {
-    static auto* const documents = varnholt::NeverFreed<std::vector<QORRef<QORDocument>>>();
+    static auto* const documents = varnholt::NeverFreed<std::vector<ToMark>>();
     return *documents;
 }
 
-void MarkModified(QORDocument& document)
+void MarkModified(QORDocument& document, bool unlessReadOnly = false)
 {
-    if (!document.IsNull())
+    if (!document.IsNull() && !(unlessReadOnly && document.DocReadOnly()))
         // A document under removal, or whose stamps are off, is left as it is.
         static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(&document));
 }
@@ -107,21 +110,21 @@ HRESULT QOREndOpen()
 {
     if (--openBrackets != 0)
         return S_OK;
-    const std::vector<QORRef<QORDocument>> modified = std::exchange(ModifiedOnceOpened(), {});
+    const std::vector<ToMark> modified = std::exchange(ModifiedOnceOpened(), {});
     if (!QORSession::GetPtrSession())
         return S_OK;
     AnnounceEndOfOpen();
-    for (const QORRef<QORDocument>& document : modified)
-        MarkModified(*document);
+    for (const auto& [document, unlessReadOnly] : modified)
+        MarkModified(*document, unlessReadOnly);
     return S_OK;
 }
 
-void QORMarkModifiedOnceOpened(QORDocument& document)
+void QORMarkModifiedOnceOpened(QORDocument& document, bool unlessReadOnly)
 {
     if (openBrackets == 0)
-        MarkModified(document);
+        MarkModified(document, unlessReadOnly);
     else
-        ModifiedOnceOpened().emplace_back(&document);
+        ModifiedOnceOpened().emplace_back(&document, unlessReadOnly);
 }
 
 HRESULT QORIsOpenStarted()

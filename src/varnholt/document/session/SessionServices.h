@@ -29,7 +29,8 @@ QORDocument* GetDocumentFromStorageName(const QORUnicodeString& storageName);
 [[nodiscard]] HRESULT QORIsOpenStarted();
 /// Reading a file marks no document modified: one that the reading finds other than its file says (a link of it names
 /// a document that has taken another name since) becomes modified once the outermost bracket ends, or at once outside.
-void QORMarkModifiedOnceOpened(QORDocument& document);
+/// With `unlessReadOnly`, a document that is read-only by then stays as it is.
+void QORMarkModifiedOnceOpened(QORDocument& document, bool unlessReadOnly = false);
 
 /// Save brackets nest. The session's listeners hear of the outermost start and end.
 [[nodiscard]] HRESULT QORStartSave();

@@ -218,9 +218,15 @@ void QORDocumentEntity::OnDocIdChange(bool before)
         QORDocumentProperty* linkTable = FindLinkTable();
         QORDocument* pointing = linkTable ? linkTable->GetDocument() : nullptr;
         const QORDocument* renamed = m_renaming ? m_renaming : m_identity->GetDocument();
-        if (pointing && !varnholt::PendingRenameMarks::Hold(renamed, *pointing))
-            // A document under removal, or whose stamps are off, is left as it is.
-            static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing));
+        if (pointing && !varnholt::PendingRenameMarks::Hold(renamed, *pointing)) {
+            if (m_takesFoundPlace)
+                // Found where the file moved, with its folder or alone: the file of a read-only document, which no
+                // save may write, finds it there again as this did, and that document stays as it is.
+                QORMarkModifiedOnceOpened(*pointing, true);
+            else
+                // A document under removal, or whose stamps are off, is left as it is.
+                static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing));
+        }
     }
     for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
         if (m_listeners.Locate(listener))
@@ -384,7 +390,8 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
     // A found identifier too long to keep leaves the one sought, which finds the document again.
     if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found) {
         m_foundWhereNamed = LeadsBeside(*pointed, *found, pointing);
-        const varnholt::ScopeExit done([this] { m_foundWhereNamed = false; });
+        m_takesFoundPlace = true;
+        const varnholt::ScopeExit done([this] { m_foundWhereNamed = m_takesFoundPlace = false; });
         static_cast<void>(SetFoundDocId(found.Get()));
     }
     return S_OK;

@@ -118,7 +118,8 @@ public:
     /// Follows a change of the document's identifier. When the identifier that the link table files changes, beyond a
     /// name that the document wears only while it is written into memory, the pointing document becomes modified when
     /// a link of its own, or of its file, goes through the entity: its file names the document by the former identifier
-    /// until it is saved again, also once an undo brings back a link that a command took out.
+    /// until it is saved again, also once an undo brings back a link that a command took out. A read-only one stays as
+    /// it is when the locators found the document elsewhere than its file names it: that file finds it there again.
     void OnDocIdChange(bool before) override;
 
 private:
@@ -160,5 +161,6 @@ private:
     bool m_leavesWritingName = false;         // between the two calls of OnDocIdChange
     bool m_foundWhereNamed = false;           // while it takes the identifier found where the one it held leads
     bool m_linkInFile = false;                // the file of the link table holds a link through it
+    bool m_takesFoundPlace = false;           // while it takes an identifier that the locators found
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
 };
