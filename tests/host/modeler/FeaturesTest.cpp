@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ranges>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,19 @@ TEST_F(Features, AreNamedInsideTheirParentsAndAtTheTopInsideTheirContainers)
     EXPECT_TRUE(extends(link(hole)->GetRn(), link(body)->GetRn()));
     EXPECT_TRUE(extends(link(thread)->GetRn(), link(hole)->GetRn()));
     EXPECT_EQ(link(body)->GetRn().size(), link(plate)->GetRn().size());
+    // Each step is the feature's identifier, which the link writes without a sequence of its own.
+    for (Feature* feature : {&body, &hole, &thread, &plate}) {
+        _SEQUENCE_octet identifier;
+        bool hasUuid = true;
+        feature->GetIdentifier(identifier, hasUuid);
+        EXPECT_FALSE(hasUuid);
+        std::array<std::uint8_t, 16> room{};
+        const std::size_t written = feature->WriteIdentifier(room);
+        EXPECT_TRUE(std::ranges::equal(std::span(room).first(written), identifier));
+        const _SHAREDSEQUENCE_octet name = link(*feature)->GetRn();
+        ASSERT_GT(name.size(), identifier.size());
+        EXPECT_TRUE(std::ranges::equal(name.last(identifier.size()), identifier));
+    }
     Feature& joint = AddFeature(NewDocument("QORProduct"), "joint");
     for (Feature* feature : {&thread, &plate, &hole, &body}) {
         const std::string attribute = feature->GetAlias().ConvertToUTF8();
@@ -560,6 +577,21 @@ TEST(FeatureIdentifiers, ReadBothForms)
     for (const _SEQUENCE_octet& wrong :
          {_SEQUENCE_octet{3, 7, 0, 0, 0}, _SEQUENCE_octet{9, 7, 0, 0}, _SEQUENCE_octet{9, 7, 0, 0, 0, 1}})
         EXPECT_FALSE(ParseFeatureIdentifier(wrong));
+
+    // Written in place, the same octets, or none in a room too small for them.
+    for (const host::FeatureKey key : {host::FeatureKey{7, 0}, host::FeatureKey{7, 0x01020304}}) {
+        const _SEQUENCE_octet expected = FeatureIdentifier(key);
+        for (std::size_t size = 0; size <= 12; ++size) {
+            SCOPED_TRACE(size);
+            std::vector<std::uint8_t> room(size, 0xEE);
+            const std::size_t written = host::WriteFeatureIdentifier(room, key);
+            EXPECT_EQ(written, size >= expected.size() ? expected.size() : 0);
+            EXPECT_TRUE(
+                std::ranges::equal(std::span(room).first(written), expected.Items() | std::views::take(written)));
+            EXPECT_TRUE(std::ranges::all_of(std::span(room).subspan(written),
+                                            [](std::uint8_t octet) { return octet == 0xEE; }));
+        }
+    }
 }
 
 }  // namespace

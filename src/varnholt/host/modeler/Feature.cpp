@@ -340,6 +340,11 @@ HRESULT Feature::ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid)
     return S_OK;
 }
 
+std::size_t Feature::WriteIdentifier(std::span<std::uint8_t> room)
+{
+    return WriteFeatureIdentifier(room, GetKey());
+}
+
 QORBaseUnknown_var Feature::GetNamingContext(const char* interfaceName)
 {
     // The linkable face of the container of a feature at the top is kept: it takes no query.

@@ -117,6 +117,7 @@ public:
     [[nodiscard]] HRESULT GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp);
 
     [[nodiscard]] HRESULT ComputeIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) override;
+    std::size_t WriteIdentifier(std::span<std::uint8_t> room) override;
     QORBaseUnknown_var GetNamingContext(const char* interfaceName) override;
     bool LendLinkableContext(QORBaseUnknown*& context) override;
     QORBaseUnknown_var GetContainer() override;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::uint8_t kContainerMark = 3;
 constexpr std::uint8_t kFeatureMark = 9;
+/// The mark, the number and the generation.
+constexpr std::size_t kLongestFeatureIdentifier = 1 + 2 * sizeof(std::uint32_t);
 
 }  // namespace
 
@@ -53,15 +55,23 @@ _SEQUENCE_octet FeatureIdentifier(FeatureKey key)
 
 void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key)
 {
+    std::array<std::uint8_t, kLongestFeatureIdentifier> octets{};
+    identifier.Append(std::span<const std::uint8_t>(octets).first(WriteFeatureIdentifier(octets, key)));
+}
+
+std::size_t WriteFeatureIdentifier(std::span<std::uint8_t> room, FeatureKey key)
+{
     // Written at once: each feature that is linked is named.
     constexpr std::size_t kWord = sizeof(std::uint32_t);
-    std::array<std::uint8_t, 1 + 2 * kWord> octets{kFeatureMark};
-    const std::size_t words = key.generation != 0 ? 2 : 1;
-    for (std::size_t i = 0; i < kWord; ++i) {
-        octets[1 + i] = static_cast<std::uint8_t>(key.number >> (CHAR_BIT * i));
-        octets[1 + kWord + i] = static_cast<std::uint8_t>(key.generation >> (CHAR_BIT * i));
-    }
-    identifier.Append(std::span<const std::uint8_t>(octets).first(1 + words * kWord));
+    const std::size_t size = key.generation != 0 ? kLongestFeatureIdentifier : 1 + kWord;
+    if (room.size() < size)
+        return 0;
+    room[0] = kFeatureMark;
+    for (std::size_t i = 0; i < kWord; ++i)
+        room[1 + i] = static_cast<std::uint8_t>(key.number >> (CHAR_BIT * i));
+    for (std::size_t i = 0; i < size - 1 - kWord; ++i)
+        room[1 + kWord + i] = static_cast<std::uint8_t>(key.generation >> (CHAR_BIT * i));
+    return size;
 }
 
 std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier)

@@ -3,8 +3,10 @@
 #include "varnholt/platform/collections/QORSequence.h"
 #include "varnholt/platform/collections/QORUuid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 class QORBaseUnknown;
 
@@ -27,6 +29,8 @@ struct FeatureKey {
 _SEQUENCE_octet FeatureIdentifier(FeatureKey key);
 /// The same, put after what `identifier` holds, in its room when it has enough.
 void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key);
+/// The same, written at the start of the room; how many octets that took, 0 when the room is too small for them.
+std::size_t WriteFeatureIdentifier(std::span<std::uint8_t> room, FeatureKey key);
 std::optional<FeatureKey> ParseFeatureIdentifier(_SHAREDSEQUENCE_octet identifier);
 
 /// Tells the links that point at an object that it is about to die.

@@ -5,6 +5,10 @@
 #include "varnholt/platform/object/QORBaseUnknown.h"
 #include "varnholt/platform/object/QORNameKind.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 class QORDocument;
 class QORIBindParameters;
 class QORISymbolicLink;
@@ -36,6 +40,13 @@ public:
     }
     /// With `hasUuid`, the identifier is unique by itself and the object is found without its naming context.
     virtual void GetIdentifier(_SEQUENCE_octet& identifier, bool& hasUuid) = 0;
+    /// Writes the identifier of an object that has no UUID, the octets that GetIdentifier gives, at the start of the
+    /// room, and answers how many it wrote; 0 when it writes none so, and GetIdentifier tells.
+    virtual std::size_t WriteIdentifier(std::span<std::uint8_t> room)
+    {
+        static_cast<void>(room);
+        return 0;
+    }
     /// Lent; null for an object outside any document.
     virtual QORDocument* GetDocument() = 0;
     virtual _SEQUENCE_octet GetLastModificationId() = 0;

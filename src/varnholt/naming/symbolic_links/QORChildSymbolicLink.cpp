@@ -7,7 +7,9 @@
 #include "varnholt/platform/object/NeverFreed.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <span>
 
 VARNHOLT_DEFINE_POOLED(QORChildSymbolicLink);
 
@@ -62,9 +64,13 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
     QOR_LINK_REQUIRE(m_root, Internal, "&_Ancester", "ChildSymbolicLink should have a father", {});
     QOR_LINK_REQUIRE(linkable, Internal, "&Pointed", "This QORILinkableObject can not be NULL", {});
 
-    // The identifier is read into a spare buffer, and the relative name, the father's with that step, is then written
-    // straight into the link.
-    const _SHAREDSEQUENCE_octet fatherName = father.GetRn();
+    // The identifier is written on the stack, or read into a spare buffer, and the relative name, the father's with
+    // that step, is then written straight into the link.
+    std::array<std::uint8_t, kRoomForIdentifier> written;
+    if (const std::size_t size = linkable->WriteIdentifier(written)) {
+        Name(father, std::span(written).first(size), *linkable);
+        return;
+    }
     IdentifierBuffer buffer(kRoomForIdentifier);
     _SEQUENCE_octet& identifier = buffer.Octets();
     bool hasUuid = false;
@@ -73,8 +79,13 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
                      *pointed);
     QOR_LINK_DEV_REQUIRE(!identifier.empty(), Usage, "Rn.length()!=0",
                          "This QORILinkableObject implementation should not have none null identifier", *pointed);
+    Name(father, identifier, *linkable);
+}
 
-    const _SEQUENCE_octet additionalInfos = linkable->GetAdditionalInfos();
+void QORChildSymbolicLink::Name(QORSymbolicLink& father, _SHAREDSEQUENCE_octet identifier, QORILinkableObject& linkable)
+{
+    const _SHAREDSEQUENCE_octet fatherName = father.GetRn();
+    const _SEQUENCE_octet additionalInfos = linkable.GetAdditionalInfos();
     m_relativeNameLength = static_cast<std::uint32_t>(QORLinkPrivateServices::SizeOfNewRn(fatherName, identifier));
     m_namesLength = static_cast<std::uint32_t>(m_relativeNameLength + additionalInfos.size());
     std::uint8_t* names = m_namesInPlace.data();

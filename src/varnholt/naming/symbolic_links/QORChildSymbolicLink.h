@@ -50,6 +50,8 @@ private:
     static constexpr std::size_t kNamesInPlace = 16;
 
     const std::uint8_t* Names() const { return m_namesOnHeap ? m_namesOnHeap.get() : m_namesInPlace.data(); }
+    /// Writes the relative name, the father's with the step of that identifier, and the additional infos.
+    void Name(QORSymbolicLink& father, _SHAREDSEQUENCE_octet identifier, QORILinkableObject& linkable);
 
     bool m_isValid = false;  // fills the end of the base
     std::uint32_t m_relativeNameLength = 0;
