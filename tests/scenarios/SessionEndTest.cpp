@@ -233,6 +233,66 @@ TEST_F(SessionEnd, LeavesTheLinksOfTheFeaturesToAContainerOfTheApplicationRemove
     EXPECT_THAT(found, testing::ElementsAre(" unloaded unloaded"));
 }
 
+// Unsaved work does not hold a document back from the end, nor change what the end tells: a part and an assembly that
+// changed since their save, or were never saved, go as saved ones do, in the same order and with their links, and the
+// end writes nothing. The next session finds each file as it was saved.
+TEST_F(SessionEnd, EndsTheDocumentsWithUnsavedWorkAsTheSavedOnesAndWritesNone)
+{
+    enum class State { Saved, ChangedSinceItsSave, NeverSaved };
+    constexpr State kStates[] = {State::Saved, State::ChangedSinceItsSave, State::NeverSaved};
+    for (const State partState : kStates) {
+        for (const State assemblyState : kStates) {
+            SCOPED_TRACE(testing::Message()
+                         << "part " << static_cast<int>(partState) << ", assembly " << static_cast<int>(assemblyState));
+            RestartSession();
+            const std::string files =
+                std::to_string(static_cast<int>(partState)) + "-" + std::to_string(static_cast<int>(assemblyState));
+            const std::string partFile = "part" + files + ".QORPart";
+            const std::string assemblyFile = "assembly" + files + ".QORPart";
+            QORDocument& part = NewDocument();
+            QORDocument& assembly = NewDocument("QORProduct");
+            const std::map<const QORDocument*, std::string> names = {{&part, "part"}, {&assembly, "assembly"}};
+            const QORRef<Feature> bolt = &AddFeature(part, "bolt", 7);
+            Feature& joint = AddFeature(assembly, "joint", 1);
+            Require(joint.SetLink("bolt", bolt.Get()), "SetLink");
+            const unsigned id = joint.GetLink("bolt")->GetId();
+            if (partState != State::NeverSaved)
+                SaveAs(part, partFile);
+            if (assemblyState != State::NeverSaved)
+                SaveAs(assembly, assemblyFile);
+            if (partState == State::ChangedSinceItsSave)
+                Require(bolt->SetValue(8), "SetValue");
+            if (assemblyState == State::ChangedSinceItsSave) {
+                Require(joint.SetValue(2), "SetValue");
+                Require(joint.SetLink("nut", bolt.Get()), "SetLink");
+            }
+
+            std::vector<std::string> heard;
+            RemovalListener listener([&](QORDocument& removed) {
+                heard.push_back(names.at(&removed) + ": " + std::to_string(PointingSources(*bolt))
+                                + (HasLink(assembly, id) ? " link" : " none"));
+            });
+            Require(Delete_Session(kSessionName), "Delete_Session");
+            const std::string pointingAtFirst = assemblyState == State::ChangedSinceItsSave ? "2" : "1";
+            EXPECT_THAT(heard, testing::ElementsAre("assembly: " + pointingAtFirst + " link", "part: 0 none"));
+            EXPECT_TRUE(bolt->IsNull());
+
+            SetUp();
+            if (assemblyState != State::NeverSaved) {
+                QORDocument& again = Open(assemblyFile);
+                const Feature& saved = GetFeature(again, "joint");
+                EXPECT_EQ(saved.GetValue(), 1);
+                EXPECT_EQ(saved.GetLink("nut"), nullptr);
+                const Feature* followed = Follow(saved, "bolt");
+                EXPECT_EQ(followed ? followed->GetValue() : -1, partState == State::NeverSaved ? -1 : 7);
+            }
+            if (partState != State::NeverSaved) {
+                EXPECT_EQ(GetFeature(Open(partFile), "bolt").GetValue(), 7);
+            }
+        }
+    }
+}
+
 // The symbolic links of the objects of a document that went earlier in the end are found no more by their objects,
 // which the caller still holds; those of a document still there are, and a symbolic link made meanwhile is too.
 TEST_F(SessionEnd, FindsBySymbolicLinkOnlyTheObjectsOfTheDocumentsThatAreStillThere)
