@@ -128,6 +128,11 @@ std::span<void* const> QORSysSetB::Members() const
     return {&m_single, m_single ? 1U : 0U};
 }
 
+int QORSysSetB::SizeOfSeveral() const
+{
+    return static_cast<int>(m_several->members.size());
+}
+
 void QORSysSetB::ReportChangeWhileVisited()
 {
     QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Usage,

@@ -41,7 +41,8 @@ public:
 
     /// 1 for a member, else 0.
     int Locate(const void* pointer) const;
-    int Size() const { return static_cast<int>(Members().size()); }
+    /// In line for a set of one member or none, as most are.
+    int Size() const { return m_several ? SizeOfSeveral() : m_single ? 1 : 0; }
     /// The member of a set that has only one, or null: the set itself, without a copy.
     void* Single() const { return m_several ? nullptr : m_single; }
 
@@ -66,6 +67,7 @@ private:
     struct Several;
 
     std::span<void* const> Members() const;
+    int SizeOfSeveral() const;
     [[gnu::noinline]] int InsertAmongSeveral(void* pointer);
     [[gnu::noinline]] int InsertSecond(void* pointer);
     [[gnu::noinline]] int RemoveAmongSeveral(const void* pointer);
