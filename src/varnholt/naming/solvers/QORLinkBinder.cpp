@@ -64,9 +64,18 @@ QORLinkBinder::~QORLinkBinder()
 {
     Require(m_status != Status::IsBinding, *this, "~QORLinkBinder: this solver should not be binding",
             "_State != QORLinkSolver::IsBinding");
-    if (m_status == Status::Bound)
-        SetHandlerRegistration(false);
-    if (QORDocumentEntity* entity = m_listeners.Size() > 0 ? QORLinkBinder::GetDocumentEntity() : nullptr)
+    if (m_status != Status::Bound) {
+        if (QORDocumentEntity* entity = m_listeners.Size() > 0 ? QORLinkBinder::GetDocumentEntity() : nullptr)
+            entity->RemoveListener(this);
+        return;
+    }
+    // The bound link holds both the handler that the binder is registered with and the entity that it listens to.
+    const QORLinkBound& bound = BoundLink();
+    if (m_synchronous)
+        static_cast<void>(bound.GetHandler().RemoveBinder(this));  // always S_OK
+    else
+        SetFollowing(false);
+    if (QORDocumentEntity* entity = m_listeners.Size() > 0 ? bound.QORLinkBound::GetDocumentEntity() : nullptr)
         entity->RemoveListener(this);
 }
 
