@@ -166,7 +166,8 @@ QORTyxLinkImpl::~QORTyxLinkImpl()
         watch->m_link = nullptr;
     Retrieval::LeaveOldRetrieveAll(*this);
 
-    if (const QORRef<QORTyxLinkSource> source = GetSource()) {
+    // Mostly the source let go of the link before, and took the behaviour with it.
+    if (const QORRef<QORTyxLinkSource> source = m_behavior ? m_behavior->GetSource() : nullptr) {
         if (varnholt::IsDefined<"TYX_PROHIBIT_SPEC_RUBBISH">())
             QORTyxLinkError::QORTyxBrokenContratPanic(
                 QORTyxLinkError::Internal, "Unexpected non removed ticket on closing document", "FALSE", *this);
