@@ -24,9 +24,8 @@ QORTyxUnknown::QORTyxUnknown()
     Tell(Observer::Event::New);
 }
 
-QORTyxUnknown::~QORTyxUnknown()
+void QORTyxUnknown::ReportDeathWhileCounted() const
 {
-    Tell(Observer::Event::Delete);
     QOR_ASSERT_TEXT(m_count <= 1, "(_McRef==0) || (_McRef==1)");
 }
 

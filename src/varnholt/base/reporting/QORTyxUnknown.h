@@ -12,7 +12,13 @@ public:
     {
     }
     QORTyxUnknown& operator=(const QORTyxUnknown&) { return *this; }
-    virtual ~QORTyxUnknown();
+    /// In line: the inner objects of every link go through it.
+    virtual ~QORTyxUnknown()
+    {
+        Tell(Observer::Event::Delete);
+        if (m_count > 1) [[unlikely]]
+            ReportDeathWhileCounted();
+    }
 
     /// Answers nothing.
     [[nodiscard]] virtual HRESULT QueryInterface(const IID& id, void** answer);
@@ -49,6 +55,7 @@ private:
             TellObserver(event);
     }
     [[gnu::cold]] void TellObserver(Observer::Event event) const;
+    [[gnu::cold]] void ReportDeathWhileCounted() const;
 
     static inline Observer* s_observer = nullptr;
 
