@@ -26,12 +26,20 @@ using Event = QORLinkSolverEvent;
 
 namespace {
 
-void Require(bool holds, const QORLinkSolver& binder, const char* reason, const char* expression,
-             QORTyxLinkError::Place place = QORTyxLinkError::Place::current())
+[[noreturn, gnu::cold, gnu::noinline]] void Panic(const QORLinkSolver& binder, const char* reason,
+                                                  const char* expression, QORTyxLinkError::Place place)
 {
-    if (!holds)
-        QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, reason, expression, binder,
-                                                  QORTyxLinkError::Check::Always, place);
+    QORTyxLinkError::QORTyxBrokenContratPanic(QORTyxLinkError::Internal, reason, expression, binder,
+                                              QORTyxLinkError::Check::Always, place);
+}
+
+/// In line: a binder checks its state at every step, and the check nearly always holds.
+[[gnu::always_inline]] inline void Require(bool holds, const QORLinkSolver& binder, const char* reason,
+                                           const char* expression,
+                                           QORTyxLinkError::Place place = QORTyxLinkError::Place::current())
+{
+    if (!holds) [[unlikely]]
+        Panic(binder, reason, expression, place);
 }
 
 }  // namespace
