@@ -114,12 +114,12 @@ struct QORSysSetB::Several {
 
 VARNHOLT_DEFINE_POOLED(QORSysSetB::Several);
 
-QORSysSetB::QORSysSetB() = default;
-
-QORSysSetB::~QORSysSetB()
+void QORSysSetB::DeleteSeveral::operator()(Several* several) const
 {
-    CheckNotLocked();
+    delete several;
 }
+
+QORSysSetB::QORSysSetB() = default;
 
 std::span<void* const> QORSysSetB::Members() const
 {
@@ -139,22 +139,6 @@ void QORSysSetB::ReportChangeWhileVisited()
                                               "Tries to modify the content of QORSysSetB while visiting it");
 }
 
-// Most sets have one member at most: their insertion stays apart from the work of the others.
-int QORSysSetB::Insert(void* pointer)
-{
-    CheckNotLocked();
-    if (!pointer)
-        return 0;
-    if (m_several)
-        return InsertAmongSeveral(pointer);
-    if (pointer == m_single)
-        return 0;
-    if (m_single)
-        return InsertSecond(pointer);
-    m_single = pointer;
-    return 1;
-}
-
 int QORSysSetB::InsertAmongSeveral(void* pointer)
 {
     return m_several->Insert(pointer) ? 1 : 0;
@@ -163,22 +147,11 @@ int QORSysSetB::InsertAmongSeveral(void* pointer)
 int QORSysSetB::InsertSecond(void* pointer)
 {
     // The single member moves only once the members have room, so that running out of memory loses none.
-    auto several = std::make_unique<Several>();
+    std::unique_ptr<Several, DeleteSeveral> several(new Several);
     several->members.reserve(2);
     several->Append(m_single);
     several->Append(pointer);
     m_several = std::move(several);
-    m_single = nullptr;
-    return 1;
-}
-
-int QORSysSetB::Remove(const void* pointer)
-{
-    CheckNotLocked();
-    if (m_several)
-        return RemoveAmongSeveral(pointer);
-    if (!pointer || pointer != m_single)
-        return 0;
     m_single = nullptr;
     return 1;
 }
@@ -190,14 +163,6 @@ int QORSysSetB::RemoveAmongSeveral(const void* pointer)
     if (m_several->members.size() == 1)
         m_single = std::exchange(m_several, nullptr)->members.front();
     return 1;
-}
-
-HRESULT QORSysSetB::RemoveAll()
-{
-    CheckNotLocked();
-    m_single = nullptr;
-    m_several.reset();
-    return S_OK;
 }
 
 void QORSysSetB::Swap(QORSysSetB& other)

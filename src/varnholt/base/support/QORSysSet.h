@@ -29,13 +29,43 @@ public:
     QORSysSetB();
     QORSysSetB(const QORSysSetB&) = delete;
     QORSysSetB& operator=(const QORSysSetB&) = delete;
-    ~QORSysSetB();
+    ~QORSysSetB() { CheckNotLocked(); }
+
+    // Most sets have one member at most: their changes are made in line, apart from the work of the others.
 
     /// 1 when inserted; 0 for null and for a member.
-    int Insert(void* pointer);
+    int Insert(void* pointer)
+    {
+        CheckNotLocked();
+        if (!pointer)
+            return 0;
+        if (m_several)
+            return InsertAmongSeveral(pointer);
+        if (pointer == m_single)
+            return 0;
+        if (m_single)
+            return InsertSecond(pointer);
+        m_single = pointer;
+        return 1;
+    }
     /// 1 when removed; 0 for what is no member.
-    int Remove(const void* pointer);
-    [[nodiscard]] HRESULT RemoveAll();
+    int Remove(const void* pointer)
+    {
+        CheckNotLocked();
+        if (m_several)
+            return RemoveAmongSeveral(pointer);
+        if (!pointer || pointer != m_single)
+            return 0;
+        m_single = nullptr;
+        return 1;
+    }
+    [[nodiscard]] HRESULT RemoveAll()
+    {
+        CheckNotLocked();
+        m_single = nullptr;
+        m_several.reset();
+        return S_OK;
+    }
     /// Exchanges the members of the two sets, neither of which may be walked in place meanwhile.
     void Swap(QORSysSetB& other);
 
@@ -65,6 +95,10 @@ public:
 private:
     friend class QORSysSetBIterator;
     struct Several;
+    /// Defined beside Several, so that a set is emptied and destroyed in line.
+    struct DeleteSeveral {
+        void operator()(Several* several) const;
+    };
 
     std::span<void* const> Members() const;
     int SizeOfSeveral() const;
@@ -80,7 +114,7 @@ private:
     [[gnu::cold]] static void ReportChangeWhileVisited();
 
     void* m_single = nullptr;
-    std::unique_ptr<Several> m_several;
+    std::unique_ptr<Several, DeleteSeveral> m_several;
     mutable unsigned _Lock = 0;
 };
 
