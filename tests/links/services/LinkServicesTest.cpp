@@ -12,6 +12,8 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/streams/saving/QORTyxStreamDescriptorSessionService.h"
 
+#include <optional>
+
 namespace varnholt::test {
 namespace {
 
@@ -176,11 +178,12 @@ std::vector<int> Join(std::initializer_list<std::vector<int>> parts)
     return joined;
 }
 
-// A few links of a symbol are scanned, more are indexed: the cases cross from one to the other.
-TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwhile)
+// Links of a symbol, how many, and the cases tried on them. A few links of a symbol are scanned, more are indexed: the
+// cases cross from one to the other. Most leaving closes the holes; the newest leaving first, as the links of a
+// closing document do, leave none.
+const std::vector<std::pair<int, std::vector<RetrieveAllCase>>>& RetrieveAllGroups()
 {
-    // Most leaving closes the holes; the newest leaving first, as the links of a closing document do, leave none.
-    const std::pair<int, std::vector<RetrieveAllCase>> groups[] = {
+    static const std::vector<std::pair<int, std::vector<RetrieveAllCase>>> groups = {
         {8,
          {
              {{1, 2, 3, 4, 5}, {3}, {0, 6, 7, 3}},
@@ -195,6 +198,12 @@ TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwh
              {Join({Range(0, 38)}), {0}, {39, 0}},
          }},
     };
+    return groups;
+}
+
+TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwhile)
+{
+    const auto& groups = RetrieveAllGroups();
     for (const auto& [count, cases] : groups) {
         if (&cases != &groups[0].second) {
             TearDown();
@@ -226,6 +235,65 @@ TEST_F(LinkServices, ARetrieveAllBindsInTheOrderOfRegistrationWhateverLeftMeanwh
             for (int i : tried.removed)
                 EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)),
                           std::ranges::count(tried.registeredAgain, i) ? S_OK : S_FALSE);
+        }
+    }
+}
+
+// The same cases with links made in the session, by the names of targets that it has not opened yet: they join the
+// register as they are made, and the retrieve-all binds what is registered once the targets came, in the order in
+// which it came. The removals are tried with memory and without, which a removal never needs.
+TEST_F(LinkServices, ARetrieveAllBindsTheLinksMadeInTheSessionInTheOrderInWhichTheyCame)
+{
+    for (const auto& [count, cases] : RetrieveAllGroups()) {
+        TearDown();
+        SetUp();
+        std::vector<RecordingSource*> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(&Point(NewSource(), &AddFeature(*m_part, "target")));
+        SaveAs(*m_part, "part.QORPart");
+        std::vector<_SEQUENCE_octet> names;
+        for (RecordingSource* source : made)
+            ASSERT_EQ(source->link->GetCompleteName(names.emplace_back()), S_OK);
+        for (const RetrieveAllCase& tried : cases) {
+            for (const bool withMemory : {true, false}) {
+                SCOPED_TRACE(testing::Message() << count << ' ' << testing::PrintToString(tried.removed)
+                                                << (withMemory ? "" : " without memory"));
+                RestartSession();
+                Feature& user = AddFeature(NewDocument(), "user");
+                std::vector<RecordingSource*> sources;
+                std::vector<int> bound;
+                for (int i = 0; i < count; ++i) {
+                    sources.push_back(&NewSource("input", &user));
+                    ASSERT_EQ(QORTyxLink::CreateLink(names[i], *sources.back()), S_OK);
+                    sources.back()->onBind = [&bound, i] { bound.push_back(i); };
+                }
+                const auto link = [&](int i) { return &sources[i]->link->GetLinkInterface(); };
+
+                for (int i : tried.removed) {
+                    std::optional<FailingAllocations> noMemory;
+                    if (!withMemory)
+                        noMemory.emplace();
+                    ASSERT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_OK) << i;
+                }
+                for (int i : tried.registeredAgain) {
+                    ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);
+                    ASSERT_EQ(Protected::RegisterForOldRetrieveAll(link(i)), S_OK);  // once is enough
+                }
+                ASSERT_THAT(bound, IsEmpty());
+                GetFeature(Open("part.QORPart"), "target");
+                EXPECT_EQ(Protected::OldRetrieveAllTargets(Protected::RetrieveAllScope::OrdinaryLinks), S_OK);
+                EXPECT_EQ(bound, tried.bound) << testing::PrintToString(sources[0]->TakeNotices());
+                for (int i : tried.removed)
+                    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)),
+                              std::ranges::count(tried.registeredAgain, i) ? S_OK : S_FALSE);
+                // The others are still there, each once, and then none is.
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)),
+                              std::ranges::count(tried.removed, i) ? S_FALSE : S_OK)
+                        << i;
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(Protected::RemoveForOldRetrieveAll(link(i)), S_FALSE) << i;
+            }
         }
     }
 }
