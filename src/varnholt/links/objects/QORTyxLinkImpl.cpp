@@ -154,7 +154,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
         const bool isImport = link->IsImportLink();
         // The retrieve-all register fails only while it is switched off, and keeps no link then.
         if (!isImport || link->m_solver->GetStatus() != QORLinkSolver::Status::Bound)
-            static_cast<void>(Retrieval::RegisterForOldRetrieveAll(*link, isImport));
+            static_cast<void>(Retrieval::RegisterNewForOldRetrieveAll(*link, isImport));
     }
     link->m_factory.Register(std::move(made), context);
     return link;

@@ -40,9 +40,11 @@ bool CloseHoles(Entries& entries, Index& index) noexcept
 }
 
 /// The links of one symbol in the order in which they came. A removed link leaves a hole, which is closed once holes
-/// are the most, so that every step takes constant time. A few links are found by a scan of the list; once it has held
-/// more, through an index of their positions, until it empties. Holes at the end go at once, so that links leaving
-/// newest first, as a document's links do when it closes, never move the others.
+/// are the most, so that every step takes constant time. A few links are found by a scan of the list; once it holds
+/// more, through an index of their positions, which files the links that came since the last search when a search
+/// comes: a link that is new is appended without one, as the links of a document that is being made or read are.
+/// Holes at the end go at once, so that links leaving newest first, as a document's links do when it closes, never move
+/// the others.
 class LinksInOrder {
 public:
     explicit LinksInOrder(QORSymbolProperty* symbol)
@@ -54,47 +56,54 @@ public:
 
     QORSymbolProperty* Symbol() const { return m_symbol; }
     bool IsEmpty() const { return m_count == 0; }
-    bool Contains(QORTyxLinkInterface* link) const { return PositionOf(link) != kNowhere; }
+    bool Contains(QORTyxLinkInterface* link) { return PositionOf(link) != kNowhere; }
 
     /// False when it is there already.
     bool Insert(QORTyxLinkInterface* link)
     {
-        if (IsIndexed()) {
+        if (m_links.size() > kScanned && m_filed < m_links.size())
+            FileTheNewest();
+        if (IsIndexed() && m_filed == m_links.size()) {
             m_index.Reserve(m_index.size() + 1);  // first, so that without memory both stay as they were
             m_links.push_back(link);
             if (!m_index.InsertNew(static_cast<std::uint32_t>(m_links.size() - 1))) {
                 m_links.pop_back();
                 return false;
             }
+            m_filed = m_links.size();
         } else {
             if (Contains(link))
                 return false;
             m_links.push_back(link);
-            if (m_links.size() > kScanned)
-                CloseHoles(m_links, m_index);
+            if (m_links.size() > kScanned && !IsIndexed() && CloseHoles(m_links, m_index))
+                m_filed = m_links.size();
         }
         ++m_count;
         return true;
     }
 
+    /// A link that is not there, as a new one is not.
+    void Append(QORTyxLinkInterface* link)
+    {
+        m_links.push_back(link);
+        ++m_count;
+    }
+
     /// False when it is not there.
     bool Remove(QORTyxLinkInterface* link)
     {
-        std::size_t position = kNowhere;
-        if (!IsIndexed()) {
-            position = PositionOf(link);
-        } else if (std::uint32_t* const indexed = m_index.Find(link)) {
-            position = *indexed;
-            m_index.EraseFound(indexed);
-        }
+        const std::size_t position = PositionOf(link);
         if (position == kNowhere)
             return false;
+        if (position < m_filed)
+            m_index.EraseFound(m_index.Find(link));
         m_links[position] = nullptr;
         --m_count;
         while (!m_links.empty() && !m_links.back())
             m_links.pop_back();
-        if (2 * std::size_t{m_count} < m_links.size() && IsIndexed())
-            CloseHoles(m_links, m_index);
+        m_filed = std::min(m_filed, m_links.size());
+        if (2 * std::size_t{m_count} < m_links.size() && IsIndexed() && CloseHoles(m_links, m_index))
+            m_filed = m_links.size();
         return true;
     }
 
@@ -107,20 +116,42 @@ public:
     }
 
 private:
-    /// A list that has never held more than this many entries, holes included, has no index.
+    /// A list of no more than this many entries, holes included, is scanned.
     static constexpr std::size_t kScanned = 16;
     static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
     bool IsIndexed() const { return !m_index.empty(); }
 
-    std::size_t PositionOf(QORTyxLinkInterface* link) const
+    /// The links that came since the last search are filed now, unless memory runs out: they are then scanned.
+    std::size_t PositionOf(QORTyxLinkInterface* link)
     {
-        if (IsIndexed()) {
-            const std::uint32_t* const position = m_index.Find(link);
-            return position ? *position : kNowhere;
+        if (!link)
+            return kNowhere;
+        if (m_links.size() > kScanned && m_filed < m_links.size())
+            FileTheNewest();
+        if (const std::uint32_t* const position = IsIndexed() ? m_index.Find(link) : nullptr)
+            return *position;
+        const auto found =
+            std::find(m_links.begin() + static_cast<std::ptrdiff_t>(IsIndexed() ? m_filed : 0), m_links.end(), link);
+        return found == m_links.end() ? kNowhere : static_cast<std::size_t>(found - m_links.begin());
+    }
+
+    void FileTheNewest() noexcept
+    {
+        if (!IsIndexed()) {
+            if (CloseHoles(m_links, m_index))
+                m_filed = m_links.size();
+            return;
         }
-        const auto found = std::ranges::find(m_links, link);
-        return found == m_links.end() || !link ? kNowhere : static_cast<std::size_t>(found - m_links.begin());
+        try {
+            m_index.Reserve(m_index.size() + (m_links.size() - m_filed));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (; m_filed < m_links.size(); ++m_filed) {
+            if (m_links[m_filed])
+                m_index.Insert(static_cast<std::uint32_t>(m_filed));
+        }
     }
 
     struct LinkAt {
@@ -131,6 +162,9 @@ private:
     QORSymbolProperty* m_symbol;
     std::uint32_t m_count = 0;
     std::vector<QORTyxLinkInterface*> m_links;  ///< Null where a link left.
+    /// The index holds the positions before this one, except those of holes; it is empty until a search of a long
+    /// list first needs it.
+    std::size_t m_filed = 0;
     varnholt::PointerIndex<std::uint32_t, std::numeric_limits<std::uint32_t>::max(), LinkAt> m_index{LinkAt{&m_links}};
 };
 
@@ -142,6 +176,8 @@ private:
 class LinkRegister {
 public:
     bool Insert(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { return LinksOf(symbol).Insert(link); }
+    /// A link that is not there, as a new one is not.
+    void Append(QORSymbolProperty* symbol, QORTyxLinkInterface* link) { LinksOf(symbol).Append(link); }
     bool Remove(QORSymbolProperty* symbol)
     {
         Forget(symbol);
@@ -199,7 +235,7 @@ private:
 
     bool Contains(QORSymbolProperty* symbol, QORTyxLinkInterface* link) const
     {
-        const LinksInOrder* const links = Locate(symbol);
+        LinksInOrder* const links = Locate(symbol);
         return links && links->Contains(link);
     }
 
@@ -285,6 +321,15 @@ HRESULT Services::RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isIm
     Registers& registers = TheRegisters();
     LinkRegister& links = isImportLink ? registers.imports : registers.ordinary;
     return registers.Note(links.Insert(link.GetSymbol(), &link), S_OK);
+}
+
+HRESULT Services::RegisterNewForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink)
+{
+    if (!IsEnabled())
+        return E_INVALIDARG;
+    Registers& registers = TheRegisters();
+    (isImportLink ? registers.imports : registers.ordinary).Append(link.GetSymbol(), &link);
+    return registers.Note(true, S_OK);
 }
 
 HRESULT Services::RemoveForOldRetrieveAll(QORTyxLinkInterface* pLinkImpl)

@@ -22,6 +22,8 @@ public:
     [[nodiscard]] static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface* link);
     /// The same for a link that answers `NeedsOldRetrieveAll`, whose caller knows already whether it is an import link.
     [[nodiscard]] static HRESULT RegisterForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
+    /// The same for a link that was just made, which no register holds yet, as none is looked for.
+    [[nodiscard]] static HRESULT RegisterNewForOldRetrieveAll(QORTyxLinkInterface& link, bool isImportLink);
     /// S_FALSE also when the link was not registered.
     [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link);
     /// S_OK when the link left the symbol's import links, or, when the symbol has none, its ordinary ones.
