@@ -143,6 +143,11 @@ QORTyxLinkImpl* QORTyxLinkImpl::CloneKeepingId(QORTyxLinkSource& source) const
     return copy;
 }
 
+bool QORTyxLinkImpl::NeedsOldRetrieveAllHere() const
+{
+    return m_behavior && m_behavior->GetSource() && (!m_table || (!m_relation && m_symbol));
+}
+
 QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORTyxLinkFactory::LCS context)
 {
     QORTyxLinkImpl* const link = made.get();
@@ -150,7 +155,7 @@ QORTyxLinkImpl* QORTyxLinkImpl::Enter(std::unique_ptr<QORTyxLinkImpl> made, QORT
                     "!(_Relation && _Symbol) && !((_voLegacy != QORTyxUniversalLinkImpl::VO_None) && _Symbol)");
     if (link->m_relation || link->m_symbol)
         link->m_bundle = link->RequireBehavior().GetBundle(link->m_factory);
-    if (link->m_solver && link->NeedsOldRetrieveAll()) {
+    if (link->m_solver && link->NeedsOldRetrieveAllHere()) {
         const bool isImport = link->IsImportLink();
         // The retrieve-all register fails only while it is switched off, and keeps no link then.
         if (!isImport || link->m_solver->GetStatus() != QORLinkSolver::Status::Bound)

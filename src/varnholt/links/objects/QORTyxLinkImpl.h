@@ -154,6 +154,8 @@ private:
     QORTyxLinkPointingBehavior& RequireBehavior() const;
     bool IsDocumentBeingRemoved() const;
     bool IsImportLink() const;
+    /// What `NeedsOldRetrieveAll` answers, read from the members rather than asked of the link.
+    bool NeedsOldRetrieveAllHere() const;
 
     // Each of these does nothing when it is done already.
     void Subscribe();
