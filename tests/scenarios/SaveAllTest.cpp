@@ -630,5 +630,114 @@ TEST_F(SaveAll, TakesNoDocumentSavedOntoTheFileThatALinkNamesForItsTarget)
     }
 }
 
+/// Where the pointed document goes while the command has taken the link out.
+enum class TakesAFile { NewName, OtherFolder, ClosedDocumentsFile };
+
+// A plate and a bolt from their files point at each other. A command takes the plate's link out, the bolt takes another
+// file, and the undo brings the link back: the plate's file names the bolt's former file, so a save of all from the
+// bolt writes the plate with the new name, or, when the plate may not be written, is refused before any file is
+// written. The plate tells the same in its modified state and its own save, however the bolt came into the session,
+// whatever the history did after the undo and whatever else the command changed.
+TEST_F(SaveAll, WritesOrRefusesBeforeAnythingADocumentWhoseLinkACommandTookOutWhileItsTargetTookAnotherFile)
+{
+    struct Case {
+        const char* description;
+        bool readOnly;
+        TakesAFile takes = TakesAFile::OtherFolder;
+        Comes comes = Comes::OpenedBefore;  // the bolt
+        bool playedBack = false;            // redone and undone again after the undo
+        bool boltChanged = false;           // by the command too
+    };
+    const Case kCases[] = {
+        {"read-only", true},
+        {"read-only, the bolt under a new name", true, TakesAFile::NewName},
+        {"read-only, the bolt onto a closed document's file", true, TakesAFile::ClosedDocumentsFile},
+        {"read-only, the bolt reached by the link", true, TakesAFile::OtherFolder, Comes::ByTheLink},
+        {"read-only, the bolt opened after the plate", true, TakesAFile::OtherFolder, Comes::OpenedAfter},
+        {"read-only, redone and undone again", true, TakesAFile::OtherFolder, Comes::OpenedBefore, true},
+        {"read-only, the bolt changed by the command", true, TakesAFile::OtherFolder, Comes::OpenedBefore, false, true},
+        {"writable", false},
+        {"writable, the bolt onto a closed document's file", false, TakesAFile::ClosedDocumentsFile},
+        {"writable, the bolt reached by the link", false, TakesAFile::OtherFolder, Comes::ByTheLink},
+        {"writable, redone and undone again", false, TakesAFile::OtherFolder, Comes::OpenedBefore, true},
+    };
+    const auto times = [&] {
+        std::vector<std::pair<std::string, fs::file_time_type>> written;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.Path()))
+            if (entry.is_regular_file())
+                written.emplace_back(entry.path().string(), entry.last_write_time());
+        return written;
+    };
+    int round = 0;
+    for (const Case& each : kCases) {
+        SCOPED_TRACE(each.description);
+        const std::string name = std::to_string(++round);
+        const std::string boltFile = "bolt" + name + ".QORPart", plateFile = "plate" + name + ".QORPart";
+        const std::string spareFile = "spare" + name + ".QORPart";
+        RestartSession();
+        {
+            QORDocument& bolt = NewDocument();
+            QORDocument& plate = NewDocument();
+            Feature& boltFeature = AddFeature(bolt, "bolt", 3);
+            Require(AddFeature(plate, "plate", 1).SetLink("to", &boltFeature), "SetLink");
+            Require(boltFeature.SetLink("back", &GetFeature(plate, "plate")), "SetLink");
+            SaveAs(bolt, boltFile);
+            SaveAs(plate, plateFile);
+            Require(QORDocumentServices::Save(bolt), "Save");  // now that the plate has its name
+            QORDocument& spare = NewDocument();
+            AddFeature(spare, "spare", 5);
+            SaveAs(spare, spareFile);
+        }
+        RestartSession();
+
+        QORDocument* bolt = each.comes == Comes::OpenedBefore ? &Open(boltFile) : nullptr;
+        QORDocument* plate = nullptr;
+        Require(QORDocumentServices::Open(m_folder.Path(plateFile), plate, each.readOnly), "Open");
+        if (each.comes == Comes::OpenedAfter)
+            bolt = &Open(boltFile);
+        if (each.comes == Comes::ByTheLink)
+            bolt = Follow(GetFeature(*plate, "plate"), "to")->GetDocument();
+        QORDocument& nut = NewDocument();
+        Feature& other = AddFeature(nut, "nut", 4);
+        for (QORDocument* document : {bolt, plate, &nut})
+            document->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+
+        host::History history;
+        Require(history.Begin("relink"), "Begin");
+        if (each.boltChanged)
+            Require(GetFeature(*bolt, "bolt").SetValue(6), "SetValue");
+        Require(GetFeature(*plate, "plate").SetLink("to", &other), "SetLink");
+        const std::string boltPath = each.takes == TakesAFile::NewName       ? SaveAs(*bolt, "moved" + boltFile)
+                                     : each.takes == TakesAFile::OtherFolder ? SaveAs(*bolt, "b/" + boltFile)
+                                                                             : SaveAs(*bolt, spareFile);
+        Require(history.Undo(), "Undo");
+        if (each.playedBack) {
+            Require(history.Redo(), "Redo");
+            Require(history.Undo(), "Undo");
+        }
+        EXPECT_TRUE(plate->Dirty());
+        ClearIncidents();
+        if (each.readOnly) {
+            EXPECT_EQ(QORDocumentServices::Save(*plate), E_FAIL);
+            const auto before = times();
+            ClearIncidents();
+            EXPECT_EQ(QORDocumentServices::Save(*bolt, true), E_FAIL);
+            EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(m_folder.Path(plateFile))));
+            EXPECT_EQ(times(), before) << "a file was written";
+            EXPECT_EQ(bolt->StorageName().ToStdString(), boltPath);
+            EXPECT_TRUE(plate->Dirty());
+            continue;
+        }
+        // S_FALSE when the bolt itself is as its file holds it.
+        EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(*bolt, true))) << testing::PrintToString(Reported());
+        EXPECT_FALSE(plate->Dirty());
+        InAnotherProcess([&] {
+            const Feature* reached = Follow(GetFeature(Open(plateFile), "plate"), "to");
+            ASSERT_NE(reached, nullptr);
+            EXPECT_EQ(reached->GetOwner().GetDocument()->StorageName().ToStdString(), boltPath);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

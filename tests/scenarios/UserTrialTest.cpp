@@ -13,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace varnholt::test::trial {
 namespace {
@@ -1039,6 +1040,58 @@ TEST(UserTrialReplay, AnUndoThatBringsBackALinkThatTheFileHoldsIntoANewDocumentT
              Do<Undo>(),
              Do<SaveAll>(3),
          }},
+    };
+    ReplayEach(cases);
+}
+
+// Two products from their files point at each other; a command takes the link of one, read-only, out, the other takes
+// another file, and the undo brings the link back: the read-only file names the other by its former file, so a save of
+// all that reaches it is refused before anything is written, however the other came into the session and whatever the
+// history did after the undo. A writable one is written with the new name.
+TEST(UserTrialReplay,
+     ASaveOfAllIsRefusedBeforeAnythingIsWrittenByAReadOnlyDocumentWhoseTargetTookAFileWhileItsLinkWasOut)
+{
+    const auto steps = [](std::vector<StepPtr> opened, std::vector<StepPtr> command, std::vector<StepPtr> after,
+                          StepPtr save) {
+        Steps all{
+            Do<NewDocument>("QORProduct", 1),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(0, 0, 0, 1, 0),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<NewSession>(),
+        };
+        for (std::vector<StepPtr>* part : {&opened, &command, &after})
+            all.insert(all.end(), part->begin(), part->end());
+        all.push_back(std::move(save));
+        return all;
+    };
+    const auto opened = [](StepPtr first, StepPtr second) {
+        return std::vector<StepPtr>{std::move(first), std::move(second), Do<NewDocument>("QORProduct", 4), Do<Begin>()};
+    };
+    const auto relinked = [](int pointing, Session::Where where, int target) {
+        return std::vector<StepPtr>{Do<SetLink>(pointing, 0, 0, 1, 0), Do<SaveAs>(target, where, 0), Do<Undo>()};
+    };
+    const auto changedToo = [](std::vector<StepPtr> command) {
+        command.insert(command.begin(), Do<AddFeature>(0, 5));
+        return command;
+    };
+    const std::vector<StepPtr> targetFirst = opened(Do<OpenAlone>(0), Do<OpenReadOnly>(0));
+    const std::pair<const char*, Steps> cases[] = {
+        {"the other into another folder",
+         steps(targetFirst, relinked(1, Session::Where::OtherFolder, 0), {}, Do<SaveAll>(0))},
+        {"the other under a new name", steps(targetFirst, relinked(1, Session::Where::NewName, 0), {}, Do<SaveAll>(0))},
+        {"the other changed in the command too",
+         steps(targetFirst, changedToo(relinked(1, Session::Where::OtherFolder, 0)), {}, Do<SaveAll>(0))},
+        {"redone and undone again",
+         steps(targetFirst, relinked(1, Session::Where::OtherFolder, 0), {Do<Redo>(), Do<Undo>()}, Do<SaveAll>(0))},
+        {"the other reached by the link", steps(opened(Do<OpenReadOnly>(1), Do<Follow>(0, 0, 0)),
+                                                relinked(0, Session::Where::OtherFolder, 1), {}, Do<SaveAll>(1))},
+        {"the other opened after the read-only one",
+         steps(opened(Do<OpenReadOnly>(1), Do<OpenAlone>(0)), relinked(0, Session::Where::OtherFolder, 1), {},
+               Do<SaveAll>(1))},
+        {"writable", steps(opened(Do<OpenAlone>(0), Do<OpenAlone>(0)), relinked(1, Session::Where::OtherFolder, 0), {},
+                           Do<SaveAll>(0))},
     };
     ReplayEach(cases);
 }
