@@ -295,13 +295,10 @@ bool Session::IsUpToDate(const Live& live) const
 
 bool Session::MayCountAsChanged(int key) const
 {
-    // A change, or an undo or a redo, that took it back to what its file holds leaves it changed; and a file whose
-    // links, as they are written, lead elsewhere than where they lead from where the file is now, since a folder
-    // moved, is written again at the next save. A link saved while its target had no file, which the open finds
-    // under the name that the target had then beside the file, leads there as it is written, and changes nothing.
-    const Live& live = m_live.at(key);
-    const auto file = m_files.find(live.file);
-    return live.touched || (file != m_files.end() && file->second.written != file->second.features);
+    // A change, or an undo or a redo, that took it back to what its file holds leaves it changed. A document that may
+    // not be written stays as its file holds it when the open finds the files of its links where they moved, with the
+    // folder or alone, or under the name that a new target had then beside the file: its file finds them there again.
+    return m_live.at(key).touched;
 }
 
 Session::WriteTimes Session::Times() const

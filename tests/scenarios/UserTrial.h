@@ -209,7 +209,7 @@ private:
     /// What the document's file holds once it is up to date; `writing`: what a save that writes it writes.
     StoredFeatures Stored(const Live& live, bool writing = false) const;
     bool IsUpToDate(const Live& live) const;
-    /// Whether the document, though it holds what its file holds, may count as changed for the library.
+    /// Whether the read-only document, though it holds what its file holds, may count as changed for the library.
     bool MayCountAsChanged(int key) const;
     /// How the links of a document opened from the file lead other than the model says, for targets in session.
     /// `lost` gets the links, as feature and attribute, that lead nowhere and say that the file names no target.

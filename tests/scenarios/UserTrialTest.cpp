@@ -1096,5 +1096,38 @@ TEST(UserTrialReplay,
     ReplayEach(cases);
 }
 
+// A part points at a new product, which points back, and is saved into a folder while the product is new, so that its
+// file names the product by the name that it had then; then again with all, which gives the product that name beside
+// it. The folder moves. A product opened read-only from there finds the part's file where it moved and stays as its
+// file holds it: its save answers S_FALSE, and a save of all that reaches it is not refused for it, from the part's
+// first file, read-only or not, which finds the product beside it, or from the product itself.
+TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinksFindTheirFilesWhereTheirFolderMovedIsUnchanged)
+{
+    const auto moved = [](std::vector<StepPtr> then) {
+        Steps steps{
+            Do<NewDocument>("QORPart", 1),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<MoveFolder>(0, 0),
+        };
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"its own save", moved({Do<OpenReadOnly>(0), Do<Save>(0)})},
+        {"a save of all from it", moved({Do<OpenReadOnly>(0), Do<OpenReadOnly>(0), Do<SaveAll>(0)})},
+        {"a save of all from the part's first file, read-only, opened after it",
+         moved({Do<OpenReadOnly>(0), Do<OpenReadOnly>(0), Do<SaveAll>(1)})},
+        {"a save of all from the part's first file, read-only, opened before it",
+         moved({Do<OpenReadOnly>(1), Do<OpenReadOnly>(0), Do<SaveAll>(0)})},
+        {"a save of all from the part's first file, writable",
+         moved({Do<OpenReadOnly>(0), Do<OpenAlone>(0), Do<SaveAll>(1)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
