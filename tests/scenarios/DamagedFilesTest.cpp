@@ -884,5 +884,66 @@ TEST_F(DamageNeverBecomesLoss, ALinkThatTakesTheIdOfAnotherIsToldLostAndTheSessi
     EXPECT_EQ(m_counts.lost, 0) << m_counts;
 }
 
+class ReadOnlyDocument : public SessionTest {};
+
+// A read-only product whose link points at a part, both files in a folder that stays or moves between the sessions:
+// a copy of either file damaged in one octet may be refused or tell what it could not read, but nothing that it holds
+// makes the product count as changed, as the user changed nothing. Neither the open nor a follow into the part marks
+// it, and neither its save nor a save of all from it is refused.
+TEST_F(ReadOnlyDocument, CountsAsUnchangedWhateverOctetOfItsFileOrOfTheFileThatItPointsAtIsDamaged)
+{
+    {
+        QORDocument& part = NewDocument();
+        Feature& target = AddFeature(part, "target", 3);
+        QORDocument& product = NewDocument("QORProduct");
+        Require(AddFeature(product, "joint", 1).SetLink("to", &target), "SetLink");
+        SaveAs(part, "f/part.QORPart");
+        SaveAs(product, "f/product.QORProduct");
+    }
+    RestartSession();
+    std::string folder = "f";
+    for (const bool moved : {false, true}) {
+        if (moved) {
+            std::filesystem::rename(m_folder.Path(folder), m_folder.Path("g"));
+            folder = "g";
+        }
+        for (const char* damaged : {"product.QORProduct", "part.QORPart"}) {
+            SCOPED_TRACE(std::string("damaged: ") + damaged + (moved ? ", the folder moved" : ""));
+            const std::string path = m_folder.Path(folder + "/" + damaged);
+            const std::string good = ReadAll(path);
+            std::vector<std::string> changed;
+            int opened = 0;
+            constexpr std::size_t kHeader = 512;
+            for (std::size_t at = kHeader; at < good.size(); at += Step(17)) {
+                std::string bytes = good;
+                bytes[at] ^= 0x5A;
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+                RestartSession();
+                QORDocument* product = nullptr;
+                if (FAILED(QORDocumentServices::Open(m_folder.Path(folder + "/product.QORProduct"), product, true))
+                    || !FeatureContainer::Of(*product))
+                    continue;  // refused, or the container is: it said what it could not read
+                ++opened;
+                const bool atOpen = product->Dirty();
+                if (Feature* joint = FeatureContainer::Of(*product)->FindFeature("joint")) {
+                    QORBaseUnknown_var target;
+                    // A link that cannot be followed leaves the product as it is, which the check holds.
+                    static_cast<void>(joint->FollowLink("to", target));
+                }
+                const bool afterFollow = product->Dirty();
+                const HRESULT saved = QORDocumentServices::Save(*product);
+                const HRESULT savedAll = QORDocumentServices::Save(*product, true);
+                if (atOpen || afterFollow || saved != S_FALSE || savedAll != S_FALSE)
+                    changed.push_back("octet " + std::to_string(at) + ": modified at the open " + std::to_string(atOpen)
+                                      + ", after the follow " + std::to_string(afterFollow) + "; save "
+                                      + std::to_string(saved) + ", save of all " + std::to_string(savedAll));
+            }
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+            EXPECT_GT(opened, 0);
+            EXPECT_THAT(changed, testing::IsEmpty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test
