@@ -377,6 +377,49 @@ TEST_F(AtomicFile, ASaveKeepsPermissionsFollowsLinksAndLeavesReadersTheirContent
     EXPECT_TRUE(seen == m_old);
 }
 
+TEST_F(AtomicFile, ASaveThroughAChainOfLinksWritesTheFileAtItsEndOrRefusesAndLeavesTheLinks)
+{
+    const std::string elsewhere = m_folder.MakeFolder("elsewhere");
+    struct Case {
+        const char* shape;
+        std::string end;  ///< where the chain of links from the saved path ends
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"two links, the second absolute", elsewhere + "/real", S_OK},
+        {"a link to no file yet", elsewhere + "/missing", S_OK},
+        {"a link to a file nobody may write", elsewhere + "/locked", STG_E_ACCESSDENIED},
+        {"a link to a folder", elsewhere + "/folder", STG_E_ACCESSDENIED},
+        {"a loop", m_folder.Path("hop"), STG_E_PATHNOTFOUND},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shape);
+        fs::remove_all(elsewhere);
+        fs::remove(m_path);
+        fs::remove(m_folder.Path("hop"));
+        fs::create_directory(elsewhere);
+        ASSERT_EQ(SaveTree(elsewhere + "/real", m_old), S_OK);
+        ASSERT_EQ(SaveTree(elsewhere + "/locked", m_old), S_OK);
+        chmod((elsewhere + "/locked").c_str(), 0444);
+        fs::create_directory(elsewhere + "/folder");
+        fs::create_symlink("hop", m_path);
+        fs::create_symlink(test.end == m_folder.Path("hop") ? "file" : test.end, m_folder.Path("hop"));
+
+        EXPECT_EQ(SaveTree(m_path, m_new), test.expected);
+        EXPECT_TRUE(fs::is_symlink(m_path));
+        EXPECT_TRUE(fs::is_symlink(m_folder.Path("hop")));
+        if (test.expected == S_OK) {
+            EXPECT_TRUE(LoadTree(test.end) == m_new);
+        }
+        EXPECT_TRUE(LoadTree(elsewhere + "/locked") == m_old);
+        if (test.end != elsewhere + "/real") {
+            EXPECT_TRUE(LoadTree(elsewhere + "/real") == m_old);
+        }
+        EXPECT_EQ(Replacements(), std::set<std::string>());
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), test.end.ends_with("missing") ? 4 : 3);
+    }
+}
+
 TEST_F(AtomicFile, ASaveKeepsTheOwnerAndTheGroupOfTheFile)
 {
     ASSERT_EQ(SaveTree(m_path, m_old), S_OK);

@@ -422,9 +422,15 @@ HRESULT ReplacementFile::CheckWritable(const std::string& path, Target* found)
         return STG_E_INVALIDNAME;
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::OpenForWriting, path));
 
-    std::string target = FollowLinks(path);
+    // A path that is no symbolic link, as most are, is looked at once; a link is followed to its end and looked at
+    // there.
+    std::string target = path;
     struct stat status;
-    const bool exists = ::stat(target.c_str(), &status) == 0;
+    bool exists = ::lstat(path.c_str(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode)) {
+        target = FollowLinks(path);
+        exists = ::stat(target.c_str(), &status) == 0;
+    }
     if (exists) {
         if (!S_ISREG(status.st_mode) || !(status.st_mode & kAnyWritePermission) || ::access(target.c_str(), W_OK) != 0)
             return STG_E_ACCESSDENIED;
