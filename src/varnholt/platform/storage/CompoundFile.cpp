@@ -77,6 +77,11 @@ std::optional<FileStamp> CompoundFile::GetFileStamp() const
     return m_file ? m_file->GetStamp() : std::nullopt;
 }
 
+const std::string* CompoundFile::GetFilePath() const
+{
+    return m_file && m_file->IsOpen() ? &m_file->Path() : nullptr;
+}
+
 CompoundFile::~CompoundFile()
 {
     m_source->lockBytes = nullptr;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace varnholt {
@@ -21,6 +22,8 @@ public:
     const std::shared_ptr<StorageElement>& Root() const { return m_root; }
     /// The version of the file read, while lock bytes made by QORCreateFileILockBytes2 are open under it.
     std::optional<FileStamp> GetFileStamp() const;
+    /// The name under which that file was opened or last published; null where there is none.
+    const std::string* GetFilePath() const;
     [[nodiscard]] HRESULT Commit();
     [[nodiscard]] HRESULT Close(bool abort);
 

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] HRESULT Sync();
     /// Nothing while it is not open.
     std::optional<FileStamp> GetStamp() const;
+    /// The name under which it was opened or, for a replacement, published.
+    const std::string& Path() const { return m_path; }
 
 private:
     int m_descriptor = -1;

@@ -259,6 +259,11 @@ std::optional<varnholt::FileStamp> QORStorage::GetFileStamp() const
     return m_file ? m_file->GetFileStamp() : std::nullopt;
 }
 
+const std::string* QORStorage::GetFilePath() const
+{
+    return m_file ? m_file->GetFilePath() : nullptr;
+}
+
 HRESULT QORStorage::Close(bool abort)
 {
     const HRESULT result = m_file ? m_file->Close(abort) : S_OK;

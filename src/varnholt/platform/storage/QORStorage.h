@@ -71,6 +71,8 @@ public:
 
     /// On a root read from a file, the version of the file that it reads; nothing otherwise.
     std::optional<varnholt::FileStamp> GetFileStamp() const;
+    /// The name under which that file was opened or last published by a commit; null where there is none.
+    const std::string* GetFilePath() const;
 
     /// Ends this object, and never commits. Children may be closed after their parent; once the root is closed, reading
     /// from the file through them gives STG_E_REVERTED.

@@ -638,10 +638,16 @@ void QORStorageManager::KeepFileVersionOfDocument()
 {
     // What the document left in the file it was read from was copied into the file just written, when that is its own
     // file and not a copy elsewhere.
+    // The commit has just renamed the file to the name it was written under, so that a document of that very name
+    // needs no look at what the name leads to.
     QORStorageProperty* property = FilePropertyOf(m_document.Get());
     const std::optional<FileStamp> written = m_rootManager->GetRootFileStamp();
-    if (property && written && StampOf(m_document->StorageName()) == written)
-        property->SetFileVersion(written, m_document->StorageName());
+    if (!property || !written)
+        return;
+    const QORUnicodeString& name = m_document->StorageName();
+    const std::string* writtenAs = m_rootManager->GetRootFilePath();
+    if ((writtenAs && name.View() == *writtenAs) || StampOf(name) == written)
+        property->SetFileVersion(written, name);
 }
 
 QORStorage* QORStorageManager::GetDocumentStorage(QORStorageMode mode, int)

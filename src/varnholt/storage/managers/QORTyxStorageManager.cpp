@@ -346,6 +346,11 @@ std::optional<FileStamp> QORTyxStorageManager::GetRootFileStamp() const
     return m_root ? m_root->GetFileStamp() : std::nullopt;
 }
 
+const std::string* QORTyxStorageManager::GetRootFilePath() const
+{
+    return m_root ? m_root->GetFilePath() : nullptr;
+}
+
 void QORTyxStorageManager::PlugDocId(QORIDocId* id)
 {
     m_docId = id;

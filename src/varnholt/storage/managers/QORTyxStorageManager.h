@@ -88,6 +88,8 @@ public:
     std::uint64_t GetRootOpening() const { return m_root ? m_rootOpenings : 0; }
     /// The version of the file that the root storage reads, while it is open and reads a file.
     std::optional<varnholt::FileStamp> GetRootFileStamp() const;
+    /// The name under which the root storage opened that file or last published it; null where there is none.
+    const std::string* GetRootFilePath() const;
 
 private:
     enum class RootState { Save = 1, SaveAs = 2, Read = 3, Closed = 4 };
