@@ -920,23 +920,44 @@ TEST(UserTrialReplay, AReadOnlyFileWhoseLinkFindsItsNewTargetBesideItIsUnchanged
 
 // A part points at a copy of a part in a folder that then moves; in a new session the pointing part and the moved copy
 // are opened, and the pointing part is given a second link into the copy: its first link, whose file has the copy's
-// name and identity in the folder's former place, leads there too, and the save writes both as leading there.
+// name and identity in the folder's former place, leads there too, and the save writes both as leading there. So also
+// when the pointing part is itself a copy of the one that it points at, beside a third copy opened read-only, and the
+// save is one of all.
 TEST(UserTrialReplay, ALinkIntoAFileOfTheNameAndIdentityOfAnotherLinksTargetLeadsThereToo)
 {
-    Replay({
-        Do<NewDocument>("QORPart", 185),
-        Do<SaveAs>(6, Session::Where::OtherFolder, 8),
-        Do<MoveFolder>(13, 15),
-        Do<NewDocument>("QORPart", 16),
-        Do<OpenAlone>(9),
-        Do<SetLink>(8, 14, 0, 9, 8),
-        Do<SaveAs>(8, Session::Where::OtherFolder, 14),
-        Do<MoveFolder>(11, 10),
-        Do<OpenAlone>(15),
-        Do<OpenAlone>(1),
-        Do<SetLink>(15, 8, 1, 10, 5),
-        Do<Save>(11),
-    });
+    const std::pair<const char*, Steps> cases[] = {
+        {"a copy of another part",
+         {
+             Do<NewDocument>("QORPart", 185),
+             Do<SaveAs>(6, Session::Where::OtherFolder, 8),
+             Do<MoveFolder>(13, 15),
+             Do<NewDocument>("QORPart", 16),
+             Do<OpenAlone>(9),
+             Do<SetLink>(8, 14, 0, 9, 8),
+             Do<SaveAs>(8, Session::Where::OtherFolder, 14),
+             Do<MoveFolder>(11, 10),
+             Do<OpenAlone>(15),
+             Do<OpenAlone>(1),
+             Do<SetLink>(15, 8, 1, 10, 5),
+             Do<Save>(11),
+         }},
+        {"a copy of the pointing part, saved with all",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<OpenAlone>(0),
+             Do<SetLink>(1, 0, 1, 0, 0),
+             Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+             Do<MoveFolder>(0, 0),
+             Do<OpenReadOnly>(1),
+             Do<OpenAlone>(1),
+             Do<OpenAlone>(0),
+             Do<SetLink>(1, 0, 0, 1, 0),
+             Do<SaveAll>(1),
+         }},
+    };
+    ReplayEach(cases);
 }
 
 // A link, in a command, into a feature that the command added; after the undo the target goes, the redo brings the
@@ -1127,6 +1148,27 @@ TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinksFindTheirFilesWhereTheirFolderM
          moved({Do<OpenReadOnly>(0), Do<OpenAlone>(0), Do<SaveAll>(1)})},
     };
     ReplayEach(cases);
+}
+
+// A product points, in a command, at a part that has a file in another folder, and is saved; the command is undone,
+// the part is saved onto a file that an earlier save of it wrote, and the redo brings the link back. The product's file
+// names the part's file of before: the product is modified, and a save of all from it writes the part's file now.
+TEST(UserTrialReplay, ARedoThatBringsBackALinkThatTheFileHoldsIntoAPartThatTookItsFormerFileLeavesItModified)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 551),
+        Do<NewDocument>("QORPart", 227),
+        Do<Begin>(),
+        Do<SaveAs>(12, Session::Where::NewName, 5),
+        Do<SaveAs>(7, Session::Where::OtherFolder, 15),
+        Do<SaveAs>(7, Session::Where::NewName, 2),
+        Do<SetLink>(0, 14, 2, 4, 12),
+        Do<Save>(0),
+        Do<Undo>(),
+        Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 4),
+        Do<Redo>(),
+        Do<SaveAll>(4),
+    });
 }
 
 }  // namespace

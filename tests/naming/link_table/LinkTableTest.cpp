@@ -1144,23 +1144,25 @@ TEST_F(LinkTable, OnlyAFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocum
     }
 }
 
-/// How a command took out of a document the link that its file holds.
-enum class TakenOut { Replaced, Removed, WithItsFeature };
+/// How the link that a file holds left the document: a command replaced it, removed it or deleted its feature; or a
+/// command made it, the document was saved meanwhile, and an undo of that command took it out.
+enum class TakenOut { Replaced, Removed, WithItsFeature, ByAnUndoOfItsMaking };
 
-// A file that holds a link into a part names the part by its first name, or file, also while a command has taken the
-// link out of the document: when the part takes a file meanwhile, the undo that brings the link back leaves the
-// document modified, whether it was saved in the session or read from its file, and whatever the history did before;
-// its next save names the part's file, or is refused when it may not be written.
+// A file that holds a link into a part names the part by its first name, or file, also while the history has taken the
+// link out of the document: when the part takes a file meanwhile, the undo, or the redo, that brings the link back
+// leaves the document modified, whether it was saved in the session or read from its file, and whatever the history
+// did before; its next save names the part's file, or is refused when it may not be written.
 TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentTakesANameWhileACommandTookTheLinkOut)
 {
     struct Case {
         const char* description;
         TakenOut takenOut;
-        bool read = false;             // the pointing document read from its file, else the one that saved it
-        bool readOnly = false;         // read so
-        bool playedBack = false;       // undone and redone before the part takes the file
-        bool playedBackAfter = false;  // redone and undone again after the undo
-        bool targetSaved = false;      // the part had a file already, and takes another
+        bool read = false;               // the pointing document read from its file, else the one that saved it
+        bool readOnly = false;           // read so
+        bool playedBack = false;         // brought back and taken out again before the part takes the file
+        bool playedBackAfter = false;    // taken out and brought back again once it was brought back
+        bool targetSaved = false;        // the part had a file already, and takes another
+        bool ontoItsFormerFile = false;  // which it had before that: a file of its own identity
     };
     const Case kCases[] = {
         {"replaced", TakenOut::Replaced},
@@ -1175,6 +1177,16 @@ TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentT
         {"replaced, the part saved before", TakenOut::Replaced, false, false, false, false, true},
         {"removed from a document read from the file, the part saved before", TakenOut::Removed, true, false, false,
          false, true},
+        {"made in a command, saved and undone", TakenOut::ByAnUndoOfItsMaking},
+        {"made in a command, saved and undone, the part saved before", TakenOut::ByAnUndoOfItsMaking, false, false,
+         false, false, true},
+        {"made in a command, saved and undone, the part saved before and taking its former file",
+         TakenOut::ByAnUndoOfItsMaking, false, false, false, false, true, true},
+        {"made in a command, saved, undone, redone and undone again", TakenOut::ByAnUndoOfItsMaking, false, false,
+         true},
+        {"made in a command, saved and undone, then undone and redone again", TakenOut::ByAnUndoOfItsMaking, false,
+         false, false, true},
+        {"made in a command in a document read from the file, saved and undone", TakenOut::ByAnUndoOfItsMaking, true},
     };
     int round = 0;
     for (const Case& each : kCases) {
@@ -1183,12 +1195,18 @@ TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentT
         RestartSession();
         QORDocument& bolt = NewDocument();
         Feature& target = AddFeature(bolt, "bolt", 3);
+        const std::string formerFile = "a/bolt" + name + ".QORPart";
         if (each.targetSaved)
-            SaveAs(bolt, "a/bolt" + name + ".QORPart");
+            SaveAs(bolt, formerFile);
+        if (each.ontoItsFormerFile)
+            SaveAs(bolt, "a/bolt" + name + "-later.QORPart");
         QORDocument& nut = NewDocument();
         Feature& other = AddFeature(nut, "nut", 4);
         QORDocument* pointing = &NewDocument();
-        Require(AddFeature(*pointing, "plate", 1).SetLink("to", &target), "SetLink");
+        const bool made = each.takenOut == TakenOut::ByAnUndoOfItsMaking;
+        Feature& first = AddFeature(*pointing, "plate", 1);
+        if (!made)
+            Require(first.SetLink("to", &target), "SetLink");
         const std::string plateFile = "plate" + name + ".QORPart";
         SaveAs(*pointing, plateFile);
         if (each.read) {
@@ -1200,6 +1218,9 @@ TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentT
         Feature& plate = GetFeature(*pointing, "plate");
 
         host::History history;
+        // Brings the link back into the document, or takes it out again.
+        const auto bringBack = [&] { Require(made ? history.Redo() : history.Undo(), "bring back"); };
+        const auto takeOut = [&] { Require(made ? history.Undo() : history.Redo(), "take out"); };
         Require(history.Begin("unlink"), "Begin");
         switch (each.takenOut) {
         case TakenOut::Replaced:
@@ -1211,18 +1232,23 @@ TEST_F(LinkTable, AFileThatHoldsALinkIntoANewDocumentIsModifiedWhenThatDocumentT
         case TakenOut::WithItsFeature:
             Require(plate.Delete(), "Delete");
             break;
+        case TakenOut::ByAnUndoOfItsMaking:
+            Require(plate.SetLink("to", &target), "SetLink");
+            Require(QORDocumentServices::Save(*pointing), "Save");
+            Require(history.Undo(), "Undo");
+            break;
         }
         if (each.playedBack) {
-            Require(history.Undo(), "Undo");
-            Require(history.Redo(), "Redo");
+            bringBack();
+            takeOut();
         }
-        const std::string boltPath = SaveAs(bolt, "b/bolt" + name + ".QORPart");
-        Require(history.Undo(), "Undo");
+        const std::string boltPath = SaveAs(bolt, each.ontoItsFormerFile ? formerFile : "b/bolt" + name + ".QORPart");
+        bringBack();
         if (each.playedBackAfter) {
             EXPECT_TRUE(pointing->Dirty());
-            Require(history.Redo(), "Redo");
+            takeOut();
             EXPECT_TRUE(pointing->Dirty());
-            Require(history.Undo(), "Undo");
+            bringBack();
         }
         EXPECT_TRUE(pointing->Dirty());
         EXPECT_EQ(Follow(GetFeature(*pointing, "plate"), "to"), &target);
