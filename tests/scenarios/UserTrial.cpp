@@ -87,6 +87,28 @@ bool SameFileName(const std::string& file, const std::string& other)
     return !file.empty() && !other.empty() && lower(file) == lower(other);
 }
 
+/// Whether the document in session is the one that a link of the file `pointing`, stored or loaded, names while its
+/// target is out of session: the document of the file that it holds, or, for a link saved while its target was new,
+/// that new document of this session, or in a later one a document of the target's identity whose file has the name
+/// that the target had then beside the pointing file, where that name leads as it is held.
+template <class Link>
+bool Names(const Link& link, const Live& held, const std::string& pointing)
+{
+    if (held.identity != link.identity)
+        return false;
+    if (!link.file.empty())
+        return held.file == link.file;
+    return held.made
+           || (!held.file.empty() && !link.firstName.empty()
+               && held.file == Folder(pointing) + fs::path(link.firstName).filename().string());
+}
+
+/// The name, without its folder, that a document has in session.
+std::string NameInSession(QORDocument& document)
+{
+    return fs::path(document.StorageName().ToStdString()).filename().string();
+}
+
 /// The documents in session but those of the clipboard.
 std::set<QORDocument*> DocumentsInSession()
 {
@@ -274,10 +296,13 @@ StoredFeatures Session::Stored(const Live& live, bool writing) const
         written.value = feature.value;
         for (const auto& [attribute, target] : feature.links) {
             const auto document = m_live.find(target.document);
-            written.links[attribute] =
-                document == m_live.end() || (target.namesake && !writing)
-                    ? StoredTarget{target.file, target.identity, target.feature}
-                    : StoredTarget{document->second.file, document->second.identity, target.feature};
+            if (document == m_live.end() || (target.namesake && !writing))
+                written.links[attribute] = {target.file, target.identity, target.feature, target.firstName};
+            else if (document->second.file.empty())
+                written.links[attribute] = {
+                    {}, target.identity, target.feature, NameInSession(*document->second.document)};
+            else
+                written.links[attribute] = {document->second.file, document->second.identity, target.feature};
         }
     }
     return stored;
@@ -364,9 +389,10 @@ void Session::Arrived(int key)
     for (auto& [other, held] : m_live) {
         for (auto& [name, feature] : held.features) {
             for (auto& [attribute, target] : feature.links) {
-                if (target.document == Target::kNotInSession && target.identity == live.identity
-                    && (target.file.empty() ? live.made : target.file == live.file))
+                if (target.document == Target::kNotInSession && Names(target, live, held.file)) {
                     target.document = key;
+                    target.namesake = target.file.empty() && !live.made;
+                }
             }
         }
     }
@@ -384,10 +410,14 @@ void Session::Load(int key, QORDocument* document, const std::string& file)
         for (const auto& [attribute, target] : read.links) {
             int reached = Target::kNotInSession;
             for (const auto& [other, held] : m_live) {
-                if (held.identity == target.identity && (target.file.empty() ? held.made : held.file == target.file))
+                if (Names(target, held, file))
                     reached = other;
             }
-            feature.links[attribute] = {reached, target.file, target.identity, target.feature};
+            // One found by the name that its target had while new leads there as the file holds it.
+            const bool byFirstName =
+                reached != Target::kNotInSession && target.file.empty() && !m_live.at(reached).made;
+            feature.links[attribute] = {reached,        target.file, target.identity,
+                                        target.feature, byFirstName, target.firstName};
         }
     }
     Arrived(key);
@@ -935,6 +965,12 @@ void Session::Remove(int document)
         std::ranges::any_of(removed, [&](int document) { return m_live.at(document).document->IsLocked() > 0; });
     const bool locked = anyLocked && !m_commands.refusing;
     Did(anyLocked ? (locked ? "refused removal" : "removal past the history's lock") : "remove");
+    // A new one is named by the name that it had, which the files saved meanwhile hold.
+    std::map<int, std::string> firstNames;
+    for (const int closing : removed) {
+        if (m_live.at(closing).file.empty())
+            firstNames[closing] = NameInSession(*m_live.at(closing).document);
+    }
     Before();
     const HRESULT result = QORDocumentServices::Remove(*live->document);
     After(result, "Remove");
@@ -947,12 +983,13 @@ void Session::Remove(int document)
     Require(result, "Remove");
     for (const int gone : removed) {
         const std::string file = m_live.at(gone).file;
+        const std::string firstName = firstNames[gone];
         m_live.erase(gone);
         for (auto& [other, held] : m_live) {
             for (auto& [name, feature] : held.features) {
                 for (auto& [attribute, target] : feature.links) {
                     if (target.document == gone)
-                        target = {Target::kNotInSession, file, target.identity, target.feature};
+                        target = {Target::kNotInSession, file, target.identity, target.feature, false, firstName};
                 }
             }
         }
@@ -962,7 +999,8 @@ void Session::Remove(int document)
             for (Change& change : command) {
                 for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
                     if (*target && (*target)->document == gone)
-                        **target = {Target::kNotInSession, file, (*target)->identity, (*target)->feature};
+                        **target = {Target::kNotInSession, file,  (*target)->identity,
+                                    (*target)->feature,    false, firstName};
                 }
             }
         }
@@ -1138,10 +1176,8 @@ std::string Session::LinksAstray(QORDocument& document, const std::string& file,
                 lost.emplace_back(name, attribute);
                 continue;
             }
-            const auto reached = std::ranges::find_if(m_live, [&](const auto& held) {
-                return held.second.identity == target.identity
-                       && (target.file.empty() ? held.second.made : held.second.file == target.file);
-            });
+            const auto reached =
+                std::ranges::find_if(m_live, [&](const auto& held) { return Names(target, held.second, file); });
             if (reached == m_live.end())
                 continue;  // following would open it
             QORBaseUnknown_var object;

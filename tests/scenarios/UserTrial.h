@@ -69,6 +69,8 @@ struct Target {
     /// of that name in another folder, or, for a link saved while its target was new, the file that the target took
     /// under that name since. What the pointing file holds stays `file`, which leads there.
     bool namesake = false;
+    /// For a link saved while its target was new, the name that the target had then, which the pointing file holds.
+    std::string firstName;
     bool operator==(const Target&) const = default;
 };
 
@@ -78,6 +80,7 @@ struct StoredTarget {
     std::string file;
     int identity = 0;
     std::string feature;
+    std::string firstName;  // as a Target's
     bool operator==(const StoredTarget&) const = default;
 };
 

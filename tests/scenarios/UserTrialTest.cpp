@@ -1171,5 +1171,33 @@ TEST(UserTrialReplay, ARedoThatBringsBackALinkThatTheFileHoldsIntoAPartThatTookI
     });
 }
 
+// A part saved while the part that it points at was new names that part by its first name, which the target keeps as a
+// save of all of a copy names it beside the file. In a new session the target is opened and changed, and the first file
+// opened too, before or after it, writable or read-only: its link finds the target in session beside it, so a save of
+// all from it writes the changed target, which it points at.
+TEST(UserTrialReplay, ASaveOfAllFromAFileThatNamesANewTargetByItsFirstNameWritesThatTargetChangedBesideIt)
+{
+    const auto steps = [](std::initializer_list<StepPtr> then) {
+        Steps all = {
+            Do<NewDocument>("QORPart", 1),
+            Do<NewDocument>("QORPart", 2),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<Save>(0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<SaveAll>(0),
+            Do<NewSession>(),
+        };
+        all.insert(all.end(), then);
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"opened after the target", steps({Do<OpenAlone>(0), Do<AddFeature>(0, 3), Do<OpenAlone>(0), Do<SaveAll>(1)})},
+        {"opened before the target", steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<AddFeature>(1, 3), Do<SaveAll>(0)})},
+        {"read-only", steps({Do<OpenAlone>(0), Do<AddFeature>(0, 3), Do<OpenReadOnly>(0), Do<SaveAll>(1)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
