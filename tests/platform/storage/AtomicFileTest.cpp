@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -479,6 +480,32 @@ TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
     EXPECT_EQ(file->Close(), S_OK);
     EXPECT_EQ(ReadFile(m_path), "abXYef");
     EXPECT_EQ(file->Close(), STG_E_INVALIDHANDLE);
+}
+
+TEST_F(AtomicFile, LockBytesTellTheSizeOfTheFileAsItIsAtEachLook)
+{
+    m_folder.WriteFile("file", "abcdef");
+    const QORRef<QORILockBytes2> file = LockBytes();
+    const auto size = [&] {
+        STATSTG status;
+        EXPECT_EQ(file->Stat(&status, STATFLAG_NONAME), S_OK);
+        return status.cbSize;
+    };
+    EXPECT_EQ(size(), 6u);
+    ASSERT_EQ(file->Open(STGM_READ), S_OK);
+    EXPECT_EQ(size(), 6u);
+    // Another program writes on at the end of the file.
+    const int descriptor = ::open(m_path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(::write(descriptor, "ghi", 3), 3);
+    ::close(descriptor);
+    EXPECT_EQ(size(), 9u);
+    ASSERT_EQ(file->Open(STGM_WRITE), S_OK);
+    EXPECT_EQ(size(), 9u);
+    EXPECT_EQ(file->SetSize(2), S_OK);
+    EXPECT_EQ(size(), 2u);
+    EXPECT_EQ(file->Close(), S_OK);
+    EXPECT_EQ(file->Close(), S_OK);
+    EXPECT_EQ(ReadFile(m_path), "ab");
 }
 
 TEST_F(AtomicFile, LockBytesSetToASizeKeepThatMuchOfTheContentAndNoMore)

@@ -36,9 +36,11 @@ public:
             m_checked = std::move(checked);
         }
         if (!IsOpen()) {
-            const HRESULT result = m_published.OpenForReading(m_path);
+            std::uint64_t size = 0;
+            const HRESULT result = m_published.OpenForReading(m_path, &size);
             if (FAILED(result) && !(writing && result == STG_E_FILENOTFOUND))
                 return result;
+            m_openedSize = SUCCEEDED(result) ? std::optional(size) : std::nullopt;
         }
         m_writable = m_writable || writing;
         m_toBeCreated = writing ? !m_published.IsOpen() : m_toBeCreated;
@@ -61,6 +63,7 @@ public:
         m_published = {};
         m_writable = false;
         m_checked.reset();
+        m_openedSize.reset();
         return result;
     }
 
@@ -104,8 +107,11 @@ public:
 
     [[nodiscard]] HRESULT Stat(STATSTG* status, STATFLAG flag) override
     {
-        std::uint64_t size = 0;
-        QOR_RETURN_IF_FAILED(IsOpen() ? Content().GetSize(size) : GetSizeOnDisk(size));
+        // The opening looked at the file a moment ago, and the one who opens lock bytes looks at them next.
+        const std::optional<std::uint64_t> opened = std::exchange(m_openedSize, std::nullopt);
+        std::uint64_t size = opened.value_or(0);
+        if (!opened || !IsOpen() || m_replacement.IsPending())
+            QOR_RETURN_IF_FAILED(IsOpen() ? Content().GetSize(size) : GetSizeOnDisk(size));
         const std::u16string name = flag & STATFLAG_NONAME ? std::u16string() : Utf8ToUtf16(m_path);
         return FillStatus(status, flag, name, STGTY_LOCKBYTES, size);
     }
@@ -183,6 +189,7 @@ private:
     PosixFile m_published;
     ReplacementFile m_replacement;
     std::optional<ReplacementFile::Target> m_checked;  ///< What the check of the opening for writing found.
+    std::optional<std::uint64_t> m_openedSize;  ///< The size that the opening saw, until the first look after it.
     HRESULT m_writeFailure = S_OK;
     bool m_writable = false;
     bool m_toBeCreated = false;  ///< A missing file that is opened for writing comes to exist, even if it stays empty.

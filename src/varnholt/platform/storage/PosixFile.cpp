@@ -308,7 +308,7 @@ PosixFile::~PosixFile()
         ::close(m_descriptor);
 }
 
-HRESULT PosixFile::OpenForReading(const std::string& path)
+HRESULT PosixFile::OpenForReading(const std::string& path, std::uint64_t* size)
 {
     if (!IsUsablePath(path))
         return STG_E_INVALIDNAME;
@@ -325,6 +325,8 @@ HRESULT PosixFile::OpenForReading(const std::string& path)
         return StorageResultOf(errno, STG_E_READFAULT);
     if (!S_ISREG(status.st_mode))
         return STG_E_ACCESSDENIED;
+    if (size)
+        *size = static_cast<std::uint64_t>(status.st_size);
     *this = std::move(opened);
     return S_OK;
 }

@@ -28,8 +28,8 @@ public:
     PosixFile& operator=(PosixFile&& other) noexcept;
     ~PosixFile();
 
-    /// STG_E_ACCESSDENIED for a folder, a device or a pipe.
-    [[nodiscard]] HRESULT OpenForReading(const std::string& path);
+    /// STG_E_ACCESSDENIED for a folder, a device or a pipe. The size that the check of the file saw goes into `size`.
+    [[nodiscard]] HRESULT OpenForReading(const std::string& path, std::uint64_t* size = nullptr);
     bool IsOpen() const { return m_descriptor >= 0; }
     /// For the calls that this class does not make itself; -1 while it is not open.
     int Descriptor() const { return m_descriptor; }
