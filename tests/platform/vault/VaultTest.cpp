@@ -113,6 +113,17 @@ TEST_F(Vault, AFileIsInUseUnderEverySpellingOfItsPath)
         connection.reset();
         EXPECT_FALSE(Manager::IsUrlInUse({"file", "", path})) << opened;
     }
+
+    // Under two spellings at once, the file stays in use until the last connection goes, whichever that is.
+    for (const bool normalFirst : {true, false}) {
+        std::unique_ptr<QORHovURLConnection> normal, other;
+        ASSERT_EQ(Manager::OpenConnection({"file", "", path}, normal), S_OK);
+        ASSERT_EQ(Manager::OpenConnection({"file", "", folder + "/./working"}, other), S_OK);
+        (normalFirst ? normal : other).reset();
+        EXPECT_TRUE(Manager::IsUrlInUse({"file", "", path})) << normalFirst;
+        (normalFirst ? other : normal).reset();
+        EXPECT_FALSE(Manager::IsUrlInUse({"file", "", relative})) << normalFirst;
+    }
 }
 
 TEST_F(Vault, ACopyReplacesItsTargetWholeOrNotAtAll)

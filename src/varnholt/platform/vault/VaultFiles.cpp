@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +95,30 @@ struct FilesInUse {
 
     std::mutex mutex;
     std::unordered_map<std::string, unsigned> counts;
+};
+
+/// One use of a file. The entry that counts the uses of the file keeps its key in place while it counts, so that a
+/// path that is its own key, as nearly every one is, is kept there alone.
+struct UseMark {
+    explicit UseMark(std::string given)
+        : path(std::move(given))
+    {
+    }
+    UseMark(const UseMark&) = delete;
+    UseMark& operator=(const UseMark&) = delete;
+
+    ~UseMark()
+    {
+        if (!entry)
+            return;
+        FilesInUse& files = FilesInUse::Instance();
+        const std::scoped_lock lock(files.mutex);
+        if (--entry->second == 0)
+            files.counts.erase(files.counts.find(entry->first));
+    }
+
+    std::pair<const std::string, unsigned>* entry = nullptr;
+    std::string path;  ///< As given, where it is not the key.
 };
 
 /// Whether a path is absolute and holds no empty, "." or ".." component, which its normal form would take away.
@@ -213,17 +239,17 @@ QORHovUrl NativeUrl(const std::string& path)
 std::shared_ptr<const std::string> MarkInUse(const std::string& path)
 {
     FilesInUse& files = FilesInUse::Instance();
-    const std::string key = UseKeyOf(path);
+    std::string key = UseKeyOf(path);
+    const bool isKey = key == path;
+    auto mark = std::make_shared<UseMark>(isKey ? std::string() : path);
     {
         const std::scoped_lock lock(files.mutex);
-        ++files.counts[key];
+        auto& entry = *files.counts.try_emplace(std::move(key), 0).first;
+        ++entry.second;
+        mark->entry = &entry;
     }
-    return {new std::string(path), [&files, key](const std::string* marked) {
-                delete marked;
-                const std::scoped_lock lock(files.mutex);
-                if (--files.counts[key] == 0)
-                    files.counts.erase(key);
-            }};
+    const std::string& marked = isKey ? mark->entry->first : mark->path;
+    return {std::move(mark), &marked};
 }
 
 bool IsInUse(const std::string& path)
