@@ -100,6 +100,10 @@ public:
 
     explicit Directory(const StorageElement& root)
     {
+        // Room for a small file's entries, which would otherwise be moved at each doubling.
+        constexpr std::size_t kFirstEntries = 16;
+        entries.reserve(kFirstEntries);
+        smallStreams.reserve(kFirstEntries);
         Add(kRootName, root);
         entries.front().type = EntryType::Root;
         entries.front().color = Color::Black;
