@@ -217,6 +217,9 @@ private:
 
 /// Lays the file out as: header, directory, mini FAT, mini stream, large streams, FAT, DIFAT.
 class Writer {
+    static constexpr std::size_t kSmallestSectorLinks =
+        (std::size_t{1} << SectorShiftOf(Version::SmallSectors)) / sizeof(Sector);
+
 public:
     Writer(const StorageElement& root, Version lowestVersion)
         : m_directory(root)
@@ -268,6 +271,8 @@ private:
 
     void PlaceSmallStreams()
     {
+        // A sector of the smaller size holds the mini FAT of a small file, which would otherwise be moved as it grows.
+        m_miniFat.reserve(kSmallestSectorLinks);
         for (const auto& [id, content] : m_directory.smallStreams)
             m_directory.entries[id].firstSector = AppendChain(m_miniFat, UnitsFor(content.size(), kMiniSectorSize));
         m_directory.entries.front().size = m_miniFat.size() * kMiniSectorSize;
@@ -275,6 +280,7 @@ private:
 
     void PlaceChains()
     {
+        m_fat.reserve(LinksPerSector());  // as much as a small file's FAT holds
         const std::uint32_t directorySectors = FillSectors(m_directory.entries, DirectoryEntry{});
         m_header.firstDirectorySector = AppendChain(m_fat, directorySectors);
         if (m_header.version == Version::LargeSectors)
