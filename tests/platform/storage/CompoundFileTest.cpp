@@ -174,6 +174,9 @@ TEST_F(CompoundFile, KeepsLongNamesAndHidesTheirTable)
     EXPECT_EQ(root->DestroyElement(QORUnicodeString(stem + "1").Lowered()), S_OK);
     EXPECT_EQ(root->DestroyElement(stem + "2"), S_OK);
     EXPECT_EQ(root->DestroyElement("\005éTÉ"), S_OK);
+    EXPECT_EQ(root->DestroyElement("\005éTÉ"), STG_E_FILENOTFOUND);
+    EXPECT_EQ(root->DestroyElement(std::string(31, 'N')), S_OK);
+    EXPECT_EQ(root->DestroyElement(std::string(31, 'n')), STG_E_FILENOTFOUND);
     ASSERT_EQ(root->Commit(), S_OK);
     EXPECT_EQ(ContentOf(*m_bytes).find(std::string("L\0o\0n\0g\0", 8)), std::string::npos);
 }

@@ -7,6 +7,8 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -198,7 +200,16 @@ HRESULT QORStorage::DestroyElement(const QORUnicodeString& name)
 {
     if (!m_writable)
         return STG_E_ACCESSDENIED;
-    return m_element->children.erase(StorageElement::KeyOf(name.ToUtf16())) ? S_OK : STG_E_FILENOTFOUND;
+    // A save removes the streams that an older version left, which are mostly not there: a plain name is keyed in
+    // place.
+    StorageElement::Children& children = m_element->children;
+    std::array<char16_t, varnholt::cfb::kLongestName> room;
+    const std::optional<std::u16string_view> plain = StorageElement::PlainKeyOf(name.View(), room);
+    const auto found = plain ? children.find(*plain) : children.find(StorageElement::KeyOf(name.ToUtf16()));
+    if (found == children.end())
+        return STG_E_FILENOTFOUND;
+    children.erase(found);
+    return S_OK;
 }
 
 HRESULT QORStorage::CopyTo(SNB excluded, QORStorage* target) const

@@ -22,6 +22,19 @@ std::u16string StorageElement::KeyOf(std::u16string_view name)
     return key;
 }
 
+std::optional<std::u16string_view> StorageElement::PlainKeyOf(std::string_view name, std::span<char16_t> room)
+{
+    if (name.size() > room.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto code = static_cast<unsigned char>(name[i]);
+        if (code >= 0x80)
+            return std::nullopt;
+        room[i] = static_cast<char16_t>(code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code);
+    }
+    return std::u16string_view(room.data(), name.size());
+}
+
 bool StorageElement::IsValidName(std::u16string_view name)
 {
     // Tested character by character: a search for any of a set runs through the set at each character.

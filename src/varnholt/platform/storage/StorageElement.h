@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,9 @@ namespace varnholt {
 
 /// The order of siblings in a compound file, for names in upper case: the shorter first, then by character code.
 struct ElementKeyOrder {
-    bool operator()(const std::u16string& left, const std::u16string& right) const
+    using is_transparent = void;  ///< so that a key made in place is found without a string of its own
+
+    bool operator()(std::u16string_view left, std::u16string_view right) const
     {
         return left.size() != right.size() ? left.size() < right.size() : left < right;
     }
@@ -27,6 +31,9 @@ struct StorageElement {
 
     /// The key of a name among its siblings.
     static std::u16string KeyOf(std::u16string_view name);
+    /// The key of a name given in UTF-8, written into `room`, when the name is plain ASCII and fits there; else
+    /// nothing, and the key is that of the name's characters.
+    static std::optional<std::u16string_view> PlainKeyOf(std::string_view name, std::span<char16_t> room);
     /// Whether a caller may give this name to an element.
     static bool IsValidName(std::u16string_view name);
 
