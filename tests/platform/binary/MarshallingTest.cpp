@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 using namespace varnholt::test;
@@ -53,6 +54,31 @@ TEST(Marshalling, KeepsWhatItIdentifiedAliveUntilTheArchiveIsClosed)
     stream.CloseArchiving();
     EXPECT_FALSE(watch.Lock());
     EXPECT_TRUE(QORMarshal(QORMarshalMode::Write, archive).Failed());
+}
+
+TEST(Marshalling, ArchivesOpenAtOnceKeepEachTheValuesWrittenIntoItAndNoneAfterItIsClosed)
+{
+    QORMarshal first(QORMarshalMode::Archive), second(QORMarshalMode::Archive);
+    const int one = first.OpenArchiving(), two = second.OpenArchiving();
+    QORMarshal(QORMarshalMode::Write, one) << std::int32_t{1};
+    QORMarshal(QORMarshalMode::Write, two) << std::int32_t{2};
+    QORMarshal(QORMarshalMode::Write, one) << std::int32_t{3};
+    const auto read = [](const std::vector<std::uint8_t>& buffer) {
+        QORMarshal reader(QORMarshalMode::Memory);
+        const int archive = reader.OpenMemoryBuffer(buffer);
+        std::vector<std::int32_t> values;
+        for (std::int32_t value = 0; !(QORMarshal(QORMarshalMode::Read, archive) >> value).Failed();)
+            values.push_back(value);
+        return values;
+    };
+    EXPECT_EQ(read(first.FlushMarshalBuffer()), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(read(second.FlushMarshalBuffer()), (std::vector<std::int32_t>{2}));
+
+    first.CloseArchiving();
+    EXPECT_TRUE(QORMarshal(QORMarshalMode::Write, one).Failed());
+    EXPECT_FALSE(QORMarshal(QORMarshalMode::Write, two).Failed());
+    second.CloseArchiving();
+    EXPECT_TRUE(QORMarshal(QORMarshalMode::Write, two).Failed());
 }
 
 TEST(Marshalling, GivesNoBufferThatCouldNotBeReadBack)

@@ -9,16 +9,25 @@
 namespace varnholt {
 namespace {
 
-thread_local std::unordered_map<int, std::unique_ptr<MarshalArchive>> t_openArchives;
+/// The archives open on this thread. Each value that is marshalled finds its archive by number, mostly the one that
+/// was found last, which is kept at hand.
+struct OpenArchives {
+    std::unordered_map<int, std::unique_ptr<MarshalArchive>> byNumber;
+    int lastNumber = 0;
+    int foundNumber = 0;  ///< never a number that is given
+    MarshalArchive* found = nullptr;
+};
+
+thread_local OpenArchives t_openArchives;
 
 int Register(std::unique_ptr<MarshalArchive> archive)
 {
-    thread_local int lastNumber = 0;
+    OpenArchives& open = t_openArchives;
     do
-        lastNumber = lastNumber % std::numeric_limits<int>::max() + 1;
-    while (t_openArchives.contains(lastNumber));
-    t_openArchives.emplace(lastNumber, std::move(archive));
-    return lastNumber;
+        open.lastNumber = open.lastNumber % std::numeric_limits<int>::max() + 1;
+    while (open.byNumber.contains(open.lastNumber));
+    open.byNumber.emplace(open.lastNumber, std::move(archive));
+    return open.lastNumber;
 }
 
 }  // namespace
@@ -46,13 +55,22 @@ int MarshalArchive::OpenForReading(std::span<const std::uint8_t> buffer)
 void MarshalArchive::Close(int number)
 {
     // Out of the table first: an object that dies with the archive may open another.
-    const auto closing = t_openArchives.extract(number);
+    OpenArchives& open = t_openArchives;
+    if (open.foundNumber == number)
+        open.foundNumber = 0;
+    const auto closing = open.byNumber.extract(number);
 }
 
 MarshalArchive* MarshalArchive::Find(int number)
 {
-    const auto found = t_openArchives.find(number);
-    return found == t_openArchives.end() ? nullptr : found->second.get();
+    OpenArchives& open = t_openArchives;
+    if (number == open.foundNumber && number != 0)
+        return open.found;
+    const auto found = open.byNumber.find(number);
+    if (found == open.byNumber.end())
+        return nullptr;
+    open.foundNumber = number;
+    return open.found = found->second.get();
 }
 
 MarshalArchive* MarshalArchive::FindWriting(int number)
