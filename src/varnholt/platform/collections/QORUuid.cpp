@@ -97,15 +97,19 @@ std::optional<QORUuid> QORUuid::Parse(std::string_view text)
 
 std::string QORUuid::UUID_to_chaine() const
 {
-    std::string text;
+    // Five bits a digit, the last one padded: written in place into a text of its final length.
+    constexpr std::size_t kLength = (8 * kSize + 4) / 5;
+    std::string text(kLength, '\0');
+    std::size_t next = 0;
     unsigned pending = 0;
     int bits = 0;
     for (const std::uint8_t octet : m_octets) {
         pending = pending << 8 | octet;
         for (bits += 8; bits >= 5; bits -= 5)
-            text += kDigits[pending >> (bits - 5) & 31];
+            text[next++] = kDigits[pending >> (bits - 5) & 31];
     }
-    return text + kDigits[pending << (5 - bits) & 31];
+    text[next] = kDigits[pending << (5 - bits) & 31];
+    return text;
 }
 
 std::string QORUuid::ToString() const
@@ -118,10 +122,10 @@ std::string QORUuid::ToString() const
 
 std::string QORUuid::ToHex() const
 {
-    std::string text;
-    for (const std::uint8_t octet : m_octets) {
-        text += kDigits[octet >> 4];
-        text += kDigits[octet & 15];
+    std::string text(2 * kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) {
+        text[2 * i] = kDigits[m_octets[i] >> 4];
+        text[2 * i + 1] = kDigits[m_octets[i] & 15];
     }
     return text;
 }
