@@ -68,7 +68,7 @@ bool QORStgPropertyExt::UsesGubFormat()
 
 HRESULT QORStgPropertyExt::Marshal(int archive)
 {
-    auto* property = QORSysDynamicCast<QORStorageProperty>(this);
+    auto* property = QORStorageProperty::Of(this);
     if (!QORMakeMarshalIdent(archive, kClassName, property))
         return S_OK;
     if (UsesGubFormat())
@@ -118,7 +118,7 @@ QORRef<QORBaseUnknown> QORStgPropertyExt::Unmarshal(int archive, QORBaseUnknown*
     if (QORRef<QORBaseUnknown> known = QORCreateBegin(archive, identity, object))
         return known;
 
-    QORRef<QORStorageProperty> property = QORSysDynamicCast<QORStorageProperty>(object);
+    QORRef<QORStorageProperty> property = QORStorageProperty::Of(object);
     if (!property) {
         property = QORMakeRef<QORStorageProperty>();
         CreateUnmarshalIdent(archive, identity, property.Get());

@@ -24,6 +24,8 @@
 #include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
+#include <typeinfo>
+
 using varnholt::kPropertySetsStreamName;
 using varnholt::kStoragePropertyStreamName;
 
@@ -85,6 +87,20 @@ QORStorageProperty::QORStorageProperty()
 QORStorageProperty::~QORStorageProperty()
 {
     tracker.ReportDestruction(this);
+}
+
+QORStorageProperty* QORStorageProperty::Of(const QORBaseUnknown* object)
+{
+    if (!object)
+        return nullptr;
+    // The class is final: an object is one only as an object of this very class, which its type alone tells, at a
+    // fraction of the cost of a cast.
+    for (QORBaseUnknown* candidate :
+         {const_cast<QORBaseUnknown*>(object), object->GetImpl(QORImplLevel::Answering), object->GetImpl()}) {
+        if (candidate && typeid(*candidate) == typeid(QORStorageProperty))
+            return static_cast<QORStorageProperty*>(candidate);
+    }
+    return nullptr;
 }
 
 std::uint32_t QORStorageProperty::AddRef()
@@ -298,7 +314,7 @@ void QORStorageProperty::CreateDocBasicProperties()
 HRESULT QORStorageProperty::CreateContBasicProperties(const QORIStorageProperty_var& property,
                                                       const QORIContainer_var& container)
 {
-    auto* described = QORSysDynamicCast<QORStorageProperty>(property.Get());
+    auto* described = Of(property.Get());
     if (!described || !container)
         return E_FAIL;
     described->m_type = QORStorageType::Container;

@@ -21,12 +21,16 @@ extern int ActiveFlags;
 
 /// Describes one storage of a document file, and reads and writes itself there with its link table and property sets.
 /// It answers QORIStorageProperty, QORIPersistStorage and LifeCycleObject, which describe most of its operations.
-class QORStorageProperty : public QORBaseClassProperty {
+class QORStorageProperty final : public QORBaseClassProperty {
     QOR_CLASS(QORStorageProperty, QORBaseClassProperty);
 
 public:
     QORStorageProperty();
     ~QORStorageProperty() override;
+
+    /// The object, the extension behind it or its component, whichever is a storage property first; else null. Adds
+    /// no reference.
+    static QORStorageProperty* Of(const QORBaseUnknown* object);
 
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
