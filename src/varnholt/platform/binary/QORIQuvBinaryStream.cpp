@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -213,9 +214,10 @@ HRESULT QORWQuvBinaryStream::GetMemoryStreamBuffer(QORIQuvBinaryStream* stream, 
 {
     bytes = nullptr;
     length = 0;
-    auto* memory = dynamic_cast<MemoryStream*>(stream);
-    if (!memory)
+    // The class is final: its type alone tells, at a fraction of the cost of a cast.
+    if (!stream || typeid(*stream) != typeid(MemoryStream))
         return E_INVALIDARG;
+    auto* memory = static_cast<MemoryStream*>(stream);
 
     length = static_cast<std::int64_t>(memory->GetSize());
     bytes = detach ? memory->Detach() : memory->Bytes();
