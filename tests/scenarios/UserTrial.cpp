@@ -366,6 +366,14 @@ void Session::Written(int key, const WriteTimes* before)
             for (auto& [attribute, target] : feature.links)
                 target.file = Leads(m_files, live.file, live.file, target.file);
         }
+        // In session too, a link whose target is not in session looks for the target's file beside the place that the
+        // document took: a follow finds it there.
+        for (auto& [name, feature] : live.features) {
+            for (auto& [attribute, target] : feature.links) {
+                if (target.document == Target::kNotInSession)
+                    target.file = Leads(m_files, live.file, live.file, target.file);
+            }
+        }
     }
     Arrived(key);
 }

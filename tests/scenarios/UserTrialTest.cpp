@@ -479,6 +479,26 @@ TEST(UserTrialReplay, ALinkWhoseTargetMovedFindsTheFileOfItsNameBesideTheNewPlac
     });
 }
 
+// A product points at a part whose folder moves away; opened in a new session, its link leads nowhere, until the
+// product is saved onto a file in the moved folder: a follow then finds the part's file beside the product's new
+// place, as the product's file does.
+TEST(UserTrialReplay, ALinkThatLedNowhereFindsItsTargetsFileBesideThePlaceThatThePointingDocumentTook)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(2, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(2),
+        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+        Do<Follow>(0, 0, 0),
+    });
+}
+
 // A save of all writes the documents that the saved one points at, not one that only took the file that a link names:
 // another document saved onto the former file of the link's target holds none of its targets.
 TEST(UserTrialReplay, ASaveOfAllWritesNoDocumentThatHoldsNoneOfItsTargets)
