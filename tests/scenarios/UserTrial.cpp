@@ -168,10 +168,10 @@ bool NamesNoTarget(const Feature& feature, const std::string& attribute)
     return link && link->GetLoadedTarget(target.Out()) == HR_LINKSOLVE_InvalidLink;
 }
 
-/// Whether the document reads all the stored features alike but one, whose name, value or links differ: so one damaged
-/// octet of a container's stream may leave them, with no word, since nothing in the stream tells a damaged value from a
-/// sound one.
-bool ReadsOneFeatureOtherwise(QORDocument& document, const StoredFeatures& stored)
+/// Whether the document reads all the stored features alike but some, at most `most`, whose name, value or links
+/// differ: so each damaged octet of a container's stream may leave one, with no word, since nothing in the stream tells
+/// a damaged value from a sound one.
+bool ReadsSomeFeaturesOtherwise(QORDocument& document, const StoredFeatures& stored, int most)
 {
     const FeatureContainer* features = FeatureContainer::Of(document);
     if (!features || features->GetFeatures().size() != stored.size())
@@ -183,7 +183,8 @@ bool ReadsOneFeatureOtherwise(QORDocument& document, const StoredFeatures& store
                       return (read->GetLink(attribute) != nullptr) == named.second.links.contains(attribute);
                   });
     };
-    return std::ranges::count_if(stored, [&](const auto& named) { return !readAlike(named); }) == 1;
+    const auto otherwise = std::ranges::count_if(stored, [&](const auto& named) { return !readAlike(named); });
+    return otherwise >= 1 && otherwise <= most;
 }
 
 int g_sequences = 0;
@@ -347,7 +348,7 @@ void Session::Written(int key, const WriteTimes* before)
     if (kept) {
         // Where its links lead from there stays as it was, when they are as they were written.
         file = {live.type, live.identity, file.written == stored ? file.features : stored,
-                false,     file.savedAt,  file.written};
+                0,         file.savedAt,  file.written};
     } else {
         // A link bound to a namesake is written as leading there.
         const StoredFeatures written = Stored(live, true);
@@ -361,7 +362,7 @@ void Session::Written(int key, const WriteTimes* before)
         }
         // A link whose target's file is not where the link holds it may find a file of that name beside its new place,
         // which may be the file itself, once the target's file was written over.
-        file = {live.type, live.identity, written, false, live.file, written};
+        file = {live.type, live.identity, written, 0, live.file, written};
         for (auto& [name, feature] : file.features) {
             for (auto& [attribute, target] : feature.links)
                 target.file = Leads(m_files, live.file, live.file, target.file);
@@ -1131,7 +1132,7 @@ void Session::Damage(int fileChoice, int offset)
     bytes[kHeader + static_cast<std::size_t>(offset) % (bytes.size() - kHeader)] ^= 0x5A;
     std::ofstream(DamagedFiles(), std::ios::app) << path << '\n';
     m_folder.WriteFile(file, bytes);
-    m_files.at(file).damaged = true;
+    ++m_files.at(file).damaged;
 
     const std::set<QORDocument*> before = DocumentsInSession();
     QORDocument* document = nullptr;
@@ -1151,7 +1152,8 @@ void Session::Damage(int fileChoice, int offset)
         return;
     }
     const std::string differs = Differences(*document, m_files.at(file).features);
-    if (!differs.empty() && ReadsOneFeatureOtherwise(*document, m_files.at(file).features)) {
+    if (!differs.empty()
+        && ReadsSomeFeaturesOtherwise(*document, m_files.at(file).features, m_files.at(file).damaged)) {
         Did("damage read otherwise with no word");
         Require(QORDocumentServices::Remove(*document), "Remove");
         RemovedInTheCommand();
@@ -1273,7 +1275,7 @@ void Session::CheckStoredFile(const std::string& file)
     const bool damaged = m_files.at(file).damaged;
     if (damaged && (FAILED(result) || !FeatureContainer::Of(*document)))
         return;  // it said what it could not read
-    if (damaged && ReadsOneFeatureOtherwise(*document, m_files.at(file).features))
+    if (damaged && ReadsSomeFeaturesOtherwise(*document, m_files.at(file).features, m_files.at(file).damaged))
         return;
     Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
     const StoredFeatures& stored = m_files.at(file).features;

@@ -117,7 +117,7 @@ struct File {
     std::string type;
     int identity = 0;
     StoredFeatures features;  // the links lead to the files that hold their targets now
-    bool damaged = false;     // since its last save
+    int damaged = 0;          // the octets that damage changed since its last save
     /// Where its last save wrote it, and the links as they were written then: a link holds the path of its target and,
     /// through the path of the file, the way to it from there, which moves of folders since do not change.
     std::string savedAt;

@@ -403,8 +403,8 @@ TEST(UserTrialReplay, ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
     });
 }
 
-// A damaged file that reads with the name of a feature changed, which nothing in it can tell, opens with no word: the
-// trial takes it out of the session, and holds nothing more of it.
+// A damaged file that reads with the name or the value of a feature changed, which nothing in it can tell, opens with
+// no word: the trial takes it out of the session, and holds nothing more of it.
 TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
 {
     Replay({
@@ -419,6 +419,16 @@ TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
         Do<SaveAs>(0, Session::Where::OtherFolder, 0),
         Do<Remove>(0),
         Do<Damage>(0, 998495),
+    });
+    // Each damaged octet may do so: the first renames a feature, the second changes another's value.
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<AddFeature>(0, 0),
+        Do<AddFeature>(0, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<Remove>(0),
+        Do<Damage>(0, 711815),
+        Do<Damage>(0, 310454),
     });
 }
 
