@@ -666,6 +666,20 @@ TEST_F(DamageNeverBecomesLoss, AContainerThatCannotBeReadIsNeitherReplacedNorLos
          damageUserId(FeatureContainer::kType, kLength + std::string_view(FeatureContainer::kType).size() - 1)},
         {"the length of its user identifier", FeatureContainer::kType, damageUserId(FeatureContainer::kType, 0)},
         {"the capital of a user identifier of the program's own", kSketch, damageUserId(kSketch, kLength)},
+        // Its late type, damaged too, is no longer the type that the user identifier is one octet away from; but a
+        // late type with a control character, or no UTF-8, is no type's.
+        {"its late type, into a control character, and its user identifier", FeatureContainer::kType,
+         [&](StorageTree& tree) {
+             damageUserId(FeatureContainer::kType, kLength + 1)(tree);
+             std::string& description = tree[storageOf(FeatureContainer::kType) + "\3QORStorageProperty"];
+             description[description.find(stored::Counted(FeatureContainer::kType)) + kLength] ^= 0x5A;
+         }},
+        {"its late type, into no UTF-8, and its user identifier", FeatureContainer::kType,
+         [&](StorageTree& tree) {
+             damageUserId(FeatureContainer::kType, kLength + 1)(tree);
+             std::string& description = tree[storageOf(FeatureContainer::kType) + "\3QORStorageProperty"];
+             description[description.find(stored::Counted(FeatureContainer::kType)) + kLength + 2] ^= 0x80;
+         }},
         {"its data", FeatureContainer::kType, [&](StorageTree& tree) { tree[dataOf(FeatureContainer::kType)] = "?"; }},
         {"more data than it reads", FeatureContainer::kType,
          [&](StorageTree& tree) { tree[dataOf(FeatureContainer::kType)] += "?"; }},

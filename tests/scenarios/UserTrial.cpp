@@ -168,12 +168,16 @@ bool NamesNoTarget(const Feature& feature, const std::string& attribute)
     return link && link->GetLoadedTarget(target.Out()) == HR_LINKSOLVE_InvalidLink;
 }
 
-/// Whether the document reads all the stored features alike but some, at most `most`, whose name, value or links
-/// differ: so each damaged octet of a container's stream may leave one, with no word, since nothing in the stream tells
-/// a damaged value from a sound one.
-bool ReadsSomeFeaturesOtherwise(QORDocument& document, const StoredFeatures& stored, int most)
+/// Whether damage in `damaged` octets may leave the document reading other than the stored features, with no word:
+/// each octet may change the name, the value or the links of one feature, since nothing in a container's stream tells
+/// a damaged value from a sound one; and two may turn the user identifier of the container, or it and the container's
+/// late type, into others that no read takes for damaged, so that the container asked for is made anew, empty, while
+/// the file keeps the one that it holds.
+bool ReadsOtherwiseWithNoWord(QORDocument& document, const StoredFeatures& stored, int damaged)
 {
     const FeatureContainer* features = FeatureContainer::Of(document);
+    if (features && damaged > 1 && features->GetFeatures().empty() && !stored.empty())
+        return true;
     if (!features || features->GetFeatures().size() != stored.size())
         return false;
     const auto readAlike = [&](const auto& named) {
@@ -184,7 +188,7 @@ bool ReadsSomeFeaturesOtherwise(QORDocument& document, const StoredFeatures& sto
                   });
     };
     const auto otherwise = std::ranges::count_if(stored, [&](const auto& named) { return !readAlike(named); });
-    return otherwise >= 1 && otherwise <= most;
+    return otherwise >= 1 && otherwise <= damaged;
 }
 
 int g_sequences = 0;
@@ -1152,8 +1156,7 @@ void Session::Damage(int fileChoice, int offset)
         return;
     }
     const std::string differs = Differences(*document, m_files.at(file).features);
-    if (!differs.empty()
-        && ReadsSomeFeaturesOtherwise(*document, m_files.at(file).features, m_files.at(file).damaged)) {
+    if (!differs.empty() && ReadsOtherwiseWithNoWord(*document, m_files.at(file).features, m_files.at(file).damaged)) {
         Did("damage read otherwise with no word");
         Require(QORDocumentServices::Remove(*document), "Remove");
         RemovedInTheCommand();
@@ -1275,7 +1278,7 @@ void Session::CheckStoredFile(const std::string& file)
     const bool damaged = m_files.at(file).damaged;
     if (damaged && (FAILED(result) || !FeatureContainer::Of(*document)))
         return;  // it said what it could not read
-    if (damaged && ReadsSomeFeaturesOtherwise(*document, m_files.at(file).features, m_files.at(file).damaged))
+    if (damaged && ReadsOtherwiseWithNoWord(*document, m_files.at(file).features, m_files.at(file).damaged))
         return;
     Expect(SUCCEEDED(result), "Open of " + file + " answered " + Hex(result));
     const StoredFeatures& stored = m_files.at(file).features;

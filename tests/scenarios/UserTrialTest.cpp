@@ -386,7 +386,8 @@ TEST(UserTrialReplay, ADamagedRootIdentifierLeadsALinkNowhereAndIsTold)
 }
 
 // A damaged file, in a folder that moved or beside a copy, whose container's user identifier damage changed opens with
-// the container refused, never with an empty one in its place.
+// the container refused, never with an empty one in its place; and so does one whose damage changed the container's
+// late type too, into one with a control character.
 TEST(UserTrialReplay, ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
 {
     Replay({
@@ -400,6 +401,17 @@ TEST(UserTrialReplay, ADamagedFileInAMovedFolderOpensWholeOrRefusesTheContainer)
         Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
         Do<SaveAs>(0, Session::Where::NewName, 0),
         Do<Damage>(0, 355250),
+    });
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Begin>(),
+        Do<Undo>(),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<NewSession>(),
+        Do<Damage>(0, 63021),
+        Do<Damage>(0, 30924),
     });
 }
 
@@ -420,7 +432,9 @@ TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
         Do<Remove>(0),
         Do<Damage>(0, 998495),
     });
-    // Each damaged octet may do so: the first renames a feature, the second changes another's value.
+    // Each damaged octet may do so: the first renames a feature, the second changes another's value. Two in the
+    // container's user identifier give it another that no read takes for damaged: the container asked for is made
+    // anew, empty, and the file keeps the one that it holds.
     Replay({
         Do<NewDocument>("QORPart", 0),
         Do<AddFeature>(0, 0),
@@ -429,6 +443,17 @@ TEST(UserTrialReplay, ADamagedFileMayReadAFeatureOtherwiseWithNoWord)
         Do<Remove>(0),
         Do<Damage>(0, 711815),
         Do<Damage>(0, 310454),
+    });
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Begin>(),
+        Do<Undo>(),
+        Do<SetLink>(0, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<NewSession>(),
+        Do<Damage>(0, 63021),
+        Do<Damage>(0, 3121),
     });
 }
 
