@@ -5,6 +5,7 @@
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/FreshProcess.h"
 #include "support/platform/Reports.h"
+#include "support/platform/ScopedSwitches.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/base/diagnostics/QORTyxMonitor.h"
 #include "varnholt/document/containers/QORTyxWDoc.h"
@@ -800,6 +801,43 @@ TEST_F(Document, TracesItsLife)
                              "has been unlocked 0", "</Traces>"}) {
         position = trace.find(text, position);
         ASSERT_NE(position, std::string::npos) << text << " in " << trace;
+    }
+}
+
+// Each lock and unlock is told to the session's listeners in the development stage only, and traced with the count
+// that it leaves while the traces run, whichever of the two is on; an unlock of an unlocked document tells nothing.
+TEST_F(Document, TellsEachChangeOfItsLockCountInTheDevelopmentStageAndTracesItWhileTracesRun)
+{
+    for (const bool development : {false, true}) {
+        for (const bool tracing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "development " << development << ", tracing " << tracing);
+            const ScopedDevelopmentStage stage(development);
+            const TemporaryFolder folder;
+            if (tracing)
+                QORFepXmlTraces::StartTrace(folder.Path());
+            LifeEventLog log;
+            QORDocument& document = *Make("p");
+            EXPECT_EQ(document.AddRefForLock(), 1);
+            EXPECT_EQ(document.AddRefForLock(), 2);
+            EXPECT_EQ(document.ReleaseForLock(false), 1);
+            EXPECT_EQ(document.ReleaseForLock(false), 0);
+            EXPECT_EQ(document.ReleaseForLock(false), 0);
+            EXPECT_EQ(log.Take(), development ? (Lines{"Lock p", "Lock p", "Unlock p", "Unlock p"}) : Lines{});
+            QORFepXmlTraces::StopTrace();
+
+            const std::string trace = tracing ? ReadFile(folder.Path("Traces.xml")) : std::string();
+            std::size_t position = 0;
+            for (const char* text :
+                 {"has been locked 1", "has been locked 2", "has been unlocked 1", "has been unlocked 0"}) {
+                position = trace.find(text, position);
+                EXPECT_EQ(position != std::string::npos, tracing) << text << " in " << trace;
+                position = position == std::string::npos ? 0 : position + 1;
+            }
+            if (tracing) {
+                EXPECT_EQ(trace.find("has been unlocked 0", trace.find("has been unlocked 0") + 1), std::string::npos);
+            }
+            EXPECT_FALSE(document.IsNull());
+        }
     }
 }
 
