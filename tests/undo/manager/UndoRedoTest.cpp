@@ -376,6 +376,35 @@ TEST(TransactionChain, OfAnyLengthIsFreedWithoutRecursion)
         last = QORMakeRef<QORTyxSessionUndoRedoTransaction>(id, last.Get());
 }
 
+/// Containers whose addresses share their low half, or whose low half is zero, are told apart: dropping the mementos
+/// of one as it leaves keeps those of every other, and none counts as having no owner.
+TEST(TransactionChain, DropsTheMementosOfOneContainerAndKeepsThoseOfContainersAtAnyOtherAddress)
+{
+    if constexpr (sizeof(std::uintptr_t) > sizeof(std::uint32_t)) {
+        const auto at = [](std::uintptr_t address) { return reinterpret_cast<const QORBaseUnknown*>(address); };
+        const std::uintptr_t high = std::uintptr_t{1} << 32;
+        const struct {
+            std::uintptr_t leaving, staying;
+        } cases[] = {
+            {0x6210'0000'b040, 0x6190'0000'b040}, {high, 2 * high}, {high + 0x40, 0x40}, {0x7000'1000, 0x6000'1000}};
+        for (const auto& [leaving, staying] : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << leaving << " leaves, " << staying << " stays");
+            EXPECT_NE(QORWixUndoRedoMemento::OwnerKeyOf(at(leaving)), 0u);
+            const QORRef<QORTyxSessionUndoRedoTransaction> transaction =
+                QORMakeRef<QORTyxSessionUndoRedoTransaction>(1, nullptr);
+            for (const std::uintptr_t owner : {staying, leaving, staying}) {
+                const auto memento = QORMakeRef<QORTyxUndoRedoMemento>(TYX_MODIFYING);
+                memento->SetOwnerKey(QORWixUndoRedoMemento::OwnerKeyOf(at(owner)));
+                static_cast<void>(transaction->AppendMemento(*memento, false));
+            }
+            transaction->FlushMatchingMementos(QORWixUndoRedoMemento::OwnerKeyOf(at(leaving)));
+            ASSERT_EQ(transaction->GetStack().size(), 2u);
+            for (const auto& memento : transaction->GetStack())
+                EXPECT_EQ(memento->GetOwnerKey(), QORWixUndoRedoMemento::OwnerKeyOf(at(staying)));
+        }
+    }
+}
+
 /// The log as lists of ids, and what each transaction adds.
 struct Model {
     using Ids = std::vector<std::uint32_t>;

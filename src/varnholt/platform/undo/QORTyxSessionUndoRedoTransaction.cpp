@@ -105,7 +105,7 @@ void QORTyxSessionUndoRedoTransaction::FlushMementos()
     Bury(std::exchange(m_mementos, {}));
 }
 
-void QORTyxSessionUndoRedoTransaction::FlushMatchingMementos(std::uint32_t ownerKey)
+void QORTyxSessionUndoRedoTransaction::FlushMatchingMementos(std::uintptr_t ownerKey)
 {
     Mementos matching;
     for (auto next = m_mementos.begin(); next != m_mementos.end();) {

@@ -45,7 +45,7 @@ public:
     void ConcatenateTransactions(Transaction& other);
 
     void FlushMementos();
-    void FlushMatchingMementos(std::uint32_t ownerKey);
+    void FlushMatchingMementos(std::uintptr_t ownerKey);
 
     /// Newest first, then sets `WIXUNDO_T_UNDONE`. Stops at the first memento that fails, and marks the transaction
     /// `WIXUNDO_T_CRASHED`.

@@ -45,11 +45,17 @@ public:
     std::uint32_t GetRecordNumber() const { return m_id.record; }
 
     /// What a selective purge matches. A memento that has none when it is recorded gets that of the recorded object.
-    std::uint32_t GetOwnerKey() const { return m_ownerKey; }
-    void SetOwnerKey(std::uint32_t key) { m_ownerKey = key; }
-    static std::uint32_t OwnerKeyOf(const QORBaseUnknown* implementation)
+    /// The key is the object's whole address: objects whose addresses share a part are told apart.
+    std::uintptr_t GetOwnerKey() const { return m_ownerKey; }
+    void SetOwnerKey(std::uintptr_t key) { m_ownerKey = key; }
+    static std::uintptr_t OwnerKeyOf(const QORBaseUnknown* implementation)
     {
-        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(implementation));
+        return reinterpret_cast<std::uintptr_t>(implementation);
+    }
+    /// The key as traces show it.
+    static unsigned ShownKeyOf(const QORBaseUnknown* implementation)
+    {
+        return static_cast<unsigned>(OwnerKeyOf(implementation));
     }
 
     void SetDizFlags(std::uint8_t flags) { m_flags = flags; }
@@ -64,7 +70,7 @@ private:
     friend class QORTyxSessionUndoRedoTransaction;
 
     QORTyxMementoId m_id;
-    std::uint32_t m_ownerKey = 0;
+    std::uintptr_t m_ownerKey = 0;
     std::uint8_t m_flags;
     bool m_recordedInSpecialStep = false;
 };

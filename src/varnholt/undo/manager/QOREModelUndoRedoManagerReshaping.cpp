@@ -257,7 +257,7 @@ HRESULT QOREModelUndoRedoManager::PurgeUndoRedoLog(QORBaseUnknown* container)
 
 void QOREModelUndoRedoManager::PurgeContainer(QORBaseUnknown& container)
 {
-    const std::uint32_t key = QORWixUndoRedoMemento::OwnerKeyOf(container.GetImpl());
+    const std::uintptr_t key = QORWixUndoRedoMemento::OwnerKeyOf(container.GetImpl());
     QOR_ASSERT_TEXT(key != 0, "!iWorkingContainer || search");
 
     std::vector<Run> runs;

@@ -374,7 +374,7 @@ void QORTyxSessionRecorder::TraceInitialisation() const
 {
     std::fprintf(stderr, "TYX-SUDO : QORTyxSessionRecorder::Init[%d] Trs #%d mode=(%s) : cont[%s,0x%X]\n", m_number,
                  NumberOf(m_transaction), TraceDebugMode(m_mode), ClassOf(RecordedContainer()),
-                 QORWixUndoRedoMemento::OwnerKeyOf(RecordedContainer()));
+                 QORWixUndoRedoMemento::ShownKeyOf(RecordedContainer()));
     if (m_mode == Record)
         return;
 
@@ -389,7 +389,7 @@ void QORTyxSessionRecorder::TraceInitialisation() const
 void QORTyxSessionRecorder::TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const
 {
     std::fprintf(stderr, format, m_number, NumberOf(m_transaction), TraceDebugMode(m_mode), factory.GetType(),
-                 ClassOf(RecordedContainer()), QORWixUndoRedoMemento::OwnerKeyOf(RecordedContainer()));
+                 ClassOf(RecordedContainer()), QORWixUndoRedoMemento::ShownKeyOf(RecordedContainer()));
 }
 
 void QORTyxSessionRecorder::ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const

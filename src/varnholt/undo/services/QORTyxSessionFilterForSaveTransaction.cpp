@@ -25,7 +25,7 @@ QORTyxSessionFilterForSaveTransaction::QORTyxSessionFilterForSaveTransaction(QOR
     if (UndoErrorManager().IsDebugging(SessionUndoDebug::Record)) {
         std::fprintf(
             stderr, "[I] TYX-SUDO : QORTyxSessionFilterForSaveTransaction[csfst%d] cont [%s,0x%X] state(%X) => %s \n",
-            m_number, container ? container->IsA() : "NullCont", QORWixUndoRedoMemento::OwnerKeyOf(m_holder.Get()),
+            m_number, container ? container->IsA() : "NullCont", QORWixUndoRedoMemento::ShownKeyOf(m_holder.Get()),
             static_cast<unsigned>(m_state), reason.ConvertToChar());
     }
 }
