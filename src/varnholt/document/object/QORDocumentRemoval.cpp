@@ -44,12 +44,20 @@ namespace {
 /// The argument of LifeCycleObject::remove when the life cycle has already authorised the removal.
 constexpr int kAuthorisedRemoval = 1;
 
-void AnnounceLockCount(QORDocument& document, const char* text, int count, const char* event)
+/// Apart from the counting, so that a count that nobody follows saves no registers for the texts and the trace.
+[[gnu::noinline]] void TellLockCount(QORDocument& document, const char* text, int count, const char* (*event)())
 {
     if (QORFepXmlTraces::IsActive())
         varnholt::TraceLifeCycle(document, text + std::to_string(count));
     if (QORDevelopmentStage())
-        varnholt::SendDocumentEvent<QORDocumentNotification>(event, &document);
+        varnholt::SendDocumentEvent<QORDocumentNotification>(event(), &document);
+}
+
+/// Mostly neither traces nor the development stage run, and the event's name is not even asked for.
+inline void AnnounceLockCount(QORDocument& document, const char* text, int count, const char* (*event)())
+{
+    if (QORFepXmlTraces::IsActive() || QORDevelopmentStage()) [[unlikely]]
+        TellLockCount(document, text, count, event);
 }
 
 }  // namespace
@@ -59,7 +67,7 @@ int QORDocument::AddRefForLock()
     if (!m_privateData)
         return 0;
     const int count = ++m_privateData->m_lockCount;
-    AnnounceLockCount(*this, "Document has been locked ", count, QORSessionEventsExt::EvtAddRefForLockNotification());
+    AnnounceLockCount(*this, "Document has been locked ", count, QORSessionEventsExt::EvtAddRefForLockNotification);
     return count;
 }
 
@@ -80,8 +88,7 @@ int QORDocument::ReleaseForLock(bool removeWhenFree, QORLifeCycleRoot why)
     const int count = --m_privateData->m_lockCount;
     if (count == 0 && removeWhenFree && !IsNull())
         RemoveAfterLastUnlock(why);
-    AnnounceLockCount(*this, "Document has been unlocked ", count,
-                      QORSessionEventsExt::EvtReleaseForLockNotification());
+    AnnounceLockCount(*this, "Document has been unlocked ", count, QORSessionEventsExt::EvtReleaseForLockNotification);
     return count;
 }
 
