@@ -43,19 +43,47 @@ void QORSymbolPHashTable::InsertAfterTakingOut(QORSymbolicLink& link)
     Insert(link);
 }
 
+[[gnu::always_inline]] inline bool QORSymbolPHashTable::ListLeaving(const QORBaseUnknown* pointed,
+                                                                    const QORSymbolicLink& link)
+{
+    // Listed only in the room made before the end, since a removal may not run out of memory; the links made during
+    // the end may leave beyond that room, and are then taken out at once.
+    if (m_left.size() == m_left.capacity())
+        return false;
+    if (QORTyxLinkError::CheckEnabled()) [[unlikely]]
+        CheckFiled(pointed, link);
+    m_left.push_back(pointed);
+    if (m_left.size() == m_links.size()) [[unlikely]]
+        RemoveAll();
+    return true;
+}
+
 bool QORSymbolPHashTable::Remove(QORSymbolicLink& link)
 {
     const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
-    // Listed only in the room made before the end, since a removal may not run out of memory; the links made during
-    // the end may leave beyond that room, and are then taken out at once.
-    if (pointed && m_left.size() < m_left.capacity() && EndsWithTheSession()) {
-        // Only a filed link can leave, which a run that checks makes sure of.
-        QOR_ASSERT_TEXT(!QORTyxLinkError::CheckEnabled() || Files(pointed, link), "Filed");
-        m_left.push_back(pointed);
-        if (m_left.size() == m_links.size())
-            RemoveAll();
+    if (pointed && EndsWithTheSession() && ListLeaving(pointed, link))
         return true;
+    return RemoveNow(pointed, link);
+}
+
+void QORSymbolPHashTable::RemoveEach(std::span<QORSymbolicLink* const> links)
+{
+    const bool ending = !links.empty() && EndsWithTheSession();
+    for (QORSymbolicLink* const link : links) {
+        const QORBaseUnknown* const pointed = link->GetPointedObject().Get();
+        if (!ending || !pointed || !ListLeaving(pointed, *link))
+            RemoveNow(pointed, *link);
     }
+}
+
+void QORSymbolPHashTable::CheckFiled(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const
+{
+    // Only a filed link can leave.
+    QOR_ASSERT_TEXT(Files(pointed, link), "Filed");
+}
+
+bool QORSymbolPHashTable::RemoveNow(const QORBaseUnknown* pointed, const QORSymbolicLink& link)
+{
     m_kept = {nullptr, nullptr};
     if (!m_left.empty())
         TakeOutEach();

@@ -2,6 +2,7 @@
 
 #include "varnholt/base/support/PointerIndex.h"
 
+#include <span>
 #include <vector>
 
 class QORBaseUnknown;
@@ -46,6 +47,9 @@ public:
     }
     /// False when the link is not in the table. While the session removes all its documents the link must be in it.
     bool Remove(QORSymbolicLink& link);
+    /// Removes each link as Remove does, the links of a document that leaves in one pass: whether the session ends is
+    /// asked once for all of them.
+    void RemoveEach(std::span<QORSymbolicLink* const> links);
     void RemoveAll();
     /// Appends every link of the table to the list.
     void ListAll(std::vector<QORSymbolicLink*>& links) const;
@@ -55,6 +59,13 @@ public:
     int Size() const { return static_cast<int>(m_links.size() - m_left.size()); }
 
 private:
+    /// Lists the link that leaves while the session ends, when the room made before the end has a place for it; false
+    /// when it has none.
+    bool ListLeaving(const QORBaseUnknown* pointed, const QORSymbolicLink& link);
+    /// What a run that checks makes sure of.
+    [[gnu::cold, gnu::noinline]] void CheckFiled(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const;
+    /// Takes the link out of the table at once.
+    bool RemoveNow(const QORBaseUnknown* pointed, const QORSymbolicLink& link);
     void TakeOutEach() const;
     /// Files the link once the listed links are out, apart, so that a filing that meets no listed object stays short.
     [[gnu::noinline]] void InsertAfterTakingOut(QORSymbolicLink& link);

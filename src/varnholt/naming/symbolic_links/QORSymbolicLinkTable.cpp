@@ -64,8 +64,7 @@ HRESULT QORSymbolicLinkTable::TakeOut(Kind kind, QORLinkFunction function, Remov
     std::vector<QORSymbolicLink*> taken = std::exchange(m_spareTaken, {});
     if (const Transaction transaction(*this, kind); transaction) {
         removal(taken);
-        for (QORSymbolicLink* link : taken)
-            m_byObject.Remove(*link);
+        m_byObject.RemoveEach(taken);
     } else {
         KeepRoom(std::move(taken));
         return E_FAIL;
