@@ -215,6 +215,49 @@ TEST_F(SymbolicLink, TheTableByObjectFindsALinkFromAnyInterfaceOfItsObject)
     EXPECT_EQ(table.Size(), 1);
 }
 
+/// An object that is no linkable one itself: its linkable face is another object, which only the answers hold.
+struct FacedObject : QORBaseUnknown {
+    explicit FacedObject(QORRef<Node> face)
+        : face(std::move(face))
+    {
+    }
+
+    HRESULT QueryInterface(const IID& interfaceId, void** answer) override
+    {
+        if (answer && interfaceId == QORILinkableObject::ClassId()) {
+            *answer = QORAddRefed(face.Get());
+            return S_OK;
+        }
+        return QORBaseUnknown::QueryInterface(interfaceId, answer);
+    }
+
+    QORRef<Node> face;
+};
+
+// A link keeps the linkable face of its object for as long as it lives, whether the face is the object, a part of it
+// or an object of its own that nothing else holds.
+TEST_F(SymbolicLink, KeepsTheLinkableFaceOfItsObject)
+{
+    const auto object = QORMakeRef<FacedObject>(QORMakeRef<Node>(m_document, "apart", nullptr));
+    QORSymbolicLink* const apart = QORSymbolicLink::create(object.Get());
+    ASSERT_NE(apart, nullptr);
+    EXPECT_EQ(apart->GetLinkable(), object->face.Get());
+    EXPECT_EQ(apart->GetPointedObject().Get(), object.Get());
+    object->face.Reset();
+    EXPECT_EQ(apart->GetName_B(QORNameKind::Identifier), Octets("apart"));
+
+    DataContainer& container = AddData(*m_document, "Geometry", "x");
+    const QORHandle<Beside> beside(&container);
+    QORSymbolicLink* const ofPart = QORSymbolicLink::create(beside.Get());
+    ASSERT_NE(ofPart, nullptr);
+    EXPECT_EQ(ofPart->GetPointedObject().Get(), &container);
+    Node* const node = Add("itself");
+    QORSymbolicLink* const itself = QORSymbolicLink::create(node);
+    ASSERT_NE(itself, nullptr);
+    EXPECT_EQ(itself->GetLinkable(), node);
+    EXPECT_EQ(itself->GetName_B(QORNameKind::Identifier), Octets("itself"));
+}
+
 TEST_F(SymbolicLink, AChildIsNamedFromItsRoot)
 {
     Node* root = Add("root");
