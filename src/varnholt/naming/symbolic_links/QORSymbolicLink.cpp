@@ -50,7 +50,7 @@ QORRef<QORSymbolicLink> MakeRoot(QORILinkableObject& linkable, QORBaseUnknown* p
 
 QORSymbolicLink::QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, bool isChild)
     : m_pointed(QORImplOf(pointed))
-    , m_linkable(linkable)
+    , m_linkable(linkable, m_pointed.Get())
     , m_isChild(isChild)
 {
     tracker.ReportConstruction(this);

@@ -191,8 +191,37 @@ private:
     static void Retire(QORSymbolicLink* link, bool tellBinders);
     QORLinkHandler* MakeHandler();
 
+    /// The linkable face of the pointed object. Mostly it is the object itself, or a part that the object keeps as
+    /// long as it lives: the reference on the object then serves for both, and the face takes none of its own.
+    class LinkableFace {
+    public:
+        /// In line: every link makes one.
+        LinkableFace(QORILinkableObject* face, const QORBaseUnknown* pointed)
+            : m_face(face)
+            , m_holds(face && static_cast<const QORBaseUnknown*>(face) != pointed && QORImplOf(face) != pointed)
+        {
+            if (m_holds)
+                m_face->AddRef();
+        }
+        LinkableFace(const LinkableFace&) = delete;
+        LinkableFace& operator=(const LinkableFace&) = delete;
+        ~LinkableFace()
+        {
+            if (m_holds)
+                m_face->Release();
+        }
+
+        QORILinkableObject* Get() const { return m_face; }
+        QORILinkableObject* operator->() const { return m_face; }
+        explicit operator bool() const { return m_face != nullptr; }
+
+    private:
+        QORILinkableObject* m_face;
+        bool m_holds;
+    };
+
     QORBaseUnknown_var m_pointed;
-    QORRef<QORILinkableObject> m_linkable;
+    LinkableFace m_linkable;
     // These three move to the new link when the object is named anew.
     QORSysSetB m_inverseLinks;  ///< in place: most objects have one inverse link or none, which take no allocation
     std::shared_ptr<QORSysSet> m_pointingVOs;
