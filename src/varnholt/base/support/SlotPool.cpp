@@ -1,16 +1,10 @@
 #include "varnholt/base/support/SlotPool.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
 namespace varnholt {
-
-SlotPool::Slab& SlotPool::Slab::Of(void* block)
-{
-    return *reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
-}
 
 SlotPool::~SlotPool()
 {
@@ -57,40 +51,11 @@ void SlotPool::Unlink(Slab& slab)
         slab.next->previous = slab.previous;
 }
 
-void SlotPool::Lock()
-{
-    if (m_busy.test_and_set(std::memory_order_acquire)) [[unlikely]]
-        Wait();
-}
-
-void SlotPool::Unlock()
-{
-    m_busy.clear(std::memory_order_release);
-}
-
 void SlotPool::Wait()
 {
     do
         std::this_thread::yield();
     while (m_busy.test_and_set(std::memory_order_acquire));
-}
-
-void* SlotPool::Take()
-{
-    Lock();
-    Slab* const slab = m_open;
-    if (!slab) [[unlikely]]
-        return TakeFromNewSlab();
-    // An open slab has room: a block that came back, or else one that was never given out.
-    void* block = slab->returned;
-    if (block)
-        slab->returned = *static_cast<void**>(block);
-    else
-        block = slab->Blocks() + slab->fresh++ * m_blockSize;
-    if (++slab->out == m_blocksPerSlab) [[unlikely]]
-        Unlink(*slab);
-    Unlock();
-    return block;
 }
 
 void* SlotPool::TakeFromNewSlab()
@@ -108,15 +73,9 @@ void* SlotPool::TakeFromNewSlab()
     return slab->Blocks();
 }
 
-void SlotPool::Give(void* block)
+void SlotPool::SettleAndUnlock(Slab& slab)
 {
-    if (!block)
-        return;
-    Slab& slab = Slab::Of(block);
-    Lock();
-    *static_cast<void**>(block) = slab.returned;
-    slab.returned = block;
-    Slab* const empty = --slab.out == 0 || !slab.isOpen ? Settle(slab) : nullptr;
+    Slab* const empty = Settle(slab);
     Unlock();
     if (empty)
         std::free(empty);

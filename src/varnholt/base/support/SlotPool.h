@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace varnholt {
@@ -25,9 +26,37 @@ public:
     /// The slabs with no block out go back; those that still have some stay, as their blocks do.
     ~SlotPool();
 
-    void* Take();
+    /// In line, as Give is: objects of every pooled class come and go through them.
+    void* Take()
+    {
+        Lock();
+        Slab* const slab = m_open;
+        if (!slab) [[unlikely]]
+            return TakeFromNewSlab();
+        // An open slab has room: a block that came back, or else one that was never given out.
+        void* block = slab->returned;
+        if (block)
+            slab->returned = *static_cast<void**>(block);
+        else
+            block = slab->Blocks() + slab->fresh++ * m_blockSize;
+        if (++slab->out == m_blocksPerSlab) [[unlikely]]
+            Unlink(*slab);
+        Unlock();
+        return block;
+    }
     /// A block that this pool gave.
-    void Give(void* block);
+    void Give(void* block)
+    {
+        if (!block)
+            return;
+        Slab& slab = Slab::Of(block);
+        Lock();
+        *static_cast<void**>(block) = slab.returned;
+        slab.returned = block;
+        if (--slab.out == 0 || !slab.isOpen) [[unlikely]]
+            return SettleAndUnlock(slab);
+        Unlock();
+    }
 
     std::size_t BlockSize() const { return m_blockSize; }
     /// The slabs held now, full or not.
@@ -53,21 +82,31 @@ private:
         std::size_t fresh = 0;  ///< the blocks ever given out
         bool isOpen = false;
 
-        static Slab& Of(void* block);
+        static Slab& Of(void* block)
+        {
+            return *reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
+        }
         char* Blocks() { return reinterpret_cast<char*>(this) + RoundUp(sizeof(Slab)); }
     };
 
-    void Lock();
-    void Unlock();
+    void Lock()
+    {
+        if (m_busy.test_and_set(std::memory_order_acquire)) [[unlikely]]
+            Wait();
+    }
+    void Unlock() { m_busy.clear(std::memory_order_release); }
     [[gnu::noinline]] void Wait();
     /// A block of a new slab, when no slab has room; holds the lock, and gives it up if it throws.
     [[gnu::noinline]] void* TakeFromNewSlab();
     /// Opens a slab that was full, and takes out one with no block out unless it is the last open one; that one is
     /// then for the caller to free, once the lock is given up.
     [[gnu::noinline]] Slab* Settle(Slab& slab);
+    /// Give's end for a slab that was full or has no block out any more: settles it, gives up the lock, and frees the
+    /// slab that Settle took out.
+    [[gnu::noinline]] void SettleAndUnlock(Slab& slab);
     Slab* MakeSlab();
     void Link(Slab& slab);
-    void Unlink(Slab& slab);
+    [[gnu::noinline]] void Unlink(Slab& slab);
 
     const std::size_t m_blockSize;
     const std::size_t m_blocksPerSlab;
