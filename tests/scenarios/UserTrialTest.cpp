@@ -170,6 +170,30 @@ TEST(UserTrialReplay, ARemovalAfterAnUndoPassesOverTheLockOfTheHistory)
     }
 }
 
+// A link that a redo gives back while its target is out of session binds, at a follow, to the document that holds the
+// target's file then, read-only or not, though a copy of the target opened from that file took another name meanwhile:
+// that document's removal takes the pointing document along.
+TEST(UserTrialReplay, ARemovalTakesTheDocumentThatALinkGivenBackByARedoBoundIntoIt)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "opened read-only" : "opened");
+        Replay({
+            Do<NewDocument>("QORPart", 1),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<NewDocument>("QORPart", 2),
+            Do<Begin>(),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<Undo>(),
+            Do<Remove>(0),
+            Do<OpenAlone>(0),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+            Do<Redo>(),
+            readOnly ? Do<OpenReadOnly>(0) : Do<OpenAlone>(0),
+            Do<Remove>(2),
+        });
+    }
+}
+
 // A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing
 // document that is opened alone.
 TEST(UserTrialReplay, ALinkSavedBeforeItsTargetHadAFileFindsIt)

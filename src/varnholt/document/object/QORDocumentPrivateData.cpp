@@ -56,8 +56,11 @@ bool MakeIdentifierKey(QORIDocId& id, const QORUnicodeString& identifier, bool c
 
 }  // namespace
 
+std::uint64_t QORDocumentPrivateData::s_lastArrival = 0;
+
 QORDocumentPrivateData::QORDocumentPrivateData(QORDocument& document)
     : m_document(&document)
+    , m_arrival(++s_lastArrival)
 {
 }
 

@@ -151,6 +151,11 @@ public:
     /// With `release`, also closes the connection and releases its address when that lies in the temporary cache.
     [[nodiscard]] HRESULT UnplugURLConnection(bool release);
 
+    /// The order in which the documents of the process were made: one made later, a reopened file among them, has a
+    /// greater number. `LastArrival` is the number of the last one made.
+    std::uint64_t GetArrival() const { return m_arrival; }
+    static std::uint64_t LastArrival() { return s_lastArrival; }
+
     // Update stamp: see QORTyxDocUpdateStampServices
 
     std::uint32_t GetUpdateStamp() const { return m_updateStamp; }
@@ -231,6 +236,7 @@ private:
 
     static QORDocument* s_documentToBeRemoved;
     static int s_documentsUnderRemove;
+    static std::uint64_t s_lastArrival;
 
     // What the removal of a document, the life cycle that decides it and the links that point at it ask of a
     // document come first, side by side, so that asking them touches as little memory as can be.
@@ -261,6 +267,7 @@ private:
     QORUnicodeString m_displayName;
     QORTime m_timeStamp;
     std::uint32_t m_updateStamp = 0;
+    std::uint64_t m_arrival;
     std::uint32_t m_saveCount = 0;
     std::uint32_t m_lastingChangeCount = 0;
     int m_stampDeactivations = 0;

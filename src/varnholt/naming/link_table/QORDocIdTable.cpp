@@ -294,7 +294,8 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
     // catalog is named by its file name alone. A new document's name in a table means that document only when the
     // table's file was saved with a link into it: another session's new document may have had the same name; a
     // symbol of this session that no link counts, as an undo took its link back, follows it too, so that a redo that
-    // gives the link back finds the document under its file's name, though its table's document stays as it was.
+    // gives the link back finds the document under its file's name, though its table's document stays as it was; but
+    // only the document that its link was taken back from, not one that opened that file after it left the session.
     // And a file means the document that holds it only when that one holds a root that the links name: another
     // document may have been saved onto the file since.
     const QORUnicodeString type = renamed.GetType();
@@ -303,7 +304,7 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
         QORDocumentEntity& entity = *element->entity;
         if (element->identifier == formerIdentifier && element->type == type
             && entity.GetStatus() != QORDocumentEntity::Status::Solved
-            && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog
+            && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog && entity.MayFollowRenameOf(renamed)
             && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed) : entity.NamesARootOf(renamed, false)))
             unsolved.emplace_back(&entity);
     }

@@ -243,6 +243,12 @@ void QORDocumentEntity::FollowRename(QORIDocId* docId, const QORDocument& rename
         m_status = Status::NotSought;  // it is in session under that identifier
 }
 
+bool QORDocumentEntity::MayFollowRenameOf(const QORDocument& renamed) const
+{
+    return m_releasedAt == 0 || GetCount(QORLinkCountKind::Session) > 0 || GetCount(QORLinkCountKind::Persistent) > 0
+           || m_linkInFile || renamed.GetPrivateData()->GetArrival() <= m_releasedAt;
+}
+
 QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()
 {
     if (m_type == TypeKind::TypeNotComputed)
@@ -568,5 +574,6 @@ void QORDocumentEntity::OnSessionRelease()
     if (QORDocument* document = m_table && !IsNeverLoaded() ? GetDocument() : nullptr) {
         GetLinkTable().RemoveDocumentLinkRelation(document, MustSavePointed());
         Unsolve(true);
+        m_releasedAt = QORDocumentPrivateData::LastArrival();
     }
 }

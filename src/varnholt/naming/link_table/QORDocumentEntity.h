@@ -103,6 +103,11 @@ public:
     /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,
     /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
+    /// Whether the entity, not solved, may follow `renamed` into its new name. A link that only the history holds, as
+    /// an undo or a redo took it back, leads to the document that it was taken back from, or, once that one left the
+    /// session, to its file: a document that came into the session since, from that file, and took another name is
+    /// not its target, and the link waits for whatever document holds the file when it is given back and followed.
+    bool MayFollowRenameOf(const QORDocument& renamed) const;
     /// Whether a link of the link table, or of its file, names through this entity a root that `document` has in
     /// session: a table that names a new document by its name means that document only when a link into it was saved,
     /// which a symbol that no link counts, and that the file holds no link through, is not. Without `countedOnly`,
@@ -163,4 +168,6 @@ private:
     bool m_linkInFile = false;                // the file of the link table holds a link through it
     bool m_takesFoundPlace = false;           // while it takes an identifier that the locators found
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
+    /// The last document made when the last link counted through the entity in session went: 0 before.
+    std::uint64_t m_releasedAt = 0;
 };
