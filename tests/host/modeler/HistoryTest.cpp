@@ -544,6 +544,44 @@ TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBou
     }
 }
 
+/// A removal that a locked pointing document refuses says that the history keeps the document only while a command
+/// takes the changes: after an undo or a redo the history's locks keep nothing, and the sentence would send the user
+/// to an undo that changes nothing.
+TEST_F(History, SaysThatItKeepsADocumentForTheUndoOnlyWhileACommandTakesTheChanges)
+{
+    for (const bool afterUndo : {false, true}) {
+        SCOPED_TRACE(afterUndo ? "after an undo" : "while the command records");
+        RestartSession();
+        host::History history;
+        QORDocument& product = NewDocument("QORProduct");
+        Feature& source = AddFeature(product, "source");
+        QORDocument& part = NewDocument();
+        Feature& first = AddFeature(part, "first", 1);
+        Feature& second = AddFeature(part, "second", 2);
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        ASSERT_EQ(source.SetLink("a", &first), S_OK);
+        ASSERT_EQ(history.Begin("relink"), S_OK);
+        ASSERT_EQ(source.SetLink("a", &second), S_OK);
+        if (afterUndo) {
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+        ASSERT_GT(part.LocksForTheHistory(), 0) << "the replaced link keeps the part for the undo or the redo";
+
+        product.AddRefForLock();
+        ClearIncidents();
+        EXPECT_EQ(QORDocumentServices::Remove(part), E_FAIL) << "the locked product points at the part";
+        if (afterUndo) {
+            EXPECT_THAT(Reported(), testing::ElementsAre(testing::HasSubstr("stays in the session")));
+        } else {
+            EXPECT_THAT(Reported(), testing::ElementsAre(testing::HasSubstr("stays in the session"),
+                                                         testing::HasSubstr("kept for the undo or the redo")));
+        }
+        EXPECT_EQ(DocumentCount(), 2);
+        product.ReleaseForLock(false);
+        EXPECT_EQ(Follow(source, "a"), afterUndo ? &first : &second);
+    }
+}
+
 /// A link whose target an undo brought back points at the target's document again, whether or not it was followed
 /// since: the document goes with it, and stays while the pointing one is locked.
 TEST_F(History, KeepsAPointingDocumentWithTheDocumentWhoseFeatureAnUndoBroughtBack)
