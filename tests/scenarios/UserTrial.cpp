@@ -959,6 +959,32 @@ void Session::SaveAllOf(int key, const std::string& newFile)
         else
             Expect(upToDate.contains(other), call + " left " + each.file + " unwritten, though it was changed");
     }
+    // A link whose target is out of session finds a document in session of its file's name and its target's identity,
+    // in another folder, as the one that it points at: the save may have written that document too, and the link then
+    // leads there.
+    for (auto& [other, each] : m_live) {
+        std::error_code missing;
+        if (saved.contains(other) || each.readOnly || !times.contains(each.file)
+            || times.at(each.file) == fs::last_write_time(m_folder.Path(each.file), missing))
+            continue;
+        bool namesake = false;
+        for (const int from : saved) {
+            for (auto& [name, feature] : m_live.at(from).features) {
+                for (auto& [attribute, target] : feature.links) {
+                    if (target.document == Target::kNotInSession && target.identity == each.identity
+                        && SameFileName(target.file, each.file)) {
+                        target.document = other;
+                        target.namesake = true;
+                        namesake = true;
+                    }
+                }
+            }
+        }
+        if (namesake) {
+            Did("save of all into a namesake");
+            Written(other, &times);
+        }
+    }
 }
 
 void Session::Remove(int document)

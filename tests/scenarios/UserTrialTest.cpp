@@ -1278,5 +1278,44 @@ TEST(UserTrialReplay, ASaveOfAllFromAFileThatNamesANewTargetByItsFirstNameWrites
     ReplayEach(cases);
 }
 
+// A product saved in one folder points at a product in another, which then moves, so that the link leads nowhere from
+// where the first is. In a later session the moved product, opened from its new place, is given a link into the first
+// in a command. A save of all from the first finds the moved one in session by the name of its file and its identity,
+// as the one that its link points at, and writes it with its new link: the moved product's own save then answers
+// S_FALSE.
+TEST(UserTrialReplay, ASaveOfAllWritesTheChangedDocumentInSessionOfTheNameAndIdentityOfItsLinksMovedTarget)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 13),
+        Do<SaveAs>(7, Session::Where::NewName, 0),
+        Do<SetLink>(2, 0, 0, 0, 0),
+        Do<SaveAll>(2),
+        Do<NewSession>(),
+        Do<OpenAlone>(3),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<MoveFolder>(15, 0),
+        Do<OpenReadOnly>(10),
+        Do<Begin>(),
+        Do<OpenAlone>(0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<Undo>(),
+        Do<Remove>(0),
+        Do<OpenAlone>(0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 0, 7, 0),
+        Do<OpenAlone>(0),
+        Do<Begin>(),
+        Do<Remove>(8),
+        Do<SetLink>(6, 0, 0, 0, 0),
+        Do<SaveAll>(0),
+        Do<Save>(6),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
