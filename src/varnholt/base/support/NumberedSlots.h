@@ -49,19 +49,14 @@ public:
         return true;
     }
 
-    /// Empty when there is none.
+    /// Empty when there is none. Most items lie in the vector, whose place is emptied in line.
     Owned Take(std::uint32_t number)
     {
-        Owned taken;
-        if (number < m_dense.size() && m_dense[number]) {
-            taken = std::move(m_dense[number]);
-            PopEmptyPlaces();
-        } else if (const auto found = m_sparse.find(number); found != m_sparse.end()) {
-            taken = std::move(found->second);
-            m_sparse.erase(found);
-        }
-        if (taken)
-            --m_count;
+        if (number >= m_dense.size() || !m_dense[number])
+            return TakeSparse(number);
+        Owned taken = std::move(m_dense[number]);
+        PopEmptyPlaces();
+        --m_count;
         return taken;
     }
 
@@ -122,6 +117,18 @@ public:
     }
 
 private:
+    [[gnu::noinline]] Owned TakeSparse(std::uint32_t number)
+    {
+        Owned taken;
+        if (const auto found = m_sparse.find(number); found != m_sparse.end()) {
+            taken = std::move(found->second);
+            m_sparse.erase(found);
+        }
+        if (taken)
+            --m_count;
+        return taken;
+    }
+
     bool FitsTheVector(std::uint32_t number) const
     {
         // Room for twice the items, and a few more, leaves at least one place in three in use.
