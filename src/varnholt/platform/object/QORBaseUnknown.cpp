@@ -210,15 +210,20 @@ std::uint32_t QORBaseUnknown::Release()
 {
     if (m_implementation)
         return m_implementation->Release();
-
+    // The last release is apart, so that the others keep nothing on the stack.
     const std::uint32_t count = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0) {
-        m_count = kCountWhileDying;
-        if (m_attachments)
-            m_attachments->lifetime.reset();
-        delete this;
-    }
+    if (count == 0) [[unlikely]]
+        return Die();
     return count;
+}
+
+std::uint32_t QORBaseUnknown::Die()
+{
+    m_count = kCountWhileDying;
+    if (m_attachments)
+        m_attachments->lifetime.reset();
+    delete this;
+    return 0;
 }
 
 HRESULT QORBaseUnknown::GetTypeInfoCount(unsigned*)

@@ -79,6 +79,8 @@ private:
 
     struct Attachments;
     Attachments& GetAttachments();
+    /// The last release: deletes the object, and answers the count, 0.
+    [[gnu::noinline]] std::uint32_t Die();
 
     QORBaseUnknown* m_implementation = nullptr;
     std::unique_ptr<Attachments> m_attachments;
