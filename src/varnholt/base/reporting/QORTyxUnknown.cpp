@@ -47,9 +47,16 @@ unsigned QORTyxUnknown::Release()
 {
     const unsigned count = --m_count;
     Tell(Observer::Event::Release);
-    if (count == 0)
-        Destroy();
+    // The last release is apart, so that the others keep nothing on the stack.
+    if (count == 0) [[unlikely]]
+        return DestroyLast();
     return count;
+}
+
+unsigned QORTyxUnknown::DestroyLast()
+{
+    Destroy();
+    return 0;
 }
 
 void QORTyxUnknown::Destroy()

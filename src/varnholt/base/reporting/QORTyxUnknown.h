@@ -54,7 +54,9 @@ private:
         if (s_observer) [[unlikely]]
             TellObserver(event);
     }
-    [[gnu::cold]] void TellObserver(Observer::Event event) const;
+    [[gnu::cold, gnu::noinline]] void TellObserver(Observer::Event event) const;
+    /// The last release: destroys the object, and answers the count, 0.
+    [[gnu::noinline]] unsigned DestroyLast();
     [[gnu::cold]] void ReportDeathWhileCounted() const;
 
     static inline Observer* s_observer = nullptr;
