@@ -616,8 +616,12 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const auto& links = live->features.at(name).links;
     const auto& [attribute, target] = *std::next(links.begin(), linkChoice % static_cast<int>(links.size()));
     const Target reachedTarget = target;
-    const auto targetFile = m_files.find(target.file);
-    const bool damaged = targetFile != m_files.end() && targetFile->second.damaged && !Find(target.document);
+    // A link saved while its target was new may find a file that the target took since, under the name that it had
+    // then: any of the target's files may be the one that the follow opens.
+    const bool damaged = !Find(target.document) && std::ranges::any_of(m_files, [&](const auto& file) {
+        return file.second.damaged
+               && (target.file.empty() ? file.second.identity == target.identity : file.first == target.file);
+    });
     if (damaged && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
         return;
     const std::string step = "following " + attribute + " of " + name;

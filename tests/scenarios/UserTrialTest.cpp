@@ -409,6 +409,23 @@ TEST(UserTrialReplay, ADamagedRootIdentifierLeadsALinkNowhereAndIsTold)
         {StillWrong::DamageLeadsALinkAstray});
 }
 
+// A follow of a link saved while its target was new, into the file that the target took since under the name that it
+// had then, opens that file as it finds it: damaged, it may not lead where the link was saved to lead.
+TEST(UserTrialReplay, AFollowByTheNameThatItsTargetHadWhileNewMayMeetDamage)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+        Do<Remove>(0),
+        Do<OpenAlone>(1),
+        Do<Damage>(0, 808077),
+        Do<Follow>(0, 0, 0),
+    });
+}
+
 // A damaged file, in a folder that moved or beside a copy, whose container's user identifier damage changed opens with
 // the container refused, never with an empty one in its place; and so does one whose damage changed the container's
 // late type too, into one with a control character.
