@@ -1334,5 +1334,27 @@ TEST(UserTrialReplay, ASaveOfAllWritesTheChangedDocumentInSessionOfTheNameAndIde
     });
 }
 
+
+// A product points at a part whose folder then moves. In a new session the product and the part in its new place are
+// opened, and after an undo a link from the product into the part is refused: the product's link, which finds its file
+// nowhere, still leads nowhere, and a save under a new name writes it as the file held it.
+TEST(UserTrialReplay, ARefusedLinkLeavesAnotherLinkOfItsDocumentWhereItLed)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(0, 0, 0, 1, 0),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(1),
+        Do<OpenAlone>(0),
+        Do<Begin>(),
+        Do<Undo>(),
+        Do<SetLink>(0, 0, 0, 1, 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial

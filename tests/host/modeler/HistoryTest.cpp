@@ -4,6 +4,7 @@
 #include "support/platform/Reports.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -875,5 +876,55 @@ TEST_F(History, ALinkThatGoesLeavesInSessionATargetDocumentWithUnsavedWorkThatNo
         }
     }
 }
+
+// A link that is refused after an undo or a redo changes nothing of the other links of its document either. One whose
+// target's folder moved finds its file nowhere; a link into the document of that file's name and identity, opened from
+// the new place, would take it along there, but the refused one does not: a follow still reaches nothing, the document
+// stays as it was, and a save under another name writes the link as the file held it. The same link in a command does
+// take it along.
+TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
+{
+    namespace fs = std::filesystem;
+    for (const bool afterARedo : {false, true}) {
+        SCOPED_TRACE(afterARedo ? "after a redo" : "after an undo");
+        RestartSession();
+        for (const char* folder : {"a", "moved", "set.QORProduct", "other.QORProduct"})
+            fs::remove_all(m_folder.Path(folder));
+        QORDocument& plate = NewDocument();
+        AddFeature(plate, "hole", 1);
+        SaveAs(plate, "a/plate.QORPart");
+        QORDocument& set = NewDocument("QORProduct");
+        Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
+        SaveAs(set, "set.QORProduct");
+        RestartSession();
+        fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
+
+        host::History history;
+        QORDocument& opened = Open("set.QORProduct");
+        Feature& joint = GetFeature(opened, "joint");
+        Feature& hole = GetFeature(Open("moved/plate.QORPart"), "hole");
+        ASSERT_EQ(history.Begin("change"), S_OK);
+        ASSERT_EQ(joint.SetValue(2), S_OK);
+        ASSERT_EQ(history.Undo(), S_OK);
+        if (afterARedo) {
+            ASSERT_EQ(history.Redo(), S_OK);
+        }
+        EXPECT_EQ(Follow(joint, "hole"), nullptr);
+        const bool dirty = opened.Dirty();
+
+        EXPECT_EQ(joint.SetLink("again", &hole), E_ACCESSDENIED);
+        EXPECT_EQ(Follow(joint, "hole"), nullptr) << "the refused link took it along";
+        EXPECT_EQ(opened.Dirty(), dirty);
+        Require(QORDocumentServices::SaveAs(opened, m_folder.Path("other.QORProduct")), "SaveAs");
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        ASSERT_EQ(joint.SetLink("again", &hole), S_OK);
+        EXPECT_EQ(Follow(joint, "hole"), &hole);
+
+        RestartSession();
+        EXPECT_EQ(Follow(GetFeature(Open("other.QORProduct"), "joint"), "hole"), nullptr)
+            << "the save wrote the link into the new place";
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

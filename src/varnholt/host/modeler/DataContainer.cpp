@@ -212,6 +212,17 @@ HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
     return S_OK;
 }
 
+HRESULT DataContainer::RefusalOfChanges()
+{
+    if (IsNull())
+        return E_FAIL;
+    // As Change decides: a document outside undo records nothing, and refuses nothing.
+    QORDocument* const document = GetDocument();
+    if (document && !(QORSessionUndoRunning && IsUndoable(*document)))
+        return S_OK;
+    return QORTyxSessionRecorder::RefusalOfEveryMemento(*this, m_record);
+}
+
 QORBaseUnknown_var DataContainer::GetRootContainer(const char* interfaceName)
 {
     QORDocument* document = GetDocument();

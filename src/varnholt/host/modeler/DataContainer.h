@@ -69,6 +69,10 @@ public:
                                 }));
     }
 
+    /// S_OK when a change may be made now; otherwise the failure that `Change` answers for any change, as after an undo
+    /// or a redo until the next command. A change that has effects before its exchange runs asks first.
+    [[nodiscard]] HRESULT RefusalOfChanges();
+
     /// The memento of a change: undo and redo are the same exchange of two states.
     class ExchangeMemento : public QORTyxUndoRedoMemento {
     public:

@@ -164,6 +164,9 @@ HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* targ
 {
     if (!m_alive)
         return E_FAIL;
+    // A change that is refused whatever it is makes no link: a link into a document of the same file name and
+    // identity as the target of another link of this document takes that link along to its target.
+    QOR_RETURN_IF_FAILED(m_owner->RefusalOfChanges());
     // A refused change leaves nothing changed: the link that it made and drops is no last link whose going takes
     // along a target document that nothing else holds, new or changed as it may be.
     const QORRef<QORDocument> targetDocument = DocumentOf(target);

@@ -58,10 +58,11 @@ protected:
     /// Both of the above: takes the transaction and the mode that hold now for that kind of recorder.
     void JoinCurrentTransaction(TyxRecorderType type);
 
-    bool KeepsMementos() const
+    bool KeepsMementos() const { return KeepsMementos(m_mode); }
+    static constexpr bool KeepsMementos(TyxRecordMode mode)
     {
-        return m_mode == TyxRecordMode::Record || m_mode == TyxRecordMode::RecordInStep
-               || m_mode == TyxRecordMode::RecordWithoutDirty;
+        return mode == TyxRecordMode::Record || mode == TyxRecordMode::RecordInStep
+               || mode == TyxRecordMode::RecordWithoutDirty;
     }
 
     /// What a request to record answers in a mode that keeps no memento, or without a transaction.

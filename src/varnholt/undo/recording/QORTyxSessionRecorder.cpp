@@ -179,13 +179,28 @@ QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown& container, QORDocum
                                              QORTyxKeptContainerRecord& kept)
     : QORWixSessionRecorder(TYX_R_CONTAINER)
 {
+    Refresh(container, kept);
+    InitForRecord(kept.m_manager, kept.m_record, document);
+}
+
+void QORTyxSessionRecorder::Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept)
+{
     const std::uint64_t removedRecords = QOREModelUndoRedoManager::CountRemovedContainerRecords();
     if (!kept.m_record || kept.m_removedRecords != removedRecords) {
         kept.m_removedRecords = removedRecords;
         kept.m_manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
         kept.m_record = kept.m_manager ? kept.m_manager->LocateContainerInUndoRedoEngine(&container) : nullptr;
     }
-    InitForRecord(kept.m_manager, kept.m_record, document);
+}
+
+HRESULT QORTyxSessionRecorder::RefusalOfEveryMemento(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept)
+{
+    Refresh(container, kept);
+    // As InitForRecord chooses the mode, and RecordMemento answers in a mode that keeps no memento.
+    QORTyxSessionUndoRedoTransaction* transaction = nullptr;
+    const TyxRecordMode mode = kept.m_record ? ChooseMode(*kept.m_record, *kept.m_manager, transaction) : Undefined;
+    const HRESULT answer = KeepsMementos(mode) ? S_OK : AnswerWithoutMemento(mode);
+    return FAILED(answer) ? answer : S_OK;
 }
 
 void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)

@@ -41,6 +41,10 @@ public:
     /// `TYX_MODIFYING`; E_ACCESSDENIED during an undo or a redo and when recording is denied; E_UNEXPECTED for a
     /// container that is not registered or not ready; E_FAIL for read-only data.
     [[nodiscard]] HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
+    /// S_OK when a recorder of the container, made as the second constructor makes it, may record a memento now;
+    /// otherwise the failure that its `RecordMemento` answers whatever the factory, as during an undo or a redo and
+    /// after one until the next transaction. It makes no recorder, and marks nothing.
+    [[nodiscard]] static HRESULT RefusalOfEveryMemento(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept);
 
     bool NeverRecord(QORBaseUnknown* container) const;
 
@@ -51,6 +55,8 @@ public:
     [[nodiscard]] static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
 
 private:
+    /// Finds the container's record again once a record has left the engine since the kept one was found.
+    static void Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept);
     /// For a recorder that holds nothing yet.
     void InitForContainer(QORBaseUnknown* container);
     /// `record` may be null; `document` is the record's, or null to be sought through the record.
