@@ -182,5 +182,49 @@ TEST_F(Copies, BothLiveInOneSessionAndKeepTheirOwnWork)
     }
 }
 
+/// An assembly points at both files; then one of the two folders moves away between sessions. After a reopen the link
+/// into the file that stayed still reaches it, whichever link is followed first, and the link into the moved one then
+/// reaches the same document, which has the name and identity of its file.
+TEST_F(Copies, ALinkIntoTheFileThatStayedReachesItWhenTheOtherFileMovedAway)
+{
+    for (const Making& making : Makings()) {
+        for (const char* moved : {"a", "b"}) {
+            for (const bool otherFirst : {false, true}) {
+                SCOPED_TRACE(std::string(making.what) + ", " + moved + " moved away"
+                             + (otherFirst ? ", the link into it followed first" : ""));
+                MakeTwoFiles(making);
+                fs::remove_all(m_folder.Path("elsewhere"));
+                QORDocument& original = Open(kOriginal);
+                QORDocument& copy = Open(kCopy);
+                QORDocument& assembly = NewDocument("QORProduct");
+                Feature& joint = AddFeature(assembly, "joint");
+                Require(joint.SetLink("first", &GetFeature(original, "hole")), "SetLink");
+                Require(joint.SetLink("second", &GetFeature(copy, "hole")), "SetLink");
+                SaveAs(assembly, "set.QORProduct");
+                RestartSession();
+                fs::create_directories(m_folder.Path("elsewhere"));
+                fs::rename(m_folder.Path(moved), m_folder.Path(std::string("elsewhere/") + moved));
+
+                const bool originalStayed = std::string(moved) == "b";
+                const char* stayedLink = originalStayed ? "first" : "second";
+                const char* movedLink = originalStayed ? "second" : "first";
+                Feature& opened = GetFeature(Open("set.QORProduct"), "joint");
+                if (otherFirst) {
+                    EXPECT_EQ(Follow(opened, movedLink), nullptr)
+                        << "its file is gone, and the other is not in session";
+                }
+                Feature* hole = Follow(opened, stayedLink);
+                EXPECT_NE(hole, nullptr);
+                if (!hole)
+                    continue;
+                EXPECT_EQ(hole->GetDocument()->StorageName().ToStdString(),
+                          m_folder.Path(originalStayed ? kOriginal : kCopy));
+                EXPECT_EQ(hole->GetValue(), originalStayed ? 1 : 2);
+                EXPECT_EQ(Follow(opened, movedLink), hole) << "the session finds the file of its name and identity";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

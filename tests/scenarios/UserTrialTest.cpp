@@ -1334,6 +1334,27 @@ TEST(UserTrialReplay, ASaveOfAllWritesTheChangedDocumentInSessionOfTheNameAndIde
     });
 }
 
+// A product points at a part in a folder that then moves, and, in a new session, at a second file of that part, which
+// is then saved onto the part's file in the moved folder: the product's file names two files of one name and one
+// identity, one where the folder was and one where it is. After a reopen the link into the file that is there reaches
+// it, though the other leads nowhere.
+TEST(UserTrialReplay, ALinkIntoOneOfTwoFilesOfOneNameAndIdentityReachesItWhenTheOtherMovedAway)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 0),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 1),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(1),
+        Do<OpenAlone>(1),
+        Do<SetLink>(0, 0, 1, 0, 0),
+        Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 0),
+        Do<Save>(0),
+    });
+}
 
 // A product points at a part whose folder then moves. In a new session the product and the part in its new place are
 // opened, and after an undo a link from the product into the part is refused: the product's link, which finds its file

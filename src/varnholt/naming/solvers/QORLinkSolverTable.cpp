@@ -347,6 +347,20 @@ QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName)
     return found ? found : InsertNewSolver(MakeSolver(name));
 }
 
+QORLinkSolver* QORLinkSolverTable::GetRawInItsFolder(const QORLinkName& fullName)
+{
+    const Operation operation(*this);
+    const QORLinkRootName rootName(fullName);
+    const QORLinkName& name = m_mode == CompareMode::Root ? rootName : fullName;
+    QORLinkSolver* found = nullptr;
+    if (m_byName.Size() != 0 && !name.HasProxySpecs()) {
+        found = m_byName.Find(name.GetNameKey(m_mode), [&](QORLinkSolver* solver) {
+            return solver->IsSameName(name, m_mode) && solver->GetDocId() == name.GetDocId();
+        });
+    }
+    return found ? found : InsertNewSolver(MakeSolver(name));
+}
+
 QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkSolver_var& solver)
 {
     QOR_ASSERT_TEXT(solver, "Solver");  // the caller's contract

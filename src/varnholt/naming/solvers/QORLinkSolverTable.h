@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-/// Keeps one solver for each name or pointed object. A bound solver is filed under its object, any other under its
-/// name, and moves between the two as its events arrive. The table holds a reference on each; those handed out are
-/// lent.
+/// Keeps one solver for each name or pointed object (but see GetRawInItsFolder). A bound solver is filed under its
+/// object, any other under its name, and moves between the two as its events arrive. The table holds a reference on
+/// each; those handed out are lent.
 class QORLinkSolverTable final : public QORLinkSolverListener {
 public:
     /// In root mode a name or an object stands for its root. The other arguments are given to the solvers made here.
@@ -29,6 +29,10 @@ public:
     QORLinkSolver* Get(QORLinkSolver* solver);
     /// Goes by the name alone, and binds nothing.
     QORLinkSolver* GetRaw(const QORLinkName& name);
+    /// The same, but a solver of the name whose file lies in another folder is not the one: names that the comparison
+    /// takes for one, since their files have one name, but that a document's file holds apart, keep a solver each, so
+    /// that each seeks its own file.
+    QORLinkSolver* GetRawInItsFolder(const QORLinkName& name);
     /// Enters the given solver itself when there is none like it.
     QORLinkSolver* GetRaw(const QORLinkSolver_var& solver);
 
