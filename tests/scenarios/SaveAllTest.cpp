@@ -586,12 +586,17 @@ TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFor
 
 // A part of another identity saved onto the file that the assembly's link names holds none of the link's targets. In a
 // new session that part and the assembly are opened: the part's taking another name leaves the assembly unchanged,
-// so that its save of all, read-only, finds it up to date; and a save of all of the assembly, after a link into the
-// part that an undo took back, leaves the part's change unwritten.
+// also while a command has taken the link out (the assembly's file holds it all the same), so that its save of all,
+// read-only, finds it up to date; and a save of all of the assembly, after a link into the part that an undo took back,
+// leaves the part's change unwritten.
 TEST_F(SaveAll, TakesNoDocumentSavedOntoTheFileThatALinkNamesForItsTarget)
 {
-    for (const bool undoneLink : {false, true}) {
-        SCOPED_TRACE(undoneLink ? "a link into it undone" : "it takes another name");
+    enum class Case { Renamed, RenamedWhileTheLinkIsOut, UndoneLink };
+    for (const Case each : {Case::Renamed, Case::RenamedWhileTheLinkIsOut, Case::UndoneLink}) {
+        SCOPED_TRACE(each == Case::Renamed ? "it takes another name"
+                     : each == Case::RenamedWhileTheLinkIsOut
+                         ? "it takes another name while a command took the link out"
+                         : "a link into it undone");
         RestartSession();
         fs::remove_all(m_folder.Path("parts"));
         QORDocument& part = NewDocument();
@@ -608,18 +613,25 @@ TEST_F(SaveAll, TakesNoDocumentSavedOntoTheFileThatALinkNamesForItsTarget)
 
         QORDocument& other = Open("parts/plate.QORPart");
         QORDocument* assembly = nullptr;
-        Require(QORDocumentServices::Open(m_folder.Path("assembly.QORProduct"), assembly, !undoneLink), "Open");
+        Require(QORDocumentServices::Open(m_folder.Path("assembly.QORProduct"), assembly, each != Case::UndoneLink),
+                "Open");
         ClearIncidents();
-        if (!undoneLink) {
+        std::optional<host::History> history;
+        history.emplace();
+        if (each != Case::UndoneLink) {
+            Require(history->Begin("unlink"), "Begin");
+            if (each == Case::RenamedWhileTheLinkIsOut)
+                Require(GetFeature(*assembly, "joint").RemoveLink("hole"), "RemoveLink");
             SaveAs(other, "parts/moved.QORPart");
+            if (each == Case::RenamedWhileTheLinkIsOut)
+                Require(history->Undo(), "Undo");
             EXPECT_FALSE(assembly->Dirty());
             EXPECT_EQ(QORDocumentServices::Save(*assembly, true), S_FALSE) << testing::PrintToString(Reported());
+            history.reset();
             continue;
         }
         Require(GetFeature(other, "slot").SetValue(5), "SetValue");
         const std::string before = ReadFile(file);
-        std::optional<host::History> history;
-        history.emplace();
         Require(history->Begin("link"), "Begin");
         Require(GetFeature(*assembly, "joint").SetLink("hole", &GetFeature(other, "slot")), "SetLink");
         Require(history->Undo(), "Undo");

@@ -249,7 +249,7 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
 {
     for (const Element& element : m_elements) {
         QORDocumentEntity& entity = *element.entity;
-        if (entity.GetCount(QORLinkCountKind::Persistent) == 0 && entity.GetCount(QORLinkCountKind::Session) == 0)
+        if (!entity.HasLink(QORLinksTaken::InDocument))
             continue;
         QORDocument* document = entity.GetDocument();
         const QORRef<QORIDocId> docId = document || varnholt::IsCatalog(element.type) ? nullptr : DocIdOf(entity);
@@ -257,8 +257,9 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
             // A document not in the session is null, which the next lines take as none.
             static_cast<void>(QORDocumentServices::GetDocumentInSession(docId.Get(), document));
         // The document of that file or name may be another one now, saved onto the file or given the name since:
-        // one that holds none of the roots that the links name is not pointed at.
-        if (document && entity.HoldsNoRootOfItsLinks(*document))
+        // one that holds none of the roots that the links name is not pointed at. The save writes the links as the
+        // document holds them, without those that a command took out since its file was written.
+        if (document && entity.HoldsNoRootOfItsLinks(*document, QORLinksTaken::InDocument))
             document = nullptr;
         if (document && !document->IsNull())
             documents.push_back(document);
@@ -296,8 +297,9 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
     // symbol of this session that no link counts, as an undo took its link back, follows it too, so that a redo that
     // gives the link back finds the document under its file's name, though its table's document stays as it was; but
     // only the document that its link was taken back from, not one that opened that file after it left the session.
-    // And a file means the document that holds it only when that one holds a root that the links name: another
-    // document may have been saved onto the file since.
+    // And a file means the document that holds it only when that one holds a root that the links name, also those
+    // that the table's file holds though a command took them out: another document may have been saved onto the file
+    // since.
     const QORUnicodeString type = renamed.GetType();
     std::vector<QORRef<QORDocumentEntity>> unsolved;
     for (const Element* element = named->value; element; element = element->nextNamed) {
@@ -305,7 +307,8 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
         if (element->identifier == formerIdentifier && element->type == type
             && entity.GetStatus() != QORDocumentEntity::Status::Solved
             && entity.GetCatalogStatus() != QORDocumentEntity::TypeKind::Catalog && entity.MayFollowRenameOf(renamed)
-            && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed) : entity.NamesARootOf(renamed, false)))
+            && (renamed.IsSaved() ? !entity.HoldsNoRootOfItsLinks(renamed, QORLinksTaken::InDocumentOrFile)
+                                  : entity.NamesARootOf(renamed, QORLinksTaken::EverySymbol)))
             unsolved.emplace_back(&entity);
     }
     QORRef<QORIDocId> docId;

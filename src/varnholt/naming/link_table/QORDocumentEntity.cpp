@@ -211,7 +211,7 @@ void QORDocumentEntity::OnDocIdChange(bool before)
     if (before) {
         m_leavesWritingName = IsWritingName(identifier);
     } else if (Refile() && !m_leavesWritingName && !m_foundWhereNamed && !IsWritingName(identifier)
-               && (GetCount(QORLinkCountKind::Persistent) > 0 || m_linkInFile)) {
+               && HasLink(QORLinksTaken::InDocumentOrFile)) {
         // Only a link that the file holds, or will, names the document there: one that an undo took back, or that
         // a refused change made and dropped, leaves the file as it was. One that the file holds and a command took
         // out of the document names it there all the same: the undo that brings it back keeps the mark.
@@ -245,8 +245,8 @@ void QORDocumentEntity::FollowRename(QORIDocId* docId, const QORDocument& rename
 
 bool QORDocumentEntity::MayFollowRenameOf(const QORDocument& renamed) const
 {
-    return m_releasedAt == 0 || GetCount(QORLinkCountKind::Session) > 0 || GetCount(QORLinkCountKind::Persistent) > 0
-           || m_linkInFile || renamed.GetPrivateData()->GetArrival() <= m_releasedAt;
+    return m_releasedAt == 0 || GetCount(QORLinkCountKind::Session) > 0 || HasLink(QORLinksTaken::InDocumentOrFile)
+           || renamed.GetPrivateData()->GetArrival() <= m_releasedAt;
 }
 
 QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()
@@ -301,7 +301,7 @@ QORSymbolicLink* QORDocumentEntity::LocateSymbolicLink(_SHAREDSEQUENCE_octet uui
     return QORLinkResolutionSpace::GetLinkResolutionSpace(pointing)->GetSymbolicLinkTable().Locate(uuid, *m_identity);
 }
 
-bool QORDocumentEntity::NamesARootOf(QORDocument& document, bool countedOnly) const
+bool QORDocumentEntity::NamesARootOf(QORDocument& document, QORLinksTaken taken) const
 {
     const QORDocumentProperty* table = FindLinkTable();
     QORDocumentPrivateData* identity = document.GetPrivateData();
@@ -311,18 +311,14 @@ bool QORDocumentEntity::NamesARootOf(QORDocument& document, bool countedOnly) co
         QORLinkResolutionSpace::GetLinkResolutionSpace(table->GetDocument())->GetSymbolicLinkTable();
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
-        // A symbol that no link counts is one that an undo took back or a refused change dropped: the table may keep
-        // it, and its file too, but no link of the file goes there; unless the file was written or read while a link
-        // that a command took out since went through it.
-        if (symbol && symbol->GiveDocumentEntity() == this
-            && (!countedOnly || symbol->GetCount(QORLinkCountKind::Persistent) > 0 || symbol->HasLinkInFile())
+        if (symbol && symbol->GiveDocumentEntity() == this && symbol->HasLink(taken)
             && QORSplitName_B(symbol->GetName_B(), uuid, steps, locator, hint) && links.Locate(uuid, *identity))
             return true;
     }
     return false;
 }
 
-bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document) const
+bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document, QORLinksTaken taken) const
 {
     const QORDocumentProperty* table = FindLinkTable();
     QORLocatorDescriber* native = QORLocatorManager::GetZYREXLocatorDescriber();
@@ -330,10 +326,7 @@ bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document) const
         return false;
     bool sought = false;
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
-        // A symbol that no link counts is one that an undo took back or a refused change dropped: no link goes there.
-        if (!symbol || symbol->GiveDocumentEntity() != this
-            || (symbol->GetCount(QORLinkCountKind::Persistent) == 0
-                && symbol->GetCount(QORLinkCountKind::Session) == 0))
+        if (!symbol || symbol->GiveDocumentEntity() != this || !symbol->HasLink(taken))
             continue;
         const _SEQUENCE_octet name = symbol->GetName_B();
         _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
@@ -422,7 +415,7 @@ bool QORDocumentEntity::FollowGivenUpName(QORIDocId& pointed)
     QORDocument* renamed =
         data && varnholt::DirectoryOf(identifier).IsEmpty() ? data->DocumentThatGaveUp(identifier) : nullptr;
     if (!renamed || renamed->IsNull() || renamed->IsUnderRemove() || renamed->GetType() != varnholt::TypeOf(pointed)
-        || !NamesARootOf(*renamed))
+        || !NamesARootOf(*renamed, QORLinksTaken::InDocumentOrFile))
         return false;
     QORRef<QORIDocId> docId;
     if (FAILED(renamed->GetDocId(&docId.Out())) || !docId || varnholt::IdentifierOf(*docId) == identifier)

@@ -91,9 +91,6 @@ public:
         Store(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, Largest(save))), kind, save);
     }
     void SetPointedToSave() { m_pointedToSave = true; }
-    /// Takes note of whether the file of the link table, just read or written, holds a link through the entity:
-    /// whatever a command does to the links since, the file names the document as it was named then.
-    void NoteStoredLinks() { m_linkInFile = GetCount(QORLinkCountKind::Persistent) > 0; }
     /// Makes the document a pointed one of the link table, as a commit that brings the session count up from 0 does:
     /// whole or not at all when memory runs out.
     void RelateDocument();
@@ -108,15 +105,15 @@ public:
     /// session, to its file: a document that came into the session since, from that file, and took another name is
     /// not its target, and the link waits for whatever document holds the file when it is given back and followed.
     bool MayFollowRenameOf(const QORDocument& renamed) const;
-    /// Whether a link of the link table, or of its file, names through this entity a root that `document` has in
-    /// session: a table that names a new document by its name means that document only when a link into it was saved,
-    /// which a symbol that no link counts, and that the file holds no link through, is not. Without `countedOnly`,
-    /// such a symbol, which an undo or a redo may give a link back, names it too.
-    bool NamesARootOf(QORDocument& document, bool countedOnly = true) const;
-    /// Whether `document` holds none of the roots that the links of the link table name through this entity: each is
-    /// sought in it, without loading anything, and is not there. False when one is there or cannot be sought. A
-    /// symbol that no link counts names no root of a link.
-    bool HoldsNoRootOfItsLinks(QORDocument& document) const;
+    /// Whether a link of the link table, among those taken, names through this entity a root that `document` has in
+    /// session. A table that names a new document by its name means that document only when a link into it was saved,
+    /// or will be, as those of the document and its file are; a symbol whose link an undo took back, and a redo may
+    /// give back, names it too when every symbol is taken.
+    bool NamesARootOf(QORDocument& document, QORLinksTaken taken) const;
+    /// Whether `document` holds none of the roots that the links of the link table, among those taken, name through
+    /// this entity: each is sought in it, without loading anything, and is not there. False when one is there or cannot
+    /// be sought, and when no link is taken.
+    bool HoldsNoRootOfItsLinks(QORDocument& document, QORLinksTaken taken) const;
     /// Whether a document wears that identifier only while it is written into memory.
     static bool IsWritingName(const QORUnicodeString& identifier);
 
@@ -165,7 +162,6 @@ private:
     bool m_wasToSave = false;                 // when the counting transaction started
     bool m_leavesWritingName = false;         // between the two calls of OnDocIdChange
     bool m_foundWhereNamed = false;           // while it takes the identifier found where the one it held leads
-    bool m_linkInFile = false;                // the file of the link table holds a link through it
     bool m_takesFoundPlace = false;           // while it takes an identifier that the locators found
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
     /// The last document made when the last link counted through the entity in session went: 0 before.

@@ -14,6 +14,11 @@ enum class QORLinkCountKind {
 /// Which counts a reference changes.
 enum class QORLinkRefMode { Persistent = 1, Session = 2, Both = 3 };
 
+/// Which links a question about the targets of a link table takes: a save of all writes the links that the document
+/// holds now; what the file names takes also those that it holds though a command took them out since; and a table
+/// may keep a symbol that no link counts, as one whose link an undo took back, which a redo may give back.
+enum class QORLinksTaken : std::uint8_t { InDocument, InDocumentOrFile, EverySymbol };
+
 /// Counts the links that point through an object. Each kind has a count and a 16-bit save count, of the links whose
 /// target is saved with them. Changes are made between `StartTransaction` and `Commit`, which tells when the session
 /// count left 0 or came back to it.
@@ -27,6 +32,26 @@ public:
     {
         return save ? GetSaveCount(kind) : GetCount(kind);
     }
+    /// Whether a link among those taken goes through the object. Every link of the document counts in the persistent
+    /// count, bound or not, and a bound one in the session count as well; one that an undo took back, or that a refused
+    /// change made and dropped, counts in neither. The file holds those that went through it when it was last read or
+    /// written.
+    bool HasLink(QORLinksTaken taken) const
+    {
+        const bool now = GetCount(QORLinkCountKind::Persistent) > 0;
+        switch (taken) {
+        case QORLinksTaken::InDocument:
+            return now;
+        case QORLinksTaken::InDocumentOrFile:
+            return now || m_linkInFile;
+        case QORLinksTaken::EverySymbol:
+            break;
+        }
+        return true;
+    }
+    /// Takes note of whether the file of the link table, just read or written, holds a link through the object: it
+    /// names the target so until it is saved again, whatever a command does to the links meanwhile.
+    void NoteStoredLinks() { m_linkInFile = HasLink(QORLinksTaken::InDocument); }
 
     /// A result that is negative or does not fit is not stored: false, and the transaction is cancelled. A save count
     /// that would pass the largest 16-bit value goes to the integer-overflow handler, the first time only: past it,
@@ -93,4 +118,5 @@ private:
     std::int16_t m_saveCounts[2] = {};
     Start m_start = Start::None;
     bool m_overflowReported = false;
+    bool m_linkInFile = false;
 };

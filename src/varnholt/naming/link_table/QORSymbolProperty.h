@@ -95,10 +95,6 @@ public:
     [[nodiscard]] HRESULT GetNameForSave(QOROctetArray*& name);
 
     bool ToClean() const { return m_toClean; }
-    /// Takes note of whether the file of the table, just read or written, holds a link through the symbol.
-    void NoteStoredLinks() { m_linkInFile = GetCount(QORLinkCountKind::Persistent) > 0; }
-    /// Whether it did, as the last read or save of the table found it.
-    bool HasLinkInFile() const { return m_linkInFile; }
     bool GetPointedToSave() const { return m_pointedToSave; }
     bool GetGhostSymbolStatus() const { return m_isGhost; }
     /// The low bit of the octet counts.
@@ -141,7 +137,6 @@ private:
     bool m_pointedToSave;
     bool m_isRemoved = false;
     bool m_toClean = false;
-    bool m_linkInFile = false;
     bool m_isGhost = false;
     bool m_streamToPlm = false;
     bool m_isInUnexpectedRole = false;
