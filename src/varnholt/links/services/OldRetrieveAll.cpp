@@ -61,8 +61,7 @@ public:
     /// False when it is there already.
     bool Insert(QORTyxLinkInterface* link)
     {
-        if (m_links.size() > kScanned && m_filed < m_links.size())
-            FileTheNewest();
+        FileTheNewest();
         if (IsIndexed() && m_filed == m_links.size()) {
             m_index.Reserve(m_index.size() + 1);  // first, so that without memory both stay as they were
             m_links.push_back(link);
@@ -122,13 +121,12 @@ private:
 
     bool IsIndexed() const { return !m_index.empty(); }
 
-    /// The links that came since the last search are filed now, unless memory runs out: they are then scanned.
+    /// The links that came since the last search are filed first, as `FileTheNewest` says.
     std::size_t PositionOf(QORTyxLinkInterface* link)
     {
         if (!link)
             return kNowhere;
-        if (m_links.size() > kScanned && m_filed < m_links.size())
-            FileTheNewest();
+        FileTheNewest();
         if (const std::uint32_t* const position = IsIndexed() ? m_index.Find(link) : nullptr)
             return *position;
         const auto found =
@@ -136,7 +134,15 @@ private:
         return found == m_links.end() ? kNowhere : static_cast<std::size_t>(found - m_links.begin());
     }
 
+    /// Files the links that came since the last search, once the list is too long to scan; unless memory runs out: they
+    /// are then scanned.
     void FileTheNewest() noexcept
+    {
+        if (m_links.size() > kScanned && m_filed < m_links.size())
+            FileUnfiled();
+    }
+
+    void FileUnfiled() noexcept
     {
         if (!IsIndexed()) {
             if (CloseHoles(m_links, m_index))
