@@ -409,6 +409,32 @@ void Session::Arrived(int key)
             }
         }
     }
+    // So does a link that a command took out of a document whose file holds it: the undo that brings it back leads it
+    // there, and it follows the document into another name, as the file names the document so.
+    for (std::vector<Change>& command : m_commands.commands) {
+        for (Change& change : command) {
+            for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
+                if (*target && (*target)->document == Target::kNotInSession && (*target)->identity == live.identity
+                    && !(*target)->file.empty() && (*target)->file == live.file
+                    && FileHolds(change.document, change.feature, change.attribute, **target))
+                    (*target)->document = key;
+            }
+        }
+    }
+}
+
+bool Session::FileHolds(int key, const std::string& feature, const std::string& attribute, const Target& target) const
+{
+    const auto live = m_live.find(key);
+    const auto file = live == m_live.end() ? m_files.end() : m_files.find(live->second.file);
+    if (file == m_files.end())
+        return false;
+    const auto stored = file->second.features.find(feature);
+    if (stored == file->second.features.end())
+        return false;
+    const auto link = stored->second.links.find(attribute);
+    return link != stored->second.links.end()
+           && link->second == StoredTarget{target.file, target.identity, target.feature};
 }
 
 void Session::Load(int key, QORDocument* document, const std::string& file)

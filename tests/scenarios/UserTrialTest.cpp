@@ -1356,6 +1356,30 @@ TEST(UserTrialReplay, ALinkIntoOneOfTwoFilesOfOneNameAndIdentityReachesItWhenThe
     });
 }
 
+// A product's file holds a link into a part that is not in session. A command points the link elsewhere; meanwhile the
+// part's file is opened and saved under another name, and opened again. The undo brings the link back into the part
+// that took the other name, as the product's file names the part that took it, and the product's save writes it so.
+TEST(UserTrialReplay, AnUndoBringsBackALinkThatTheFileHoldsIntoTheDocumentThatTookAnotherNameMeanwhile)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 1),
+        Do<SaveAs>(0, Session::Where::NewName, 0),
+        Do<NewDocument>("QORProduct", 2),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(1, Session::Where::NewName, 0),
+        Do<NewSession>(),
+        Do<OpenAlone>(1),
+        Do<NewDocument>("QORPart", 3),
+        Do<Begin>(),
+        Do<SetLink>(0, 0, 0, 1, 0),
+        Do<OpenAlone>(0),
+        Do<SaveAs>(2, Session::Where::NewName, 0),
+        Do<OpenAlone>(0),
+        Do<Undo>(),
+        Do<Save>(0),
+    });
+}
+
 // A product points at a part whose folder then moves. In a new session the product and the part in its new place are
 // opened, and after an undo a link from the product into the part is refused: the product's link, which finds its file
 // nowhere, still leads nowhere, and a save under a new name writes it as the file held it.
