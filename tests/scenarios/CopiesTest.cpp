@@ -39,6 +39,15 @@ protected:
         RestartSession();
     }
 
+    /// A new assembly whose feature "joint" links as "first" to the original's hole and as "second" to the copy's.
+    Feature& JoinBoth(QORDocument& original, QORDocument& copy)
+    {
+        Feature& joint = AddFeature(NewDocument("QORProduct"), "joint");
+        Require(joint.SetLink("first", &GetFeature(original, "hole")), "SetLink");
+        Require(joint.SetLink("second", &GetFeature(copy, "hole")), "SetLink");
+        return joint;
+    }
+
     static std::vector<Making> Makings()
     {
         return {
@@ -141,10 +150,8 @@ TEST_F(Copies, BothLiveInOneSessionAndKeepTheirOwnWork)
         MakeTwoFiles(making);
         QORDocument& original = Open(kOriginal);
         QORDocument& copy = Open(kCopy);
-        QORDocument& assembly = NewDocument("QORProduct");
-        Feature& joint = AddFeature(assembly, "joint");
-        Require(joint.SetLink("first", &GetFeature(original, "hole")), "SetLink");
-        Require(joint.SetLink("second", &GetFeature(copy, "hole")), "SetLink");
+        Feature& joint = JoinBoth(original, copy);
+        QORDocument& assembly = *joint.GetDocument();
         EXPECT_EQ(Follow(joint, "first"), &GetFeature(original, "hole"));
         EXPECT_EQ(Follow(joint, "second"), &GetFeature(copy, "hole"));
 
@@ -194,13 +201,9 @@ TEST_F(Copies, ALinkIntoTheFileThatStayedReachesItWhenTheOtherFileMovedAway)
                              + (otherFirst ? ", the link into it followed first" : ""));
                 MakeTwoFiles(making);
                 fs::remove_all(m_folder.Path("elsewhere"));
-                QORDocument& original = Open(kOriginal);
+                QORDocument& original = Open(kOriginal);  // first: the two files share a name and an identity
                 QORDocument& copy = Open(kCopy);
-                QORDocument& assembly = NewDocument("QORProduct");
-                Feature& joint = AddFeature(assembly, "joint");
-                Require(joint.SetLink("first", &GetFeature(original, "hole")), "SetLink");
-                Require(joint.SetLink("second", &GetFeature(copy, "hole")), "SetLink");
-                SaveAs(assembly, "set.QORProduct");
+                SaveAs(*JoinBoth(original, copy).GetDocument(), "set.QORProduct");
                 RestartSession();
                 fs::create_directories(m_folder.Path("elsewhere"));
                 fs::rename(m_folder.Path(moved), m_folder.Path(std::string("elsewhere/") + moved));

@@ -192,7 +192,27 @@ struct NamingOfTheTarget {
     int namesBeforeTheRead = 0;
 };
 
-using ALinkToANewDocument = SessionTest;
+class ALinkToANewDocument : public SessionTest {
+protected:
+    struct PointingFile {
+        QORDocument& made;      ///< the pointing part
+        QORDocument& target;    ///< still new, with "pointed" 5
+        std::string firstName;  ///< the target's name while new, which the file keeps for it
+        std::string path;       ///< of the pointing part, whose "pointing" links to "pointed"
+    };
+
+    /// A part saved at set/pointing.QORPart whose link leads into a part that is still new.
+    PointingFile SaveAPartThatPointsAtANewOne()
+    {
+        QORDocument& made = NewDocument();
+        QORDocument& target = NewDocument();
+        std::string firstName = target.StorageName().ToStdString();
+        AddFeature(target, "pointed", 5);
+        Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
+        std::string path = SaveAs(made, "set/pointing.QORPart");
+        return {made, target, std::move(firstName), std::move(path)};
+    }
+};
 
 // The file names the target by the name that it had while new. Read before the target is saved, the pointing document
 // hears of its new name; read after it, the session still knows which document gave that name up. Either way the link
@@ -361,12 +381,7 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
         RestartSession();
         std::filesystem::remove_all(m_folder.Path("set"));
         std::filesystem::remove_all(m_folder.Path("away"));
-        QORDocument& made = NewDocument();
-        QORDocument& target = NewDocument();
-        const std::string firstName = target.StorageName().ToStdString();
-        AddFeature(target, "pointed", 5);
-        Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
-        const std::string path = SaveAs(made, "set/pointing.QORPart");
+        const auto [made, target, firstName, path] = SaveAPartThatPointsAtANewOne();
         const std::string folder = round.copiedAfterTheOpen ? "away/" : "set/";
         std::filesystem::create_directories(m_folder.Path(folder));
         Require(QORDocumentServices::SaveAs(made, m_folder.Path(folder + "elsewhere.QORPart"), {}, true), "SaveAs");
@@ -404,12 +419,9 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
 // a link into it that a command made and an undo took back leaves it out of a save of all from the file.
 TEST_F(ALinkToANewDocument, IsNotReachedThroughAnUndoneLinkIntoADocumentThatTookItsNameSince)
 {
-    QORDocument& made = NewDocument();
-    QORDocument& target = NewDocument();
-    const std::string firstName = target.StorageName().ToStdString();
-    AddFeature(target, "pointed", 5);
-    Require(AddFeature(made, "pointing", 1).SetLink("next", &GetFeature(target, "pointed")), "SetLink");
-    const std::string path = SaveAs(made, "set/pointing.QORPart");
+    const PointingFile saved = SaveAPartThatPointsAtANewOne();
+    const std::string& firstName = saved.firstName;
+    const std::string& path = saved.path;
     RestartSession();
 
     std::optional<host::History> history;
