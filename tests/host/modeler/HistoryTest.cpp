@@ -4,6 +4,7 @@
 #include "support/platform/Reports.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -545,18 +546,32 @@ TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBou
     }
 }
 
-/// A removal that a locked pointing document refuses says that the history keeps the document only while a command
-/// takes the changes: after an undo or a redo the history's locks keep nothing, and the sentence would send the user
-/// to an undo that changes nothing.
-TEST_F(History, SaysThatItKeepsADocumentForTheUndoOnlyWhileACommandTakesTheChanges)
+/// A refused removal says that the history keeps the document for the undo or the redo only when its locks alone keep
+/// it, so that an undo lets it go as the sentence says: not after an undo or a redo, when those locks keep nothing, nor
+/// while a command takes the changes when a lock of the user's or an editor keeps it as well.
+TEST_F(History, SaysThatItKeepsADocumentForTheUndoOnlyWhenItsLocksAloneKeepIt)
 {
-    for (const bool afterUndo : {false, true}) {
-        SCOPED_TRACE(afterUndo ? "after an undo" : "while the command records");
+    enum class Other { None, ItselfLocked, Locked, InAnEditor };
+    const struct {
+        bool afterUndo;
+        Other other;
+        const char* description;
+    } cases[] = {
+        {false, Other::None, "while the command records, nothing else keeping it"},
+        {false, Other::ItselfLocked, "while the command records, the document locked by the user too"},
+        {false, Other::Locked, "while the command records, the pointing document locked"},
+        {false, Other::InAnEditor, "while the command records, the pointing document in an editor"},
+        {true, Other::Locked, "after an undo, the pointing document locked"},
+        {true, Other::InAnEditor, "after an undo, the pointing document in an editor"},
+    };
+    for (const auto& [afterUndo, other, description] : cases) {
+        SCOPED_TRACE(description);
         RestartSession();
         host::History history;
         QORDocument& product = NewDocument("QORProduct");
         Feature& source = AddFeature(product, "source");
         QORDocument& part = NewDocument();
+        const QORRef<QORDocument> heldPart(&part);  // for the checks, once it goes
         Feature& first = AddFeature(part, "first", 1);
         Feature& second = AddFeature(part, "second", 2);
         ASSERT_EQ(history.Begin("link"), S_OK);
@@ -567,19 +582,28 @@ TEST_F(History, SaysThatItKeepsADocumentForTheUndoOnlyWhileACommandTakesTheChang
             ASSERT_EQ(history.Undo(), S_OK);
         }
         ASSERT_GT(part.LocksForTheHistory(), 0) << "the replaced link keeps the part for the undo or the redo";
+        if (other == Other::ItselfLocked)
+            part.AddRefForLock();
+        if (other == Other::Locked)
+            product.AddRefForLock();
+        if (other == Other::InAnEditor)
+            product.IncreaseEditorMeter(1);
 
-        product.AddRefForLock();
         ClearIncidents();
-        EXPECT_EQ(QORDocumentServices::Remove(part), E_FAIL) << "the locked product points at the part";
-        if (afterUndo) {
-            EXPECT_THAT(Reported(), testing::ElementsAre(testing::HasSubstr("stays in the session")));
-        } else {
-            EXPECT_THAT(Reported(), testing::ElementsAre(testing::HasSubstr("stays in the session"),
-                                                         testing::HasSubstr("kept for the undo or the redo")));
-        }
+        EXPECT_EQ(QORDocumentServices::Remove(part), E_FAIL);
+        const bool kept = std::ranges::any_of(Reported(), [](const std::string& sentence) {
+            return sentence.find("kept for the undo") != std::string::npos;
+        });
+        EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr("stays in the session")));
+        EXPECT_EQ(kept, !afterUndo && other == Other::None);
         EXPECT_EQ(DocumentCount(), 2);
-        product.ReleaseForLock(false);
         EXPECT_EQ(Follow(source, "a"), afterUndo ? &first : &second);
+        if (afterUndo)
+            continue;
+        // What the sentence says: an undo lets the part go, unless another lock keeps it.
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(QORDocumentServices::Remove(part), kept ? S_OK : E_FAIL);
+        EXPECT_EQ(part.IsNull(), kept);
     }
 }
 

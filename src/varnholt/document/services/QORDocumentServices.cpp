@@ -410,6 +410,18 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
 }
 
+/// Whether a document whose removal was refused would go but for the locks that the history keeps, on it and on the
+/// documents that point at it: then an undo or a redo lets it go.
+bool OnlyTheHistoryKeeps(QORDocument& document)
+{
+    if (QORLifeCycleTransaction::Find())
+        return false;  // the running one decides when it commits
+    const varnholt::ScopedLifeCycleTransaction asked(QORLifeCycleOperation::REMOVE);
+    asked->SetIgnoreHistoryLocks();
+    bool clipboardFlushRequired = false;
+    return document.IsRemovable(clipboardFlushRequired) == S_OK;
+}
+
 }  // namespace
 
 HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
@@ -439,15 +451,13 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
              QORDocument* const* clipboard = clipboards.Next();)
             sources.emplace_back(QORTyxGetSourceDocument(*clipboard));
     }
-    bool passesOverHistoryLocks = false;
     if (const LifeCycleObject_var life = &document) {
         // After an undo or a redo a removal is no command's change: what the commands did to the document is taken
         // out of every command, so the locks that the history keeps for a link that a command replaced or undid do
         // not keep a document that the user removes. While a command records, its removal would leave the commands
         // unplayable, and those locks keep the document, as they do against the removals that the library makes.
         std::optional<varnholt::ScopedLifeCycleTransaction> transaction;
-        passesOverHistoryLocks = QORTyxUndoRedoLifeCycleManager::RemovalIsNoCommandsChange();
-        if (!QORLifeCycleTransaction::Find() && passesOverHistoryLocks) {
+        if (!QORLifeCycleTransaction::Find() && QORTyxUndoRedoLifeCycleManager::RemovalIsNoCommandsChange()) {
             transaction.emplace(QORLifeCycleOperation::REMOVE);
             (*transaction)->SetIgnoreHistoryLocks();
         }
@@ -464,9 +474,9 @@ HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)
         return S_OK;
     QORTyxErrorContext().LogTyxError("ERR_TYX_DocumentStays", varnholt::kSaveLoadCatalog, QORErrorType::Error,
                                      {.message = {document.StorageName()}});
-    // A lock that the history keeps is none that the user took: say what keeps the document, and until when. After an
-    // undo or a redo those locks keep nothing, and another lock keeps it.
-    if (!passesOverHistoryLocks && document.LocksForTheHistory() > 0)
+    // A lock that the history keeps is none that the user took: say what keeps the document, and until when, when
+    // those locks alone keep it. After an undo or a redo they keep nothing, and another lock keeps it.
+    if (document.LocksForTheHistory() > 0 && OnlyTheHistoryKeeps(document))
         QORTyxErrorContext().LogTyxError("ERR_TYX_DocumentKeptForUndo", varnholt::kSaveLoadCatalog, QORErrorType::Error,
                                          {.message = {document.StorageName()}});
     return E_FAIL;
