@@ -4,7 +4,8 @@
 //
 //     profiled_steps link PARTS            links from an assembly feature for each part to each of its 100 features
 //     profiled_steps end PARTS FEATURES    the end of a session whose assembly points so at every feature
-//     profiled_steps save SIZE             a save of a new document of one container of SIZE octets
+//     profiled_steps save SIZE [EARLIER]   a save of a new document of one container of SIZE octets, after its first
+//                                          save and EARLIER more (default 0); a later save repeats no first-call work
 //     profiled_steps plain_save SIZE       the same octets written, synced, renamed and their folder synced
 
 #include "support/Figures.h"
@@ -117,7 +118,7 @@ int End(std::size_t parts, std::size_t features)
     return EXIT_SUCCESS;
 }
 
-int Save(std::size_t size)
+int Save(std::size_t size, std::size_t earlier)
 {
     StartSession();
     QORDocument& document = NewDocument("QORPart");
@@ -125,6 +126,8 @@ int Save(std::size_t size)
     Require(container && SUCCEEDED(container->SetData(std::vector<std::uint8_t>(size, 1))), "SetData");
     const std::string path = ScratchFolder() + "/profiled.QORPart";
     Require(QORDocumentServices::SaveAs(document, path) == S_OK, "SaveAs");  // the first save makes the file
+    for (std::size_t i = 0; i < earlier; ++i)
+        Require(QORDocumentServices::SaveAs(document, path) == S_OK, "SaveAs");
     Step([&] { Require(QORDocumentServices::SaveAs(document, path) == S_OK, "SaveAs"); });
     Require(SUCCEEDED(Delete_Session(kSession)), "Delete_Session");
     return EXIT_SUCCESS;
@@ -144,11 +147,12 @@ int Run(const std::string& step, int argc, char** argv)
         return Link(Argument(argv, 2));
     if (step == "end" && argc == 4)
         return End(Argument(argv, 2), Argument(argv, 3));
-    if (step == "save" && argc == 3)
-        return Save(Argument(argv, 2));
+    if (step == "save" && (argc == 3 || argc == 4))
+        return Save(Argument(argv, 2), argc == 4 ? Argument(argv, 3) : 0);
     if (step == "plain_save" && argc == 3)
         return PlainSave(Argument(argv, 2));
-    std::fprintf(stderr, "usage: profiled_steps link PARTS | end PARTS FEATURES | save SIZE | plain_save SIZE\n");
+    std::fprintf(stderr,
+                 "usage: profiled_steps link PARTS | end PARTS FEATURES | save SIZE [EARLIER] | plain_save SIZE\n");
     return EXIT_FAILURE;
 }
 
