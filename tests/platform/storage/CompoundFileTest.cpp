@@ -161,6 +161,87 @@ TEST_F(CompoundFile, RefusesWhatTheModeOrTheNameForbids)
     EXPECT_EQ(stream->Write("x", 1), STG_E_ACCESSDENIED);
 }
 
+TEST_F(CompoundFile, FindsAnElementUnderEverySpellingOfItsNameAndKeepsTheSpellingOfItsLastWrite)
+{
+    struct Case {
+        std::string written;
+        std::string rewritten;  ///< the same name in another case
+        std::string storage;    ///< a storage of that name, in yet another case
+    };
+    const std::string longest(31, 'q'), beyond(32, 'q'), aliased(1024, 'q');
+    const Case cases[] = {
+        {"\003QORStorageProperty", "\003qorstorageproperty", "\003QorStorageProperty"},
+        {longest, std::string(31, 'Q'), longest},
+        {beyond, std::string(32, 'Q'), beyond},
+        {aliased, std::string(1024, 'Q'), aliased},
+        {"\005Été", "\005éTÉ", "\005ÉTÉ"},
+        {"Ünit", "üNIT", "ÜNIT"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.written.size() > 40 ? std::to_string(row.written.size()) + " characters" : row.written);
+        m_bytes = MemoryLockBytes();
+        QORStoragePtr root = Open(STGM_READWRITE);
+        WriteTree(*root, {{row.written, "1"}});
+        QORStreamPtr stream;
+        ASSERT_EQ(root->OpenStream(row.rewritten, STGM_READ, stream), S_OK);
+        char read = 0;
+        EXPECT_EQ(stream->Read(&read, 1, nullptr), S_OK);
+        EXPECT_EQ(read, '1');
+        QORStoragePtr storage;
+        EXPECT_EQ(root->OpenStorage(row.storage, STGM_READWRITE, storage), STG_E_FILEALREADYEXISTS);
+        EXPECT_EQ(root->OpenStorage(row.storage, STGM_READ, storage), STG_E_FILENOTFOUND);
+        WriteTree(*root, {{row.rewritten, "22"}});
+        ASSERT_EQ(root->Commit(), S_OK);
+        root.reset();
+        EXPECT_EQ(Stored(), (StorageTree{{row.rewritten, "22"}}));
+    }
+
+    const QORStoragePtr root = Open(STGM_READWRITE);
+    QORStreamPtr stream;
+    for (const std::string& name :
+         {std::string(1025, 'q'), std::string("\004LONGNAMES"), std::string("\004lONGnAMES"), std::string("é/b"),
+          std::string("é\\b"), std::string("é:b"), std::string("a\0b", 3)})
+        EXPECT_EQ(root->OpenStream(name, STGM_WRITE, stream), STG_E_INVALIDNAME) << name.size();
+    EXPECT_EQ(root->OpenStream("\004LONGNAMES", STGM_READ, stream), STG_E_INVALIDNAME);
+    EXPECT_EQ(root->OpenStream("absent", STGM_READ, stream), STG_E_FILENOTFOUND);
+    EXPECT_EQ(root->OpenStream("ébsent", STGM_READ, stream), STG_E_FILENOTFOUND);
+}
+
+TEST_F(CompoundFile, AStreamKeepsEveryByteWhileItGrowsFromAFewBytesToMegabytes)
+{
+    // Piece by piece, past the sizes at which the memory that holds a stream's content changes kind, and once more
+    // as one write into a stream that a shorter one left open beside it.
+    const std::string content = Noise(3 << 20);
+    QORStoragePtr root = Open(STGM_READWRITE);
+    QORStreamPtr grown, beside;
+    ASSERT_EQ(root->OpenStream("grown", STGM_WRITE, grown), S_OK);
+    ASSERT_EQ(root->OpenStream("beside", STGM_WRITE, beside), S_OK);
+    std::size_t written = 0;
+    std::string besideContent;
+    for (std::size_t piece = 1; written < content.size(); piece *= 3) {
+        const std::size_t count = std::min(piece, content.size() - written);
+        ASSERT_EQ(grown->Write(content.data() + written, count), S_OK);
+        besideContent.append(content, written, std::min<std::size_t>(count, 7));
+        ASSERT_EQ(beside->Write(besideContent.data() + besideContent.size() - std::min<std::size_t>(count, 7),
+                                std::min<std::size_t>(count, 7)),
+                  S_OK);
+        written += count;
+    }
+    QORStreamPtr whole;
+    ASSERT_EQ(root->OpenStream("whole", STGM_WRITE, whole), S_OK);
+    ASSERT_EQ(whole->Write(content.data(), content.size()), S_OK);
+    grown.reset();
+    beside.reset();
+    whole.reset();
+    ASSERT_EQ(root->Commit(), S_OK);
+    root.reset();
+
+    const StorageTree stored = Stored();
+    EXPECT_TRUE(stored.at("grown") == content);
+    EXPECT_TRUE(stored.at("whole") == content);
+    EXPECT_EQ(stored.at("beside"), besideContent);
+}
+
 TEST_F(CompoundFile, KeepsLongNamesAndHidesTheirTable)
 {
     const std::string stem = "ContainerStream,0123456789ABCDEFGHIJKLMNO";
