@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include <sys/mman.h>
@@ -47,8 +48,14 @@ Block AllocateInSlab(std::size_t size)
 
 Block Allocate(std::size_t size)
 {
-    if (size < kSmallestInSlab)
-        return Own(std::malloc(size));
+    // A small block and its count share one allocation: a save makes one for each of its many small streams.
+    if (size < kSmallestInSlab) {
+        try {
+            return std::make_shared_for_overwrite<std::uint8_t[]>(size);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
     return size < kHugePageSize ? AllocateInSlab(size) : AllocateHugePages(size);
 }
 
