@@ -170,8 +170,8 @@ QORSymbolProperty* QORDocumentProperty::InjectSymbolProperty(const QORLinkName& 
     const bool isDetached = mode == InsertMode::DoNotInsertInTables;
     // The file keeps apart the links into two files of one name and one identity in two folders, as copies of one
     // document are: each seeks its own file, so that one whose file moved away leaves the other where it was.
-    const QORLinkSolver_var solver =
-        isDetached ? QORLinkSolver::Create(name, false, false) : GetSolverTable().GetRawInItsFolder(name);
+    const QORLinkSolver_var solver = isDetached ? QORLinkSolver::Create(name, false, false)
+                                                : GetSolverTable().GetRaw(name, QORLinkSolverTable::Folder::Same);
     QOR_ASSERT_TEXT(solver, "Solver");
     return CreateRootSymbolProperty(*solver, metaData, pointedToSave, isDetached ? InsertMode::CreateOnly : mode);
 }

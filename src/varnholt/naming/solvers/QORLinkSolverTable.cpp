@@ -224,12 +224,13 @@ void QORLinkSolverTable::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent
 
 // Lookups
 
-QORLinkSolver* QORLinkSolverTable::FindByName(const QORLinkName& name) const
+QORLinkSolver* QORLinkSolverTable::FindByName(const QORLinkName& name, Folder folder) const
 {
     if (m_byName.Size() == 0 || name.HasProxySpecs())
         return nullptr;
-    return m_byName.Find(name.GetNameKey(m_mode),
-                         [&](QORLinkSolver* solver) { return solver->IsSameName(name, m_mode); });
+    return m_byName.Find(name.GetNameKey(m_mode), [&](QORLinkSolver* solver) {
+        return solver->IsSameName(name, m_mode) && (folder == Folder::Any || solver->GetDocId() == name.GetDocId());
+    });
 }
 
 QORLinkSolver* QORLinkSolverTable::FindByObject(const QORBaseUnknown* object) const
@@ -338,26 +339,12 @@ QORLinkSolver* QORLinkSolverTable::Get(QORLinkSolver* solver)
     return solver->IsBound() && !solver->IsULR() ? Get(solver->GetPointedObject()) : Get(*solver);
 }
 
-QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName)
+QORLinkSolver* QORLinkSolverTable::GetRaw(const QORLinkName& fullName, Folder folder)
 {
     const Operation operation(*this);
     const QORLinkRootName rootName(fullName);
     const QORLinkName& name = m_mode == CompareMode::Root ? rootName : fullName;
-    QORLinkSolver* found = FindByName(name);
-    return found ? found : InsertNewSolver(MakeSolver(name));
-}
-
-QORLinkSolver* QORLinkSolverTable::GetRawInItsFolder(const QORLinkName& fullName)
-{
-    const Operation operation(*this);
-    const QORLinkRootName rootName(fullName);
-    const QORLinkName& name = m_mode == CompareMode::Root ? rootName : fullName;
-    QORLinkSolver* found = nullptr;
-    if (m_byName.Size() != 0 && !name.HasProxySpecs()) {
-        found = m_byName.Find(name.GetNameKey(m_mode), [&](QORLinkSolver* solver) {
-            return solver->IsSameName(name, m_mode) && solver->GetDocId() == name.GetDocId();
-        });
-    }
+    QORLinkSolver* found = FindByName(name, folder);
     return found ? found : InsertNewSolver(MakeSolver(name));
 }
 

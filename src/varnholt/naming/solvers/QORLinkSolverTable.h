@@ -7,11 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
-/// Keeps one solver for each name or pointed object (but see GetRawInItsFolder). A bound solver is filed under its
-/// object, any other under its name, and moves between the two as its events arrive. The table holds a reference on
-/// each; those handed out are lent.
+/// Keeps one solver for each name or pointed object (but see `Folder::Same`). A bound solver is filed under its object,
+/// any other under its name, and moves between the two as its events arrive. The table holds a reference on each; those
+/// handed out are lent.
 class QORLinkSolverTable final : public QORLinkSolverListener {
 public:
+    /// Which solvers a lookup by name takes: any that the name comparison takes for the name, or only one whose file
+    /// also lies in the same folder. Names that the comparison takes for one, since their files have one name, but that
+    /// a document's file holds apart, keep a solver each that way, so that each seeks its own file.
+    enum class Folder : bool { Any, Same };
+
     /// In root mode a name or an object stands for its root. The other arguments are given to the solvers made here.
     QORLinkSolverTable(bool rootMode, QORDocIdTable* docIdTable, bool synchronous, bool solveEntityOnBind);
     QORLinkSolverTable(const QORLinkSolverTable&) = delete;
@@ -28,11 +33,7 @@ public:
     QORLinkSolver* Get(QORBaseUnknown* object, QORSymbolicLink& link);
     QORLinkSolver* Get(QORLinkSolver* solver);
     /// Goes by the name alone, and binds nothing.
-    QORLinkSolver* GetRaw(const QORLinkName& name);
-    /// The same, but a solver of the name whose file lies in another folder is not the one: names that the comparison
-    /// takes for one, since their files have one name, but that a document's file holds apart, keep a solver each, so
-    /// that each seeks its own file.
-    QORLinkSolver* GetRawInItsFolder(const QORLinkName& name);
+    QORLinkSolver* GetRaw(const QORLinkName& name, Folder folder = Folder::Any);
     /// Enters the given solver itself when there is none like it.
     QORLinkSolver* GetRaw(const QORLinkSolver_var& solver);
 
@@ -90,7 +91,7 @@ private:
     QORLinkSolver* Find(const QORLinkName& name, QORLinkSolver_var& made);
     /// `link` is the object's symbolic link when the caller knows it, else null; it becomes the link to file under.
     QORLinkSolver* Find(QORBaseUnknown* object, QORSymbolicLink*& link);
-    QORLinkSolver* FindByName(const QORLinkName& name) const;
+    QORLinkSolver* FindByName(const QORLinkName& name, Folder folder = Folder::Any) const;
     QORLinkSolver* FindByObject(const QORBaseUnknown* object) const;
     QORLinkSolver_var MakeSolver(const QORLinkName& name) const;
     QORLinkSolver* InsertNewSolver(const QORLinkSolver_var& solver);
