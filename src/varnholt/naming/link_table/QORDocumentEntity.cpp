@@ -245,7 +245,7 @@ void QORDocumentEntity::FollowRename(QORIDocId* docId, const QORDocument& rename
 
 bool QORDocumentEntity::MayFollowRenameOf(const QORDocument& renamed) const
 {
-    return m_releasedAt == 0 || GetCount(QORLinkCountKind::Session) > 0 || HasLink(QORLinksTaken::InDocumentOrFile)
+    return m_releasedAt == 0 || HasLink(QORLinksTaken::InDocumentOrFile)
            || renamed.GetPrivateData()->GetArrival() <= m_releasedAt;
 }
 
