@@ -22,8 +22,12 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/virtual/QORTyxStreamInfo.h"
 
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -381,6 +385,108 @@ TEST_F(Solver, HearsOfTheRenamingOfItsDocument)
     EXPECT_EQ(file, path);
     EXPECT_EQ(heard.Take(), "RenameBefore RenameAfter ");
     EXPECT_EQ(missing->GetStatus(), Status::NotBound);
+}
+
+// The binders of a document hear of its renaming in the order in which they came to listen to it, except that among
+// more than six the last takes the place of one that leaves. One that leaves while the others hear, or that its caller
+// lets go of, hears no more; one that comes meanwhile hears from the next renaming on; one that leaves and comes back
+// meanwhile hears in its former place.
+TEST_F(Solver, TellsTheBindersOfARenamedDocumentInTheOrderInWhichTheyCame)
+{
+    /// Writes the number of its binder into the line of the renaming's notice that it hears.
+    struct Told final : QORLinkSolverListener {
+        ListnerType GetListenerType() const override { return ListnerType::Other; }
+        void OnEvent(QORLinkSolver&, const QORLinkSolverEvent& event) override
+        {
+            if (event.kind != QORLinkSolverEvent::Kind::Rename)
+                return;
+            (event.when == QORLinkSolverEvent::When::Before ? *before : *after) += ' ' + std::to_string(number);
+            if (event.when == QORLinkSolverEvent::When::Before && whileTold)
+                std::exchange(whileTold, nullptr)();
+        }
+
+        int number = 0;
+        std::string* before = nullptr;
+        std::string* after = nullptr;
+        std::function<void()> whileTold;
+    };
+    enum class Step { Leave, Join, LetGo };
+    struct Case {
+        int binders;
+        std::vector<std::pair<Step, int>> steps;      // before the renaming
+        int teller;                                   // whose binder hears first that the document is renamed
+        std::vector<std::pair<Step, int>> whileTold;  // and does that meanwhile
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {4, {{Step::Leave, 1}, {Step::Join, 4}, {Step::Join, 1}}, 0, {}, " 0 2 3 4 1", " 0 2 3 4 1"},
+        {3, {}, 0, {{Step::Leave, 1}, {Step::Join, 1}, {Step::LetGo, 2}}, " 0 1", " 0 1"},
+        {8,
+         {{Step::Leave, 1}, {Step::Leave, 3}, {Step::Leave, 7}, {Step::Join, 8}},
+         0,
+         {},
+         " 0 2 6 4 5 8",
+         " 0 2 6 4 5 8"},
+        {8,
+         {{Step::Leave, 5}},
+         0,
+         {{Step::Leave, 2}, {Step::Join, 5}, {Step::Join, 8}, {Step::LetGo, 3}, {Step::Leave, 4}, {Step::Join, 4}},
+         " 0 1 4 7 6",
+         " 0 1 6 8 5 7 4"},
+        {12,
+         {{Step::LetGo, 0}, {Step::Leave, 11}, {Step::Join, 12}},
+         1,
+         {{Step::Leave, 10}},
+         " 10 1 2 3 4 5 6 7 8 9 12",
+         " 12 1 2 3 4 5 6 7 8 9"},
+    };
+    int renames = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        std::string before;
+        std::string after;
+        std::vector<QORLinkSolver_var> binders;
+        std::vector<std::unique_ptr<Told>> told;
+        const auto take = [&](std::pair<Step, int> step) {
+            const auto [what, number] = step;
+            while (binders.size() <= static_cast<std::size_t>(number)) {
+                binders.push_back(QORLinkSolver::CreateBinder(*QORSymbolicLink::create(*m_inner), true, false));
+                told.push_back(std::make_unique<Told>());
+                told.back()->number = static_cast<int>(told.size()) - 1;
+                told.back()->before = &before;
+                told.back()->after = &after;
+            }
+            if (what == Step::Join)
+                EXPECT_EQ(binders[number]->AddListener(told[number].get()), S_OK);
+            else if (what == Step::Leave)
+                EXPECT_EQ(binders[number]->RemoveListener(told[number].get()), S_OK);
+            else
+                binders[number].Reset();  // with its listener
+        };
+        for (int number = 0; number < row.binders; ++number)
+            take({Step::Join, number});
+        for (const auto& step : row.steps)
+            take(step);
+        told[row.teller]->whileTold = [&] {
+            for (const auto& step : row.whileTold)
+                take(step);
+        };
+
+        SaveAs(*m_part, "told" + std::to_string(++renames) + ".QORPart");
+        EXPECT_EQ(before, row.before);
+        EXPECT_EQ(after, row.after);
+        before.clear();
+        after.clear();
+        SaveAs(*m_part, "told" + std::to_string(++renames) + ".QORPart");
+        EXPECT_EQ(before, row.after);
+        EXPECT_EQ(after, row.after);
+        for (std::size_t number = 0; number < binders.size(); ++number) {
+            if (binders[number] && static_cast<QORLinkBinder&>(*binders[number]).GetListeners().size() == 1) {
+                EXPECT_EQ(binders[number]->RemoveListener(told[number].get()), S_OK);
+            }
+        }
+    }
 }
 
 // Whichever allocation fails while a listener joins a binder, the listener joins and the binder listens to its
