@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,6 +419,7 @@ TEST_F(Solver, TellsTheBindersOfARenamedDocumentInTheOrderInWhichTheyCame)
         std::vector<std::pair<Step, int>> whileTold;  // and does that meanwhile
         const char* before;
         const char* after;
+        bool memoryRunsOut = false;  // for the next allocation once the first binder did so
     };
     const Case cases[] = {
         {4, {{Step::Leave, 1}, {Step::Join, 4}, {Step::Join, 1}}, 0, {}, " 0 2 3 4 1", " 0 2 3 4 1"},
@@ -434,6 +436,13 @@ TEST_F(Solver, TellsTheBindersOfARenamedDocumentInTheOrderInWhichTheyCame)
          {{Step::Leave, 2}, {Step::Join, 5}, {Step::Join, 8}, {Step::LetGo, 3}, {Step::Leave, 4}, {Step::Join, 4}},
          " 0 1 4 7 6",
          " 0 1 6 8 5 7 4"},
+        {8,
+         {{Step::Leave, 5}},
+         0,
+         {{Step::Leave, 2}, {Step::Join, 5}, {Step::Join, 8}, {Step::LetGo, 3}, {Step::Leave, 4}, {Step::Join, 4}},
+         " 0 1 4 7 6",
+         " 0 1 6 8 5 7 4",
+         true},
         {12,
          {{Step::LetGo, 0}, {Step::Leave, 11}, {Step::Join, 12}},
          1,
@@ -468,14 +477,19 @@ TEST_F(Solver, TellsTheBindersOfARenamedDocumentInTheOrderInWhichTheyCame)
             take({Step::Join, number});
         for (const auto& step : row.steps)
             take(step);
+        std::optional<FailingAllocations> failure;
         told[row.teller]->whileTold = [&] {
             for (const auto& step : row.whileTold)
                 take(step);
+            if (row.memoryRunsOut)
+                failure.emplace(1);
         };
 
         SaveAs(*m_part, "told" + std::to_string(++renames) + ".QORPart");
         EXPECT_EQ(before, row.before);
         EXPECT_EQ(after, row.after);
+        EXPECT_EQ(failure && failure->HasFailed(), row.memoryRunsOut);
+        failure.reset();
         before.clear();
         after.clear();
         SaveAs(*m_part, "told" + std::to_string(++renames) + ".QORPart");

@@ -34,7 +34,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 VARNHOLT_DEFINE_POOLED(QORDocumentEntity);
 
@@ -192,16 +195,99 @@ QORDocumentProperty& QORDocumentEntity::GetLinkTable() const
     return *FindLinkTable();
 }
 
-void QORDocumentEntity::AddListener(QORDocEntityListener* listener)
+/// A notice of a change of the identifier that the listeners hear, from a copy of their list. One that leaves
+/// meanwhile hears no more, and may be gone: once one left, whether one of the copy still listens is told by the
+/// addresses of those that do, which the notice then keeps as listeners come and go.
+struct QORDocumentEntity::Telling {
+    Telling* outer = nullptr;
+    std::uint64_t leftBefore = 0;
+    std::vector<QORDocEntityListener*> listeners;
+    std::unique_ptr<std::unordered_set<const QORDocEntityListener*>> present;
+    bool stale = false;  // a listener came that memory ran out to add to present
+};
+
+void QORDocumentEntity::AddListener(QORDocEntityListener& listener, QORDocEntityListenerPlaces& places)
 {
-    const bool isNew = m_listeners.Insert(listener);
-    QOR_ASSERT_TEXT(isNew, "res==1");
+    QOR_ASSERT_TEXT(!places.In(this), "res==1");
+    QORDocEntityListenerPlaces::Place* const place = places.In(nullptr);
+    QOR_ASSERT_TEXT(place, "a listener of two entities at most");
+    const std::uint32_t position = ListenerCount();
+    if (m_listeners.capacity() != 0)
+        m_listeners.push_back({&listener, &places});
+    else
+        AddOneOfTheFirstListeners({&listener, &places});
+    *place = {this, position};
+    if (m_telling) [[unlikely]]
+        TakeInTellings(listener);
 }
 
-void QORDocumentEntity::RemoveListener(QORDocEntityListener* listener)
+void QORDocumentEntity::AddOneOfTheFirstListeners(const Listener& listener)
 {
-    const bool wasThere = m_listeners.Remove(listener);
-    QOR_ASSERT_TEXT(wasThere, "res==1");
+    if (!m_firstListener.listener) {
+        m_firstListener = listener;
+        return;
+    }
+    std::vector<Listener> listeners;
+    listeners.reserve(2);
+    listeners.push_back(m_firstListener);
+    listeners.push_back(listener);
+    m_listeners = std::move(listeners);
+    m_firstListener = {};
+}
+
+void QORDocumentEntity::TakeInTellings(const QORDocEntityListener& listener)
+{
+    for (Telling* telling = m_telling; telling; telling = telling->outer) {
+        try {
+            if (telling->present && !telling->stale)
+                telling->present->insert(&listener);
+        } catch (const std::bad_alloc&) {
+            telling->stale = true;  // found again from the list when next asked
+        }
+    }
+}
+
+void QORDocumentEntity::ForgetInTellings(const QORDocEntityListener& listener)
+{
+    for (Telling* telling = m_telling; telling; telling = telling->outer) {
+        if (telling->present)
+            telling->present->erase(&listener);
+    }
+}
+
+void QORDocumentEntity::RemoveListenerInOrder(QORDocEntityListener& listener, std::uint32_t position)
+{
+    QOR_ASSERT_TEXT(ListenerAt(position).listener == &listener, "res==1");
+    if (m_listeners.capacity() == 0) {
+        m_firstListener = {};
+        return;
+    }
+    m_listeners.erase(m_listeners.begin() + position);
+    for (std::uint32_t later = position; later < m_listeners.size(); ++later)
+        m_listeners[later].places->In(this)->position = later;
+}
+
+bool QORDocumentEntity::StillListens(Telling& telling, const QORDocEntityListener* listener) const
+{
+    if (m_listenersLeft == telling.leftBefore)
+        return true;
+    if (!telling.present || telling.stale) {
+        try {
+            auto present = std::make_unique<std::unordered_set<const QORDocEntityListener*>>();
+            for (std::uint32_t position = 0; position < ListenerCount(); ++position)
+                present->insert(ListenerAt(position).listener);
+            telling.present = std::move(present);
+            telling.stale = false;
+        } catch (const std::bad_alloc&) {
+            // Some listeners heard already: the others are sought in the list, one by one.
+            for (std::uint32_t position = 0; position < ListenerCount(); ++position) {
+                if (ListenerAt(position).listener == listener)
+                    return true;
+            }
+            return false;
+        }
+    }
+    return telling.present->contains(listener);
 }
 
 void QORDocumentEntity::OnDocIdChange(bool before)
@@ -228,8 +314,14 @@ void QORDocumentEntity::OnDocIdChange(bool before)
                 static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(pointing));
         }
     }
-    for (QORDocEntityListener* listener : m_listeners.ToVector<QORDocEntityListener>()) {
-        if (m_listeners.Locate(listener))
+    Telling telling{m_telling, m_listenersLeft};
+    telling.listeners.reserve(ListenerCount());
+    for (std::uint32_t position = 0; position < ListenerCount(); ++position)
+        telling.listeners.push_back(ListenerAt(position).listener);
+    m_telling = &telling;
+    const varnholt::ScopeExit told([&] { m_telling = telling.outer; });
+    for (QORDocEntityListener* listener : telling.listeners) {
+        if (StillListens(telling, listener))
             QORListernerDispatcher(before).Visit(listener);
     }
 }

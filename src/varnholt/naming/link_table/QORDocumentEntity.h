@@ -1,18 +1,46 @@
 #pragma once
 
 #include "varnholt/base/support/Pooled.h"
-#include "varnholt/base/support/QORSysSet.h"
 #include "varnholt/document/object/QORDocumentIdInterfaces.h"
 #include "varnholt/naming/link_table/QORLinkCounter.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/QORRef.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class QORDocIdTable;
 class QORDocumentProperty;
 class QORLinkName;
 class QORSymbolicLink;
+
+class QORDocumentEntity;
+
+/// Where a listener stands in the lists of the entities that it listens to, so that an entity takes it out, or moves
+/// it, without seeking it. It stands in two at most, while it moves from one entity to another.
+class QORDocEntityListenerPlaces {
+public:
+    QORDocEntityListenerPlaces() = default;
+    QORDocEntityListenerPlaces(const QORDocEntityListenerPlaces&) = delete;
+    QORDocEntityListenerPlaces& operator=(const QORDocEntityListenerPlaces&) = delete;
+
+private:
+    friend class QORDocumentEntity;
+
+    struct Place {
+        const QORDocumentEntity* entity = nullptr;
+        std::uint32_t position = 0;
+    };
+
+    /// Null when the listener is not in that entity's list; with null, a free place, or null when there is none.
+    Place* In(const QORDocumentEntity* entity)
+    {
+        return m_places[0].entity == entity ? &m_places[0] : m_places[1].entity == entity ? &m_places[1] : nullptr;
+    }
+
+    Place m_places[2];
+};
 
 /// One pointed document, as one link table sees it: first an identifier, then, once solved, the loaded document. It
 /// sums the counts of the symbols that point into the document, keeps the link table's pointed documents in step with
@@ -45,8 +73,31 @@ public:
     /// This entity, or a copy that nobody shares when it is a shared one.
     QORRef<QORDocumentEntity> Unshared();
 
-    void AddListener(QORDocEntityListener* listener);
-    void RemoveListener(QORDocEntityListener* listener);
+    /// Listeners are told of a change of the document's identifier in the order in which they came, except that among
+    /// more than six the last takes the place of one that leaves. Each keeps its places apart, for as long as it
+    /// listens. When memory runs out, adding throws and the list is as it was.
+    void AddListener(QORDocEntityListener& listener, QORDocEntityListenerPlaces& places);
+    /// In line among many listeners, as when the links into a document go one by one.
+    void RemoveListener(QORDocEntityListener& listener, QORDocEntityListenerPlaces& places)
+    {
+        QORDocEntityListenerPlaces::Place* const place = places.In(this);
+        QOR_ASSERT_TEXT(place, "res==1");
+        const std::uint32_t position = place->position;
+        *place = {};
+        ++m_listenersLeft;
+        if (m_telling) [[unlikely]]
+            ForgetInTellings(listener);
+        const std::size_t count = m_listeners.size();
+        if (count <= kListenersInOrder)
+            return RemoveListenerInOrder(listener, position);
+        QOR_ASSERT_TEXT(m_listeners[position].listener == &listener, "res==1");
+        if (position + 1 != count) {
+            const Listener& last = m_listeners[count - 1];
+            last.places->In(this)->position = position;
+            m_listeners[position] = last;
+        }
+        m_listeners.pop_back();
+    }
 
     Status GetStatus() const { return m_status; }
     /// Whether a link table's document-identifier table holds it.
@@ -150,7 +201,37 @@ private:
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
     [[nodiscard]] LoadDocStatus LoadPointedDocument(QORDocument*& document);
 
-    QORSysSetB m_listeners;
+    struct Listener {
+        QORDocEntityListener* listener = nullptr;
+        QORDocEntityListenerPlaces* places = nullptr;
+    };
+    struct Telling;
+
+    /// The listener at that position: in m_listeners once a second one came, in m_firstListener before.
+    const Listener& ListenerAt(std::uint32_t position) const
+    {
+        return m_listeners.capacity() == 0 ? m_firstListener : m_listeners[position];
+    }
+    std::uint32_t ListenerCount() const
+    {
+        return m_listeners.capacity() == 0 ? (m_firstListener.listener ? 1 : 0)
+                                           : static_cast<std::uint32_t>(m_listeners.size());
+    }
+    /// Up to this many listeners keep their order when one leaves; beyond it, the last takes its place.
+    static constexpr std::size_t kListenersInOrder = 6;
+
+    /// Whether a listener that the notice copied still listens, without reaching it: it may be gone.
+    bool StillListens(Telling& telling, const QORDocEntityListener* listener) const;
+    /// The first listener, or the second, which needs a list.
+    [[gnu::noinline]] void AddOneOfTheFirstListeners(const Listener& listener);
+    void TakeInTellings(const QORDocEntityListener& listener);
+    void ForgetInTellings(const QORDocEntityListener& listener);
+    [[gnu::noinline]] void RemoveListenerInOrder(QORDocEntityListener& listener, std::uint32_t position);
+
+    Listener m_firstListener;
+    std::vector<Listener> m_listeners;  // all of them, once a second one came
+    Telling* m_telling = nullptr;       // the innermost notice of an identifier's change that the listeners hear
+    std::uint64_t m_listenersLeft = 0;  // how many listeners left, ever
     QORRef<QORDocumentIdInterfaces> m_identity;
     QORDocIdTable* m_table = nullptr;
     const QORDocument* m_sharedFor = nullptr;

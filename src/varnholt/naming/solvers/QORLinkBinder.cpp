@@ -74,7 +74,7 @@ QORLinkBinder::~QORLinkBinder()
             "_State != QORLinkSolver::IsBinding");
     if (m_status != Status::Bound) {
         if (QORDocumentEntity* entity = m_listeners.Size() > 0 ? QORLinkBinder::GetDocumentEntity() : nullptr)
-            entity->RemoveListener(this);
+            entity->RemoveListener(*this, m_entityPlaces);
         return;
     }
     // The bound link holds both the handler that the binder is registered with and the entity that it listens to.
@@ -84,7 +84,7 @@ QORLinkBinder::~QORLinkBinder()
     else
         SetFollowing(false);
     if (QORDocumentEntity* entity = m_listeners.Size() > 0 ? bound.QORLinkBound::GetDocumentEntity() : nullptr)
-        entity->RemoveListener(this);
+        entity->RemoveListener(*this, m_entityPlaces);
 }
 
 const QORLinkName& QORLinkBinder::Name() const
@@ -267,10 +267,10 @@ void QORLinkBinder::TakeSolver(QORRef<QORLinkStaticSolver> solver)
     // The binder listens to the new entity before it lets go of the old one, so that when memory runs out it is left
     // whole, with its former solver.
     if (moves && after)
-        after->AddListener(this);
+        after->AddListener(*this, m_entityPlaces);
     m_solver = std::move(solver);
     if (moves && before)
-        before->RemoveListener(this);
+        before->RemoveListener(*this, m_entityPlaces);
 }
 
 void QORLinkBinder::OnPointedDocumentChanged()
@@ -305,7 +305,7 @@ void QORLinkBinder::OnPointedDocumentChanged()
         if (!solver || solver->GetDocumentEntity() != next.Get())
             return;
         if (listens)
-            next->AddListener(this);
+            next->AddListener(*this, m_entityPlaces);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -316,12 +316,12 @@ void QORLinkBinder::OnPointedDocumentChanged()
             linkTable->MoveCounts(*this, *former, *next);
     } catch (const std::bad_alloc&) {
         if (listens)
-            next->RemoveListener(this);
+            next->RemoveListener(*this, m_entityPlaces);
         return;
     }
     m_solver = std::move(solver);
     if (listens)
-        former->RemoveListener(this);
+        former->RemoveListener(*this, m_entityPlaces);
 }
 
 void QORLinkBinder::OnSymbolicLinkRemoved()
@@ -461,13 +461,13 @@ HRESULT QORLinkBinder::AddListener(QORLinkSolverListener* listener)
     bool listens = false;
     try {
         if (entity) {
-            entity->AddListener(this);
+            entity->AddListener(*this, m_entityPlaces);
             listens = true;
         }
         m_listeners.Insert(listener);
     } catch (const std::bad_alloc&) {
         if (listens)
-            entity->RemoveListener(this);
+            entity->RemoveListener(*this, m_entityPlaces);
         return E_OUTOFMEMORY;
     }
 
@@ -482,7 +482,7 @@ HRESULT QORLinkBinder::RemoveListener(QORLinkSolverListener* listener)
 {
     Require(m_listeners.Remove(listener), *this, "this listener can not be removed", "res == 1");
     if (QORDocumentEntity* entity = m_listeners.Size() == 0 ? GetDocumentEntity() : nullptr)
-        entity->RemoveListener(this);
+        entity->RemoveListener(*this, m_entityPlaces);
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
 
@@ -117,6 +118,7 @@ private:
     [[gnu::noinline]] void SetFollowing(bool following);
 
     QORSysSetB m_listeners;
+    QORDocEntityListenerPlaces m_entityPlaces;
     QORRef<QORLinkStaticSolver> m_solver;
     std::unique_ptr<_SEQUENCE_octet> m_id;
     Status m_status = Status::NotBound;
