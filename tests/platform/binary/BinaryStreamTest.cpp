@@ -170,7 +170,8 @@ TEST(BinaryStream, ReadsWhatItOverwroteInLockBytesAndInACompoundFile)
     ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, root), S_OK);
     ASSERT_EQ(root->OpenStream("Data", STGM_READWRITE, element), S_OK);
 
-    for (const auto& target : {QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(*plain),
+    for (const auto& target : {QORWQuvBinaryStream::CreateMemoryStream(),
+                               QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(*plain),
                                QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*element)}) {
         constexpr std::uint32_t kCount = 10'000;
         QORWQuvBinaryStream stream(target);

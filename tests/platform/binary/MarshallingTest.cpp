@@ -1,6 +1,7 @@
 #include "support/platform/MarshalledNodes.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -79,6 +80,38 @@ TEST(Marshalling, ArchivesOpenAtOnceKeepEachTheValuesWrittenIntoItAndNoneAfterIt
     EXPECT_FALSE(QORMarshal(QORMarshalMode::Write, two).Failed());
     second.CloseArchiving();
     EXPECT_TRUE(QORMarshal(QORMarshalMode::Write, two).Failed());
+}
+
+TEST(Marshalling, AnArchiveWrittenAfterAnotherIsClosedStartsAsTheFirstOfTheThreadDid)
+{
+    // What the archive before leaves: objects it identified, a record begun and never ended, a failure, many
+    // values; and an archive read meanwhile.
+    const auto leaf = QORMakeRef<Leaf>(7);
+    const auto pair = MakePair(leaf, leaf);
+    const std::vector<std::function<void(QORMarshal&, int)>> before = {
+        [&](QORMarshal&, int archive) { QORMarshalReference(pair.Get(), archive); },
+        [&](QORMarshal&, int archive) { QORMakeMarshalIdent(archive, "Pair", pair.Get()); },
+        [&](QORMarshal&, int archive) { QORMarshalReference(QORMakeRef<QORBaseUnknown>().Get(), archive); },
+        [&](QORMarshal& writer, int) {
+            for (int i = 0; i < 100'000; ++i)
+                writer << std::int32_t{i};
+        },
+        [&](QORMarshal&, int) { EXPECT_TRUE(UnmarshalFromBuffer(Bytes(kHeader + kPairOfOneLeaf))); },
+    };
+    for (const auto& leave : before) {
+        SCOPED_TRACE(&leave - before.data());
+        {
+            QORMarshal earlier(QORMarshalMode::Archive);
+            const int archive = earlier.OpenArchiving();
+            QORMarshal writer(QORMarshalMode::Write, archive);
+            leave(writer, archive);
+        }
+        EXPECT_EQ(MarshalToBuffer(pair.Get()), Bytes(kHeader + kPairOfOneLeaf));
+        QORMarshal later(QORMarshalMode::Archive);
+        const int archive = later.OpenArchiving();
+        QORMarshal(QORMarshalMode::Write, archive) << std::int32_t{0x01020304};
+        EXPECT_EQ(later.FlushMarshalBuffer(), Bytes(kHeader + "\4\3\2\1"s));
+    }
 }
 
 TEST(Marshalling, GivesNoBufferThatCouldNotBeReadBack)
