@@ -159,6 +159,30 @@ TEST(BinaryStream, GivesItsBufferAwayWithoutACopy)
     EXPECT_TRUE(stream.GetMemoryBytes().empty());
 }
 
+TEST(BinaryStream, EmptiesOnlyAStreamInMemoryThatIsNoLargerThanAsked)
+{
+    QORWQuvBinaryStream small;
+    small.WriteUInt(1).AbsoluteSeek(0).WriteSize(std::size_t{1} << 32);
+    ASSERT_TRUE(small.Failed());
+    EXPECT_TRUE(small.EmptyInMemory(1024));
+    EXPECT_FALSE(small.Failed());
+    EXPECT_EQ(small.GetStream()->GetPosition(), 0U);
+    EXPECT_EQ(BytesOf(small.WriteByte(9)), (Bytes{9}));
+
+    QORWQuvBinaryStream large;
+    large.WriteBytes(Bytes(2000, 3).data(), 2000);
+    EXPECT_FALSE(large.EmptyInMemory(1024));
+    EXPECT_EQ(BytesOf(large), Bytes(2000, 3));
+
+    QORRef<QORILockBytes2> lockBytes;
+    ASSERT_EQ(S_OK, QORCreateMemILockBytes(lockBytes));
+    QORWQuvBinaryStream onLockBytes(QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(*lockBytes));
+    onLockBytes.WriteByte(1);
+    EXPECT_FALSE(onLockBytes.EmptyInMemory(1024));
+    EXPECT_EQ(onLockBytes.GetStream()->GetSize(), 1U);
+    EXPECT_FALSE(QORWQuvBinaryStream(nullptr).EmptyInMemory(1024));
+}
+
 TEST(BinaryStream, ReadsWhatItOverwroteInLockBytesAndInACompoundFile)
 {
     QORRef<QORILockBytes2> plain;
@@ -170,9 +194,9 @@ TEST(BinaryStream, ReadsWhatItOverwroteInLockBytesAndInACompoundFile)
     ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, root), S_OK);
     ASSERT_EQ(root->OpenStream("Data", STGM_READWRITE, element), S_OK);
 
-    for (const auto& target : {QORWQuvBinaryStream::CreateMemoryStream(),
-                               QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(*plain),
-                               QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*element)}) {
+    for (const auto& target :
+         {QORWQuvBinaryStream::CreateMemoryStream(), QORWQuvBinaryStream::CreateQuvStreamOnLockBytes(*plain),
+          QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*element)}) {
         constexpr std::uint32_t kCount = 10'000;
         QORWQuvBinaryStream stream(target);
         stream.WriteByte(0);

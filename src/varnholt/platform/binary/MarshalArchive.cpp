@@ -9,6 +9,10 @@
 namespace varnholt {
 namespace {
 
+/// A save writes an archive for each record of each storage, one after the other: the memory of the last one closed
+/// serves the next, up to this size.
+constexpr std::size_t kLargestKeptArchive = std::size_t{64} * 1024;
+
 /// The archives open on this thread. Each value that is marshalled finds its archive by number, mostly the one that
 /// was found last, which is kept at hand.
 struct OpenArchives {
@@ -16,6 +20,7 @@ struct OpenArchives {
     int lastNumber = 0;
     int foundNumber = 0;  ///< never a number that is given
     MarshalArchive* found = nullptr;
+    std::unique_ptr<MarshalArchive> spare;  ///< written and closed, emptied for the next archive to be written
 };
 
 thread_local OpenArchives t_openArchives;
@@ -34,7 +39,9 @@ int Register(std::unique_ptr<MarshalArchive> archive)
 
 int MarshalArchive::OpenForWriting()
 {
-    auto archive = std::make_unique<MarshalArchive>();
+    std::unique_ptr<MarshalArchive> archive = std::move(t_openArchives.spare);
+    if (!archive)
+        archive = std::make_unique<MarshalArchive>();
     archive->bytes.WriteBytes(kMagic.data(), kMagic.size())
         .WriteByte(QORMarshal::kMachineType)
         .WriteBytes(QORMarshal::kSignature.data(), QORMarshal::kSignature.size())
@@ -58,7 +65,16 @@ void MarshalArchive::Close(int number)
     OpenArchives& open = t_openArchives;
     if (open.foundNumber == number)
         open.foundNumber = 0;
-    const auto closing = open.byNumber.extract(number);
+    auto closing = open.byNumber.extract(number);
+    if (!closing)
+        return;
+    std::unique_ptr<MarshalArchive> archive = std::move(closing.mapped());
+    archive->records.clear();
+    archive->recordOfObject.clear();
+    if (archive->reading || open.spare || !archive->bytes.EmptyInMemory(kLargestKeptArchive))
+        return;
+    archive->depth = 0;
+    open.spare = std::move(archive);
 }
 
 MarshalArchive* MarshalArchive::Find(int number)

@@ -66,6 +66,9 @@ public:
         return m_bytes.release();
     }
 
+    std::size_t Capacity() const { return m_capacity; }
+    void Empty() { m_position = m_size = 0; }
+
 private:
     static constexpr std::size_t kFirstCapacity = 256;
 
@@ -222,4 +225,16 @@ HRESULT QORWQuvBinaryStream::GetMemoryStreamBuffer(QORIQuvBinaryStream* stream, 
     length = static_cast<std::int64_t>(memory->GetSize());
     bytes = detach ? memory->Detach() : memory->Bytes();
     return S_OK;
+}
+
+bool QORWQuvBinaryStream::EmptyInMemory(std::size_t largestKept)
+{
+    if (!m_stream || typeid(*m_stream) != typeid(MemoryStream))
+        return false;
+    auto& memory = static_cast<MemoryStream&>(*m_stream);
+    if (memory.Capacity() > largestKept)
+        return false;
+    memory.Empty();
+    SetStream(std::move(m_stream));
+    return true;
 }

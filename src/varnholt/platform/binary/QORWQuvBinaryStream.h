@@ -62,6 +62,9 @@ public:
     QORIQuvBinaryStream* GetStream() const { return m_stream.Get(); }
     /// The whole content of a stream in memory, valid until the next write; empty for any other stream.
     std::span<const std::uint8_t> GetMemoryBytes() const;
+    /// Empties a stream made by CreateMemoryStream, and forgets any failure, keeping its memory for what is written
+    /// next. False, and no change, for any other stream, or one whose memory is larger than `largestKept` bytes.
+    bool EmptyInMemory(std::size_t largestKept);
 
     /// S_OK, or the first failure.
     [[nodiscard]] HRESULT GetResult() const { return m_result; }
