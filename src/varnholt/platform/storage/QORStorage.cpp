@@ -146,9 +146,19 @@ HRESULT QORStorage::FindOrCreate(const QORUnicodeString& name, QORStorageMode mo
     if (writing && !m_writable)
         return STG_E_ACCESSDENIED;
 
-    std::u16string characters = name.ToUtf16();
-    std::u16string key = StorageElement::KeyOf(characters);
-    if (const auto found = m_element->children.find(key); found != m_element->children.end()) {
+    // Nearly every name is plain ASCII, whose key is made in place, and whose characters are its bytes: only an
+    // element that is made spells them out.
+    std::array<char16_t, varnholt::cfb::kLongestName> room;
+    const std::optional<std::u16string_view> plain = StorageElement::PlainKeyOf(name.View(), room);
+    std::u16string characters;
+    std::u16string key;
+    if (!plain) {
+        characters = name.ToUtf16();
+        key = StorageElement::KeyOf(characters);
+    }
+    const std::u16string_view sought = plain ? *plain : key;
+
+    if (const auto found = m_element->children.find(sought); found != m_element->children.end()) {
         if (found->second->type != type)
             return writing ? STG_E_FILEALREADYEXISTS : STG_E_FILENOTFOUND;
         // A stream is emptied by taking its place, so that those who are reading it keep the old content.
@@ -156,7 +166,7 @@ HRESULT QORStorage::FindOrCreate(const QORUnicodeString& name, QORStorageMode mo
             child = found->second;
             return S_OK;
         }
-    } else if (!StorageElement::IsValidName(characters)) {
+    } else if (!StorageElement::IsValidName(sought)) {  // which holds of a name as of its key
         return STG_E_INVALIDNAME;
     } else if (!writing) {
         return STG_E_FILENOTFOUND;
@@ -164,6 +174,10 @@ HRESULT QORStorage::FindOrCreate(const QORUnicodeString& name, QORStorageMode mo
         return STG_E_INVALIDPARAMETER;
     }
 
+    if (plain) {
+        characters = std::u16string(name.View().begin(), name.View().end());
+        key = std::u16string(*plain);
+    }
     child = std::make_shared<StorageElement>(
         StorageElement{.name = std::move(characters), .type = type, .depth = m_element->depth + 1});
     m_element->children.insert_or_assign(std::move(key), child);
