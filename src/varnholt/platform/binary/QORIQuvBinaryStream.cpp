@@ -17,15 +17,18 @@
 
 namespace {
 
-/// Keeps the position for a store that is addressed by offset.
+/// Keeps the position for a store that is addressed by offset, which `Store` reads and writes with no call between:
+/// a value written into memory is mostly a few bytes.
+template <class Store>
 class PositionedStream : public QORIQuvBinaryStream {
 public:
     [[nodiscard]] HRESULT Read(void* bytes, std::size_t size) final
     {
-        if (size > GetSize() - std::min(m_position, GetSize()))
+        const std::uint64_t end = Self().GetSize();
+        if (size > end - std::min(m_position, end))
             return E_FAIL;
         if (size != 0)
-            QOR_RETURN_IF_FAILED(ReadAt(m_position, static_cast<std::uint8_t*>(bytes), size));
+            QOR_RETURN_IF_FAILED(Self().ReadAt(m_position, static_cast<std::uint8_t*>(bytes), size));
         m_position += size;
         return S_OK;
     }
@@ -33,14 +36,14 @@ public:
     [[nodiscard]] HRESULT Write(const void* bytes, std::size_t size) final
     {
         if (size != 0)
-            QOR_RETURN_IF_FAILED(WriteAt(m_position, static_cast<const std::uint8_t*>(bytes), size));
+            QOR_RETURN_IF_FAILED(Self().WriteAt(m_position, static_cast<const std::uint8_t*>(bytes), size));
         m_position += size;
         return S_OK;
     }
 
     [[nodiscard]] HRESULT SetPosition(std::uint64_t position) final
     {
-        if (position > GetSize())
+        if (position > Self().GetSize())
             return E_FAIL;
         m_position = position;
         return S_OK;
@@ -49,13 +52,13 @@ public:
     std::uint64_t GetPosition() const final { return m_position; }
 
 protected:
-    [[nodiscard]] virtual HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) = 0;
-    [[nodiscard]] virtual HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) = 0;
-
     std::uint64_t m_position = 0;
+
+private:
+    Store& Self() { return static_cast<Store&>(*this); }
 };
 
-class MemoryStream final : public PositionedStream {
+class MemoryStream final : public PositionedStream<MemoryStream> {
 public:
     std::uint64_t GetSize() override { return m_size; }
     std::uint8_t* Bytes() const { return m_bytes.get(); }
@@ -70,15 +73,17 @@ public:
     void Empty() { m_position = m_size = 0; }
 
 private:
+    friend PositionedStream;
+
     static constexpr std::size_t kFirstCapacity = 256;
 
-    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size)
     {
         std::memcpy(bytes, m_bytes.get() + offset, size);
         return S_OK;
     }
 
-    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size)
     {
         const std::size_t end = offset + size;
         // The old block outlives the copy, since a stream may be appended to itself.
@@ -103,7 +108,7 @@ private:
 };
 
 /// Every call of lock bytes may reach the disk, so this asks for the size once and reads ahead.
-class LockBytesStream final : public PositionedStream {
+class LockBytesStream final : public PositionedStream<LockBytesStream> {
 public:
     explicit LockBytesStream(QORILockBytes& lockBytes)
         : m_lockBytes(&lockBytes)
@@ -118,9 +123,11 @@ public:
     }
 
 private:
+    friend PositionedStream;
+
     static constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
 
-    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT ReadAt(std::uint64_t offset, std::uint8_t* bytes, std::size_t size)
     {
         if (size >= kReadAhead)
             return varnholt::ReadExactly(*m_lockBytes, offset, bytes, size);
@@ -140,7 +147,7 @@ private:
         return result;
     }
 
-    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) override
+    [[nodiscard]] HRESULT WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size)
     {
         m_ahead.clear();
         QOR_RETURN_IF_FAILED(varnholt::WriteExactly(*m_lockBytes, offset, bytes, size));
