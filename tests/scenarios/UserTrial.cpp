@@ -76,6 +76,19 @@ std::string Leads(const Files& files, const std::string& pointing, const std::st
     return held;
 }
 
+/// The file that a stored link of the file `pointing` holds, or, for a link saved while its target was new, the file
+/// of the name that the target had then beside the pointing file, when that file holds the target's document; empty
+/// when there is none.
+template <class Files>
+std::string FoundByFirstName(const Files& files, const std::string& pointing, const StoredTarget& target)
+{
+    if (!target.file.empty() || target.firstName.empty())
+        return target.file;
+    const std::string beside = Folder(pointing) + fs::path(target.firstName).filename().string();
+    const auto found = files.find(beside);
+    return found != files.end() && found->second.identity == target.identity ? beside : std::string();
+}
+
 /// Whether both files have one name, in any case of its letters, as the session compares the names of its documents.
 bool SameFileName(const std::string& file, const std::string& other)
 {
@@ -101,6 +114,20 @@ bool Names(const Link& link, const Live& held, const std::string& pointing)
     return held.made
            || (!held.file.empty() && !link.firstName.empty()
                && held.file == Folder(pointing) + fs::path(link.firstName).filename().string());
+}
+
+/// The document in session that a link of the file `pointing` names while its target is out of session, as `Names`
+/// says; kNotInSession for none. The new document of this session that the link names is its target still, though a
+/// file of the name that it had then lies beside the pointing file and is open too.
+template <class Link>
+int NamedInSession(const Link& link, const std::map<int, Live>& live, const std::string& pointing)
+{
+    int named = Target::kNotInSession;
+    for (const auto& [key, held] : live) {
+        if (Names(link, held, pointing) && (named == Target::kNotInSession || held.made))
+            named = key;
+    }
+    return named;
 }
 
 /// The name, without its folder, that a document has in session.
@@ -302,7 +329,8 @@ StoredFeatures Session::Stored(const Live& live, bool writing) const
         for (const auto& [attribute, target] : feature.links) {
             const auto document = m_live.find(target.document);
             if (document == m_live.end() || (target.namesake && !writing))
-                written.links[attribute] = {target.file, target.identity, target.feature, target.firstName};
+                written.links[attribute] = {writing && !target.held.empty() ? target.held : target.file,
+                                            target.identity, target.feature, target.firstName};
             else if (document->second.file.empty())
                 written.links[attribute] = {
                     {}, target.identity, target.feature, NameInSession(*document->second.document)};
@@ -372,11 +400,15 @@ void Session::Written(int key, const WriteTimes* before)
                 target.file = Leads(m_files, live.file, live.file, target.file);
         }
         // In session too, a link whose target is not in session looks for the target's file beside the place that the
-        // document took: a follow finds it there.
+        // document took: a follow finds it there. The link holds the path that it held all the same, and looks again
+        // from there once the document takes another place.
         for (auto& [name, feature] : live.features) {
             for (auto& [attribute, target] : feature.links) {
-                if (target.document == Target::kNotInSession)
-                    target.file = Leads(m_files, live.file, live.file, target.file);
+                if (target.document != Target::kNotInSession)
+                    continue;
+                const std::string held = target.held.empty() ? target.file : target.held;
+                target.file = Leads(m_files, live.file, live.file, held);
+                target.held = target.file == held ? std::string() : held;
             }
         }
     }
@@ -441,20 +473,23 @@ void Session::Load(int key, QORDocument* document, const std::string& file)
 {
     Held(document);
     Live& live = m_live[key];
-    const File& stored = m_files.at(file);
+    File& stored = m_files.at(file);
     live = {document, stored.type, file, stored.identity, {}};
-    for (const auto& [name, read] : stored.features) {
+    for (auto& [name, read] : stored.features) {
         FeatureState& feature = live.features[name];
         feature.value = read.value;
-        for (const auto& [attribute, target] : read.links) {
-            int reached = Target::kNotInSession;
-            for (const auto& [other, held] : m_live) {
-                if (Names(target, held, file))
-                    reached = other;
-            }
+        for (auto& [attribute, target] : read.links) {
+            const int reached = NamedInSession(target, m_live, file);
             // One found by the name that its target had while new leads there as the file holds it.
             const bool byFirstName =
                 reached != Target::kNotInSession && target.file.empty() && !m_live.at(reached).made;
+            // Out of session, such a link leads to the file of that name beside the pointing file, when that holds its
+            // target: the document holds what its file holds, and a save elsewhere names that file.
+            if (reached == Target::kNotInSession && target.file.empty()) {
+                target.file = FoundByFirstName(m_files, file, target);
+                if (!target.file.empty())
+                    target.firstName.clear();
+            }
             feature.links[attribute] = {reached,        target.file, target.identity,
                                         target.feature, byFirstName, target.firstName};
         }
@@ -1166,6 +1201,9 @@ void Session::MoveFolder(int folder, int into)
                 const auto link = written == stored.written.end() ? nullptr : &written->second.links;
                 const std::string held = link && link->contains(attribute) ? link->at(attribute).file : target.file;
                 target.file = Leads(files, file, stored.savedAt, held);
+                // One that holds the name that its target had while new holds it still, and looks for it afresh.
+                if (link && link->contains(attribute))
+                    target.firstName = link->at(attribute).firstName;
             }
         }
     }
@@ -1245,8 +1283,7 @@ std::string Session::LinksAstray(QORDocument& document, const std::string& file,
                 lost.emplace_back(name, attribute);
                 continue;
             }
-            const auto reached =
-                std::ranges::find_if(m_live, [&](const auto& held) { return Names(target, held.second, file); });
+            const auto reached = m_live.find(NamedInSession(target, m_live, file));
             if (reached == m_live.end())
                 continue;  // following would open it
             QORBaseUnknown_var object;

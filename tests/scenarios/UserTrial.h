@@ -71,6 +71,10 @@ struct Target {
     bool namesake = false;
     /// For a link saved while its target was new, the name that the target had then, which the pointing file holds.
     std::string firstName;
+    /// While the target is out of session and `file` is the file that the link found beside the place that its
+    /// document took, the path that the link holds still, which a save writes and from which a follow looks again once
+    /// the document took another place; empty when the link holds `file`.
+    std::string held;
     bool operator==(const Target&) const = default;
 };
 

@@ -1401,5 +1401,74 @@ TEST(UserTrialReplay, ARefusedLinkLeavesAnotherLinkOfItsDocumentWhereItLed)
     });
 }
 
+// A part is saved while the part that it points at is new, and again with all, which gives the new part a file under
+// its first name; the new part then takes another name. Both files are opened: the link of the first file leads to the
+// new part of this session, not into the file of its first name beside, which is open too.
+TEST(UserTrialReplay, ALinkSavedWhileItsTargetWasNewLeadsToItInTheSameSessionThoughTheFileOfItsFirstNameIsOpen)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 1),
+        Do<NewDocument>("QORPart", 2),
+        Do<SetLink>(0, 0, 0, 1, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+        Do<SaveAs>(1, Session::Where::NewName, 0),
+        Do<OpenAlone>(0),
+        Do<OpenAlone>(0),
+    });
+}
+
+// A part's link leads nowhere once its target's folder moved. Saved onto a file in that folder, the part would find
+// the target beside it; saved back onto its former file, its link holds the path that it held all along, and a follow
+// from there finds nothing.
+TEST(UserTrialReplay, ALinkThatWouldFindItsTargetBesideAPlaceThatItsDocumentLeftHoldsItsFormerPath)
+{
+    Replay({
+        Do<NewDocument>("QORPart", 1),
+        Do<NewDocument>("QORPart", 2),
+        Do<SetLink>(1, 0, 0, 0, 0),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 1),
+        Do<SaveAs>(1, Session::Where::NewName, 0),
+        Do<NewDocument>("QORPart", 3),
+        Do<SaveAs>(2, Session::Where::OtherFolder, 1),
+        Do<MoveFolder>(0, 0),
+        Do<OpenAlone>(2),
+        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
+        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
+        Do<Follow>(0, 0, 0),
+    });
+}
+
+// A part saved while its target was new is read in a later session, where its link finds the target's file of that
+// first name beside it, also after their folder moved, and saved elsewhere, which names that file. The target's file
+// is opened and changed: a save of all from the part writes it.
+TEST(UserTrialReplay, ALinkThatFoundItsTargetByItsFirstNameLeadsASaveOfAllThereOnceItsDocumentMoved)
+{
+    const auto reading = [](std::initializer_list<StepPtr> between) {
+        Steps steps{
+            Do<NewDocument>("QORPart", 1),
+            Do<NewDocument>("QORPart", 2),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+            Do<NewSession>(),
+        };
+        steps.insert(steps.end(), between);
+        steps.insert(steps.end(), {
+                                      Do<OpenAlone>(1),
+                                      Do<SaveAs>(0, Session::Where::OtherFolder, 1),
+                                      Do<OpenAlone>(0),
+                                      Do<SetLink>(1, 0, 0, 0, 0),
+                                      Do<SaveAll>(0),
+                                  });
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"read once", reading({})},
+        {"read, then the folder moved", reading({Do<OpenAlone>(1), Do<MoveFolder>(0, 0)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
