@@ -409,6 +409,11 @@ void Session::Written(int key, const WriteTimes* before)
                 const std::string held = target.held.empty() ? target.file : target.held;
                 target.file = Leads(m_files, live.file, live.file, held);
                 target.held = target.file == held ? std::string() : held;
+                // The document in session that holds the file found there is the one that the link leads to.
+                for (const auto& [other, found] : m_live) {
+                    if (!target.held.empty() && other != key && Names(target, found, live.file))
+                        target.document = other;
+                }
             }
         }
     }

@@ -1418,25 +1418,44 @@ TEST(UserTrialReplay, ALinkSavedWhileItsTargetWasNewLeadsToItInTheSameSessionTho
     });
 }
 
-// A part's link leads nowhere once its target's folder moved. Saved onto a file in that folder, the part would find
-// the target beside it; saved back onto its former file, its link holds the path that it held all along, and a follow
-// from there finds nothing.
-TEST(UserTrialReplay, ALinkThatWouldFindItsTargetBesideAPlaceThatItsDocumentLeftHoldsItsFormerPath)
+// A link leads nowhere once its target's folder moved. Its document, saved onto a file in that folder, finds the
+// target's file beside it: a follow reaches the document in session that holds it. Saved back onto its former file,
+// the link holds the path that it held all along, and a follow from there finds nothing.
+TEST(UserTrialReplay, ALinkThatFindsItsTargetBesideAPlaceThatItsDocumentTookLeadsThereUntilItLeaves)
 {
-    Replay({
-        Do<NewDocument>("QORPart", 1),
-        Do<NewDocument>("QORPart", 2),
-        Do<SetLink>(1, 0, 0, 0, 0),
-        Do<SaveAs>(0, Session::Where::OtherFolder, 1),
-        Do<SaveAs>(1, Session::Where::NewName, 0),
-        Do<NewDocument>("QORPart", 3),
-        Do<SaveAs>(2, Session::Where::OtherFolder, 1),
-        Do<MoveFolder>(0, 0),
-        Do<OpenAlone>(2),
-        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
-        Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
-        Do<Follow>(0, 0, 0),
-    });
+    const std::pair<const char*, Steps> cases[] = {
+        {"the target in session",
+         {
+             Do<NewDocument>("QORPart", 1),
+             Do<NewDocument>("QORProduct", 2),
+             Do<SetLink>(1, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<SaveAs>(1, Session::Where::NewName, 0),
+             Do<NewDocument>("QORProduct", 3),
+             Do<SaveAs>(2, Session::Where::OtherFolder, 0),
+             Do<MoveFolder>(0, 0),
+             Do<OpenAlone>(2),
+             Do<OpenAlone>(0),
+             Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+             Do<Follow>(0, 0, 0),
+         }},
+        {"the document back at its former file",
+         {
+             Do<NewDocument>("QORPart", 1),
+             Do<NewDocument>("QORPart", 2),
+             Do<SetLink>(1, 0, 0, 0, 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 1),
+             Do<SaveAs>(1, Session::Where::NewName, 0),
+             Do<NewDocument>("QORPart", 3),
+             Do<SaveAs>(2, Session::Where::OtherFolder, 1),
+             Do<MoveFolder>(0, 0),
+             Do<OpenAlone>(2),
+             Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
+             Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 1),
+             Do<Follow>(0, 0, 0),
+         }},
+    };
+    ReplayEach(cases);
 }
 
 // A part saved while its target was new is read in a later session, where its link finds the target's file of that
