@@ -38,6 +38,7 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 VARNHOLT_DEFINE_POOLED(QORDocumentEntity);
 
@@ -211,28 +212,26 @@ void QORDocumentEntity::AddListener(QORDocEntityListener& listener, QORDocEntity
     QOR_ASSERT_TEXT(!places.In(this), "res==1");
     QORDocEntityListenerPlaces::Place* const place = places.In(nullptr);
     QOR_ASSERT_TEXT(place, "a listener of two entities at most");
-    const std::uint32_t position = ListenerCount();
-    if (m_listeners.capacity() != 0)
-        m_listeners.push_back({&listener, &places});
+    const std::uint32_t position = m_listenerCount;
+    if (position < m_listenerRoom)
+        m_listeners[m_listenerCount++] = {&listener, &places};
     else
-        AddOneOfTheFirstListeners({&listener, &places});
+        AddListenerMakingRoom({&listener, &places});
     *place = {this, position};
     if (m_telling) [[unlikely]]
         TakeInTellings(listener);
 }
 
-void QORDocumentEntity::AddOneOfTheFirstListeners(const Listener& listener)
+void QORDocumentEntity::AddListenerMakingRoom(const Listener& listener)
 {
-    if (!m_firstListener.listener) {
-        m_firstListener = listener;
-        return;
-    }
-    std::vector<Listener> listeners;
-    listeners.reserve(2);
-    listeners.push_back(m_firstListener);
-    listeners.push_back(listener);
-    m_listeners = std::move(listeners);
-    m_firstListener = {};
+    // Grown fourfold, a long list has copied about a third as many entries as it holds.
+    const std::uint32_t room = 4 * m_listenerRoom;
+    auto listeners = std::make_unique<Listener[]>(room);
+    std::copy(m_listeners, m_listeners + m_listenerCount, listeners.get());
+    m_grownListeners = std::move(listeners);
+    m_listeners = m_grownListeners.get();
+    m_listenerRoom = room;
+    m_listeners[m_listenerCount++] = listener;
 }
 
 void QORDocumentEntity::TakeInTellings(const QORDocEntityListener& listener)
@@ -258,12 +257,9 @@ void QORDocumentEntity::ForgetInTellings(const QORDocEntityListener& listener)
 void QORDocumentEntity::RemoveListenerInOrder(QORDocEntityListener& listener, std::uint32_t position)
 {
     QOR_ASSERT_TEXT(ListenerAt(position).listener == &listener, "res==1");
-    if (m_listeners.capacity() == 0) {
-        m_firstListener = {};
-        return;
-    }
-    m_listeners.erase(m_listeners.begin() + position);
-    for (std::uint32_t later = position; later < m_listeners.size(); ++later)
+    std::copy(m_listeners + position + 1, m_listeners + m_listenerCount, m_listeners + position);
+    --m_listenerCount;
+    for (std::uint32_t later = position; later < m_listenerCount; ++later)
         m_listeners[later].places->In(this)->position = later;
 }
 

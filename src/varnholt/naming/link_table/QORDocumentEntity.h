@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class QORDocIdTable;
 class QORDocumentProperty;
@@ -87,16 +87,14 @@ public:
         ++m_listenersLeft;
         if (m_telling) [[unlikely]]
             ForgetInTellings(listener);
-        const std::size_t count = m_listeners.size();
-        if (count <= kListenersInOrder)
+        if (m_listenerCount <= kListenersInOrder)
             return RemoveListenerInOrder(listener, position);
         QOR_ASSERT_TEXT(m_listeners[position].listener == &listener, "res==1");
-        if (position + 1 != count) {
-            const Listener& last = m_listeners[count - 1];
+        const Listener& last = m_listeners[--m_listenerCount];
+        if (position != m_listenerCount) {
             last.places->In(this)->position = position;
             m_listeners[position] = last;
         }
-        m_listeners.pop_back();
     }
 
     Status GetStatus() const { return m_status; }
@@ -207,29 +205,24 @@ private:
     };
     struct Telling;
 
-    /// The listener at that position: in m_listeners once a second one came, in m_firstListener before.
-    const Listener& ListenerAt(std::uint32_t position) const
-    {
-        return m_listeners.capacity() == 0 ? m_firstListener : m_listeners[position];
-    }
-    std::uint32_t ListenerCount() const
-    {
-        return m_listeners.capacity() == 0 ? (m_firstListener.listener ? 1 : 0)
-                                           : static_cast<std::uint32_t>(m_listeners.size());
-    }
+    const Listener& ListenerAt(std::uint32_t position) const { return m_listeners[position]; }
+    std::uint32_t ListenerCount() const { return m_listenerCount; }
     /// Up to this many listeners keep their order when one leaves; beyond it, the last takes its place.
-    static constexpr std::size_t kListenersInOrder = 6;
+    static constexpr std::uint32_t kListenersInOrder = 6;
 
     /// Whether a listener that the notice copied still listens, without reaching it: it may be gone.
     bool StillListens(Telling& telling, const QORDocEntityListener* listener) const;
-    /// The first listener, or the second, which needs a list.
-    [[gnu::noinline]] void AddOneOfTheFirstListeners(const Listener& listener);
+    /// A listener for which the list has no room: it moves into one four times as large.
+    [[gnu::noinline]] void AddListenerMakingRoom(const Listener& listener);
     void TakeInTellings(const QORDocEntityListener& listener);
     void ForgetInTellings(const QORDocEntityListener& listener);
     [[gnu::noinline]] void RemoveListenerInOrder(QORDocEntityListener& listener, std::uint32_t position);
 
     Listener m_firstListener;
-    std::vector<Listener> m_listeners;  // all of them, once a second one came
+    std::unique_ptr<Listener[]> m_grownListeners;  // once a second one came
+    Listener* m_listeners = &m_firstListener;      // in one or the other
+    std::uint32_t m_listenerCount = 0;
+    std::uint32_t m_listenerRoom = 1;
     Telling* m_telling = nullptr;       // the innermost notice of an identifier's change that the listeners hear
     std::uint64_t m_listenersLeft = 0;  // how many listeners left, ever
     QORRef<QORDocumentIdInterfaces> m_identity;
