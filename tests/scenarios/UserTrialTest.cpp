@@ -194,6 +194,72 @@ TEST(UserTrialReplay, ARemovalTakesTheDocumentThatALinkGivenBackByARedoBoundInto
     }
 }
 
+// A part points, in a command, at a product that has a file; the link goes out of effect (the command undone, or a
+// later one that replaced the link redone), the product leaves the session, and a copy opened from its file takes
+// another file. The link that the history gives back leads to the product's file, not into the copy's new one: a save
+// of the part writes it so, whether that file is in session again, read-only or not, or not. A product that stays and
+// takes another file itself takes the link along.
+TEST(UserTrialReplay, ALinkGivenBackIntoARemovedTargetIsSavedAsLeadingToItsFileNotToTheNewFileOfACopy)
+{
+    enum class Copy { None, NewName, OtherFolder, ClosedDocumentsFile, TargetRenamed };
+    enum class Then { LeftOut, Opened, OpenedReadOnly };
+    const std::pair<Copy, const char*> copies[] = {{Copy::None, "no copy"},
+                                                   {Copy::NewName, "a copy under a new name"},
+                                                   {Copy::OtherFolder, "a copy in another folder"},
+                                                   {Copy::ClosedDocumentsFile, "a copy onto a closed document's file"},
+                                                   {Copy::TargetRenamed, "the product stays and takes a new name"}};
+    const std::pair<Then, const char*> thens[] = {{Then::LeftOut, "the file left out of session"},
+                                                  {Then::Opened, "the file opened"},
+                                                  {Then::OpenedReadOnly, "the file opened read-only"}};
+    for (const bool byAnUndo : {false, true}) {
+        for (const auto& [copy, copied] : copies) {
+            for (const auto& [then, opened] : thens) {
+                for (const bool all : {false, true}) {
+                    if (all && copy != Copy::NewName)
+                        continue;
+                    SCOPED_TRACE(std::string(byAnUndo ? "an undo" : "a redo") + " gives it back, " + copied + ", "
+                                 + opened + (all ? ", a save of all" : ""));
+                    Steps steps{
+                        Do<NewDocument>("QORProduct", 1),
+                        Do<SaveAs>(0, Session::Where::NewName, 0),
+                        // Another product, whose first file is closed, for a copy to be saved onto.
+                        Do<NewDocument>("QORProduct", 2),
+                        Do<SaveAs>(1, Session::Where::NewName, 0),
+                        Do<SaveAs>(1, Session::Where::NewName, 0),
+                        Do<NewDocument>("QORPart", 3),
+                        Do<SaveAs>(2, Session::Where::NewName, 0),
+                        Do<Begin>(),
+                        Do<SetLink>(2, 0, 0, 0, 0),
+                    };
+                    const Steps outOfEffect =
+                        byAnUndo ? Steps{Do<Begin>(), Do<SetLink>(2, 0, 0, 1, 0), Do<Undo>(), Do<Redo>()}
+                                 : Steps{Do<Undo>()};
+                    steps.insert(steps.end(), outOfEffect.begin(), outOfEffect.end());
+                    if (copy == Copy::TargetRenamed)
+                        steps.push_back(Do<SaveAs>(0, Session::Where::NewName, 0));
+                    else
+                        steps.push_back(Do<Remove>(0));
+                    if (copy != Copy::None && copy != Copy::TargetRenamed) {
+                        steps.push_back(Do<OpenAlone>(0));
+                        steps.push_back(Do<SaveAs>(2,
+                                                   copy == Copy::NewName       ? Session::Where::NewName
+                                                   : copy == Copy::OtherFolder ? Session::Where::OtherFolder
+                                                                               : Session::Where::ClosedDocumentsFile,
+                                                   0));
+                    }
+                    if (then != Then::LeftOut)
+                        steps.push_back(then == Then::Opened ? Do<OpenAlone>(0) : Do<OpenReadOnly>(0));
+                    steps.push_back(byAnUndo ? Do<Undo>() : Do<Redo>());
+                    // The part comes after the other product, and after the first one while it stays.
+                    const int part = copy == Copy::TargetRenamed ? 2 : 1;
+                    steps.push_back(all ? Do<SaveAll>(part) : Do<Save>(part));
+                    EXPECT_NO_THROW(Replay(steps));
+                }
+            }
+        }
+    }
+}
+
 // A link saved while its target had no file finds the target, which took a name since, from a copy of the pointing
 // document that is opened alone.
 TEST(UserTrialReplay, ALinkSavedBeforeItsTargetHadAFileFindsIt)
