@@ -1447,24 +1447,37 @@ TEST(UserTrialReplay, AnUndoBringsBackALinkThatTheFileHoldsIntoTheDocumentThatTo
 }
 
 // A product points at a part whose folder then moves. In a new session the product and the part in its new place are
-// opened, and after an undo a link from the product into the part is refused: the product's link, which finds its file
-// nowhere, still leads nowhere, and a save under a new name writes it as the file held it.
+// opened, and after an undo or a redo a link from the product into the part is refused: the product's link, which finds
+// its file nowhere, still leads nowhere, and a save under a new name, onto a closed document's file, onto its own file
+// or with all under a new name writes it as the file held it.
 TEST(UserTrialReplay, ARefusedLinkLeavesAnotherLinkOfItsDocumentWhereItLed)
 {
-    Replay({
-        Do<NewDocument>("QORProduct", 0),
-        Do<NewDocument>("QORPart", 0),
-        Do<SetLink>(0, 0, 0, 1, 0),
-        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
-        Do<SaveAs>(0, Session::Where::NewName, 0),
-        Do<MoveFolder>(0, 0),
-        Do<OpenAlone>(1),
-        Do<OpenAlone>(0),
-        Do<Begin>(),
-        Do<Undo>(),
-        Do<SetLink>(0, 0, 0, 1, 0),
-        Do<SaveAs>(0, Session::Where::NewName, 0),
-    });
+    const auto steps = [](bool twoFiles, Steps history, StepPtr save) {
+        Steps all{
+            Do<NewDocument>("QORProduct", 0),
+            Do<NewDocument>("QORPart", 0),
+            Do<SetLink>(0, 0, 0, 1, 0),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+        };
+        // A second file of the product, which stays closed, for a save onto a closed document's file.
+        if (twoFiles)
+            all.push_back(Do<SaveAs>(0, Session::Where::NewName, 0));
+        all.insert(all.end(), {Do<MoveFolder>(0, 0), Do<OpenAlone>(1), Do<OpenAlone>(0)});
+        all.insert(all.end(), history.begin(), history.end());
+        all.insert(all.end(), {Do<SetLink>(0, 0, 0, 1, 0), std::move(save)});
+        return all;
+    };
+    const Steps undo{Do<Begin>(), Do<Undo>()};
+    const Steps redo{Do<Begin>(), Do<Undo>(), Do<Redo>()};
+    const std::pair<const char*, Steps> cases[] = {
+        {"after an undo, under a new name", steps(false, undo, Do<SaveAs>(0, Session::Where::NewName, 0))},
+        {"after a redo, under a new name", steps(false, redo, Do<SaveAs>(0, Session::Where::NewName, 0))},
+        {"onto a closed document's file", steps(true, undo, Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0))},
+        {"onto its own file", steps(false, undo, Do<SaveAs>(0, Session::Where::OwnFile, 0))},
+        {"a save of all under a new name", steps(false, redo, Do<SaveAs>(0, Session::Where::NewNameWithAll, 0))},
+    };
+    ReplayEach(cases);
 }
 
 // A part is saved while the part that it points at is new, and again with all, which gives the new part a file under
