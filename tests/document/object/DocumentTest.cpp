@@ -43,6 +43,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -470,6 +471,21 @@ TEST_F(Document, SavedWithDataManagementContainersKeepsItsEnvironmentButTakesANe
     EXPECT_EQ(document->GetDocEnvironment(environment.Out()), S_OK);
     EXPECT_STREQ(environment->GetImpl()->IsA(), "File");
     EXPECT_EQ(document->StorageName(), "vault:p");
+}
+
+TEST_F(Document, TakesTheFullPathOfACatalogsIdentifierAndThePathOfAnyOtherAsItsName)
+{
+    QORDocument* document = Make("p.T");
+    QORIDocEnvironment* file = QORTyxGetFileDocEnvironment();
+    // One kind after the other: a kind refused once is still told apart from the next.
+    for (const auto& [path, type, name] :
+         {std::tuple("/x/p.QORPart", "", "/x/p.QORPart"), std::tuple("/x/duv.feat", "feat", "/x/duv.feat"),
+          std::tuple("/y/q.QORPart", "", "/y/q.QORPart"), std::tuple("/y/c.feat", "feat", "/y/c.feat")}) {
+        QORRef<QORIDocId> id;
+        ASSERT_EQ(file->RecoverDocId(path, type, &id.Out()), S_OK);
+        EXPECT_EQ(document->SetDocId(id.Get()), S_OK);
+        EXPECT_EQ(document->StorageName(), name);
+    }
 }
 
 // Whichever allocation fails as a document takes another environment, it either keeps its environment with the identity
