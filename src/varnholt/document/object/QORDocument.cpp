@@ -24,6 +24,7 @@
 #include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/LifeCycleObject.h"
+#include "varnholt/platform/object/RefusedCasts.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORILockBytes.h"
@@ -265,7 +266,8 @@ HRESULT QORDocument::SetDocId(QORIDocId* id)
     static_cast<void>(id->GetDocEnvironment(environment.Out()));  // checked below
     if (!environment || FAILED(id->GetIdentifier(name)))
         return E_FAIL;
-    if (const auto* catalog = QORSysDynamicCast<QORTyxCatalogDocId>(id))
+    // Mostly a file's identifier, which the cast refuses at once once it has refused its type.
+    if (const auto* catalog = varnholt::SysDynamicCast<QORTyxCatalogDocId>(id))
         name = catalog->GetFullPath();
 
     // A document saved with data-management containers keeps its environment and takes the name all the same.
