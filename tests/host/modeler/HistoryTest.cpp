@@ -486,63 +486,80 @@ TEST_F(History, RemovesADocumentThatOnlyTheHistoryHoldsAfterAnUndoOrARedo)
 /// A link that an undo or a redo gives back while its target is out of session leads to the target's file, and once
 /// bound there it makes its document one that points at the document of that file, read-only or not: the removal of
 /// that document takes it along, also when a copy of the target opened from that file took another name meanwhile.
+/// The link leads into the copy's new name where its document does: when the copy took it after the link came back,
+/// or while the link was out and the pointing file holds it. Either way the follow reaches the document that the
+/// pointing one points at, and the removal of that document takes the pointing one along.
 TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBoundInto)
 {
-    struct Case {
-        const char* name;
-        bool byUndo;  // the undo of a command that replaced the link, or the redo of one that made it
-        bool copyRenamed;
-        bool readOnly;
-    };
-    for (const Case& test :
-         {Case{"redo", false, false, false}, Case{"redo, copy renamed", false, true, false},
-          Case{"redo, copy renamed, read-only", false, true, true}, Case{"undo", true, false, false},
-          Case{"undo, copy renamed", true, true, false}, Case{"undo, copy renamed, read-only", true, true, true}}) {
-        SCOPED_TRACE(test.name);
-        RestartSession();
-        // Each document is shown in an editor, as an application shows them; the removal lets go of those it takes.
-        QORDocument& target = NewDocument();
-        target.IncreaseEditorMeter(1);
-        AddFeature(target, "target", 5);
-        SaveAs(target, "t.QORPart");
-        QORDocument& pointing = NewDocument();
-        pointing.IncreaseEditorMeter(1);
-        Feature& source = AddFeature(pointing, "source", 1);
-        QORDocument& other = NewDocument();
-        other.IncreaseEditorMeter(1);
-        Feature& elsewhere = AddFeature(other, "elsewhere", 7);
-        host::History history;
-        ASSERT_EQ(history.Begin("link"), S_OK);
-        ASSERT_EQ(source.SetLink("a", &GetFeature(target, "target")), S_OK);
-        if (test.byUndo) {
-            ASSERT_EQ(history.Begin("relink"), S_OK);
-            ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
-            ASSERT_EQ(history.Undo(), S_OK);
-            ASSERT_EQ(history.Redo(), S_OK);
-        } else {
-            ASSERT_EQ(history.Undo(), S_OK);
-        }
-        target.IncreaseEditorMeter(-1);
-        ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
-        int staying = 1;
-        ASSERT_EQ(DocumentCount(), 2);
-        if (test.copyRenamed) {
-            QORDocument& copy = Open("t.QORPart");
-            copy.IncreaseEditorMeter(1);
-            SaveAs(copy, "b/c.QORPart");
-            ++staying;
-        }
-        ASSERT_EQ(test.byUndo ? history.Undo() : history.Redo(), S_OK);
-        QORDocument* reopened = nullptr;
-        ASSERT_EQ(QORDocumentServices::Open(m_folder.Path("t.QORPart"), reopened, test.readOnly), S_OK);
-        reopened->IncreaseEditorMeter(1);
-        EXPECT_EQ(Follow(source, "a"), &GetFeature(*reopened, "target"));
-        EXPECT_TRUE(pointing.IsPointingAt(reopened));
+    enum class Copy { None, RenamedWhileOut, RenamedOnceBack };
+    for (const bool byUndo :
+         {false, true}) {  // the undo of a command that replaced the link, or the redo of one that made it
+        for (const bool fileHolds : {false, true}) {
+            for (const Copy copied : {Copy::None, Copy::RenamedWhileOut, Copy::RenamedOnceBack}) {
+                for (const bool readOnly : {false, true}) {
+                    SCOPED_TRACE(std::string(byUndo ? "undo" : "redo")
+                                 + (fileHolds ? ", the pointing file holds it" : "")
+                                 + (copied == Copy::RenamedWhileOut   ? ", copy renamed while the link is out"
+                                    : copied == Copy::RenamedOnceBack ? ", copy renamed once the link is back"
+                                                                      : "")
+                                 + (readOnly ? ", read-only" : ""));
+                    RestartSession();
+                    // Each document is shown in an editor, as an application shows them; the removal lets go of those
+                    // it takes.
+                    QORDocument& target = NewDocument();
+                    target.IncreaseEditorMeter(1);
+                    AddFeature(target, "target", 5);
+                    SaveAs(target, "t.QORPart");
+                    QORDocument& pointing = NewDocument();
+                    pointing.IncreaseEditorMeter(1);
+                    Feature& source = AddFeature(pointing, "source", 1);
+                    QORDocument& other = NewDocument();
+                    other.IncreaseEditorMeter(1);
+                    Feature& elsewhere = AddFeature(other, "elsewhere", 7);
+                    host::History history;
+                    ASSERT_EQ(history.Begin("link"), S_OK);
+                    ASSERT_EQ(source.SetLink("a", &GetFeature(target, "target")), S_OK);
+                    if (fileHolds)
+                        SaveAs(pointing, "p.QORPart");
+                    if (byUndo) {
+                        ASSERT_EQ(history.Begin("relink"), S_OK);
+                        ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
+                        ASSERT_EQ(history.Undo(), S_OK);
+                        ASSERT_EQ(history.Redo(), S_OK);
+                    } else {
+                        ASSERT_EQ(history.Undo(), S_OK);
+                    }
+                    target.IncreaseEditorMeter(-1);
+                    ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+                    ASSERT_EQ(DocumentCount(), 2);
+                    const auto openCopy = [&] {
+                        QORDocument& copy = Open("t.QORPart");
+                        copy.IncreaseEditorMeter(1);
+                        SaveAs(copy, "b/c.QORPart");
+                        return &copy;
+                    };
+                    QORDocument* copy = copied == Copy::RenamedWhileOut ? openCopy() : nullptr;
+                    ASSERT_EQ(byUndo ? history.Undo() : history.Redo(), S_OK);
+                    if (copied == Copy::RenamedOnceBack)
+                        copy = openCopy();
+                    QORDocument* reopened = nullptr;
+                    ASSERT_EQ(QORDocumentServices::Open(m_folder.Path("t.QORPart"), reopened, readOnly), S_OK);
+                    reopened->IncreaseEditorMeter(1);
 
-        reopened->IncreaseEditorMeter(-1);
-        pointing.IncreaseEditorMeter(-1);
-        ASSERT_EQ(QORDocumentServices::Remove(*reopened), S_OK);
-        EXPECT_EQ(DocumentCount(), staying) << "the pointing document goes with the document that it points at";
+                    const bool intoCopy =
+                        copied == Copy::RenamedOnceBack || (copied == Copy::RenamedWhileOut && fileHolds);
+                    QORDocument* const led = intoCopy ? copy : reopened;
+                    Feature* const reached = Follow(source, "a");
+                    EXPECT_EQ(reached, &GetFeature(*led, "target"));
+                    EXPECT_TRUE(pointing.IsPointingAt(led));
+                    led->IncreaseEditorMeter(-1);
+                    pointing.IncreaseEditorMeter(-1);
+                    ASSERT_EQ(QORDocumentServices::Remove(*led), S_OK);
+                    EXPECT_EQ(DocumentCount(), copy ? 2 : 1)
+                        << "the pointing document goes with the document that it points at";
+                }
+            }
+        }
     }
 }
 

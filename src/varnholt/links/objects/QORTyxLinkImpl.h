@@ -176,6 +176,9 @@ private:
     void LeaveSource(QORTyxLinkSource& source);
 
     [[nodiscard]] HRESULT BindSolver(QORBaseUnknown_var& object, const BindRequest& request);
+    /// Leads a solver that lost its target, and seeks it through an entity of its own, where the entry of its link
+    /// table for that document leads.
+    void SeekWhereItsEntryLeads();
     /// True when a bind of the solver could only give what its subscription was just told: a plain solver, already
     /// bound, with nothing to migrate and no relation to consult.
     bool IsBoundWithoutFurtherWork() const;

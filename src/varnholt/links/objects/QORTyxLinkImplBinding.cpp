@@ -11,6 +11,7 @@
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkResult.h"
 #include "varnholt/naming/functions/QORITyxFunction.h"
+#include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
@@ -258,6 +259,7 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
                                        request.parameters);
     };
 
+    SeekWhereItsEntryLeads();
     const Watch watch(*this);
     HRESULT result = bind();
     if (const QORITyxDelegateMigration_var delegate = mayMigrate && !watch.IsDestroyed() ? object : nullptr) {
@@ -277,6 +279,33 @@ HRESULT QORTyxLinkImpl::BindSolver(QORBaseUnknown_var& object, const BindRequest
         return result;
     object = nullptr;
     return HR_LINKSOLVE_ProxyNotSynchronized;
+}
+
+// A link made in the session holds the solver of its target object. When the target leaves, the solver seeks it
+// through an entity of its own, named by the file that the target had then, while the link table's entry for that
+// document, which its counts relate the pointing document to, follows a document that comes from that file into
+// another name, as the links read from the file do. The link seeks its target where the entry leads, so that a follow
+// reaches the document that the pointing document points at, and goes with it.
+void QORTyxLinkImpl::SeekWhereItsEntryLeads()
+{
+    if (!m_symbol || m_solver->IsULR())
+        return;
+    const SolverStatus status = m_solver->GetStatus();
+    if (status == SolverStatus::Bound || status == SolverStatus::IsBinding)
+        return;
+    QORDocumentEntity* const entry = m_symbol->GiveDocumentEntity();
+    QORDocumentEntity* const own = m_solver->GetDocumentEntity();
+    if (!entry || !own || own == entry || !entry->IsInTable() || own->IsInTable()
+        || own->GetStatus() == QORDocumentEntity::Status::Solved)
+        return;
+    QORUnicodeString led, sought, ledType, soughtType;
+    if (FAILED(entry->GetIdentifier(led)) || FAILED(own->GetIdentifier(sought)) || led == sought
+        || FAILED(entry->GetType(ledType)) || FAILED(own->GetType(soughtType)) || ledType != soughtType)
+        return;
+    QORRef<QORIDocId> docId;
+    if (FAILED(entry->GetPointedDocId(&docId.Out())) || !docId)
+        return;
+    static_cast<void>(own->SetFoundDocId(docId.Get()));  // fails only for a solved entity, which this is not
 }
 
 bool QORTyxLinkImpl::IsBoundWithoutFurtherWork() const
