@@ -125,9 +125,14 @@ TEST_F(Containers, AreWalkedLevelByLevel)
     EXPECT_EQ(QORDocument::GetDocumentOfContainer(leaf.GetRootContainer().Get()), &document);
     EXPECT_EQ(QORDocument::GetDocumentOfContainer(&deep), nullptr);
 
+    QORWTyxContainer bound(&deep);
+    EXPECT_FALSE(bound.BindToCompoundContainer(nullptr).IsValid());
+    EXPECT_EQ(bound.BindToCompoundContainer(&document).GetImpl(), compound.GetImpl());
     document.remove();
     EXPECT_EQ(leaf.IsLoaded(), E_INVALIDARG);
     EXPECT_TRUE(leaf.GetUuid().IsNull());
+    EXPECT_FALSE(bound.BindToCompoundContainer(&document).IsValid());
+    EXPECT_TRUE(QORWTyxContainer::GetApplicativeContainers(&document).empty());
 }
 
 TEST_F(Containers, AreToldFromElementsThatHaveAPlug)
