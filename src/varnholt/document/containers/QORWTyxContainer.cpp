@@ -55,11 +55,13 @@ QORWTyxContainer& QORWTyxContainer::BindToRootContainer(const QORDocument* docum
 
 QORWTyxContainer& QORWTyxContainer::BindToCompoundContainer(const QORDocument* document)
 {
-    const std::vector<QORWTyxContainer> candidates =
-        BindToRootContainer(document).GetSubContainers(QORSubContainers::Direct);
-    for (const QORWTyxContainer& candidate : candidates) {
-        if (candidate.IsCompound())
-            return *this = candidate;
+    // The first of the root's own containers that is the compound one, without a list of them all: a save asks for it
+    // several times.
+    if (const QORWTyxContainer root = QORWTyxContainer().BindToRootContainer(document); root.IsValid()) {
+        for (const QORITyxPlug_var& subContainer : root.m_plug->GetSubContainers()) {
+            if (const QORWTyxContainer candidate(subContainer.Get()); candidate.GetPlug() && candidate.IsCompound())
+                return *this = candidate;
+        }
     }
     return *this = nullptr;
 }
