@@ -43,12 +43,11 @@ bool IsControl(char octet)
 }
 
 /// Whether a container may have been given that user identifier, or a stored one is another that damage made. A user
-/// identifier is UTF-8 without control characters; a program names a container after its late type, in any case of
-/// its letters, or otherwise, but not after its late type with one octet changed into another than the same letter in
-/// the other case.
+/// identifier is a name; a program names a container after its late type, in any case of its letters, or otherwise,
+/// but not after its late type with one octet changed into another than the same letter in the other case.
 bool MayBeGiven(std::string_view userId, std::string_view lateType)
 {
-    if (!IsValidUtf8(userId) || std::ranges::any_of(userId, IsControl))
+    if (!DataContainer::MayBeAName(userId))
         return false;
     if (userId.size() != lateType.size())
         return true;
@@ -100,6 +99,11 @@ private:
 };
 
 }  // namespace
+
+bool DataContainer::MayBeAName(std::string_view text)
+{
+    return IsValidUtf8(text) && std::ranges::none_of(text, IsControl);
+}
 
 DataContainer::DataContainer(std::string_view lateType)
     : Container(lateType)

@@ -44,8 +44,12 @@ public:
     /// type of something else.
     static QORRef<DataContainer> Make(std::string_view lateType, std::string_view superType = {});
 
-    /// Adds a container to a document, ready for use. Null when the user identifier is taken, or is no text of UTF-8
-    /// without control characters, or is the late type with one octet changed, which a read takes for damaged.
+    /// Whether a late type or a user identifier may be one: text of UTF-8 without control characters. A stored one that
+    /// is not was changed by damage.
+    static bool MayBeAName(std::string_view text);
+
+    /// Adds a container to a document, ready for use. Null when the user identifier is taken, or may be no name, or is
+    /// the late type with one octet changed, which a read takes for damaged.
     static DataContainer* Create(QORDocument& document, const char* lateType, const QORUnicodeString& userId);
     /// Null when the document has no such container, or it cannot be loaded.
     static DataContainer* Open(QORDocument& document, const QORUnicodeString& userId);

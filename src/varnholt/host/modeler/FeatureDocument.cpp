@@ -14,7 +14,6 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/object/ScopeExit.h"
 #include "varnholt/platform/storage/QORStorage.h"
-#include "varnholt/platform/text/Utf8.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/managers/QORStorageData.h"
 #include "varnholt/storage/managers/QORStorageManager.h"
@@ -24,7 +23,6 @@
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace varnholt::host {
 namespace {
@@ -52,16 +50,6 @@ bool MayLieInADocument(QORStorageType type)
     return type == QORStorageType::Container || type == QORStorageType::SubDocument;
 }
 
-/// Whether a late type read from a storage's description may be one: a control character, or no UTF-8, is in no type's
-/// name, so damage made it.
-bool MayBeALateType(std::string_view lateType)
-{
-    return IsValidUtf8(lateType) && std::ranges::none_of(lateType, [](char octet) {
-               const auto code = static_cast<unsigned char>(octet);
-               return code < 0x20 || code == 0x7F;
-           });
-}
-
 void ReportDamagedDescription(const QORDocument& document, const QORUnicodeString& storage)
 {
     const QORUnicodeString path =
@@ -87,7 +75,7 @@ void ReportDamagedDescription(const QORDocument& document, const QORUnicodeStrin
             continue;
         // No container is made of such a storage, which is told and kept as the file holds it: its user identifier,
         // which the damage of the late type leaves unchecked, would give the container that the user asks for anew.
-        if (!MayBeALateType(property.GetObjectType().View())) {
+        if (!DataContainer::MayBeAName(property.GetObjectType().View())) {
             compound->HoldUnreadable();
             ReportDamagedDescription(document, storage->GetName());
             continue;
