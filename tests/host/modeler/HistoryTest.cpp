@@ -967,5 +967,95 @@ TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
     }
 }
 
+/// A link given back after its target left leads a follow that opens the target itself to the file that its document
+/// names, the one that the pointing document's next save writes: the target's file, or the new name that a copy opened
+/// from it took where the link table's entry followed that copy, also when the copy's removal was asked meanwhile (the
+/// pointing document points at it and is shown in an editor, so it stays). The follow reaches a document that the
+/// pointing document points at, and after the save and a new session the link reaches the same file.
+TEST_F(History, ALinkGivenBackLeadsAFollowThatOpensItsTargetToTheFileThatItsDocumentNames)
+{
+    enum class Copy {
+        None,
+        RenamedWhileOut,
+        RenamedWhileOutThenAskedToGo,
+        RenamedOnceBack,
+        RenamedOnceBackThenAskedToGo
+    };
+    const auto fileOf = [](Feature* feature) {
+        return feature ? std::filesystem::path(feature->GetDocument()->StorageName().ToStdString()).filename().string()
+                       : std::string("nothing");
+    };
+    for (const bool byUndo :
+         {false, true}) {  // the undo of a command that replaced the link, or the redo of one that made it
+        for (const bool fileHolds : {false, true}) {
+            for (const Copy copied : {Copy::None, Copy::RenamedWhileOut, Copy::RenamedWhileOutThenAskedToGo,
+                                      Copy::RenamedOnceBack, Copy::RenamedOnceBackThenAskedToGo}) {
+                SCOPED_TRACE(testing::Message()
+                             << (byUndo ? "undo" : "redo") << (fileHolds ? ", the pointing file holds it" : "")
+                             << ", copy case " << static_cast<int>(copied));
+                RestartSession();
+                QORDocument& target = NewDocument();
+                target.IncreaseEditorMeter(1);
+                AddFeature(target, "target", 5);
+                SaveAs(target, "t.QORPart");
+                QORDocument& pointing = NewDocument();
+                pointing.IncreaseEditorMeter(1);
+                Feature& source = AddFeature(pointing, "source", 1);
+                QORDocument& other = NewDocument();
+                other.IncreaseEditorMeter(1);
+                Feature& elsewhere = AddFeature(other, "elsewhere", 7);
+                host::History history;
+                ASSERT_EQ(history.Begin("link"), S_OK);
+                ASSERT_EQ(source.SetLink("a", &GetFeature(target, "target")), S_OK);
+                if (fileHolds)
+                    SaveAs(pointing, "p.QORPart");
+                if (byUndo) {
+                    ASSERT_EQ(history.Begin("relink"), S_OK);
+                    ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
+                    ASSERT_EQ(history.Undo(), S_OK);
+                    ASSERT_EQ(history.Redo(), S_OK);
+                } else {
+                    ASSERT_EQ(history.Undo(), S_OK);
+                }
+                target.IncreaseEditorMeter(-1);
+                ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+
+                QORDocument* copy = nullptr;
+                const auto openCopy = [&] {
+                    copy = &Open("t.QORPart");
+                    copy->IncreaseEditorMeter(1);
+                    SaveAs(*copy, "b/c.QORPart");
+                };
+                const auto askCopyToGo = [&] {
+                    copy->IncreaseEditorMeter(-1);
+                    const bool pointedAt = pointing.IsPointingAt(copy);
+                    EXPECT_EQ(QORDocumentServices::Remove(*copy), pointedAt ? E_FAIL : S_OK);
+                };
+                if (copied == Copy::RenamedWhileOut || copied == Copy::RenamedWhileOutThenAskedToGo)
+                    openCopy();
+                if (copied == Copy::RenamedWhileOutThenAskedToGo)
+                    askCopyToGo();
+                ASSERT_EQ(byUndo ? history.Undo() : history.Redo(), S_OK);
+                if (copied == Copy::RenamedOnceBack || copied == Copy::RenamedOnceBackThenAskedToGo)
+                    openCopy();
+                if (copied == Copy::RenamedOnceBackThenAskedToGo)
+                    askCopyToGo();
+
+                const bool intoCopy = copied == Copy::RenamedOnceBack || copied == Copy::RenamedOnceBackThenAskedToGo
+                                      || (copied != Copy::None && fileHolds);
+                Feature* const reached = Follow(source, "a");
+                ASSERT_NE(reached, nullptr);
+                const std::string reachedFile = fileOf(reached);
+                EXPECT_EQ(reachedFile, intoCopy ? "c.QORPart" : "t.QORPart");
+                EXPECT_TRUE(pointing.IsPointingAt(reached->GetDocument()));
+                SaveAs(pointing, "q.QORPart");
+                RestartSession();
+                EXPECT_EQ(fileOf(Follow(GetFeature(Open("q.QORPart"), "source"), "a")), reachedFile)
+                    << "the saved link reaches the file that the follow reached";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test
