@@ -647,14 +647,28 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
     links[attribute] = *change.linkAfter;
     Record(std::move(change));
     // The links of one document into two files of one name and identity, in two folders, lead to one of them: one whose
-    // target is not in session, in a file of the new target's name, leads to the new target now.
+    // target is not in session, in a file of the new target's name, leads to the new target now. So does one that a
+    // command took out of the document, this one or an earlier: the undo or the redo that gives it back leads it
+    // there.
+    const auto intoANamesake = [&](Target& bound) {
+        if (bound.document != Target::kNotInSession || bound.identity != target->identity
+            || !SameFileName(bound.file, target->file))
+            return false;
+        bound.document = targetKey;
+        bound.namesake = true;
+        return true;
+    };
     for (auto& [other, state] : live->features) {
         for (auto& [held, bound] : state.links) {
-            if (bound.document == Target::kNotInSession && bound.identity == target->identity
-                && SameFileName(bound.file, target->file)) {
+            if (intoANamesake(bound))
                 Did("link into a namesake");
-                bound.document = targetKey;
-                bound.namesake = true;
+        }
+    }
+    for (std::vector<Change>& command : m_commands.commands) {
+        for (Change& taken : command) {
+            for (std::optional<Target>* bound : {&taken.linkBefore, &taken.linkAfter}) {
+                if (taken.document == key && *bound && intoANamesake(**bound))
+                    Did("link of the history into a namesake");
             }
         }
     }

@@ -1568,5 +1568,50 @@ TEST(UserTrialReplay, ALinkThatFoundItsTargetByItsFirstNameLeadsASaveOfAllThereO
     ReplayEach(cases);
 }
 
+// A product points at a part whose folder then moves. In a new session the part, from its new place, and the product
+// are opened: the product's link, which finds its file nowhere, leads nowhere, and the part goes alone, also when a
+// command points the link at another part and an undo gives it back. Once a link of the product is made into the part,
+// the links that the product holds, and those that its commands took out, lead to the part as a document of their
+// file's name and identity: the undo or the redo that gives one back leads it there, so that the part's removal takes
+// the product along, and a save of all from the product writes the part when it changed.
+TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNameAndIdentityThatALinkWasMadeInto)
+{
+    const auto moved = [](std::initializer_list<StepPtr> then) {
+        Steps steps{
+            Do<NewDocument>("QORPart", 1),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 1),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+            Do<MoveFolder>(1, 0),
+            Do<OpenAlone>(0),
+            Do<OpenAlone>(0),
+            Do<NewDocument>("QORPart", 3),
+            Do<Begin>(),
+        };
+        steps.insert(steps.end(), then);
+        return steps;
+    };
+    // The product is the first document, the moved part the second and the new part the third; a link's target is
+    // counted among the other two.
+    const StepPtr intoTheMovedPart = Do<SetLink>(0, 0, 0, 0, 0);
+    const StepPtr intoTheNewPart = Do<SetLink>(0, 0, 0, 1, 0);
+    const StepPtr otherIntoTheMovedPart = Do<SetLink>(0, 0, 1, 0, 0);
+    const std::pair<const char*, Steps> cases[] = {
+        {"no link into the part",
+         moved({intoTheNewPart, Do<Undo>(), Do<Begin>(), Do<SetValue>(1, 0, 7), Do<SaveAll>(0), Do<Remove>(1)})},
+        {"the undone link into the part", moved({intoTheMovedPart, Do<Undo>(), Do<Remove>(1)})},
+        {"undone, redone and undone again",
+         moved({intoTheMovedPart, Do<Undo>(), Do<Redo>(), Do<Undo>(), Do<Remove>(1)})},
+        {"a save of all after the undo",
+         moved({intoTheMovedPart, Do<Undo>(), Do<Begin>(), Do<SetValue>(1, 0, 7), Do<SaveAll>(0)})},
+        {"another link into the part in the same command",
+         moved({intoTheNewPart, otherIntoTheMovedPart, Do<Undo>(), Do<Remove>(1)})},
+        {"another link into the part in a later command",
+         moved({intoTheNewPart, Do<Begin>(), otherIntoTheMovedPart, Do<Undo>(), Do<Undo>(), Do<Remove>(1)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
