@@ -1043,32 +1043,14 @@ void Session::SaveAllOf(int key, const std::string& newFile)
         else
             Expect(upToDate.contains(other), call + " left " + each.file + " unwritten, though it was changed");
     }
-    // A link whose target is out of session finds a document in session of its file's name and its target's identity,
-    // in another folder, as the one that it points at: the save may have written that document too, and the link then
-    // leads there.
-    for (auto& [other, each] : m_live) {
-        std::error_code missing;
-        if (saved.contains(other) || each.readOnly || !times.contains(each.file)
-            || times.at(each.file) == fs::last_write_time(m_folder.Path(each.file), missing))
-            continue;
-        bool namesake = false;
-        for (const int from : saved) {
-            for (auto& [name, feature] : m_live.at(from).features) {
-                for (auto& [attribute, target] : feature.links) {
-                    if (target.document == Target::kNotInSession && target.identity == each.identity
-                        && SameFileName(target.file, each.file)) {
-                        target.document = other;
-                        target.namesake = true;
-                        namesake = true;
-                    }
-                }
-            }
-        }
-        if (namesake) {
-            Did("save of all into a namesake");
-            Written(other, &times);
-        }
-    }
+    // It writes nothing else: not a document whose file has the name and identity of a link's target that is out of
+    // session, which the link finds only once it is bound there; nor one that a refused change left as it was.
+    std::set<std::string> written;
+    for (const int other : saved)
+        written.insert(m_live.at(other).file);
+    for (const auto& [file, time] : Times())
+        Expect(!times.contains(file) || times.at(file) == time || written.contains(file),
+               call + " wrote " + file + ", which it does not reach");
 }
 
 void Session::Remove(int document)

@@ -1361,43 +1361,67 @@ TEST(UserTrialReplay, ASaveOfAllFromAFileThatNamesANewTargetByItsFirstNameWrites
     ReplayEach(cases);
 }
 
-// A product saved in one folder points at a product in another, which then moves, so that the link leads nowhere from
-// where the first is. In a later session the moved product, opened from its new place, is given a link into the first
-// in a command. A save of all from the first finds the moved one in session by the name of its file and its identity,
-// as the one that its link points at, and writes it with its new link: the moved product's own save then answers
-// S_FALSE.
-TEST(UserTrialReplay, ASaveOfAllWritesTheChangedDocumentInSessionOfTheNameAndIdentityOfItsLinksMovedTarget)
+// A product saved in one folder points at a document in another, which then moves, so that the link leads nowhere from
+// where the product is. In a later session the moved document, opened from its new place, changes, and after an undo a
+// link from the product into it is refused: the refusal leaves the product's link where it led, so that a save of all
+// from the product writes the moved document no more than a save of the product alone would; its own save writes it.
+TEST(UserTrialReplay, ASaveOfAllAfterARefusedLinkWritesNoDocumentOfTheNameAndIdentityOfItsLinksMovedTarget)
 {
-    Replay({
-        Do<NewDocument>("QORProduct", 0),
-        Do<NewDocument>("QORPart", 0),
-        Do<NewDocument>("QORProduct", 0),
-        Do<NewDocument>("QORProduct", 0),
-        Do<NewDocument>("QORProduct", 0),
-        Do<SaveAs>(0, Session::Where::OtherFolder, 13),
-        Do<SaveAs>(7, Session::Where::NewName, 0),
-        Do<SetLink>(2, 0, 0, 0, 0),
-        Do<SaveAll>(2),
-        Do<NewSession>(),
-        Do<OpenAlone>(3),
-        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
-        Do<MoveFolder>(15, 0),
-        Do<OpenReadOnly>(10),
-        Do<Begin>(),
-        Do<OpenAlone>(0),
-        Do<NewDocument>("QORProduct", 0),
-        Do<Undo>(),
-        Do<Remove>(0),
-        Do<OpenAlone>(0),
-        Do<NewDocument>("QORPart", 0),
-        Do<SetLink>(0, 0, 0, 7, 0),
-        Do<OpenAlone>(0),
-        Do<Begin>(),
-        Do<Remove>(8),
-        Do<SetLink>(6, 0, 0, 0, 0),
-        Do<SaveAll>(0),
-        Do<Save>(6),
-    });
+    const std::pair<const char*, Steps> cases[] = {
+        {"a moved product given a link in a command",
+         {
+             Do<NewDocument>("QORProduct", 0),
+             Do<NewDocument>("QORPart", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 13),
+             Do<SaveAs>(7, Session::Where::NewName, 0),
+             Do<SetLink>(2, 0, 0, 0, 0),
+             Do<SaveAll>(2),
+             Do<NewSession>(),
+             Do<OpenAlone>(3),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+             Do<MoveFolder>(15, 0),
+             Do<OpenReadOnly>(10),
+             Do<Begin>(),
+             Do<OpenAlone>(0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<Undo>(),
+             Do<Remove>(0),
+             Do<OpenAlone>(0),
+             Do<NewDocument>("QORPart", 0),
+             Do<SetLink>(0, 0, 0, 7, 0),
+             Do<OpenAlone>(0),
+             Do<Begin>(),
+             Do<Remove>(8),
+             Do<SetLink>(6, 0, 0, 0, 0),
+             Do<SaveAll>(0),
+             Do<Save>(6),
+         }},
+        {"a moved part given a link",
+         {
+             Do<NewDocument>("QORProduct", 502),
+             Do<SaveAs>(5, Session::Where::NewNameWithAll, 4),
+             Do<NewDocument>("QORPart", 176),
+             Do<SetLink>(8, 2, 1, 7, 15),
+             Do<SaveAs>(7, Session::Where::OtherFolder, 5),
+             Do<Save>(0),
+             Do<MoveFolder>(2, 9),
+             Do<NewDocument>("QORProduct", 856),
+             Do<NewDocument>("QORProduct", 272),
+             Do<SetLink>(1, 14, 0, 2, 15),
+             Do<OpenAlone>(14),
+             Do<OpenAlone>(5),
+             Do<SetLink>(10, 12, 0, 5, 13),
+             Do<Begin>(),
+             Do<Undo>(),
+             Do<Remove>(4),
+             Do<SetLink>(5, 11, 2, 2, 12),
+             Do<SaveAll>(5),
+         }},
+    };
+    ReplayEach(cases);
 }
 
 // A product points at a part in a folder that then moves, and, in a new session, at a second file of that part, which
