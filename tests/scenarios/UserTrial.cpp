@@ -460,6 +460,22 @@ void Session::Arrived(int key)
     }
 }
 
+bool Session::IsLinkedInto(int key) const
+{
+    const auto into = [&](const Target& target) { return target.document == key; };
+    const bool live = std::ranges::any_of(m_live, [&](const auto& held) {
+        return std::ranges::any_of(held.second.features, [&](const auto& feature) {
+            return std::ranges::any_of(feature.second.links, [&](const auto& link) { return into(link.second); });
+        });
+    });
+    return live || std::ranges::any_of(m_commands.commands, [&](const std::vector<Change>& command) {
+               return std::ranges::any_of(command, [&](const Change& change) {
+                   return (change.linkBefore && into(*change.linkBefore))
+                          || (change.linkAfter && into(*change.linkAfter));
+               });
+           });
+}
+
 bool Session::FileHolds(int key, const std::string& feature, const std::string& attribute, const Target& target) const
 {
     const auto live = m_live.find(key);
@@ -537,10 +553,20 @@ void Session::Revert(const Change& change, bool forward)
         auto& links = live->features.at(change.feature).links;
         if (target && target->document == Target::kNotInSession) {
             // A link into a document that left the session leads to the document that came into it from that file
-            // since.
+            // since. Failing that, it seeks its target in session by the name of its file and its identity, as a
+            // follow does: it finds a document of that name in another folder, where the folder moved, once a link of
+            // any document, or one that the history keeps, is bound into it.
             for (const auto& [other, held] : m_live) {
                 if (held.identity == target->identity && !target->file.empty() && held.file == target->file)
                     target->document = other;
+            }
+            for (const auto& [other, held] : m_live) {
+                if (target->document == Target::kNotInSession && held.identity == target->identity
+                    && SameFileName(held.file, target->file) && IsLinkedInto(other)) {
+                    Did("link given back into a namesake");
+                    target->document = other;
+                    target->namesake = true;
+                }
             }
         }
         if (target)

@@ -245,6 +245,8 @@ private:
     void Written(int key, const WriteTimes* before = nullptr);
     /// The links that wait for the document, which came into session or took a file, lead to it.
     void Arrived(int key);
+    /// Whether a link of a document in session, or one that the history keeps, is bound into the document.
+    bool IsLinkedInto(int key) const;
     /// Whether the file of the document holds that link of the feature, to that target.
     bool FileHolds(int key, const std::string& feature, const std::string& attribute, const Target& target) const;
     /// The document takes another name: those whose links lead to it become modified, so that their next save names

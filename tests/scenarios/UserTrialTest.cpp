@@ -1596,9 +1596,10 @@ TEST(UserTrialReplay, ALinkThatFoundItsTargetByItsFirstNameLeadsASaveOfAllThereO
 // are opened: the product's link, which finds its file nowhere, leads nowhere, and the part goes alone, also when a
 // command points the link at another part and an undo gives it back. Once a link of the product is made into the part,
 // the links that the product holds, and those that its commands took out, lead to the part as a document of their
-// file's name and identity: the undo or the redo that gives one back leads it there, so that the part's removal takes
-// the product along, and a save of all from the product writes the part when it changed.
-TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNameAndIdentityThatALinkWasMadeInto)
+// file's name and identity. And while a link of any document, or one that the history keeps, is bound into the part,
+// a link that an undo or a redo gives back finds the part so. The part's removal then takes the product along, and a
+// save of all from the product writes the part when it changed.
+TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNameAndIdentityThatALinkIsBoundInto)
 {
     const auto moved = [](std::initializer_list<StepPtr> then) {
         Steps steps{
@@ -1621,6 +1622,7 @@ TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNa
     const StepPtr intoTheMovedPart = Do<SetLink>(0, 0, 0, 0, 0);
     const StepPtr intoTheNewPart = Do<SetLink>(0, 0, 0, 1, 0);
     const StepPtr otherIntoTheMovedPart = Do<SetLink>(0, 0, 1, 0, 0);
+    const StepPtr newPartIntoTheMovedPart = Do<SetLink>(2, 0, 0, 1, 0);
     const std::pair<const char*, Steps> cases[] = {
         {"no link into the part",
          moved({intoTheNewPart, Do<Undo>(), Do<Begin>(), Do<SetValue>(1, 0, 7), Do<SaveAll>(0), Do<Remove>(1)})},
@@ -1633,6 +1635,11 @@ TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNa
          moved({intoTheNewPart, otherIntoTheMovedPart, Do<Undo>(), Do<Remove>(1)})},
         {"another link into the part in a later command",
          moved({intoTheNewPart, Do<Begin>(), otherIntoTheMovedPart, Do<Undo>(), Do<Undo>(), Do<Remove>(1)})},
+        {"that later link let go of before the undo",
+         moved({intoTheNewPart, Do<Begin>(), otherIntoTheMovedPart, Do<Undo>(), Do<Begin>(), Do<SetValue>(2, 0, 5),
+                Do<Undo>(), Do<Undo>(), Do<Remove>(1)})},
+        {"a link of the new part into the part",
+         moved({newPartIntoTheMovedPart, Do<Begin>(), intoTheNewPart, Do<Undo>(), Do<Remove>(1)})},
     };
     ReplayEach(cases);
 }
