@@ -1064,5 +1064,74 @@ TEST_F(History, ALinkGivenBackLeadsAFollowThatOpensItsTargetToTheFileThatItsDocu
     }
 }
 
+// A link into the document of the same file name and identity as the target of another link of its document, whose
+// folder moved, takes that link along to the moved file in session, as the link of a follow does. Whatever takes it
+// there, and an undo of the command that made the link after it, the document's save writes where the link leads, or
+// the link leads where the file names it: after a save, alone or of all that it points at, and a reopen, the link
+// leads as it did before the save. A read-only document, which no save may write, stays as its file holds it.
+TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
+{
+    namespace fs = std::filesystem;
+    enum class Way {
+        MadeInACommand,
+        MadeInACommandAndUndone,
+        MadeInACommandUndoneAndRedone,
+        MadeBeforeAnyCommand,
+        MadeInACommandAndUndoneInAReadOnlyDocument
+    };
+    const std::pair<Way, const char*> kWays[] = {
+        {Way::MadeInACommand, "made in a command"},
+        {Way::MadeInACommandAndUndone, "made in a command that is undone"},
+        {Way::MadeInACommandUndoneAndRedone, "made in a command undone and redone"},
+        {Way::MadeBeforeAnyCommand, "made before any command"},
+        {Way::MadeInACommandAndUndoneInAReadOnlyDocument, "made in a command that is undone, read-only"},
+    };
+    for (const auto& [way, description] : kWays) {
+        for (const bool saveAll : {false, true}) {
+            SCOPED_TRACE(std::string(description) + (saveAll ? ", saved with all it points at" : ", saved alone"));
+            RestartSession();
+            for (const char* folder : {"a", "moved", "set.QORProduct"})
+                fs::remove_all(m_folder.Path(folder));
+            QORDocument& plate = NewDocument();
+            AddFeature(plate, "hole", 1);
+            SaveAs(plate, "a/plate.QORPart");
+            QORDocument& set = NewDocument("QORProduct");
+            Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
+            SaveAs(set, "set.QORProduct");
+            RestartSession();
+            fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
+
+            host::History history;
+            const bool readOnly = way == Way::MadeInACommandAndUndoneInAReadOnlyDocument;
+            QORDocument* read = nullptr;
+            ASSERT_EQ(QORDocumentServices::Open(m_folder.Path("set.QORProduct"), read, readOnly), S_OK);
+            QORDocument& opened = *read;
+            Feature& joint = GetFeature(opened, "joint");
+            Feature& hole = GetFeature(Open("moved/plate.QORPart"), "hole");
+            ASSERT_EQ(Follow(joint, "hole"), nullptr);
+            if (way != Way::MadeBeforeAnyCommand) {
+                ASSERT_EQ(history.Begin("link"), S_OK);
+            }
+            ASSERT_EQ(joint.SetLink("again", &hole), S_OK);
+            ASSERT_EQ(Follow(joint, "hole"), &hole) << "the made link takes the other along";
+            if (way == Way::MadeInACommandAndUndone || way == Way::MadeInACommandUndoneAndRedone || readOnly) {
+                ASSERT_EQ(history.Undo(), S_OK);
+            }
+            if (way == Way::MadeInACommandUndoneAndRedone) {
+                ASSERT_EQ(history.Redo(), S_OK);
+            }
+            const bool leads = !readOnly && Follow(joint, "hole") != nullptr;
+            const HRESULT saved = QORDocumentServices::Save(opened, saveAll);
+            ASSERT_TRUE(SUCCEEDED(saved));
+            if (readOnly) {
+                EXPECT_EQ(saved, S_FALSE);
+            }
+            RestartSession();
+            EXPECT_EQ(Follow(GetFeature(Open("set.QORProduct"), "joint"), "hole") != nullptr, leads)
+                << "the save answered " << saved;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

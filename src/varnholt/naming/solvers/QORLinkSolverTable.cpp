@@ -3,6 +3,8 @@
 #include "varnholt/base/reporting/QORTyxDebugLink.h"
 #include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/document/session/SessionServices.h"
+#include "varnholt/naming/link_table/QORDocIdTable.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/locating/QORBindParameters.h"
 #include "varnholt/naming/names/QORLinkRootName.h"
 #include "varnholt/naming/solvers/QORLinkStaticSolver.h"
@@ -287,10 +289,28 @@ QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*
         link = &SymbolicLinkOf(object);
     QORLinkSolver* found = FindByName(*link);
     if (found && !object->IsNull()) {
+        QORUnicodeString named;
+        found->GetFileFromName_B(named);
         found->ResetBroken();
-        BindInSession(*found);
+        if (BindInSession(*found))
+            NoteTakenAlong(*found, named);
     }
     return found;
+}
+
+// A solver found by the name of an object whose file lies elsewhere than the solver named it now leads there, for every
+// link of the pointing document that it serves: that document's next save names the new place, as after a follow that
+// finds a moved file, whatever becomes of the change that made the lookup. A read-only document stays as it is.
+void QORLinkSolverTable::NoteTakenAlong(const QORLinkSolver& solver, const QORUnicodeString& named) const
+{
+    if (!m_docIdTable || !m_docIdTable->GetDocumentProperty())
+        return;
+    QORUnicodeString lies;
+    solver.GetFileFromName_B(lies);
+    if (named.IsNull() || lies.IsNull() || named == lies)
+        return;
+    if (QORDocument* pointing = m_docIdTable->GetDocumentProperty()->GetDocument())
+        QORMarkModifiedOnceOpened(*pointing, true);
 }
 
 QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& name)
