@@ -918,6 +918,75 @@ TEST_F(History, ALinkThatGoesLeavesInSessionATargetDocumentWithUnsavedWorkThatNo
     }
 }
 
+// Each change of one feature, a link as a value, is answered as the history stands when it comes, however often the
+// history turned before: taken before any command and in each one, refused after an undo or a redo until the next
+// command, also twice in a row and after a removal that is no command's change. A refused one changes nothing: the
+// feature keeps its links and value, its document whether it is modified, and the session its documents.
+TEST_F(History, AnswersEachChangeOfAFeatureAsTheHistoryStandsWhenItComes)
+{
+    enum class Turn { None, Begin, Undo, Redo, RemoveAnother };
+    struct Step {
+        Turn turn;
+        HRESULT answer;
+    };
+    constexpr Step kSteps[] = {
+        {Turn::None, S_OK},           {Turn::Begin, S_OK},          {Turn::Undo, E_ACCESSDENIED},
+        {Turn::None, E_ACCESSDENIED}, {Turn::Redo, E_ACCESSDENIED}, {Turn::Begin, S_OK},
+        {Turn::None, S_OK},           {Turn::Undo, E_ACCESSDENIED}, {Turn::RemoveAnother, E_ACCESSDENIED},
+        {Turn::Undo, E_ACCESSDENIED}, {Turn::Begin, S_OK},          {Turn::Undo, E_ACCESSDENIED},
+        {Turn::Redo, E_ACCESSDENIED}, {Turn::Begin, S_OK},
+    };
+    host::History history;
+    QORDocument& plate = NewDocument();
+    Feature& pointing = AddFeature(plate, "plate", 0);
+    Feature& target = AddFeature(NewDocument(), "bolt", 1);
+    int number = 0;
+    for (const Step& step : kSteps) {
+        ++number;
+        SCOPED_TRACE(testing::Message() << "step " << number);
+        switch (step.turn) {
+        case Turn::None:
+            break;
+        case Turn::Begin:
+            ASSERT_EQ(history.Begin("change"), S_OK);
+            break;
+        case Turn::Undo:
+            ASSERT_EQ(history.Undo(), S_OK);
+            break;
+        case Turn::Redo:
+            ASSERT_EQ(history.Redo(), S_OK);
+            break;
+        case Turn::RemoveAnother:
+            ASSERT_EQ(QORDocumentServices::Remove(NewDocument()), S_OK);
+            break;
+        }
+        std::map<std::string, Feature*> links;
+        for (int earlier = 1; earlier < number; ++earlier) {
+            const std::string attribute = "to" + std::to_string(earlier);
+            links[attribute] = Follow(pointing, attribute.c_str());
+        }
+        const double value = pointing.GetValue();
+        const bool dirty = plate.Dirty();
+        const int documents = DocumentCount();
+        const std::string attribute = "to" + std::to_string(number);
+        for (int asked = 0; asked < 2; ++asked) {
+            EXPECT_EQ(pointing.SetLink(attribute.c_str(), &target), step.answer);
+            EXPECT_EQ(pointing.SetValue(number), step.answer);
+        }
+        if (step.answer == S_OK) {
+            EXPECT_EQ(Follow(pointing, attribute.c_str()), &target);
+            EXPECT_EQ(pointing.GetValue(), number);
+            continue;
+        }
+        EXPECT_EQ(pointing.GetLink(attribute.c_str()), nullptr);
+        for (const auto& [earlier, reached] : links)
+            EXPECT_EQ(Follow(pointing, earlier.c_str()), reached) << earlier;
+        EXPECT_EQ(pointing.GetValue(), value);
+        EXPECT_EQ(plate.Dirty(), dirty);
+        EXPECT_EQ(DocumentCount(), documents);
+    }
+}
+
 // A link that is refused after an undo or a redo changes nothing of the other links of its document either. One whose
 // target's folder moved finds its file nowhere; a link into the document of that file's name and identity, opened from
 // the new place, would take it along there, but the refused one does not: a follow still reaches nothing, the document

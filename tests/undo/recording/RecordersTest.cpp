@@ -195,6 +195,109 @@ TEST_F(Recorders, AKeptRecordAnswersAsAFreshRecorderDoesWhateverHappensToTheRegi
     EXPECT_EQ(recordBoth("for a container of a document made after a removal"), S_OK);
 }
 
+// A container that keeps its record for its recorders chooses their mode anew whenever what decides it changed: the
+// manager's mode, the running step, the transactions, the record's flags or the container itself. Its recorder, asked
+// twice in each state, takes the mode of a fresh one and puts its memento into the transaction that holds now, and its
+// question whether every change is refused answers as one asked with nothing kept.
+TEST_F(Recorders, AKeptRecordChoosesAsAFreshRecorderDoesWhateverDecidedTheModeChangedSinceItsLastChoice)
+{
+    QORTyxKeptContainerRecord kept;
+    const auto compare = [&](const std::string& state) {
+        SCOPED_TRACE(state);
+        for (int asked = 0; asked < 2; ++asked) {
+            QORTyxKeptContainerRecord fresh;
+            EXPECT_EQ(QORTyxSessionRecorder::RefusalOfEveryMemento(*m_container, kept),
+                      QORTyxSessionRecorder::RefusalOfEveryMemento(*m_container, fresh));
+            EXPECT_EQ(QORTyxSessionRecorder(*m_container, m_document, kept).GetRecordMode(),
+                      QORTyxSessionRecorder(m_container).GetRecordMode());
+        }
+    };
+    const auto recordInto = [&](std::uint32_t command) {
+        SCOPED_TRACE(testing::Message() << "into command " << command);
+        QORTyxMementoId id;
+        EXPECT_EQ(QORTyxSessionRecorder(*m_container, m_document, kept).RecordMemento(CallingFactory(Nothing), id),
+                  S_OK);
+        EXPECT_FALSE(m_undo->IsTransactionEmpty(command));
+    };
+
+    compare("before any command");
+    const std::uint32_t first = Begin();
+    compare("in a command");
+    recordInto(first);
+    const std::uint32_t second = Begin();
+    recordInto(second);
+    const std::uint32_t third = Begin();
+    recordInto(third);
+    ASSERT_EQ(Undo(third, third), S_OK);
+    compare("after an undo");
+    ASSERT_EQ(Redo(third, third), S_OK);
+    compare("after a redo");
+    ASSERT_EQ(Undo(third, third), S_OK);
+    const std::uint32_t fourth = Begin();
+    compare("in a command that set the undone one aside");
+    recordInto(fourth);
+    ASSERT_EQ(Merge(second, fourth), S_OK);
+    compare("once the last commands are one");
+    recordInto(second);
+
+    for (const TyxUndoRedoMode mode :
+         {TYX_UNR_INIT, TYX_UNR_PLAY, TYX_UNR_LOCKED, TYX_UNR_CONCATENATE, TYX_UNR_DELETE, TYX_UNR_PURGE,
+          TYX_UNR_SELECTIVEPURGE, TYX_UNR_END, TYX_UNR_RESET, TYX_UNR_RECORD}) {
+        Manager().SetMode(mode);
+        for (const int handling : {0, 1, 2, 3, 0}) {
+            Manager().SetHandlingMode(static_cast<TyxHandlingMode>(handling));
+            compare(testing::PrintToString(std::pair(static_cast<int>(mode), handling)) + ": mode and handling");
+        }
+    }
+    std::uint32_t command = Begin();
+    recordInto(command);
+    {
+        const QORTyxSpecialStepHandler denyingDirt(TYX_R_ALL, TYX_HM_DENYDIRTY, true, TyxSpecialStepType::Save, "dirt");
+        compare("in a step that denies dirt");
+        {
+            const QORTyxSpecialStepHandler denyingAll(TYX_R_NONE, TYX_HM_DENYALL, true, TyxSpecialStepType::Save,
+                                                      "all");
+            compare("in a step within it that denies all");
+        }
+        compare("back in the outer step");
+        {
+            const QORTyxSpecialStepHandler denyingUndo(TYX_R_CONTAINER, TYX_HM_DENYUNDOREDO, true,
+                                                       TyxSpecialStepType::Refresh, "undo");
+            compare("in a step within it that lets containers record");
+        }
+    }
+    compare("once the steps are over");
+    recordInto(command);
+
+    UndoRedoContainer& record = *Manager().LocateContainerInUndoRedoEngine(m_container);
+    record.ClearFlags(CONT_F_UNDOM);
+    compare("under dirty management alone");
+    record.AddFlags(CONT_F_UNDOM);
+    compare("under undo management again");
+    record.ClearFlags(CONT_F_UNDODIRTYM);
+    record.AddFlags(CONT_F_INITSTART);
+    compare("as in the container's initialisation");
+    record.ClearFlags(CONT_F_INITSTART);
+    record.AddFlags(CONT_F_UNDODIRTYM);
+    compare("after it");
+    ASSERT_EQ(QORTyxSessionRecorder::DisableRecordOnContainer(m_container), S_OK);
+    compare("once the container records no more");
+
+    m_container = &AddData(*m_document, "other", "");
+    kept = {};
+    command = Begin();
+    recordInto(command);
+    ASSERT_EQ(Manager().EndSessionUndo(), S_OK);
+    compare("once undo has ended");
+    ASSERT_EQ(Manager().StartSessionUndo(), S_OK);
+    compare("once it has started again");
+    command = Begin();
+    recordInto(command);
+    const QORRef<DataContainer> removed(m_container);
+    removed->remove();
+    compare("once the container is removed");
+}
+
 TEST_F(Recorders, AnUndoPastASaveLeavesSomethingToSaveAndARedoBackToItNothing)
 {
     SaveAs(*m_document, "part.QORPart");
