@@ -108,6 +108,10 @@ public:
                                                          WixHandlingMode& handling);
 
     TyxHandlingMode GetHandlingMode() const { return m_handling; }
+    TyxRecordingState GetDecidingState() const
+    {
+        return {m_mode, m_handling, m_chain.Current(), m_zeroTransaction.Get()};
+    }
     void SetHandlingMode(TyxHandlingMode handling);
     QORWixSpecialStepHandler* GetSpecialStepHandler() const { return m_stepHandler; }
     void SetSpecialStepHandler(QORWixSpecialStepHandler* handler, bool clear);

@@ -24,6 +24,19 @@ enum class TyxUndoRedoMode : std::uint32_t {
 };
 using enum TyxUndoRedoMode;
 
+class QORTyxSessionUndoRedoTransaction;
+
+/// What, beside a container's record, decides the mode of the container's recorder and the transaction that it records
+/// into while no special step restricts recording: recorders that find it the same choose alike.
+struct TyxRecordingState {
+    TyxUndoRedoMode mode = TYX_UNR_NOTSTARTED;
+    TyxHandlingMode handling = TYX_HM_DENYNONE;
+    const QORTyxSessionUndoRedoTransaction* current = nullptr;  ///< the log's
+    const QORTyxSessionUndoRedoTransaction* zero = nullptr;
+
+    bool operator==(const TyxRecordingState&) const = default;
+};
+
 const char* GetModeName(TyxUndoRedoMode mode);
 WixUndoRedoMode ToWixUndoRedoMode(TyxUndoRedoMode mode);
 

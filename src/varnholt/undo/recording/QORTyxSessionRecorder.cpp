@@ -180,7 +180,7 @@ QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown& container, QORDocum
     : QORWixSessionRecorder(TYX_R_CONTAINER)
 {
     Refresh(container, kept);
-    InitForRecord(kept.m_manager, kept.m_record, document);
+    InitForRecord(kept.m_manager, kept.m_record, document, [&] { return KeptOrChosenMode(kept, m_transaction); });
 }
 
 void QORTyxSessionRecorder::Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept)
@@ -188,6 +188,7 @@ void QORTyxSessionRecorder::Refresh(QORBaseUnknown& container, QORTyxKeptContain
     const std::uint64_t removedRecords = QOREModelUndoRedoManager::CountRemovedContainerRecords();
     if (!kept.m_record || kept.m_removedRecords != removedRecords) {
         kept.m_removedRecords = removedRecords;
+        kept.m_chosen = false;
         kept.m_manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
         kept.m_record = kept.m_manager ? kept.m_manager->LocateContainerInUndoRedoEngine(&container) : nullptr;
     }
@@ -198,9 +199,36 @@ HRESULT QORTyxSessionRecorder::RefusalOfEveryMemento(QORBaseUnknown& container, 
     Refresh(container, kept);
     // As InitForRecord chooses the mode, and RecordMemento answers in a mode that keeps no memento.
     QORTyxSessionUndoRedoTransaction* transaction = nullptr;
-    const TyxRecordMode mode = kept.m_record ? ChooseMode(*kept.m_record, *kept.m_manager, transaction) : Undefined;
+    const TyxRecordMode mode = kept.m_record ? KeptOrChosenMode(kept, transaction) : Undefined;
     const HRESULT answer = KeepsMementos(mode) ? S_OK : AnswerWithoutMemento(mode);
     return FAILED(answer) ? answer : S_OK;
+}
+
+TyxRecordMode QORTyxSessionRecorder::KeptOrChosenMode(QORTyxKeptContainerRecord& kept,
+                                                      QORTyxSessionUndoRedoTransaction*& transaction)
+{
+    UndoRedoContainer& record = *kept.m_record;
+    if (record.GetContainer()->IsNull())
+        return NotReady;
+    if (!kept.m_chosen || kept.m_chosenWithFlags != record.GetFlags()
+        || !(kept.m_chosenIn == kept.m_manager->GetDecidingState()))
+        return ChooseAndKeepMode(kept, transaction);
+    transaction = kept.m_transaction;
+    return kept.m_mode;
+}
+
+TyxRecordMode QORTyxSessionRecorder::ChooseAndKeepMode(QORTyxKeptContainerRecord& kept,
+                                                       QORTyxSessionUndoRedoTransaction*& transaction)
+{
+    const TyxRecordingState state = kept.m_manager->GetDecidingState();
+    const TyxRecordMode mode = ChooseMode(*kept.m_record, *kept.m_manager, transaction);
+    // A special step decides the mode by counts of its own, and a choice in one may warn each time.
+    kept.m_chosen = state.mode != TYX_UNR_DISABLED_BYINHIBITORS && state.handling == TYX_HM_DENYNONE;
+    kept.m_chosenIn = state;
+    kept.m_chosenWithFlags = kept.m_record->GetFlags();
+    kept.m_mode = mode;
+    kept.m_transaction = transaction;
+    return mode;
 }
 
 void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
@@ -219,17 +247,19 @@ void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
 void QORTyxSessionRecorder::InitForContainer(QORBaseUnknown* container)
 {
     const QOREModelUndoRedoManager* const manager = QORTyxSessionUndoInternalServices::FindSessionUndoObject();
-    InitForRecord(manager, manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr, nullptr);
+    UndoRedoContainer* const record = manager ? manager->LocateContainerInUndoRedoEngine(container) : nullptr;
+    InitForRecord(manager, record, nullptr, [&] { return ChooseMode(*record, *manager, m_transaction); });
 }
 
+template <class Choose>
 void QORTyxSessionRecorder::InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record,
-                                          QORDocument* document)
+                                          QORDocument* document, Choose choose)
 {
     m_manager = manager;
     if (record) {
         QOR_ASSERT_TEXT(record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
         m_record = record;
-        m_mode = ChooseMode(*record, *manager, m_transaction);
+        m_mode = choose();
         m_keeps = KeepsMementos();
         m_document = document ? document : m_record->GetDocument();
         m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);

@@ -2,6 +2,7 @@
 
 #include "varnholt/platform/undo/QORWixSessionRecorder.h"
 #include "varnholt/undo/manager/UndoRedoRecords.h"
+#include "varnholt/undo/manager/UndoRedoTypes.h"
 #include "varnholt/undo/recording/QORTyxUndoRedoMemento.h"
 
 class QOREModelUndoRedoManager;
@@ -9,7 +10,8 @@ class QORTyxDocumentSD;
 
 /// What a modeler that records often on one container keeps beside it for its recorders: the container's record in
 /// the undo engine, which each recorder then takes without a search, for as long as no record has left the engine
-/// since it was found. It holds no reference.
+/// since it was found; and the mode that the last of them chose, with its transaction, which the next one takes for as
+/// long as nothing that decides it changed. It holds no reference.
 class QORTyxKeptContainerRecord {
 private:
     friend class QORTyxSessionRecorder;
@@ -17,6 +19,12 @@ private:
     const QOREModelUndoRedoManager* m_manager = nullptr;
     UndoRedoContainer* m_record = nullptr;
     std::uint64_t m_removedRecords = 0;  ///< The engine's count of removed records when this one was found.
+    /// Whether a mode is kept: one chosen for this record while no special step ran.
+    bool m_chosen = false;
+    TyxRecordingState m_chosenIn;         ///< The manager's state when it was chosen,
+    std::uint32_t m_chosenWithFlags = 0;  ///< and the record's flags.
+    TyxRecordMode m_mode = TyxRecordMode::Undefined;
+    QORTyxSessionUndoRedoTransaction* m_transaction = nullptr;
 };
 
 /// The road of every modification of a container's data. Make one on the stack, and record before modifying:
@@ -57,10 +65,20 @@ public:
 private:
     /// Finds the container's record again once a record has left the engine since the kept one was found.
     static void Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept);
+    /// The mode that the kept record kept, while nothing that decides it changed since it was chosen; otherwise the
+    /// mode chosen now, which it keeps. `transaction` is left as it is when the container's state alone decides.
+    static TyxRecordMode KeptOrChosenMode(QORTyxKeptContainerRecord& kept,
+                                          QORTyxSessionUndoRedoTransaction*& transaction);
+    /// The part of `KeptOrChosenMode` that chooses, apart, so that taking the kept mode stays short.
+    [[gnu::noinline]] static TyxRecordMode ChooseAndKeepMode(QORTyxKeptContainerRecord& kept,
+                                                             QORTyxSessionUndoRedoTransaction*& transaction);
     /// For a recorder that holds nothing yet.
     void InitForContainer(QORBaseUnknown* container);
-    /// `record` may be null; `document` is the record's, or null to be sought through the record.
-    void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document);
+    /// `record` may be null; `document` is the record's, or null to be sought through the record. `choose` gives the
+    /// mode of a recorder with a record.
+    template <class Choose>
+    void InitForRecord(const QOREModelUndoRedoManager* manager, UndoRedoContainer* record, QORDocument* document,
+                       Choose choose);
     void TraceInitialisation() const;
 
     [[nodiscard]] HRESULT StoreMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id,
