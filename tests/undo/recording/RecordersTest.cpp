@@ -1,3 +1,4 @@
+#include "support/platform/FreshProcess.h"
 #include "undo/manager/UndoTest.h"
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/services/QORDocumentServices.h"
@@ -312,6 +313,66 @@ TEST_F(Recorders, AnUndoPastASaveLeavesSomethingToSaveAndARedoBackToItNothing)
     EXPECT_TRUE(m_document->Dirty()) << "the file now lacks the change";
     ASSERT_EQ(Undo(1, 1), S_OK);
     EXPECT_FALSE(m_document->Dirty()) << "back to what the latest save wrote";
+}
+
+/// Records are traced, and a touch that no memento holds in a step that denies undo is reported, in a process started
+/// with both asked for.
+class TracedRecorders : public UndoTest {
+protected:
+    void SetUp() override
+    {
+        if (IsTheFreshProcess()) {
+            setenv("SessionUndoRunningDebugRecord", "1", 1);
+            setenv("TYX_DEBDIRTYFORGWIN", "1", 1);
+        }
+        UndoTest::SetUp();
+    }
+};
+
+// Each record says what it did to the document: a dirtying change in a command marks it so that the undo cleans it
+// again, one that does not dirty does nothing to it, and in a step that denies undo the document is marked for good and
+// the touch is reported. A dirtying change while documents are collected makes the log irreversible.
+TEST_F(TracedRecorders, TellWhatTheyDidToTheDocumentAsTheirModeSays)
+{
+    EXPECT_IN_A_FRESH_PROCESS({
+        const auto record = [&](std::uint8_t flags) {
+            testing::internal::CaptureStderr();
+            const HRESULT answer = Record(m_container, CallingFactory(Nothing, flags));
+            return std::pair(answer, testing::internal::GetCapturedStderr());
+        };
+        const std::uint32_t command = Begin();
+        const auto [dirtying, dirtyingTrace] = record(TYX_MODIFYING | TYX_DIRTY);
+        EXPECT_EQ(dirtying, S_OK);
+        EXPECT_THAT(dirtyingTrace, testing::HasSubstr("mode=(RECORD) : [CallingFactory] Has Flag(TYX_DIRTY)"));
+        EXPECT_THAT(dirtyingTrace, testing::Not(testing::HasSubstr("Dirty impact")));
+        EXPECT_TRUE(m_document->Dirty());
+        const auto [clean, cleanTrace] = record(TYX_MODIFYING);
+        EXPECT_EQ(clean, S_OK);
+        EXPECT_THAT(cleanTrace, testing::HasSubstr("Nothing done"));
+        ASSERT_EQ(Undo(command, command), S_OK);
+        EXPECT_FALSE(m_document->Dirty()) << "the undo took the mark back";
+
+        ASSERT_NE(Begin(), kRefused);
+        {
+            QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYUNDOREDO, true, TyxSpecialStepType::Refresh, "deny");
+            ASSERT_EQ(step.StartHandling(), S_OK);
+            const auto [denied, deniedTrace] = record(TYX_MODIFYING | TYX_DIRTY);
+            EXPECT_EQ(denied, S_OK);
+            EXPECT_THAT(deniedTrace, testing::HasSubstr("Has Flag(TYX_DIRTY)"));
+            EXPECT_THAT(deniedTrace, testing::HasSubstr("[E] TYX-DIRTY : Dirty impact is detected _recordertag["));
+            EXPECT_TRUE(m_document->Dirty());
+            ASSERT_EQ(step.StopHandling(), S_OK);
+        }
+        {
+            QORTyxSpecialStepHandler step(TYX_R_NONE, TYX_HM_DENYUNDOREDO, false, TyxSpecialStepType::CollectDocuments,
+                                          "collect");
+            ASSERT_EQ(step.StartHandling(), S_OK);
+            EXPECT_EQ(record(TYX_MODIFYING | TYX_DIRTY).first, S_OK);
+            ASSERT_EQ(step.StopHandling(), S_OK);
+        }
+        EXPECT_EQ(Begin(), kRefused);
+        EXPECT_EQ(m_error, TYXUNDO_IRREVERSIBLE_OPERATION);
+    });
 }
 
 TEST(SpecialStepHandler, DeniesRecordingToAllButTheKindItAuthorises)
