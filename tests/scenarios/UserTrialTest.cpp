@@ -1448,26 +1448,40 @@ TEST(UserTrialReplay, ALinkIntoOneOfTwoFilesOfOneNameAndIdentityReachesItWhenThe
 
 // A product's file holds a link into a part that is not in session. A command points the link elsewhere; meanwhile the
 // part's file is opened and saved under another name, and opened again. The undo brings the link back into the part
-// that took the other name, as the product's file names the part that took it, and the product's save writes it so.
+// that took the other name, as the product's file names the part that took it, and the product's save writes it so;
+// but once the command saved the product under another name, its file holds that link no more, and the undo brings
+// it back into the part that holds the file then.
 TEST(UserTrialReplay, AnUndoBringsBackALinkThatTheFileHoldsIntoTheDocumentThatTookAnotherNameMeanwhile)
 {
-    Replay({
-        Do<NewDocument>("QORPart", 1),
-        Do<SaveAs>(0, Session::Where::NewName, 0),
-        Do<NewDocument>("QORProduct", 2),
-        Do<SetLink>(1, 0, 0, 0, 0),
-        Do<SaveAs>(1, Session::Where::NewName, 0),
-        Do<NewSession>(),
-        Do<OpenAlone>(1),
-        Do<NewDocument>("QORPart", 3),
-        Do<Begin>(),
-        Do<SetLink>(0, 0, 0, 1, 0),
-        Do<OpenAlone>(0),
-        Do<SaveAs>(2, Session::Where::NewName, 0),
-        Do<OpenAlone>(0),
-        Do<Undo>(),
-        Do<Save>(0),
-    });
+    const auto relinked = [](std::initializer_list<StepPtr> inTheCommand) {
+        Steps steps{
+            Do<NewDocument>("QORPart", 1),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(1, Session::Where::NewName, 0),
+            Do<NewSession>(),
+            Do<OpenAlone>(1),
+            Do<NewDocument>("QORPart", 3),
+            Do<Begin>(),
+            Do<SetLink>(0, 0, 0, 1, 0),
+        };
+        steps.insert(steps.end(), inTheCommand);
+        steps.insert(steps.end(), {
+                                      Do<OpenAlone>(0),
+                                      Do<SaveAs>(2, Session::Where::NewName, 0),
+                                      Do<OpenAlone>(0),
+                                      Do<Undo>(),
+                                      Do<Save>(0),
+                                  });
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the file holds it", relinked({})},
+        {"the product saved under another name", relinked({Do<SaveAs>(0, Session::Where::NewName, 0)})},
+        {"the product saved in another folder", relinked({Do<SaveAs>(0, Session::Where::OtherFolder, 0)})},
+    };
+    ReplayEach(cases);
 }
 
 // A product points at a part whose folder then moves. In a new session the product and the part in its new place are

@@ -563,6 +563,44 @@ TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBou
     }
 }
 
+/// A link that a command took out of a document whose file holds it follows its target into another name, when the
+/// target's file came into session meanwhile and that document took another name: the undo gives it back there. Once
+/// the command saved the pointing document under another name, its file holds that link no more, and the undo gives it
+/// back into the document that holds the target's file then.
+TEST_F(History, AnUndoGivesALinkBackIntoTheNewNameOfItsTargetOnlyWhileThePointingFileHoldsIt)
+{
+    for (const bool savedElsewhere : {false, true}) {
+        SCOPED_TRACE(savedElsewhere ? "the pointing document saved elsewhere in the command" : "its file holds it");
+        RestartSession();
+        QORDocument& part = NewDocument();
+        AddFeature(part, "target", 5);
+        SaveAs(part, "p.QORPart");
+        QORDocument& product = NewDocument("QORProduct");
+        ASSERT_EQ(AddFeature(product, "source", 1).SetLink("a", &GetFeature(part, "target")), S_OK);
+        SaveAs(product, "q.QORProduct");
+        RestartSession();
+
+        QORDocument& pointing = Open("q.QORProduct");
+        pointing.IncreaseEditorMeter(1);
+        Feature& source = GetFeature(pointing, "source");
+        QORDocument& other = NewDocument();
+        other.IncreaseEditorMeter(1);
+        Feature& elsewhere = AddFeature(other, "elsewhere", 7);
+        host::History history;
+        ASSERT_EQ(history.Begin("relink"), S_OK);
+        ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
+        if (savedElsewhere)
+            SaveAs(pointing, "b/q.QORProduct");
+        QORDocument& renamed = Open("p.QORPart");
+        renamed.IncreaseEditorMeter(1);
+        SaveAs(renamed, "r.QORPart");
+        QORDocument& reopened = Open("p.QORPart");
+        reopened.IncreaseEditorMeter(1);
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(Follow(source, "a"), &GetFeature(savedElsewhere ? reopened : renamed, "target"));
+    }
+}
+
 /// A refused removal says that the history keeps the document for the undo or the redo only when its locks alone keep
 /// it, so that an undo lets it go as the sentence says: not after an undo or a redo, when those locks keep nothing, nor
 /// while a command takes the changes when a lock of the user's or an editor keeps it as well.

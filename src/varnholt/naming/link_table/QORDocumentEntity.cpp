@@ -140,11 +140,13 @@ QORRef<QORDocumentEntity> QORDocumentEntity::Unshared()
 }
 
 QORDocumentEntity::QORDocumentEntity(QORIDocId* docId)
+    : m_madeAt(QORDocumentPrivateData::LastArrival())
 {
     SetIdentity(QORMakeRef<QORDocumentId>(docId), Status::NotSought);
 }
 
 QORDocumentEntity::QORDocumentEntity(const QORLinkName& name)
+    : m_madeAt(QORDocumentPrivateData::LastArrival())
 {
     SetIdentity(IdentityOf(name), Status::NotSought);
 }
@@ -333,8 +335,8 @@ void QORDocumentEntity::FollowRename(QORIDocId* docId, const QORDocument& rename
 
 bool QORDocumentEntity::MayFollowRenameOf(const QORDocument& renamed) const
 {
-    return m_releasedAt == 0 || HasLink(QORLinksTaken::InDocumentOrFile)
-           || renamed.GetPrivateData()->GetArrival() <= m_releasedAt;
+    return HasLink(QORLinksTaken::InDocumentOrFile)
+           || renamed.GetPrivateData()->GetArrival() <= (m_releasedAt != 0 ? m_releasedAt : m_madeAt);
 }
 
 QORDocumentEntity::TypeKind QORDocumentEntity::GetCatalogStatus()

@@ -151,8 +151,9 @@ public:
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
     /// Whether the entity, not solved, may follow `renamed` into its new name. A link that only the history holds, as
     /// an undo or a redo took it back, leads to the document that it was taken back from, or, once that one left the
-    /// session, to its file: a document that came into the session since, from that file, and took another name is
-    /// not its target, and the link waits for whatever document holds the file when it is given back and followed.
+    /// session or when its target was never in session, to its file: a document that came into the session since, from
+    /// that file, and took another name is not its target, and the link waits for whatever document holds the file
+    /// when it is given back and followed.
     bool MayFollowRenameOf(const QORDocument& renamed) const;
     /// Whether a link of the link table, among those taken, names through this entity a root that `document` has in
     /// session. A table that names a new document by its name means that document only when a link into it was saved,
@@ -240,4 +241,7 @@ private:
     const QORDocument* m_renaming = nullptr;  // the document in session that this entity follows into another name
     /// The last document made when the last link counted through the entity in session went: 0 before.
     std::uint64_t m_releasedAt = 0;
+    /// The number of the last document that had come into the session when the entity was made: one that came after
+    /// it is not the document that the entity named then.
+    std::uint64_t m_madeAt = 0;
 };
