@@ -1055,6 +1055,14 @@ void Session::SaveAllOf(int key, const std::string& newFile)
             Expect(!m_files.contains(named.file), call + " gave a new document the name of " + named.file);
         }
     }
+    // The save writes them all before any link is read again: a link into a document that it writes finds that
+    // document's file where the link holds it, not a file of that name beside the pointing file, whichever is written
+    // first.
+    for (const int other : saved) {
+        const Live& each = m_live.at(other);
+        if (!each.readOnly && !m_files.contains(each.file))
+            m_files[each.file] = {each.type, each.identity};
+    }
     // A document that the save did not write, as its file held what it held, keeps that file: one that points back
     // at the document saved under a new name says so, as it is modified now.
     for (const int other : saved) {

@@ -1122,6 +1122,36 @@ TEST(UserTrialReplay, ALinkIntoAFileOfTheNameAndIdentityOfAnotherLinksTargetLead
     ReplayEach(cases);
 }
 
+// A product opened from its file points at a new product, whose name is that of a file of another product beside it;
+// a document in another folder that points at the first is saved with all: the new product takes its file beside the
+// saved one, and the first product's file names that file, so its link leads to the new product, not to the file of
+// that name beside it, whichever of the two the save writes first.
+TEST(UserTrialReplay, ASaveOfAllNamesTheFileThatItGivesANewDocumentThoughAFileOfThatNameLiesBesideThePointingOne)
+{
+    const auto saving = [](StepPtr save) {
+        return Steps{
+            Do<NewDocument>("QORProduct", 1),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(0, 0, 0, 1, 0),
+            Do<SaveAll>(0),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<NewSession>(),
+            Do<OpenAlone>(2),
+            Do<NewDocument>("QORProduct", 3),
+            Do<OpenAlone>(1),
+            Do<SetLink>(0, 0, 1, 0, 0),
+            Do<SetLink>(2, 0, 0, 0, 0),
+            std::move(save),
+        };
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"a save of all", saving(Do<SaveAll>(2))},
+        {"a save with all under a new name", saving(Do<SaveAs>(2, Session::Where::NewNameWithAll, 0))},
+    };
+    ReplayEach(cases);
+}
+
 // A link, in a command, into a feature that the command added; after the undo the target goes, the redo brings the
 // link back, and the target's file, which never held the feature, is opened and saved under a new name, then goes
 // too: a follow of the link opens nothing, as the file lacks the feature, and says so.
