@@ -14,7 +14,42 @@
 namespace varnholt::test {
 namespace {
 
-using History = SessionTest;
+class History : public SessionTest {
+protected:
+    /// A part saved as t.QORPart, whose feature "target" a new part's feature "source" links to in a command; the
+    /// pointing part saved as p.QORPart when its file is to hold the link. The link then goes out: by the undo of a
+    /// command that pointed it at a third part, redone (`byUndo`, so that an undo gives it back), or by the undo of
+    /// the command that made it (so that a redo gives it back). Then the target is removed. Every document is shown in
+    /// an editor, as an application shows them; the removal lets go of those it takes.
+    void TakeTheLinkOutAndRemoveItsTarget(host::History& history, bool byUndo, bool fileHolds, QORDocument*& pointing,
+                                          Feature*& source)
+    {
+        QORDocument& target = NewDocument();
+        target.IncreaseEditorMeter(1);
+        AddFeature(target, "target", 5);
+        SaveAs(target, "t.QORPart");
+        pointing = &NewDocument();
+        pointing->IncreaseEditorMeter(1);
+        source = &AddFeature(*pointing, "source", 1);
+        QORDocument& other = NewDocument();
+        other.IncreaseEditorMeter(1);
+        Feature& elsewhere = AddFeature(other, "elsewhere", 7);
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        ASSERT_EQ(source->SetLink("a", &GetFeature(target, "target")), S_OK);
+        if (fileHolds)
+            SaveAs(*pointing, "p.QORPart");
+        if (byUndo) {
+            ASSERT_EQ(history.Begin("relink"), S_OK);
+            ASSERT_EQ(source->SetLink("a", &elsewhere), S_OK);
+            ASSERT_EQ(history.Undo(), S_OK);
+            ASSERT_EQ(history.Redo(), S_OK);
+        } else {
+            ASSERT_EQ(history.Undo(), S_OK);
+        }
+        target.IncreaseEditorMeter(-1);
+        ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+    }
+};
 
 TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBeforeButNoneForARemovalAfterAnUndo)
 {
@@ -504,33 +539,13 @@ TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBou
                                                                       : "")
                                  + (readOnly ? ", read-only" : ""));
                     RestartSession();
-                    // Each document is shown in an editor, as an application shows them; the removal lets go of those
-                    // it takes.
-                    QORDocument& target = NewDocument();
-                    target.IncreaseEditorMeter(1);
-                    AddFeature(target, "target", 5);
-                    SaveAs(target, "t.QORPart");
-                    QORDocument& pointing = NewDocument();
-                    pointing.IncreaseEditorMeter(1);
-                    Feature& source = AddFeature(pointing, "source", 1);
-                    QORDocument& other = NewDocument();
-                    other.IncreaseEditorMeter(1);
-                    Feature& elsewhere = AddFeature(other, "elsewhere", 7);
                     host::History history;
-                    ASSERT_EQ(history.Begin("link"), S_OK);
-                    ASSERT_EQ(source.SetLink("a", &GetFeature(target, "target")), S_OK);
-                    if (fileHolds)
-                        SaveAs(pointing, "p.QORPart");
-                    if (byUndo) {
-                        ASSERT_EQ(history.Begin("relink"), S_OK);
-                        ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
-                        ASSERT_EQ(history.Undo(), S_OK);
-                        ASSERT_EQ(history.Redo(), S_OK);
-                    } else {
-                        ASSERT_EQ(history.Undo(), S_OK);
-                    }
-                    target.IncreaseEditorMeter(-1);
-                    ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+                    QORDocument* pointed = nullptr;
+                    Feature* linked = nullptr;
+                    ASSERT_NO_FATAL_FAILURE(
+                        TakeTheLinkOutAndRemoveItsTarget(history, byUndo, fileHolds, pointed, linked));
+                    QORDocument& pointing = *pointed;
+                    Feature& source = *linked;
                     ASSERT_EQ(DocumentCount(), 2);
                     const auto openCopy = [&] {
                         QORDocument& copy = Open("t.QORPart");
@@ -1108,31 +1123,12 @@ TEST_F(History, ALinkGivenBackLeadsAFollowThatOpensItsTargetToTheFileThatItsDocu
                              << (byUndo ? "undo" : "redo") << (fileHolds ? ", the pointing file holds it" : "")
                              << ", copy case " << static_cast<int>(copied));
                 RestartSession();
-                QORDocument& target = NewDocument();
-                target.IncreaseEditorMeter(1);
-                AddFeature(target, "target", 5);
-                SaveAs(target, "t.QORPart");
-                QORDocument& pointing = NewDocument();
-                pointing.IncreaseEditorMeter(1);
-                Feature& source = AddFeature(pointing, "source", 1);
-                QORDocument& other = NewDocument();
-                other.IncreaseEditorMeter(1);
-                Feature& elsewhere = AddFeature(other, "elsewhere", 7);
                 host::History history;
-                ASSERT_EQ(history.Begin("link"), S_OK);
-                ASSERT_EQ(source.SetLink("a", &GetFeature(target, "target")), S_OK);
-                if (fileHolds)
-                    SaveAs(pointing, "p.QORPart");
-                if (byUndo) {
-                    ASSERT_EQ(history.Begin("relink"), S_OK);
-                    ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
-                    ASSERT_EQ(history.Undo(), S_OK);
-                    ASSERT_EQ(history.Redo(), S_OK);
-                } else {
-                    ASSERT_EQ(history.Undo(), S_OK);
-                }
-                target.IncreaseEditorMeter(-1);
-                ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
+                QORDocument* pointed = nullptr;
+                Feature* linked = nullptr;
+                ASSERT_NO_FATAL_FAILURE(TakeTheLinkOutAndRemoveItsTarget(history, byUndo, fileHolds, pointed, linked));
+                QORDocument& pointing = *pointed;
+                Feature& source = *linked;
 
                 QORDocument* copy = nullptr;
                 const auto openCopy = [&] {
