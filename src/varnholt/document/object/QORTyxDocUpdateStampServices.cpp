@@ -58,9 +58,11 @@ bool IsPLMPersistenceRunning()
     return session && session->GetPLMPersistContext() != QORPLMNoPersistAction;
 }
 
-bool HasOlderGenerationLateType(const QORTyxDocumentSD& descriptor)
+/// Out of line: only an authoring descriptor is asked for its late type, which it makes as a text.
+[[gnu::noinline]] void ReportOlderGenerationTouch(const QORTyxDocumentSD& descriptor)
 {
-    return descriptor.HasAuthoringFormat() && descriptor.GetLateType() == tyx_cst().ZYREXGubINZil;
+    if (descriptor.GetLateType() == tyx_cst().ZYREXGubINZil)
+        QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
 }
 
 }  // namespace
@@ -73,8 +75,8 @@ HRESULT QORDocumentPrivateData::TouchUpdateStamp(bool descriptorFlag, bool recor
     if (!Has(Flag::UpdateStampStorageActive) || IsPLMPersistenceRunning())
         return S_FALSE;
 
-    if (m_streamDescriptor && HasOlderGenerationLateType(*m_streamDescriptor))
-        QORQuvError(__FILE__, __LINE__, "TYX-GubINZil", "Dirtyfication of a ZYREXZilINZil SD is forbidden");
+    if (m_streamDescriptor && m_streamDescriptor->HasAuthoringFormat())
+        ReportOlderGenerationTouch(*m_streamDescriptor);
     // A touch whose record is refused, while nothing may be recorded, is one that no undo takes back either.
     if (recordForUndo && (!m_rootContainer || FAILED(RecordStampMemento(m_rootContainer.Get()))))
         lasting = true;

@@ -141,13 +141,13 @@ TyxRecordMode ChooseMode(const UndoRedoContainer& record, const QOREModelUndoRed
 }
 
 /// Whether a change in a mode that keeps no memento touches older-generation data, which refuses it.
-bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor,
+bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor, bool authoring,
                            const QORTyxUndoRedoMementoFactory& factory)
 {
     if (mode == Undefined || mode == Replaying || mode == NotReady)
         return false;
     // Only data under an authoring descriptor can be of the older generation, and most documents have none.
-    return descriptor && descriptor->HasAuthoringFormat() && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
+    return authoring && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
            && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(descriptor)
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
 }
@@ -241,6 +241,7 @@ void QORTyxSessionRecorder::UpdateInternals(QORBaseUnknown* container)
     m_keeps = false;
     m_document = nullptr;
     m_descriptor = nullptr;
+    m_authoring = false;
     InitForContainer(container);
 }
 
@@ -263,6 +264,7 @@ void QORTyxSessionRecorder::InitForRecord(const QOREModelUndoRedoManager* manage
         m_keeps = KeepsMementos();
         m_document = document ? document : m_record->GetDocument();
         m_descriptor = QORTyxWDoc::GetDocumentSD(m_document);
+        m_authoring = m_descriptor && m_descriptor->HasAuthoringFormat();
         // Only a kept memento is given its owner and recorded through the representation reference: a recorder that
         // keeps none reads neither.
         if (m_keeps) {
@@ -286,7 +288,7 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
             QORQuvError(__FILE__, __LINE__, "UNDO/DIRTY", "Record Memento During Save/LocalSave");
     }
     if (!m_keeps) {
-        if (RefusesWithoutMemento(m_mode, m_descriptor, factory))
+        if (RefusesWithoutMemento(m_mode, m_descriptor, m_authoring, factory))
             return E_FAIL;
         // Nothing is stored in these modes: the answer is the mode's, and only the dirty marking remains.
         const HRESULT answer = AnswerWithoutMemento(m_mode);
@@ -367,21 +369,30 @@ HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& fac
     }
     data.document = m_document;
     QOR_ASSERT_TEXT(data.document, "oUndoRedoData.m_doc");
-    if (m_descriptor && m_descriptor->HasAuthoringFormat())
+    if (m_authoring)
         data.streamDescriptorStamp = m_descriptor->GetSessionStamp();
+    // A change that no memento holds, because this mode keeps none or because the representation's recorder kept
+    // none, is one that no undo takes back: undoing those before it must not bring the document back to its file.
+    const bool undoable = m_keeps && recorded;
+    const bool reportsImpact = !m_keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">();
+    if (m_tracing || reportsImpact) [[unlikely]]
+        return MarkDirtyTold(factory, data, undoable, reportsImpact);
+    return undoable ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                    : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+}
 
+HRESULT QORTyxSessionRecorder::MarkDirtyTold(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                             bool undoable, bool reportsImpact)
+{
     if (m_tracing) {
         TraceAfterRecord(factory, "TYX-SUDO : QORTyxSessionRecorder::ProcessAfterRecord[%d] Trs #%d mode=(%s) : [%s] "
                                   "Has Flag(TYX_DIRTY) cont[%s,0x%X] \n");
     }
-    if (!m_keeps && varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
+    if (reportsImpact)
         ReportDirtyImpact(factory);
 
-    // A change that no memento holds, because this mode keeps none or because the representation's recorder kept
-    // none, is one that no undo takes back: undoing those before it must not bring the document back to its file.
-    const HRESULT result = m_keeps && recorded
-                               ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
-                               : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
+    const HRESULT result = undoable ? QORTyxDocUpdateStampServices::TouchUpdateStamp(data.document, data.updateStamp)
+                                    : QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(data.document);
     if (FAILED(result) && m_tracing) {
         std::fprintf(
             stderr,

@@ -89,6 +89,11 @@ private:
                                              bool recorded);
     [[nodiscard]] HRESULT MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
                                     bool recorded);
+    /// The same while tracing records or with TYX_DEBDIRTYFORGWIN defined, apart, so that the plain marking stays
+    /// short. `undoable`: the touch is one that an undo takes back; `reportsImpact`: TYX_DEBDIRTYFORGWIN asks for the
+    /// report of a touch that no memento holds.
+    [[nodiscard]] HRESULT MarkDirtyTold(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
+                                        bool undoable, bool reportsImpact);
     /// Both only when asked for: the first while tracing records, the second with TYX_DEBDIRTYFORGWIN defined.
     void TraceAfterRecord(const QORTyxUndoRedoMementoFactory& factory, const char* format) const;
     void ReportDirtyImpact(const QORTyxUndoRedoMementoFactory& factory) const;
@@ -107,6 +112,8 @@ private:
     /// Of the record's container, found once for the whole recording.
     QORDocument* m_document = nullptr;
     QORTyxDocumentSD* m_descriptor = nullptr;
+    /// Whether the descriptor is of the authoring format, which alone may hold data of the older generation.
+    bool m_authoring = false;
     unsigned m_number = 0;
 };
 
