@@ -373,6 +373,7 @@ void Session::Written(int key, const WriteTimes* before)
 {
     Live& live = m_live.at(key);
     const StoredFeatures stored = Stored(live);
+    const bool appeared = before ? !before->contains(live.file) : !m_files.contains(live.file);
     File& file = m_files[live.file];
     std::error_code missing;
     const bool kept = before && before->contains(live.file)
@@ -417,7 +418,27 @@ void Session::Written(int key, const WriteTimes* before)
             }
         }
     }
+    if (appeared)
+        Appeared(live.file);
     Arrived(key);
+}
+
+void Session::Appeared(const std::string& path)
+{
+    // A link seeks the path that it holds, then the same name beside the pointing file, then the way from where that
+    // was saved, and leads to the first file that is there, whichever document that file holds. A link of a document in
+    // session keeps the file that it found.
+    for (auto& [file, stored] : m_files) {
+        for (auto& [name, feature] : stored.features) {
+            const auto written = stored.written.find(name);
+            for (auto& [attribute, target] : feature.links) {
+                if (file == path || written == stored.written.end() || !written->second.links.contains(attribute))
+                    continue;
+                if (Leads(m_files, file, stored.savedAt, written->second.links.at(attribute).file) == path)
+                    target.file = path;
+            }
+        }
+    }
 }
 
 void Session::Renamed(int key)

@@ -243,6 +243,9 @@ private:
     /// The document's file now holds what it does. A save may leave the file of a document that has not changed as it
     /// was (the times before the save tell): it then keeps where it was saved and the links as they were written.
     void Written(int key, const WriteTimes* before = nullptr);
+    /// A save made a file where there was none: a stored link that seeks its target's file there before the file that
+    /// it found leads there now.
+    void Appeared(const std::string& file);
     /// The links that wait for the document, which came into session or took a file, lead to it.
     void Arrived(int key);
     /// Whether a link of a document in session, or one that the history keeps, is bound into the document.

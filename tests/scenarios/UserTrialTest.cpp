@@ -1688,5 +1688,39 @@ TEST(UserTrialReplay, ALinkThatTheHistoryGivesBackLeadsToTheDocumentOfItsFilesNa
     ReplayEach(cases);
 }
 
+// A part points at a product, both saved in one folder, which then moves. The part, opened from there, is saved into a
+// new folder of the former name and pointed at a new product, which a save of all names as the moved product was
+// named: its file takes the path that the link of the part's moved file holds. That link seeks the path first and
+// leads there, to a document that lacks its target, whether the moved file is opened only in a later session or was in
+// session when the new file came; in session, the link keeps the moved product that it found.
+TEST(UserTrialReplay, ALinkLeadsToAFileMadeSinceAtThePathThatItHoldsThoughItFoundItsTargetWhereItMoved)
+{
+    const auto moved = [](std::initializer_list<StepPtr> meanwhile, std::initializer_list<StepPtr> then) {
+        Steps steps{
+            Do<NewDocument>("QORProduct", 1),
+            Do<NewDocument>("QORPart", 2),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+            Do<SetLink>(1, 0, 1, 0, 0),
+            Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+            Do<MoveFolder>(0, 0),
+            Do<OpenAlone>(2),
+            Do<NewDocument>("QORProduct", 3),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<SetLink>(0, 0, 1, 0, 0),
+        };
+        steps.insert(steps.end(), meanwhile);
+        // The new product takes its former name in the folder of the first save.
+        steps.push_back(Do<SaveAs>(0, Session::Where::NewNameWithAll, 0));
+        steps.insert(steps.end(), then);
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the part out of session", moved({}, {})},
+        {"the part in session", moved({Do<OpenAlone>(2)}, {})},
+        {"the part in session, its link followed then", moved({Do<OpenAlone>(2)}, {Do<Follow>(1, 0, 0)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
