@@ -60,7 +60,11 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
             std::ostringstream shown;
             for (const StepPtr& step : steps)
                 step->show(shown);
-            if (failed && std::chrono::steady_clock::now() - *failed >= shrinking && shown.str() != shortest) {
+            // In whole seconds: the bound may be far longer than the clock's ticks can count.
+            if (failed
+                && std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *failed)
+                       >= shrinking
+                && shown.str() != shortest) {
                 stopped = true;
                 return;
             }
