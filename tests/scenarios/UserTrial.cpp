@@ -693,22 +693,28 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
     change.linkAfter = Target{targetKey, {}, target->identity, targetName};
     links[attribute] = *change.linkAfter;
     Record(std::move(change));
-    // The links of one document into two files of one name and identity, in two folders, lead to one of them: one whose
-    // target is not in session, in a file of the new target's name, leads to the new target now. So does one that a
-    // command took out of the document, this one or an earlier: the undo or the redo that gives it back leads it
-    // there.
+    TakeAlongInto(key, targetKey, "link into a namesake");
+}
+
+void Session::TakeAlongInto(int key, int namesake, const char* operation)
+{
+    // The links of one document into two files of one name and identity, in two folders, share one pointed document,
+    // which leads to one of them: one whose target is not in session, in a file of the namesake's name, leads to the
+    // namesake now. So does one that a command took out of the document, this one or an earlier: the undo or the redo
+    // that gives it back leads it there.
+    const Live& into = m_live.at(namesake);
     const auto intoANamesake = [&](Target& bound) {
-        if (bound.document != Target::kNotInSession || bound.identity != target->identity
-            || !SameFileName(bound.file, target->file))
+        if (bound.document != Target::kNotInSession || bound.identity != into.identity
+            || !SameFileName(bound.file, into.file))
             return false;
-        bound.document = targetKey;
+        bound.document = namesake;
         bound.namesake = true;
         return true;
     };
-    for (auto& [other, state] : live->features) {
+    for (auto& [other, state] : m_live.at(key).features) {
         for (auto& [held, bound] : state.links) {
             if (intoANamesake(bound))
-                Did("link into a namesake");
+                Did(operation);
         }
     }
     for (std::vector<Change>& command : m_commands.commands) {
@@ -731,7 +737,8 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     }
     if (pointing.empty())
         return;
-    Live* live = Find(pointing[static_cast<std::size_t>(document) % pointing.size()]);
+    const int pointingKey = pointing[static_cast<std::size_t>(document) % pointing.size()];
+    Live* live = Find(pointingKey);
     std::vector<std::string> linking;
     for (const auto& [name, feature] : live->features) {
         if (!feature.links.empty())
@@ -795,6 +802,9 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
             Target& bound = live->features.at(name).links.at(attribute);
             bound.document = namesake->first;
             bound.namesake = true;
+            // The document's other links into a file of that name and identity go along, as they do with a link made
+            // into the namesake.
+            TakeAlongInto(pointingKey, namesake->first, "link along with a follow into a namesake");
             return;
         }
         Expect(reached == nullptr, step + " reached a feature, where its target has no file");

@@ -248,6 +248,10 @@ private:
     void Appeared(const std::string& file);
     /// The links that wait for the document, which came into session or took a file, lead to it.
     void Arrived(int key);
+    /// A link of the document now leads to `namesake`, a document of its target's file name and identity in another
+    /// folder: the document's links, and those that its commands took out, into a file of that name and identity,
+    /// which are not in session, lead there too. Counts each such link of the document as `operation`.
+    void TakeAlongInto(int key, int namesake, const char* operation);
     /// Whether a link of a document in session, or one that the history keeps, is bound into the document.
     bool IsLinkedInto(int key) const;
     /// Whether the file of the document holds that link of the feature, to that target.
