@@ -3,6 +3,7 @@
 
 #include "support/SessionTest.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/History.h"
 
 #include <filesystem>
 #include <functional>
@@ -224,6 +225,138 @@ TEST_F(Copies, ALinkIntoTheFileThatStayedReachesItWhenTheOtherFileMovedAway)
                           m_folder.Path(originalStayed ? kOriginal : kCopy));
                 EXPECT_EQ(hole->GetValue(), originalStayed ? 1 : 2);
                 EXPECT_EQ(Follow(opened, movedLink), hole) << "the session finds the file of its name and identity";
+            }
+        }
+    }
+}
+
+/// A frame's feature links twice, as "a0" and "a1", to the hole of a pin, whose folder moves between sessions; the
+/// pin, opened from its new place, is the document of the name and identity of the links' file. Once one link reaches
+/// it, by a follow or by a link made into it, the frame's links into that file share it: both lead there, after an
+/// undo or a redo too, and whatever save writes the frame, alone, with all, from the pin or under a new name, it
+/// writes both as leading there. A frame opened read-only is not written, and both stay as its file holds them.
+TEST_F(Copies, TheLinksOfADocumentIntoAMovedFileLeadTogetherToTheDocumentOfItsNameAndIdentity)
+{
+    enum class Binding { Followed, Made, FollowedThenMade, MadeThenFollowed, GivenBack };
+    enum class Between { Nothing, Undone, Redone };
+    enum class Saving { Alone, WithAll, WithAllFromThePin, UnderANewName, ReadOnly };
+    const std::pair<Binding, const char*> bindings[] = {
+        {Binding::Followed, "a follow of a1"},
+        {Binding::Made, "a1 made into the pin"},
+        {Binding::FollowedThenMade, "a follow of a1, then a0 made into the pin"},
+        {Binding::MadeThenFollowed, "a0 made into the pin, then a follow of a1"},
+        {Binding::GivenBack, "a1 given back by an undo"}};
+    const std::pair<Between, const char*> betweens[] = {
+        {Between::Nothing, ""}, {Between::Undone, ", undone"}, {Between::Redone, ", undone and redone"}};
+    const std::pair<Saving, const char*> savings[] = {{Saving::Alone, ", saved"},
+                                                      {Saving::WithAll, ", saved with all"},
+                                                      {Saving::WithAllFromThePin, ", saved with all from the pin"},
+                                                      {Saving::UnderANewName, ", saved under a new name"},
+                                                      {Saving::ReadOnly, ", read-only"}};
+    const auto where = [&](Feature* reached) {
+        return reached ? fs::path(reached->GetDocument()->StorageName().ToStdString())
+                             .lexically_relative(m_folder.Path(""))
+                             .generic_string()
+                       : std::string("nowhere");
+    };
+    for (const auto& [binding, bound] : bindings) {
+        for (const auto& [between, played] : betweens) {
+            for (const auto& [saving, saved] : savings) {
+                SCOPED_TRACE(std::string(bound) + played + saved);
+                RestartSession();
+                for (const char* earlier : {"m", "n", "frame.QORPart", "frame2.QORPart"})
+                    fs::remove_all(m_folder.Path(earlier));
+                {
+                    QORDocument& pin = NewDocument();
+                    Feature& hole = AddFeature(pin, "hole", 1);
+                    SaveAs(pin, "m/pin.QORPart");
+                    Feature& f = AddFeature(NewDocument(), "f", 5);
+                    Require(f.SetLink("a0", &hole), "SetLink");
+                    Require(f.SetLink("a1", &hole), "SetLink");
+                    Require(hole.SetLink("back", &f), "SetLink");
+                    SaveAs(*f.GetDocument(), "frame.QORPart");
+                    Require(QORDocumentServices::Save(pin), "Save");
+                }
+                RestartSession();
+                fs::rename(m_folder.Path("m"), m_folder.Path("n"));
+
+                // The pin is saved from its new place, which a follow then finds in session.
+                QORDocument& pin = Open("n/pin.QORPart");
+                Feature& hole = GetFeature(pin, "hole");
+                Require(hole.SetValue(2), "SetValue");
+                Require(QORDocumentServices::Save(pin), "Save");
+                QORDocument* frame = nullptr;
+                Require(QORDocumentServices::Open(m_folder.Path("frame.QORPart"), frame, saving == Saving::ReadOnly),
+                        "Open");
+                Feature& f = GetFeature(*frame, "f");
+                host::History history;
+                Require(history.Begin("change"), "Begin");
+                Require(f.SetValue(7), "SetValue");
+                switch (binding) {
+                case Binding::Followed:
+                    EXPECT_EQ(Follow(f, "a1"), &hole);
+                    break;
+                case Binding::Made:
+                    Require(f.SetLink("a1", &hole), "SetLink");
+                    break;
+                case Binding::FollowedThenMade:
+                    EXPECT_EQ(Follow(f, "a1"), &hole);
+                    Require(f.SetLink("a0", &hole), "SetLink");
+                    break;
+                case Binding::MadeThenFollowed:
+                    Require(f.SetLink("a0", &hole), "SetLink");
+                    EXPECT_EQ(Follow(f, "a1"), &hole);
+                    break;
+                case Binding::GivenBack:
+                    Require(f.SetLink("a1", &AddFeature(*frame, "g")), "SetLink");
+                    EXPECT_EQ(history.Undo(), S_OK);
+                    Require(history.Begin("change"), "Begin");
+                    Require(f.SetValue(8), "SetValue");
+                    break;
+                }
+                if (between != Between::Nothing) {
+                    EXPECT_EQ(history.Undo(), S_OK);
+                }
+                if (between == Between::Redone) {
+                    EXPECT_EQ(history.Redo(), S_OK);
+                }
+                const std::string reached = where(Follow(f, "a1"));
+                EXPECT_EQ(reached, "n/pin.QORPart") << "in session";
+                EXPECT_EQ(where(Follow(f, "a0")), reached) << "in session";
+
+                const auto before = fs::last_write_time(m_folder.Path("frame.QORPart"));
+                std::string file = "frame.QORPart";
+                HRESULT result = S_OK;
+                switch (saving) {
+                case Saving::Alone:
+                case Saving::ReadOnly:
+                    result = QORDocumentServices::Save(*frame);
+                    break;
+                case Saving::WithAll:
+                    result = QORDocumentServices::Save(*frame, true);
+                    break;
+                case Saving::WithAllFromThePin:
+                    result = QORDocumentServices::Save(pin, true);
+                    break;
+                case Saving::UnderANewName:
+                    file = "frame2.QORPart";
+                    result = QORDocumentServices::SaveAs(*frame, m_folder.Path(file));
+                    break;
+                }
+                // A save that finds the frame as its file holds it may leave the file as it was.
+                const bool written =
+                    file != "frame.QORPart" ? result == S_OK : fs::last_write_time(m_folder.Path(file)) != before;
+                if (saving == Saving::ReadOnly) {
+                    EXPECT_FALSE(written);
+                } else {
+                    EXPECT_TRUE(SUCCEEDED(result)) << result;
+                }
+
+                RestartSession();
+                Feature& read = GetFeature(Open(file), "f");
+                const std::string leads = where(Follow(read, "a1"));
+                EXPECT_EQ(where(Follow(read, "a0")), leads) << "after a reopen";
+                EXPECT_EQ(leads, written ? reached : "nowhere") << "after a reopen";
             }
         }
     }
