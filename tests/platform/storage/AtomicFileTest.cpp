@@ -457,6 +457,48 @@ TEST_F(AtomicFile, RefusesWhatCannotBeWrittenAndCreatesNothingWithoutACommit)
     EXPECT_EQ(QORStorage::OpenRootStg(m_folder.Path("pipe"), STGM_READ, root), STG_E_ACCESSDENIED);
 }
 
+TEST_F(AtomicFile, AFullSaveLeavesTheFileItReplacesToTheReadersOfTheSameLockBytesUntilItsCommit)
+{
+    for (const bool readerFirst : {false, true}) {
+        ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        const QORRef<QORILockBytes2> file = LockBytes();
+        QORStoragePtr reader;
+        QORStoragePtr writer;
+        const auto openReader = [&] { return QORStorage::OpenRootStg(file.Get(), STGM_READ, reader); };
+        EXPECT_EQ(readerFirst ? openReader() : S_OK, S_OK);
+        ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, writer, QORSTGM_FULLSAVE), S_OK);
+        ASSERT_EQ(readerFirst ? S_OK : openReader(), S_OK);
+        StorageTree written;
+        EXPECT_EQ(ReadTree(*writer, written), S_OK);
+        EXPECT_TRUE(written.empty()) << readerFirst;
+
+        ASSERT_EQ(WriteTree(*writer, m_new), S_OK);
+        StorageTree seen;
+        EXPECT_EQ(ReadTree(*reader, seen), S_OK);
+        EXPECT_TRUE(seen == m_old) << readerFirst;
+        EXPECT_TRUE(LoadTree(m_path) == m_old) << readerFirst;
+        ASSERT_EQ(writer->Commit(), S_OK);
+        EXPECT_EQ(writer.release()->Close(), S_OK);
+        EXPECT_TRUE(LoadTree(m_path) == m_new) << readerFirst;
+        seen.clear();
+        EXPECT_EQ(ReadTree(*reader, seen), S_OK);
+        EXPECT_TRUE(seen == m_old) << readerFirst;
+        reader.reset();
+        EXPECT_EQ(FileCount(), 1);
+    }
+
+    // Nothing comes to exist without a commit, and a commit of nothing makes an empty compound file.
+    const std::string missing = m_folder.Path("missing");
+    QORStoragePtr root;
+    ASSERT_EQ(QORStorage::OpenRootStg(missing, STGM_READWRITE, root, QORSTGM_FULLSAVE), S_OK);
+    root.reset();
+    EXPECT_FALSE(fs::exists(missing));
+    ASSERT_EQ(SaveTree(missing, {}), S_OK);
+    EXPECT_TRUE(LoadTree(missing).empty());
+    ASSERT_EQ(SaveTree(m_path, {}), S_OK);
+    EXPECT_TRUE(LoadTree(m_path).empty());
+}
+
 TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
 {
     m_folder.WriteFile("file", "abcdef");
