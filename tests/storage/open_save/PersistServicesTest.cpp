@@ -652,7 +652,7 @@ TEST_F(PersistServices, ADocumentReadWholeIsSavedOverTheFileThatAnotherProgramPu
     bool replaced = false;
     {
         const FileFaults replacer([&](FileOperation operation, const std::string&) {
-            if (operation == FileOperation::OpenForReading && !std::exchange(replaced, true))
+            if (operation == FileOperation::Write && !std::exchange(replaced, true))
                 std::filesystem::rename(m_folder.WriteFile("other", "another program's"), path);
             return S_OK;
         });

@@ -90,8 +90,11 @@ CompoundFile::~CompoundFile()
 
 HRESULT CompoundFile::Open(QORStorageMode mode, QORRootOpenMode openMode)
 {
+    // A full save writes everything anew, and reads nothing of what it replaces.
+    const bool replacing = QORIsWriteMode(mode) && (openMode & QORSTGM_FULLSAVE);
     if (QORILockBytes2* lockBytes = WithOpenings(m_lockBytes.Get()))
-        QOR_RETURN_IF_FAILED(m_opening.Open(*lockBytes, mode));
+        QOR_RETURN_IF_FAILED(replacing ? m_opening.OpenToReplace(*lockBytes, mode, m_file)
+                                       : m_opening.Open(*lockBytes, mode));
 
     // One look at the lock bytes gives the root its name and the size of what there is to read.
     std::uint64_t size = 0;

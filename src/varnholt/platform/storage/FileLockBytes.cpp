@@ -20,6 +20,9 @@
 namespace varnholt {
 namespace {
 
+/// The file of lock bytes whose opening on this thread, for writing, replaces all of their content.
+thread_local const PosixFile* t_replaced = nullptr;
+
 class FileLockBytes final : public LockBytesBase {
 public:
     explicit FileLockBytes(std::string path)
@@ -29,22 +32,7 @@ public:
 
     [[nodiscard]] HRESULT Open(QORStorageMode mode) override
     {
-        const bool writing = QORIsWriteMode(mode);
-        if (writing) {
-            ReplacementFile::Target checked;
-            QOR_RETURN_IF_FAILED(ReplacementFile::CheckWritable(m_path, &checked));
-            m_checked = std::move(checked);
-        }
-        if (!IsOpen()) {
-            std::uint64_t size = 0;
-            const HRESULT result = m_published.OpenForReading(m_path, &size);
-            if (FAILED(result) && !(writing && result == STG_E_FILENOTFOUND))
-                return result;
-            m_openedSize = SUCCEEDED(result) ? std::optional(size) : std::nullopt;
-        }
-        m_writable = m_writable || writing;
-        m_toBeCreated = writing ? !m_published.IsOpen() : m_toBeCreated;
-        return LockBytesBase::Open(mode);
+        return Open(mode, QORIsWriteMode(mode) && t_replaced == &m_published);
     }
 
     [[nodiscard]] HRESULT Close(bool abort) override
@@ -62,6 +50,7 @@ public:
         static_cast<void>(Purge());  // a purge cannot fail
         m_published = {};
         m_writable = false;
+        m_unread = false;
         m_checked.reset();
         m_openedSize.reset();
         return result;
@@ -118,6 +107,32 @@ public:
 
 private:
     static constexpr std::uint64_t kEverything = std::numeric_limits<std::uint64_t>::max();
+
+    /// An opening that replaces the content leaves the file unread, until an opening that reads comes.
+    [[nodiscard]] HRESULT Open(QORStorageMode mode, bool replacing)
+    {
+        const bool writing = QORIsWriteMode(mode);
+        bool found = false;
+        if (writing) {
+            ReplacementFile::Target checked;
+            QOR_RETURN_IF_FAILED(ReplacementFile::CheckWritable(m_path, &checked));
+            found = checked.exists;
+            m_checked = std::move(checked);
+        }
+        const bool unread = !IsOpen() || m_unread;
+        if (unread && !replacing) {
+            std::uint64_t size = 0;
+            const HRESULT result = m_published.OpenForReading(m_path, &size);
+            if (FAILED(result) && !(writing && result == STG_E_FILENOTFOUND))
+                return result;
+            m_openedSize = SUCCEEDED(result) ? std::optional(size) : std::nullopt;
+        }
+        m_unread = unread && replacing;
+        m_writable = m_writable || writing;
+        if (writing)
+            m_toBeCreated = m_unread ? !found : !m_published.IsOpen();
+        return LockBytesBase::Open(mode);
+    }
 
     PosixFile& Content() { return m_replacement.IsPending() ? m_replacement.File() : m_published; }
 
@@ -192,10 +207,20 @@ private:
     std::optional<std::uint64_t> m_openedSize;  ///< The size that the opening saw, until the first look after it.
     HRESULT m_writeFailure = S_OK;
     bool m_writable = false;
+    bool m_unread = false;       ///< Open only to replace the content: the file was checked, and not read.
     bool m_toBeCreated = false;  ///< A missing file that is opened for writing comes to exist, even if it stays empty.
 };
 
 }  // namespace
+
+HRESULT OpenToReplace(QORILockBytes2& lockBytes, QORStorageMode mode, const PosixFile& file)
+{
+    // Forwarders pass the opening on to the lock bytes that read the file, which learn here what it is for.
+    const PosixFile* const outer = std::exchange(t_replaced, &file);
+    const HRESULT result = lockBytes.Open(mode);
+    t_replaced = outer;
+    return result;
+}
 
 const PosixFile* FileReadBy(const QORILockBytes& owner)
 {

@@ -122,6 +122,15 @@ HRESULT LockBytesOpening::Open(QORILockBytes2& lockBytes, QORStorageMode mode)
     return S_OK;
 }
 
+HRESULT LockBytesOpening::OpenToReplace(QORILockBytes2& lockBytes, QORStorageMode mode, const PosixFile* file)
+{
+    static_cast<void>(Close(true));  // a former opening is aborted, as when it is dropped
+    QOR_RETURN_IF_FAILED(file ? varnholt::OpenToReplace(lockBytes, mode, *file) : lockBytes.Open(mode));
+    m_lockBytes = QORRef<QORILockBytes2>(&lockBytes);
+    m_writing = QORIsWriteMode(mode);
+    return S_OK;
+}
+
 HRESULT LockBytesOpening::Close(bool abort)
 {
     const QORRef<QORILockBytes2> lockBytes = std::exchange(m_lockBytes, nullptr);

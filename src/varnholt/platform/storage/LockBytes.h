@@ -41,6 +41,8 @@ namespace varnholt {
 /// How much a copy holds in memory at a time.
 inline constexpr std::size_t kCopyBlockSize = 1 << 20;
 
+class PosixFile;
+
 /// One opening of lock bytes. An opening for writing that is not ended by `Close` is aborted.
 class LockBytesOpening {
 public:
@@ -50,6 +52,9 @@ public:
     ~LockBytesOpening();
 
     [[nodiscard]] HRESULT Open(QORILockBytes2& lockBytes, QORStorageMode mode);
+    /// Opens in a mode for writing, for content that owes nothing to the present one: lock bytes that read `file`
+    /// (`FileReadBy`), directly or through others that forward to them, then leave it unread (`OpenToReplace`).
+    [[nodiscard]] HRESULT OpenToReplace(QORILockBytes2& lockBytes, QORStorageMode mode, const PosixFile* file);
     /// S_OK when nothing is open.
     [[nodiscard]] HRESULT Close(bool abort = false);
 
@@ -58,8 +63,6 @@ private:
     bool m_writing = false;
 };
 
-class PosixFile;
-
 /// The lock bytes that give the content of `lockBytes`: past those that forward to others, the ones they end at.
 const QORILockBytes& ContentOwnerOf(const QORILockBytes& lockBytes);
 
@@ -67,10 +70,14 @@ const QORILockBytes& ContentOwnerOf(const QORILockBytes& lockBytes);
 /// has its own, since a file is replaced and not written over. `owner` forwards to no others (`ContentOwnerOf`).
 const void* ContentIdentityOf(const QORILockBytes& owner);
 
-/// The file that lock bytes made by QORCreateFileILockBytes2 read; null for others. `owner` forwards to no others
-/// (`ContentOwnerOf`). It lives as long as the lock bytes, and tells the version that they read (`PosixFile::GetStamp`)
-/// while they are open on a file that is there.
+/// The file that lock bytes made by QORCreateFileILockBytes2 read, or published last; null for others. `owner`
+/// forwards to no others (`ContentOwnerOf`). It lives as long as the lock bytes, and tells the version that they read
+/// (`PosixFile::GetStamp`) while they are open on a file that is there; an opening to replace reads none.
 const PosixFile* FileReadBy(const QORILockBytes& owner);
+
+/// Opens `lockBytes` in a mode for writing, for content that owes nothing to the present one. The lock bytes that read
+/// `file`, which they forward to or are, then check it, and leave it unread until an opening that reads comes.
+[[nodiscard]] HRESULT OpenToReplace(QORILockBytes2& lockBytes, QORStorageMode mode, const PosixFile& file);
 
 /// Reads exactly `count` bytes: STG_E_READFAULT when there are fewer.
 [[nodiscard]] HRESULT ReadExactly(QORILockBytes& lockBytes, std::uint64_t offset, void* buffer, std::size_t count);
