@@ -427,6 +427,9 @@ TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
     EXPECT_EQ(S_OK, QORHovUrlUtils::FromNativeFilePathToUrl(path, url));
     EXPECT_EQ(S_OK, QORHovUrlAndStreamManager::OpenConnection(url, connection));
 
+    // The same records in the newer form just before do not stand for the older one.
+    EXPECT_THAT(StreamsOfFile(SaveAs(document, "old.QORPart")).at("ZYREX1/\3QORStorageProperty"),
+                testing::Not(HasSubstr("QOROctetArray")));
     QORTyxGetDwcProperty()->SetActive(true);
     ASSERT_EQ(QORTyxDocumentPersistService().StreamDocumentToUrlConnectionWithTova1Format(&document, connection.get()),
               S_OK);
@@ -435,9 +438,12 @@ TEST_F(OpenAndSave, TheOlderFormatReadsBackAndIsNotKeptForTheNextSave)
     EXPECT_THAT(StreamsOfFile(path), hasOlderLinkTable);
     EXPECT_THAT(StreamsOfFile(path).at("ZYREX1/\3QORStorageProperty"), HasSubstr("QOROctetArray"));
     // The file is named by the address it was written to, not by the memory it was written through.
-    EXPECT_THAT(StreamsOfFile(path).at("\3QORStorageProperty"),
-                testing::AllOf(HasSubstr("old.QORPart"), testing::Not(HasSubstr(kInMemoryMark))));
-    EXPECT_THAT(StreamsOfFile(SaveAs(document, "new.QORPart")), testing::Not(hasOlderLinkTable));
+    EXPECT_THAT(
+        StreamsOfFile(path).at("\3QORStorageProperty"),
+        testing::AllOf(HasSubstr("old.QORPart"), HasSubstr("QOROctetArray"), testing::Not(HasSubstr(kInMemoryMark))));
+    const auto renamed = StreamsOfFile(SaveAs(document, "new.QORPart"));
+    EXPECT_THAT(renamed, testing::Not(hasOlderLinkTable));
+    EXPECT_THAT(renamed.at("ZYREX1/\3QORStorageProperty"), testing::Not(HasSubstr("QOROctetArray")));
 
     const QORUuid uuid = RootUuid(document);
     RestartSession();

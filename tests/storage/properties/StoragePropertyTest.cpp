@@ -1,10 +1,15 @@
+#include "support/SessionTest.h"
 #include "support/StoredFiles.h"
+#include "support/platform/Reports.h"
+#include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 using namespace varnholt;
@@ -48,6 +53,117 @@ TEST(StorageProperty, WritesItsRecordAndNoStreamForMissingSets)
     ASSERT_EQ(ContainerProperty()->Save(storage.get()), S_OK);
     const std::string record = kHeader + kBegin + Int(12) + "\3" + kTexts + kUuidBytes + kEnd;
     EXPECT_EQ(StreamsOf(*storage), (Streams{{kStoragePropertyStreamName, record}}));
+}
+
+std::string Text(const std::string& text)
+{
+    return "\3\x10\0\0\0QORUnicodeString"s + Int(static_cast<char>(text.size())) + text;
+}
+
+/// The record of the stream, as a save wrote it into a new storage.
+std::string SavedRecord(QORStorageProperty& property)
+{
+    const QORStoragePtr storage = NewMemoryStorage();
+    EXPECT_EQ(property.Save(storage.get()), S_OK);
+    return StreamsOf(*storage)[kStoragePropertyStreamName];
+}
+
+/// Storage properties of documents, which carry a link table.
+using StorageRecords = SessionTest;
+
+TEST_F(StorageRecords, AreWrittenWithTheFieldsOfTheirPropertyAsTheyAreAtEachSave)
+{
+    const QORUuid other(QORUuid::Octets{'v'});
+    const std::string otherBytes = "v" + std::string(15, '\0');
+    const std::string nullBytes(16, '\0');
+    struct Row {
+        QORStorageType type;
+        std::string objectType;
+        std::string userId;
+        QORUuid uuid;
+        std::optional<QORUuid> root;
+        std::string body;
+    };
+    // Each row but the first changes one field of one before it.
+    const Row rows[] = {
+        {QORStorageType::Container, "T", "U", kUuid, {}, "\3" + kTexts + kUuidBytes},
+        {QORStorageType::File, "T", "U", kUuid, {}, "\1" + kTexts + kUuidBytes},
+        {QORStorageType::SubDocument, "T", "U", kUuid, {}, "\4" + kTexts + kUuidBytes},
+        {QORStorageType::Unset, "T", "U", kUuid, {}, "\0"s + kTexts + kUuidBytes},
+        {QORStorageType::Container, "T", "U", other, {}, "\3" + kTexts + otherBytes},
+        {QORStorageType::Container, "TT", "U", kUuid, {}, "\3" + Text("TT") + Text("U") + kUuidBytes},
+        {QORStorageType::Container, "T", "UU", kUuid, {}, "\3" + Text("T") + Text("UU") + kUuidBytes},
+        {QORStorageType::Container, "T", "", kUuid, {}, "\3" + Text("T") + Text("") + kUuidBytes},
+        {QORStorageType::Document, "P", "P_1", kUuid, kUuid, "\2" + Text("P") + Text("P_1") + kUuidBytes + kUuidBytes},
+        {QORStorageType::Document, "P", "P_1", kUuid, other, "\2" + Text("P") + Text("P_1") + kUuidBytes + otherBytes},
+        {QORStorageType::Document, "P", "P_1", other, other, "\2" + Text("P") + Text("P_1") + otherBytes + otherBytes},
+        {QORStorageType::Document, "P", "P_1", kUuid, {}, "\2" + Text("P") + Text("P_1") + kUuidBytes + nullBytes},
+    };
+    const QORRef<QORDocumentProperty> linkTable(NewDocument().GetDocumentProperty(true));
+    const auto fill = [&](QORStorageProperty& property, const Row& row) {
+        property.SetStorageType(row.type);
+        property.SetDocumentProperty(linkTable.Get());
+        property.SetObjectType(row.objectType.c_str());
+        property.SetObjectUserId(row.userId.c_str());
+        property.SetObjectUuid(row.uuid);
+        EXPECT_EQ(row.root ? property.SetRootContainerUuid(*row.root) : S_OK, S_OK);
+    };
+    const auto expected = [](const Row& row) { return kHeader + kBegin + Int(12) + row.body + kEnd; };
+
+    // Each in a property of its own, saved twice after every other one: no record passes for another.
+    std::vector<QORRef<QORStorageProperty>> properties;
+    for (const Row& row : rows)
+        fill(*properties.emplace_back(QORMakeRef<QORStorageProperty>()), row);
+    for (std::size_t first = 0; first < std::size(rows); ++first) {
+        for (std::size_t second = 0; second < std::size(rows); ++second) {
+            for (const std::size_t index : {first, second, first, second})
+                EXPECT_EQ(SavedRecord(*properties[index]), expected(rows[index])) << first << " then " << second;
+        }
+    }
+    // Many more properties than a save writes for a small document, in one order and the other.
+    std::vector<QORRef<QORStorageProperty>> many;
+    for (std::uint8_t number = 0; number < 200; ++number) {
+        const QORRef<QORStorageProperty>& property = many.emplace_back(QORMakeRef<QORStorageProperty>());
+        fill(*property, {QORStorageType::Container, "T", "U", QORUuid(QORUuid::Octets{number, 1}), {}, {}});
+    }
+    for (const bool reversed : {false, true, false}) {
+        for (std::size_t i = 0; i < many.size(); ++i) {
+            const std::size_t number = reversed ? many.size() - 1 - i : i;
+            const std::string uuidBytes = std::string{static_cast<char>(number), '\1'} + std::string(14, '\0');
+            EXPECT_EQ(SavedRecord(*many[number]), kHeader + kBegin + Int(12) + "\3" + kTexts + uuidBytes + kEnd)
+                << number;
+        }
+    }
+    // One property that changes between its saves, without a root-container uuid while it is no document's.
+    const QORRef<QORStorageProperty> changing = QORMakeRef<QORStorageProperty>();
+    for (const Row& row : rows) {
+        if (row.root || row.type != QORStorageType::Document) {
+            fill(*changing, row);
+            EXPECT_EQ(SavedRecord(*changing), expected(row)) << &row - rows;
+            EXPECT_EQ(SavedRecord(*changing), expected(row)) << &row - rows;
+        }
+    }
+}
+
+TEST_F(StorageRecords, OfADocumentReportAtEachSaveATypeAndAUserIdentifierThatDisagree)
+{
+    const QORRef<QORDocumentProperty> linkTable(NewDocument().GetDocumentProperty(true));
+    for (const auto& [userId, reported] : {std::pair("QORPart_1", false), {"QORPart", false}, {"Other", true}}) {
+        const QORRef<QORStorageProperty> property = QORMakeRef<QORStorageProperty>();
+        property->SetStorageType(QORStorageType::Document);
+        property->SetObjectType("QORPart");
+        property->SetObjectUserId(userId);
+        property->SetObjectUuid(kUuid);
+        property->SetDocumentProperty(linkTable.Get());
+        ASSERT_EQ(property->SetRootContainerUuid(kUuid), S_OK);
+        for (int save = 0; save < 3; ++save) {
+            ClearIncidents();
+            EXPECT_EQ(SavedRecord(*property), kHeader + kBegin + Int(12) + "\2" + Text("QORPart") + Text(userId)
+                                                  + kUuidBytes + kUuidBytes + kEnd);
+            EXPECT_EQ(std::ranges::count(IncidentKeys(), "InvalidStreamHeader"), reported ? 1 : 0) << userId << save;
+        }
+    }
+    ClearIncidents();
 }
 
 TEST(StorageProperty, ReadsEveryVersionOfTheRecord)
