@@ -92,11 +92,15 @@ std::size_t QORMarshal::FlushBufferLength() const
 
 std::vector<std::uint8_t> QORMarshal::FlushMarshalBuffer(std::int64_t length) const
 {
-    const std::size_t count = std::min(FlushBufferLength(), static_cast<std::size_t>(length));
-    if (count == 0)
-        return {};
-    const std::span<const std::uint8_t> bytes = Bytes()->GetMemoryBytes().first(count);
-    return {bytes.begin(), bytes.end()};
+    const std::span<const std::uint8_t> bytes = MarshalledBytes();
+    const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(length));
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::span<const std::uint8_t> QORMarshal::MarshalledBytes() const
+{
+    const std::size_t count = FlushBufferLength();
+    return count == 0 ? std::span<const std::uint8_t>() : Bytes()->GetMemoryBytes().first(count);
 }
 
 QORMarshal& QORMarshal::operator<<(std::int32_t value)

@@ -51,6 +51,8 @@ public:
     std::size_t FlushBufferLength() const;
     /// The first `length` of those bytes; -1 takes them all.
     std::vector<std::uint8_t> FlushMarshalBuffer(std::int64_t length = -1) const;
+    /// All of them, in the archive, until the next value is written or the archive is closed.
+    std::span<const std::uint8_t> MarshalledBytes() const;
 
     QORMarshal& operator<<(std::int32_t value);
     QORMarshal& operator<<(std::int16_t value);

@@ -42,6 +42,16 @@ template <class... Pieces>
 
 HRESULT QORBaseClassProperty::SaveInStream(QORStream* stream)
 {
+    return MarshalInStream(stream, nullptr);
+}
+
+HRESULT QORBaseClassProperty::SaveInStream(QORStream& stream, std::vector<std::uint8_t>& record)
+{
+    return MarshalInStream(&stream, &record);
+}
+
+HRESULT QORBaseClassProperty::MarshalInStream(QORStream* stream, std::vector<std::uint8_t>* record)
+{
     if (!stream)
         return Fail(E_FAIL, "SaveInStream returns failure : null stream");
     const QORMarshallableCorba_var marshaller = this;
@@ -53,7 +63,15 @@ HRESULT QORBaseClassProperty::SaveInStream(QORStream* stream)
     if (archive.FlushBufferLength() == 0)
         return Fail(E_FAIL, "SaveInStream returns failure : NOTHING TO SAVE (QORBaseClassProperty)");
 
-    const HRESULT result = WritePropertyStream(*stream, archive.FlushMarshalBuffer());
+    const std::span<const std::uint8_t> made = archive.MarshalledBytes();
+    if (record)
+        record->assign(made.begin(), made.end());
+    return WriteRecord(*stream, made);
+}
+
+HRESULT QORBaseClassProperty::WriteRecord(QORStream& stream, std::span<const std::uint8_t> record)
+{
+    const HRESULT result = WritePropertyStream(stream, record);
     if (SUCCEEDED(result))
         return result;
     AbortTransfer();

@@ -1,6 +1,3 @@
-#include "varnholt/base/reporting/QORReporter.h"
-#include "varnholt/base/settings/QORIQORBack.h"
-#include "varnholt/document/object/QORDocument.h"
 #include "varnholt/platform/binary/Marshalling.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/storage/properties/QOROctetArray.h"
@@ -24,7 +21,6 @@ private:
     static bool UsesGubFormat();
     static void MarshalCurrentFormat(const QORStorageProperty& property, int archive);
     static void MarshalGubFormat(const QORStorageProperty& property, int archive);
-    static void ReportContradictoryHeader(const QORStorageProperty& property);
 
     static bool UnmarshalTexts(QORStorageProperty& property, int archive);
     static bool UnmarshalCurrentFormat(QORStorageProperty& property, int archive);
@@ -63,7 +59,7 @@ bool UnmarshalUuidReference(int archive, std::optional<QORUuid>& uuid)
 
 bool QORStgPropertyExt::UsesGubFormat()
 {
-    return QORTyxGetDwcProperty()->NeedsOlderRecord({}) == S_OK;
+    return QORStorageProperty::WritesOlderRecord();
 }
 
 HRESULT QORStgPropertyExt::Marshal(int archive)
@@ -83,7 +79,7 @@ void QORStgPropertyExt::MarshalCurrentFormat(const QORStorageProperty& property,
 {
     const bool isDocument = property.m_type == QORStorageType::Document;
     if (isDocument)
-        ReportContradictoryHeader(property);
+        property.ReportContradictoryHeader();
 
     QORMarshal stream(QORMarshalMode::Write, archive);
     stream << kCurrentVersion << static_cast<std::uint8_t>(property.GetStorageTypeInInt());
@@ -102,14 +98,6 @@ void QORStgPropertyExt::MarshalGubFormat(const QORStorageProperty& property, int
     MarshalUuidAsReference(property.m_objectUuid, archive);
     if (property.m_type == QORStorageType::Document)
         MarshalUuidAsReference(property.m_rootContainerUuid, archive);
-}
-
-void QORStgPropertyExt::ReportContradictoryHeader(const QORStorageProperty& property)
-{
-    if (property.m_objectType == property.GetPlainObjectUserId())
-        return;
-    const QORUnicodeString name = property.m_document ? property.m_document->DisplayName() : QORUnicodeString();
-    QORTyxReportLoadError("InvalidStreamHeader", {name, property.m_objectType, property.m_objectUserId}, true);
 }
 
 QORRef<QORBaseUnknown> QORStgPropertyExt::Unmarshal(int archive, QORBaseUnknown* object)

@@ -1,5 +1,6 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
+#include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/base/settings/QORTyxKey.h"
 #include "varnholt/document/containers/QORIContainer.h"
@@ -24,7 +25,11 @@
 #include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <typeinfo>
+#include <vector>
 
 using varnholt::kPropertySetsStreamName;
 using varnholt::kStoragePropertyStreamName;
@@ -39,6 +44,44 @@ int ActiveFlags = 1;
 namespace {
 
 constinit QORQuvMlkTracker tracker("QORStorageProperty");
+
+/// A record and the fields that made it, which are all that it depends on.
+struct KeptRecord {
+    bool kept = false;
+    bool older = false;
+    std::uint8_t misses = 0;  ///< records of other fields that came to its place since it last served
+    QORStorageType type = QORStorageType::Unset;
+    QORUuid objectUuid = QORUuid::Null();
+    QORUuid rootContainerUuid = QORUuid::Null();  ///< a document's alone
+    QORUnicodeString objectType;
+    QORUnicodeString objectUserId;
+    std::vector<std::uint8_t> octets;
+};
+
+/// Records that this thread wrote, each in the place of its object uuid and type: a save writes those of the containers
+/// of a document, of the document and of its file, which the next save of the unchanged document writes again. A record
+/// keeps its place while it serves the saves that come there; a document of many more containers than places finds
+/// some of them, and a record that no save wants any longer soon gives way to another.
+struct KeptRecords {
+    static constexpr std::size_t kPlaces = 64;
+    static constexpr std::uint8_t kMissesBeforeReplacement = 8;
+
+    static std::size_t PlaceOf(const QORUuid& uuid, QORStorageType type)
+    {
+        const QORUuid::Octets& octets = uuid.get();
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        std::memcpy(&first, octets.data(), sizeof first);
+        std::memcpy(&second, octets.data() + sizeof first, sizeof second);
+        constexpr std::uint64_t kMixer = 0x9E3779B97F4A7C15;
+        return static_cast<std::size_t>(((first ^ second ^ static_cast<std::uint64_t>(type)) * kMixer) >> 58);
+    }
+
+    std::array<KeptRecord, kPlaces> records;
+};
+static_assert(KeptRecords::kPlaces == std::size_t{1} << (64 - 58));
+
+thread_local KeptRecords t_keptRecords;
 
 void DefineLastModification(QORIProperty& summary, QORDocument& document)
 {
@@ -180,13 +223,61 @@ HRESULT QORStorageProperty::Save(QORStorage* storage, bool)
 
     QORStreamPtr stream;
     QOR_RETURN_IF_FAILED(storage->OpenStream(kStoragePropertyStreamName, STGM_READWRITE, stream));
-    QOR_RETURN_IF_FAILED(SaveInStream(stream.get()));
+    QOR_RETURN_IF_FAILED(SaveRecord(*stream));
     stream.reset();
 
     if (QORDocumentProperty* linkTable = GetDocumentProperty())
         QOR_RETURN_IF_FAILED(
             linkTable->Marshalling(QORComponentId_Null, *storage, linkTable->GetMarshallingParameters()));
     return SaveProperties(storage);
+}
+
+bool QORStorageProperty::WritesOlderRecord()
+{
+    return QORTyxGetDwcProperty()->NeedsOlderRecord({}) == S_OK;
+}
+
+void QORStorageProperty::ReportContradictoryHeader() const
+{
+    if (m_objectType == GetPlainObjectUserId())
+        return;
+    const QORUnicodeString name = m_document ? m_document->DisplayName() : QORUnicodeString();
+    QORTyxReportLoadError("InvalidStreamHeader", {name, m_objectType, m_objectUserId}, true);
+}
+
+HRESULT QORStorageProperty::SaveRecord(QORStream& stream)
+{
+    static constexpr QORUuid kNoUuid = QORUuid::Null();
+    const bool isDocument = m_type == QORStorageType::Document;
+    const QORUuid& rootContainerUuid = isDocument ? m_rootContainerUuid : kNoUuid;
+    KeptRecord& record = t_keptRecords.records[KeptRecords::PlaceOf(m_objectUuid, m_type)];
+    const bool sameFields = record.kept && record.objectUuid == m_objectUuid && record.type == m_type
+                            && record.rootContainerUuid == rootContainerUuid && record.objectType == m_objectType
+                            && record.objectUserId == m_objectUserId;
+    if (sameFields && record.older == WritesOlderRecord()) {
+        record.misses = 0;
+        if (isDocument && !record.older)  // as the marshalling of the record does
+            ReportContradictoryHeader();
+        return WriteRecord(stream, record.octets);
+    }
+    if (record.kept && !sameFields && ++record.misses < KeptRecords::kMissesBeforeReplacement)
+        return SaveInStream(&stream);
+
+    // Nothing passes for the record while it is made and its fields are taken, which may run out of memory.
+    record.kept = false;
+    const bool older = WritesOlderRecord();
+    const HRESULT result = SaveInStream(stream, record.octets);
+    if (FAILED(result) || older != WritesOlderRecord())
+        return result;
+    record.older = older;
+    record.misses = 0;
+    record.type = m_type;
+    record.objectUuid = m_objectUuid;
+    record.rootContainerUuid = rootContainerUuid;
+    record.objectType = m_objectType;
+    record.objectUserId = m_objectUserId;
+    record.kept = true;
+    return result;
 }
 
 HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)

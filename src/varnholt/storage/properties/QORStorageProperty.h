@@ -14,6 +14,7 @@
 class QORDocument;
 class QORDocumentProperty;
 class QORStorage;
+class QORStream;
 QOR_HANDLE(QORIContainer);
 
 /// While it is not 0, the storage of a container with project flags gets the property set for them.
@@ -106,6 +107,12 @@ protected:
 private:
     friend class QORStgPropertyExt;
 
+    /// Whether the record is written in the form that the older generation reads.
+    static bool WritesOlderRecord();
+    /// Reports the record of a document's storage whose type and user identifier disagree.
+    void ReportContradictoryHeader() const;
+    /// Writes the record into the stream: as it was written last on this thread for the same fields, if it was.
+    [[nodiscard]] HRESULT SaveRecord(QORStream& stream);
     /// A record that was read only in part must not pass for a sound one.
     void ForgetRecord();
     /// In place of the sets that could not be read: their stream's bytes, if it can be read at all.
