@@ -242,6 +242,21 @@ TEST_F(CompoundFile, AStreamKeepsEveryByteWhileItGrowsFromAFewBytesToMegabytes)
     EXPECT_EQ(stored.at("beside"), besideContent);
 }
 
+TEST_F(CompoundFile, AFileWrittenAfterLargerOnesHoldsTheOctetsThatItHeldBefore)
+{
+    const auto written = [](const StorageTree& tree) {
+        const QORRef<QORILockBytes2> bytes = MemoryLockBytes();
+        EXPECT_EQ(SaveTree(*bytes, tree), S_OK);
+        return ContentOf(*bytes);
+    };
+    const StorageTree small = {{"a", "abc"}, {"s/", ""}, {"s/b", Noise(5'000, 4)}, {std::string(40, 'L'), "long"}};
+    const std::string first = written(small);
+    for (const std::size_t size : {std::size_t{70'000}, std::size_t{3'000'000}}) {
+        written({{"big", Noise(size, 5)}, {"x", Noise(3'000, 6)}, {std::string(40, 'M'), Noise(100, 7)}});
+        EXPECT_EQ(written(small), first) << size;
+    }
+}
+
 TEST_F(CompoundFile, KeepsLongNamesAndHidesTheirTable)
 {
     const std::string stem = "ContainerStream,0123456789ABCDEFGHIJKLMNO";
