@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <deque>
+#include <forward_list>
 #include <numeric>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnholt {
@@ -33,8 +34,18 @@ public:
     SequentialOutput(QORILockBytes& target, std::uint64_t size)
         : m_target(target)
         , m_result(target.SetSize(0))
+        , m_gathered(std::exchange(t_spare, {}))
     {
+        m_gathered.clear();
         m_gathered.reserve(std::min<std::uint64_t>(size, kGatherSize + kLargestAlignment));
+    }
+    SequentialOutput(const SequentialOutput&) = delete;
+    SequentialOutput& operator=(const SequentialOutput&) = delete;
+    /// The room it gathered in serves the next file that the thread writes: no more than a gathering takes.
+    ~SequentialOutput()
+    {
+        if (m_gathered.capacity() <= kGatherSize + kLargestAlignment)
+            t_spare = std::move(m_gathered);
     }
 
     /// Writes the bytes, then zeros up to a multiple of `alignment` in the file.
@@ -72,11 +83,15 @@ private:
         m_offset += bytes.size();
     }
 
+    static thread_local std::vector<std::uint8_t> t_spare;
+
     QORILockBytes& m_target;
     HRESULT m_result;
     std::uint64_t m_offset = 0;
     std::vector<std::uint8_t> m_gathered;
 };
+
+thread_local std::vector<std::uint8_t> SequentialOutput::t_spare;
 
 /// Appends a chain of `count` consecutive sectors to a FAT or mini FAT, and gives its first.
 Sector AppendChain(std::vector<Sector>& table, std::uint64_t count)
@@ -176,7 +191,7 @@ private:
             longNames += static_cast<char16_t>(child->name.size()) + child->name;
         }
         if (!longNames.empty()) {
-            const Bytes table = BytesOf<char16_t>(m_longNameTables.emplace_back(std::move(longNames)));
+            const Bytes table = BytesOf<char16_t>(m_longNameTables.emplace_front(std::move(longNames)));
             siblings.emplace(StorageElement::KeyOf(kLongNamesStream), AddStream(kLongNamesStream, table));
         }
         std::vector<EntryId> sorted;
@@ -212,7 +227,7 @@ private:
         return sorted[middle];
     }
 
-    std::deque<std::u16string> m_longNameTables;
+    std::forward_list<std::u16string> m_longNameTables;  ///< apart, as their streams' contents point into them
 };
 
 /// Lays the file out as: header, directory, mini FAT, mini stream, large streams, FAT, DIFAT.
