@@ -180,8 +180,7 @@ private:
     /// flush published the first, looks again.
     [[nodiscard]] HRESULT CreateReplacement()
     {
-        const std::optional<ReplacementFile::Target> checked = std::exchange(m_checked, std::nullopt);
-        return m_replacement.Create(m_path, checked ? &*checked : nullptr);
+        return m_replacement.Create(m_path, std::exchange(m_checked, std::nullopt));
     }
 
     [[nodiscard]] HRESULT Publish()

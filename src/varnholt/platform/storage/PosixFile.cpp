@@ -38,7 +38,7 @@ constexpr int kMostCreations = 8;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 /// A new path of a replacement in `folder`: the random digits of `RandomFileName`, written in place.
-std::string TemporaryPathIn(const std::string& folder)
+std::string TemporaryPathIn(std::string_view folder)
 {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     const QORUuid::Octets octets = QORUuid().get();
@@ -58,10 +58,15 @@ bool IsUsablePath(const std::string& path)
 }
 
 /// The folder of a path, with its last "/". Only "/" separates here, unlike in stored names.
-std::string FolderOf(const std::string& path)
+std::string_view FolderViewOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    return slash == std::string_view::npos ? std::string_view("./") : path.substr(0, slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return std::string(FolderViewOf(path));
 }
 
 /// Where a chain of symbolic links ends, whether or not a file is there.
@@ -447,16 +452,16 @@ HRESULT ReplacementFile::CheckWritable(const std::string& path, Target* found)
     return S_OK;
 }
 
-HRESULT ReplacementFile::Create(const std::string& path, const Target* checked)
+HRESULT ReplacementFile::Create(const std::string& path, std::optional<Target> checked)
 {
     Discard();
     m_path = path;
-    const Target target = checked ? *checked : TargetAt(path);
-    m_target = target.path;
+    Target target = checked ? std::move(*checked) : TargetAt(path);
+    m_target = std::move(target.path);
 
     const mode_t permissions = target.exists ? S_IRUSR | S_IWUSR : DEFFILEMODE;
     struct stat created;
-    QOR_RETURN_IF_FAILED(CreateLocked(FolderOf(m_target), permissions, created));
+    QOR_RETURN_IF_FAILED(CreateLocked(FolderViewOf(m_target), permissions, created));
 
     const HRESULT result = target.exists ? CopyOwnerAndPermissions(target, created, m_file.Descriptor()) : S_OK;
     if (FAILED(result))
@@ -464,7 +469,7 @@ HRESULT ReplacementFile::Create(const std::string& path, const Target* checked)
     return result;
 }
 
-HRESULT ReplacementFile::CreateLocked(const std::string& folder, unsigned permissions, struct stat& created)
+HRESULT ReplacementFile::CreateLocked(std::string_view folder, unsigned permissions, struct stat& created)
 {
     // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
     for (int attempt = 0; attempt < kMostCreations; ++attempt) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct stat;
 
@@ -78,7 +79,7 @@ public:
 
     /// Starts empty, with the owner and the permissions of the file that `path` leads to: as `checked` found them, when
     /// it is given, so that a save asks the file system once; else as they are.
-    [[nodiscard]] HRESULT Create(const std::string& path, const Target* checked = nullptr);
+    [[nodiscard]] HRESULT Create(const std::string& path, std::optional<Target> checked = std::nullopt);
     bool IsPending() const { return m_file.IsOpen(); }
     PosixFile& File() { return m_file; }
 
@@ -93,7 +94,7 @@ public:
     static bool IsTemporaryName(const std::string& name);
 
 private:
-    [[nodiscard]] HRESULT CreateLocked(const std::string& folder, unsigned permissions, struct stat& created);
+    [[nodiscard]] HRESULT CreateLocked(std::string_view folder, unsigned permissions, struct stat& created);
 
     PosixFile m_file;
     std::string m_path;
