@@ -396,6 +396,7 @@ void Session::Written(int key, const WriteTimes* before)
         // A link whose target's file is not where the link holds it may find a file of that name beside its new place,
         // which may be the file itself, once the target's file was written over.
         file = {live.type, live.identity, written, 0, live.file, written};
+        live.written = true;
         for (auto& [name, feature] : file.features) {
             for (auto& [attribute, target] : feature.links)
                 target.file = Leads(m_files, live.file, live.file, target.file);
@@ -517,6 +518,8 @@ void Session::Load(int key, QORDocument* document, const std::string& file)
     Live& live = m_live[key];
     File& stored = m_files.at(file);
     live = {document, stored.type, file, stored.identity, {}};
+    if (stored.savedAt != file)
+        live.formerPlace = stored.savedAt;
     for (auto& [name, read] : stored.features) {
         FeatureState& feature = live.features[name];
         feature.value = read.value;
@@ -576,17 +579,25 @@ void Session::Revert(const Change& change, bool forward)
             // A link into a document that left the session leads to the document that came into it from that file
             // since. Failing that, it seeks its target in session by the name of its file and its identity, as a
             // follow does: it finds a document of that name in another folder, where the folder moved, once a link of
-            // any document, or one that the history keeps, is bound into it.
+            // any document, or one that the history keeps, is bound into it; or, while the link's own file is gone,
+            // once a save in this session wrote the file of that document, which its file held in the link's place
+            // before, when it points at the document of the link: the save takes it for the document of that place,
+            // for the documents that it points at. The document's other links into a file of that name and identity
+            // go along.
             for (const auto& [other, held] : m_live) {
                 if (held.identity == target->identity && !target->file.empty() && held.file == target->file)
                     target->document = other;
             }
             for (const auto& [other, held] : m_live) {
+                const bool movedFromThere = held.written && held.formerPlace == target->file
+                                            && !m_files.contains(target->file)
+                                            && PointedBy(other, true).contains(change.document);
                 if (target->document == Target::kNotInSession && held.identity == target->identity
-                    && SameFileName(held.file, target->file) && IsLinkedInto(other)) {
+                    && SameFileName(held.file, target->file) && (IsLinkedInto(other) || movedFromThere)) {
                     Did("link given back into a namesake");
                     target->document = other;
                     target->namesake = true;
+                    TakeAlongInto(change.document, other, "link along with a link given back into a namesake");
                 }
             }
         }

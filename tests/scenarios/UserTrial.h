@@ -114,6 +114,11 @@ struct Live {
     /// name: it may count as changed though it holds what its file holds (a value set to the one it had, a link set
     /// back, a pointed document saved back onto its former file).
     bool touched = false;
+    /// Where its file was last written before it came into session, when that is another place than the file's: once
+    /// a save in this session writes the file (`written`), the documents that it points at take it for the one of that
+    /// place, as a link of theirs that an undo or a redo gives back, whose own file is gone, finds it.
+    std::string formerPlace;
+    bool written = false;
 };
 
 /// A file in the trial's folder as its last save wrote it.

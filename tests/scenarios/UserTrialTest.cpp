@@ -1874,5 +1874,166 @@ TEST(UserTrialReplay, AFollowIntoANamesakeTakesTheOtherLinksOfItsDocumentIntoTha
     ReplayEach(cases);
 }
 
+// A product and a part point at each other; the product's folder moves between sessions. In the next one the product
+// is opened from its new place, changed and, in one case, saved; a follow of its link opens the part, whose own link
+// still names the product's former file, which is gone. A command points the part's link elsewhere and an undo gives
+// it back: once a save in this session wrote the product's file, the session finds the product by that file's name and
+// identity, and the link leads there, so a save with all from the product writes the part's link as leading to the
+// product's new file, and the part's other links into that file go along. Unsaved, the product is not found so, nor is
+// a document whose file was written at another place than the one that the link names, or that does not point at the
+// part, and the link stays with the file that it names.
+TEST(UserTrialReplay, ALinkThatAnUndoGivesBackLeadsToTheDocumentOfItsFilesNameAndIdentityOnceASaveWroteIt)
+{
+    const auto steps = [](bool saved) {
+        Steps all{
+            Do<NewDocument>("QORProduct", 416),
+            Do<NewDocument>("QORPart", 721),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 3),
+            Do<SaveAs>(12, Session::Where::NewNameWithAll, 11),
+            Do<SaveAs>(7, Session::Where::NewNameWithAll, 2),
+            Do<SaveAs>(10, Session::Where::NewName, 2),
+            Do<OpenAlone>(11),
+            Do<SetLink>(13, 12, 0, 2, 8),
+            Do<OpenAlone>(7),
+            Do<NewDocument>("QORProduct", 959),
+            Do<NewDocument>("QORPart", 601),
+            Do<Save>(7),
+            Do<SetLink>(12, 6, 0, 0, 2),
+            Do<Save>(6),
+            Do<MoveFolder>(5, 11),
+            Do<OpenAlone>(2),
+            Do<NewDocument>("QORPart", 455),
+            Do<NewDocument>("QORProduct", 849),
+            Do<NewDocument>("QORProduct", 911),
+            Do<SetValue>(0, 8, 25),
+        };
+        if (saved)
+            all.push_back(Do<Save>(4));
+        all.insert(all.end(), {
+                                  Do<Follow>(1, 3, 15),
+                                  Do<SetValue>(4, 11, 9),
+                                  Do<Begin>(),
+                                  Do<SetLink>(4, 4, 0, 13, 0),
+                                  Do<Undo>(),
+                                  Do<SaveAs>(0, Session::Where::NewNameWithAll, 8),
+                              });
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the product saved", steps(true)},
+        {"the product not saved", steps(false)},
+        {"the part's other link into that file going along",
+         {
+             Do<NewDocument>("QORProduct", 416),
+             Do<NewDocument>("QORPart", 721),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 3),
+             Do<SaveAs>(12, Session::Where::NewNameWithAll, 11),
+             Do<SaveAs>(7, Session::Where::NewNameWithAll, 2),
+             Do<SaveAs>(10, Session::Where::NewName, 2),
+             Do<OpenAlone>(11),
+             Do<SetLink>(13, 12, 0, 2, 8),
+             Do<OpenAlone>(7),
+             Do<SetLink>(5, 14, 2, 9, 0),
+             Do<NewDocument>("QORProduct", 959),
+             Do<NewDocument>("QORPart", 601),
+             Do<Save>(7),
+             Do<SetLink>(12, 6, 0, 0, 2),
+             Do<Save>(6),
+             Do<MoveFolder>(5, 11),
+             Do<OpenAlone>(2),
+             Do<NewDocument>("QORPart", 455),
+             Do<NewDocument>("QORProduct", 849),
+             Do<NewDocument>("QORProduct", 911),
+             Do<SetValue>(0, 8, 25),
+             Do<Save>(4),
+             Do<Follow>(1, 3, 15),
+             Do<SetValue>(4, 11, 9),
+             Do<Begin>(),
+             Do<SetLink>(4, 4, 0, 13, 0),
+             Do<Undo>(),
+             Do<SaveAs>(0, Session::Where::NewNameWithAll, 8),
+         }},
+        // A part saved from its new place, whose file was at the link's place before, but which points at nothing.
+        {"a part saved whose file was at the link's place before, pointing at nothing",
+         {
+             Do<NewDocument>("QORProduct", 878),
+             Do<NewDocument>("QORPart", 796),
+             Do<NewDocument>("QORProduct", 893),
+             Do<NewDocument>("QORPart", 676),
+             Do<NewDocument>("QORPart", 604),
+             Do<NewDocument>("QORPart", 578),
+             Do<SaveAs>(9, Session::Where::OtherFolder, 3),
+             Do<NewDocument>("QORPart", 866),
+             Do<NewDocument>("QORProduct", 283),
+             Do<NewDocument>("QORProduct", 866),
+             Do<MoveFolder>(13, 15),
+             Do<OpenAlone>(14),
+             Do<NewDocument>("QORPart", 910),
+             Do<NewDocument>("QORPart", 472),
+             Do<Remove>(7),
+             Do<SetLink>(13, 3, 0, 1, 2),
+             Do<SaveAs>(11, Session::Where::OtherFolder, 14),
+             Do<SaveAs>(10, Session::Where::NewName, 13),
+             Do<OpenAlone>(2),
+             Do<SaveAs>(8, Session::Where::OwnFile, 6),
+             Do<MoveFolder>(10, 7),
+             Do<OpenAlone>(10),
+             Do<NewDocument>("QORProduct", 446),
+             Do<SaveAs>(10, Session::Where::NewNameWithAll, 1),
+             Do<NewDocument>("QORProduct", 312),
+             Do<NewDocument>("QORPart", 195),
+             Do<OpenAlone>(5),
+             Do<OpenAlone>(1),
+             Do<NewDocument>("QORPart", 711),
+             Do<AddFeature>(5, 705),
+             Do<OpenReadOnly>(8),
+             Do<Begin>(),
+             Do<SaveAll>(13),
+             Do<NewDocument>("QORPart", 468),
+             Do<SetLink>(13, 13, 0, 7, 6),
+             Do<Undo>(),
+         }},
+        // The part saved from its new place, whose file it held at another place before the link's.
+        {"a part saved whose file was elsewhere before",
+         {
+             Do<NewDocument>("QORProduct", 878),
+             Do<NewDocument>("QORPart", 796),
+             Do<NewDocument>("QORProduct", 893),
+             Do<NewDocument>("QORPart", 676),
+             Do<NewDocument>("QORPart", 604),
+             Do<NewDocument>("QORPart", 578),
+             Do<SaveAs>(9, Session::Where::OtherFolder, 3),
+             Do<NewDocument>("QORPart", 866),
+             Do<NewDocument>("QORProduct", 283),
+             Do<NewDocument>("QORProduct", 866),
+             Do<MoveFolder>(13, 15),
+             Do<OpenAlone>(14),
+             Do<NewDocument>("QORPart", 910),
+             Do<NewDocument>("QORPart", 472),
+             Do<Remove>(7),
+             Do<SetLink>(13, 3, 0, 1, 2),
+             Do<SaveAs>(11, Session::Where::OtherFolder, 14),
+             Do<SaveAs>(10, Session::Where::NewName, 13),
+             Do<MoveFolder>(10, 7),
+             Do<OpenAlone>(10),
+             Do<NewDocument>("QORProduct", 446),
+             Do<SaveAs>(10, Session::Where::NewNameWithAll, 1),
+             Do<NewDocument>("QORProduct", 312),
+             Do<NewDocument>("QORPart", 195),
+             Do<OpenAlone>(5),
+             Do<OpenAlone>(1),
+             Do<NewDocument>("QORPart", 711),
+             Do<AddFeature>(5, 705),
+             Do<OpenReadOnly>(8),
+             Do<Begin>(),
+             Do<SaveAll>(13),
+             Do<NewDocument>("QORPart", 468),
+             Do<SetLink>(13, 13, 0, 7, 6),
+             Do<Undo>(),
+         }},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
