@@ -451,6 +451,38 @@ void Session::Renamed(int key)
             }))
             held.touched = true;
     }
+    // A link that the history holds, bound to the document as it came into session by the file that the link names,
+    // follows it into the new name only while a link of the pointing document or of its file goes there: else it
+    // leads to that file, which another document may hold when the link is given back.
+    for (std::vector<Change>& command : m_commands.commands) {
+        for (Change& change : command) {
+            for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
+                if (*target && (*target)->document == key && (*target)->awaited
+                    && !GoesInto(change.document, key, true))
+                    (*target)->document = Target::kNotInSession;
+            }
+        }
+    }
+}
+
+bool Session::GoesInto(int pointing, int key, bool orItsFile) const
+{
+    const auto live = m_live.find(pointing);
+    if (live == m_live.end())
+        return false;
+    const auto into = [](const auto& features, const auto& leads) {
+        return std::ranges::any_of(features, [&](const auto& feature) {
+            return std::ranges::any_of(feature.second.links, [&](const auto& link) { return leads(link.second); });
+        });
+    };
+    if (into(live->second.features, [&](const Target& target) { return target.document == key; }))
+        return true;
+    const Live& target = m_live.at(key);
+    const auto file = m_files.find(live->second.file);
+    return orItsFile && !target.file.empty() && file != m_files.end()
+           && into(file->second.features, [&](const StoredTarget& stored) {
+                  return stored.file == target.file && stored.identity == target.identity;
+              });
 }
 
 void Session::Arrived(int key)
@@ -475,8 +507,10 @@ void Session::Arrived(int key)
             for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
                 if (*target && (*target)->document == Target::kNotInSession && (*target)->identity == live.identity
                     && !(*target)->file.empty() && (*target)->file == live.file
-                    && FileHolds(change.document, change.feature, change.attribute, **target))
+                    && FileHolds(change.document, change.feature, change.attribute, **target)) {
                     (*target)->document = key;
+                    (*target)->awaited = !GoesInto(change.document, key, false);
+                }
             }
         }
     }
@@ -601,10 +635,12 @@ void Session::Revert(const Change& change, bool forward)
                 }
             }
         }
-        if (target)
+        if (target) {
+            target->awaited = false;  // a link of the document goes through it now
             links[change.attribute] = *target;
-        else
+        } else {
             links.erase(change.attribute);
+        }
         break;
     }
     case Change::Kind::NewFeature:

@@ -75,6 +75,10 @@ struct Target {
     /// document took, the path that the link holds still, which a save writes and from which a follow looks again once
     /// the document took another place; empty when the link holds `file`.
     std::string held;
+    /// A link that only the history held, through a part of the link table that no link of its document used any more,
+    /// when the document of its file came into session: it leads to that document while the document keeps the file,
+    /// and follows it into another name only while a link of the pointing document, or of its file, goes there.
+    bool awaited = false;
     bool operator==(const Target&) const = default;
 };
 
@@ -264,6 +268,8 @@ private:
     /// The document takes another name: those whose links lead to it become modified, so that their next save names
     /// it there, and stay so should it take its former name back.
     void Renamed(int key);
+    /// Whether a link of the pointing document, or else of its file when asked, leads to the document in session.
+    bool GoesInto(int pointing, int key, bool orItsFile) const;
     /// Clears the reporter before a call; After checks that a failure left a sentence there.
     void Before();
     void After(HRESULT result, const std::string& call);

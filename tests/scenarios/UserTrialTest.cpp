@@ -2035,5 +2035,42 @@ TEST(UserTrialReplay, ALinkThatAnUndoGivesBackLeadsToTheDocumentOfItsFilesNameAn
     ReplayEach(cases);
 }
 
+// A product points at another, each in a folder of its own. In a new session the pointing product is opened and, in a
+// command, its link is pointed at a new part; then the file of the link's former target is opened. That document takes
+// another name, and the undo gives the link back: it leads into the new name while the pointing file still holds a
+// link there, or a link of the pointing document goes there, and else to the file that it names, once the pointing
+// document was saved without the link before the rename.
+TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsTheDocumentOfItsFileIntoANewNameOnlyWhileALinkGoesThere)
+{
+    const auto renamed = [](std::initializer_list<StepPtr> between, std::initializer_list<StepPtr> after) {
+        Steps steps{
+            Do<NewDocument>("QORProduct", 1),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(1, Session::Where::OtherFolder, 1),
+            Do<NewSession>(),
+            Do<OpenAlone>(1),
+            Do<NewDocument>("QORPart", 3),
+            Do<Begin>(),
+            Do<SetLink>(0, 0, 0, 0, 0),
+            Do<OpenAlone>(0),
+        };
+        steps.insert(steps.end(), between);
+        steps.push_back(Do<SaveAs>(2, Session::Where::NewName, 0));
+        steps.insert(steps.end(), after);
+        steps.push_back(Do<Undo>());
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the pointing document saved before the rename", renamed({Do<Save>(0)}, {})},
+        {"not saved", renamed({}, {})},
+        {"saved after the rename", renamed({}, {Do<Save>(0)})},
+        {"saved before, with another link into the renamed one",
+         renamed({Do<Save>(0), Do<SetLink>(0, 0, 1, 1, 0)}, {})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
