@@ -355,8 +355,9 @@ void QORTyxLinkImpl::OnTargetBound()
         static_cast<void>(target->AddInverseLink(this));  // a link registered there already stays so
         m_registeredWith = target->GetHandler();
         // Most names have no path of objects whose last element keeps a ticket of the link: the solver of such a name
-        // is not asked again when the link leaves the target.
-        m_hasPathTicket = m_solver->ForwardPathOperationA(this) != S_FALSE;
+        // is not asked again when the link leaves the target. Only the name of a virtual object has such a path, and a
+        // bound solver has its target's name: a target named otherwise spares asking the solver at all.
+        m_hasPathTicket = target->IsVOLocator() && m_solver->ForwardPathOperationA(this) != S_FALSE;
     }
     // The source hears first, while the link is still where the retrieve-all finds it; it may remove the link.
     const Watch watch(*this);
