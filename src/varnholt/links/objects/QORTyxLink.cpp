@@ -151,7 +151,7 @@ HRESULT QORTyxLink::CreateLink(QORILinkableObject* target, QORTyxLinkSource& sou
         return E_FAIL;
     // Mostly a plain object, which is named toward its document by a universal link that only this call uses: it
     // lives here rather than in a block of its own. Such a link has no context and is always resolvable.
-    if (!faces.MayHaveDescriptor() && !PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(*target)) {
+    if (!faces.MayHaveDescriptor() && !PLMTyxVirtualObjectDescriptorImpl::HasPLMCell(*target)) {
         QORTyxUniversalLinkTowardDocumentV2 towardDocument(*target, nullptr);
         return CreateTicket(towardDocument, source);
     }

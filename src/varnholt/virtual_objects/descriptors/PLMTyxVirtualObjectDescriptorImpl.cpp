@@ -281,6 +281,15 @@ QORComponentId Descriptor::GetPLMCell(QORILinkableObject& object)
     return GetPLMCell(&object, &object);
 }
 
+bool Descriptor::HasPLMCell(QORILinkableObject& object)
+{
+    // While no component has an object, only a stream descriptor of the object's document gives a component: a
+    // document without one, as nearly every document of such a session is, answers at once.
+    if (!QORComponentId::AnyObjectIsComponent() && !QORTyxWDoc::GetDocumentSD(object.GetDocument()))
+        return false;
+    return static_cast<bool>(GetPLMCell(&object, &object));
+}
+
 QORComponentId Descriptor::GetPLMCell(QORBaseUnknown* object, QORILinkableObject* linkable)
 {
     // Only the object of a component has an id, and a component face names a component through its object too:

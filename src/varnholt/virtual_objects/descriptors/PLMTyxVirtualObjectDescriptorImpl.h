@@ -43,6 +43,8 @@ public:
     /// The component that an object is, or in which it lies; null when there is none.
     static QORComponentId GetPLMCell(QORBaseUnknown* object);
     static QORComponentId GetPLMCell(QORILinkableObject& object);
+    /// Whether GetPLMCell gives a component; in a session of plain documents, without making its identifier.
+    static bool HasPLMCell(QORILinkableObject& object);
     /// A copy whose target, when that is a component, is the component's own object.
     static Ref GetVirtualObjectReady(const PLMTyxVirtualObjectDescriptorImpl& descriptor);
 
