@@ -167,8 +167,12 @@ TEST_F(Descriptors, TheCellOfAnObjectIsItsOwnComponentTheComponentOfItsDocumentO
         {"what says it lies in none", inNone.Get(), {}},
         {"what names an object that is no component", inOther.Get(), {}},
     };
-    for (const auto& [what, object, cell] : cases)
+    for (const auto& [what, object, cell] : cases) {
         EXPECT_EQ(Descriptor::GetPLMCell(object), cell) << what;
+        if (const QORILinkableObject_var linkable = object) {
+            EXPECT_EQ(Descriptor::HasPLMCell(*linkable), static_cast<bool>(cell)) << what;
+        }
+    }
 }
 
 TEST_F(Descriptors, CompareAllTheirParts)
@@ -460,7 +464,9 @@ TEST_F(FirstComponent, GivesItsCellToItsObjectAndWhatLiesInItFromWhenItHasItsObj
 {
     // The session's first link is made while no component has an object.
     Feature& user = AddFeature(NewDocument(), "user");
-    ASSERT_EQ(user.SetLink("loose", &AddFeature(NewDocument(), "loose")), S_OK);
+    Feature& loose = AddFeature(NewDocument(), "loose");
+    EXPECT_FALSE(Descriptor::HasPLMCell(*QORILinkableObject_var(&loose)));
+    ASSERT_EQ(user.SetLink("loose", &loose), S_OK);
     const QORBaseUnknown_var object = m_repository.CreateComponentObject(PLMType_CoreReference);
     const auto inIt = QORMakeRef<LyingIn>(object.Get());
     EXPECT_EQ(Descriptor::GetPLMCell(inIt.Get()), QORComponentId()) << "no component has that object yet";
@@ -470,6 +476,7 @@ TEST_F(FirstComponent, GivesItsCellToItsObjectAndWhatLiesInItFromWhenItHasItsObj
     Keep(bolt);
     EXPECT_EQ(Descriptor::GetPLMCell(object.Get()), bolt);
     EXPECT_EQ(Descriptor::GetPLMCell(inIt.Get()), bolt);
+    EXPECT_TRUE(Descriptor::HasPLMCell(*QORILinkableObject_var(object)));
     ASSERT_EQ(user.SetLink("bolt", object.Get()), S_OK);
     // A link names the component, not an object of a document that it would hold as its static target.
     EXPECT_STREQ(KindOf(QORTyxVOServices::ConvertToUniversalLink(*QORILinkableObject_var(object))),
