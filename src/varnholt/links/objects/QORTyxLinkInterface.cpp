@@ -61,7 +61,11 @@ const QORTyxSynchroStamp& QORTyxSynchroStamp::OfRestoredLink()
     return *SharedStamps()[2];
 }
 
-const QORTyxSynchroStamp* QORTyxLinkInterface::HeldStamp::FindShared(const QORTyxSynchroStamp& stamp)
+namespace {
+
+/// The shared stamp equal to this one, else null. In line in the holding of a stamp: nearly every new link holds one of
+/// the shared stamps, which is found by its address.
+inline const QORTyxSynchroStamp* FindShared(const QORTyxSynchroStamp& stamp)
 {
     const auto& shared = SharedStamps();
     if (std::ranges::find(shared, &stamp) != shared.end())
@@ -69,6 +73,8 @@ const QORTyxSynchroStamp* QORTyxLinkInterface::HeldStamp::FindShared(const QORTy
     const auto found = std::ranges::find_if(shared, [&](const QORTyxSynchroStamp* held) { return *held == stamp; });
     return found != shared.end() ? *found : nullptr;
 }
+
+}  // namespace
 
 void QORTyxLinkInterface::HeldStamp::Set(const QORTyxSynchroStamp& stamp)
 {

@@ -189,8 +189,6 @@ protected:
         void Set(QORTyxSynchroStamp&& stamp);
 
     private:
-        /// The shared stamp equal to this one, else null.
-        static const QORTyxSynchroStamp* FindShared(const QORTyxSynchroStamp& stamp);
         void Hold(const QORTyxSynchroStamp* stamp, bool owned);
         void Release();
 
