@@ -451,6 +451,22 @@ void Session::Renamed(int key)
             }))
             held.touched = true;
     }
+    // A link that the history holds into the file that the document leaves follows it into the new name when the
+    // document holds its target and came into session before the change that took the link out: the document of that
+    // file is its target then, whether it was opened from that file or saved onto it.
+    const Live& renamed = m_live.at(key);
+    for (std::vector<Change>& command : m_commands.commands) {
+        for (Change& change : command) {
+            for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
+                if (*target && (*target)->document == Target::kNotInSession && !renamed.file.empty()
+                    && (*target)->file == renamed.file && (*target)->identity == renamed.identity
+                    && key < change.nextKey && renamed.features.contains((*target)->feature)) {
+                    (*target)->document = key;
+                    (*target)->awaited = false;
+                }
+            }
+        }
+    }
     // A link that the history holds, bound to the document as it came into session by the file that the link names,
     // follows it into the new name only while a link of the pointing document or of its file goes there: else it
     // leads to that file, which another document may hold when the link is given back.
@@ -592,6 +608,7 @@ void Session::After(HRESULT result, const std::string& call)
 
 void Session::Record(Change change)
 {
+    change.nextKey = m_nextKey;
     if (m_commands.begun)
         m_commands.commands[m_commands.done - 1].push_back(std::move(change));
 }

@@ -145,6 +145,8 @@ struct Change {
     std::string attribute;
     double before = 0, after = 0;
     std::optional<Target> linkBefore, linkAfter;
+    /// The key that the next document to come into session was to take when the change was made.
+    int nextKey = 0;
 };
 
 /// The commands of the application's history as the user sees them.

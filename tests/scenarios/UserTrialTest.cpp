@@ -2072,5 +2072,47 @@ TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsTheDocumentOfItsFileIntoANe
     ReplayEach(cases);
 }
 
+// Copies of one part in three files, or four: the first links to the second. In a new session the last copy and the
+// first are opened, and in a command the first's link is pointed at the last; then a copy is saved onto the file of the
+// link's former target, and under a new name after it, before the undo gives the link back. A copy that was in session
+// before the command, also the pointing one, is the document of that file for the link, which follows it into its new
+// name; one opened after the command is so only while the pointing file still holds the link. A document opened from
+// that file at last shows where the link leads.
+TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsIntoANewNameACopyThatWasInSessionBeforeAndTookItsFile)
+{
+    const auto copies = [](bool spare, std::initializer_list<StepPtr> then) {
+        Steps steps{
+            Do<NewDocument>("QORPart", 1),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+            Do<OpenAlone>(0),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<Save>(1),
+            Do<SaveAs>(0, Session::Where::NewName, 0),
+        };
+        if (spare)
+            steps.push_back(Do<SaveAs>(0, Session::Where::NewName, 0));
+        steps.insert(steps.end(), {Do<NewSession>(), Do<OpenAlone>(spare ? 3 : 2), Do<OpenAlone>(0), Do<Begin>(),
+                                   Do<SetLink>(1, 0, 0, 0, 0)});
+        steps.insert(steps.end(), then);
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the pointing copy",
+         copies(false, {Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 0),
+                        Do<SaveAs>(1, Session::Where::NewName, 0), Do<Undo>(), Do<OpenReadOnly>(1)})},
+        {"the link's new target",
+         copies(false, {Do<SaveAs>(0, Session::Where::ClosedDocumentsFile, 0),
+                        Do<SaveAs>(0, Session::Where::NewName, 0), Do<Undo>(), Do<OpenReadOnly>(1)})},
+        {"a copy opened after the command",
+         copies(true, {Do<OpenAlone>(1), Do<SaveAs>(2, Session::Where::ClosedDocumentsFile, 0),
+                       Do<SaveAs>(2, Session::Where::NewName, 0), Do<Undo>(), Do<OpenReadOnly>(0)})},
+        {"a copy opened after the command, the pointing one saved",
+         copies(true, {Do<Save>(1), Do<OpenAlone>(1), Do<SaveAs>(2, Session::Where::ClosedDocumentsFile, 0),
+                       Do<SaveAs>(2, Session::Where::NewName, 0), Do<Undo>(), Do<OpenReadOnly>(0)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
