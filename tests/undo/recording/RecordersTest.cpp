@@ -95,8 +95,8 @@ TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
     /// Counts the mementos that recorders have it build.
     class CountingFactory final : public CallingFactory {
     public:
-        CountingFactory()
-            : CallingFactory(Nothing)
+        explicit CountingFactory(std::uint8_t flags)
+            : CallingFactory(Nothing, flags)
         {
         }
         HRESULT BuildMemento(QORTyxUndoRedoMemento*& memento) const override
@@ -129,6 +129,16 @@ TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
     QORHandle<host::Container>(other.GetRootContainer("QORIContainer"))->Adopt(dirtyOnly);
     dirtyOnly->RegisterForUndo();
 
+    // A recorder made fresh, and one of a container that keeps its record, which keeps the mode from one record to
+    // the next while nothing that decides it changed.
+    QORTyxKeptContainerRecord keptRecords[2];
+    const auto recordFreshOrKept = [&](QORBaseUnknown* container, QORDocument* document, bool fresh,
+                                       const QORTyxUndoRedoMementoFactory& factory) {
+        QORTyxMementoId id;
+        QORTyxKeptContainerRecord& kept = keptRecords[container == m_container ? 0 : 1];
+        return fresh ? QORTyxSessionRecorder(container).RecordMemento(factory, id)
+                     : QORTyxSessionRecorder(*container, document, kept).RecordMemento(factory, id);
+    };
     for (const TyxUndoRedoMode mode :
          {TYX_UNR_INIT, TYX_UNR_RECORD, TYX_UNR_PLAY, TYX_UNR_LOCKED, TYX_UNR_PURGE, TYX_UNR_END, TYX_UNR_RESET}) {
         Manager().SetMode(mode);
@@ -139,17 +149,27 @@ TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
             for (const auto& [container, document] :
                  {std::pair<QORBaseUnknown*, QORDocument*>{m_container, m_document}, {dirtyOnly.Get(), &other}}) {
                 const TyxRecordMode chosen = QORTyxSessionRecorder(container).GetRecordMode();
-                SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", handling " << handling
-                                                << ", record mode " << static_cast<int>(chosen));
                 ASSERT_TRUE(outcomes.contains(chosen));
                 Outcome expected = outcomes.at(chosen);
                 if (expected.kept && !hasTransaction)
                     expected = {S_FALSE, expected.dirty, false};  // nowhere to keep a memento
-                document->SetDirty(false);
-                const CountingFactory factory;
-                EXPECT_EQ(Record(container, factory), expected.answer);
-                EXPECT_EQ(document->Dirty(), expected.dirty);
-                EXPECT_EQ(factory.built, expected.kept ? 1 : 0);
+                for (const auto& [fresh, dirtying] :
+                     {std::pair(true, true), {false, true}, {false, true}, {true, false}, {false, false}}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "mode " << static_cast<int>(mode) << ", handling " << handling << ", record mode "
+                                 << static_cast<int>(chosen) << (fresh ? ", fresh" : ", kept")
+                                 << (dirtying ? ", dirtying" : ", not dirtying"));
+                    document->SetDirty(false);
+                    const std::uint32_t lasting = document->GetPrivateData()->GetLastingChangeCount();
+                    const CountingFactory factory(dirtying ? TYX_MODIFYING | TYX_DIRTY : TYX_MODIFYING);
+                    const bool marks = expected.dirty && dirtying;
+                    EXPECT_EQ(recordFreshOrKept(container, document, fresh, factory), expected.answer);
+                    EXPECT_EQ(document->Dirty(), marks);
+                    EXPECT_EQ(factory.built, expected.kept ? 1 : 0);
+                    // A mark that no memento holds is one that no undo takes back.
+                    EXPECT_EQ(document->GetPrivateData()->GetLastingChangeCount() - lasting,
+                              marks && !expected.kept ? 1u : 0u);
+                }
             }
         }
         Manager().SetHandlingMode(TYX_HM_DENYNONE);
