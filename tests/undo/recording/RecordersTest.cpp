@@ -130,14 +130,22 @@ TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
     dirtyOnly->RegisterForUndo();
 
     // A recorder made fresh, and one of a container that keeps its record, which keeps the mode from one record to
-    // the next while nothing that decides it changed.
+    // the next while nothing that decides it changed; the second made, or not, by the record through the kept one.
+    enum class Way { Fresh, Kept, ThroughKept };
     QORTyxKeptContainerRecord keptRecords[2];
-    const auto recordFreshOrKept = [&](QORBaseUnknown* container, QORDocument* document, bool fresh,
+    const auto recordFreshOrKept = [&](QORBaseUnknown* container, QORDocument* document, Way way,
                                        const QORTyxUndoRedoMementoFactory& factory) {
         QORTyxMementoId id;
         QORTyxKeptContainerRecord& kept = keptRecords[container == m_container ? 0 : 1];
-        return fresh ? QORTyxSessionRecorder(container).RecordMemento(factory, id)
-                     : QORTyxSessionRecorder(*container, document, kept).RecordMemento(factory, id);
+        switch (way) {
+        case Way::Fresh:
+            return QORTyxSessionRecorder(container).RecordMemento(factory, id);
+        case Way::Kept:
+            return QORTyxSessionRecorder(*container, document, kept).RecordMemento(factory, id);
+        case Way::ThroughKept:
+            break;
+        }
+        return QORTyxSessionRecorder::RecordThroughKept(*container, document, kept, factory, id);
     };
     for (const TyxUndoRedoMode mode :
          {TYX_UNR_INIT, TYX_UNR_RECORD, TYX_UNR_PLAY, TYX_UNR_LOCKED, TYX_UNR_PURGE, TYX_UNR_END, TYX_UNR_RESET}) {
@@ -153,17 +161,23 @@ TEST_F(Recorders, AnswerMarkTheDocumentAndKeepAMementoAsTheirModeSays)
                 Outcome expected = outcomes.at(chosen);
                 if (expected.kept && !hasTransaction)
                     expected = {S_FALSE, expected.dirty, false};  // nowhere to keep a memento
-                for (const auto& [fresh, dirtying] :
-                     {std::pair(true, true), {false, true}, {false, true}, {true, false}, {false, false}}) {
+                for (const auto& [way, dirtying] : {std::pair(Way::Fresh, true),
+                                                    {Way::Kept, true},
+                                                    {Way::ThroughKept, true},
+                                                    {Way::Kept, true},
+                                                    {Way::ThroughKept, true},
+                                                    {Way::Fresh, false},
+                                                    {Way::Kept, false},
+                                                    {Way::ThroughKept, false}}) {
                     SCOPED_TRACE(testing::Message()
                                  << "mode " << static_cast<int>(mode) << ", handling " << handling << ", record mode "
-                                 << static_cast<int>(chosen) << (fresh ? ", fresh" : ", kept")
+                                 << static_cast<int>(chosen) << ", way " << static_cast<int>(way)
                                  << (dirtying ? ", dirtying" : ", not dirtying"));
                     document->SetDirty(false);
                     const std::uint32_t lasting = document->GetPrivateData()->GetLastingChangeCount();
                     const CountingFactory factory(dirtying ? TYX_MODIFYING | TYX_DIRTY : TYX_MODIFYING);
                     const bool marks = expected.dirty && dirtying;
-                    EXPECT_EQ(recordFreshOrKept(container, document, fresh, factory), expected.answer);
+                    EXPECT_EQ(recordFreshOrKept(container, document, way, factory), expected.answer);
                     EXPECT_EQ(document->Dirty(), marks);
                     EXPECT_EQ(factory.built, expected.kept ? 1 : 0);
                     // A mark that no memento holds is one that no undo takes back.

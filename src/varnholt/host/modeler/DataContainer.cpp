@@ -209,8 +209,8 @@ HRESULT DataContainer::Change(const char* kind, PendingExchange exchange)
         static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document));
     } else {
         QORTyxMementoId id;
-        QOR_RETURN_IF_FAILED(
-            QORTyxSessionRecorder(*this, document, m_record).RecordMemento(ExchangeMementoFactory(kind, exchange), id));
+        QOR_RETURN_IF_FAILED(QORTyxSessionRecorder::RecordThroughKept(*this, document, m_record,
+                                                                      ExchangeMementoFactory(kind, exchange), id));
     }
     exchange();
     return S_OK;

@@ -57,6 +57,15 @@ TyxSpecialStepType RunningStepType(const QOREModelUndoRedoManager* manager)
     return handler ? handler->GetSpecialStepType() : TyxSpecialStepType::None;
 }
 
+/// A dirtying change while documents are collected is one that the log cannot take back.
+void MakeIrreversibleWhileCollecting(const QOREModelUndoRedoManager* manager)
+{
+    if (RunningStepType(manager) == TyxSpecialStepType::CollectDocuments) {
+        QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
+                                                                              TYX_UNR_DISABLED_BYINHIBITORS);
+    }
+}
+
 /// How the handling mode of a running special step enters into a record mode.
 enum class InStep : std::uint8_t {
     Ignored,        ///< the record mode holds whatever the step
@@ -181,6 +190,54 @@ QORTyxSessionRecorder::QORTyxSessionRecorder(QORBaseUnknown& container, QORDocum
 {
     Refresh(container, kept);
     InitForRecord(kept.m_manager, kept.m_record, document, [&] { return KeptOrChosenMode(kept, m_transaction); });
+}
+
+QORTyxSessionRecorder::QORTyxSessionRecorder(QORTyxKeptContainerRecord& kept, QORDocument* document, TyxRecordMode mode,
+                                             QORTyxSessionUndoRedoTransaction* transaction)
+    : QORWixSessionRecorder(TYX_R_CONTAINER)
+{
+    InitForRecord(kept.m_manager, kept.m_record, document, [&] {
+        m_transaction = transaction;
+        return mode;
+    });
+}
+
+HRESULT QORTyxSessionRecorder::RecordThroughKept(QORBaseUnknown& container, QORDocument* document,
+                                                 QORTyxKeptContainerRecord& kept,
+                                                 const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id)
+{
+    Refresh(container, kept);
+    QORTyxSessionUndoRedoTransaction* transaction = nullptr;
+    TyxRecordMode mode = Undefined;
+    if (kept.m_record) {
+        QOR_ASSERT_TEXT(kept.m_record->HasCFlag(CONT_F_CONTYPE), "!ContInfo || ContInfo->HasCFlag(CONT_F_CONTYPE)");
+        mode = KeptOrChosenMode(kept, transaction);
+    }
+    // A recorder that keeps a memento, or that may tell of its record, is made as the constructor makes it; so is one
+    // denied by a special step, which a save's or a local save's reports.
+    if (!kept.m_record || KeepsMementos(mode) || mode == ALLDISABLEDBYSTEPHANDLER || IsTracing()
+        || varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
+        return QORTyxSessionRecorder(kept, document, mode, transaction).RecordMemento(factory, id);
+    ++g_initialisationCount;  // as the recorder's initialisation counts it, for the traces that number them
+    return AnswerAndMarkWithoutMemento(mode, kept.m_manager, document ? document : kept.m_record->GetDocument(),
+                                       factory);
+}
+
+HRESULT QORTyxSessionRecorder::AnswerAndMarkWithoutMemento(TyxRecordMode mode, const QOREModelUndoRedoManager* manager,
+                                                           QORDocument* document,
+                                                           const QORTyxUndoRedoMementoFactory& factory)
+{
+    QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(document);
+    if (RefusesWithoutMemento(mode, descriptor, descriptor && descriptor->HasAuthoringFormat(), factory))
+        return E_FAIL;
+    const HRESULT answer = AnswerWithoutMemento(mode);
+    if (FAILED(answer) || (factory.GetAllFlags() & TYX_DIRTY) == 0)
+        return answer;
+    MakeIrreversibleWhileCollecting(manager);
+    QOR_ASSERT_TEXT(document, "oUndoRedoData.m_doc");
+    // As MarkDirty touches in these modes: no undo takes the mark back. The answer is the mode's.
+    static_cast<void>(QORTyxDocUpdateStampServices::TouchNonUndoableUpdateStamp(document));
+    return answer;
 }
 
 void QORTyxSessionRecorder::Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept)
@@ -363,10 +420,7 @@ HRESULT QORTyxSessionRecorder::ProcessAfterRecord(const QORTyxUndoRedoMementoFac
 HRESULT QORTyxSessionRecorder::MarkDirty(const QORTyxUndoRedoMementoFactory& factory, QORTyxUndoRedoData& data,
                                          bool recorded)
 {
-    if (RunningStepType(m_manager) == TyxSpecialStepType::CollectDocuments) {
-        QORTyxSessionUndoInternalServices::GetSessionUndoObject().ManageError(TYXUNDO_IRREVERSIBLE_OPERATION,
-                                                                              TYX_UNR_DISABLED_BYINHIBITORS);
-    }
+    MakeIrreversibleWhileCollecting(m_manager);
     data.document = m_document;
     QOR_ASSERT_TEXT(data.document, "oUndoRedoData.m_doc");
     if (m_authoring)

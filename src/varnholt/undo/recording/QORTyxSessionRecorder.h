@@ -49,6 +49,12 @@ public:
     /// `TYX_MODIFYING`; E_ACCESSDENIED during an undo or a redo and when recording is denied; E_UNEXPECTED for a
     /// container that is not registered or not ready; E_FAIL for read-only data.
     [[nodiscard]] HRESULT RecordMemento(const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
+    /// What a recorder made as the second constructor makes it answers to RecordMemento, and does. While the kept
+    /// mode keeps no memento and records are neither traced nor reported, no recorder is made: only the answer and
+    /// the document's mark remain.
+    [[nodiscard]] static HRESULT RecordThroughKept(QORBaseUnknown& container, QORDocument* document,
+                                                   QORTyxKeptContainerRecord& kept,
+                                                   const QORTyxUndoRedoMementoFactory& factory, QORTyxMementoId& id);
     /// S_OK when a recorder of the container, made as the second constructor makes it, may record a memento now;
     /// otherwise the failure that its `RecordMemento` answers whatever the factory, as during an undo or a redo and
     /// after one until the next transaction. It makes no recorder, and marks nothing.
@@ -63,6 +69,9 @@ public:
     [[nodiscard]] static HRESULT DisableRecordOnContainer(QORBaseUnknown* container);
 
 private:
+    /// For a kept record, whose mode and transaction were taken or chosen already.
+    QORTyxSessionRecorder(QORTyxKeptContainerRecord& kept, QORDocument* document, TyxRecordMode mode,
+                          QORTyxSessionUndoRedoTransaction* transaction);
     /// Finds the container's record again once a record has left the engine since the kept one was found.
     static void Refresh(QORBaseUnknown& container, QORTyxKeptContainerRecord& kept);
     /// The mode that the kept record kept, while nothing that decides it changed since it was chosen; otherwise the
@@ -72,6 +81,11 @@ private:
     /// The part of `KeptOrChosenMode` that chooses, apart, so that taking the kept mode stays short.
     [[gnu::noinline]] static TyxRecordMode ChooseAndKeepMode(QORTyxKeptContainerRecord& kept,
                                                              QORTyxSessionUndoRedoTransaction*& transaction);
+    /// What RecordMemento answers and does in a mode that keeps no memento, while nothing is traced or reported.
+    [[nodiscard]] static HRESULT AnswerAndMarkWithoutMemento(TyxRecordMode mode,
+                                                             const QOREModelUndoRedoManager* manager,
+                                                             QORDocument* document,
+                                                             const QORTyxUndoRedoMementoFactory& factory);
     /// For a recorder that holds nothing yet.
     void InitForContainer(QORBaseUnknown* container);
     /// `record` may be null; `document` is the record's, or null to be sought through the record. `choose` gives the
