@@ -4,7 +4,9 @@
 #include "varnholt/platform/object/LifeCycleObject.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <span>
 
 namespace varnholt::host {
@@ -59,6 +61,18 @@ void AppendFeatureIdentifier(_SEQUENCE_octet& identifier, FeatureKey key)
     identifier.Append(std::span<const std::uint8_t>(octets).first(WriteFeatureIdentifier(octets, key)));
 }
 
+namespace {
+
+/// The word's octets, lowest first.
+void WriteWord(std::uint8_t* room, std::uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap32(word);
+    std::memcpy(room, &word, sizeof word);
+}
+
+}  // namespace
+
 std::size_t WriteFeatureIdentifier(std::span<std::uint8_t> room, FeatureKey key)
 {
     // Written at once: each feature that is linked is named.
@@ -67,10 +81,9 @@ std::size_t WriteFeatureIdentifier(std::span<std::uint8_t> room, FeatureKey key)
     if (room.size() < size)
         return 0;
     room[0] = kFeatureMark;
-    for (std::size_t i = 0; i < kWord; ++i)
-        room[1 + i] = static_cast<std::uint8_t>(key.number >> (CHAR_BIT * i));
-    for (std::size_t i = 0; i < size - 1 - kWord; ++i)
-        room[1 + kWord + i] = static_cast<std::uint8_t>(key.generation >> (CHAR_BIT * i));
+    WriteWord(room.data() + 1, key.number);
+    if (key.generation != 0)
+        WriteWord(room.data() + 1 + kWord, key.generation);
     return size;
 }
 
