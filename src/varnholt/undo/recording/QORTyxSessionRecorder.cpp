@@ -261,8 +261,9 @@ HRESULT QORTyxSessionRecorder::RefusalOfEveryMemento(QORBaseUnknown& container, 
     return FAILED(answer) ? answer : S_OK;
 }
 
-TyxRecordMode QORTyxSessionRecorder::KeptOrChosenMode(QORTyxKeptContainerRecord& kept,
-                                                      QORTyxSessionUndoRedoTransaction*& transaction)
+// In line in its callers, which ask it for each change of a container that keeps its record.
+[[gnu::always_inline]] inline TyxRecordMode
+QORTyxSessionRecorder::KeptOrChosenMode(QORTyxKeptContainerRecord& kept, QORTyxSessionUndoRedoTransaction*& transaction)
 {
     UndoRedoContainer& record = *kept.m_record;
     if (record.GetContainer()->IsNull())
