@@ -394,6 +394,21 @@ TEST_F(TracedRecorders, TellWhatTheyDidToTheDocumentAsTheirModeSays)
             EXPECT_EQ(denied, S_OK);
             EXPECT_THAT(deniedTrace, testing::HasSubstr("Has Flag(TYX_DIRTY)"));
             EXPECT_THAT(deniedTrace, testing::HasSubstr("[E] TYX-DIRTY : Dirty impact is detected _recordertag["));
+            // So does the record of a container that keeps its record, which keeps no memento here either.
+            QORTyxKeptContainerRecord kept;
+            for (const bool through : {false, true}) {
+                SCOPED_TRACE(through ? "through the kept record" : "by a recorder of the kept record");
+                testing::internal::CaptureStderr();
+                QORTyxMementoId id;
+                const CallingFactory factory(Nothing);
+                const HRESULT answer =
+                    through ? QORTyxSessionRecorder::RecordThroughKept(*m_container, m_document, kept, factory, id)
+                            : QORTyxSessionRecorder(*m_container, m_document, kept).RecordMemento(factory, id);
+                const std::string trace = testing::internal::GetCapturedStderr();
+                EXPECT_EQ(answer, S_OK);
+                EXPECT_THAT(trace, testing::HasSubstr("Has Flag(TYX_DIRTY)"));
+                EXPECT_THAT(trace, testing::HasSubstr("[E] TYX-DIRTY : Dirty impact is detected _recordertag["));
+            }
             EXPECT_TRUE(m_document->Dirty());
             ASSERT_EQ(step.StopHandling(), S_OK);
         }

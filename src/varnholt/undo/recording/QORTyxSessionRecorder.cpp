@@ -214,9 +214,9 @@ HRESULT QORTyxSessionRecorder::RecordThroughKept(QORBaseUnknown& container, QORD
         mode = KeptOrChosenMode(kept, transaction);
     }
     // A recorder that keeps a memento, or that may tell of its record, is made as the constructor makes it; so is one
-    // denied by a special step, which a save's or a local save's reports.
-    if (!kept.m_record || KeepsMementos(mode) || mode == ALLDISABLEDBYSTEPHANDLER || IsTracing()
-        || varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">())
+    // denied by a special step, which a save's or a local save's reports. Whether records are told is read once.
+    static const bool told = IsTracing() || varnholt::IsDefined<"TYX_DEBDIRTYFORGWIN">();
+    if (!kept.m_record || KeepsMementos(mode) || mode == ALLDISABLEDBYSTEPHANDLER || told)
         return QORTyxSessionRecorder(kept, document, mode, transaction).RecordMemento(factory, id);
     ++g_initialisationCount;  // as the recorder's initialisation counts it, for the traces that number them
     return AnswerAndMarkWithoutMemento(mode, kept.m_manager, document ? document : kept.m_record->GetDocument(),
