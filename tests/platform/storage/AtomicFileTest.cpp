@@ -487,6 +487,24 @@ TEST_F(AtomicFile, AFullSaveLeavesTheFileItReplacesToTheReadersOfTheSameLockByte
         EXPECT_EQ(FileCount(), 1);
     }
 
+    // Once committed, the lock bytes hold what they published, whatever another program puts at the path then.
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    const QORRef<QORILockBytes2> file = LockBytes();
+    QORStoragePtr writer;
+    ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, writer, QORSTGM_FULLSAVE), S_OK);
+    ASSERT_EQ(WriteTree(*writer, m_new), S_OK);
+    ASSERT_EQ(writer->Commit(), S_OK);
+    const std::string other = m_folder.Path("other");
+    ASSERT_EQ(SaveTree(other, m_old), S_OK);
+    fs::rename(other, m_path);
+    QORStoragePtr reader;
+    ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READ, reader), S_OK);
+    StorageTree seen;
+    EXPECT_EQ(ReadTree(*reader, seen), S_OK);
+    EXPECT_TRUE(seen == m_new);
+    reader.reset();
+    writer.reset();
+
     // Nothing comes to exist without a commit, and a commit of nothing makes an empty compound file.
     const std::string missing = m_folder.Path("missing");
     QORStoragePtr root;

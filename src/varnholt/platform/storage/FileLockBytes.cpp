@@ -183,9 +183,14 @@ private:
         return m_replacement.Create(m_path, std::exchange(m_checked, std::nullopt));
     }
 
+    /// What is published is read from then on, as the file that the lock bytes hold.
     [[nodiscard]] HRESULT Publish()
     {
-        return m_replacement.IsPending() ? Record(m_replacement.Publish(m_published)) : m_writeFailure;
+        if (!m_replacement.IsPending())
+            return m_writeFailure;
+        const HRESULT result = Record(m_replacement.Publish(m_published));
+        m_unread = m_unread && !m_published.IsOpen();  // a failed sync of the folder comes after the rename
+        return result;
     }
 
     /// A failure sticks, so that a caller who overlooks it cannot publish content with a hole in it.
