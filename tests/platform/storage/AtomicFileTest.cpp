@@ -1,3 +1,4 @@
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Storages.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/storage/FileFaults.h"
@@ -515,6 +516,27 @@ TEST_F(AtomicFile, AFullSaveLeavesTheFileItReplacesToTheReadersOfTheSameLockByte
     EXPECT_TRUE(LoadTree(missing).empty());
     ASSERT_EQ(SaveTree(m_path, {}), S_OK);
     EXPECT_TRUE(LoadTree(m_path).empty());
+}
+
+// Memory that runs out while a full save opens them leaves the lock bytes to read the file for the openings after.
+TEST_F(AtomicFile, AFullSaveThatRunsOutOfMemoryAsItOpensLeavesTheFileToTheNextOpenings)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    const QORRef<QORILockBytes2> file = LockBytes();
+    const int failures = varnholt::test::RetriedUntilMemoryLasts(
+        [&] {
+            QORStoragePtr writer;
+            static_cast<void>(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, writer, QORSTGM_FULLSAVE));
+        },
+        [&](int failing) {
+            QORStoragePtr root;
+            ASSERT_EQ(QORStorage::OpenRootStg(file.Get(), STGM_READWRITE, root), S_OK) << failing;
+            StorageTree seen;
+            EXPECT_EQ(ReadTree(*root, seen), S_OK) << failing;
+            EXPECT_TRUE(seen == m_old) << failing;
+        });
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(LoadTree(m_path) == m_old);
 }
 
 TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)

@@ -7,6 +7,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -100,8 +101,8 @@ HRESULT CompoundFile::Open(QORStorageMode mode, QORRootOpenMode openMode)
     std::uint64_t size = 0;
     STATSTG status;
     if (SUCCEEDED(m_lockBytes->Stat(&status, STATFLAG_DEFAULT))) {
-        m_root->name = status.pwcsName && *status.pwcsName ? status.pwcsName : cfb::kRootName;
-        CoTaskMemFree(std::exchange(status.pwcsName, nullptr));
+        const std::unique_ptr<char16_t, void (*)(void*)> name(std::exchange(status.pwcsName, nullptr), CoTaskMemFree);
+        m_root->name = name && *name ? name.get() : cfb::kRootName;
         size = status.cbSize;
     } else {
         m_root->name = cfb::kRootName;

@@ -220,10 +220,11 @@ private:
 HRESULT OpenToReplace(QORILockBytes2& lockBytes, QORStorageMode mode, const PosixFile& file)
 {
     // Forwarders pass the opening on to the lock bytes that read the file, which learn here what it is for.
-    const PosixFile* const outer = std::exchange(t_replaced, &file);
-    const HRESULT result = lockBytes.Open(mode);
-    t_replaced = outer;
-    return result;
+    struct Replacing {
+        const PosixFile* const outer;
+        ~Replacing() { t_replaced = outer; }  // also when memory runs out on the way
+    } const replacing{std::exchange(t_replaced, &file)};
+    return lockBytes.Open(mode);
 }
 
 const PosixFile* FileReadBy(const QORILockBytes& owner)
