@@ -1,5 +1,6 @@
 #include "support/SessionTest.h"
 #include "support/StoredFiles.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
@@ -142,6 +143,43 @@ TEST_F(StorageRecords, AreWrittenWithTheFieldsOfTheirPropertyAsTheyAreAtEachSave
             EXPECT_EQ(SavedRecord(*changing), expected(row)) << &row - rows;
             EXPECT_EQ(SavedRecord(*changing), expected(row)) << &row - rows;
         }
+    }
+}
+
+// A save that runs out of memory while it writes the record of other fields leaves no record to pass for theirs.
+TEST_F(StorageRecords, AfterASaveThatRanOutOfMemoryAreWrittenWithTheFieldsOfTheirProperty)
+{
+    const QORRef<QORDocumentProperty> linkTable(NewDocument().GetDocumentProperty(true));
+    const auto property = [&](const char* objectType) {
+        const QORRef<QORStorageProperty> made = QORMakeRef<QORStorageProperty>();
+        made->SetStorageType(QORStorageType::Container);
+        made->SetDocumentProperty(linkTable.Get());
+        made->SetObjectType(objectType);
+        made->SetObjectUserId("U");
+        made->SetObjectUuid(kUuid);
+        return made;
+    };
+    const QORRef<QORStorageProperty> first = property("T");
+    const QORRef<QORStorageProperty> second = property("A type of a name too long to be kept in place");
+    const std::string firstRecord = kHeader + kBegin + Int(12) + "\3" + kTexts + kUuidBytes + kEnd;
+    const std::string secondRecord = kHeader + kBegin + Int(12) + "\3"
+                                     + Text("A type of a name too long to be kept in place") + Text("U") + kUuidBytes
+                                     + kEnd;
+    const QORStoragePtr storage = NewMemoryStorage();
+    bool ranOut = true;
+    for (int failing = 1; ranOut; ++failing) {
+        // Enough saves of the other fields for their record to take the place of the first's, until one fails.
+        try {
+            const FailingAllocations failure(failing);
+            bool saved = SUCCEEDED(first->Save(storage.get()));
+            for (int save = 0; saved && save < 10; ++save)
+                saved = SUCCEEDED(second->Save(storage.get()));
+            ranOut = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(SavedRecord(*first), firstRecord) << failing;
+        EXPECT_EQ(SavedRecord(*second), secondRecord) << failing;
+        EXPECT_EQ(SavedRecord(*first), firstRecord) << failing;
     }
 }
 
