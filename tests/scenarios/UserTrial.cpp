@@ -517,13 +517,23 @@ void Session::Arrived(int key)
         }
     }
     // So does a link that a command took out of a document whose file holds it: the undo that brings it back leads it
-    // there, and it follows the document into another name, as the file names the document so.
+    // there, and it follows the document into another name, as the file names the document so. So too one whose
+    // document has a link into that file that now leads there: the two share the pointed document.
+    const auto sharesItsPointed = [&](int pointing, const Target& taken) {
+        const Live* holder = Find(pointing);
+        return holder && std::ranges::any_of(holder->features, [&](const auto& feature) {
+                   return std::ranges::any_of(feature.second.links, [&](const auto& link) {
+                       return link.second.document == key && link.second.file == taken.file;
+                   });
+               });
+    };
     for (std::vector<Change>& command : m_commands.commands) {
         for (Change& change : command) {
             for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
                 if (*target && (*target)->document == Target::kNotInSession && (*target)->identity == live.identity
                     && !(*target)->file.empty() && (*target)->file == live.file
-                    && FileHolds(change.document, change.feature, change.attribute, **target)) {
+                    && (FileHolds(change.document, change.feature, change.attribute, **target)
+                        || sharesItsPointed(change.document, **target))) {
                     (*target)->document = key;
                     (*target)->awaited = !GoesInto(change.document, key, false);
                 }
@@ -613,7 +623,7 @@ void Session::Record(Change change)
         m_commands.commands[m_commands.done - 1].push_back(std::move(change));
 }
 
-void Session::Revert(const Change& change, bool forward)
+void Session::Revert(Change& change, bool forward)
 {
     Live* live = Find(change.document);
     if (!live)
@@ -626,6 +636,11 @@ void Session::Revert(const Change& change, bool forward)
     case Change::Kind::Link: {
         std::optional<Target> target = forward ? change.linkAfter : change.linkBefore;
         auto& links = live->features.at(change.feature).links;
+        // The link that this takes back leads, when it is given back, to the document that it was taken back from, as
+        // a follow or an arrival bound it since: one that took another name meanwhile is its target still.
+        std::optional<Target>& takenBack = forward ? change.linkBefore : change.linkAfter;
+        if (const auto current = links.find(change.attribute); current != links.end() && takenBack)
+            takenBack = current->second;
         if (target && target->document == Target::kNotInSession) {
             // A link into a document that left the session leads to the document that came into it from that file
             // since. Failing that, it seeks its target in session by the name of its file and its identity, as a
@@ -942,11 +957,11 @@ void Session::PlayBack(bool forward)
     }
     Expect(result == S_OK, call + " answered " + Hex(result));
     if (forward) {
-        for (const Change& change : model.commands[model.done])
+        for (Change& change : model.commands[model.done])
             Revert(change, true);
         ++model.done;
     } else {
-        const std::vector<Change>& command = model.commands[model.done - 1];
+        std::vector<Change>& command = model.commands[model.done - 1];
         for (auto change = command.rbegin(); change != command.rend(); ++change)
             Revert(*change, false);
         --model.done;

@@ -241,7 +241,9 @@ private:
     void RemovedInTheCommand();
     /// An undo, or a redo when `forward`, checked against the model.
     void PlayBack(bool forward);
-    void Revert(const Change& change, bool forward);
+    /// The change, as an undo (or a redo when `forward`) plays it back; it keeps the link that it takes back as that
+    /// leads then.
+    void Revert(Change& change, bool forward);
     /// The documents in session that the links of the document lead to; `named` takes also those whose feature that a
     /// link names is not there (the link names the document all the same).
     std::set<int> PointedBy(int key, bool named = false) const;

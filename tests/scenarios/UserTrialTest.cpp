@@ -2114,5 +2114,66 @@ TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsIntoANewNameACopyThatWasInS
     ReplayEach(cases);
 }
 
+// A command points a link elsewhere, and its document is saved; the link that the history holds names a file that is
+// out of session. It comes to lead to the document opened from that file, which a save with all then gives another
+// name, and the same file is opened again as another document: the undo gives the link back into the renamed
+// document, not into the one of the file. So it does when a redo took the link back from that document, which a follow
+// of the link had opened; and when a follow of another link, of this document or of another, opened it while the
+// document has a link into that file, which shares its pointed document with the one that the history holds.
+TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsTheDocumentThatItsPointedDocumentLedToIntoAnotherName)
+{
+    const std::pair<const char*, Steps> cases[] = {
+        {"taken back by a redo from the document that a follow of it opened",
+         {
+             Do<NewDocument>("QORProduct", 440),
+             Do<NewDocument>("QORPart", 157),
+             Do<SetLink>(12, 0, 0, 1, 4),
+             Do<SaveAs>(4, Session::Where::NewNameWithAll, 1),
+             Do<SetLink>(7, 9, 1, 9, 5),
+             Do<SaveAll>(12),
+             Do<Remove>(10),
+             Do<NewDocument>("QORProduct", 508),
+             Do<OpenAlone>(0),
+             Do<Begin>(),
+             Do<SetLink>(13, 10, 1, 12, 1),
+             Do<Save>(15),
+             Do<Undo>(),
+             Do<Follow>(7, 12, 15),
+             Do<SaveAs>(11, Session::Where::NewNameWithAll, 11),
+             Do<Redo>(),
+             Do<OpenAlone>(14),
+             Do<Undo>(),
+         }},
+        {"the document opened by a follow while another link of the document leads into its file",
+         {
+             Do<NewDocument>("QORProduct", 440),
+             Do<NewDocument>("QORPart", 157),
+             Do<Remove>(14),
+             Do<NewDocument>("QORProduct", 89),
+             Do<SetLink>(7, 2, 2, 9, 10),
+             Do<SaveAs>(4, Session::Where::NewNameWithAll, 1),
+             Do<SetLink>(0, 13, 2, 8, 14),
+             Do<SetLink>(7, 9, 1, 9, 5),
+             Do<SaveAll>(12),
+             Do<Remove>(5),
+             Do<NewDocument>("QORProduct", 508),
+             Do<OpenAlone>(0),
+             Do<Remove>(2),
+             Do<SaveAs>(9, Session::Where::OtherFolder, 10),
+             Do<OpenAlone>(8),
+             Do<Begin>(),
+             Do<SetLink>(13, 10, 1, 12, 1),
+             Do<Save>(15),
+             Do<NewDocument>("QORProduct", 465),
+             Do<Follow>(6, 3, 0),
+             Do<NewDocument>("QORProduct", 66),
+             Do<SaveAs>(13, Session::Where::NewNameWithAll, 7),
+             Do<OpenAlone>(14),
+             Do<Undo>(),
+         }},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
