@@ -49,6 +49,25 @@ protected:
         target.IncreaseEditorMeter(-1);
         ASSERT_EQ(QORDocumentServices::Remove(target), S_OK);
     }
+
+    /// In a new session, a product saved as set.QORProduct whose feature "joint" links by its attribute "hole" to the
+    /// feature "hole" of a part saved as a/plate.QORPart; then another session, in which the folder a has
+    /// moved to moved.
+    void SaveASetWhosePartMoves()
+    {
+        namespace fs = std::filesystem;
+        RestartSession();
+        for (const char* folder : {"a", "moved", "set.QORProduct", "other.QORProduct"})
+            fs::remove_all(m_folder.Path(folder));
+        QORDocument& plate = NewDocument();
+        AddFeature(plate, "hole", 1);
+        SaveAs(plate, "a/plate.QORPart");
+        QORDocument& set = NewDocument("QORProduct");
+        Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
+        SaveAs(set, "set.QORProduct");
+        RestartSession();
+        fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
+    }
 };
 
 TEST_F(History, BeginsAfterARemovalThatNothingCanUndoAndForgetsTheCommandsBeforeButNoneForARemovalAfterAnUndo)
@@ -1050,18 +1069,7 @@ TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
     namespace fs = std::filesystem;
     for (const bool afterARedo : {false, true}) {
         SCOPED_TRACE(afterARedo ? "after a redo" : "after an undo");
-        RestartSession();
-        for (const char* folder : {"a", "moved", "set.QORProduct", "other.QORProduct"})
-            fs::remove_all(m_folder.Path(folder));
-        QORDocument& plate = NewDocument();
-        AddFeature(plate, "hole", 1);
-        SaveAs(plate, "a/plate.QORPart");
-        QORDocument& set = NewDocument("QORProduct");
-        Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
-        SaveAs(set, "set.QORProduct");
-        RestartSession();
-        fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
-
+        SaveASetWhosePartMoves();
         host::History history;
         QORDocument& opened = Open("set.QORProduct");
         Feature& joint = GetFeature(opened, "joint");
@@ -1174,7 +1182,6 @@ TEST_F(History, ALinkGivenBackLeadsAFollowThatOpensItsTargetToTheFileThatItsDocu
 // leads as it did before the save. A read-only document, which no save may write, stays as its file holds it.
 TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
 {
-    namespace fs = std::filesystem;
     enum class Way {
         MadeInACommand,
         MadeInACommandAndUndone,
@@ -1192,18 +1199,7 @@ TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
     for (const auto& [way, description] : kWays) {
         for (const bool saveAll : {false, true}) {
             SCOPED_TRACE(std::string(description) + (saveAll ? ", saved with all it points at" : ", saved alone"));
-            RestartSession();
-            for (const char* folder : {"a", "moved", "set.QORProduct"})
-                fs::remove_all(m_folder.Path(folder));
-            QORDocument& plate = NewDocument();
-            AddFeature(plate, "hole", 1);
-            SaveAs(plate, "a/plate.QORPart");
-            QORDocument& set = NewDocument("QORProduct");
-            Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
-            SaveAs(set, "set.QORProduct");
-            RestartSession();
-            fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
-
+            SaveASetWhosePartMoves();
             host::History history;
             const bool readOnly = way == Way::MadeInACommandAndUndoneInAReadOnlyDocument;
             QORDocument* read = nullptr;
