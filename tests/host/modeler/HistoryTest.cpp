@@ -2,6 +2,8 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/Reports.h"
+#include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 
 #include <algorithm>
@@ -51,8 +53,8 @@ protected:
     }
 
     /// In a new session, a product saved as set.QORProduct whose feature "joint" links by its attribute "hole" to the
-    /// feature "hole" of a part saved as a/plate.QORPart; then another session, in which the folder a has
-    /// moved to moved.
+    /// feature "hole" of a part saved as a/plate.QORPart, which holds a feature "gone" too; then another session, in
+    /// which the folder a has moved to moved.
     void SaveASetWhosePartMoves()
     {
         namespace fs = std::filesystem;
@@ -61,6 +63,7 @@ protected:
             fs::remove_all(m_folder.Path(folder));
         QORDocument& plate = NewDocument();
         AddFeature(plate, "hole", 1);
+        AddFeature(plate, "gone", 2);
         SaveAs(plate, "a/plate.QORPart");
         QORDocument& set = NewDocument("QORProduct");
         Require(AddFeature(set, "joint").SetLink("hole", &GetFeature(plate, "hole")), "SetLink");
@@ -1176,10 +1179,12 @@ TEST_F(History, ALinkGivenBackLeadsAFollowThatOpensItsTargetToTheFileThatItsDocu
 }
 
 // A link into the document of the same file name and identity as the target of another link of its document, whose
-// folder moved, takes that link along to the moved file in session, as the link of a follow does. Whatever takes it
-// there, and an undo of the command that made the link after it, the document's save writes where the link leads, or
-// the link leads where the file names it: after a save, alone or of all that it points at, and a reopen, the link
-// leads as it did before the save. A read-only document, which no save may write, stays as its file holds it.
+// folder moved, takes that link along to the moved file in session, as the link of a follow does: whether it names its
+// target by the object or by a name that finds only that document in session, one of a feature that the part no longer
+// holds. Whatever takes it there, and an undo of the command that made the link after it, the document's save writes
+// where the link leads, or the link leads where the file names it: after a save, alone or of all that it points at,
+// and a reopen, the link leads as it did before the save. A read-only document, which no save may write, stays as its
+// file holds it.
 TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
 {
     enum class Way {
@@ -1197,37 +1202,50 @@ TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
         {Way::MadeInACommandAndUndoneInAReadOnlyDocument, "made in a command that is undone, read-only"},
     };
     for (const auto& [way, description] : kWays) {
-        for (const bool saveAll : {false, true}) {
-            SCOPED_TRACE(std::string(description) + (saveAll ? ", saved with all it points at" : ", saved alone"));
-            SaveASetWhosePartMoves();
-            host::History history;
-            const bool readOnly = way == Way::MadeInACommandAndUndoneInAReadOnlyDocument;
-            QORDocument* read = nullptr;
-            ASSERT_EQ(QORDocumentServices::Open(m_folder.Path("set.QORProduct"), read, readOnly), S_OK);
-            QORDocument& opened = *read;
-            Feature& joint = GetFeature(opened, "joint");
-            Feature& hole = GetFeature(Open("moved/plate.QORPart"), "hole");
-            ASSERT_EQ(Follow(joint, "hole"), nullptr);
-            if (way != Way::MadeBeforeAnyCommand) {
-                ASSERT_EQ(history.Begin("link"), S_OK);
+        for (const bool byName : {false, true}) {
+            for (const bool saveAll : {false, true}) {
+                SCOPED_TRACE(std::string(description) + (byName ? ", by the name of a feature gone" : ", by object")
+                             + (saveAll ? ", saved with all it points at" : ", saved alone"));
+                SaveASetWhosePartMoves();
+                host::History history;
+                const bool readOnly = way == Way::MadeInACommandAndUndoneInAReadOnlyDocument;
+                QORDocument* read = nullptr;
+                ASSERT_EQ(QORDocumentServices::Open(m_folder.Path("set.QORProduct"), read, readOnly), S_OK);
+                QORDocument& opened = *read;
+                Feature& joint = GetFeature(opened, "joint");
+                QORDocument& part = Open("moved/plate.QORPart");
+                Feature& hole = GetFeature(part, "hole");
+                ASSERT_EQ(Follow(joint, "hole"), nullptr);
+                Feature& gone = GetFeature(part, "gone");
+                const QORTyxUniversalLinkImpl::Ref named = QORTyxUniversalLinkImpl::CreateUniversalLinkFromLinkName(
+                    QORILinkableObject_var(&gone)->GetName_B(QORNameKind::Complete));
+                ASSERT_TRUE(named);
+                ASSERT_EQ(gone.Delete(), S_OK);
+                Require(QORDocumentServices::Save(part), "Save");
+                if (way != Way::MadeBeforeAnyCommand) {
+                    ASSERT_EQ(history.Begin("link"), S_OK);
+                }
+                ASSERT_EQ(joint.SetLink("again", byName ? static_cast<QORBaseUnknown*>(named.Get()) : &hole), S_OK);
+                ASSERT_EQ(Follow(joint, "hole"), &hole) << "the made link takes the other along";
+                const bool undone = way == Way::MadeInACommandAndUndone || readOnly;
+                if (undone || way == Way::MadeInACommandUndoneAndRedone) {
+                    ASSERT_EQ(history.Undo(), S_OK);
+                }
+                if (way == Way::MadeInACommandUndoneAndRedone) {
+                    ASSERT_EQ(history.Redo(), S_OK);
+                }
+                EXPECT_EQ(Follow(joint, "again"), byName || undone ? nullptr : &hole);
+                const bool leads = !readOnly && Follow(joint, "hole") != nullptr;
+                const HRESULT saved = QORDocumentServices::Save(opened, saveAll);
+                ASSERT_TRUE(SUCCEEDED(saved));
+                if (readOnly) {
+                    EXPECT_EQ(saved, S_FALSE);
+                }
+                RestartSession();
+                Feature& reread = GetFeature(Open("set.QORProduct"), "joint");
+                EXPECT_EQ(Follow(reread, "hole") != nullptr, leads) << "the save answered " << saved;
+                EXPECT_EQ(Follow(reread, "again") != nullptr, !byName && !undone);
             }
-            ASSERT_EQ(joint.SetLink("again", &hole), S_OK);
-            ASSERT_EQ(Follow(joint, "hole"), &hole) << "the made link takes the other along";
-            if (way == Way::MadeInACommandAndUndone || way == Way::MadeInACommandUndoneAndRedone || readOnly) {
-                ASSERT_EQ(history.Undo(), S_OK);
-            }
-            if (way == Way::MadeInACommandUndoneAndRedone) {
-                ASSERT_EQ(history.Redo(), S_OK);
-            }
-            const bool leads = !readOnly && Follow(joint, "hole") != nullptr;
-            const HRESULT saved = QORDocumentServices::Save(opened, saveAll);
-            ASSERT_TRUE(SUCCEEDED(saved));
-            if (readOnly) {
-                EXPECT_EQ(saved, S_FALSE);
-            }
-            RestartSession();
-            EXPECT_EQ(Follow(GetFeature(Open("set.QORProduct"), "joint"), "hole") != nullptr, leads)
-                << "the save answered " << saved;
         }
     }
 }

@@ -37,6 +37,14 @@ void Rebind(QORLinkSolver& solver)
     QOR_CHECK_TEXT(bound, "SUCCEEDED(rc)");
 }
 
+/// The file that the solver's name names.
+QORUnicodeString FileOf(const QORLinkSolver& solver)
+{
+    QORUnicodeString file;
+    solver.GetFileFromName_B(file);
+    return file;
+}
+
 std::uintptr_t KeyOf(const QORBaseUnknown* object)
 {
     return reinterpret_cast<std::uintptr_t>(QORImplOf(object));
@@ -213,9 +221,7 @@ void QORLinkSolverTable::OnEvent(QORLinkSolver& solver, const QORLinkSolverEvent
 {
     _FlushIfNecessary();
     if (event.kind == Event::Kind::Broken) {
-        QORUnicodeString file;
-        solver.GetFileFromName_B(file);
-        static_cast<void>(QORTyxRegisterBrokenLink(file));  // a session that is gone keeps no broken links
+        static_cast<void>(QORTyxRegisterBrokenLink(FileOf(solver)));  // a session that is gone keeps no broken links
         return;
     }
 
@@ -260,8 +266,11 @@ QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& fullName, QORLinkSolv
         found = FindByName(*made);
     if (!found)
         found = FindByName(name);
-    if (found)
+    if (found) {
+        const QORUnicodeString named = FileOf(*found);
         Rebind(*found);
+        NoteTakenAlong(*found, named);
+    }
     return found;
 }
 
@@ -289,8 +298,7 @@ QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*
         link = &SymbolicLinkOf(object);
     QORLinkSolver* found = FindByName(*link);
     if (found && !object->IsNull()) {
-        QORUnicodeString named;
-        found->GetFileFromName_B(named);
+        const QORUnicodeString named = FileOf(*found);
         found->ResetBroken();
         if (BindInSession(*found))
             NoteTakenAlong(*found, named);
@@ -298,15 +306,15 @@ QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*
     return found;
 }
 
-// A solver found by the name of an object whose file lies elsewhere than the solver named it now leads there, for every
-// link of the pointing document that it serves: that document's next save names the new place, as after a follow that
-// finds a moved file, whatever becomes of the change that made the lookup. A read-only document stays as it is.
+// A solver that a lookup by name found, for an object or a name in session whose file lies elsewhere than the solver
+// named it, and bound, now leads there for every link of the pointing document that it serves: that document's next
+// save names the new place, as after a follow that finds a moved file, whatever becomes of the change that made the
+// lookup. A read-only document stays as it is.
 void QORLinkSolverTable::NoteTakenAlong(const QORLinkSolver& solver, const QORUnicodeString& named) const
 {
     if (!m_docIdTable || !m_docIdTable->GetDocumentProperty())
         return;
-    QORUnicodeString lies;
-    solver.GetFileFromName_B(lies);
+    const QORUnicodeString lies = FileOf(solver);
     if (named.IsNull() || lies.IsNull() || named == lies)
         return;
     if (QORDocument* pointing = m_docIdTable->GetDocumentProperty()->GetDocument())

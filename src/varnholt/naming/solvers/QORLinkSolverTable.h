@@ -92,7 +92,7 @@ private:
     /// `link` is the object's symbolic link when the caller knows it, else null; it becomes the link to file under.
     QORLinkSolver* Find(QORBaseUnknown* object, QORSymbolicLink*& link);
     QORLinkSolver* FindByName(const QORLinkName& name, Folder folder = Folder::Any) const;
-    /// After a lookup by object bound a solver that it found by name, which named the file `named` before.
+    /// After a lookup, by object or by name, bound a solver that it found by name, which named the file `named` before.
     void NoteTakenAlong(const QORLinkSolver& solver, const QORUnicodeString& named) const;
     QORLinkSolver* FindByObject(const QORBaseUnknown* object) const;
     QORLinkSolver_var MakeSolver(const QORLinkName& name) const;
