@@ -600,41 +600,58 @@ TEST_F(History, RemovesThePointingDocumentWithTheDocumentThatALinkGivenBackIsBou
     }
 }
 
-/// A link that a command took out of a document whose file holds it follows its target into another name, when the
-/// target's file came into session meanwhile and that document took another name: the undo gives it back there. Once
-/// the command saved the pointing document under another name, its file holds that link no more, and the undo gives it
-/// back into the document that holds the target's file then.
-TEST_F(History, AnUndoGivesALinkBackIntoTheNewNameOfItsTargetOnlyWhileThePointingFileHoldsIt)
+/// A link that a command took out of a document follows its target into another name, and the undo gives it back there,
+/// when the document that took the name is the one that the link's entry in the link table named: while the pointing
+/// file holds the link, as that file names the document; once the link was bound into it; or when it was in session
+/// before the entry was made, as the pointing document opened. A document that came into session from the target's
+/// file after the entry, while no link of the pointing document or of its file goes through it, as the command saved
+/// the pointing document under another name, is another: the undo gives the link back into the document that holds
+/// the target's file then.
+TEST_F(History, AnUndoGivesALinkBackIntoTheNewNameOfItsTargetOnlyWhenThatDocumentIsTheOneItsEntryNamed)
 {
-    for (const bool savedElsewhere : {false, true}) {
-        SCOPED_TRACE(savedElsewhere ? "the pointing document saved elsewhere in the command" : "its file holds it");
-        RestartSession();
-        QORDocument& part = NewDocument();
-        AddFeature(part, "target", 5);
-        SaveAs(part, "p.QORPart");
-        QORDocument& product = NewDocument("QORProduct");
-        ASSERT_EQ(AddFeature(product, "source", 1).SetLink("a", &GetFeature(part, "target")), S_OK);
-        SaveAs(product, "q.QORProduct");
-        RestartSession();
+    for (const bool targetFirst : {false, true}) {
+        for (const bool bound : {false, true}) {
+            for (const bool savedElsewhere : {false, true}) {
+                SCOPED_TRACE(std::string(targetFirst ? "the target in session before the entry" : "the entry first")
+                             + (bound ? ", the link bound" : ", the link never bound")
+                             + (savedElsewhere ? ", the pointing document saved elsewhere in the command"
+                                               : ", its file holds the link"));
+                RestartSession();
+                QORDocument& part = NewDocument();
+                AddFeature(part, "target", 5);
+                SaveAs(part, "p.QORPart");
+                QORDocument& product = NewDocument("QORProduct");
+                ASSERT_EQ(AddFeature(product, "source", 1).SetLink("a", &GetFeature(part, "target")), S_OK);
+                SaveAs(product, "q.QORProduct");
+                RestartSession();
 
-        QORDocument& pointing = Open("q.QORProduct");
-        pointing.IncreaseEditorMeter(1);
-        Feature& source = GetFeature(pointing, "source");
-        QORDocument& other = NewDocument();
-        other.IncreaseEditorMeter(1);
-        Feature& elsewhere = AddFeature(other, "elsewhere", 7);
-        host::History history;
-        ASSERT_EQ(history.Begin("relink"), S_OK);
-        ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
-        if (savedElsewhere)
-            SaveAs(pointing, "b/q.QORProduct");
-        QORDocument& renamed = Open("p.QORPart");
-        renamed.IncreaseEditorMeter(1);
-        SaveAs(renamed, "r.QORPart");
-        QORDocument& reopened = Open("p.QORPart");
-        reopened.IncreaseEditorMeter(1);
-        ASSERT_EQ(history.Undo(), S_OK);
-        EXPECT_EQ(Follow(source, "a"), &GetFeature(savedElsewhere ? reopened : renamed, "target"));
+                if (targetFirst)
+                    Open("p.QORPart").IncreaseEditorMeter(1);
+                QORDocument& pointing = Open("q.QORProduct");
+                pointing.IncreaseEditorMeter(1);
+                Feature& source = GetFeature(pointing, "source");
+                if (bound) {
+                    ASSERT_NE(Follow(source, "a"), nullptr);
+                    Open("p.QORPart").IncreaseEditorMeter(1);
+                }
+                QORDocument& other = NewDocument();
+                other.IncreaseEditorMeter(1);
+                Feature& elsewhere = AddFeature(other, "elsewhere", 7);
+                host::History history;
+                ASSERT_EQ(history.Begin("relink"), S_OK);
+                ASSERT_EQ(source.SetLink("a", &elsewhere), S_OK);
+                if (savedElsewhere)
+                    SaveAs(pointing, "b/q.QORProduct");
+                QORDocument& renamed = Open("p.QORPart");
+                renamed.IncreaseEditorMeter(1);
+                SaveAs(renamed, "r.QORPart");
+                QORDocument& reopened = Open("p.QORPart");
+                reopened.IncreaseEditorMeter(1);
+                ASSERT_EQ(history.Undo(), S_OK);
+                const bool intoTheNewName = !savedElsewhere || bound || targetFirst;
+                EXPECT_EQ(Follow(source, "a"), &GetFeature(intoTheNewName ? renamed : reopened, "target"));
+            }
+        }
     }
 }
 
