@@ -296,7 +296,8 @@ void QORDocIdTable::FollowRename(QORDocument& renamed, const QORUnicodeString& f
     // table's file was saved with a link into it: another session's new document may have had the same name; a
     // symbol of this session that no link counts, as an undo took its link back, follows it too, so that a redo that
     // gives the link back finds the document under its file's name, though its table's document stays as it was; but
-    // only the document that its link was taken back from, not one that opened that file after it left the session.
+    // only the document that its link was taken back from, or that was in session when the entry was made, not one
+    // that opened that file after it left the session or after the entry was made.
     // And a file means the document that holds it only when that one holds a root that the links name, also those
     // that the table's file holds though a command took them out: another document may have been saved onto the file
     // since.

@@ -149,11 +149,12 @@ public:
     /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,
     /// by the new identifier, and its link table's document becomes modified, as `OnDocIdChange` says.
     void FollowRename(QORIDocId* docId, const QORDocument& renamed);
-    /// Whether the entity, not solved, may follow `renamed` into its new name. A link that only the history holds, as
-    /// an undo or a redo took it back, leads to the document that it was taken back from, or, once that one left the
-    /// session or when its target was never in session, to its file: a document that came into the session since, from
-    /// that file, and took another name is not its target, and the link waits for whatever document holds the file
-    /// when it is given back and followed.
+    /// Whether the entity, not solved, may follow `renamed` into its new name: always while a link of the document or
+    /// of its file goes through it, as the document then names `renamed`. A link that only the history holds, as an
+    /// undo or a redo took it back, leads to the document that it was taken back from, or that was in session when the
+    /// entity was made; once that one left the session, or when none was in session then, to its file: a document that
+    /// came into the session since, from that file, and took another name is not its target, and the link waits for
+    /// whatever document holds the file when it is given back and followed.
     bool MayFollowRenameOf(const QORDocument& renamed) const;
     /// Whether a link of the link table, among those taken, names through this entity a root that `document` has in
     /// session. A table that names a new document by its name means that document only when a link into it was saved,
@@ -242,6 +243,7 @@ private:
     /// The last document made when the last link counted through the entity in session went: 0 before.
     std::uint64_t m_releasedAt = 0;
     /// The number of the last document that had come into the session when the entity was made: one that came after
-    /// it is not the document that the entity named then.
+    /// it is not the document that the entity named then. 0 for one made solved, which names its own document while it
+    /// is, and its file once that document left.
     std::uint64_t m_madeAt = 0;
 };
