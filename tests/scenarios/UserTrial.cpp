@@ -89,6 +89,17 @@ std::string FoundByFirstName(const Files& files, const std::string& pointing, co
     return found != files.end() && found->second.identity == target.identity ? beside : std::string();
 }
 
+/// Whether a link that holds `file`, out of session, may open a damaged file: that file, or, for a link saved while its
+/// target was new (`file` empty), any file that the target took since, as one under the name that it had then may be
+/// the one that the link finds.
+template <class Files>
+bool MayMeetDamage(const Files& files, const std::string& file, int identity)
+{
+    return std::ranges::any_of(files, [&](const auto& held) {
+        return held.second.damaged && (file.empty() ? held.second.identity == identity : held.first == file);
+    });
+}
+
 /// Whether both files have one name, in any case of its letters, as the session compares the names of its documents.
 bool SameFileName(const std::string& file, const std::string& other)
 {
@@ -829,12 +840,7 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const auto& links = live->features.at(name).links;
     const auto& [attribute, target] = *std::next(links.begin(), linkChoice % static_cast<int>(links.size()));
     const Target reachedTarget = target;
-    // A link saved while its target was new may find a file that the target took since, under the name that it had
-    // then: any of the target's files may be the one that the follow opens.
-    const bool damaged = !Find(target.document) && std::ranges::any_of(m_files, [&](const auto& file) {
-        return file.second.damaged
-               && (target.file.empty() ? file.second.identity == target.identity : file.first == target.file);
-    });
+    const bool damaged = !Find(target.document) && MayMeetDamage(m_files, target.file, target.identity);
     if (damaged && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
         return;
     const std::string step = "following " + attribute + " of " + name;
@@ -1527,7 +1533,7 @@ void Session::CheckStoredFile(const std::string& file)
         const Feature* read = features->FindFeature(name.c_str());
         for (const auto& [attribute, target] : feature.links) {
             const auto named = m_files.find(target.file);
-            const bool intoDamage = named != m_files.end() && named->second.damaged;
+            const bool intoDamage = MayMeetDamage(m_files, target.file, target.identity);
             if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
                 continue;
             const std::string step = file + ": " + attribute + " of " + name;

@@ -480,20 +480,42 @@ TEST(UserTrialReplay, ADamagedRootIdentifierLeadsALinkNowhereAndIsTold)
 }
 
 // A follow of a link saved while its target was new, into the file that the target took since under the name that it
-// had then, opens that file as it finds it: damaged, it may not lead where the link was saved to lead.
+// had then, opens that file as it finds it: damaged, it may not lead where the link was saved to lead, whether the
+// pointing document is in session or its file is read again alone.
 TEST(UserTrialReplay, AFollowByTheNameThatItsTargetHadWhileNewMayMeetDamage)
 {
-    Replay({
-        Do<NewDocument>("QORPart", 0),
-        Do<NewDocument>("QORProduct", 0),
-        Do<SetLink>(1, 0, 0, 0, 0),
-        Do<SaveAs>(1, Session::Where::OtherFolder, 0),
-        Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
-        Do<Remove>(0),
-        Do<OpenAlone>(1),
-        Do<Damage>(0, 808077),
-        Do<Follow>(0, 0, 0),
-    });
+    const std::pair<const char*, Steps> cases[] = {
+        {"in session",
+         {
+             Do<NewDocument>("QORPart", 0),
+             Do<NewDocument>("QORProduct", 0),
+             Do<SetLink>(1, 0, 0, 0, 0),
+             Do<SaveAs>(1, Session::Where::OtherFolder, 0),
+             Do<SaveAs>(1, Session::Where::NewNameWithAll, 0),
+             Do<Remove>(0),
+             Do<OpenAlone>(1),
+             Do<Damage>(0, 808077),
+             Do<Follow>(0, 0, 0),
+         }},
+        // The damage changes the target's value, which the pointing file, read alone at the end, then reaches.
+        {"its file read alone",
+         {
+             Do<NewDocument>("QORProduct", 544),
+             Do<SaveAs>(14, Session::Where::NewNameWithAll, 14),
+             Do<NewDocument>("QORProduct", 189),
+             Do<SetLink>(2, 13, 1, 13, 3),
+             Do<SaveAs>(0, Session::Where::NewName, 7),
+             Do<Remove>(2),
+             Do<NewDocument>("QORProduct", 828),
+             Do<SetLink>(3, 1, 0, 1, 15),
+             Do<SaveAs>(9, Session::Where::NewNameWithAll, 7),
+             Do<SaveAs>(9, Session::Where::OtherFolder, 12),
+             Do<SetLink>(8, 14, 2, 4, 7),
+             Do<Remove>(15),
+             Do<Damage>(15, 367719),
+         }},
+    };
+    ReplayEach(cases);
 }
 
 // A damaged file, in a folder that moved or beside a copy, whose container's user identifier damage changed opens with
