@@ -1373,6 +1373,32 @@ TEST_F(SymbolicLink, EveryBinderOfALinkIsToldOnceOfItsRemoval)
     EXPECT_EQ(second->RemoveListener(&hearing), S_OK);
 }
 
+// A handler whose binders all left before its link goes, as those of the links of a closed assembly have, is
+// invalidated all the same: it takes no follower afterwards, and a binder that a caller still holds is not told again.
+TEST_F(SymbolicLink, AHandlerThatNoBinderListensToAnyMoreIsInvalidatedWithItsLink)
+{
+    for (const bool ofChild : {true, false}) {
+        SCOPED_TRACE(ofChild ? "child" : "root");
+        Node* root = Add(ofChild ? "root" : "alone");
+        QORSymbolicLink* link = QORSymbolicLink::create(ofChild ? Add("s", root) : root);
+        QORLinkSolver_var binder = QORLinkSolver::CreateBinder(*link, true, false);
+        const QORLinkSolver_var follower = QORLinkSolver::CreateBinder(*link, false, false);
+        Hearing hearing;
+        EXPECT_EQ(follower->AddListener(&hearing), S_OK);
+        binder.Reset();
+        const QORLinkHandler_var handler = link->GetHandler();
+        EXPECT_EQ(handler->RemoveFollower(follower.Get()), S_OK);
+        EXPECT_FALSE(handler->IsInvalidated());
+
+        link->remove();
+        EXPECT_TRUE(handler->IsInvalidated());
+        EXPECT_TRUE(hearing.unloads.empty());
+        EXPECT_EQ(handler->AddFollower(follower.Get()), S_FALSE);
+        EXPECT_EQ(handler->RemoveFollower(follower.Get()), S_FALSE);
+        EXPECT_EQ(follower->RemoveListener(&hearing), S_OK);
+    }
+}
+
 TEST_F(SymbolicLink, BindersThatComeAndGoOverOneLinkAreAllToldOfItsRemoval)
 {
     // A child makes its handler and its first bound solver inside itself, a root makes them apart.
