@@ -110,9 +110,8 @@ void QORLinkHandler::OnPointedDocumentChanged()
     }
 }
 
-HRESULT QORLinkHandler::Invalidate()
+void QORLinkHandler::TellBinders()
 {
-    m_isInvalidated = true;
     const auto tell = [this](void* member) {
         if (m_binders.Remove(member) && !IsFollower(member))
             QORLinkSolver_var(BinderOf(member))->OnSymbolicLinkRemoved();
@@ -123,5 +122,4 @@ HRESULT QORLinkHandler::Invalidate()
     else if (m_binders.Size() > 0)
         for (void* member : m_binders.ToVector<void>())
             tell(member);
-    return S_OK;
 }

@@ -35,14 +35,24 @@ public:
     [[nodiscard]] HRESULT AddFollower(QORLinkSolver* binder);
     [[nodiscard]] HRESULT RemoveFollower(QORLinkSolver* binder);
 
-    /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them and the followers.
-    [[nodiscard]] HRESULT Invalidate();
+    /// Calls `OnSymbolicLinkRemoved` of every binder, and forgets them and the followers. In line for a handler that
+    /// none is registered with any more, as that of a link whose pointing documents went before it.
+    [[nodiscard]] HRESULT Invalidate()
+    {
+        m_isInvalidated = true;
+        if (m_binders.Size() > 0)
+            TellBinders();
+        return S_OK;
+    }
     /// Calls `OnPointedDocumentChanged` of every binder and follower, once the handler holds a link rebuilt in another
     /// document.
     void OnPointedDocumentChanged();
     bool IsInvalidated() const { return m_isInvalidated; }
 
 private:
+    /// Tells every binder that the link is removed, and forgets them and the followers.
+    void TellBinders();
+
     /// The binders, and the followers with their lowest address bit set.
     QORSysSetB m_binders;
     QORSymbolicLink* m_link = nullptr;
