@@ -68,15 +68,6 @@ HRESULT QORLinkHandler::AddBinder(QORLinkSolver* binder)
     return S_OK;
 }
 
-HRESULT QORLinkHandler::RemoveBinder(QORLinkSolver* binder)
-{
-    // While the binders are being told, a listener of one may unbind another whose turn has not come.
-    QOR_ASSERT_TEXT(!m_isInvalidated || m_binders.Locate(binder), "!_IsInvalidated");
-    const bool wasThere = m_binders.Remove(binder);
-    QOR_ASSERT_TEXT(wasThere, "res==1");
-    return S_OK;
-}
-
 HRESULT QORLinkHandler::AddFollower(QORLinkSolver* binder)
 {
     if (m_isInvalidated)

@@ -3,6 +3,7 @@
 #include "varnholt/base/reporting/QORTyxUnknown.h"
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/QORSysSet.h"
+#include "varnholt/platform/errors/Assertions.h"
 #include "varnholt/platform/object/QORRef.h"
 
 class QORLinkSolver;
@@ -29,7 +30,15 @@ public:
 
     /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
     [[nodiscard]] HRESULT AddBinder(QORLinkSolver* binder);
-    [[nodiscard]] HRESULT RemoveBinder(QORLinkSolver* binder);
+    /// In line: a binder leaves as it goes, and most handlers hold one binder.
+    [[nodiscard]] HRESULT RemoveBinder(QORLinkSolver* binder)
+    {
+        // While the binders are being told, a listener of one may unbind another whose turn has not come.
+        QOR_ASSERT_TEXT(!m_isInvalidated || m_binders.Locate(binder), "!_IsInvalidated");
+        const bool wasThere = m_binders.Remove(binder);
+        QOR_ASSERT_TEXT(wasThere, "res==1");
+        return S_OK;
+    }
     /// A follower registers once; once the handler is invalidated, it is no longer taken, and leaves without a word.
     /// S_FALSE when it was not taken or had left.
     [[nodiscard]] HRESULT AddFollower(QORLinkSolver* binder);
