@@ -292,7 +292,7 @@ private:
     struct KeptRoot {
         QORSymbolProperty* symbol = nullptr;
         const QORTyxRelationMetaData* metaData = nullptr;
-        const QORBaseUnknown* object = nullptr;
+        const QORBaseUnknown* object = nullptr;  ///< that the root pointed at
         std::uint64_t solverChanges = 0;
     } m_keptRoot;
     std::vector<QORSymbolProperty*> m_symbols;  // each holds a reference until its `remove`

@@ -242,22 +242,23 @@ HRESULT QORDocumentProperty::GetIndexOf(QORILinkableObject* object, QORSymbolicL
         index = 0;
         return S_OK;
     }
-    QORBaseUnknown* implementation = object->GetImpl();
-    if (ArePlmSymbolsForbidden() && (!document || PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(implementation))) {
+    if (ArePlmSymbolsForbidden() && (!document || PLMTyxVirtualObjectDescriptorImpl::GetPLMCell(object->GetImpl()))) {
         index = _GetDummyIndex();
         return S_OK;
     }
     if (research == QORIndexResearch::FindOnly) {
-        QORLinkSolver* solver = GetSolverTable().Find(implementation);
+        QORLinkSolver* solver = GetSolverTable().Find(object->GetImpl());
         return GetIndexOfRoot(solver, metaData, index, research);
     }
     if (!link)
-        return GetIndexOfRoot(GetSolverTable().Get(implementation), metaData, index, research);
+        return GetIndexOfRoot(GetSolverTable().Get(object->GetImpl()), metaData, index, research);
+    // The kept symbol first: the links into one document come one after the other, and the lookup by object that it
+    // spares is the only use of the object's implementation.
     if (const QORSymbolProperty* kept = KeptRootSymbol(*link, metaData)) {
         index = kept->GetIndex();
         return S_OK;
     }
-    QORLinkSolver* solver = GetSolverTable().Get(implementation, *link);
+    QORLinkSolver* solver = GetSolverTable().Get(object->GetImpl(), *link);
     const HRESULT result = GetIndexOfRoot(solver, metaData, index, research);
     if (SUCCEEDED(result))
         KeepRootSymbol(*link, *solver, metaData, index);
@@ -290,9 +291,10 @@ QORSymbolProperty* QORDocumentProperty::KeptRootSymbol(QORSymbolicLink& link,
     QORSymbolicLink* const root = RootOf(link);
     if (!solver || !IsBoundThrough(*solver, root))
         return nullptr;
-    // A lookup by object unbinds the solver of an object that has become null: that one takes the long way.
+    // A lookup by object unbinds the solver of an object that has become null: that one takes the long way. The root
+    // holds the object that it was kept with when it holds the same pointer.
     const QORBaseUnknown_var& object = root->GetPointedObject();
-    return object && QORImplOf(object.Get()) == m_keptRoot.object && !object->IsNull() ? symbol : nullptr;
+    return object && object.Get() == m_keptRoot.object && !object->IsNull() ? symbol : nullptr;
 }
 
 void QORDocumentProperty::KeepRootSymbol(QORSymbolicLink& link, QORLinkSolver& solver,
@@ -307,7 +309,7 @@ void QORDocumentProperty::KeepRootSymbol(QORSymbolicLink& link, QORLinkSolver& s
     const QORBaseUnknown_var& object = root->GetPointedObject();
     if (!object || object->IsNull() || m_solvers->FindFiled(object.Get()) != &solver)
         return;
-    m_keptRoot = {symbol, &metaData, QORImplOf(object.Get()), m_solvers->Changes()};
+    m_keptRoot = {symbol, &metaData, object.Get(), m_solvers->Changes()};
 }
 
 HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, const QORTyxLinkMetaData& metaData,
@@ -444,24 +446,27 @@ QORSymbolProperty* QORDocumentProperty::GetSymbolFromSolver(QORLinkSolver& solve
 {
     QOR_ASSERT_TEXT(m_document, "_doc");
     QORSymbolicLink* link = nullptr;
-    if (solver.GetStatus() != QORLinkSolver::Status::Bound)
-        // The status below tells.
+    bool isBound = solver.GetStatus() == QORLinkSolver::Status::Bound;
+    if (!isBound) {
+        // The status tells.
         static_cast<void>(solver.BindSymbolicLink(QORBindParameters::GetInSessionBindParameters(), link));
-    const bool isBound = solver.GetStatus() == QORLinkSolver::Status::Bound;
+        isBound = solver.GetStatus() == QORLinkSolver::Status::Bound;
+    }
 
     int index = _GetDummyIndex();
-    if (isBound) {
+    // A failure of a lookup leaves the dummy index, which holds no symbol.
+    if (QORSymbolicLink* const held = isBound && !solver.IsULR() ? solver.GetSymbolicLink() : nullptr) {
         // A plain bound solver holds its target's symbolic link, which knows the target's linkable face and keeps it
         // while the solver keeps the link.
-        QORSymbolicLink* const held = solver.IsULR() ? nullptr : solver.GetSymbolicLink();
-        const QORILinkableObject_var found = held ? nullptr : QORILinkableObject_var(solver.GetPointedObject());
-        QORILinkableObject* const target = held ? held->GetLinkable() : found.Get();
+        QORILinkableObject* const target = held->GetLinkable();
         QOR_ASSERT_TEXT(target, "pCBU");
-        // A failure leaves the dummy index, which holds no symbol.
         static_cast<void>(GetIndexOf(target, held, metaData, index, QORIndexResearch::FindOrCreate));
+    } else if (isBound) {
+        const QORILinkableObject_var target(solver.GetPointedObject());
+        QOR_ASSERT_TEXT(target, "pCBU");
+        static_cast<void>(GetIndexOf(target.Get(), nullptr, metaData, index, QORIndexResearch::FindOrCreate));
     } else {
         QOR_ASSERT_TEXT(!link, "Target==NULL");
-        // A failure leaves the dummy index, which holds no symbol.
         static_cast<void>(GetIndex(solver, metaData, index, QORIndexResearch::FindOrCreate));
     }
     // A kept symbol is in the table, whose indexes are each held by one symbol.
