@@ -371,6 +371,35 @@ TEST_F(LinkTable, EachReferenceChangesTheCountsOfItsSymbolAndOfItsDocumentAlikeO
     }
 }
 
+// A pointed document in session becomes one to save with the pointing one once a reference counts for save, whichever
+// counts it changes, and whether or not the session count moves with it; one that counts for no save leaves it as it
+// is.
+TEST_F(LinkTable, ADocumentInUseIsToSaveOnceAReferenceCountsForSave)
+{
+    struct Case {
+        Mode mode;
+        bool save;
+    };
+    for (const Case& c : {Case{Mode::Session, true}, Case{Mode::Persistent, true}, Case{Mode::Both, true},
+                          Case{Mode::Both, false}, Case{Mode::Persistent, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", save " << c.save);
+        QORDocument& part = NewDocument();
+        const int index = PointAtObject(*m_drawing, AddFeature(part, "hole")).index;
+        ASSERT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
+        ASSERT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
+        EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{});
+
+        ASSERT_EQ(m_manager->AddRefForLink(index, c.mode, c.save), S_OK);
+        EXPECT_EQ(m_table->GetPointedDocumentsToSave(), c.save ? Documents{&part} : Documents{});
+        ASSERT_EQ(m_manager->ReleaseForLink(index, c.mode, c.save), S_OK);
+        EXPECT_EQ(m_table->GetPointedDocumentsToSave(), c.save ? Documents{&part} : Documents{});
+        ASSERT_EQ(m_manager->ReleaseForLink(index, Mode::Session), S_OK);
+        ASSERT_EQ(m_manager->ReleaseForLink(index, Mode::Session), S_OK);
+        EXPECT_EQ(m_table->GetPointedDocuments(), Documents{});
+        EXPECT_EQ(m_table->GetPointedDocumentsToSave(), Documents{});
+    }
+}
+
 // A save count at its largest takes no further reference, nor does any other count of its mode; the overflow is told
 // once.
 TEST_F(LinkTable, AReferenceThatASaveCountCannotHoldChangesNoCount)
