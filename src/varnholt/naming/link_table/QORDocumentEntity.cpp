@@ -634,7 +634,12 @@ void QORDocumentEntity::OStartTransaction()
 
 void QORDocumentEntity::OCommit()
 {
-    if (QORDocument* document = !m_wasToSave && IsToSave() && m_table ? GetDocument() : nullptr)
+    CommitQuietChange(m_wasToSave);
+}
+
+void QORDocumentEntity::CommitQuietChange(bool wasToSave)
+{
+    if (QORDocument* document = !wasToSave && IsToSave() && m_table ? GetDocument() : nullptr)
         GetLinkTable().AppendDocToSave(document);
 }
 

@@ -140,6 +140,11 @@ public:
         Store(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, Largest(save))), kind, save);
     }
     void SetPointedToSave() { m_pointedToSave = true; }
+    /// Whether the pointed document is to be saved with the pointing one: its session count is above 0 and it must be.
+    bool IsToSave() const;
+    /// What the commit of a transaction does, with whether the document was to be saved at its start, for a change of
+    /// the counts that no transaction brackets: one that leaves the session count above 0, whose commit tells nobody.
+    void CommitQuietChange(bool wasToSave);
     /// Makes the document a pointed one of the link table, as a commit that brings the session count up from 0 does:
     /// whole or not at all when memory runs out.
     void RelateDocument();
@@ -188,7 +193,6 @@ private:
     bool Refile();
     TypeKind ClassifyType() const;
     bool IsNeverLoaded();
-    bool IsToSave() const;
     QORDocumentProperty* FindLinkTable() const;
     QORDocumentProperty& GetLinkTable() const;
     [[nodiscard]] HRESULT LocateFromLinkTable();

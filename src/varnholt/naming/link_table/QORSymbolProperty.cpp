@@ -216,19 +216,39 @@ inline bool QORSymbolProperty::IncUnitCount(QORLinkCountKind kind, bool save, in
 inline bool QORSymbolProperty::CountLinks(bool persistent, bool session, bool save, int delta,
                                           QORDocumentEntity* entity)
 {
-    if (TakesEveryCount(persistent, session, save, delta)) {
-        if (persistent)
-            CountUnits(Persistent, save, delta, entity);
-        if (session)
-            CountUnits(Session, save, delta, entity);
-    } else if (!CountUnitsInTurn(persistent, session, save, delta, entity)) {
+    if (TakesEveryCount(persistent, session, save, delta))
+        CountEach(persistent, session, save, delta, entity);
+    else if (!CountUnitsInTurn(persistent, session, save, delta, entity))
         return false;
-    }
-    if (persistent || session)
+    else
+        NoteCounted(persistent || session, entity);
+    return true;
+}
+
+// The counts of a reference that each of them takes.
+[[gnu::always_inline]] inline void QORSymbolProperty::CountEach(bool persistent, bool session, bool save, int delta,
+                                                                QORDocumentEntity* entity)
+{
+    if (persistent)
+        CountUnits(Persistent, save, delta, entity);
+    if (session)
+        CountUnits(Session, save, delta, entity);
+    NoteCounted(persistent || session, entity);
+}
+
+inline void QORSymbolProperty::NoteCounted(bool counted, const QORDocumentEntity* entity)
+{
+    if (counted)
         m_toClean = false;
     QOR_ASSERT_TEXT(!entity || entity->GetCount(Session) >= GetCount(Session),
                     "ET->GetCounter(TRUE,FALSE)>=QORLinkCounter::GetCounter(TRUE,FALSE)");
-    return true;
+}
+
+// Whether the session counts of the symbol and of the entity are above 0 and stay so after that change.
+inline bool QORSymbolProperty::IsQuiet(int sessionDelta, const QORDocumentEntity& entity) const
+{
+    const auto staysInUse = [sessionDelta](std::int64_t count) { return count > 0 && count + sessionDelta > 0; };
+    return staysInUse(GetCount(Session)) && staysInUse(entity.GetCount(Session));
 }
 
 // Nearly every reference of a link: each count takes it, and nothing is to be logged on the way, so that the counts
@@ -298,6 +318,15 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
         return E_FAIL;
 
     QORDocumentEntity* const entity = GiveDocumentEntity();
+    if (entity && IsQuiet(session ? delta : 0, *entity) && TakesEveryCount(persistent, session, save, delta)) {
+        // Nearly every reference of a link: every count takes it, and the session counts of the symbol and of its
+        // entity stay above 0, so that a transaction around it would tell nobody. The counts change at once.
+        const bool wasToSave = entity->IsToSave();
+        CountEach(persistent, session, save, delta, entity);
+        entity->CommitQuietChange(wasToSave);
+        QORTyxDebugLink::TraceUnload(this, delta, static_cast<int>(mode), S_OK);
+        return S_OK;
+    }
     StartTransaction();
     if (entity)
         entity->StartTransaction();

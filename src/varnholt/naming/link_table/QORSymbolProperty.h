@@ -118,6 +118,13 @@ private:
     /// Whether every concerned count takes `delta` and no count is to be logged.
     bool TakesEveryCount(bool persistent, bool session, bool save, int delta) const;
     void CountUnits(QORLinkCountKind kind, bool save, int delta, QORDocumentEntity* entity);
+    /// The counts of a reference that each of them takes.
+    void CountEach(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
+    /// After the counts took a reference: a counted symbol is no longer to be cleaned.
+    void NoteCounted(bool counted, const QORDocumentEntity* entity);
+    /// Whether the session counts of the symbol and of the entity are above 0 and stay so after that change of the
+    /// session count, so that a transaction would tell nobody.
+    bool IsQuiet(int sessionDelta, const QORDocumentEntity& entity) const;
     /// Undoes those that it changed when one refuses.
     bool CountUnitsInTurn(bool persistent, bool session, bool save, int delta, QORDocumentEntity* entity);
     /// Commits this symbol's transaction and the entity's while holding both. Apart from the commit that needs no
