@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <sched.h>
@@ -440,6 +441,50 @@ TEST_F(AtomicFile, ASaveKeepsTheOwnerAndTheGroupOfTheFile)
     ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
     EXPECT_EQ(std::pair(status.st_uid, status.st_gid), std::pair(kOther, static_cast<gid_t>(kOther)));
     EXPECT_TRUE(LoadTree(m_path) == m_old);
+}
+
+TEST_F(AtomicFile, ASaveThatCannotGiveTheFileItsGroupGrantsTheGroupItHasNoMoreThanEveryoneHad)
+{
+    // The file's owner saves it, in a group that is no longer one of theirs: the new file is in one of theirs.
+    constexpr uid_t kOwner = 65534;
+    constexpr gid_t kFormerGroup = 65533;
+    struct Case {
+        mode_t mode;
+        mode_t expected;
+    };
+    const Case cases[] = {{0640, 0600}, {0660, 0600}, {0664, 0644}, {0674, 0644}, {0606, 0606},
+                          {0644, 0644}, {0600, 0600}, {0666, 0666}, {0750, 0700}, {0754, 0744}};
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0777), 0);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << test.mode);
+        ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        if (::chown(m_path.c_str(), kOwner, kFormerGroup) != 0)
+            GTEST_SKIP() << "no right to give a file away";
+        ASSERT_EQ(::chmod(m_path.c_str(), test.mode), 0);
+
+        const pid_t owner = fork();
+        if (owner == 0) {
+            // From within the folder, which the folders around it would not let them reach.
+            if (::chdir(m_folder.Path().c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kOwner) != 0
+                || ::setuid(kOwner) != 0)
+                _exit(2);
+            _exit(SaveTree("file", m_new) == S_OK ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(owner, &status, 0), owner);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            GTEST_SKIP() << "no right to become another user";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        struct stat saved {};
+        ASSERT_EQ(::stat(m_path.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_uid, kOwner);
+        EXPECT_NE(saved.st_gid, kFormerGroup);
+        EXPECT_EQ(saved.st_mode & ALLPERMS, test.expected);
+        EXPECT_TRUE(LoadTree(m_path) == m_new);
+        ASSERT_EQ(::unlink(m_path.c_str()), 0);
+    }
 }
 
 TEST_F(AtomicFile, RefusesWhatCannotBeWrittenAndCreatesNothingWithoutACommit)

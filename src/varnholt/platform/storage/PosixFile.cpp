@@ -13,7 +13,6 @@
 #include <limits>
 #include <mutex>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,12 +87,20 @@ std::string FollowLinks(std::string path)
                                               int descriptor)
 {
     // Only a privileged user may give a file away; another keeps at least the group, where it is one of theirs.
-    if ((created.st_uid != from.owner || created.st_gid != from.group)
-        && ::fchown(descriptor, from.owner, from.group) != 0)
-        std::ignore = ::fchown(descriptor, static_cast<uid_t>(-1), from.group);
+    bool keepsGroup = created.st_gid == from.group;
+    if (created.st_uid != from.owner || !keepsGroup) {
+        keepsGroup = ::fchown(descriptor, from.owner, from.group) == 0
+                     || ::fchown(descriptor, static_cast<uid_t>(-1), from.group) == 0 || keepsGroup;
+    }
+
+    // In a group that is not the file's, the new file grants its group only what the file granted everyone: the
+    // members of that group could do no more with the file.
+    mode_t mode = from.mode & ALLPERMS;
+    if (!keepsGroup)
+        mode &= ~(S_IRWXG & ~((mode & S_IRWXO) << 3));
 
     // A file system without permissions refuses the change, and has none to lose.
-    if (::fchmod(descriptor, from.mode & ALLPERMS) == 0 || errno == EPERM || errno == ENOTSUP)
+    if (::fchmod(descriptor, mode) == 0 || errno == EPERM || errno == ENOTSUP)
         return S_OK;
     return StorageResultOf(errno, STG_E_WRITEFAULT);
 }
