@@ -169,6 +169,13 @@ TEST_F(CompoundFile, FindsAnElementUnderEverySpellingOfItsNameAndKeepsTheSpellin
         std::string storage;    ///< a storage of that name, in yet another case
     };
     const std::string longest(31, 'q'), beyond(32, 'q'), aliased(1024, 'q');
+    // Names are as long as their characters in UTF-16, not in UTF-8: one beyond the plane takes two.
+    std::string accentedLongest, accentedLongestUpper;
+    for (int i = 0; i < 31; ++i) {
+        accentedLongest += "é";
+        accentedLongestUpper += "É";
+    }
+    const std::string astralBeyond = std::string(30, 'q') + "\U0001F600";
     const Case cases[] = {
         {"\003QORStorageProperty", "\003qorstorageproperty", "\003QorStorageProperty"},
         {longest, std::string(31, 'Q'), longest},
@@ -176,6 +183,8 @@ TEST_F(CompoundFile, FindsAnElementUnderEverySpellingOfItsNameAndKeepsTheSpellin
         {aliased, std::string(1024, 'Q'), aliased},
         {"\005Été", "\005éTÉ", "\005ÉTÉ"},
         {"Ünit", "üNIT", "ÜNIT"},
+        {accentedLongest, accentedLongestUpper, accentedLongest},
+        {astralBeyond, std::string(30, 'Q') + "\U0001F600", astralBeyond},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.written.size() > 40 ? std::to_string(row.written.size()) + " characters" : row.written);
