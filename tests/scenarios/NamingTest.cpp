@@ -8,6 +8,7 @@
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
 #include "varnholt/naming/link_table/QORIPointedSymbols.h"
@@ -28,7 +29,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
 
 namespace varnholt::test {
 namespace {
@@ -441,6 +445,159 @@ TEST_F(LinksIntoOneDocument, PastTheLargestSavedCountAreStoredWholeAndTheOverflo
         whole += face && face->GetValue() == i;
     }
     EXPECT_EQ(whole, kLinks);
+}
+
+// Links of two features of an assembly into features of parts, made, replaced and removed in any order while their
+// parts are renamed, left, opened again, their features deleted, and new parts made that may take the places in memory
+// of those that left: each link leads to the feature that it was last given, or to none once that feature was deleted,
+// through the session and the next one.
+using LinksIntoManyDocuments = SessionTest;
+
+TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBecameOfTheirDocuments)
+{
+    constexpr int kFeatures = 3;
+    constexpr int kAttributes = 6;
+    struct Part {
+        std::string path;
+        std::set<int> deleted;       // in session
+        std::set<int> savedDeleted;  // in its file
+    };
+    struct Target {
+        int part;
+        int feature;
+    };
+    std::mt19937 random(20261231u);
+    const auto pick = [&](std::size_t count) { return static_cast<int>(random() % count); };
+    const auto alias = [](int part, int feature) { return "p" + std::to_string(part) + "f" + std::to_string(feature); };
+    for (int run = 0; run < 10; ++run) {
+        RestartSession();
+        std::vector<Part> parts;
+        std::map<std::string, Target> links;  // by source and attribute
+        std::string steps;
+        const auto inSession = [&](const Part& part) -> QORDocument* {
+            const std::string path = m_folder.Path(part.path);
+            for (QORDocument* document : *ListDocuments())
+                if (document->StorageName().ToStdString() == path)
+                    return document;
+            return nullptr;
+        };
+        const auto open = [&](Part& part) -> QORDocument& {
+            QORDocument* document = inSession(part);
+            return document ? *document : Open(part.path);
+        };
+        const auto newPart = [&] {
+            const int number = static_cast<int>(parts.size());
+            QORDocument& document = NewDocument();
+            for (int feature = 0; feature < kFeatures; ++feature)
+                AddFeature(document, alias(number, feature).c_str(), number * 10 + feature);
+            parts.push_back({"p" + std::to_string(number) + ".QORPart", {}, {}});
+            SaveAs(document, parts.back().path);
+        };
+        for (int count = 0; count < 3; ++count)
+            newPart();
+        QORDocument* assembly = &NewDocument("QORProduct");
+        AddFeature(*assembly, "joint");
+        AddFeature(*assembly, "brace");
+        const Part assemblyFile{"assembly.QORProduct", {}, {}};
+        SaveAs(*assembly, assemblyFile.path);
+        const auto source = [&](const std::string& key) -> Feature& {
+            return GetFeature(*assembly, key.substr(0, key.find('.')).c_str());
+        };
+        const auto check = [&] {
+            for (const char* name : {"joint", "brace"})
+                for (int attribute = 0; attribute < kAttributes; ++attribute) {
+                    const std::string key = std::string(name) + ".a" + std::to_string(attribute);
+                    const std::string attributeName = key.substr(key.find('.') + 1);
+                    Feature* reached = Follow(GetFeature(*assembly, name), attributeName.c_str());
+                    const auto link = links.find(key);
+                    if (link == links.end()) {
+                        EXPECT_EQ(GetFeature(*assembly, name).GetLink(attributeName.c_str()), nullptr) << key;
+                        continue;
+                    }
+                    const auto [part, feature] = link->second;
+                    if (parts[std::size_t(part)].deleted.contains(feature)) {
+                        EXPECT_EQ(reached, nullptr) << key;
+                        continue;
+                    }
+                    ASSERT_NE(reached, nullptr) << key;
+                    EXPECT_EQ(reached->GetAlias().ToStdString(), alias(part, feature)) << key;
+                    EXPECT_EQ(reached->GetValue(), part * 10 + feature) << key;
+                }
+        };
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE(testing::Message() << "run " << run << ":" << steps);
+            const int kind = pick(12);
+            const int number = pick(parts.size());
+            Part& part = parts[std::size_t(number)];
+            const std::string key =
+                std::string(pick(2) == 0 ? "joint" : "brace") + ".a" + std::to_string(pick(kAttributes));
+            const std::string attribute = key.substr(key.find('.') + 1);
+            if (kind < 5) {  // a link, new or in place of one
+                const int feature = pick(kFeatures);
+                steps += " " + key + "=" + alias(number, feature);
+                QORDocument& document = open(part);
+                if (part.deleted.contains(feature))
+                    continue;
+                ASSERT_EQ(source(key).SetLink(attribute.c_str(), &GetFeature(document, alias(number, feature).c_str())),
+                          S_OK);
+                links[key] = {number, feature};
+            } else if (kind < 6) {
+                steps += " unlink " + key;
+                const HRESULT result = source(key).RemoveLink(attribute.c_str());
+                EXPECT_EQ(result, links.erase(key) == 1 ? S_OK : S_FALSE) << key;
+            } else if (kind < 8) {
+                steps += " leave p" + std::to_string(number);
+                const bool pointedAt =
+                    std::ranges::any_of(links, [&](const auto& link) { return link.second.part == number; });
+                if (QORDocument* document = inSession(part)) {
+                    // The assembly that points at the part leaves with it.
+                    if (pointedAt)
+                        SaveAs(*assembly, "assembly.QORProduct");
+                    Require(QORDocumentServices::Remove(*document), "Remove");
+                    part.deleted = part.savedDeleted;
+                    if (!inSession(assemblyFile))
+                        assembly = &Open(assemblyFile.path);
+                }
+            } else if (kind < 9) {
+                steps += " rename p" + std::to_string(number);
+                QORDocument& document = open(part);
+                part.path = "moved" + std::to_string(step) + "/p" + std::to_string(number) + ".QORPart";
+                SaveAs(document, part.path);
+                part.savedDeleted = part.deleted;
+            } else if (kind < 10) {
+                const int feature = pick(kFeatures);
+                steps += " delete " + alias(number, feature);
+                QORDocument& document = open(part);
+                if (part.deleted.insert(feature).second) {
+                    ASSERT_EQ(GetFeature(document, alias(number, feature).c_str()).Delete(), S_OK);
+                }
+            } else if (kind < 11 && parts.size() < 8) {
+                steps += " new p" + std::to_string(parts.size());
+                newPart();
+            } else {
+                steps += " check";
+            }
+            // A part leaves the session by itself only with no unsaved work.
+            for (Part& each : parts)
+                if (!inSession(each)) {
+                    EXPECT_EQ(each.deleted, each.savedDeleted) << each.path;
+                    each.deleted = each.savedDeleted;
+                }
+            check();
+        }
+        SCOPED_TRACE(testing::Message() << "run " << run << ":" << steps << " restart");
+        for (Part& part : parts)
+            if (QORDocument* document = inSession(part)) {
+                SaveAs(*document, part.path);
+                part.savedDeleted = part.deleted;
+            }
+        SaveAs(*assembly, "assembly.QORProduct");
+        RestartSession();
+        for (Part& part : parts)
+            part.deleted = part.savedDeleted;
+        assembly = &Open("assembly.QORProduct");
+        check();
+    }
 }
 
 // A link made in a command into a new product, which takes a file, alone or with all, while an undo has taken the link

@@ -11,9 +11,12 @@
 #include "varnholt/document/session/QORSession.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/History.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
+#include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
+#include "varnholt/naming/solvers/QORLinkSolver.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 
 #include <map>
@@ -326,6 +329,73 @@ TEST_F(SessionEnd, FindsBySymbolicLinkOnlyTheObjectsOfTheDocumentsThatAreStillTh
 
     EXPECT_THAT(heard, testing::ElementsAre("first found found found none", "made found found found found",
                                             "second none none found found", "made none none found found"));
+}
+
+// A session that ends within a command, while a caller holds the solvers, symbols and symbolic links of links made in
+// it, of links into a part and of those of a drawing that left before: each stays in memory, dead and unbound, while a
+// second session opens the same files and makes links of its own, and goes when the caller lets go of it.
+TEST_F(SessionEnd, LeavesTheLinkObjectsThatACallerHoldsUnboundWhileTheNextSessionLinksAgain)
+{
+    QORDocument& part = NewDocument();
+    Feature& bolt = AddFeature(part, "bolt", 8);
+    Feature& nut = AddFeature(part, "nut", 9);
+    SaveAs(part, "part.QORPart");
+    QORDocument& drawing = NewDocument("QORDrawing");
+    Require(AddFeature(drawing, "view").SetLink("shows", &nut), "SetLink");
+    SaveAs(drawing, "plan.QORDrawing");
+    QORDocument& assembly = NewDocument("QORProduct");
+    assembly.IncreaseEditorMeter(1);  // as an application's editor holds what it shows
+    Feature& joint = AddFeature(assembly, "joint");
+    Require(joint.SetLink("bolt", &bolt), "SetLink");
+    SaveAs(assembly, "assembly.QORProduct");
+
+    struct Held {
+        QORLinkSolver_var solver;
+        QORRef<QORSymbolProperty> symbol;
+        QORRef<QORSymbolicLink> link;
+    };
+    std::vector<Held> held;
+    const auto hold = [&](const Feature& feature, const char* attribute) {
+        const QORTyxLink* link = feature.GetLink(attribute);
+        ASSERT_NE(link, nullptr) << attribute;
+        const QORTyxLinkInterface& inside = link->GetLinkInterface();
+        held.push_back({inside.GetSolver(), inside.GetSymbol(), inside.GetSolver()->GetSymbolicLink()});
+        ASSERT_TRUE(held.back().solver && held.back().symbol && held.back().link) << attribute;
+    };
+    hold(GetFeature(drawing, "view"), "shows");
+    Require(QORDocumentServices::Remove(drawing), "Remove");
+    hold(joint, "bolt");
+    varnholt::host::History history;
+    Require(history.Begin("link"), "Begin");
+    Require(joint.SetLink("nut", &nut), "SetLink");
+    Require(joint.SetLink("bolt", &nut), "SetLink");
+    hold(joint, "nut");
+    hold(joint, "bolt");
+    const QORRef<Feature> heldJoint = &joint;
+
+    Require(Delete_Session(kSessionName), "Delete_Session");
+    for (const Held& each : held) {
+        EXPECT_NE(each.solver->GetStatus(), QORLinkSolver::Status::Bound);
+        EXPECT_TRUE(each.symbol->IsNull());
+    }
+    QORBaseUnknown_var target;
+    EXPECT_TRUE(FAILED(heldJoint->FollowLink("bolt", target)));
+    EXPECT_EQ(history.Undo(), E_ACCESSDENIED);
+
+    SetUp();
+    QORDocument& again = Open("assembly.QORProduct");
+    Feature& newJoint = GetFeature(again, "joint");
+    EXPECT_EQ(newJoint.GetLink("nut"), nullptr) << "made after the last save";
+    Feature* followed = Follow(newJoint, "bolt");
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->GetAlias(), "bolt");
+    Require(newJoint.SetLink("nut", &GetFeature(*followed->GetDocument(), "nut")), "SetLink");
+    for (const Held& each : held)
+        EXPECT_NE(each.solver->GetStatus(), QORLinkSolver::Status::Bound);
+    held.clear();
+    EXPECT_EQ(Follow(GetFeature(Open("plan.QORDrawing"), "view"), "shows"), Follow(newJoint, "nut"));
+    ASSERT_NE(Follow(newJoint, "nut"), nullptr);
+    EXPECT_EQ(Follow(newJoint, "nut")->GetValue(), 9);
 }
 
 }  // namespace
