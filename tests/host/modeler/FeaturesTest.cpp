@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <ranges>
 #include <span>
 #include <string>
@@ -233,6 +235,79 @@ INSTANTIATE_TEST_SUITE_P(Names, FeatureAttributes,
                          ::testing::Values(std::array<const char*, 3>{"a", "b", "c"},
                                            std::array<const char*, 3>{"input1", "input10", "input2"},
                                            std::array<const char*, 3>{"fixture.", "fixture.x", "fixture.\xC3\xA9"}));
+
+/// Commands of one to three changes of a feature's links, the same attribute linked, linked again elsewhere or taken
+/// out within one, with undos and redos between them in any order: the links are always those of a model of the same
+/// steps, and a reading gives back those of the last.
+TEST_F(Features, KeepTheLinksOfAModelThroughCommandsOfSeveralChangesUndoneAndRedoneInAnyOrder)
+{
+    constexpr int kAttributes = 5;
+    using Links = std::map<int, int>;  // the target of each linked attribute
+    host::History history;
+    QORDocument& part = NewDocument();
+    Feature* targets[] = {&AddFeature(part, "t0"), &AddFeature(part, "t1"), &AddFeature(part, "t2")};
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint");
+    const auto name = [](int attribute) { return QORUnicodeString(("in" + std::to_string(attribute)).c_str()); };
+    const auto expect = [&](const Feature& feature, const Links& links) {
+        for (int attribute = 0; attribute < kAttributes; ++attribute) {
+            const auto link = links.find(attribute);
+            const Feature* target = Follow(feature, name(attribute).ConvertToUTF8().c_str());
+            if (link == links.end()) {
+                EXPECT_EQ(feature.GetLink(name(attribute)), nullptr) << attribute;
+                continue;
+            }
+            ASSERT_NE(target, nullptr) << attribute;
+            EXPECT_EQ(target->GetValue(), link->second) << attribute;
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(targets[i]->SetValue(i), S_OK);
+
+    std::mt19937 random(41);
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    std::vector<Links> states(1);  // after each command
+    std::size_t done = 0;
+    std::string steps;
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(steps);
+        const int kind = pick(4);
+        if (kind < 2) {
+            ASSERT_EQ(history.Begin("links"), S_OK);
+            states.resize(done + 1);
+            Links links = states.back();
+            steps += " [";
+            for (int count = 1 + pick(3); count > 0; --count) {
+                const int attribute = pick(kAttributes), target = pick(4) - 1;
+                steps += " " + std::to_string(attribute) + ":" + std::to_string(target);
+                if (target < 0) {
+                    ASSERT_EQ(joint.RemoveLink(name(attribute)), links.erase(attribute) == 1 ? S_OK : S_FALSE);
+                } else {
+                    ASSERT_EQ(joint.SetLink(name(attribute), targets[target]), S_OK);
+                    links[attribute] = target;
+                }
+            }
+            steps += " ]";
+            states.push_back(links);
+            ++done;
+        } else if (kind < 3) {
+            steps += " undo";
+            ASSERT_EQ(history.Undo(), done == 0 ? S_FALSE : S_OK);
+            done -= done > 0;
+        } else {
+            steps += " redo";
+            ASSERT_EQ(history.Redo(), done + 1 == states.size() ? S_FALSE : S_OK);
+            done += done + 1 < states.size();
+        }
+        expect(joint, states[done]);
+    }
+
+    SaveAs(part, "part.QORPart");
+    SaveAs(assembly, "assembly.QORProduct");
+    RestartSession();
+    Open("part.QORPart");
+    expect(GetFeature(Open("assembly.QORProduct"), "joint"), states[done]);
+}
 
 TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
 {
