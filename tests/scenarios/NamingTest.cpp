@@ -8,6 +8,7 @@
 #include "varnholt/document/files/SearchOrder.h"
 #include "varnholt/document/identity/QORDocIdServices.h"
 #include "varnholt/document/identity/QORIDocId.h"
+#include "varnholt/document/object/QORIUnload.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
@@ -448,9 +449,9 @@ TEST_F(LinksIntoOneDocument, PastTheLargestSavedCountAreStoredWholeAndTheOverflo
 }
 
 // Links of two features of an assembly into features of parts, made, replaced and removed in any order while their
-// parts are renamed, left, opened again, their features deleted, and new parts made that may take the places in memory
-// of those that left: each link leads to the feature that it was last given, or to none once that feature was deleted,
-// through the session and the next one.
+// parts are renamed, left, unloaded, opened again, their features deleted, and new parts made that may take the places
+// in memory of those that left, or the files: each link leads to the feature that it was last given, or to none once
+// that feature was deleted or its file holds another part, through the session and the next one.
 using LinksIntoManyDocuments = SessionTest;
 
 TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBecameOfTheirDocuments)
@@ -461,6 +462,7 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
         std::string path;
         std::set<int> deleted;       // in session
         std::set<int> savedDeleted;  // in its file
+        bool overwritten = false;    // its file holds another part
     };
     struct Target {
         int part;
@@ -475,6 +477,8 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
         std::map<std::string, Target> links;  // by source and attribute
         std::string steps;
         const auto inSession = [&](const Part& part) -> QORDocument* {
+            if (part.overwritten)
+                return nullptr;
             const std::string path = m_folder.Path(part.path);
             for (QORDocument* document : *ListDocuments())
                 if (document->StorageName().ToStdString() == path)
@@ -485,16 +489,16 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
             QORDocument* document = inSession(part);
             return document ? *document : Open(part.path);
         };
-        const auto newPart = [&] {
+        const auto newPart = [&](std::string path) {
             const int number = static_cast<int>(parts.size());
             QORDocument& document = NewDocument();
             for (int feature = 0; feature < kFeatures; ++feature)
                 AddFeature(document, alias(number, feature).c_str(), number * 10 + feature);
-            parts.push_back({"p" + std::to_string(number) + ".QORPart", {}, {}});
+            parts.push_back({path.empty() ? "p" + std::to_string(number) + ".QORPart" : path, {}, {}});
             SaveAs(document, parts.back().path);
         };
         for (int count = 0; count < 3; ++count)
-            newPart();
+            newPart({});
         QORDocument* assembly = &NewDocument("QORProduct");
         AddFeature(*assembly, "joint");
         AddFeature(*assembly, "brace");
@@ -515,6 +519,11 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
                         continue;
                     }
                     const auto [part, feature] = link->second;
+                    if (parts[std::size_t(part)].overwritten) {
+                        // A link never leads to another part's feature.
+                        EXPECT_TRUE(!reached || reached->GetAlias().ToStdString() == alias(part, feature)) << key;
+                        continue;
+                    }
                     if (parts[std::size_t(part)].deleted.contains(feature)) {
                         EXPECT_EQ(reached, nullptr) << key;
                         continue;
@@ -526,13 +535,28 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
         };
         for (int step = 0; step < 40; ++step) {
             SCOPED_TRACE(testing::Message() << "run " << run << ":" << steps);
-            const int kind = pick(12);
+            const int kind = pick(14);
             const int number = pick(parts.size());
             Part& part = parts[std::size_t(number)];
+            const auto leave = [&] {
+                const bool pointedAt =
+                    std::ranges::any_of(links, [&](const auto& link) { return link.second.part == number; });
+                if (QORDocument* document = inSession(part)) {
+                    // The assembly that points at the part leaves with it.
+                    if (pointedAt)
+                        SaveAs(*assembly, "assembly.QORProduct");
+                    Require(QORDocumentServices::Remove(*document), "Remove");
+                    part.deleted = part.savedDeleted;
+                    if (!inSession(assemblyFile))
+                        assembly = &Open(assemblyFile.path);
+                }
+            };
             const std::string key =
                 std::string(pick(2) == 0 ? "joint" : "brace") + ".a" + std::to_string(pick(kAttributes));
             const std::string attribute = key.substr(key.find('.') + 1);
-            if (kind < 5) {  // a link, new or in place of one
+            if (part.overwritten && kind != 5 && kind < 10) {
+                steps += " -";
+            } else if (kind < 5) {  // a link, new or in place of one
                 const int feature = pick(kFeatures);
                 steps += " " + key + "=" + alias(number, feature);
                 QORDocument& document = open(part);
@@ -547,17 +571,7 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
                 EXPECT_EQ(result, links.erase(key) == 1 ? S_OK : S_FALSE) << key;
             } else if (kind < 8) {
                 steps += " leave p" + std::to_string(number);
-                const bool pointedAt =
-                    std::ranges::any_of(links, [&](const auto& link) { return link.second.part == number; });
-                if (QORDocument* document = inSession(part)) {
-                    // The assembly that points at the part leaves with it.
-                    if (pointedAt)
-                        SaveAs(*assembly, "assembly.QORProduct");
-                    Require(QORDocumentServices::Remove(*document), "Remove");
-                    part.deleted = part.savedDeleted;
-                    if (!inSession(assemblyFile))
-                        assembly = &Open(assemblyFile.path);
-                }
+                leave();
             } else if (kind < 9) {
                 steps += " rename p" + std::to_string(number);
                 QORDocument& document = open(part);
@@ -573,7 +587,16 @@ TEST_F(LinksIntoManyDocuments, LeadToTheFeatureThatTheyWereLastGivenWhateverBeca
                 }
             } else if (kind < 11 && parts.size() < 8) {
                 steps += " new p" + std::to_string(parts.size());
-                newPart();
+                newPart({});
+            } else if (kind < 12 && parts.size() < 8 && !part.overwritten) {
+                steps += " p" + std::to_string(parts.size()) + " over p" + std::to_string(number);
+                leave();
+                part.overwritten = true;
+                newPart(part.path);
+            } else if (kind < 13 && !part.overwritten) {
+                steps += " unload p" + std::to_string(number);
+                if (QORDocument* document = inSession(part); document && SUCCEEDED(QORIUnload_var(document)->Unload()))
+                    part.deleted = part.savedDeleted;
             } else {
                 steps += " check";
             }
