@@ -4,6 +4,7 @@
 #include "support/SessionTest.h"
 #include "varnholt/host/modeler/Feature.h"
 #include "varnholt/host/modeler/History.h"
+#include "varnholt/naming/linkables/QORILinkableObject.h"
 
 #include <filesystem>
 #include <functional>
@@ -357,6 +358,113 @@ TEST_F(Copies, TheLinksOfADocumentIntoAMovedFileLeadTogetherToTheDocumentOfItsNa
                 const std::string leads = where(Follow(read, "a1"));
                 EXPECT_EQ(where(Follow(read, "a0")), leads) << "after a reopen";
                 EXPECT_EQ(leads, written ? reached : "nowhere") << "after a reopen";
+            }
+        }
+    }
+}
+
+/// A frame's feature links twice, as "a0" and "a1", to the hole of a pin, whose folder moves between sessions: the
+/// pin's file is nowhere but in its new place, where it opens. The links find the pin there as soon as it is in
+/// session, whatever came before: opened before the frame or after it, saved from its new place or not, asked for the
+/// complete name of its hole or not, linking back to the frame or not; and whether a follow reaches it, or a follow
+/// of the link that an undo gave back, or a link made into it. The frame then counts as changed, so that its save,
+/// alone or with all, writes both links as leading there; a read-only frame, which no save may write, stays as its
+/// file holds it, and its save answers S_FALSE unless a link was made in it.
+TEST_F(Copies, ALinkWhoseFileMovedFindsTheDocumentOfItsNameAndIdentityInSessionAndItsDocumentCountsAsChanged)
+{
+    enum class Reach { Followed, GivenBack, Made };
+    enum class Saving { Alone, WithAll, ReadOnly };
+    const std::pair<Reach, const char*> reaches[] = {
+        {Reach::Followed, "a follow"}, {Reach::GivenBack, "a follow after an undo"}, {Reach::Made, "a link made"}};
+    const std::pair<Saving, const char*> savings[] = {
+        {Saving::Alone, ", saved"}, {Saving::WithAll, ", saved with all"}, {Saving::ReadOnly, ", read-only"}};
+    const auto where = [&](Feature* reached) {
+        return reached ? fs::path(reached->GetDocument()->StorageName().ToStdString())
+                             .lexically_relative(m_folder.Path(""))
+                             .generic_string()
+                       : std::string("nowhere");
+    };
+    // Each order: the pin opened first or after the frame, saved in this session, asked for a complete name, linking
+    // back to the frame.
+    for (int order = 0; order < 16; ++order) {
+        const bool pinFirst = (order & 1) != 0, pinSaved = (order & 2) != 0, named = (order & 4) != 0,
+                   back = (order & 8) != 0;
+        for (const auto& [reach, reached] : reaches) {
+            for (const auto& [saving, saved] : savings) {
+                SCOPED_TRACE(std::string(pinFirst ? "pin first" : "frame first") + (pinSaved ? ", pin saved" : "")
+                             + (named ? ", complete name asked" : "") + (back ? ", pin links back" : "") + ", "
+                             + reached + saved);
+                RestartSession();
+                for (const char* earlier : {"m", "n", "frame.QORPart"})
+                    fs::remove_all(m_folder.Path(earlier));
+                {
+                    QORDocument& pin = NewDocument();
+                    Feature& hole = AddFeature(pin, "hole", 1);
+                    SaveAs(pin, "m/pin.QORPart");
+                    Feature& f = AddFeature(NewDocument(), "f", 5);
+                    Require(f.SetLink("a0", &hole), "SetLink");
+                    Require(f.SetLink("a1", &hole), "SetLink");
+                    if (back)
+                        Require(hole.SetLink("back", &f), "SetLink");
+                    SaveAs(*f.GetDocument(), "frame.QORPart");
+                    Require(QORDocumentServices::Save(pin), "Save");
+                }
+                RestartSession();
+                fs::rename(m_folder.Path("m"), m_folder.Path("n"));
+
+                QORDocument* pin = nullptr;
+                const auto openThePin = [&] {
+                    pin = &Open("n/pin.QORPart");
+                    if (pinSaved) {
+                        Require(GetFeature(*pin, "hole").SetValue(2), "SetValue");
+                        Require(QORDocumentServices::Save(*pin), "Save");
+                    }
+                    if (named) {
+                        const QORILinkableObject_var linkable(&GetFeature(*pin, "hole"));
+                        ASSERT_FALSE(linkable->GetName_B(QORNameKind::Complete).empty());
+                    }
+                };
+                if (pinFirst)
+                    openThePin();
+                QORDocument* frame = nullptr;
+                Require(QORDocumentServices::Open(m_folder.Path("frame.QORPart"), frame, saving == Saving::ReadOnly),
+                        "Open");
+                if (!pinFirst)
+                    openThePin();
+                Feature& hole = GetFeature(*pin, "hole");
+                Feature& f = GetFeature(*frame, "f");
+                host::History history;
+                switch (reach) {
+                case Reach::Followed:
+                    break;
+                case Reach::GivenBack:
+                    Require(history.Begin("change"), "Begin");
+                    Require(f.SetLink("a1", &AddFeature(*frame, "g")), "SetLink");
+                    ASSERT_EQ(history.Undo(), S_OK);
+                    break;
+                case Reach::Made:
+                    Require(history.Begin("change"), "Begin");
+                    Require(f.SetLink("a1", &hole), "SetLink");
+                    break;
+                }
+                EXPECT_EQ(Follow(f, "a1"), &hole) << "in session";
+                EXPECT_EQ(Follow(f, "a0"), &hole) << "in session";
+
+                const auto before = fs::last_write_time(m_folder.Path("frame.QORPart"));
+                const HRESULT result = QORDocumentServices::Save(*frame, saving == Saving::WithAll);
+                const bool written = fs::last_write_time(m_folder.Path("frame.QORPart")) != before;
+                if (saving != Saving::ReadOnly) {
+                    EXPECT_EQ(result, S_OK);
+                    EXPECT_TRUE(written);
+                } else {
+                    EXPECT_EQ(result, reach == Reach::Made ? E_FAIL : S_FALSE);
+                    EXPECT_FALSE(written);
+                }
+                RestartSession();
+                Feature& read = GetFeature(Open("frame.QORPart"), "f");
+                const std::string leads = written ? "n/pin.QORPart" : "nowhere";
+                EXPECT_EQ(where(Follow(read, "a1")), leads) << "after a reopen";
+                EXPECT_EQ(where(Follow(read, "a0")), leads) << "after a reopen";
             }
         }
     }

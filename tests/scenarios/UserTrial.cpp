@@ -356,7 +356,7 @@ bool Session::IsUpToDate(const Live& live) const
 {
     // The file holds the links as its last save wrote them, which may lead elsewhere than they hold from where it is.
     const auto file = m_files.find(live.file);
-    if (live.file.empty() || file == m_files.end())
+    if (live.file.empty() || file == m_files.end() || (!live.readOnly && LeadsElsewhereThanItsFile(live)))
         return false;
     const StoredFeatures stored = Stored(live);
     return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored);
@@ -553,6 +553,30 @@ void Session::Arrived(int key)
     }
 }
 
+std::vector<int> Session::NamesakesOf(const Target& target, int pointing) const
+{
+    std::vector<int> namesakes;
+    if (target.document != Target::kNotInSession || target.file.empty() || m_files.contains(target.file))
+        return namesakes;
+    for (const auto& [key, held] : m_live) {
+        if (key != pointing && held.identity == target.identity && SameFileName(held.file, target.file))
+            namesakes.push_back(key);
+    }
+    return namesakes;
+}
+
+bool Session::LeadsElsewhereThanItsFile(const Live& live) const
+{
+    return std::ranges::any_of(live.features, [&](const auto& feature) {
+        return std::ranges::any_of(feature.second.links, [&](const auto& link) {
+            const Target& target = link.second;
+            const auto reached = m_live.find(target.document);
+            return target.namesake && reached != m_live.end() && !target.file.empty()
+                   && reached->second.file != target.file;
+        });
+    });
+}
+
 bool Session::IsLinkedInto(int key) const
 {
     const auto into = [&](const Target& target) { return target.document == key; };
@@ -596,6 +620,15 @@ void Session::Load(int key, QORDocument* document, const std::string& file)
         feature.value = read.value;
         for (auto& [attribute, target] : read.links) {
             const int reached = NamedInSession(target, m_live, file);
+            // One whose file is nowhere finds the document in session of that file's name and identity in another
+            // folder: it leads there, and the document counts as changed, so that its save names that file.
+            if (const std::vector<int> namesakes =
+                    NamesakesOf({Target::kNotInSession, target.file, target.identity, target.feature}, key);
+                reached == Target::kNotInSession && !namesakes.empty()) {
+                Did("open finds a namesake");
+                feature.links[attribute] = {namesakes.front(), target.file, target.identity, target.feature, true};
+                continue;
+            }
             // One found by the name that its target had while new leads there as the file holds it.
             const bool byFirstName =
                 reached != Target::kNotInSession && target.file.empty() && !m_live.at(reached).made;
@@ -873,23 +906,31 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
         Expect(!leads || !named->second.features.contains(reachedTarget.feature) || damaged,
                step + " opened nothing, though " + reachedTarget.file + " holds its target");
         // A document in session of the target's identity under the name of the file that the link holds, in another
-        // folder, is the pointed document for the session, which finds it there once a link binds into it: the follow
-        // may reach its feature, and the link then leads there. A link saved while its target was new holds the name
-        // that the target had then, which the target may have kept when it took a file.
+        // folder, is the pointed document for the session, which finds it there at once when that file is nowhere,
+        // and before its own file once a link of any document bound into it: the follow may reach its feature, and
+        // the link then leads there. A link saved while its target was new holds the name that the target had then,
+        // which the target may have kept when it took a file.
         const auto namesake = std::ranges::find_if(m_live, [&](const auto& held) {
             const bool named = SameFileName(held.second.file, reachedTarget.file)
                                || (reachedTarget.file.empty() && !held.second.file.empty());
             return reached && named && held.second.identity == reachedTarget.identity
                    && reached == FeatureOf(*held.second.document, reachedTarget.feature);
         });
-        if (namesake != m_live.end()) {
-            Did("follow into a namesake");
+        // Where the file is nowhere, the follow finds the first such document that came, whether it holds the
+        // feature or not, and the link leads there.
+        const std::vector<int> namesakes = NamesakesOf(reachedTarget, pointingKey);
+        const int into = namesake != m_live.end() ? namesake->first : namesakes.empty() ? 0 : namesakes.front();
+        if (into != 0) {
+            Expect(namesake != m_live.end() || !m_live.at(into).features.contains(reachedTarget.feature),
+                   step + " did not reach " + reachedTarget.feature + " in " + m_live.at(into).file
+                       + ", of its file's name and identity");
+            Did(namesake != m_live.end() ? "follow into a namesake" : "follow into a namesake without the feature");
             Target& bound = live->features.at(name).links.at(attribute);
-            bound.document = namesake->first;
+            bound.document = into;
             bound.namesake = true;
             // The document's other links into a file of that name and identity go along, as they do with a link made
             // into the namesake.
-            TakeAlongInto(pointingKey, namesake->first, "link along with a follow into a namesake");
+            TakeAlongInto(pointingKey, into, "link along with a follow into a namesake");
             return;
         }
         Expect(reached == nullptr, step + " reached a feature, where its target has no file");
@@ -1529,37 +1570,44 @@ void Session::CheckStoredFile(const std::string& file)
     const std::string differs = Differences(*document, stored);
     Expect(differs.empty(), file + " reads back other than it was saved: " + differs);
     FeatureContainer* features = FeatureContainer::Of(*document);
-    for (const auto& [name, feature] : stored) {
-        const Feature* read = features->FindFeature(name.c_str());
-        for (const auto& [attribute, target] : feature.links) {
-            const auto named = m_files.find(target.file);
-            const bool intoDamage = MayMeetDamage(m_files, target.file, target.identity);
-            if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
-                continue;
-            const std::string step = file + ": " + attribute + " of " + name;
-            Before();
-            QORBaseUnknown_var object;
-            const HRESULT followed = read->FollowLink(attribute.c_str(), object);
-            if (damaged && !object && ToldThatItNamesNoTarget())
-                continue;
-            if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
-                After(followed, step);
-            const Feature* reached = QORSysDynamicCast<Feature>(object.Get());
-            const bool leads = named != m_files.end() && named->second.identity == target.identity
-                               && named->second.features.contains(target.feature);
-            // A link to a document that had no file when it was saved may find a file of that document since.
-            Expect(reached != nullptr || !leads || intoDamage, step + " leads nowhere");
-            Expect(reached == nullptr || leads || target.file.empty(), step + " leads somewhere");
-            if (!reached)
-                continue;
-            const std::string reachedFile = Relative(reached->GetOwner().GetDocument()->StorageName().ToStdString());
-            const auto found = m_files.find(reachedFile);
-            Expect(found != m_files.end() && found->second.identity == target.identity
-                       && (target.file.empty() || reachedFile == target.file),
-                   step + " leads to " + reachedFile + ", which is no file of its target");
-            const auto value = found->second.features.find(target.feature);
-            Expect(value != found->second.features.end() && reached->GetValue() == value->second.value,
-                   step + " leads to another value than " + reachedFile + " holds");
+    // The links whose file is nowhere go first, while nothing of the name of that file is in session: a follow of one
+    // would find such a document, which a follow of another link may open.
+    for (const bool nowhere : {true, false}) {
+        for (const auto& [name, feature] : stored) {
+            const Feature* read = features->FindFeature(name.c_str());
+            for (const auto& [attribute, target] : feature.links) {
+                const auto named = m_files.find(target.file);
+                if (nowhere != (!target.file.empty() && named == m_files.end()))
+                    continue;
+                const bool intoDamage = MayMeetDamage(m_files, target.file, target.identity);
+                if ((damaged || intoDamage) && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
+                    continue;
+                const std::string step = file + ": " + attribute + " of " + name;
+                Before();
+                QORBaseUnknown_var object;
+                const HRESULT followed = read->FollowLink(attribute.c_str(), object);
+                if (damaged && !object && ToldThatItNamesNoTarget())
+                    continue;
+                if (!IsStillWrong(StillWrong::SilentFailureOfAFollow))
+                    After(followed, step);
+                const Feature* reached = QORSysDynamicCast<Feature>(object.Get());
+                const bool leads = named != m_files.end() && named->second.identity == target.identity
+                                   && named->second.features.contains(target.feature);
+                // A link to a document that had no file when it was saved may find a file of that document since.
+                Expect(reached != nullptr || !leads || intoDamage, step + " leads nowhere");
+                Expect(reached == nullptr || leads || target.file.empty(), step + " leads somewhere");
+                if (!reached)
+                    continue;
+                const std::string reachedFile =
+                    Relative(reached->GetOwner().GetDocument()->StorageName().ToStdString());
+                const auto found = m_files.find(reachedFile);
+                Expect(found != m_files.end() && found->second.identity == target.identity
+                           && (target.file.empty() || reachedFile == target.file),
+                       step + " leads to " + reachedFile + ", which is no file of its target");
+                const auto value = found->second.features.find(target.feature);
+                Expect(value != found->second.features.end() && reached->GetValue() == value->second.value,
+                       step + " leads to another value than " + reachedFile + " holds");
+            }
         }
     }
 }

@@ -265,6 +265,12 @@ private:
     /// folder: the document's links, and those that its commands took out, into a file of that name and identity,
     /// which are not in session, lead there too. Counts each such link of the document as `operation`.
     void TakeAlongInto(int key, int namesake, const char* operation);
+    /// The documents in session but `pointing` that a link whose target is out of session finds by the name of its file
+    /// and its identity, in another folder, as its own file is nowhere: the first of them that came is the pointed one.
+    std::vector<int> NamesakesOf(const Target& target, int pointing) const;
+    /// Whether a link of the document leads to a document of its file's name in another folder, as the file does not
+    /// say yet: the document then counts as changed, unless it may not be written.
+    bool LeadsElsewhereThanItsFile(const Live& live) const;
     /// Whether a link of a document in session, or one that the history keeps, is bound into the document.
     bool IsLinkedInto(int key) const;
     /// Whether the file of the document holds that link of the feature, to that target.

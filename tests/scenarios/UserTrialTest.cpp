@@ -893,10 +893,10 @@ TEST(UserTrialReplay, ALinkSavedWhileItsTargetWasNewMayReachItInSessionByTheName
 }
 
 // A follow that finds the target of a link in session under the name of the file that the link holds, in a folder that
-// moved, binds the link there and leaves the pointing document as its file holds it: a save of all from a read-only
-// one writes the changed document that it now points at and answers success; a writable one, once changed, writes the
-// link as leading there.
-TEST(UserTrialReplay, AFollowIntoANamesakeLeavesThePointingDocumentAsItsFileHoldsIt)
+// moved, binds the link there. A read-only pointing document stays as its file holds it: a save of all from it writes
+// the changed document that it now points at and answers success. A writable one counts as changed, and its save
+// writes the link as leading there, whether the user changed it or not.
+TEST(UserTrialReplay, AFollowIntoANamesakeLeavesOnlyAReadOnlyPointingDocumentAsItsFileHoldsIt)
 {
     const auto steps = [](StepPtr open, std::initializer_list<StepPtr> then) {
         Steps all = {
@@ -924,6 +924,104 @@ TEST(UserTrialReplay, AFollowIntoANamesakeLeavesThePointingDocumentAsItsFileHold
     const std::pair<const char*, Steps> cases[] = {
         {"read-only", steps(Do<OpenReadOnly>(14), {Do<SaveAll>(0)})},
         {"writable, changed", steps(Do<OpenAlone>(14), {Do<SetValue>(0, 0, 5), Do<Save>(0)})},
+        {"writable", steps(Do<OpenAlone>(14), {Do<Save>(0)})},
+    };
+    ReplayEach(cases);
+}
+
+// A product links twice to a part in a folder, which moves alone between sessions, so that the link's file is nowhere.
+// In the next session the link leads at once to the part opened from its new place, the document of that file's name
+// and identity, and the product counts as changed, so that its save writes the links as leading there: whether the
+// part came into the session after the product, which a follow then shows, or before, so that the product's open finds
+// it, or a follow of a link that an undo gave back does. The longest case, a trial's, opens the product while the moved
+// part is in session, and the product goes when the part is removed, as a document that points at it.
+TEST(UserTrialReplay, ALinkWhoseFileIsNowhereLeadsAtOnceToTheDocumentOfItsNameAndIdentityInSession)
+{
+    const auto steps = [](std::initializer_list<StepPtr> then) {
+        Steps all = {
+            Do<NewDocument>("QORPart", 1),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SetLink>(1, 0, 1, 0, 0),
+            Do<SaveAs>(1, Session::Where::NewName, 0),
+            Do<NewSession>(),
+            Do<MoveFolder>(0, 0),
+        };
+        all.insert(all.end(), then);
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"the product opened after the part", steps({Do<OpenAlone>(0), Do<OpenAlone>(0), Do<Save>(1)})},
+        {"the product opened first, then followed",
+         steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<Follow>(0, 0, 0), Do<Save>(0)})},
+        {"the product opened first, a link given back and followed",
+         steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<NewDocument>("QORPart", 3), Do<Begin>(),
+                Do<SetLink>(0, 0, 1, 1, 0), Do<Undo>(), Do<Follow>(0, 0, 1), Do<Save>(0)})},
+        {"opened while the part is in session, and removed with it",
+         {
+             Do<NewDocument>("QORPart", 568),
+             Do<SaveAs>(10, Session::Where::NewName, 1),
+             Do<SaveAs>(13, Session::Where::OtherFolder, 6),
+             Do<OpenAlone>(5),
+             Do<NewSession>(),
+             Do<OpenAlone>(1),
+             Do<SaveAs>(0, Session::Where::OwnFile, 2),
+             Do<SaveAs>(14, Session::Where::OtherFolder, 7),
+             Do<SaveAs>(6, Session::Where::ClosedDocumentsFile, 9),
+             Do<SaveAs>(5, Session::Where::OwnFile, 3),
+             Do<NewDocument>("QORProduct", 86),
+             Do<SaveAs>(6, Session::Where::NewNameWithAll, 10),
+             Do<OpenAlone>(8),
+             Do<NewSession>(),
+             Do<NewDocument>("QORPart", 857),
+             Do<NewDocument>("QORPart", 522),
+             Do<NewDocument>("QORProduct", 845),
+             Do<SaveAs>(8, Session::Where::NewNameWithAll, 12),
+             Do<OpenAlone>(14),
+             Do<OpenAlone>(11),
+             Do<SaveAs>(9, Session::Where::NewName, 0),
+             Do<NewSession>(),
+             Do<NewDocument>("QORProduct", 911),
+             Do<SaveAs>(10, Session::Where::NewName, 8),
+             Do<NewDocument>("QORPart", 692),
+             Do<SetLink>(10, 12, 2, 4, 13),
+             Do<SaveAll>(10),
+             Do<SaveAs>(9, Session::Where::OtherFolder, 7),
+             Do<SaveAs>(0, Session::Where::NewName, 4),
+             Do<SetLink>(7, 6, 0, 7, 5),
+             Do<Remove>(0),
+             Do<OpenAlone>(2),
+             Do<SaveAs>(11, Session::Where::ClosedDocumentsFile, 15),
+             Do<OpenAlone>(9),
+             Do<OpenAlone>(0),
+             Do<Damage>(5, 143740),
+             Do<NewDocument>("QORProduct", 319),
+             Do<SaveAs>(7, Session::Where::OtherFolder, 1),
+             Do<SaveAs>(11, Session::Where::NewNameWithAll, 2),
+             Do<MoveFolder>(11, 3),
+             Do<OpenReadOnly>(10),
+             Do<OpenAlone>(13),
+             Do<NewDocument>("QORPart", 29),
+             Do<Remove>(15),
+             Do<OpenAlone>(11),
+             Do<OpenAlone>(5),
+             Do<Remove>(5),
+             Do<NewDocument>("QORPart", 850),
+             Do<OpenAlone>(12),
+             Do<NewDocument>("QORPart", 349),
+             Do<NewDocument>("QORProduct", 531),
+             Do<SetLink>(3, 5, 0, 4, 8),
+             Do<Remove>(9),
+             Do<OpenAlone>(14),
+             Do<SetLink>(12, 8, 2, 2, 11),
+             Do<Remove>(4),
+             Do<SetLink>(4, 9, 2, 0, 15),
+             Do<Remove>(13),
+             Do<SetLink>(1, 5, 0, 6, 3),
+             Do<SaveAs>(8, Session::Where::ClosedDocumentsFile, 13),
+             Do<Save>(11),
+         }},
     };
     ReplayEach(cases);
 }

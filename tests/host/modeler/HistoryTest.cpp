@@ -1081,9 +1081,9 @@ TEST_F(History, AnswersEachChangeOfAFeatureAsTheHistoryStandsWhenItComes)
 
 // A link that is refused after an undo or a redo changes nothing of the other links of its document either. One whose
 // target's folder moved finds its file nowhere; a link into the document of that file's name and identity, opened from
-// the new place, would take it along there, but the refused one does not: a follow still reaches nothing, the document
-// stays as it was, a save of all does not write that document when it changed, and a save under another name writes
-// the link as the file held it. The same link in a command does take it along.
+// the new place, would take it along there, but the refused one does not: the document stays as it was, a save of all
+// does not write that document when it changed, and a save under another name writes the link as the file held it.
+// The same link in a command does take it along.
 TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
 {
     namespace fs = std::filesystem;
@@ -1100,11 +1100,9 @@ TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
         if (afterARedo) {
             ASSERT_EQ(history.Redo(), S_OK);
         }
-        EXPECT_EQ(Follow(joint, "hole"), nullptr);
         const bool dirty = opened.Dirty();
 
         EXPECT_EQ(joint.SetLink("again", &hole), E_ACCESSDENIED);
-        EXPECT_EQ(Follow(joint, "hole"), nullptr) << "the refused link took it along";
         EXPECT_EQ(opened.Dirty(), dirty);
         // Nor does a save of all write the part from the new place, which changed, as one that the document points at.
         ASSERT_EQ(history.Begin("change the plate"), S_OK);
@@ -1232,7 +1230,6 @@ TEST_F(History, ALinkTakenAlongToAMovedFileLeadsThereAfterTheSaveOfItsDocument)
                 Feature& joint = GetFeature(opened, "joint");
                 QORDocument& part = Open("moved/plate.QORPart");
                 Feature& hole = GetFeature(part, "hole");
-                ASSERT_EQ(Follow(joint, "hole"), nullptr);
                 Feature& gone = GetFeature(part, "gone");
                 const QORTyxUniversalLinkImpl::Ref named = QORTyxUniversalLinkImpl::CreateUniversalLinkFromLinkName(
                     QORILinkableObject_var(&gone)->GetName_B(QORNameKind::Complete));

@@ -13,6 +13,7 @@
 #include "varnholt/document/object/QORDocumentPrivateData.h"
 #include "varnholt/document/object/QORTyxDocUpdateStampServices.h"
 #include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
 #include "varnholt/document/session/QORTyxSessionPrivateData.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/PendingRenameMarks.h"
@@ -434,6 +435,27 @@ bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document, QORLinksTak
     return sought;
 }
 
+bool QORDocumentEntity::HoldsARootOfItsLinks(QORDocument& document) const
+{
+    const QORDocumentProperty* table = FindLinkTable();
+    QORLocatorDescriber* native = QORLocatorManager::GetZYREXLocatorDescriber();
+    if (!table || !native || !native->IsValid())
+        return false;
+    return std::ranges::any_of(table->GetSymbols(), [&](QORSymbolProperty* symbol) {
+        if (!symbol || symbol->GiveDocumentEntity() != this || !symbol->HasLink(QORLinksTaken::InDocumentOrFile))
+            return false;
+        const _SEQUENCE_octet name = symbol->GetName_B();  // which the parts below point into
+        _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
+        if (!QORSplitName_B(name, uuid, steps, locator, hint)
+            || QORLocatorManager::GetLocatorDescriber(locator) != native)
+            return false;
+        QORBaseUnknown_var root;
+        return SUCCEEDED(native->Seek(uuid, {}, &document, QORBindParameters::GetInSessionBindParameters(), nullptr,
+                                      &root.Out()))
+               && root;
+    });
+}
+
 HRESULT QORDocumentEntity::Locate(bool force, QORIDocId* pointing)
 {
     GetDocument();
@@ -474,16 +496,47 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
     QORDocLocatorManager* locators = QORDocLocatorManager::GetDocLocatorManager();
     QOR_ASSERT_TEXT(locators, "docLocatorManager");
     QORRef<QORIDocDescriptor> descriptor;
-    const bool isFound = SUCCEEDED(locators->Retrieve(pointed.Get(), &descriptor.Out(), pointing)) && descriptor;
+    QORRef<QORIDocId> found;
+    if (SUCCEEDED(locators->Retrieve(pointed.Get(), &descriptor.Out(), pointing)) && descriptor) {
+        // A found identifier too long to keep leaves the one sought, which finds the document again.
+        if (FAILED(descriptor->GetDocId(&found.Out())))
+            found = nullptr;
+    } else {
+        found = NamesakeInSession(*pointed);
+        descriptor = nullptr;
+    }
+    const bool isFound = descriptor || found;
     m_status = isFound ? Status::Found : Status::NotFound;
-    // A found identifier too long to keep leaves the one sought, which finds the document again.
-    if (QORRef<QORIDocId> found; isFound && SUCCEEDED(descriptor->GetDocId(&found.Out())) && found) {
+    if (found) {
         m_foundWhereNamed = LeadsBeside(*pointed, *found, pointing);
         m_takesFoundPlace = true;
         const varnholt::ScopeExit done([this] { m_foundWhereNamed = m_takesFoundPlace = false; });
         static_cast<void>(SetFoundDocId(found.Get()));
     }
     return S_OK;
+}
+
+// A file that no locator finds, as one whose folder moved alone, is the document in session of its file's name in
+// another folder that holds a root of the links: that document has the file's identity, and the links lead there.
+QORRef<QORIDocId> QORDocumentEntity::NamesakeInSession(QORIDocId& pointed) const
+{
+    const QORUnicodeString identifier = varnholt::IdentifierOf(pointed);
+    const QORDocumentsInSession* documents = ListDocuments2();
+    const QORDocumentProperty* table = FindLinkTable();
+    const QORDocument* pointing = table ? table->GetDocument() : nullptr;
+    // A name without a folder, which a link saved while its target was new holds, is the given-up name's to follow.
+    if (!documents || !varnholt::IsFileDocId(&pointed) || varnholt::DirectoryOf(identifier).IsEmpty())
+        return nullptr;
+    const QORUnicodeString type = varnholt::TypeOf(pointed);
+    for (QORDocument* document : documents->WithFileNameOf(identifier)) {
+        if (document == pointing || document->IsNull() || document->IsUnderRemove() || !document->IsSaved()
+            || document->GetType() != type || !HoldsARootOfItsLinks(*document))
+            continue;
+        QORRef<QORIDocId> docId;
+        if (SUCCEEDED(document->GetDocId(&docId.Out())) && docId && varnholt::IdentifierOf(*docId) != identifier)
+            return docId;
+    }
+    return nullptr;
 }
 
 // A name without a folder, the one that a link saved while its target was new holds, is sought beside the pointing
@@ -598,9 +651,28 @@ void QORDocumentEntity::Solve(QORDocument* document)
     }
     if (!m_table || document->IsNull())
         return;
+    const bool inAnotherFolder = IsInAnotherFolder(*document);
     SetIdentity(document->GetPrivateData(), Status::Solved);
     Refile();
     m_type = ClassifyType();
+    // A link that found, in session, the document of its file's name from another folder leads there: the pointing
+    // document's next save names that file, as after a follow that finds a moved file. A read-only one stays as it is.
+    if (QORDocumentProperty* table = FindLinkTable(); inAnotherFolder && table && table->GetDocument())
+        QORMarkModifiedOnceOpened(*table->GetDocument(), true);
+}
+
+bool QORDocumentEntity::IsInAnotherFolder(QORDocument& document) const
+{
+    QORUnicodeString named;
+    QORRef<QORIDocId> docId;
+    if (!HasLink(QORLinksTaken::InDocumentOrFile) || FAILED(GetIdentifier(named))
+        || varnholt::DirectoryOf(named).IsEmpty() || FAILED(document.GetDocId(&docId.Out())) || !docId
+        || !varnholt::IsFileDocId(docId.Get()))
+        return false;
+    // Another spelling of the path of the same file is no other folder.
+    const QORUnicodeString lies = varnholt::IdentifierOf(*docId);
+    return lies != named && varnholt::FileNameOf(lies).EqualsIgnoringCase(varnholt::FileNameOf(named))
+           && varnholt::RealPathOrSame(lies) != varnholt::RealPathOrSame(named);
 }
 
 void QORDocumentEntity::Unsolve(bool force)

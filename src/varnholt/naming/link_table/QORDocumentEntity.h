@@ -116,8 +116,9 @@ public:
     /// The root symbolic link of that UUID in the document, when it is in session.
     QORSymbolicLink* LocateSymbolicLink(_SHAREDSEQUENCE_octet uuid);
 
-    /// Asks the document locators, seen from `pointing` or else from the link table's document. S_FALSE when they were
-    /// asked before, unless `force`. Not finding is no failure: see `GetStatus`.
+    /// Asks the document locators, seen from `pointing` or else from the link table's document; when they find no file,
+    /// the session's document of that file's name and identity in another folder is the one found. S_FALSE when they
+    /// were asked before, unless `force`. Not finding is no failure: see `GetStatus`.
     [[nodiscard]] HRESULT Locate(bool force, QORIDocId* pointing = nullptr);
     /// Seeks and opens the document. It is lent, and not attached.
     [[nodiscard]] LoadDocStatus LoadDocument(QORDocument*& document);
@@ -125,7 +126,9 @@ public:
     [[nodiscard]] HRESULT GetOpenFailure() const { return m_openFailure; }
     /// Takes the identifier that a locator found. E_FAIL when solved.
     [[nodiscard]] HRESULT SetFoundDocId(QORIDocId* docId);
-    /// Attaches the loaded document; null marks it unloadable. An entity outside a table attaches nothing.
+    /// Attaches the loaded document; null marks it unloadable. An entity outside a table attaches nothing. A document
+    /// of the name of the file that the links name, in another folder, makes the pointing document modified, unless it
+    /// is read-only, so that its next save names where the links lead.
     void Solve(QORDocument* document);
     /// Goes back to the identifier, when the document is going or gone, or by `force`.
     void Unsolve(bool force);
@@ -200,6 +203,15 @@ private:
     /// Follows the document in session that gave up the name by which the entity names it, when the link table holds
     /// a link into it. False when there is none.
     bool FollowGivenUpName(QORIDocId& pointed);
+    /// The document in session of the file name of `pointed` in another folder that holds a root of the links, when no
+    /// locator found that file: null when there is none.
+    QORRef<QORIDocId> NamesakeInSession(QORIDocId& pointed) const;
+    /// Whether `document` holds a root that a link of the link table, or of its file, names through this entity: each
+    /// is sought in it, without loading anything.
+    bool HoldsARootOfItsLinks(QORDocument& document) const;
+    /// Whether a link of the link table, or of its file, names through this entity a file of the name of the file of
+    /// `document` in another folder.
+    bool IsInAnotherFolder(QORDocument& document) const;
     /// Whether `found` is the file that `sought`, a name without a folder, names beside the pointing document's file.
     static bool LeadsBeside(QORIDocId& sought, QORIDocId& found, QORIDocId* pointing);
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
