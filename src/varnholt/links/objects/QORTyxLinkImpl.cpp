@@ -180,7 +180,8 @@ QORTyxLinkImpl::~QORTyxLinkImpl()
         if (m_state == LifeCycleState::Garbaged && !IsDocumentBeingRemoved())
             source->OnUnset(*this);
     }
-    UnlockSymbol();
+    if (m_locksSymbol)  // mostly unlocked already, as a link that ends with its source is
+        UnlockSymbol();
     if (m_table)
         m_table->OnLinkDeleted(*this);
 }
