@@ -5,6 +5,7 @@
 #include "varnholt/document/files/DocumentLookup.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/QORILockBytes2Adapter.h"
@@ -27,8 +28,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <set>
+#include <span>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -476,6 +480,52 @@ TEST_F(OpenAndSave, AClosedFileTellsItsTypeIdentityAndProperties)
     EXPECT_EQ(QORTyxDocumentPropertiesServices().RetrievesPropertiesFromFile(path, names, sets, true), S_OK);
     EXPECT_THAT(names.Items(), testing::ElementsAre("QORPreview", "QORSummaryInformation", "QORUserProperties"));
     EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OpenAndSave, ASaveAfterOneThatFailedAtAFileStepWritesThePropertySetsAsTheDocumentHoldsThem)
+{
+    // The stored form of the sets, as a save writes them from what the document holds now.
+    const auto heldForm = [](QORDocument& document) {
+        QORListValQORUnicodeString names;
+        QORListValQORIProperty_var sets;
+        Require(QORTyxPropertyServices::ListPropertySets(&document, names, sets), "ListPropertySets");
+        QORWQuvBinaryStream image;
+        image.SetEndianness(QORQuvEndianness::Little);
+        const auto& nameList = names.Items();
+        image.WriteByte(1).WriteUShort(1).WriteSize(nameList.size());
+        for (std::size_t i = 0; i < nameList.size(); ++i) {
+            image.WriteString(nameList[i]);
+            if (nameList[i] == "QORPreview")  // in a stream of its own
+                continue;
+            const _SEQUENCE_Property properties = sets.Items()[i]->get_all_properties();
+            image.WriteSize(properties.size());
+            for (const Property& property : properties)
+                image.WriteString(property.name).WriteCORBAAny(property.value);
+        }
+        const std::span<const std::uint8_t> bytes = image.GetMemoryBytes();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string sets = "ZYREX1/"s + kPropertySetsStreamName;
+    int number = 0;
+    for (const FileOperation step :
+         {FileOperation::OpenForReading, FileOperation::OpenForWriting, FileOperation::Read, FileOperation::Write,
+          FileOperation::Sync, FileOperation::Rename, FileOperation::SyncFolder}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        QORDocument& document = NewDocument();
+        Require(QORTyxDocPropertyServices::SetValue(&document, "Designer", "Ada"), "SetValue");
+        const std::string path = SaveAs(document, "failed" + std::to_string(++number) + ".QORPart");
+        Require(QORDocumentServices::Save(document), "Save");  // one that the next may repeat
+        Require(QORTyxDocPropertyServices::SetValue(&document, "Designer", "Bob"), "SetValue");
+        AddData(document, "B", "b");
+        {
+            const FileFaults fullDisk(step, STG_E_MEDIUMFULL);
+            static_cast<void>(QORDocumentServices::Save(document));  // which a step that it does not take lets succeed
+        }
+        for (int save = 0; save < 2; ++save) {  // the second has nothing to write
+            EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(document)));
+            EXPECT_EQ(StreamsOfFile(path).at(sets), heldForm(document));
+        }
+    }
 }
 
 TEST_F(OpenAndSave, PropertySetsThatCannotBeReadAreToldAndWrittenBackUnchanged)
