@@ -1595,11 +1595,11 @@ void Session::CheckStoredFile(const std::string& file)
                                    && named->second.features.contains(target.feature);
                 // A link to a document that had no file when it was saved may find a file of that document since.
                 Expect(reached != nullptr || !leads || intoDamage, step + " leads nowhere");
-                Expect(reached == nullptr || leads || target.file.empty(), step + " leads somewhere");
                 if (!reached)
                     continue;
                 const std::string reachedFile =
                     Relative(reached->GetOwner().GetDocument()->StorageName().ToStdString());
+                Expect(leads || target.file.empty(), step + " leads somewhere: to " + reachedFile);
                 const auto found = m_files.find(reachedFile);
                 Expect(found != m_files.end() && found->second.identity == target.identity
                            && (target.file.empty() || reachedFile == target.file),
