@@ -124,6 +124,34 @@ TEST(PropertySets, WritesTheStoredFormAndReadsItInBothByteOrders)
     }
 }
 
+TEST(PropertySets, WriteEachSetsValuesOfEveryKindInTheOrderOfTheirLastUse)
+{
+    QORPropertySet sets;
+    sets.create("A")->define_property("a", CORBAAny(std::uint32_t{0x01020304}));
+    const QORIProperty_var set = sets.create("V");
+    set->define_properties({{"s", CORBAAny(std::int16_t{-2})},
+                            {"l", CORBAAny(std::int32_t{7})},
+                            {"u", CORBAAny(std::uint16_t{3})},
+                            {"n", CORBAAny(std::uint32_t{9})},
+                            {"o", CORBAAny(_SEQUENCE_octet{'a', 'b'})},
+                            {"t", CORBAAny(QORUnicodeString("x"))},
+                            {"e", CORBAAny(CORBAAny::Type::Text)},
+                            {"b", CORBAAny(static_cast<QORBaseUnknown*>(nullptr))}});
+    // Reading, redefining and asking for a value each bring it to the front; a deletion takes it out.
+    static_cast<void>(set->get_property_value("l"));
+    set->define_property("s", CORBAAny(std::int16_t{5}));
+    set->delete_property("n");
+    EXPECT_EQ(set->is_property_defined("u"), 1);
+
+    const QORStoragePtr storage = NewMemoryStorage();
+    ASSERT_EQ(sets.save(storage.get()), S_OK);
+    const std::string setA = "\1\0\0\0A\1\0\0\0"s + "\1\0\0\0a\5\1\4\3\2\1"s;
+    const std::string setV = "\1\0\0\0V\7\0\0\0"s + "\1\0\0\0u\4\1\3\0"s + "\1\0\0\0s\2\1\5\0"s
+                             + "\1\0\0\0l\3\1\7\0\0\0"s + "\1\0\0\0b\x0B\0"s + "\1\0\0\0e\x0E\0"s
+                             + "\1\0\0\0t\x0E\1\1\0\0\0x"s + "\1\0\0\0o\x0D\1\2\0\0\0ab"s;
+    EXPECT_EQ(StreamsOf(*storage), (Streams{{kPropertySetsStreamName, "\1\1\0\2\0\0\0"s + setA + setV}}));
+}
+
 TEST(PropertySets, RefusesEveryTruncation)
 {
     const QORStoragePtr storage = NewMemoryStorage();
