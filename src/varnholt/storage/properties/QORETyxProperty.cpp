@@ -106,15 +106,10 @@ _SEQUENCE_Property QORETyxProperty::get_properties(const _SEQUENCE_PropertyName&
 HRESULT QORETyxProperty::get_all_properties(_SEQUENCE_Property& properties)
 {
     properties.clear();
-    _SEQUENCE_PropertyName ownNames;
-    AppendOwnNames(ownNames);
-    for (const QORUnicodeString& name : ownNames) {
-        Property own{name, CORBAAny()};
-        static_cast<void>(ReadOwnProperty(name, own.value));  // the set's own names, which it always reads
-        properties.Append(std::move(own));
-    }
-    for (const Property& item : m_items)
-        properties.Append(item);
+    VisitAllProperties([](std::size_t) {},
+                       [&](const QORUnicodeString& name, const CORBAAny& value) {
+                           properties.Append(Property{name, value});
+                       });
     return S_OK;
 }
 

@@ -33,6 +33,23 @@ public:
     int delete_all_properties() override;
     int is_property_defined(const QORUnicodeString& name) override;
 
+    /// What get_all_properties answers, told as the count of the properties and then each name and value, which are
+    /// lent, not copied: `count(n)`, then `visit(name, value)` for each. Neither may change the set.
+    template <class Count, class Visit>
+    void VisitAllProperties(Count&& count, Visit&& visit)
+    {
+        _SEQUENCE_PropertyName ownNames;
+        AppendOwnNames(ownNames);
+        count(ownNames.size() + m_items.size());
+        for (const QORUnicodeString& name : ownNames) {
+            CORBAAny value;
+            static_cast<void>(ReadOwnProperty(name, value));  // the set's own names, which it always reads
+            visit(name, value);
+        }
+        for (const Property& item : m_items)
+            visit(item.name, item.value);
+    }
+
 protected:
     /// Each answers true when the name is one of the derived set's own, and it has dealt with it.
     [[nodiscard]] virtual bool DefineOwnProperty(const QORUnicodeString& /*name*/, const CORBAAny& /*value*/)

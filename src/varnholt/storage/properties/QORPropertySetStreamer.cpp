@@ -74,10 +74,9 @@ HRESULT QORPropertySetStreamer::Write(QORWQuvBinaryStream& stream) const
     return stream.GetResult();
 }
 
-void QORPropertySetStreamer::WritePropertyBody(QORWQuvBinaryStream& stream, QORIProperty& set)
+void QORPropertySetStreamer::WritePropertyBody(QORWQuvBinaryStream& stream, QORETyxProperty& set)
 {
-    const _SEQUENCE_Property properties = set.get_all_properties();
-    stream.WriteSize(properties.size());
-    for (const Property& property : properties)
-        stream.WriteString(property.name).WriteCORBAAny(property.value);
+    set.VisitAllProperties(
+        [&](std::size_t count) { stream.WriteSize(count); },
+        [&](const QORUnicodeString& name, const CORBAAny& value) { stream.WriteString(name).WriteCORBAAny(value); });
 }

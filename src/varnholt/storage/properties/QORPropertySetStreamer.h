@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QORETyxProperty;
 class QORIProperty;
 class QORPropertySet;
 class QORWQuvBinaryStream;
@@ -25,7 +26,7 @@ private:
 
     [[nodiscard]] HRESULT ReadSet(QORWQuvBinaryStream& stream);
     [[nodiscard]] static HRESULT ReadProperties(QORWQuvBinaryStream& stream, QORIProperty& set);
-    static void WritePropertyBody(QORWQuvBinaryStream& stream, QORIProperty& set);
+    static void WritePropertyBody(QORWQuvBinaryStream& stream, QORETyxProperty& set);
 
     QORPropertySet& m_sets;
 };
