@@ -380,6 +380,32 @@ TEST_F(AtomicFile, ASaveKeepsPermissionsFollowsLinksAndLeavesReadersTheirContent
     EXPECT_TRUE(seen == m_old);
 }
 
+TEST_F(AtomicFile, ASaveKeepsThePermissionsOfTheFileWhateverTheMaskAndHasThemBeforeItsFirstWrite)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        for (const mode_t mode : {0644, 0640, 0604, 0600, 0664, 0666, 0660, 0755, 0700, 0622, 02644}) {
+            ASSERT_EQ(::chmod(m_path.c_str(), mode), 0);
+            mode_t written = 0;
+            const FileFaults watch([&](FileOperation operation, const std::string&) {
+                struct stat status {};
+                if (operation == FileOperation::Write && written == 0 && Replacements().size() == 1
+                    && ::stat(m_folder.Path(*Replacements().begin()).c_str(), &status) == 0)
+                    written = status.st_mode & ALLPERMS;
+                return S_OK;
+            });
+            const mode_t former = ::umask(mask);
+            const HRESULT saved = SaveTree(m_path, m_new);
+            ::umask(former);
+            ASSERT_EQ(saved, S_OK) << std::oct << mode << " " << mask;
+            struct stat status {};
+            ASSERT_EQ(::stat(m_path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & ALLPERMS, mode) << std::oct << mode << " " << mask;
+            EXPECT_EQ(written, mode) << std::oct << mode << " " << mask;
+        }
+    }
+}
+
 TEST_F(AtomicFile, ASaveThroughAChainOfLinksWritesTheFileAtItsEndOrRefusesAndLeavesTheLinks)
 {
     const std::string elsewhere = m_folder.MakeFolder("elsewhere");
