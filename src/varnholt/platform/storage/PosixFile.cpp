@@ -82,6 +82,19 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
+/// The permissions with which the replacement of a file of `mode` is created. They are the file's own where its group
+/// and everyone else may do the same, and no more than its owner: whoever the new file's owner and group are until
+/// they are set, nobody can then do more than with the file. Otherwise only the owner has any, until the file's are
+/// given.
+mode_t CreationPermissionsFor(mode_t mode)
+{
+    const mode_t owner = (mode >> 6) & 7;
+    const mode_t group = (mode >> 3) & 7;
+    const mode_t others = mode & 7;
+    const bool grantsAllAlike = (mode & ALLPERMS) == (mode & ACCESSPERMS) && group == others && (others & ~owner) == 0;
+    return grantsAllAlike ? mode & ACCESSPERMS : S_IRUSR | S_IWUSR;
+}
+
 /// Gives the new file `created` the owner, the group and the permissions that `from` has, those it has not already.
 [[nodiscard]] HRESULT CopyOwnerAndPermissions(const ReplacementFile::Target& from, const struct stat& created,
                                               int descriptor)
@@ -99,7 +112,10 @@ std::string FollowLinks(std::string path)
     if (!keepsGroup)
         mode &= ~(S_IRWXG & ~((mode & S_IRWXO) << 3));
 
-    // A file system without permissions refuses the change, and has none to lose.
+    // Most files are created with their permissions already, unless the mask of the process took some away. A file
+    // system without permissions refuses the change, and has none to lose.
+    if ((created.st_mode & ALLPERMS) == mode)
+        return S_OK;
     if (::fchmod(descriptor, mode) == 0 || errno == EPERM || errno == ENOTSUP)
         return S_OK;
     return StorageResultOf(errno, STG_E_WRITEFAULT);
@@ -466,7 +482,7 @@ HRESULT ReplacementFile::Create(const std::string& path, std::optional<Target> c
     Target target = checked ? std::move(*checked) : TargetAt(path);
     m_target = std::move(target.path);
 
-    const mode_t permissions = target.exists ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+    const mode_t permissions = target.exists ? CreationPermissionsFor(target.mode) : DEFFILEMODE;
     struct stat created;
     QOR_RETURN_IF_FAILED(CreateLocked(FolderViewOf(m_target), permissions, created));
 
