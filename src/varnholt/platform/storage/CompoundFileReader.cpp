@@ -244,7 +244,7 @@ private:
             return kCorrupt;
 
         const auto child = std::make_shared<StorageElement>();
-        child->name.assign(entry.name.begin(), nameEnd);
+        child->name = std::u16string_view(entry.name.data(), static_cast<std::size_t>(nameEnd - entry.name.begin()));
         child->depth = parent.depth + 1;
         if (!parent.children.emplace(StorageElement::KeyOf(child->name), child).second)
             return kCorrupt;

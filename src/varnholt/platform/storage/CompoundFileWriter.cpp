@@ -188,7 +188,8 @@ private:
             const std::u16string alias = MakeAlias(child->name, storage, lastAliasNumber);
             siblings.emplace(StorageElement::KeyOf(alias), Add(alias, *child));
             longNames += static_cast<char16_t>(alias.size()) + alias;
-            longNames += static_cast<char16_t>(child->name.size()) + child->name;
+            longNames += static_cast<char16_t>(child->name.size());
+            longNames += child->name.View();
         }
         if (!longNames.empty()) {
             const Bytes table = BytesOf<char16_t>(m_longNameTables.emplace_front(std::move(longNames)));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -39,7 +40,7 @@ template <class Element, class Open>
     QOR_RETURN_IF_FAILED(copy.content.CopyFrom(source.content));
 
     for (const auto& [key, child] : source.children) {
-        if (excluded.contains(key))
+        if (!excluded.empty() && excluded.contains(std::u16string(key.View())))
             continue;
         const auto childCopy = std::make_shared<StorageElement>();
         childCopy->depth = copy.depth + 1;
@@ -158,12 +159,15 @@ HRESULT QORStorage::FindOrCreate(const QORUnicodeString& name, QORStorageMode mo
     }
     const std::u16string_view sought = plain ? *plain : key;
 
-    if (const auto found = m_element->children.find(sought); found != m_element->children.end()) {
-        if (found->second->type != type)
+    StorageElement::Children& children = m_element->children;
+    const auto place = children.lower_bound(sought);
+    const bool found = place != children.end() && !children.key_comp()(sought, place->first);
+    if (found) {
+        if (place->second->type != type)
             return writing ? STG_E_FILEALREADYEXISTS : STG_E_FILENOTFOUND;
         // A stream is emptied by taking its place, so that those who are reading it keep the old content.
         if (!writing || type == STGTY_STORAGE) {
-            child = found->second;
+            child = place->second;
             return S_OK;
         }
     } else if (!StorageElement::IsValidName(sought)) {  // which holds of a name as of its key
@@ -174,13 +178,19 @@ HRESULT QORStorage::FindOrCreate(const QORUnicodeString& name, QORStorageMode mo
         return STG_E_INVALIDPARAMETER;
     }
 
-    if (plain) {
-        characters = std::u16string(name.View().begin(), name.View().end());
-        key = std::u16string(*plain);
-    }
-    child = std::make_shared<StorageElement>(
-        StorageElement{.name = std::move(characters), .type = type, .depth = m_element->depth + 1});
-    m_element->children.insert_or_assign(std::move(key), child);
+    auto made = std::make_shared<StorageElement>();
+    if (plain)
+        made->name.AssignAscii(name.View());
+    else
+        made->name = characters;
+    made->type = type;
+    made->depth = m_element->depth + 1;
+    if (found)
+        place->second = made;
+    else
+        children.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(sought),
+                              std::forward_as_tuple(made));
+    child = std::move(made);
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace varnholt {
 
@@ -20,6 +21,47 @@ std::u16string StorageElement::KeyOf(std::u16string_view name)
             code -= u'a' - u'A';
     }
     return key;
+}
+
+static_assert(ElementString::kInside == cfb::kLongestName);
+
+char16_t* ElementString::MakeRoom(std::size_t size)
+{
+    m_size = static_cast<std::uint32_t>(size);
+    if (size <= kInside) {
+        m_outside.reset();
+        return m_inside.data();
+    }
+    m_outside = std::make_unique_for_overwrite<char16_t[]>(size);
+    return m_outside.get();
+}
+
+void ElementString::Assign(std::u16string_view text)
+{
+    // The text may lie in this string already.
+    if (text.size() > kInside) {
+        auto outside = std::make_unique_for_overwrite<char16_t[]>(text.size());
+        std::ranges::copy(text, outside.get());
+        m_outside = std::move(outside);
+        m_size = static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    std::ranges::copy(text, m_inside.begin());
+    m_size = static_cast<std::uint32_t>(text.size());
+    m_outside.reset();
+}
+
+void ElementString::Take(ElementString& other) noexcept
+{
+    m_size = std::exchange(other.m_size, 0);
+    m_outside = std::move(other.m_outside);
+    if (!m_outside)
+        std::copy_n(other.m_inside.begin(), m_size, m_inside.begin());
+}
+
+void ElementString::AssignAscii(std::string_view text)
+{
+    std::ranges::copy(text, MakeRoom(text.size()));
 }
 
 std::optional<std::u16string_view> StorageElement::PlainKeyOf(std::string_view name, std::span<char16_t> room)
