@@ -209,7 +209,7 @@ TEST_F(CompoundFile, FindsAnElementUnderEverySpellingOfItsNameAndKeepsTheSpellin
     QORStreamPtr stream;
     for (const std::string& name :
          {std::string(1025, 'q'), std::string("\004LONGNAMES"), std::string("\004lONGnAMES"), std::string("é/b"),
-          std::string("é\\b"), std::string("é:b"), std::string("a\0b", 3)})
+          std::string("é\\b"), std::string("é:b"), std::string("a!b"), std::string("a\0b", 3)})
         EXPECT_EQ(root->OpenStream(name, STGM_WRITE, stream), STG_E_INVALIDNAME) << name.size();
     EXPECT_EQ(root->OpenStream("\004LONGNAMES", STGM_READ, stream), STG_E_INVALIDNAME);
     EXPECT_EQ(root->OpenStream("absent", STGM_READ, stream), STG_E_FILENOTFOUND);
