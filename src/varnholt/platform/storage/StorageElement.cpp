@@ -5,6 +5,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace varnholt {
@@ -79,9 +80,12 @@ std::optional<std::u16string_view> StorageElement::PlainKeyOf(std::string_view n
 
 bool StorageElement::IsValidName(std::u16string_view name)
 {
-    // Tested character by character: a search for any of a set runs through the set at each character.
+    // Tested character by character, those below 64 by a mask: a search for any of a set runs through the set at each
+    // character.
+    constexpr std::uint64_t kLowSeparators =
+        1U | std::uint64_t{1} << u'/' | std::uint64_t{1} << u':' | std::uint64_t{1} << u'!';
     const auto isSeparator = [](char16_t code) {
-        return code == u'/' || code == u'\\' || code == u':' || code == u'!' || code == u'\0';
+        return code < 64 ? (kLowSeparators >> code & 1) != 0 : code == u'\\';
     };
     if (name.empty() || name.size() > cfb::kLongestAliasedName || std::ranges::any_of(name, isSeparator))
         return false;
