@@ -3,8 +3,10 @@
 #include "varnholt/base/reporting/QORReporter.h"
 #include "varnholt/base/settings/QORIQORBack.h"
 #include "varnholt/document/files/DocumentLookup.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/host/modeler/History.h"
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/components/QORComponentId.h"
 #include "varnholt/platform/storage/FileFaults.h"
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -525,6 +528,97 @@ TEST_F(OpenAndSave, ASaveAfterOneThatFailedAtAFileStepWritesThePropertySetsAsThe
             EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(document)));
             EXPECT_EQ(StreamsOfFile(path).at(sets), heldForm(document));
         }
+    }
+}
+
+TEST_F(OpenAndSave, WhateverChangesTheSummaryOrTheUsersTextsBetweenTwoSavesTheFileOfTheSecondHoldsThemAsTheyWere)
+{
+    using Values = std::map<std::string, CORBAAny>;
+    using Sets = std::map<std::string, Values>;
+    const auto setsOf = [](const std::vector<QORUnicodeString>& names, const auto& sets) {
+        Sets found;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QORIProperty_var set = sets[i].Get();
+            if (names[i] == "QORPreview" || !set)  // in a stream of its own
+                continue;
+            for (const Property& property : set->get_all_properties())
+                found[names[i].ConvertToChar()][property.name.ConvertToChar()] = property.value;
+        }
+        return found;
+    };
+    const std::pair<const char*, std::function<void(QORDocument*&, std::string&)>> ways[] = {
+        {"a text of the user's",
+         [](QORDocument*& document, std::string&) {
+             Require(QORTyxDocPropertyServices::SetValue(document, "Designer", "Bob"), "SetValue");
+         }},
+        {"a value defined in the summary",
+         [](QORDocument*& document, std::string&) {
+             QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
+                 ->define_property("Title", CORBAAny(QORUnicodeString("Second")));
+         }},
+        {"a value deleted from the summary",
+         [](QORDocument*& document, std::string&) {
+             QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)->delete_property("Title");
+         }},
+        {"a change of the document", [](QORDocument*& document, std::string&) { AddData(*document, "B", "b"); }},
+        {"a change undone",
+         [](QORDocument*& document, std::string&) {
+             host::History history;
+             Require(history.Begin("add"), "Begin");
+             AddData(*document, "B", "b");
+             Require(history.Undo(), "Undo");
+         }},
+        {"a change undone and redone",
+         [](QORDocument*& document, std::string&) {
+             host::History history;
+             Require(history.Begin("add"), "Begin");
+             AddData(*document, "B", "b");
+             Require(history.Undo(), "Undo");
+             Require(history.Redo(), "Redo");
+         }},
+        {"a save under another name",
+         [&](QORDocument*& document, std::string& path) {
+             path = SaveAs(*document, "elsewhere/" + std::filesystem::path(path).filename().string());
+             Require(QORTyxDocPropertyServices::SetValue(document, "Designer", "Bob"), "SetValue");
+         }},
+        {"an open of the file",
+         [&](QORDocument*& document, std::string& path) {
+             RestartSession();
+             document = &Open(std::filesystem::relative(path, m_folder.Path()).string());
+             Require(QORTyxDocPropertyServices::SetValue(document, "Designer", "Bob"), "SetValue");
+         }},
+    };
+    int number = 0;
+    for (const auto& [way, change] : ways) {
+        SCOPED_TRACE(way);
+        QORDocument* document = &NewDocument();
+        Require(QORTyxDocPropertyServices::SetValue(document, "Designer", "Ada"), "SetValue");
+        QORTyxPropertyServices::RetrieveQORSummaryInformation(document, false)
+            ->define_property("Title", CORBAAny(QORUnicodeString("First")));
+        // Written each time: a save of a document that is not marked changed writes nothing.
+        std::string path = SaveAs(*document, "summary" + std::to_string(++number) + ".QORPart");
+        SaveAs(*document, std::filesystem::relative(path, m_folder.Path()).string());  // which the next may repeat
+        change(document, path);
+        SaveAs(*document, std::filesystem::relative(path, m_folder.Path()).string());
+
+        QORListValQORUnicodeString names;
+        QORListValQORIProperty_var sets;
+        Require(QORTyxPropertyServices::ListPropertySets(document, names, sets), "ListPropertySets");
+        const Sets held = setsOf(names.Items(), sets.Items());
+        EXPECT_TRUE(held.contains("QORSummaryInformation"));
+        RestartSession();
+        // Read from the file, not from a document in session.
+        std::vector<QORUnicodeString> storedNames;
+        std::vector<QORIProperty_var> storedSets;
+        for (const auto& [name, values] : held) {
+            QORIProperty_var set;
+            Require(QORGetDocumentPropertySet(FileId(path).Get(), name.c_str(), set.Out()),
+                    "QORGetDocumentPropertySet");
+            storedNames.emplace_back(name.c_str());
+            storedSets.push_back(set);
+        }
+        EXPECT_EQ(DocumentCount(), 0);
+        EXPECT_TRUE(setsOf(storedNames, storedSets) == held);
     }
 }
 
