@@ -1,9 +1,14 @@
 #include "support/StoredFiles.h"
+#include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/QORETyxProperty.h"
 #include "varnholt/storage/properties/QORPropertySet.h"
+#include "varnholt/storage/properties/QORPropertySetStreamer.h"
 
+#include <cstdint>
+#include <functional>
 #include <gmock/gmock.h>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -150,6 +155,65 @@ TEST(PropertySets, WriteEachSetsValuesOfEveryKindInTheOrderOfTheirLastUse)
                              + "\1\0\0\0l\3\1\7\0\0\0"s + "\1\0\0\0b\x0B\0"s + "\1\0\0\0e\x0E\0"s
                              + "\1\0\0\0t\x0E\1\1\0\0\0x"s + "\1\0\0\0o\x0D\1\2\0\0\0ab"s;
     EXPECT_EQ(StreamsOf(*storage), (Streams{{kPropertySetsStreamName, "\1\1\0\2\0\0\0"s + setA + setV}}));
+}
+
+TEST(PropertySets, ThatKeepWhatTheirSavesWriteWriteWhatTheyHoldAfterEveryKindOfChange)
+{
+    QORPropertySet sets;
+    const QORIProperty_var first = sets.create("A");
+    first->define_properties({{"x", CORBAAny(1)}, {"y", CORBAAny(QORUnicodeString("why"))}, {"z", CORBAAny(3)}});
+    sets.create("B")->define_property("b", CORBAAny(2));
+    AddPreview(sets);
+    const auto saved = [&] {
+        const QORStoragePtr storage = NewMemoryStorage();
+        EXPECT_EQ(sets.save(storage.get(), true), S_OK);
+        return StreamsOf(*storage).at(kPropertySetsStreamName);
+    };
+    // What the stored form of the sets is, as they are now.
+    const auto storedForm = [&] {
+        QORWQuvBinaryStream image;
+        EXPECT_EQ(QORPropertySetStreamer(sets).Write(image), S_OK);
+        const std::span<const std::uint8_t> bytes = image.GetMemoryBytes();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    QORPropertySet other;
+    other.create("D")->define_property("d", CORBAAny(5));
+    const QORStoragePtr otherStorage = NewMemoryStorage();
+    ASSERT_EQ(other.save(otherStorage.get()), S_OK);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"none", [] {}},
+        {"a new value", [&] { first->define_property("x", CORBAAny(10)); }},
+        {"the same value again, out of its place", [&] { first->define_property("z", CORBAAny(3)); }},
+        {"the same value again, in its place", [&] { first->define_property("z", CORBAAny(3)); }},
+        {"a read", [&] { static_cast<void>(first->get_property_value("y")); }},       // the value is not what counts
+        {"a question", [&] { static_cast<void>(first->is_property_defined("x")); }},  // the answer is not what counts
+        {"reads of a list",
+         [&] {
+             static_cast<void>(first->get_properties({"z", "y"}));  // the values are not what counts
+         }},
+        {"a deletion", [&] { first->delete_property("z"); }},
+        {"every value deleted",
+         [&] { static_cast<void>(Locate(sets, "B")->delete_all_properties()); }},  // the count is not what counts
+        {"a new set", [&] { sets.create("C")->define_property("c", CORBAAny(4)); }},
+        {"a set removed", [&] { EXPECT_EQ(sets.remove("C"), S_OK); }},
+        {"the values of a set with a stream of its own",
+         [&] {
+             Locate(sets, "QORPreview")->define_property("Thumbnail", CORBAAny(_SEQUENCE_octet{'g', 'i', 'f'}));
+         }},
+        {"the sets read anew",
+         [&] {
+             sets.purge();
+             EXPECT_EQ(sets.load(otherStorage.get(), LoadMode::Whole), S_OK);
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        static_cast<void>(saved());  // what the save before the change writes is kept
+        make();
+        EXPECT_EQ(saved(), storedForm());
+        EXPECT_EQ(saved(), storedForm());
+    }
 }
 
 TEST(PropertySets, RefusesEveryTruncation)

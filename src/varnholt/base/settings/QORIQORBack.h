@@ -31,7 +31,9 @@ class QORTyxDefaultDwcProperty : public QORIQORBack {
     QOR_CLASS(QORTyxDefaultDwcProperty, QORIQORBack);
 
 public:
-    [[nodiscard]] HRESULT StampPropertySet(QORIProperty*) override { return E_NOTIMPL; }
+    /// A service made from this one stamps nothing, which a save of a summary relies on: one that stamps implements
+    /// the interface itself.
+    [[nodiscard]] HRESULT StampPropertySet(QORIProperty*) final { return E_NOTIMPL; }
     [[nodiscard]] HRESULT NeedsOlderRecord(const QORUnicodeString&) override { return S_FALSE; }
     [[nodiscard]] HRESULT IsSavedBack(QORIDocId* document, bool& savedBack) override;
     [[nodiscard]] HRESULT IsActive(bool& active) override;

@@ -18,12 +18,16 @@ bool QORETyxProperty::BringToFront(std::string_view name)
     const auto found = Find(name);
     if (found == m_items.end())
         return false;
-    m_items.splice(m_items.begin(), m_items, found);
+    if (found != m_items.begin()) {
+        m_items.splice(m_items.begin(), m_items, found);
+        ++m_changes;
+    }
     return true;
 }
 
 void QORETyxProperty::define_property(const QORUnicodeString& name, const CORBAAny& value)
 {
+    ++m_changes;
     if (DefineOwnProperty(name, value))
         return;
     if (!BringToFront(name)) {
@@ -124,6 +128,7 @@ void QORETyxProperty::delete_property(const QORUnicodeString& name)
 {
     if (!BringToFront(name))
         return;
+    ++m_changes;
     if (m_index)
         m_index->erase(name.View());
     const CORBAAny oldValue = std::move(m_items.front().value);
@@ -140,6 +145,7 @@ void QORETyxProperty::delete_properties(const _SEQUENCE_PropertyName& names)
 int QORETyxProperty::delete_all_properties()
 {
     const int count = static_cast<int>(m_items.size());
+    ++m_changes;
     m_index.reset();
     m_items.clear();
     OnAllDeleted();

@@ -3,6 +3,7 @@
 #include "varnholt/storage/properties/QORIProperty.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -32,6 +33,10 @@ public:
     void delete_properties(const _SEQUENCE_PropertyName& names) override;
     int delete_all_properties() override;
     int is_property_defined(const QORUnicodeString& name) override;
+
+    /// Grows at every change of the values or of their order, which are all that the stored form of the set holds: a
+    /// set whose count is the same holds what it held.
+    std::uint64_t Changes() const { return m_changes; }
 
     /// What get_all_properties answers, told as the count of the properties and then each name and value, which are
     /// lent, not copied: `count(n)`, then `visit(name, value)` for each. Neither may change the set.
@@ -81,6 +86,7 @@ private:
     bool BringToFront(std::string_view name);
 
     Items m_items;
+    std::uint64_t m_changes = 0;
     /// Every item by name, once there have been more than `kIndexedFrom`; none until then. The keys are the names
     /// inside the items.
     std::unique_ptr<Index> m_index;

@@ -9,18 +9,37 @@
 #include "varnholt/storage/properties/QORPropertySetExt.h"
 #include "varnholt/storage/properties/QORPropertySetStreamer.h"
 
+#include <algorithm>
+#include <limits>
+#include <span>
 #include <utility>
 
 using varnholt::kPropertySetsStreamName;
+
+namespace {
+
+/// What the stored form of the collection depends on of a set: of one with a stream of its own, which holds its
+/// values, only that it has one.
+std::uint64_t WrittenChangesOf(QORPropertySetExt& set)
+{
+    return set.GetOwnStream() ? std::numeric_limits<std::uint64_t>::max() : set.Changes();
+}
+
+}  // namespace
 
 QORPropertySet::QORPropertySet() = default;
 QORPropertySet::~QORPropertySet() = default;
 
 QORIProperty_var QORPropertySet::create(const QORUnicodeString& name)
 {
-    if (name.IsEmpty() || m_sets.contains(name))
+    if (name.IsEmpty())
         return {};
-    return m_sets.emplace(name, QORMakeRef<QORPropertySetExt>(name)).first->second.Get();
+    const auto place = m_sets.lower_bound(name);
+    if (place != m_sets.end() && !m_sets.key_comp()(name, place->first))
+        return {};
+    QORIProperty_var set = m_sets.emplace_hint(place, name, QORMakeRef<QORPropertySetExt>(name))->second.Get();
+    m_written.reset();
+    return set;
 }
 
 HRESULT QORPropertySet::locate(const QORUnicodeString& name, QORIProperty_var& set)
@@ -53,6 +72,7 @@ HRESULT QORPropertySet::remove(const QORUnicodeString& name)
     if (found->second->GetOwnStream())
         m_removedWithOwnStream.push_back(name);
     m_sets.erase(found);
+    m_written.reset();
     m_hasRemovals = true;
     return S_OK;
 }
@@ -64,6 +84,7 @@ void QORPropertySet::purge()
     m_storage = nullptr;
     m_hasRemovals = false;
     m_removedWithOwnStream.clear();
+    m_written.reset();
 }
 
 HRESULT QORPropertySet::handsOffStorage()
@@ -121,7 +142,7 @@ HRESULT QORPropertySet::i_IncrementalLoading(QORPropertySetExt& set)
     return set.GetOwnStream()->Load(m_storage);
 }
 
-HRESULT QORPropertySet::save(QORStorage* storage)
+HRESULT QORPropertySet::save(QORStorage* storage, bool keep)
 {
     if (!storage)
         return E_INVALIDARG;
@@ -131,10 +152,25 @@ HRESULT QORPropertySet::save(QORStorage* storage)
     }
     QOR_RETURN_IF_FAILED(RemoveOwnStreams(*storage));
 
-    QORWQuvBinaryStream image;
-    QOR_RETURN_IF_FAILED(QORPropertySetStreamer(*this).Write(image));
-    HRESULT result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, image.GetMemoryBytes());
-    QOR_RETURN_IF_FAILED(result);
+    HRESULT result = S_OK;
+    if (IsAsLastWritten()) {
+        result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, m_written->octets);
+        QOR_RETURN_IF_FAILED(result);
+    } else {
+        m_written.reset();
+        QORWQuvBinaryStream image;
+        QOR_RETURN_IF_FAILED(QORPropertySetStreamer(*this).Write(image));
+        const std::span<const std::uint8_t> octets = image.GetMemoryBytes();
+        result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, octets);
+        QOR_RETURN_IF_FAILED(result);
+        if (keep) {
+            auto written = std::make_unique<Written>(Written{.octets = {octets.begin(), octets.end()}});
+            written->setChanges.reserve(m_sets.size());
+            for (const auto& [name, set] : m_sets)
+                written->setChanges.push_back(WrittenChangesOf(*set));
+            m_written = std::move(written);
+        }
+    }
 
     // The answer is that of the last step, so S_FALSE tells that the last set of its own stream had nothing to write.
     for (const auto& [name, set] : m_sets) {
@@ -142,6 +178,14 @@ HRESULT QORPropertySet::save(QORStorage* storage)
             QOR_RETURN_IF_FAILED(result = ownStream->Save(storage));
     }
     return result;
+}
+
+bool QORPropertySet::IsAsLastWritten() const
+{
+    if (!m_written || m_written->setChanges.size() != m_sets.size())
+        return false;
+    auto kept = m_written->setChanges.begin();
+    return std::ranges::all_of(m_sets, [&](const auto& entry) { return WrittenChangesOf(*entry.second) == *kept++; });
 }
 
 HRESULT QORPropertySet::SaveRemovals(QORStorage& storage)

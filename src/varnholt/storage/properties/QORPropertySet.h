@@ -4,7 +4,9 @@
 #include "varnholt/platform/object/QORRef.h"
 #include "varnholt/storage/properties/QORIProperty.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QORPropertySetExt;
@@ -43,16 +45,29 @@ public:
     /// S_FALSE for a storage without property sets, E_FAIL for damaged ones, E_UNEXPECTED for a second load.
     [[nodiscard]] HRESULT load(QORStorage* storage, LoadMode mode);
     /// E_ACCESSDENIED for another storage than the one that sets are loaded from on demand. Otherwise the answer of
-    /// the last write: S_FALSE when the last set with a stream of its own had nothing to write.
-    [[nodiscard]] HRESULT save(QORStorage* storage);
+    /// the last write: S_FALSE when the last set with a stream of its own had nothing to write. With `keep`, the save
+    /// keeps what it writes, for the next one to write it again when nothing changed in between: for a collection that
+    /// is saved again and again, as a document's.
+    [[nodiscard]] HRESULT save(QORStorage* storage, bool keep = false);
     /// For an empty collection, in place of `save`: clears the storage of the sets that were removed.
     [[nodiscard]] HRESULT SaveRemovals(QORStorage& storage);
     [[nodiscard]] HRESULT handsOffStorage();
+
+    /// Whether the collection holds what its last save kept: no set came or went, and no value of one, nor their
+    /// order, changed since.
+    bool IsAsLastWritten() const;
 
 private:
     friend class QORPropertySetStreamer;
 
     enum class State { NotLoaded, LoadedWhole, LoadedOnDemand };
+
+    /// The stored form of the sets that the last save kept, and the changes of each set then, which with the sets
+    /// themselves are all that the stored form depends on. A set that comes or goes forgets it.
+    struct Written {
+        std::vector<std::uint64_t> setChanges;  ///< in the order of the names
+        std::vector<std::uint8_t> octets;
+    };
 
     [[nodiscard]] HRESULT ReadSets(QORStream& stream);
     [[nodiscard]] HRESULT LoadPendingSets();
@@ -60,8 +75,9 @@ private:
     [[nodiscard]] HRESULT RemoveOwnStreams(QORStorage& storage);
 
     std::map<QORUnicodeString, QORRef<QORPropertySetExt>> m_sets;
-    State m_state = State::NotLoaded;
     QORStorage* m_storage = nullptr;
-    bool m_hasRemovals = false;
     std::vector<QORUnicodeString> m_removedWithOwnStream;
+    std::unique_ptr<Written> m_written;
+    State m_state = State::NotLoaded;
+    bool m_hasRemovals = false;
 };

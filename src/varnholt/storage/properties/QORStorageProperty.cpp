@@ -83,7 +83,7 @@ static_assert(KeptRecords::kPlaces == std::size_t{1} << (64 - 58));
 
 thread_local KeptRecords t_keptRecords;
 
-void DefineLastModification(QORIProperty& summary, QORDocument& document)
+std::optional<std::int32_t> LastModificationOf(QORDocument& document)
 {
     QORTyxDocumentTransaction* record = nullptr;
     // Checked below.
@@ -91,7 +91,8 @@ void DefineLastModification(QORIProperty& summary, QORDocument& document)
         GubTyxSession::GetSession()->GetTransactionMgr()->FindDocumentTransactionByIdentifierAndForDocument(
             GubTyxTransactionMgr::kZeroTransaction, &document, record));
     if (std::int64_t time = 0; record && SUCCEEDED(record->LastTimeModificationOfDocument(time)))
-        summary.define_property(theQORTyxKey._DocumentStamp, CORBAAny(static_cast<std::int32_t>(time)));
+        return static_cast<std::int32_t>(time);
+    return std::nullopt;
 }
 
 QORUnicodeString EnvironmentNameOf(QORDocument* document)
@@ -102,25 +103,39 @@ QORUnicodeString EnvironmentNameOf(QORDocument* document)
     return environment ? varnholt::LateTypeOf(*environment) : theQORTyxKey._FileEnv;
 }
 
-/// What every save records about itself.
-void FillSummary(const QORIProperty_var& summary, QORDocument* document)
+/// Whether the summary is noted by nothing but what a save records of itself: no release to save back to stamps it.
+bool IsStampedByNothingElse()
 {
-    if (document)
-        DefineLastModification(*summary, *document);
-    summary->define_property(theQORTyxKey._PDMPersistence, CORBAAny(EnvironmentNameOf(document)));
-    summary->define_property(theQORTyxKey._BuildLevel, CORBAAny(QORUnicodeString(QORGetBuildLevel())));
-    // E_NOTIMPL unless a release to save back to stamps it.
-    static_cast<void>(QORTyxGetDwcProperty()->StampPropertySet(summary.Get()));
-
-    QORUnicodeString version;
-    const HRESULT result = QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(version);
-    QOR_ASSERT(SUCCEEDED(result));
-    summary->define_property(theQORTyxKey._LastSaveVersion, CORBAAny(version));
-    if (document && !document->IsSaved())
-        summary->define_property("FirstStreamed", CORBAAny(version));
+    return dynamic_cast<const QORTyxDefaultDwcProperty*>(QORTyxGetDwcProperty()) != nullptr;
 }
 
 }  // namespace
+
+QORStorageProperty::SummaryValues QORStorageProperty::SummaryValuesOf(QORDocument* document)
+{
+    SummaryValues values;
+    if (document)
+        values.documentStamp = LastModificationOf(*document);
+    values.environment = EnvironmentNameOf(document);
+    values.buildLevel = QORUnicodeString(QORGetBuildLevel());
+    const HRESULT result = QORTyxPropertyServices::ComputesLastSaveVersionPropertyValue(values.lastSaveVersion);
+    QOR_ASSERT(SUCCEEDED(result));
+    values.firstStreamed = document && !document->IsSaved();
+    return values;
+}
+
+void QORStorageProperty::DefineSummary(QORIProperty& summary, const SummaryValues& values)
+{
+    if (values.documentStamp)
+        summary.define_property(theQORTyxKey._DocumentStamp, CORBAAny(*values.documentStamp));
+    summary.define_property(theQORTyxKey._PDMPersistence, CORBAAny(values.environment));
+    summary.define_property(theQORTyxKey._BuildLevel, CORBAAny(values.buildLevel));
+    // E_NOTIMPL unless a release to save back to stamps it.
+    static_cast<void>(QORTyxGetDwcProperty()->StampPropertySet(&summary));
+    summary.define_property(theQORTyxKey._LastSaveVersion, CORBAAny(values.lastSaveVersion));
+    if (values.firstStreamed)
+        summary.define_property("FirstStreamed", CORBAAny(values.lastSaveVersion));
+}
 
 QORStorageProperty::QORStorageProperty()
 {
@@ -294,8 +309,18 @@ HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
         return m_propertySets.SaveRemovals(*storage);
 
     if (QORIProperty_var summary;
-        m_linkTable && m_propertySets.locate(theQORTyxKey._SummaryInformation, summary) == S_OK)
-        FillSummary(summary, m_linkTable->GetDocument());
+        m_linkTable && m_propertySets.locate(theQORTyxKey._SummaryInformation, summary) == S_OK) {
+        // Every save records itself in the summary. Defined again in the same order, the same values leave the sets
+        // as the last save wrote them, where nothing changed them since: they are written as they were.
+        SummaryValues values = SummaryValuesOf(m_linkTable->GetDocument());
+        if (!m_kept || m_kept->writtenSummary != values || !m_propertySets.IsAsLastWritten()
+            || !IsStampedByNothingElse())
+            DefineSummary(*summary, values);
+        if (!m_kept)
+            m_kept = std::make_unique<Kept>();
+        m_kept->writtenSummary = std::move(values);
+        return m_propertySets.save(storage, true);
+    }
     return m_propertySets.save(storage);
 }
 
@@ -426,23 +451,25 @@ HRESULT QORStorageProperty::CreateContBasicProperties(const QORIStorageProperty_
 
 std::optional<varnholt::FileStamp> QORStorageProperty::GetFileVersion() const
 {
-    return m_fileVersion ? std::optional(m_fileVersion->stamp) : std::nullopt;
+    return m_kept && m_kept->fileVersion ? std::optional(m_kept->fileVersion->stamp) : std::nullopt;
 }
 
 const QORUnicodeString& QORStorageProperty::GetVersionedFile() const
 {
     static const QORUnicodeString none;
-    return m_fileVersion ? m_fileVersion->file : none;
+    return m_kept && m_kept->fileVersion ? m_kept->fileVersion->file : none;
 }
 
 void QORStorageProperty::SetFileVersion(const std::optional<varnholt::FileStamp>& version, const QORUnicodeString& file)
 {
-    if (!version)
-        m_fileVersion.reset();
-    else if (m_fileVersion)  // a document saved again keeps its block
-        *m_fileVersion = {*version, file};
-    else
-        m_fileVersion = std::make_unique<FileVersion>(FileVersion{*version, file});
+    if (!version) {
+        if (m_kept)
+            m_kept->fileVersion.reset();
+        return;
+    }
+    if (!m_kept)  // a document saved again keeps its block
+        m_kept = std::make_unique<Kept>();
+    m_kept->fileVersion = FileVersion{*version, file};
 }
 
 QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const

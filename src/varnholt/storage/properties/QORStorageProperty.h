@@ -107,6 +107,20 @@ protected:
 private:
     friend class QORStgPropertyExt;
 
+    /// What a save records of itself in the summary of a document.
+    struct SummaryValues {
+        std::optional<std::int32_t> documentStamp;
+        QORUnicodeString environment;
+        QORUnicodeString buildLevel;
+        QORUnicodeString lastSaveVersion;
+        bool firstStreamed = false;
+
+        bool operator==(const SummaryValues&) const = default;
+    };
+    static SummaryValues SummaryValuesOf(QORDocument* document);
+    /// Defines them in the summary, in the order in which the stored form has them.
+    static void DefineSummary(QORIProperty& summary, const SummaryValues& values);
+
     /// Whether the record is written in the form that the older generation reads.
     static bool WritesOlderRecord();
     /// Reports the record of a document's storage whose type and user identifier disagree.
@@ -140,5 +154,10 @@ private:
         varnholt::FileStamp stamp;
         QORUnicodeString file;
     };
-    std::unique_ptr<FileVersion> m_fileVersion;  // apart: most documents in a session are new and have none
+    /// Of a document that was read or written.
+    struct Kept {
+        std::optional<FileVersion> fileVersion;
+        std::optional<SummaryValues> writtenSummary;  ///< those of the last save
+    };
+    std::unique_ptr<Kept> m_kept;  // apart: most documents in a session are new and have none
 };
