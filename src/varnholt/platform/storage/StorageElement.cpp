@@ -28,12 +28,14 @@ static_assert(ElementString::kInside == cfb::kLongestName);
 
 char16_t* ElementString::MakeRoom(std::size_t size)
 {
-    m_size = static_cast<std::uint32_t>(size);
+    // The size is taken once the room is there, so that memory running out leaves the string as it was.
     if (size <= kInside) {
         m_outside.reset();
+        m_size = static_cast<std::uint32_t>(size);
         return m_inside.data();
     }
     m_outside = std::make_unique_for_overwrite<char16_t[]>(size);
+    m_size = static_cast<std::uint32_t>(size);
     return m_outside.get();
 }
 
