@@ -529,7 +529,8 @@ void QORTyxLinkImpl::LeaveSource()
     LeaveSource(RequireSource());
 }
 
-void QORTyxLinkImpl::LeaveSource(QORTyxLinkSource& source)
+// In line: every link of a document that ends with its source comes this way.
+inline void QORTyxLinkImpl::LeaveSource(QORTyxLinkSource& source)
 {
     Unsubscribe();
     Unregister();
@@ -590,12 +591,7 @@ HRESULT QORTyxLinkImpl::UnloadForGood()
     // solver's place in the target. Such a solver lets go of its listeners as it goes: the link need not leave them.
     if (m_solver && m_solver->GetReferenceCount() == 1)
         m_subscribed = false;
-    // As LeaveSource does, in line: every link of the document comes this way.
-    QORTyxLinkSource& source = RequireSource();
-    Unsubscribe();
-    Unregister();
-    source.OnLinkUnavailable(*this);
-    m_behavior = nullptr;
+    LeaveSource(RequireSource());
     const std::unique_ptr<QORTyxLinkInterface> self = m_factory.ForgetValid(*this, m_id, m_bundle);
     return S_OK;
 }
