@@ -359,8 +359,7 @@ bool Session::IsUpToDate(const Live& live) const
     if (live.file.empty() || file == m_files.end() || (!live.readOnly && LeadsElsewhereThanItsFile(live)))
         return false;
     const StoredFeatures stored = Stored(live);
-    return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored)
-           || live.opened == stored;
+    return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored);
 }
 
 bool Session::MayCountAsChanged(int key) const
@@ -1345,10 +1344,7 @@ void Session::OpenAlone(int fileChoice, bool readOnly)
     Expect(opened == std::set<QORDocument*>{document}, "Open of " + file + " opened other documents too");
     const int key = m_nextKey++;
     Load(key, document, file);
-    Live& live = m_live.at(key);
-    live.readOnly = readOnly;
-    if (readOnly)
-        live.opened = Stored(live);
+    m_live.at(key).readOnly = readOnly;
 }
 
 namespace {

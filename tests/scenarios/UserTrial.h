@@ -123,10 +123,6 @@ struct Live {
     /// place, as a link of theirs that an undo or a redo gives back, whose own file is gone, finds it.
     std::string formerPlace;
     bool written = false;
-    /// For a document that may not be written, what it held as it came into session: the library holds it to be as its
-    /// file holds it while it holds that, also once a save made a file at a path that a link of its file holds, which
-    /// the file would lead to now.
-    std::optional<StoredFeatures> opened;
 };
 
 /// A file in the trial's folder as its last save wrote it.
