@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <random>
 #include <ranges>
@@ -27,6 +28,7 @@ namespace {
 
 using Features = SessionTest;
 using host::FeatureKey;
+using host::FeatureLink;
 
 TEST_F(Features, ALinkToAFeatureThatItsFileNeverKeptReachesNoOtherFeatureOfThatNumber)
 {
@@ -307,6 +309,160 @@ TEST_F(Features, KeepTheLinksOfAModelThroughCommandsOfSeveralChangesUndoneAndRed
     RestartSession();
     Open("part.QORPart");
     expect(GetFeature(Open("assembly.QORProduct"), "joint"), states[done]);
+}
+
+/// Names of attributes whose first eight octets tell them apart or do not: numbered ones without padding, ones that
+/// begin others, octets past 127 and none.
+std::vector<std::string> AttributeNames()
+{
+    std::vector<std::string> names = {"",
+                                      "a",
+                                      "b",
+                                      "z",
+                                      "attribut",
+                                      "attribute",
+                                      "attribute.one",
+                                      "attribute.two",
+                                      "attribut\xC3\xA9",
+                                      "fixture.",
+                                      "fixture.x",
+                                      "fixture.\xC3\xA9",
+                                      "\xC3\xA9t\xC3\xA9",
+                                      "\xFF"};
+    for (int i = 0; i < 26; ++i)
+        names.push_back("input" + std::to_string(i));
+    return names;
+}
+
+/// The links of a feature after each exchange are those of a map of the same changes, in the order of their
+/// attributes, however the changes come; each exchange gives back the link that the attribute had.
+TEST_F(Features, KeepTheirLinksInTheOrderOfTheirAttributesWhateverTheOrderOfTheirChanges)
+{
+    Feature& feature = AddFeature(NewDocument(), "f");
+    const std::vector<std::string> all = AttributeNames();
+    std::vector<std::string> sorted = all;
+    std::ranges::sort(sorted);
+    std::vector<std::string> numbered;  // input0, input1, ... input25: mostly near the end, not at it
+    std::ranges::copy_if(all, std::back_inserter(numbered),
+                         [](const std::string& name) { return name.starts_with("input"); });
+
+    /// One change: a new link for the attribute, or none.
+    struct Change {
+        std::string attribute;
+        bool link;
+    };
+    const auto setting = [](const std::vector<std::string>& names) {
+        std::vector<Change> changes;
+        for (const std::string& name : names)
+            changes.push_back({name, true});
+        return changes;
+    };
+    const auto walk = [&](std::size_t pool, std::uint32_t seed, int steps) {
+        std::mt19937 random(seed);
+        std::vector<Change> changes;
+        for (int i = 0; i < steps; ++i)
+            changes.push_back({all[random() % pool], random() % 3 != 0});
+        return changes;
+    };
+    std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
+    const struct {
+        const char* label;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"in order", setting(sorted)},
+        {"in reverse order", setting(reversed)},
+        {"numbered in the order of their numbers", setting(numbered)},
+        {"one, two or three at a time", walk(3, 1, 300)},
+        {"many", walk(all.size(), 2, 3000)},
+        {"many with long names of the same first octets", walk(12, 3, 1000)},
+    };
+
+    for (const auto& [label, changes] : cases) {
+        SCOPED_TRACE(label);
+        host::FeatureLinks links;
+        std::map<std::string, FeatureLink*> expected;
+        for (const Change& change : changes) {
+            const QORUnicodeString attribute(change.attribute.c_str());
+            FeatureLink::Owner other = change.link ? FeatureLink::Make(feature, attribute, nullptr) : nullptr;
+            FeatureLink* const made = other.get();
+            links.Exchange(attribute, other);
+            const auto present = expected.find(change.attribute);
+            ASSERT_EQ(other.get(), present == expected.end() ? nullptr : present->second) << change.attribute;
+            if (made)
+                expected[change.attribute] = made;
+            else if (present != expected.end())
+                expected.erase(present);
+
+            ASSERT_EQ(links.size(), expected.size());
+            auto next = expected.begin();
+            for (const auto& link : links) {
+                ASSERT_EQ(&*link, next->second) << next->first;
+                ++next;
+            }
+            for (const std::string& name : all) {
+                const auto found = expected.find(name);
+                ASSERT_EQ(links.Find(QORUnicodeString(name.c_str())), found == expected.end() ? nullptr : found->second)
+                    << name;
+            }
+        }
+    }
+}
+
+/// Many links of one feature, made, replaced and taken out in another order than that of their attributes, each in
+/// a command of its own: every undo and redo gives back each attribute's target, and so does a reading.
+TEST_F(Features, WithManyLinksKeepTheTargetOfEachThroughReplacementsRemovalsUndoRedoAndAReading)
+{
+    host::History history;
+    QORDocument& part = NewDocument();
+    Feature* targets[] = {&AddFeature(part, "t0"), &AddFeature(part, "t1"), &AddFeature(part, "t2")};
+    QORDocument& assembly = NewDocument("QORProduct");
+    Feature& joint = AddFeature(assembly, "joint");
+    std::vector<std::string> names = AttributeNames();
+    std::erase(names, "");
+    const auto targetsOf = [&](const Feature& feature) {
+        std::string aliases;
+        for (const std::string& attribute : names) {
+            Feature* const target = Follow(feature, attribute.c_str());
+            EXPECT_EQ(target != nullptr, feature.GetLink(QORUnicodeString(attribute.c_str())) != nullptr) << attribute;
+            aliases += target ? target->GetAlias().ConvertToUTF8() : "-";
+        }
+        return aliases;
+    };
+
+    // Each name is linked in an order of its own, then linked again to another target and, one in three, taken out.
+    std::mt19937 random(7);
+    std::vector<std::string> order = names;
+    std::ranges::shuffle(order, random);
+    std::vector<std::pair<std::string, int>> steps;  // the attribute, its target or -1
+    for (std::size_t i = 0; i < order.size(); ++i)
+        steps.emplace_back(order[i], static_cast<int>(i % 3));
+    std::ranges::shuffle(order, random);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        steps.emplace_back(order[i], i % 3 == 0 ? -1 : static_cast<int>((i + 1) % 3));
+
+    std::vector<std::string> after;
+    for (const auto& [attribute, target] : steps) {
+        SCOPED_TRACE(attribute);
+        ASSERT_EQ(history.Begin("link"), S_OK);
+        const QORUnicodeString name(attribute.c_str());
+        ASSERT_EQ(target < 0 ? joint.RemoveLink(name) : joint.SetLink(name, targets[target]), S_OK);
+        after.push_back(targetsOf(joint));
+    }
+    EXPECT_EQ(std::ranges::count(after.back(), '-'), static_cast<std::ptrdiff_t>((names.size() + 2) / 3));
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(targetsOf(joint), i == 0 ? std::string(names.size(), '-') : after[i - 1]) << i;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_EQ(history.Redo(), S_OK);
+        EXPECT_EQ(targetsOf(joint), after[i]) << i;
+    }
+
+    SaveAs(part, "part.QORPart");
+    SaveAs(assembly, "assembly.QORProduct");
+    RestartSession();
+    Open("part.QORPart");
+    EXPECT_EQ(targetsOf(GetFeature(Open("assembly.QORProduct"), "joint")), after.back());
 }
 
 TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
