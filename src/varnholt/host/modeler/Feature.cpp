@@ -50,52 +50,85 @@ QORITyxComponentObject* FeatureInComponent::DocumentInComponent() const
     return m_feature.GetOwner().GetDocumentInComponent();
 }
 
-FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
+FeatureLinks::FeatureLinks(FeatureLinks&& other) noexcept
+    : m_only(std::exchange(other.m_only, {0, nullptr}))
+    , m_many(std::move(other.m_many))
 {
-    const std::span<const Owner> all = All();
-    const std::size_t place = PlaceOf(attribute, FeatureLink::KeyOf(attribute));
-    return place < all.size() && all[place]->Attribute() == attribute ? all[place].get() : nullptr;
 }
 
-std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute, std::uint64_t key) const
+// In line in Find and Exchange: mostly the first key read decides.
+[[gnu::always_inline]] inline std::size_t FeatureLinks::PlaceOf(const QORUnicodeString& attribute,
+                                                                std::uint64_t key) const
 {
-    // Most names differ in their first octets, whose keys are compared without a call.
-    const std::span<const Owner> all = All();
-    return std::ranges::partition_point(all,
-                                        [&](const Owner& link) {
-                                            const std::uint64_t other = link->AttributeKey();
-                                            return other != key ? other < key : link->Attribute() < attribute;
-                                        })
-           - all.begin();
+    // Links mostly come in the order of their attributes, or near it, as numbered names do, so the last few keys are
+    // read first. Most names differ in their first octets, whose keys are compared without reading the link.
+    constexpr std::size_t kNear = 8;
+    const Entry* const first = m_many.data();
+    const Entry* place = first + m_many.size();
+    const Entry* const nearest = m_many.size() > kNear ? place - kNear : first;
+    while (place != nearest && place[-1].key > key)
+        --place;
+    if (place == first || place[-1].key < key)
+        return static_cast<std::size_t>(place - first);
+    return SearchBefore(attribute, key, static_cast<std::size_t>(place - first));
+}
+
+std::size_t FeatureLinks::SearchBefore(const QORUnicodeString& attribute, std::uint64_t key, std::size_t end) const
+{
+    return std::partition_point(m_many.begin(), m_many.begin() + static_cast<std::ptrdiff_t>(end),
+                                [&](const Entry& entry) {
+                                    return entry.key != key ? entry.key < key : entry.link->Attribute() < attribute;
+                                })
+           - m_many.begin();
+}
+
+FeatureLink* FeatureLinks::Find(const QORUnicodeString& attribute) const
+{
+    if (m_many.empty())
+        return m_only.link && m_only.link->Attribute() == attribute ? m_only.link : nullptr;
+    const std::size_t place = PlaceOf(attribute, FeatureLink::KeyOf(attribute));
+    return place < m_many.size() && m_many[place].link->Attribute() == attribute ? m_many[place].link : nullptr;
 }
 
 void FeatureLinks::Exchange(const QORUnicodeString& attribute, Owner& other)
 {
-    // The links of one attribute take the same place; a new link knows the key of its attribute already.
-    const std::size_t place = PlaceOf(attribute, other ? other->AttributeKey() : FeatureLink::KeyOf(attribute));
     if (m_many.empty()) {
-        if (!m_only || m_only->Attribute() == attribute) {
-            std::swap(m_only, other);
+        if (!m_only.link || m_only.link->Attribute() == attribute) {
+            FeatureLink* const present = std::exchange(m_only.link, other.release());
+            if (m_only.link)
+                m_only.key = m_only.link->AttributeKey();
+            other.reset(present);
             return;
         }
         if (!other)
             return;
         m_many.reserve(2);
-        m_many.push_back(std::move(m_only));
+        m_many.push_back(std::exchange(m_only, {0, nullptr}));
     }
-    if (place < m_many.size() && m_many[place]->Attribute() == attribute) {
-        std::swap(m_many[place], other);
-        if (!m_many[place])
+    // The links of one attribute take the same place; a new link knows the key of its attribute already.
+    const std::uint64_t key = other ? other->AttributeKey() : FeatureLink::KeyOf(attribute);
+    const std::size_t place = PlaceOf(attribute, key);
+    if (place < m_many.size() && m_many[place].link->Attribute() == attribute) {
+        FeatureLink* const present = std::exchange(m_many[place].link, other.release());
+        if (!m_many[place].link)
             m_many.erase(m_many.begin() + static_cast<std::ptrdiff_t>(place));
+        other.reset(present);
     } else if (other) {
-        m_many.insert(m_many.begin() + static_cast<std::ptrdiff_t>(place), std::move(other));
+        m_many.insert(m_many.begin() + static_cast<std::ptrdiff_t>(place), {key, other.get()});
+        static_cast<void>(other.release());  // held here once the insertion, which may run out of memory, is done
     }
 }
 
-void FeatureLinks::clear()
+void FeatureLinks::LetGoOfAll()
 {
-    m_only.reset();
-    m_many.clear();
+    // Taken out first: a link that goes finds the feature without links. While m_many has links, m_only has none.
+    if (m_many.empty()) {
+        Owner(std::exchange(m_only.link, nullptr)).reset();
+        return;
+    }
+    const std::vector<Entry> many = std::move(m_many);
+    for (const Entry& entry : many)
+        Owner(entry.link).reset();
 }
 
 Feature::Feature(FeatureContainer& owner, std::uint32_t number, Feature* parent)
@@ -261,7 +294,7 @@ void Feature::SetAlive(bool alive)
         RemoveSymbolicLink(*this);
     }
     m_alive = alive;
-    for (const FeatureLink::Owner& link : m_links)
+    for (FeatureLink* link : m_links)
         link->SetInUse(alive);
     if (m_parent)
         alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
@@ -314,14 +347,18 @@ HRESULT Feature::Update()
 {
     if (IsUpToDate())
         return S_FALSE;
-    for (const FeatureLink::Owner& link : m_links)
+    for (FeatureLink* link : m_links)
         QOR_RETURN_IF_FAILED(link->Synchronize());
     return S_OK;
 }
 
 bool Feature::IsUpToDate()
 {
-    return std::ranges::none_of(m_links, [](const FeatureLink::Owner& link) { return link->IsOutOfDate(); });
+    for (const FeatureLink* link : m_links) {
+        if (link->IsOutOfDate())
+            return false;
+    }
+    return true;
 }
 
 HRESULT Feature::GetSynchroStamp(QORQuvAny& version, QORQuvAny& stamp)
@@ -379,7 +416,7 @@ void Feature::Write(QORStreamDefinition& stream) const
     const auto value = std::bit_cast<std::array<std::uint32_t, 2>>(m_value);
     stream.WriteString(m_name).WriteUInt(value[0]).WriteUInt(value[1]).WriteInt(m_stamp);
     stream.WriteByte(m_bundled).WriteUInt(m_bundleId).WriteSize(m_links.size());
-    for (const FeatureLink::Owner& link : m_links)
+    for (FeatureLink* link : m_links)
         link->Write(stream);
 }
 

@@ -19,29 +19,71 @@ namespace varnholt::host {
 class Feature;
 class FeatureContainer;
 
-/// The links of a feature in the order of their attributes, none of them null. Most features have one link, which is
-/// kept in place; more go to a sorted vector.
+/// The links of a feature in the order of their attributes, none of them null, which it owns. Most features have one
+/// link, which is kept in place; more go to a vector sorted by attribute that holds each link's key beside it: a search
+/// reads a link only where two keys are the same, and an insertion moves plain words. Links mostly come in the order
+/// of their attributes, or near it, so a search reads the last few keys first.
 class FeatureLinks {
+    struct Entry;
+
 public:
     using Owner = FeatureLink::Owner;
 
-    const Owner* begin() const { return All().data(); }
-    const Owner* end() const { return All().data() + All().size(); }
+    FeatureLinks() = default;
+    FeatureLinks(FeatureLinks&& other) noexcept;
+    FeatureLinks& operator=(FeatureLinks&&) = delete;
+    ~FeatureLinks() { clear(); }
+
+    /// Gives the links, in the order of their attributes.
+    class Iterator {
+    public:
+        explicit Iterator(const Entry* entry)
+            : m_entry(entry)
+        {
+        }
+        FeatureLink* operator*() const { return m_entry->link; }
+        Iterator& operator++()
+        {
+            ++m_entry;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const Entry* m_entry;
+    };
+
+    Iterator begin() const { return Iterator(All().data()); }
+    Iterator end() const { return Iterator(All().data() + All().size()); }
     std::size_t size() const { return All().size(); }
 
     /// Null when the attribute has no link.
     FeatureLink* Find(const QORUnicodeString& attribute) const;
     /// Exchanges the attribute's link, which may be none, with `other`, a link of that attribute or null.
     void Exchange(const QORUnicodeString& attribute, Owner& other);
-    void clear();
+    /// Lets go of every link in the order of their attributes, once none is left here.
+    void clear()
+    {
+        if (m_only.link || !m_many.empty())
+            LetGoOfAll();
+    }
 
 private:
-    std::span<const Owner> All() const { return m_many.empty() ? std::span(&m_only, m_only ? 1 : 0) : m_many; }
-    /// Where the attribute's link is or would go; `key` is its FeatureLink::KeyOf.
-    std::size_t PlaceOf(const QORUnicodeString& attribute, std::uint64_t key) const;
+    struct Entry {
+        std::uint64_t key;  ///< FeatureLink::KeyOf the link's attribute
+        FeatureLink* link;  ///< Owned; null only in m_only while there is no link.
+    };
 
-    Owner m_only;  ///< While m_many is empty.
-    std::vector<Owner> m_many;
+    std::span<const Entry> All() const { return m_many.empty() ? std::span(&m_only, m_only.link ? 1 : 0) : m_many; }
+    void LetGoOfAll();
+    /// Where the attribute's link is or would go in m_many.
+    std::size_t PlaceOf(const QORUnicodeString& attribute, std::uint64_t key) const;
+    /// The same among the first `end` links, where those after them have greater keys.
+    [[gnu::noinline]] std::size_t SearchBefore(const QORUnicodeString& attribute, std::uint64_t key,
+                                               std::size_t end) const;
+
+    Entry m_only{0, nullptr};  ///< While m_many is empty.
+    std::vector<Entry> m_many;
 };
 
 /// A feature lies in the component of its document. Every target of a link is asked for this face, so each feature
@@ -157,15 +199,15 @@ private:
     std::uint32_t m_heldByLinks = 0;
     QORUnicodeString m_name;
     double m_value = 0;
-    int m_stamp = 0;
     FeatureLinks m_links;
     /// While the feature is dead: the features and attributes of other documents whose links were bound to it.
     std::vector<std::pair<QORRef<Feature>, QORUnicodeString>> m_boundAtDeath;
     /// The neighbours of the same name in the container, while the feature is in it.
     Feature* m_olderOfName = nullptr;
     Feature* m_newerOfName = nullptr;
-    bool m_bundled = false;
+    int m_stamp = 0;
     unsigned m_bundleId = 0;
+    bool m_bundled = false;
     bool m_alive = false;
     FeatureInComponent m_inComponent{*this};
 };

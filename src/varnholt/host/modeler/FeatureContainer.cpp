@@ -176,7 +176,7 @@ QORMemberSequence FeatureContainer::ListMembers(const char* interfaceName)
 void FeatureContainer::Init(bool /*isNew*/)
 {
     m_features.VisitInNumberOrder([](const Feature& feature) {
-        for (const FeatureLink::Owner& link : feature.m_links)
+        for (FeatureLink* link : feature.m_links)
             static_cast<void>(link->Attach());  // a link without its record stays detached
     });
 }
