@@ -83,6 +83,38 @@ protected:
         Require(AddFeature(assembly, "joint").SetLink("hole", &GetFeature(part, "hole")), "SetLink");
         SaveAs(assembly, "set.QORProduct");
     }
+
+    /// The frame's feature "f" links as "a0" and "a1" to the hole of the pin in "m", which links "back" to it when
+    /// asked; both are saved, and in a new session the pin's folder is "n".
+    void SaveAFrameIntoAPinWhoseFolderMoves(bool back)
+    {
+        RestartSession();
+        for (const char* earlier : {"m", "n", "frame.QORPart", "frame2.QORPart"})
+            fs::remove_all(m_folder.Path(earlier));
+        {
+            QORDocument& pin = NewDocument();
+            Feature& hole = AddFeature(pin, "hole", 1);
+            SaveAs(pin, "m/pin.QORPart");
+            Feature& f = AddFeature(NewDocument(), "f", 5);
+            Require(f.SetLink("a0", &hole), "SetLink");
+            Require(f.SetLink("a1", &hole), "SetLink");
+            if (back)
+                Require(hole.SetLink("back", &f), "SetLink");
+            SaveAs(*f.GetDocument(), "frame.QORPart");
+            Require(QORDocumentServices::Save(pin), "Save");
+        }
+        RestartSession();
+        fs::rename(m_folder.Path("m"), m_folder.Path("n"));
+    }
+
+    /// Where `reached` lies in the test's folder, or "nowhere".
+    std::string WhereInTheFolder(Feature* reached) const
+    {
+        return reached ? fs::path(reached->GetDocument()->StorageName().ToStdString())
+                             .lexically_relative(m_folder.Path(""))
+                             .generic_string()
+                       : std::string("nowhere");
+    }
 };
 
 TEST_F(Copies, EachFileOpensAsItsOwnDocument)
@@ -254,32 +286,11 @@ TEST_F(Copies, TheLinksOfADocumentIntoAMovedFileLeadTogetherToTheDocumentOfItsNa
                                                       {Saving::WithAllFromThePin, ", saved with all from the pin"},
                                                       {Saving::UnderANewName, ", saved under a new name"},
                                                       {Saving::ReadOnly, ", read-only"}};
-    const auto where = [&](Feature* reached) {
-        return reached ? fs::path(reached->GetDocument()->StorageName().ToStdString())
-                             .lexically_relative(m_folder.Path(""))
-                             .generic_string()
-                       : std::string("nowhere");
-    };
     for (const auto& [binding, bound] : bindings) {
         for (const auto& [between, played] : betweens) {
             for (const auto& [saving, saved] : savings) {
                 SCOPED_TRACE(std::string(bound) + played + saved);
-                RestartSession();
-                for (const char* earlier : {"m", "n", "frame.QORPart", "frame2.QORPart"})
-                    fs::remove_all(m_folder.Path(earlier));
-                {
-                    QORDocument& pin = NewDocument();
-                    Feature& hole = AddFeature(pin, "hole", 1);
-                    SaveAs(pin, "m/pin.QORPart");
-                    Feature& f = AddFeature(NewDocument(), "f", 5);
-                    Require(f.SetLink("a0", &hole), "SetLink");
-                    Require(f.SetLink("a1", &hole), "SetLink");
-                    Require(hole.SetLink("back", &f), "SetLink");
-                    SaveAs(*f.GetDocument(), "frame.QORPart");
-                    Require(QORDocumentServices::Save(pin), "Save");
-                }
-                RestartSession();
-                fs::rename(m_folder.Path("m"), m_folder.Path("n"));
+                SaveAFrameIntoAPinWhoseFolderMoves(true);
 
                 // The pin is saved from its new place, which a follow then finds in session.
                 QORDocument& pin = Open("n/pin.QORPart");
@@ -321,9 +332,9 @@ TEST_F(Copies, TheLinksOfADocumentIntoAMovedFileLeadTogetherToTheDocumentOfItsNa
                 if (between == Between::Redone) {
                     EXPECT_EQ(history.Redo(), S_OK);
                 }
-                const std::string reached = where(Follow(f, "a1"));
+                const std::string reached = WhereInTheFolder(Follow(f, "a1"));
                 EXPECT_EQ(reached, "n/pin.QORPart") << "in session";
-                EXPECT_EQ(where(Follow(f, "a0")), reached) << "in session";
+                EXPECT_EQ(WhereInTheFolder(Follow(f, "a0")), reached) << "in session";
 
                 const auto before = fs::last_write_time(m_folder.Path("frame.QORPart"));
                 std::string file = "frame.QORPart";
@@ -355,8 +366,8 @@ TEST_F(Copies, TheLinksOfADocumentIntoAMovedFileLeadTogetherToTheDocumentOfItsNa
 
                 RestartSession();
                 Feature& read = GetFeature(Open(file), "f");
-                const std::string leads = where(Follow(read, "a1"));
-                EXPECT_EQ(where(Follow(read, "a0")), leads) << "after a reopen";
+                const std::string leads = WhereInTheFolder(Follow(read, "a1"));
+                EXPECT_EQ(WhereInTheFolder(Follow(read, "a0")), leads) << "after a reopen";
                 EXPECT_EQ(leads, written ? reached : "nowhere") << "after a reopen";
             }
         }
@@ -378,12 +389,6 @@ TEST_F(Copies, ALinkWhoseFileMovedFindsTheDocumentOfItsNameAndIdentityInSessionA
         {Reach::Followed, "a follow"}, {Reach::GivenBack, "a follow after an undo"}, {Reach::Made, "a link made"}};
     const std::pair<Saving, const char*> savings[] = {
         {Saving::Alone, ", saved"}, {Saving::WithAll, ", saved with all"}, {Saving::ReadOnly, ", read-only"}};
-    const auto where = [&](Feature* reached) {
-        return reached ? fs::path(reached->GetDocument()->StorageName().ToStdString())
-                             .lexically_relative(m_folder.Path(""))
-                             .generic_string()
-                       : std::string("nowhere");
-    };
     // Each order: the pin opened first or after the frame, saved in this session, asked for a complete name, linking
     // back to the frame.
     for (int order = 0; order < 16; ++order) {
@@ -394,23 +399,7 @@ TEST_F(Copies, ALinkWhoseFileMovedFindsTheDocumentOfItsNameAndIdentityInSessionA
                 SCOPED_TRACE(std::string(pinFirst ? "pin first" : "frame first") + (pinSaved ? ", pin saved" : "")
                              + (named ? ", complete name asked" : "") + (back ? ", pin links back" : "") + ", "
                              + reached + saved);
-                RestartSession();
-                for (const char* earlier : {"m", "n", "frame.QORPart"})
-                    fs::remove_all(m_folder.Path(earlier));
-                {
-                    QORDocument& pin = NewDocument();
-                    Feature& hole = AddFeature(pin, "hole", 1);
-                    SaveAs(pin, "m/pin.QORPart");
-                    Feature& f = AddFeature(NewDocument(), "f", 5);
-                    Require(f.SetLink("a0", &hole), "SetLink");
-                    Require(f.SetLink("a1", &hole), "SetLink");
-                    if (back)
-                        Require(hole.SetLink("back", &f), "SetLink");
-                    SaveAs(*f.GetDocument(), "frame.QORPart");
-                    Require(QORDocumentServices::Save(pin), "Save");
-                }
-                RestartSession();
-                fs::rename(m_folder.Path("m"), m_folder.Path("n"));
+                SaveAFrameIntoAPinWhoseFolderMoves(back);
 
                 QORDocument* pin = nullptr;
                 const auto openThePin = [&] {
@@ -463,8 +452,8 @@ TEST_F(Copies, ALinkWhoseFileMovedFindsTheDocumentOfItsNameAndIdentityInSessionA
                 RestartSession();
                 Feature& read = GetFeature(Open("frame.QORPart"), "f");
                 const std::string leads = written ? "n/pin.QORPart" : "nowhere";
-                EXPECT_EQ(where(Follow(read, "a1")), leads) << "after a reopen";
-                EXPECT_EQ(where(Follow(read, "a0")), leads) << "after a reopen";
+                EXPECT_EQ(WhereInTheFolder(Follow(read, "a1")), leads) << "after a reopen";
+                EXPECT_EQ(WhereInTheFolder(Follow(read, "a0")), leads) << "after a reopen";
             }
         }
     }
