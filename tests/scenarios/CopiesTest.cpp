@@ -459,5 +459,59 @@ TEST_F(Copies, ALinkWhoseFileMovedFindsTheDocumentOfItsNameAndIdentityInSessionA
     }
 }
 
+/// The frame's links find the pin from its new folder, at the frame's open or by a follow; then the pin leaves the
+/// session or takes another name. A link found at the open alone was never followed, so the frame does not point at
+/// the pin: it stays when the pin goes, even while it is locked, and its links lead to the pin's file again. A followed
+/// one points at it: the frame goes with the pin, and a locked frame keeps both in session. Under another name, the
+/// pin is where the links lead, and the frame's save names it there.
+TEST_F(Copies, TheLinksOfADocumentFollowTheDocumentOfItsNameAndIdentityOutOfTheSessionOrIntoAnotherName)
+{
+    enum class Then { Removed, RemovedWhileTheFrameIsLocked, SavedUnderAnotherName };
+    const std::pair<Then, const char*> thens[] = {
+        {Then::Removed, ", the pin removed"},
+        {Then::RemovedWhileTheFrameIsLocked, ", the pin removed, the frame locked"},
+        {Then::SavedUnderAnotherName, ", the pin saved under another name"}};
+    for (const bool followed : {false, true}) {
+        for (const auto& [then, what] : thens) {
+            SCOPED_TRACE(std::string(followed ? "followed" : "found at the open") + what);
+            SaveAFrameIntoAPinWhoseFolderMoves(false);
+            fs::remove_all(m_folder.Path("o"));
+            QORDocument& pin = Open("n/pin.QORPart");
+            const QORRef<QORDocument> heldPin(&pin);  // for the checks, once it goes
+            QORDocument& frame = Open("frame.QORPart");
+            const QORRef<QORDocument> heldFrame(&frame);
+            EXPECT_TRUE(frame.Dirty()) << "its links lead elsewhere than its file names";
+            if (followed) {
+                EXPECT_EQ(Follow(GetFeature(frame, "f"), "a1"), &GetFeature(pin, "hole"));
+            }
+
+            std::string leads = "n/pin.QORPart";
+            if (then == Then::SavedUnderAnotherName) {
+                leads = "o/pin2.QORPart";
+                SaveAs(pin, leads);
+            } else {
+                const bool locked = then == Then::RemovedWhileTheFrameIsLocked;
+                if (locked)
+                    frame.AddRefForLock();
+                EXPECT_EQ(QORDocumentServices::Remove(pin), locked && followed ? E_FAIL : S_OK);
+                EXPECT_EQ(pin.IsNull(), !(locked && followed));
+                EXPECT_EQ(frame.IsNull(), followed && !locked) << "a frame that points at the pin goes with it";
+                if (locked)
+                    frame.ReleaseForLock(false);
+                if (frame.IsNull())
+                    continue;
+            }
+            Feature& f = GetFeature(frame, "f");
+            EXPECT_EQ(WhereInTheFolder(Follow(f, "a1")), leads) << "in session";
+            EXPECT_EQ(WhereInTheFolder(Follow(f, "a0")), leads) << "in session";
+            EXPECT_EQ(QORDocumentServices::Save(frame), S_OK);
+            RestartSession();
+            Feature& read = GetFeature(Open("frame.QORPart"), "f");
+            EXPECT_EQ(WhereInTheFolder(Follow(read, "a1")), leads) << "after a reopen";
+            EXPECT_EQ(WhereInTheFolder(Follow(read, "a0")), leads) << "after a reopen";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test
