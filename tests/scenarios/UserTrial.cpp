@@ -359,7 +359,20 @@ bool Session::IsUpToDate(const Live& live) const
     if (live.file.empty() || file == m_files.end() || (!live.readOnly && LeadsElsewhereThanItsFile(live)))
         return false;
     const StoredFeatures stored = Stored(live);
-    return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored);
+    return file->second.features == stored || (file->second.savedAt == live.file && file->second.written == stored)
+           || (!live.foundAtOpen.empty() && AsFoundAtOpen(live, file->second.features) == stored);
+}
+
+StoredFeatures Session::AsFoundAtOpen(const Live& live, StoredFeatures features)
+{
+    for (const auto& [name, links] : live.foundAtOpen) {
+        const auto feature = features.find(name);
+        for (const auto& [attribute, found] : links) {
+            if (feature != features.end() && feature->second.links.contains(attribute))
+                feature->second.links.at(attribute).file = found;
+        }
+    }
+    return features;
 }
 
 bool Session::MayCountAsChanged(int key) const
@@ -446,8 +459,13 @@ void Session::Appeared(const std::string& path)
             for (auto& [attribute, target] : feature.links) {
                 if (file == path || written == stored.written.end() || !written->second.links.contains(attribute))
                     continue;
-                if (Leads(m_files, file, stored.savedAt, written->second.links.at(attribute).file) == path)
-                    target.file = path;
+                if (Leads(m_files, file, stored.savedAt, written->second.links.at(attribute).file) != path)
+                    continue;
+                for (auto& [key, live] : m_live) {
+                    if (live.readOnly && live.file == file)
+                        live.foundAtOpen[name].emplace(attribute, target.file);
+                }
+                target.file = path;
             }
         }
     }

@@ -123,6 +123,10 @@ struct Live {
     /// place, as a link of theirs that an undo or a redo gives back, whose own file is gone, finds it.
     std::string formerPlace;
     bool written = false;
+    /// For a document that may not be written, the file that a link of its file led to as it came into session, by
+    /// feature and attribute, where a save since made a file at a path that the link seeks first: the document keeps
+    /// what it found, and stays as its file held it then.
+    std::map<std::string, std::map<std::string, std::string>> foundAtOpen;
 };
 
 /// A file in the trial's folder as its last save wrote it.
@@ -227,6 +231,9 @@ private:
     /// What the document's file holds once it is up to date; `writing`: what a save that writes it writes.
     StoredFeatures Stored(const Live& live, bool writing = false) const;
     bool IsUpToDate(const Live& live) const;
+    /// The features of the file of a document that may not be written, with the links that it found as it came into
+    /// session leading there still.
+    static StoredFeatures AsFoundAtOpen(const Live& live, StoredFeatures features);
     /// Whether the read-only document, though it holds what its file holds, may count as changed for the library.
     bool MayCountAsChanged(int key) const;
     /// How the links of a document opened from the file lead other than the model says, for targets in session.

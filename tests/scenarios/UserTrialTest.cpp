@@ -2265,5 +2265,39 @@ TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsTheDocumentThatItsPointedDo
     ReplayEach(cases);
 }
 
+// A product whose link found the product that it points at beside it, after their folder took another name, is opened
+// read-only; a save of all from a copy of it in a new folder of the old name gives a new product the path that the
+// link holds, where the file's link now looks first. The read-only document keeps what its link found and stays as its
+// file holds it: its save answers S_FALSE, and a save of all that reaches it is not refused for it.
+TEST(UserTrialReplay, AReadOnlyDocumentStaysAsItsFileHoldsItThoughASaveMadeAFileWhereItsLinkLooksFirst)
+{
+    const auto then = [](const Steps& last) {
+        Steps steps = {
+            Do<NewDocument>("QORProduct", 152),
+            Do<SaveAs>(6, Session::Where::OtherFolder, 6),
+            Do<NewDocument>("QORProduct", 731),
+            Do<SetLink>(0, 10, 1, 4, 3),
+            Do<SaveAll>(10),
+            Do<MoveFolder>(14, 0),
+            Do<OpenAlone>(3),
+            Do<SaveAs>(13, Session::Where::OtherFolder, 6),
+            Do<NewDocument>("QORProduct", 685),
+            Do<OpenReadOnly>(7),
+            Do<OpenAlone>(5),
+            Do<NewDocument>("QORPart", 757),
+            Do<SetLink>(0, 15, 0, 4, 2),
+            Do<SaveAll>(5),
+        };
+        steps.insert(steps.end(), last.begin(), last.end());
+        return steps;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"saved alone", then({Do<Save>(12)})},
+        {"saved with all", then({Do<SaveAll>(12)})},
+        {"reached by a save of all", then({Do<SetLink>(0, 0, 2, 1, 0), Do<SaveAll>(0)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
