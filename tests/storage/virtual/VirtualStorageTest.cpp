@@ -1,3 +1,4 @@
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Storages.h"
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/platform/storage/FileFaults.h"
@@ -124,6 +125,49 @@ TEST(VirtualStorage, RefusesDamageAndClosesTheLockBytes)
     }
     for (std::size_t size = 0; size < kBlock.size(); ++size)
         EXPECT_TRUE(FAILED(QORTyxVirtualStorage::OpenForRead(*MemoryLockBytes(kBlock.substr(0, size)), root))) << size;
+}
+
+// Whichever allocation of an open fails, the stream is neither open nor added: the next open of the storage, the
+// storage's close and its end find none left, and a written stream of the name is written once.
+TEST(VirtualStorage, AStreamWhoseOpeningRanOutOfMemoryIsNeitherOpenNorAdded)
+{
+    const QORRef<QORILockBytes2> compound = MemoryLockBytes();
+    ASSERT_EQ(SaveTree(*compound, {{"A", "hi"}}), S_OK);
+    const QORRef<QORILockBytes2> block = MemoryLockBytes();
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "a simple storage, written" : "a compound file, read");
+        Storage root;
+        ASSERT_EQ(simple ? QORTyxVirtualStorage::CreateSimpleStorage(*block, STGM_WRITE, root)
+                         : QORTyxVirtualStorage::OpenForRead(*compound, root),
+                  S_OK);
+        const QORStorageMode mode = simple ? STGM_WRITE : STGM_READ;
+        int failures = 0;
+        for (bool failed = true; failed;) {
+            const std::string name = simple ? "S" + std::to_string(failures) : "A";
+            try {
+                VirtualStream stream;
+                const FailingAllocations failure(failures + 1);
+                EXPECT_EQ(stream.Open(*root, name.c_str(), mode), S_OK);
+                failed = failure.HasFailed();
+            } catch (const std::bad_alloc&) {
+            }
+            if (failed && simple) {
+                EXPECT_EQ(Put(*root, name.c_str(), name), S_OK) << "allocation " << failures + 1;
+            } else if (failed) {
+                EXPECT_EQ(Get(*root, name.c_str()), "hi") << "allocation " << failures + 1;
+            }
+            failures += failed;
+        }
+        EXPECT_GT(failures, 0);
+        EXPECT_EQ(simple ? root->Commit() : S_OK, S_OK);
+        EXPECT_EQ(root->Close(), S_OK);
+        if (simple) {
+            Storage read;
+            ASSERT_EQ(QORTyxVirtualStorage::OpenForRead(*block, read), S_OK);
+            EXPECT_EQ(Names(*read).size(), static_cast<std::size_t>(failures + 1));
+            EXPECT_EQ(Get(*read, "S0"), "S0");
+        }
+    }
 }
 
 TEST(StreamInfo, PacksPartsInTheOrderOfTheirTags)

@@ -26,9 +26,14 @@ HRESULT QORTyxQORStorage::OpenStream(const QORUnicodeString& name, QORStorageMod
 {
     QOR_ASSERT(m_storage && !m_lastStream && !m_lastQuvStream);
     stream.Reset();
-    QOR_RETURN_IF_FAILED(m_storage->OpenStream(name, mode, m_lastStream));
-    m_lastQuvStream = QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*m_lastStream);
-    stream = m_lastQuvStream;
+    QORStreamPtr opened;
+    QOR_RETURN_IF_FAILED(m_storage->OpenStream(name, mode, opened));
+    // Filed only once wrapped: a wrapping that fails closes the stream, and the storage holds none that was not
+    // handed out.
+    QORRef<QORIQuvBinaryStream> wrapped = QORWQuvBinaryStream::CreateQuvStreamOnQORStream(*opened);
+    m_lastStream = std::move(opened);
+    m_lastQuvStream = wrapped;
+    stream = std::move(wrapped);
     return S_OK;
 }
 

@@ -152,19 +152,22 @@ HRESULT QORTyxSimpleStorage::OpenStream(const QORUnicodeString& name, QORStorage
     CheckOpenedFor(mode);
     QOR_ASSERT(!m_lastOpenedStream);
     const std::string* content = m_streams.Find(name);
-    if (m_readMode) {
-        if (!content)
-            return STG_E_FILENOTFOUND;
-        m_lastOpenedStream = QORWQuvBinaryStream::CreateMemoryStream(content->data(), content->size());
-    } else {
-        if (content)
-            return STG_E_FILEALREADYEXISTS;
-        QOR_ASSERT_TEXT(!name.IsNull(), "!iName.IsNull()");
+    if (m_readMode && !content)
+        return STG_E_FILENOTFOUND;
+    if (!m_readMode && content)
+        return STG_E_FILEALREADYEXISTS;
+    QOR_ASSERT_TEXT(m_readMode || !name.IsNull(), "!iName.IsNull()");
+
+    // What can fail comes before anything is filed: a stream that was not handed out is neither open nor added.
+    QORRef<QORIQuvBinaryStream> opened = m_readMode
+                                             ? QORWQuvBinaryStream::CreateMemoryStream(content->data(), content->size())
+                                             : QORWQuvBinaryStream::CreateMemoryStream();
+    QORUnicodeString openName = name;
+    if (!m_readMode)
         m_streams.Add(name, {});
-        m_lastOpenedStream = QORWQuvBinaryStream::CreateMemoryStream();
-    }
-    m_openStreamName = name;
-    stream = m_lastOpenedStream;
+    m_openStreamName = std::move(openName);
+    m_lastOpenedStream = opened;
+    stream = std::move(opened);
     return S_OK;
 }
 

@@ -44,7 +44,12 @@ private:
         void Add(const QORUnicodeString& name, Value value)
         {
             m_items.emplace_front(name, std::move(value));
-            m_index.emplace(m_items.front().first.View(), m_items.begin());
+            try {
+                m_index.emplace(m_items.front().first.View(), m_items.begin());
+            } catch (...) {
+                m_items.pop_front();  // an item out of the index would still be written, a second time
+                throw;
+            }
         }
         bool Remove(std::string_view name)
         {
