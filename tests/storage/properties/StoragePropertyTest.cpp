@@ -2,14 +2,20 @@
 #include "support/StoredFiles.h"
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
+#include "varnholt/host/modeler/DataContainer.h"
 #include "varnholt/naming/link_table/QORDocumentProperty.h"
+#include "varnholt/platform/binary/QORWQuvBinaryStream.h"
+#include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -202,6 +208,122 @@ TEST_F(StorageRecords, OfADocumentReportAtEachSaveATypeAndAUserIdentifierThatDis
         }
     }
     ClearIncidents();
+}
+
+/// Containers of data in documents, whose storages a save writes from their user identifier and project flags.
+class ContainerStorages : public SessionTest {
+protected:
+    ~ContainerStorages() override { ActiveFlags = 1; }
+
+    /// The record and the property sets of the container's storage in the file.
+    static std::pair<std::string, std::string> StoredOf(const std::string& path, DataContainer& container)
+    {
+        const std::string storage = "ZYREX1/"s + container.GetUuid()->UUID_to_chaine() + "/";
+        const Streams streams = StreamsOfFile(path);
+        return {streams.at(storage + kStoragePropertyStreamName), streams.at(storage + kPropertySetsStreamName)};
+    }
+
+    /// Those that a save of the container writes as it is now, worked out from its fields.
+    static std::pair<std::string, std::string> ExpectedOf(DataContainer& container)
+    {
+        const std::string uuid(reinterpret_cast<const char*>(container.GetUuid()->get().data()), 16);
+        const std::string record =
+            kHeader + kBegin + Int(12) + "\3" + Text(container.IsA()) + Text(container.IsA()) + uuid + kEnd;
+        QORWQuvBinaryStream sets;
+        sets.SetEndianness(QORQuvEndianness::Little);
+        sets.WriteByte(1).WriteUShort(1).WriteSize(ActiveFlags != 0 ? 2 : 1);
+        sets.WriteString("HostContainer")
+            .WriteSize(1)
+            .WriteString("UserId")
+            .WriteCORBAAny(CORBAAny(container.GetUserId()));
+        if (ActiveFlags != 0)
+            sets.WriteString("QORProjectFlags")
+                .WriteSize(1)
+                .WriteString("ProjectFlags")
+                .WriteCORBAAny(CORBAAny(CORBAAny::Type::Flags));
+        const std::span<const std::uint8_t> bytes = sets.GetMemoryBytes();
+        return {record, std::string(bytes.begin(), bytes.end())};
+    }
+};
+
+TEST_F(ContainerStorages, HoldTheUserIdentifierAndProjectFlagsOfTheirContainerAsTheyAreAtEachSave)
+{
+    QORDocument* document = &NewDocument();
+    DataContainer* container = &AddData(*document, "A", "a");
+    AddData(*document, "Other", "o");
+    const std::string relative = "a.QORPart";
+    const std::string path = SaveAs(*document, relative);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"none", [] {}},
+        {"another user identifier", [&] { container->SetUserId("B"); }},
+        {"the first again", [&] { container->SetUserId("A"); }},
+        {"one too long for a short text", [&] { container->SetUserId("A user identifier of many characters"); }},
+        {"another uuid",
+         [&] {
+             container->SetUuid(QORUuid(QORUuid::Octets{'n', 'e', 'w'}));
+         }},
+        {"project flags off", [&] { ActiveFlags = 0; }},
+        {"another user identifier without project flags", [&] { container->SetUserId("C"); }},
+        {"project flags on again", [&] { ActiveFlags = 1; }},
+        {"the data", [&] { Require(container->SetData(QORBinary(AsOctets("b"))), "SetData"); }},
+        {"a save under another name before another user identifier",
+         [&] {
+             SaveAs(*document, "elsewhere/a.QORPart");
+             container->SetUserId("D");
+         }},
+        {"a save that failed at its write before another user identifier",
+         [&] {
+             container->SetUserId("E");
+             const FileFaults fullDisk(FileOperation::Write, STG_E_MEDIUMFULL);
+             EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(*document, path)));
+         }},
+        {"an open of the file",
+         [&] {
+             RestartSession();
+             document = &Open(relative);
+             container = DataContainer::Open(*document, "E");
+             ASSERT_TRUE(container);
+         }},
+        {"another user identifier after the open", [&] { container->SetUserId("F"); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        SaveAs(*document, relative);  // one that the next may repeat
+        make();
+        for (int save = 0; save < 2; ++save) {
+            SaveAs(*document, relative);
+            EXPECT_EQ(StoredOf(path, *container), ExpectedOf(*container));
+        }
+    }
+}
+
+// A save that runs out of memory while it writes a container's storage leaves nothing to pass for what it writes.
+TEST_F(ContainerStorages, AfterASaveThatRanOutOfMemoryHoldTheUserIdentifierOfTheirContainer)
+{
+    QORDocument& document = NewDocument();
+    DataContainer& container = AddData(document, "A", "a");
+    const auto saved = [&] {
+        const QORStoragePtr storage = NewMemoryStorage();
+        EXPECT_EQ(container.Save(storage.get(), true), S_OK);
+        const Streams streams = StreamsOf(*storage);
+        const auto sets = streams.find(kPropertySetsStreamName);
+        return sets == streams.end() ? "no property sets"s : sets->second;
+    };
+    const auto expected = [&] { return ExpectedOf(container).second; };
+    bool ranOut = true;
+    for (int failing = 1; ranOut; ++failing) {
+        static_cast<void>(saved());  // one that the next may repeat
+        container.SetUserId(failing % 2 == 0 ? "A" : "B");
+        try {
+            const FailingAllocations failure(failing);
+            const QORStoragePtr storage = NewMemoryStorage();
+            static_cast<void>(container.Save(storage.get(), true));
+            ranOut = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(saved(), expected()) << failing;
+        EXPECT_EQ(saved(), expected()) << failing;
+    }
 }
 
 TEST(StorageProperty, ReadsEveryVersionOfTheRecord)
