@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 VARNHOLT_DEFINE_POOLED(varnholt::host::DataContainer);
 
@@ -105,10 +106,19 @@ bool DataContainer::MayBeAName(std::string_view text)
     return IsValidUtf8(text) && std::ranges::none_of(text, IsControl);
 }
 
+/// The storage's property depends on nothing but these, the container's uuid and its late type, which stays.
+struct DataContainer::SavedProperties {
+    QORRef<QORStorageProperty> property;
+    QORUnicodeString userId;
+    bool projectFlags = false;
+};
+
 DataContainer::DataContainer(std::string_view lateType)
     : Container(lateType)
 {
 }
+
+DataContainer::~DataContainer() = default;
 
 void DataContainer::DefineType(std::string_view lateType, Maker maker)
 {
@@ -281,14 +291,30 @@ HRESULT DataContainer::ReadProperties(QORStorage* storage)
 
 HRESULT DataContainer::SaveProperties(QORStorage& storage)
 {
-    const auto property = QORMakeRef<QORStorageProperty>();
-    // The record is made before the project flags, which a container of data has none of.
-    static_cast<void>(QORStorageProperty::CreateContBasicProperties(property, this));
+    // Until this save has written it, no property passes for what it writes.
+    std::unique_ptr<SavedProperties> saved = std::move(m_saved);
+    const bool projectFlags = ActiveFlags != 0;
+    if (saved && saved->userId == GetUserId() && saved->projectFlags == projectFlags
+        && saved->property->GetObjectUuid() == *GetUuid()) {
+        QOR_RETURN_IF_FAILED(saved->property->Save(&storage));
+        m_saved = std::move(saved);
+        return S_OK;
+    }
 
+    const auto property = QORMakeRef<QORStorageProperty>();
+    // A container without project flags is refused only the set for them.
+    static_cast<void>(QORStorageProperty::CreateContBasicProperties(property, this));
     QORIProperty_var set;
     QOR_RETURN_IF_FAILED(property->CreatePropertySet(kPropertySet, set));
     set->define_property(kUserIdProperty, CORBAAny(GetUserId()));
-    return property->Save(&storage);
+    // A container saved a second time is likely to be saved again and again; one saved once keeps nothing.
+    const bool keep = std::exchange(m_savedBefore, true);
+    if (keep)
+        property->KeepWrittenSets();
+    QOR_RETURN_IF_FAILED(property->Save(&storage));
+    if (keep)
+        m_saved = std::make_unique<SavedProperties>(SavedProperties{property, GetUserId(), projectFlags});
+    return S_OK;
 }
 
 HRESULT DataContainer::Load(QORStorage* storage)

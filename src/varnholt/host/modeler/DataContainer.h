@@ -10,6 +10,7 @@
 #include <type_traits>
 
 class QORStorage;
+class QORStorageProperty;
 class QORStreamDefinition;
 
 namespace varnholt::host {
@@ -30,6 +31,7 @@ public:
     using Maker = QORRef<DataContainer> (*)(std::string_view lateType);
 
     explicit DataContainer(std::string_view lateType);
+    ~DataContainer() override;
 
     /// Defines a late type whose containers, and those of its sub-types, are of this class. A class that declares
     /// itself with QOR_CLASS takes its own name as a type, so the late type must be another name.
@@ -154,13 +156,20 @@ private:
     [[nodiscard]] HRESULT ReadProperties(QORStorage* storage);
     [[nodiscard]] HRESULT SaveProperties(QORStorage& storage);
 
+    /// What its last save wrote of the storage's property, for the next to write again.
+    struct SavedProperties;
+
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
     /// Its user identifier could not be read, or reads as one that damage made: it stays in the file, unloaded.
     bool m_unidentified = false;
     enum class Undoable : std::uint8_t { Unknown, Yes, No } m_undoable = Undoable::Unknown;
+    /// Whether this object was saved before, since it was made or read.
+    bool m_savedBefore = false;
     /// The container's record in the undo engine, for the recorder of each change.
     QORTyxKeptContainerRecord m_record;
     QORBinary m_data;
+    /// None until a second save, and none after a save that failed.
+    std::unique_ptr<SavedProperties> m_saved;
 };
 
 /// An object of the model that the exchange of a change works on. While the exchange runs in place, within the call

@@ -321,7 +321,7 @@ HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
         m_kept->writtenSummary = std::move(values);
         return m_propertySets.save(storage, true);
     }
-    return m_propertySets.save(storage);
+    return m_propertySets.save(storage, m_keepsWrittenSets);
 }
 
 QORUnicodeString QORStorageProperty::GetPlainObjectUserId() const

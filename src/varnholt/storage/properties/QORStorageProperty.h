@@ -44,6 +44,9 @@ public:
     bool HasUnreadableSets() const { return m_unreadableSets.has_value(); }
     /// Writes the record, the link table and the property sets.
     [[nodiscard]] HRESULT Save(QORStorage* storage, bool sameAsLoad = true);
+    /// For a property that its owner saves again and again: each save keeps what it writes of the property sets, and
+    /// the next writes that again where nothing changed them since. A document's own property always does.
+    void KeepWrittenSets() { m_keepsWrittenSets = true; }
     [[nodiscard]] HRESULT GetClassID(IID& /*classId*/) { return E_NOTIMPL; }
     [[nodiscard]] HRESULT IsDirty() { return E_NOTIMPL; }
     [[nodiscard]] HRESULT InitNew(QORStorage* /*storage*/) { return E_NOTIMPL; }
@@ -141,6 +144,7 @@ private:
     bool m_removed = false;
     bool m_loaded = false;
     bool m_hasRootContainerUuid = false;  // beside the flags rather than in an optional, which would pad it
+    bool m_keepsWrittenSets = false;
     QORUnicodeString m_objectType;
     QORUnicodeString m_objectUserId;
     QORUuid m_objectUuid = QORUuid::Null();
