@@ -1,6 +1,7 @@
 #include "varnholt/host/modeler/History.h"
 #include "support/Reported.h"
 #include "support/SessionTest.h"
+#include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
@@ -918,6 +919,53 @@ TEST_F(History, ARefusedLinkKeepsInSessionATargetDocumentThatNothingHolds)
 
             ASSERT_EQ(history.Begin("link"), S_OK);
             ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            EXPECT_EQ(Follow(pointing, "to"), &target);
+        }
+    }
+}
+
+// A link that runs out of memory, wherever it does, changes nothing either: the document of its target, as it was
+// saved, stays in session whether nothing else holds it or another link or an editor does, inside a command or not, and
+// the attribute has no link. The link made once memory lasts leads to its target.
+TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
+{
+    enum class Held { ByNothing, ByAnotherLink, ByAnEditor };
+    const std::pair<Held, const char*> kHolders[] = {{Held::ByNothing, "held by nothing"},
+                                                     {Held::ByAnotherLink, "held by another link"},
+                                                     {Held::ByAnEditor, "held by an editor"}};
+    for (const auto& [held, description] : kHolders) {
+        for (const bool inACommand : {false, true}) {
+            SCOPED_TRACE(std::string("a target ") + description + (inACommand ? ", in a command" : ""));
+            RestartSession();
+            host::History history;
+            QORDocument& plate = NewDocument();
+            plate.IncreaseEditorMeter(1);
+            Feature& pointing = AddFeature(plate, "plate", 1);
+            QORDocument& bolt = NewDocument();
+            Feature& target = AddFeature(bolt, "bolt", 3);
+            Feature& beside = AddFeature(bolt, "beside", 4);
+            const QORRef<QORDocument> heldBolt(&bolt);  // for the checks, should it go
+            SaveAs(bolt, "bolt.QORPart");
+            if (held == Held::ByAnotherLink) {
+                ASSERT_EQ(AddFeature(plate, "other").SetLink("to", &beside), S_OK);
+            } else if (held == Held::ByAnEditor) {
+                bolt.IncreaseEditorMeter(1);
+            }
+            if (inACommand) {
+                ASSERT_EQ(history.Begin("link"), S_OK);
+            }
+            const int documents = DocumentCount();
+
+            HRESULT result = E_FAIL;
+            const int failures = RetriedUntilMemoryLasts([&] { result = pointing.SetLink("to", &target); },
+                                                         [&](int failing) {
+                                                             SCOPED_TRACE("allocation " + std::to_string(failing));
+                                                             EXPECT_FALSE(bolt.IsNull());
+                                                             EXPECT_EQ(DocumentCount(), documents);
+                                                             EXPECT_EQ(pointing.GetLink("to"), nullptr);
+                                                         });
+            EXPECT_GT(failures, 0);
+            ASSERT_EQ(result, S_OK);
             EXPECT_EQ(Follow(pointing, "to"), &target);
         }
     }

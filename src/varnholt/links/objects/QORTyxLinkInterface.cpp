@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -33,11 +34,13 @@ using SharedStampList = std::array<const QORTyxSynchroStamp*, 3>;
 {
     QORTyxSynchroStamp unsynchronized;
     QORTyxLinkToolbox::GetUnsynchronizedSynchroStamp(unsynchronized.version, unsynchronized.value);
-    return SharedStampList{
-        new QORTyxSynchroStamp{QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility),
-                               unsynchronized.value},
-        new QORTyxSynchroStamp{{}, unsynchronized.value},
-        new QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"}};
+    // Held until all three are made: memory that runs out on the way leaves none behind, and the next link tries again.
+    auto compatible = std::make_unique<QORTyxSynchroStamp>(QORTyxSynchroStamp{
+        QORQuvAny::FromOctet(QORITyxLinkSynchroStamp::SynchroStampVersion_Compatibility), unsynchronized.value});
+    auto unversioned = std::make_unique<QORTyxSynchroStamp>(QORTyxSynchroStamp{{}, unsynchronized.value});
+    auto restored =
+        std::make_unique<QORTyxSynchroStamp>(QORTyxSynchroStamp{0, "dummy A85AF279EF28AF4D8657E563EFDB2440"});
+    return SharedStampList{compatible.release(), unversioned.release(), restored.release()};
 }
 
 /// The stamps that links share: those of new links, with the compatibility version and without a version, and that of
