@@ -317,6 +317,29 @@ TEST_F(LinkTable, ARefusedReferenceChangesNoCount)
     }
 }
 
+// A session reference needs its target in session even while other references hold the counts up: the symbol binds
+// it again, for a reference taken of any mode that counts in session, with or without its save count.
+TEST_F(LinkTable, ASessionReferenceBindsAgainTheTargetThatItsSymbolLetGo)
+{
+    for (const Mode mode : {Mode::Session, Mode::Both}) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", save " << save);
+            const int index = PointAtObject(*m_drawing, AddFeature(NewDocument(), "hole")).index;
+            QORSymbolProperty* const symbol = m_table->GetSymbolFromIndex(index);
+            ASSERT_TRUE(symbol);
+            ASSERT_EQ(m_manager->AddRefForLink(index, Mode::Session), S_OK);
+            ASSERT_TRUE(symbol->IsBound());
+            symbol->GetSolver()->Unbind();
+            ASSERT_FALSE(symbol->IsBound());
+
+            EXPECT_EQ(m_manager->AddRefForLink(index, mode, save), S_OK);
+            EXPECT_TRUE(symbol->IsBound());
+            EXPECT_EQ(symbol->GetCount(Kind::Session), 2);
+            EXPECT_EQ(symbol->GiveDocumentEntity()->GetCount(Kind::Session), 2);
+        }
+    }
+}
+
 // A reference changes every count of its mode, and with the save flag their save counts too, or it changes none; the
 // entity of the pointed document follows by the same amounts, and the pointed document is related to the pointing one
 // while a session count is up.

@@ -689,16 +689,6 @@ void QORDocumentEntity::ResetName(const QORLinkName& name)
     Refile();
 }
 
-bool QORDocumentEntity::MustSavePointed() const
-{
-    return m_pointedToSave || GetSaveCount(Session) != 0 || GetSaveCount(Persistent) != 0;
-}
-
-bool QORDocumentEntity::IsToSave() const
-{
-    return GetCount(Session) > 0 && MustSavePointed();
-}
-
 void QORDocumentEntity::OStartTransaction()
 {
     m_wasToSave = IsToSave();

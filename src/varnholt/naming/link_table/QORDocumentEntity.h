@@ -144,14 +144,18 @@ public:
     }
     void SetPointedToSave() { m_pointedToSave = true; }
     /// Whether the pointed document is to be saved with the pointing one: its session count is above 0 and it must be.
-    bool IsToSave() const;
+    bool IsToSave() const { return GetCount(QORLinkCountKind::Session) > 0 && MustSavePointed(); }
     /// What the commit of a transaction does, with whether the document was to be saved at its start, for a change of
     /// the counts that no transaction brackets: one that leaves the session count above 0, whose commit tells nobody.
     void CommitQuietChange(bool wasToSave);
     /// Makes the document a pointed one of the link table, as a commit that brings the session count up from 0 does:
     /// whole or not at all when memory runs out.
     void RelateDocument();
-    bool MustSavePointed() const;
+    bool MustSavePointed() const
+    {
+        return m_pointedToSave || GetSaveCount(QORLinkCountKind::Session) != 0
+               || GetSaveCount(QORLinkCountKind::Persistent) != 0;
+    }
 
     /// Takes the identifier of a document in session that took another name while this entity, not solved, named it
     /// by the former one; `docId` is the document's identifier now. The entity is then filed, and its links named,

@@ -321,9 +321,11 @@ HRESULT QORSymbolProperty::SetRefForLink(QORLinkRefMode mode, bool save, int del
     if (entity && IsQuiet(session ? delta : 0, *entity) && TakesEveryCount(persistent, session, save, delta)) {
         // Nearly every reference of a link: every count takes it, and the session counts of the symbol and of its
         // entity stay above 0, so that a transaction around it would tell nobody. The counts change at once.
-        const bool wasToSave = entity->IsToSave();
+        // Whether the pointed document is to be saved changes then only when its save counts do.
+        const bool wasToSave = entity->MustSavePointed();
         CountEach(persistent, session, save, delta, entity);
-        entity->CommitQuietChange(wasToSave);
+        if (save && !wasToSave)
+            entity->CommitQuietChange(false);
         QORTyxDebugLink::TraceUnload(this, delta, static_cast<int>(mode), S_OK);
         return S_OK;
     }
