@@ -168,9 +168,20 @@ TEST_F(LinkName, ARelativeNameThatIsTooLongIsBuiltAndLeavesAnErrorInTheSession)
 TEST_F(LinkName, ARelativeNameWrittenIntoMemoryOfItsOwnIsTheOneJoined)
 {
     const std::string longFather(65529, 'x'), longStep(65536, 's');
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", "a"}, {"\2\0ab"sv, "xyz"}, {"father", ""}, {"", longStep}, {longFather, "four"}, {longFather, "fives"},
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "a"}, {"\2\0ab"s, "xyz"}, {"father", ""}, {"", longStep}, {longFather, "four"}, {longFather, "fives"},
     };
+    // Every short size of either, in octets that all differ, around the sizes that are copied in words.
+    const auto octets = [](std::size_t size, char first) {
+        std::string made(size, ' ');
+        for (std::size_t i = 0; i < size; ++i)
+            made[i] = static_cast<char>(first + i);
+        return made;
+    };
+    for (std::size_t fatherSize = 0; fatherSize <= 18; ++fatherSize) {
+        for (std::size_t stepSize = 0; stepSize <= 18; ++stepSize)
+            cases.emplace_back(octets(fatherSize, 'A'), octets(stepSize, 'a'));
+    }
     for (const auto& [father, step] : cases) {
         _SEQUENCE_octet joined;
         const HRESULT expected =

@@ -201,8 +201,8 @@ TEST_F(SymbolicLink, TheTableByObjectFindsALinkFromAnyInterfaceOfItsObject)
     ASSERT_TRUE(ofContainer && ofNode);
 
     QORSymbolPHashTable table(700);
-    EXPECT_EQ(table.Insert(*ofContainer), 1);
-    EXPECT_EQ(table.Insert(*ofNode), 1);
+    EXPECT_EQ(table.Insert(*ofContainer->GetPointedObject(), *ofContainer), 1);
+    EXPECT_EQ(table.Insert(*ofNode->GetPointedObject(), *ofNode), 1);
     EXPECT_EQ(table.Size(), 2);
     EXPECT_EQ(table.Locate(beside.Get()), ofContainer);
     EXPECT_EQ(table.Locate(&container), ofContainer);

@@ -1,7 +1,6 @@
 #include "varnholt/naming/names/LengthPrefixed.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace varnholt {
 
@@ -27,20 +26,6 @@ HRESULT JoinParts(_SEQUENCE_octet& joined, _SHAREDSEQUENCE_octet head, std::init
     }
     joined = std::move(result);
     return S_OK;
-}
-
-void WriteJoined(std::span<std::uint8_t> joined, _SHAREDSEQUENCE_octet head, _SHAREDSEQUENCE_octet part,
-                 std::size_t lengthWidth)
-{
-    // Names are short: one copy of each piece, without a loop over octets.
-    std::uint8_t* next = joined.data();
-    if (!head.empty())
-        next = static_cast<std::uint8_t*>(std::memcpy(next, head.data(), head.size())) + head.size();
-    if (part.empty())
-        return;
-    for (std::size_t i = 0; i < lengthWidth; ++i)
-        *next++ = static_cast<std::uint8_t>(part.size() >> 8 * i);
-    std::memcpy(next, part.data(), part.size());
 }
 
 bool SplitParts(_SHAREDSEQUENCE_octet joined, std::initializer_list<PartToRead> parts)

@@ -20,27 +20,18 @@ QORSymbolPHashTable::QORSymbolPHashTable(int buckets)
         m_links.Reserve(static_cast<std::size_t>(buckets));
 }
 
-int QORSymbolPHashTable::Insert(QORSymbolicLink& link)
-{
-    const QORBaseUnknown* const pointed = link.GetPointedObject().Get();
-    QOR_ASSERT_TEXT(pointed, "Pted");
-    if (!m_links.InsertNew({pointed, &link})) [[unlikely]]
-        InsertAfterTakingOut(link);
-    return 1;
-}
-
 QORSymbolicLink* QORSymbolPHashTable::Locate(const QORBaseUnknown* object) const
 {
     return object ? LocateImplementation(QORImplOf(object)) : nullptr;
 }
 
-void QORSymbolPHashTable::InsertAfterTakingOut(QORSymbolicLink& link)
+void QORSymbolPHashTable::InsertAfterTakingOut(const QORBaseUnknown& pointed, QORSymbolicLink& link)
 {
     // The object may be one made at the address of one whose link left; no other may be filed already. Once the
     // listed links are out, a second meeting stops the process.
     QOR_ASSERT_TEXT(!m_left.empty(), "New==1");
     TakeOutEach();
-    Insert(link);
+    Insert(pointed, link);
 }
 
 [[gnu::always_inline]] inline bool QORSymbolPHashTable::ListLeaving(const QORBaseUnknown* pointed,

@@ -19,8 +19,13 @@ public:
     /// `buckets` is only a starting size: the table grows with its links.
     explicit QORSymbolPHashTable(int buckets = 0);
 
-    /// The object must have no link in the table yet. 1: the link is filed as a new element.
-    int Insert(QORSymbolicLink& link);
+    /// The object, which `pointed` is, must have no link in the table yet. 1: the link is filed as a new element.
+    int Insert(const QORBaseUnknown& pointed, QORSymbolicLink& link)
+    {
+        if (!m_links.InsertNew({&pointed, &link})) [[unlikely]]
+            InsertAfterTakingOut(pointed, link);
+        return 1;
+    }
     /// The link of the object behind that interface pointer; null for null or when it has none.
     QORSymbolicLink* Locate(const QORBaseUnknown* object) const;
     /// By the object's implementation (`GetImpl`), which is what the link points at whichever interface was given.
@@ -68,7 +73,7 @@ private:
     bool RemoveNow(const QORBaseUnknown* pointed, const QORSymbolicLink& link);
     void TakeOutEach() const;
     /// Files the link once the listed links are out, apart, so that a filing that meets no listed object stays short.
-    [[gnu::noinline]] void InsertAfterTakingOut(QORSymbolicLink& link);
+    [[gnu::noinline]] void InsertAfterTakingOut(const QORBaseUnknown& pointed, QORSymbolicLink& link);
     QORSymbolicLink* LocateAfterTakingOut(const QORBaseUnknown* implementation) const;
     bool Files(const QORBaseUnknown* pointed, const QORSymbolicLink& link) const;
 

@@ -122,15 +122,16 @@ QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
                   : nullptr;
 }
 
-QORSymbolicLink* QORSymbolicLink::LocateImplementation(QORLinkResolutionSpace& space,
-                                                       const QORBaseUnknown* implementation)
+// The steps of making a link are in line: every link of a feature takes each of them.
+[[gnu::always_inline]] inline QORSymbolicLink*
+QORSymbolicLink::LocateImplementation(QORLinkResolutionSpace& space, const QORBaseUnknown* implementation)
 {
     QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
     return space.GetSymbolicLinkTable().LocateImplementation(implementation);
 }
 
-QORSymbolicLink* QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed,
-                                        QORLinkResolutionSpace* space)
+[[gnu::always_inline]] inline QORSymbolicLink*
+QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space)
 {
     QORRef<QORSymbolicLink> link = Make(linkable, pointed, space);
     if (!link || FAILED(File(*link, *pointed, space)))
@@ -157,7 +158,8 @@ QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORB
     return MakeRoot(linkable, pointed);
 }
 
-HRESULT QORSymbolicLink::File(QORSymbolicLink& link, QORBaseUnknown& pointed, QORLinkResolutionSpace* space)
+[[gnu::always_inline]] inline HRESULT QORSymbolicLink::File(QORSymbolicLink& link, QORBaseUnknown& pointed,
+                                                            QORLinkResolutionSpace* space)
 {
     const HRESULT filed = (space ? space->GetSymbolicLinkTable() : TableOf(&link)).Insert(link);
     QOR_LINK_DEV_REQUIRE(SUCCEEDED(filed), Internal, "SUCCEEDED(rc)",

@@ -97,7 +97,7 @@ constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15;
 }
 
 /// The hash by which a child is filed under its relative name.
-std::size_t HashOf(std::string_view relativeName)
+[[gnu::always_inline]] inline std::size_t HashOf(std::string_view relativeName)
 {
     return HashOfKey(relativeName);
 }
@@ -385,7 +385,7 @@ QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& 
 HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
 {
     QOR_LINK_REQUIRE(link, Internal, "iSymbolic", "Insert pb: inserting a null element", {});
-    if (link->GetClassType() == QORSymbolicLink::ClassType::Child)
+    if (link->IsChild())
         return InsertChild(*link);
     QOR_LINK_REQUIRE(link->GetRn().empty(), Internal, "S.GetRn().length() == 0", "Root symbol with a R name!", *link);
 
@@ -410,7 +410,7 @@ HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
     return S_OK;
 }
 
-HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
+[[gnu::always_inline]] inline HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
 {
     QORCoupleForHTOnUUID* family = FindFamily(*child.GetRootFather());
     QOR_LINK_DEV_REQUIRE(family, Internal, "SL.GetClassType() != Child", "Child created before Root!", child);

@@ -12,7 +12,8 @@
 /// operation, and only inside a visit or an update.
 class QORSymbolicLinkTable::Transaction {
 public:
-    Transaction(QORSymbolicLinkTable& table, Kind kind)
+    // In line: every operation on the table makes one.
+    [[gnu::always_inline]] Transaction(QORSymbolicLinkTable& table, Kind kind)
         : m_table(table)
         , m_interrupted(table.m_transaction)
     {
@@ -26,7 +27,7 @@ public:
         CheckCoherence();
     }
 
-    ~Transaction()
+    [[gnu::always_inline]] ~Transaction()
     {
         if (!m_isStarted)
             return;
@@ -115,14 +116,16 @@ bool QORSymbolicLinkTable::Holds(QORSymbolicLink& link) const
     return m_byObject.LocateImplementation(link.GetPointedObject().Get()) == &link;
 }
 
-HRESULT QORSymbolicLinkTable::File(QORSymbolicLink*& link)
+[[gnu::always_inline]] inline HRESULT QORSymbolicLinkTable::File(QORSymbolicLink*& link)
 {
     const Transaction transaction(*this, Kind::T_Insert);
     if (!transaction)
         return E_FAIL;
     // Filed by object first, since that may fail, and taken out again unless the link is filed by name too.
     QORSymbolicLink& filing = *link;
-    m_byObject.Insert(filing);
+    const QORBaseUnknown* const pointed = filing.GetPointedObject().Get();
+    QOR_ASSERT_TEXT(pointed, "Pted");
+    m_byObject.Insert(*pointed, filing);
     varnholt::ScopeExit unfile([&] { m_byObject.Remove(filing); });
     const HRESULT result = m_byName.Insert(link);
     if (result == S_OK)
