@@ -232,8 +232,10 @@ HRESULT QORDocumentProperty::GetIndex(const QORILinkableObject_var& object, cons
     return GetIndexOf(object.Get(), nullptr, metaData, index, research);
 }
 
-HRESULT QORDocumentProperty::GetIndexOf(QORILinkableObject* object, QORSymbolicLink* link,
-                                        const QORTyxRelationMetaData& metaData, int& index, QORIndexResearch research)
+// In line, with the steps of its lookup through a kept root: every link that a bound solver makes asks it.
+[[gnu::always_inline]] inline HRESULT QORDocumentProperty::GetIndexOf(QORILinkableObject* object, QORSymbolicLink* link,
+                                                                      const QORTyxRelationMetaData& metaData,
+                                                                      int& index, QORIndexResearch research)
 {
     if (!object || m_isRemoved)
         return E_FAIL;
@@ -268,21 +270,21 @@ HRESULT QORDocumentProperty::GetIndexOf(QORILinkableObject* object, QORSymbolicL
 namespace {
 
 /// The link that a lookup by object goes through in a table of roots.
-QORSymbolicLink* RootOf(QORSymbolicLink& link)
+[[gnu::always_inline]] inline QORSymbolicLink* RootOf(QORSymbolicLink& link)
 {
     return link.IsVOLocator() ? &link : link.GetRootFather();
 }
 
 /// Whether the solver is still bound through that root link.
-bool IsBoundThrough(const QORLinkSolver& solver, const QORSymbolicLink* root)
+[[gnu::always_inline]] inline bool IsBoundThrough(const QORLinkSolver& solver, const QORSymbolicLink* root)
 {
     return root && solver.GetStatus() == QORLinkSolver::Status::Bound && solver.GetSymbolicLink() == root;
 }
 
 }  // namespace
 
-QORSymbolProperty* QORDocumentProperty::KeptRootSymbol(QORSymbolicLink& link,
-                                                       const QORTyxRelationMetaData& metaData) const
+[[gnu::always_inline]] inline QORSymbolProperty*
+QORDocumentProperty::KeptRootSymbol(QORSymbolicLink& link, const QORTyxRelationMetaData& metaData) const
 {
     QORSymbolProperty* const symbol = m_keptRoot.symbol;
     if (!symbol || m_keptRoot.metaData != &metaData || !m_solvers || m_keptRoot.solverChanges != m_solvers->Changes())
