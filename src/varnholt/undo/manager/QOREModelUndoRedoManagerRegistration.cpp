@@ -399,7 +399,8 @@ HRESULT QOREModelUndoRedoManager::UpdateUndoRedoEngineAboutDocumentRemoval(QORDo
         return S_OK;
     UndoRedoDocument* const record = LocateDocumentInUndoRedoEngine(&document);
     if (record && record->state != TYX_DOC_REMOVED && MayForgetRemoved()) {
-        ForgetChangesOf(RecordsOfContainers(document));
+        if (!m_chain.IsEmpty())  // an empty log holds nothing of its containers to forget
+            ForgetChangesOf(RecordsOfContainers(document));
         if (m_mode == TYX_UNR_PLAY) {
             MarkRemoved(*record);
             return S_OK;

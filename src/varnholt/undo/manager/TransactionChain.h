@@ -26,6 +26,8 @@ public:
 
     Transaction* Current() const { return m_current; }
     Transaction* Last() const { return m_last; }
+    /// Whether the log holds no transaction, done, undone or set aside.
+    bool IsEmpty() const { return !m_last && m_branches.empty(); }
     void SetCurrent(Transaction* transaction) { m_current = transaction; }
     /// In the order in which they were set aside.
     const std::vector<Branch>& Branches() const { return m_branches; }
