@@ -2268,10 +2268,11 @@ TEST(UserTrialReplay, ALinkThatTheHistoryHoldsFollowsTheDocumentThatItsPointedDo
 // A product whose link found the product that it points at beside it, after their folder took another name, is opened
 // read-only; a save of all from a copy of it in a new folder of the old name gives a new product the path that the
 // link holds, where the file's link now looks first. The read-only document keeps what its link found and stays as its
-// file holds it: its save answers S_FALSE, and a save of all that reaches it is not refused for it.
+// file holds it: its save answers S_FALSE, and a save of all that reaches it is not refused for it. So it is whether
+// the pointed product is in session then or not, and once a follow of the link opens it after that save.
 TEST(UserTrialReplay, AReadOnlyDocumentStaysAsItsFileHoldsItThoughASaveMadeAFileWhereItsLinkLooksFirst)
 {
-    const auto then = [](const Steps& last) {
+    const auto then = [](bool pointedOpened, const Steps& last) {
         Steps steps = {
             Do<NewDocument>("QORProduct", 152),
             Do<SaveAs>(6, Session::Where::OtherFolder, 6),
@@ -2283,18 +2284,22 @@ TEST(UserTrialReplay, AReadOnlyDocumentStaysAsItsFileHoldsItThoughASaveMadeAFile
             Do<SaveAs>(13, Session::Where::OtherFolder, 6),
             Do<NewDocument>("QORProduct", 685),
             Do<OpenReadOnly>(7),
-            Do<OpenAlone>(5),
-            Do<NewDocument>("QORPart", 757),
-            Do<SetLink>(0, 15, 0, 4, 2),
-            Do<SaveAll>(5),
         };
+        const Steps linked =
+            pointedOpened
+                ? Steps{Do<OpenAlone>(5), Do<NewDocument>("QORPart", 757), Do<SetLink>(0, 15, 0, 4, 2), Do<SaveAll>(5)}
+                : Steps{Do<NewDocument>("QORPart", 757), Do<SetLink>(0, 15, 0, 0, 2), Do<SaveAll>(0)};
+        steps.insert(steps.end(), linked.begin(), linked.end());
         steps.insert(steps.end(), last.begin(), last.end());
         return steps;
     };
     const std::pair<const char*, Steps> cases[] = {
-        {"saved alone", then({Do<Save>(12)})},
-        {"saved with all", then({Do<SaveAll>(12)})},
-        {"reached by a save of all", then({Do<SetLink>(0, 0, 2, 1, 0), Do<SaveAll>(0)})},
+        {"saved alone", then(true, {Do<Save>(12)})},
+        {"saved with all", then(true, {Do<SaveAll>(12)})},
+        {"reached by a save of all", then(true, {Do<SetLink>(0, 0, 2, 1, 0), Do<SaveAll>(0)})},
+        {"the pointed product out of session, saved alone", then(false, {Do<Save>(2)})},
+        {"the pointed product opened since by a follow, saved with all",
+         then(false, {Do<Follow>(1, 0, 0), Do<SaveAll>(2)})},
     };
     ReplayEach(cases);
 }
