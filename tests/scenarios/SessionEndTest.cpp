@@ -14,6 +14,7 @@
 #include "varnholt/host/modeler/History.h"
 #include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/objects/QORTyxLinkIterator.h"
+#include "varnholt/links/services/QORTyxLinkProtectedServices.h"
 #include "varnholt/naming/link_table/QORSymbolProperty.h"
 #include "varnholt/naming/services/QORTyxFilterOnInverseLink.h"
 #include "varnholt/naming/solvers/QORLinkSolver.h"
@@ -179,6 +180,27 @@ TEST_F(SessionEnd, LeavesTheFeatureAndTheLinkSourceThatACallerHoldsWithoutTheirL
     QORBaseUnknown_var target;
     EXPECT_TRUE(FAILED(joint->FollowLink("bolt", target)));
     EXPECT_TRUE(bolt->IsNull());
+}
+
+// The links of assemblies that go with their features leave the retrieve-all: one that a part asks for as it goes,
+// after them, reaches none of them.
+TEST_F(SessionEnd, LeavesNoLinkOfTheAssembliesThatWentInTheRetrieveAll)
+{
+    QORDocument& part = NewDocument();
+    Feature& bolt = AddFeature(part, "bolt");
+    Feature& nut = AddFeature(part, "nut");
+    for (const char* name : {"first", "second"}) {
+        Feature& joint = AddFeature(NewDocument("QORProduct"), name);
+        Require(joint.SetLink("bolt", &bolt), "SetLink");
+        Require(joint.SetLink("nut", &nut), "SetLink");
+    }
+    HRESULT retrieved = E_UNEXPECTED;
+    AddTripwire(part, [&] {
+        retrieved = QORTyxLinkProtectedServices::OldRetrieveAllTargets(
+            QORTyxLinkProtectedServices::RetrieveAllScope::OrdinaryLinks);
+    });
+    Require(Delete_Session(kSessionName), "Delete_Session");
+    EXPECT_EQ(retrieved, S_OK);
 }
 
 // A document that another points at keeps its links until its link table goes: the other document's source, which

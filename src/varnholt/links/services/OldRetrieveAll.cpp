@@ -192,6 +192,7 @@ public:
             return false;
         const std::unique_ptr<LinksInOrder> removed = std::move(m_lists[*position]);  // dies last, on a sound register
         m_index.EraseFound(position);
+        --varnholt::detail::g_symbolsInRetrieveAll;
         while (!m_lists.empty() && !m_lists.back())
             m_lists.pop_back();
         while (m_first < m_lists.size() && !m_lists[m_first])
@@ -258,6 +259,7 @@ private:
             m_index.Reserve(m_index.size() + 1);  // first, so that without memory both stay as they were
             m_lists.push_back(std::make_unique<LinksInOrder>(symbol));
             m_index.Insert(static_cast<std::uint32_t>(m_lists.size() - 1));
+            ++varnholt::detail::g_symbolsInRetrieveAll;
             links = m_lists.back().get();
         }
         m_lastSymbol = symbol;
@@ -365,12 +367,9 @@ HRESULT Services::RemoveForOldRetrieveAll(QORSymbolProperty* symbol)
     return S_OK;
 }
 
-void Services::LeaveOldRetrieveAll(QORTyxLinkInterface& link)
+void Services::LeaveRegisteredSymbol(QORTyxLinkInterface& link)
 {
-    // A closing document takes its symbols out first, which empties the register before its links die.
-    const Registers& registers = TheRegisters();
-    if (!registers.ordinary.IsEmpty() || !registers.imports.IsEmpty())
-        static_cast<void>(RemoveForOldRetrieveAll(&link));  // a dying link answers nobody
+    static_cast<void>(RemoveForOldRetrieveAll(&link));  // a dying link answers nobody
 }
 
 HRESULT Services::UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol)

@@ -3,6 +3,8 @@
 #include "varnholt/platform/collections/QORCommonLists.h"
 #include "varnholt/platform/collections/QORSequence.h"
 
+#include <cstddef>
+
 class QORComponentId;
 class QORDocument;
 class QORIBindParameters;
@@ -11,6 +13,13 @@ class QORLinkName;
 class QORProxySpace;
 class QORSymbolProperty;
 class QORTyxLinkInterface;
+
+namespace varnholt::detail {
+
+/// The symbols under which the registers of retrieve-all hold links, which only they change.
+inline constinit std::size_t g_symbolsInRetrieveAll = 0;
+
+}  // namespace varnholt::detail
 
 /// Link services for the other frameworks of the suite. Objects given through a pointer come with a reference.
 class QORTyxLinkProtectedServices {
@@ -29,8 +38,13 @@ public:
     /// S_OK when the link left the symbol's import links, or, when the symbol has none, its ordinary ones.
     [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* symbol);
     [[nodiscard]] static HRESULT RemoveForOldRetrieveAll(QORSymbolProperty* symbol);
-    /// What a dying link does: as RemoveForOldRetrieveAll, without an answer.
-    static void LeaveOldRetrieveAll(QORTyxLinkInterface& link);
+    /// What a dying link does: as RemoveForOldRetrieveAll, without an answer. In line: every link that dies asks, and
+    /// mostly no symbol is registered then, a closing document having taken its symbols out first.
+    static void LeaveOldRetrieveAll(QORTyxLinkInterface& link)
+    {
+        if (varnholt::detail::g_symbolsInRetrieveAll != 0) [[unlikely]]
+            LeaveRegisteredSymbol(link);
+    }
     [[nodiscard]] static HRESULT UpdateSymbolForOldRetrieveAll(QORTyxLinkInterface* link, QORSymbolProperty* oldSymbol);
     /// Binds every registered link whose target is in session; loads nothing.
     [[nodiscard]] static HRESULT OldRetrieveAllTargets(RetrieveAllScope scope);
@@ -59,4 +73,7 @@ public:
     [[nodiscard]] static HRESULT IsInMainSD(QORILinkableObject* object, bool& isInMain);
     static bool IsGloballyLoaded(QORBaseUnknown* representation);
     [[nodiscard]] static HRESULT LoadGlobally(QORBaseUnknown* representation);
+
+private:
+    static void LeaveRegisteredSymbol(QORTyxLinkInterface& link);
 };
