@@ -139,8 +139,11 @@ public:
 
     /// S_FALSE when it is there already.
     [[nodiscard]] HRESULT AddInverseLink(QORTyxLinkInterface* link);
-    /// E_FAIL when it is not there.
-    [[nodiscard]] HRESULT RemoveInverseLink(QORTyxLinkInterface* link);
+    /// E_FAIL when it is not there. In line: every link that leaves its target comes this way.
+    [[nodiscard]] HRESULT RemoveInverseLink(QORTyxLinkInterface* link)
+    {
+        return m_inverseLinks.Remove(link) ? S_OK : E_FAIL;
+    }
     void AddPointingVO(QORTyxVO& object);
     void RemovePointingVO(QORTyxVO& object);
     void AddInverseLink(const QORBaseUnknown_var&) override {}

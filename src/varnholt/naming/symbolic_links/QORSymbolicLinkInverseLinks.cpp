@@ -41,11 +41,6 @@ HRESULT QORSymbolicLink::AddInverseLink(QORTyxLinkInterface* link)
     return YesOrNo(m_inverseLinks.Insert(link));
 }
 
-HRESULT QORSymbolicLink::RemoveInverseLink(QORTyxLinkInterface* link)
-{
-    return m_inverseLinks.Remove(link) ? S_OK : E_FAIL;
-}
-
 void QORSymbolicLink::AddPointingVO(QORTyxVO& object)
 {
     if (!m_pointingVOs)
