@@ -610,6 +610,33 @@ TEST_F(AtomicFile, AFullSaveThatRunsOutOfMemoryAsItOpensLeavesTheFileToTheNextOp
     EXPECT_TRUE(LoadTree(m_path) == m_old);
 }
 
+// Whichever allocation of a save fails, the file keeps the old tree, and neither a replacement nor an open descriptor
+// of one stays behind: what needs memory comes before the replacement is made and before it takes the file's name.
+TEST_F(AtomicFile, ASaveThatRunsOutOfMemoryKeepsTheOldFileAndLeavesNoReplacement)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    const auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+    const std::ptrdiff_t open = descriptors();
+    int failures = 0;
+    for (bool failed = true; failed; ++failures) {
+        HRESULT result = E_OUTOFMEMORY;
+        try {
+            const FailingAllocations failure(failures + 1);
+            result = SaveTree(m_path, m_new);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        if (failed) {
+            EXPECT_TRUE(LoadTree(m_path) == (SUCCEEDED(result) ? m_new : m_old)) << "allocation " << failures + 1;
+            EXPECT_EQ(Replacements(), std::set<std::string>{}) << "allocation " << failures + 1;
+            EXPECT_EQ(descriptors(), open) << "allocation " << failures + 1;
+            ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        }
+    }
+    EXPECT_GT(failures, 10);
+    EXPECT_TRUE(LoadTree(m_path) == m_new);
+}
+
 TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
 {
     m_folder.WriteFile("file", "abcdef");

@@ -41,6 +41,7 @@ enum class Problem {
     Damaged,
     Full,
     InUse,
+    OutOfMemory,
     Failed,
 };
 
@@ -49,7 +50,7 @@ constexpr const char* kProblemKeys[] = {
     "ERR_TYX_PathEmpty",        "ERR_TYX_PathTooLong",  "ERR_TYX_PathFolderMissing", "ERR_TYX_PathFolderNotAFolder",
     "ERR_TYX_PathFolderDenied", "ERR_TYX_PathReadOnly", "ERR_TYX_PathIsAFolder",     "ERR_TYX_PathNotAFile",
     "ERR_TYX_PathMissing",      "ERR_TYX_PathDenied",   "ERR_TYX_PathNoDocument",    "ERR_TYX_PathDamaged",
-    "ERR_TYX_PathFull",         "ERR_TYX_PathInUse",    "ERR_TYX_PathFailed",
+    "ERR_TYX_PathFull",         "ERR_TYX_PathInUse",    "ERR_TYX_PathOutOfMemory",   "ERR_TYX_PathFailed",
 };
 
 static_assert(std::size(kProblemKeys) == static_cast<std::size_t>(Problem::Failed) + 1);
@@ -134,6 +135,7 @@ Reason ResultReason(HRESULT result)
         {STG_E_INVALIDHEADER, Problem::NoDocument}, {STG_E_FILEALREADYEXISTS, Problem::NoDocument},
         {STG_E_DOCFILECORRUPT, Problem::Damaged},   {STG_E_MEDIUMFULL, Problem::Full},
         {STG_E_SHAREVIOLATION, Problem::InUse},     {STG_E_LOCKVIOLATION, Problem::InUse},
+        {E_OUTOFMEMORY, Problem::OutOfMemory},      {STG_E_INSUFFICIENTMEMORY, Problem::OutOfMemory},
     };
     for (const auto& [known, problem] : kReasons) {
         if (known == result)

@@ -4,6 +4,7 @@
 #include "varnholt/platform/text/QORUnicodeString.h"
 
 #include <cstddef>
+#include <new>
 
 namespace varnholt {
 
@@ -27,5 +28,27 @@ private:
     QORUnicodeString m_path;
     std::size_t m_incidentsBefore;
 };
+
+/// Runs `call`, an open or a save of the path that `path` gives, under a watch: memory that runs out in it, or in the
+/// watch, is answered E_OUTOFMEMORY, reported like any failure when memory allows.
+template <class Path, class Call>
+[[nodiscard]] HRESULT WatchedPathCall(PathUse use, const Path& path, const Call& call)
+{
+    try {
+        const PathFailureWatch watch(use, path());
+        HRESULT result = E_OUTOFMEMORY;
+        try {
+            result = call();
+        } catch (const std::bad_alloc&) {
+        }
+        return watch.Check(result);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        return PathFailureWatch(use, path()).Check(E_OUTOFMEMORY);  // memory may have come back since
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
 
 }  // namespace varnholt

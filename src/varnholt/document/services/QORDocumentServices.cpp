@@ -274,8 +274,8 @@ HRESULT QORDocumentServices::OpenPath(const QORUnicodeString& givenPath, QORDocu
 HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, const QORUnicodeString& type,
                                   bool readOnly)
 {
-    const varnholt::PathFailureWatch watch(varnholt::PathUse::Open, path);
-    return watch.Check(OpenPath(path, document, type, readOnly));
+    return varnholt::WatchedPathCall(
+        varnholt::PathUse::Open, [&] { return path; }, [&] { return OpenPath(path, document, type, readOnly); });
 }
 
 HRESULT QORDocumentServices::Open(const QORUnicodeString& path, QORDocument*& document, bool readOnly)
@@ -426,16 +426,17 @@ bool OnlyTheHistoryKeeps(QORDocument& document)
 
 HRESULT QORDocumentServices::Save(QORDocument& document, bool saveAll)
 {
-    const varnholt::PathFailureWatch watch(varnholt::PathUse::Save, document.StorageName());
-    return watch.Check(SaveInPlace(document, saveAll));
+    return varnholt::WatchedPathCall(
+        varnholt::PathUse::Save, [&] { return document.StorageName(); },
+        [&] { return SaveInPlace(document, saveAll); });
 }
 
 HRESULT QORDocumentServices::SaveAs(QORDocument& document, const QORUnicodeString& path, const QORUnicodeString& type,
                                     bool saveAll)
 {
-    const varnholt::PathFailureWatch watch(varnholt::PathUse::Save,
-                                           path.IsEmpty() ? path : TargetOf(path, FormatOf(document, type)));
-    return watch.Check(SaveToPath(document, path, type, saveAll));
+    return varnholt::WatchedPathCall(
+        varnholt::PathUse::Save, [&] { return path.IsEmpty() ? path : TargetOf(path, FormatOf(document, type)); },
+        [&] { return SaveToPath(document, path, type, saveAll); });
 }
 
 HRESULT QORDocumentServices::Remove(QORDocument& document, bool clipboardCheck)

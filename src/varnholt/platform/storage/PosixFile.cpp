@@ -497,10 +497,12 @@ HRESULT ReplacementFile::CreateLocked(std::string_view folder, unsigned permissi
     // A cleaner may open the new file before it is locked, and remove it: the name then no longer leads to it.
     for (int attempt = 0; attempt < kMostCreations; ++attempt) {
         m_temporary = TemporaryPathIn(folder);
+        // Copied before the file exists, so that nothing can fail between its making and its closing by `file`.
+        std::string name = m_path;
         const int descriptor = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (descriptor < 0)
             return StorageResultOf(errno, STG_E_WRITEFAULT);
-        PosixFile file(descriptor, m_path);
+        PosixFile file(descriptor, std::move(name));
         LockWhileWritten(descriptor);
         if (IsStillNamed(descriptor, AT_FDCWD, m_temporary.c_str(), created)) {
             m_file = std::move(file);
@@ -519,14 +521,21 @@ HRESULT ReplacementFile::Publish(PosixFile& published)
 {
     QOR_RETURN_IF_FAILED(m_file.Sync());
     QOR_RETURN_IF_FAILED(FileFaults::Check(FileOperation::Rename, m_path));
+    // What needs memory comes before the rename: a save that runs out of it leaves the old file, and once renamed
+    // nothing stops the new one from being synced.
+    std::string folder = FolderOf(m_target);
+    PendingFolderSyncs& pending = t_pendingFolderSyncs;
+    const bool deferred = pending.depth > 0;
+    const bool known = deferred && std::ranges::find(pending.folders, folder) != pending.folders.end();
+    if (deferred && !known)
+        pending.folders.reserve(pending.folders.size() + 1);
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         return StorageResultOf(errno, STG_E_WRITEFAULT);
     ::flock(m_file.Descriptor(), LOCK_UN);
     published = std::move(m_file);
 
-    std::string folder = FolderOf(m_target);
-    if (PendingFolderSyncs& pending = t_pendingFolderSyncs; pending.depth > 0) {
-        if (std::ranges::find(pending.folders, folder) == pending.folders.end())
+    if (deferred) {
+        if (!known)
             pending.folders.push_back(std::move(folder));
         return S_OK;
     }

@@ -154,7 +154,12 @@ QORStorageManager* QORStorageManager::Provide(const QORUnicodeString& path, QORI
             rootManager = lockBytes ? QORTyxStorageManager::CreateTyxStorageManager(path, lockBytes, nullptr, context)
                                     : QORTyxStorageManager::CreateTyxStorageManager(path, path, context);
         }
-        manager = new QORStorageManager(path, rootManager);
+        try {
+            manager = new QORStorageManager(path, rootManager);
+        } catch (...) {
+            static_cast<void>(rootManager->Remove());  // the share that the new manager would have held; always S_OK
+            throw;
+        }
     }
     if (lockBytes)
         manager->m_lockBytes = lockBytes;
@@ -578,8 +583,11 @@ QORStorage* QORStorageManager::OpenContainerStorage(const QORUnicodeString& name
     static_cast<void>(m_rootManager->IsStorageAlreadyOpened(name, mode, isOpen));  // always S_OK
     if (isOpen != 0)
         static_cast<void>(m_rootManager->GetOpenedStorage(name, storage));  // null when it cannot be had
-    else if (SUCCEEDED(parent->OpenStorage(name, mode, storage)))
-        static_cast<void>(m_rootManager->RegisterStorageToManager(name, storage, mode));  // always S_OK
+    else if (QORStoragePtr opened; SUCCEEDED(parent->OpenStorage(name, mode, opened))) {
+        // Closed, unless the root manager files it.
+        static_cast<void>(m_rootManager->RegisterStorageToManager(name, opened.get(), mode));  // always S_OK
+        storage = opened.release();
+    }
     return storage;
 }
 

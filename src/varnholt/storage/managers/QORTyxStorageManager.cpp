@@ -64,7 +64,13 @@ QORTyxStorageManager* QORTyxStorageManager::CreateTyxStorageManager(const QORUni
     QOR_ASSERT(!accessKey.IsEmpty());
     QOR_ASSERT(path.IsEmpty() ? lockBytes != nullptr : !lockBytes && !docId);
     QOR_ASSERT(!Registry().contains(accessKey));
-    return Registry()[accessKey] = new QORTyxStorageManager(accessKey, path, lockBytes, docId, context);
+    auto* const manager = new QORTyxStorageManager(accessKey, path, lockBytes, docId, context);
+    try {
+        return Registry()[accessKey] = manager;
+    } catch (...) {
+        delete manager;  // a registry that cannot grow would lose it
+        throw;
+    }
 }
 
 QORTyxStorageManager* QORTyxStorageManager::CreateTyxStorageManager(const QORUnicodeString& accessKey,
@@ -264,8 +270,13 @@ HRESULT QORTyxStorageManager::RegisterStorageToManager(const QORUnicodeString& n
                                                        QORStorageMode mode)
 {
     QOR_ASSERT(storage && !m_opened.contains(name));
-    m_opened.emplace(name, OpenedStorage{storage, 1, mode});
-    m_nameOfOpened.emplace(storage, name);
+    const auto opened = m_opened.emplace(name, OpenedStorage{storage, 1, mode}).first;
+    try {
+        m_nameOfOpened.emplace(storage, name);
+    } catch (...) {
+        m_opened.erase(opened);  // the storage stays the caller's, filed nowhere
+        throw;
+    }
     return S_OK;
 }
 

@@ -1,0 +1,225 @@
+// Memory that runs out at any allocation of a save or an open costs the user nothing: the call fails and says so, each
+// file stays as it was or, once the call replaced it, holds the whole new document, and the next call, with memory
+// back, does the whole work. What the failed call made is let go, which the leak check at the end of the process sees.
+
+#include "support/Reported.h"
+#include "support/SessionTest.h"
+#include "support/platform/FailingAllocations.h"
+#include "varnholt/host/modeler/Feature.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace varnholt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Every allocation of the first ones fails in turn, which covers the whole of a save of one document, then one in so
+/// many: a save with the documents that it points at repeats the kinds of the first.
+constexpr int kEachOfTheFirst = 250;
+constexpr int kStrideAfter = 5;
+
+enum class Call { Save, SaveWithPointed, SaveAs, Open };
+
+struct Row {
+    const char* name;
+    Call call;
+};
+
+constexpr Row kRows[] = {
+    {"Save", Call::Save},
+    {"SaveWithTheDocumentsItPointsAt", Call::SaveWithPointed},
+    {"SaveAsANewName", Call::SaveAs},
+};
+
+/// What the files of the folder hold, by name.
+std::map<std::string, std::string> FilesIn(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "";
+    return files;
+}
+
+/// An assembly with two features, one of which links to a feature of a part; both saved.
+class OutOfMemory : public SessionTest, public testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        QORDocument& part = NewDocument();
+        Feature& pad = AddFeature(part, "pad", 1);
+        AddFeature(part, "hole", 2, &pad);
+        QORDocument& assembly = NewDocument();
+        AddFeature(assembly, "offset", 10);
+        Require(AddFeature(assembly, "mate", 20).SetLink("face", &GetFeature(part, "hole")), "SetLink");
+        SaveAs(part, "part.QORPart");
+        m_assemblyPath = SaveAs(assembly, "assembly.QORPart");
+        m_assemblyName = m_assemblyPath;
+        m_renamed = m_folder.Path("renamed.QORPart");
+        RestartSession();
+    }
+
+    /// The assembly opened in this session, its link followed; its offset at `offset`, and the part's pad at `pad`.
+    QORDocument& OpenAndChange(double offset, double pad)
+    {
+        QORDocument& assembly = Open("assembly.QORPart");
+        Require(GetFeature(assembly, "offset").SetValue(offset), "SetValue");
+        Feature* hole = Follow(GetFeature(assembly, "mate"), "face");
+        Require(hole ? S_OK : E_FAIL, "FollowLink");
+        Require(hole->GetParent()->SetValue(pad), "SetValue");
+        return assembly;
+    }
+
+    HRESULT Call(QORDocument* assembly) const
+    {
+        switch (GetParam().call) {
+        case Call::Save:
+            return QORDocumentServices::Save(*assembly);
+        case Call::SaveWithPointed:
+            return QORDocumentServices::Save(*assembly, true);
+        case Call::SaveAs:
+            return QORDocumentServices::SaveAs(*assembly, m_renamed);
+        case Call::Open:
+            break;
+        }
+        QORDocument* opened = nullptr;
+        return QORDocumentServices::Open(m_assemblyName, opened);
+    }
+
+    /// The file that the call leaves with the assembly's content.
+    const char* Written() const { return GetParam().call == Call::SaveAs ? "renamed.QORPart" : "assembly.QORPart"; }
+
+    /// A new session reads the assembly from that file, with the offset and a link to the part's hole under a pad of
+    /// those values.
+    void ExpectStored(double offset, double pad, const std::string& when)
+    {
+        RestartSession();
+        QORDocument& assembly = Open(Written());
+        EXPECT_EQ(GetFeature(assembly, "offset").GetValue(), offset) << when;
+        const Feature& mate = GetFeature(assembly, "mate");
+        EXPECT_EQ(mate.GetValue(), 20) << when;
+        const Feature* hole = Follow(mate, "face");
+        ASSERT_NE(hole, nullptr) << when;
+        EXPECT_EQ(hole->GetValue(), 2) << when;
+        ASSERT_NE(hole->GetParent(), nullptr) << when;
+        EXPECT_EQ(hole->GetParent()->GetValue(), pad) << when;
+    }
+
+    /// As `ExpectStored`, in another process, so that the document stays in this session as it is.
+    void ExpectReadAlone(double offset, double pad, const std::string& when)
+    {
+        const pid_t reader = fork();
+        if (reader == 0) {
+            try {
+                ExpectStored(offset, pad, when);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(HasFailure() ? 1 : 0);
+        }
+        int status = -1;
+        waitpid(reader, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when << ": the file that the call left";
+    }
+
+    /// The pad that the part's file holds once the call has done its work.
+    double StoredPad(double pad) const { return GetParam().call == Call::SaveWithPointed ? pad : m_storedPad; }
+
+    /// The call may have replaced files before it failed: only those that it writes, each with the whole of its
+    /// document. Nothing else comes or goes, a replacement left behind no more than another file.
+    void ExpectAsTheyWereOrWhole(const std::map<std::string, std::string>& before, double offset, double pad,
+                                 const std::string& when)
+    {
+        const std::map<std::string, std::string> after = FilesIn(m_folder.Path());
+        std::vector<std::string> changed;
+        for (const auto& [name, content] : after) {
+            if (const auto old = before.find(name); old == before.end() || old->second != content)
+                changed.push_back(name);
+        }
+        EXPECT_EQ(after.size(), before.size() + (GetParam().call == Call::SaveAs && after.contains(Written()))) << when;
+        const bool partNew = std::ranges::count(changed, "part.QORPart") != 0;
+        const bool assemblyNew = std::ranges::count(changed, Written()) != 0;
+        EXPECT_EQ(changed.size(), partNew + assemblyNew) << when << ": " << testing::PrintToString(changed);
+        EXPECT_TRUE(!partNew || GetParam().call == Call::SaveWithPointed) << when;
+        if (!changed.empty() && after.contains(Written()))
+            ExpectReadAlone(assemblyNew ? offset : m_storedOffset, partNew ? pad : m_storedPad, when);
+    }
+
+    std::string m_assemblyPath;
+    // Made before memory runs out, as a caller has them.
+    QORUnicodeString m_assemblyName;
+    QORUnicodeString m_renamed;
+    /// What the files hold: the assembly's offset and the part's pad.
+    double m_storedOffset = 10;
+    double m_storedPad = 1;
+};
+
+TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCallDoesTheWholeWork)
+{
+    const bool opens = GetParam().call == Call::Open;
+    int failures = 0;
+    for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : kStrideAfter) {
+        const std::string when = "allocation " + std::to_string(failing) + " failing";
+        const double offset = 100 + failing;
+        const double pad = opens ? 1 : 1000 + failing;
+        QORDocument* assembly = opens ? nullptr : &OpenAndChange(offset, pad);
+        const std::map<std::string, std::string> before = FilesIn(m_folder.Path());
+        const QORIReporter_var reporter = QORSession::GetPtrSession();
+        static_cast<void>(reporter->Clear());  // always S_OK
+
+        HRESULT result = E_UNEXPECTED;
+        bool failed = false;
+        try {
+            const FailingAllocations failure(failing);
+            result = Call(assembly);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << when << ": the call let the failure through";
+            return;
+        }
+        if (!failed) {
+            ASSERT_EQ(result, S_OK) << when << ": " << testing::PrintToString(Reported());
+            break;
+        }
+        ++failures;
+        // A failure that the call can do without leaves it its whole work to do, and nothing to say.
+        if (result != S_OK) {
+            EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result << ", "
+                                        << testing::PrintToString(Reported());
+            EXPECT_FALSE(Reported().empty()) << when << ": the call left the reporter empty";
+            ExpectAsTheyWereOrWhole(before, offset, pad, when);
+            if (opens) {
+                EXPECT_EQ(DocumentCount(), 0) << when << ": the open left documents in session";
+            } else {
+                EXPECT_EQ(assembly->StorageName(), m_assemblyPath) << when;
+            }
+            static_cast<void>(reporter->Clear());  // always S_OK
+            ASSERT_EQ(Call(assembly), S_OK) << when << ", the call again: " << testing::PrintToString(Reported());
+        }
+        if (GetParam().call == Call::SaveAs) {
+            EXPECT_EQ(assembly->StorageName(), m_renamed) << when;
+        }
+        if (!opens) {
+            m_storedOffset = GetParam().call == Call::SaveAs ? m_storedOffset : offset;
+            m_storedPad = StoredPad(pad);
+        }
+        ExpectStored(opens ? m_storedOffset : offset, m_storedPad, when);
+        if (HasFailure())
+            return;
+        RestartSession();
+        fs::remove(m_renamed.ToStdString());
+    }
+    EXPECT_GT(failures, 10) << "a save or an open of two documents makes more than a few allocations";
+}
+
+INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace varnholt::test
