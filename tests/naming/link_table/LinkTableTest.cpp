@@ -853,6 +853,33 @@ TEST_F(LinkTable, ATargetThatMovedAfterItWasFoundIsSoughtOnceMore)
     EXPECT_EQ(DocumentCount(), 1);
 }
 
+// A name whose target's solver is bound finds that solver's index, however it is asked for, and neither the saved
+// pointing document nor its target gains anything to save.
+TEST_F(LinkTable, ALookupByNameThatFindsTheBoundSolverOfItsTargetLeavesThePointingDocumentUnchanged)
+{
+    for (const QORIndexResearch research : {QORIndexResearch::FindOrCreate, QORIndexResearch::FindOnly}) {
+        SCOPED_TRACE(research == QORIndexResearch::FindOnly ? "find only" : "find or create");
+        RestartSession();
+        QORDocument& part = NewDocument();
+        Feature& hole = AddFeature(part, "hole");
+        SaveAs(part, "plate.QORPart");
+        QORDocument& drawing = NewDocument("QORDrawing");
+        const StoredLink link = PointAtObject(drawing, hole);
+        ASSERT_EQ(Bind(drawing, link).object, QORBaseUnknown_var(&hole));
+        SaveAs(drawing, "plan.QORDrawing");
+        ASSERT_FALSE(drawing.Dirty());
+
+        StoredLink found;
+        EXPECT_EQ(
+            QORIDocLinkManager_var(&drawing)->GetIndexLightName(NameOf(hole), found.index, found.lightName, research),
+            S_OK);
+        EXPECT_EQ(found.index, link.index);
+        EXPECT_EQ(found.lightName, link.lightName);
+        EXPECT_FALSE(drawing.Dirty());
+        EXPECT_FALSE(part.Dirty());
+    }
+}
+
 // A folder that moved whole since its save keeps its links: an open finds each pointed file where it moved with the
 // pointing one. A writable document then counts as changed, so that its next save names the new places. A read-only
 // one, which no save may write, stays as its file holds it: its own save finds it up to date, and a save of all from

@@ -261,9 +261,13 @@ QORLinkSolver* QORLinkSolverTable::Find(const QORLinkName& fullName, QORLinkSolv
     if (!object || made->IsULR())
         return FindByName(name);
 
-    QORLinkSolver* found = FindByObject(object.Get());
-    if (!found)
-        found = FindByName(*made);
+    // A solver bound to the object names it through the object's own symbolic link, which rebinding keeps: its file
+    // stays what it was, and nothing is taken along.
+    if (QORLinkSolver* found = FindByObject(object.Get())) {
+        Rebind(*found);
+        return found;
+    }
+    QORLinkSolver* found = FindByName(*made);
     if (!found)
         found = FindByName(name);
     if (found) {
