@@ -513,5 +513,47 @@ TEST_F(Copies, TheLinksOfADocumentFollowTheDocumentOfItsNameAndIdentityOutOfTheS
     }
 }
 
+/// The pin, opened from its new folder before the frame or after it, is changed, and the frame is saved with all the
+/// documents that it points at, its links followed or not: the save reaches the pin as a follow would, writes it, and
+/// writes the frame too, which counts as changed once its links lead there, so that a reopen finds the pin's change
+/// through both. A read-only frame is not written, and its links lead nowhere after a reopen.
+TEST_F(Copies, ASaveOfAllWritesTheDocumentOfTheNameAndIdentityOfALinksFileThatIsNowhere)
+{
+    for (const bool pinFirst : {true, false}) {
+        for (const bool followed : {false, true}) {
+            for (const bool readOnly : {false, true}) {
+                SCOPED_TRACE(std::string(pinFirst ? "pin first" : "frame first") + (followed ? ", followed" : "")
+                             + (readOnly ? ", read-only" : ""));
+                SaveAFrameIntoAPinWhoseFolderMoves(false);
+                QORDocument* pin = pinFirst ? &Open("n/pin.QORPart") : nullptr;
+                QORDocument* frame = nullptr;
+                Require(QORDocumentServices::Open(m_folder.Path("frame.QORPart"), frame, readOnly), "Open");
+                if (!pin)
+                    pin = &Open("n/pin.QORPart");
+                if (followed) {
+                    EXPECT_EQ(Follow(GetFeature(*frame, "f"), "a1"), &GetFeature(*pin, "hole"));
+                }
+                Require(GetFeature(*pin, "hole").SetValue(6), "SetValue");
+
+                const auto frameBefore = fs::last_write_time(m_folder.Path("frame.QORPart"));
+                const auto pinBefore = fs::last_write_time(m_folder.Path("n/pin.QORPart"));
+                const HRESULT result = QORDocumentServices::Save(*frame, true);
+                EXPECT_EQ(result, readOnly ? S_FALSE : S_OK);
+                EXPECT_NE(fs::last_write_time(m_folder.Path("n/pin.QORPart")), pinBefore) << "the pin is written";
+                EXPECT_FALSE(pin->Dirty());
+                EXPECT_EQ(fs::last_write_time(m_folder.Path("frame.QORPart")) != frameBefore, !readOnly);
+
+                RestartSession();
+                Feature& read = GetFeature(Open("frame.QORPart"), "f");
+                for (const char* attribute : {"a1", "a0"}) {
+                    Feature* hole = Follow(read, attribute);
+                    EXPECT_EQ(WhereInTheFolder(hole), readOnly ? "nowhere" : "n/pin.QORPart") << attribute;
+                    EXPECT_EQ(hole ? hole->GetValue() : 0, readOnly ? 0 : 6) << attribute;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

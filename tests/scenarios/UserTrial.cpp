@@ -1142,6 +1142,31 @@ std::set<int> Session::Reached(int key) const
     return reached;
 }
 
+void Session::SeekNamesakesReachedBy(int key)
+{
+    std::set<int> seen;
+    std::vector<int> next{key};
+    while (!next.empty()) {
+        const int at = next.back();
+        next.pop_back();
+        if (!seen.insert(at).second)
+            continue;
+        for (auto& [name, feature] : m_live.at(at).features) {
+            for (auto& [attribute, target] : feature.links) {
+                const std::vector<int> namesakes = NamesakesOf(target, at);
+                if (namesakes.empty())
+                    continue;
+                Did("save of all into a namesake");
+                target.document = namesakes.front();
+                target.namesake = true;
+                TakeAlongInto(at, namesakes.front(), "link along with a save of all into a namesake");
+            }
+        }
+        for (const int pointed : PointedBy(at, true))
+            next.push_back(pointed);
+    }
+}
+
 std::set<int> Session::PointingClosure(int key) const
 {
     std::set<int> closure{key};
@@ -1165,6 +1190,7 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     Live* live = Find(key);
     if (!live || (newFile.empty() && live->file.empty()) || (!newFile.empty() && live->readOnly))
         return;
+    SeekNamesakesReachedBy(key);
     const std::set<int> reached = Reached(key);
     std::set<int> saved = reached;
     saved.insert(key);
@@ -1253,7 +1279,8 @@ void Session::SaveAllOf(int key, const std::string& newFile)
             Expect(upToDate.contains(other), call + " left " + each.file + " unwritten, though it was changed");
     }
     // It writes nothing else: not a document whose file has the name and identity of a link's target that is out of
-    // session, which the link finds only once it is bound there; nor one that a refused change left as it was.
+    // session while the link's own file is there, which the link finds only once it is bound there; nor one that a
+    // refused change left as it was.
     std::set<std::string> written;
     for (const int other : saved)
         written.insert(m_live.at(other).file);

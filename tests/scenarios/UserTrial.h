@@ -256,6 +256,10 @@ private:
     std::set<int> PointedBy(int key, bool named = false) const;
     /// What a save with all reaches from the document, through the documents that links name.
     std::set<int> Reached(int key) const;
+    /// A save with all from the document seeks again, as a follow would, the targets that the links of the documents
+    /// that it reaches find nowhere: each such link whose file is nowhere leads to the document of that file's name
+    /// and identity in another folder, where there is one, and takes the document's other links into that file along.
+    void SeekNamesakesReachedBy(int key);
     std::set<int> PointingClosure(int key) const;
     /// When each file was last written.
     using WriteTimes = std::map<std::string, std::filesystem::file_time_type>;

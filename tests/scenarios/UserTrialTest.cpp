@@ -933,7 +933,8 @@ TEST(UserTrialReplay, AFollowIntoANamesakeLeavesOnlyAReadOnlyPointingDocumentAsI
 // In the next session the link leads at once to the part opened from its new place, the document of that file's name
 // and identity, and the product counts as changed, so that its save writes the links as leading there: whether the
 // part came into the session after the product, which a follow then shows, or before, so that the product's open finds
-// it, or a follow of a link that an undo gave back does. The longest case, a trial's, opens the product while the moved
+// it, or a follow of a link that an undo gave back does, or a save of all from the product, which writes the part that
+// the user changed. The longest case, a trial's, opens the product while the moved
 // part is in session, and the product goes when the part is removed, as a document that points at it.
 TEST(UserTrialReplay, ALinkWhoseFileIsNowhereLeadsAtOnceToTheDocumentOfItsNameAndIdentityInSession)
 {
@@ -955,6 +956,8 @@ TEST(UserTrialReplay, ALinkWhoseFileIsNowhereLeadsAtOnceToTheDocumentOfItsNameAn
         {"the product opened after the part", steps({Do<OpenAlone>(0), Do<OpenAlone>(0), Do<Save>(1)})},
         {"the product opened first, then followed",
          steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<Follow>(0, 0, 0), Do<Save>(0)})},
+        {"the product opened first, the part changed, and the product saved with all",
+         steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<SetValue>(1, 0, 7), Do<SaveAll>(0)})},
         {"the product opened first, a link given back and followed",
          steps({Do<OpenAlone>(1), Do<OpenAlone>(0), Do<NewDocument>("QORPart", 3), Do<Begin>(),
                 Do<SetLink>(0, 0, 1, 1, 0), Do<Undo>(), Do<Follow>(0, 0, 1), Do<Save>(0)})},

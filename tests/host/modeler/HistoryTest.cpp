@@ -1129,12 +1129,10 @@ TEST_F(History, AnswersEachChangeOfAFeatureAsTheHistoryStandsWhenItComes)
 
 // A link that is refused after an undo or a redo changes nothing of the other links of its document either. One whose
 // target's folder moved finds its file nowhere; a link into the document of that file's name and identity, opened from
-// the new place, would take it along there, but the refused one does not: the document stays as it was, a save of all
-// does not write that document when it changed, and a save under another name writes the link as the file held it.
-// The same link in a command does take it along.
+// the new place, would take it along there, but the refused one does not: the document stays as it was, and a save
+// under another name writes the link as the file held it. The same link in a command does take it along.
 TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
 {
-    namespace fs = std::filesystem;
     for (const bool afterARedo : {false, true}) {
         SCOPED_TRACE(afterARedo ? "after a redo" : "after an undo");
         SaveASetWhosePartMoves();
@@ -1152,13 +1150,6 @@ TEST_F(History, ARefusedLinkLeavesTheOtherLinksOfItsDocumentWhereTheyLed)
 
         EXPECT_EQ(joint.SetLink("again", &hole), E_ACCESSDENIED);
         EXPECT_EQ(opened.Dirty(), dirty);
-        // Nor does a save of all write the part from the new place, which changed, as one that the document points at.
-        ASSERT_EQ(history.Begin("change the plate"), S_OK);
-        ASSERT_EQ(hole.SetValue(3), S_OK);
-        const fs::file_time_type written = fs::last_write_time(m_folder.Path("moved/plate.QORPart"));
-        Require(QORDocumentServices::Save(opened, true), "Save of all");
-        EXPECT_EQ(fs::last_write_time(m_folder.Path("moved/plate.QORPart")), written)
-            << "the save of all wrote the part that the refused link would have led to";
         Require(QORDocumentServices::SaveAs(opened, m_folder.Path("other.QORProduct")), "SaveAs");
         ASSERT_EQ(history.Begin("link"), S_OK);
         ASSERT_EQ(joint.SetLink("again", &hole), S_OK);

@@ -31,10 +31,10 @@ public:
                                               bool readOnly = false);
 
     /// S_FALSE when the file is up to date. With `saveAll`, first saves the documents that this one points at, also
-    /// when the file is up to date, whether a link led to them or the user opened them; a new one among them takes a
-    /// name in its folder, and this one is then saved too. A document that holds the file or the name that a link
-    /// names, but none of the link's targets, is not pointed at. A document that may not be written refuses the whole
-    /// save before any file is written.
+    /// when the file is up to date, whether a link led to them or the user opened them; a link that found its document
+    /// nowhere seeks it again first, as a follow would. A new one among them takes a name in its folder, and this one
+    /// is then saved too. A document that holds the file or the name that a link names, but none of the link's targets,
+    /// is not pointed at. A document that may not be written refuses the whole save before any file is written.
     [[nodiscard]] static HRESULT Save(QORDocument& document, bool saveAll = false);
     /// The document takes the new name, unless the save fails; the documents that point at it become modified when that
     /// name is another. A path without extension gets the type as one; a relative path is taken from the working

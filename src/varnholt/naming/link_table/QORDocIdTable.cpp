@@ -5,10 +5,13 @@
 #include "varnholt/document/identity/QORIDocEnvironment.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/services/QORDocumentServices.h"
+#include "varnholt/document/session/QORDocumentsInSession.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/naming/link_table/QORDocumentEntity.h"
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/platform/object/NeverFreed.h"
+#include "varnholt/platform/system/Paths.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -264,6 +267,30 @@ void QORDocIdTable::ListDocumentsInSession(std::vector<QORDocument*>& documents)
         if (document && !document->IsNull())
             documents.push_back(document);
     }
+}
+
+void QORDocIdTable::SeekTheUnfound()
+{
+    using enum QORDocumentEntity::Status;
+    const QORDocumentsInSession* documents = ListDocuments2();
+    if (!documents)
+        return;
+    // A name without a folder, which a link saved while its target was new holds, is followed when that target takes
+    // a file; the others are asked of the session first, which asks nothing of the disk.
+    const auto mayBeElsewhere = [&](const Element& element) {
+        const QORDocumentEntity& entity = *element.entity;
+        return (entity.GetStatus() == NotFound || entity.GetStatus() == NotSought)
+               && entity.HasLink(QORLinksTaken::InDocument) && !varnholt::IsCatalog(element.type)
+               && !varnholt::DirectoryOf(element.identifier).IsEmpty()
+               && !documents->WithFileNameOf(element.identifier).empty() && !documents->Locate(element.identifier);
+    };
+    std::vector<QORRef<QORDocumentEntity>> unfound;  // a copy, since an entity that is found is filed anew
+    for (const Element& element : m_elements) {
+        if (mayBeElsewhere(element))
+            unfound.emplace_back(element.entity);
+    }
+    for (const QORRef<QORDocumentEntity>& entity : unfound)
+        static_cast<void>(entity->Locate(true));  // not finding is no failure: the entity keeps its status
 }
 
 void QORDocIdTable::NoteStoredLinks()

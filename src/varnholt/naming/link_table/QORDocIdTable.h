@@ -65,6 +65,11 @@ public:
     /// pointed at as much as one that a link opened. A catalog that no link has bound is left out, since seeking it
     /// may open it.
     void ListDocumentsInSession(std::vector<QORDocument*>& documents) const;
+    /// Has each entity that a link of the document names, that found its document nowhere or did not seek it yet, and
+    /// whose file's name a document in session has in another folder, seek it again, as a follow would: where that
+    /// file is nowhere, the document of its name and identity is where the links lead. One whose document is in
+    /// session under its identifier is left as it is, and so is a catalog, which seeking may open.
+    void SeekTheUnfound();
 
     /// Has every entity take note of the links through it that the file of the table, just read or written, holds.
     void NoteStoredLinks();

@@ -372,11 +372,13 @@ QORListPtr<QORDocument> QORDocumentProperty::GetPointedDocuments() const
     return Read(m_pointedDocuments).ToVector();
 }
 
-std::vector<QORDocument*> QORDocumentProperty::GetDocumentsToSaveWith() const
+std::vector<QORDocument*> QORDocumentProperty::GetDocumentsToSaveWith()
 {
     std::vector<QORDocument*> documents = GetPointedDocuments().Items();
-    if (m_docIds)
+    if (m_docIds) {
+        m_docIds->SeekTheUnfound();
         m_docIds->ListDocumentsInSession(documents);
+    }
     return documents;
 }
 

@@ -165,9 +165,9 @@ public:
     [[nodiscard]] HRESULT PointedAlreadyAdded(int index);
     void AppendDocToSave(QORDocument* pointed);
     QORListPtr<QORDocument> GetPointedDocuments() const;
-    /// The pointed documents, then those in session that a link names without being bound to them. It may hold a
-    /// document twice.
-    std::vector<QORDocument*> GetDocumentsToSaveWith() const;
+    /// The pointed documents, then those in session that a link names without being bound to them, once the links
+    /// that found their document nowhere have sought it again, as a follow would. It may hold a document twice.
+    std::vector<QORDocument*> GetDocumentsToSaveWith();
     QORListPtr<QORDocument> GetPointingDocuments() const;
     /// The same documents, in the same order, in place of those of the list, whose room serves again.
     void CopyPointingDocuments(QORListPtr<QORDocument>& documents) const;

@@ -117,7 +117,7 @@ QORUnicodeString NameInFolder(QORDocument& document, const QORUnicodeString& fol
 /// Whether the document names one of the new ones that are about to take a name, which its file must then hold.
 bool NamesANewOne(QORDocument& document, std::span<const NewName> named)
 {
-    const QORDocumentProperty* linkTable = named.empty() ? nullptr : document.GetDocumentProperty(true);
+    QORDocumentProperty* linkTable = named.empty() ? nullptr : document.GetDocumentProperty(true);
     return linkTable && std::ranges::any_of(linkTable->GetDocumentsToSaveWith(), [&](const QORDocument* pointed) {
                return std::ranges::find(named, pointed, &NewName::first) != named.end();
            });
@@ -159,7 +159,7 @@ std::vector<QORRef<QORDocument>> ListReachableDocuments(QORDocument& start)
     std::vector<QORRef<QORDocument>> found{&start};
     std::unordered_set<const QORDocument*> seen{&start};
     for (std::size_t next = 0; next < found.size(); ++next) {
-        const QORDocumentProperty* linkTable = found[next]->GetDocumentProperty(true);
+        QORDocumentProperty* linkTable = found[next]->GetDocumentProperty(true);
         if (!linkTable)
             continue;
         for (QORDocument* pointed : linkTable->GetDocumentsToSaveWith()) {
