@@ -37,6 +37,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -102,6 +103,19 @@ SharedEntityTable& SharedEntities()
 {
     static auto* const entities = varnholt::NeverFreed<SharedEntityTable>();
     return *entities;
+}
+
+/// Seeks in `document`, in session and without loading anything, the root that the link of `symbol` names: no answer
+/// when the name is not one that the library's own locator seeks.
+std::optional<HRESULT> SeekRootIn(QORDocument& document, QORSymbolProperty& symbol, QORLocatorDescriber& native,
+                                  QORBaseUnknown_var& root)
+{
+    const _SEQUENCE_octet name = symbol.GetName_B();  // which the parts below point into
+    _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
+    if (!QORSplitName_B(name, uuid, steps, locator, hint) || QORLocatorManager::GetLocatorDescriber(locator) != &native)
+        return std::nullopt;
+    // Without a hint the locator seeks the root in the document given, which it finds in session or not at all.
+    return native.Seek(uuid, {}, &document, QORBindParameters::GetInSessionBindParameters(), nullptr, &root.Out());
 }
 
 }  // namespace
@@ -419,16 +433,9 @@ bool QORDocumentEntity::HoldsNoRootOfItsLinks(QORDocument& document, QORLinksTak
     for (QORSymbolProperty* symbol : table->GetSymbols()) {
         if (!symbol || symbol->GiveDocumentEntity() != this || !symbol->HasLink(taken))
             continue;
-        const _SEQUENCE_octet name = symbol->GetName_B();
-        _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
-        if (!QORSplitName_B(name, uuid, steps, locator, hint)
-            || QORLocatorManager::GetLocatorDescriber(locator) != native)
-            return false;
-        // Without a hint the locator seeks the root in the document given, which it finds in session or not at all.
         QORBaseUnknown_var root;
-        const HRESULT result =
-            native->Seek(uuid, {}, &document, QORBindParameters::GetInSessionBindParameters(), nullptr, &root.Out());
-        if (root || result != HR_LINKSOLVE_NoSuchUuid)
+        const std::optional<HRESULT> result = SeekRootIn(document, *symbol, *native, root);
+        if (!result || root || *result != HR_LINKSOLVE_NoSuchUuid)
             return false;
         sought = true;
     }
@@ -444,15 +451,9 @@ bool QORDocumentEntity::HoldsARootOfItsLinks(QORDocument& document) const
     return std::ranges::any_of(table->GetSymbols(), [&](QORSymbolProperty* symbol) {
         if (!symbol || symbol->GiveDocumentEntity() != this || !symbol->HasLink(QORLinksTaken::InDocumentOrFile))
             return false;
-        const _SEQUENCE_octet name = symbol->GetName_B();  // which the parts below point into
-        _SHAREDSEQUENCE_octet uuid, steps, locator, hint;
-        if (!QORSplitName_B(name, uuid, steps, locator, hint)
-            || QORLocatorManager::GetLocatorDescriber(locator) != native)
-            return false;
         QORBaseUnknown_var root;
-        return SUCCEEDED(native->Seek(uuid, {}, &document, QORBindParameters::GetInSessionBindParameters(), nullptr,
-                                      &root.Out()))
-               && root;
+        const std::optional<HRESULT> result = SeekRootIn(document, *symbol, *native, root);
+        return result && SUCCEEDED(*result) && root;
     });
 }
 
