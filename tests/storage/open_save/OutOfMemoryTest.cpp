@@ -35,6 +35,7 @@ constexpr Row kRows[] = {
     {"Save", Call::Save},
     {"SaveWithTheDocumentsItPointsAt", Call::SaveWithPointed},
     {"SaveAsANewName", Call::SaveAs},
+    {"Open", Call::Open},
 };
 
 /// What the files of the folder hold, by name.

@@ -117,10 +117,15 @@ QORDocument* QORDocument::CreateDocument(const char* lateType, const QORUnicodeS
         session->Attach_DocumentToSession(document);
     unmade.Dismiss();
     static_cast<void>(made.Detach());  // the reference it was made with is the session's now, or the caller's
-    varnholt::TraceLifeCycle(*document, "Document has been created");
-    QORTyxDebugLink::TraceStorageNameOnNewDoc(document, document->m_storageName);
-    // The engine's refusal leaves it unrecorded, as meant.
-    static_cast<void>(QORTyxUndoRedoLifeCycleManager::UpdateDocumentContext(*document, TYX_CREATECONTEXTDOC));
+    try {
+        varnholt::TraceLifeCycle(*document, "Document has been created");
+        QORTyxDebugLink::TraceStorageNameOnNewDoc(document, document->m_storageName);
+        // The engine's refusal leaves it unrecorded, as meant.
+        static_cast<void>(QORTyxUndoRedoLifeCycleManager::UpdateDocumentContext(*document, TYX_CREATECONTEXTDOC));
+    } catch (...) {
+        document->remove();  // nobody has seen it: the session lets go of it again
+        throw;
+    }
     return document;
 }
 

@@ -94,7 +94,13 @@ QORDocumentProperty::QORDocumentProperty(QORDocument& document, bool isInjection
         return;
     QOR_ASSERT_TEXT(document.GetPrivateData(), "DPD");
     document.GetPrivateData()->SetDocumentProperty(*this);
-    QORSymbolicLink::create(&document);
+    try {
+        QORSymbolicLink::create(&document);
+    } catch (...) {
+        // A table whose making failed is freed at once: the document may not keep it.
+        document.GetPrivateData()->ForceDocumentProperty(nullptr);
+        throw;
+    }
 }
 
 QORDocumentProperty::QORDocumentProperty(_SEQUENCE_octet savedName)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 void* CoTaskMemAlloc(std::size_t size)
@@ -19,11 +20,9 @@ void CoTaskMemFree(void* memory)
 
 QORUnicodeString STATSTG::TakeName()
 {
-    if (!pwcsName)
-        return {};
-    QORUnicodeString name = QORUnicodeString::FromUtf16(pwcsName);
-    CoTaskMemFree(std::exchange(pwcsName, nullptr));
-    return name;
+    // Freed however the copy ends, also when memory runs out for it.
+    const std::unique_ptr<char16_t, void (*)(void*)> name(std::exchange(pwcsName, nullptr), CoTaskMemFree);
+    return name ? QORUnicodeString::FromUtf16(name.get()) : QORUnicodeString();
 }
 
 namespace varnholt {

@@ -25,6 +25,7 @@
 #include "varnholt/storage/properties/QORStorageProperty.h"
 
 #include <algorithm>
+#include <new>
 
 using namespace varnholt;
 
@@ -73,7 +74,15 @@ HRESULT QORStorageManager::UpdateDocProperties(QORDocument* document)
     if (!document || document->IsNull() || property.GetStorageType() != QORStorageType::Document)
         return E_FAIL;
 
-    const ScopeExit leavePropertyToDocument([&] { node.ResetProperties(); });
+    const ScopeExit leavePropertyToDocument([&] {
+        try {
+            node.ResetProperties();
+        } catch (const std::bad_alloc&) {
+            // Without a copy the tree would share the document's property: it is read from the file again instead.
+            m_tree.Reset();
+            m_storageNames.reset();
+        }
+    });
     QORStorage* storage = OpenDocumentStorageForRead(QORTyxOnRootStorageError::Silent);
     if (!storage)
         return E_FAIL;

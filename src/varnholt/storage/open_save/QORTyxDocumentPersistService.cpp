@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,15 @@ HRESULT QORTyxUrlOpenContext::Open()
         return result;
     }
     QOR_ASSERT_TEXT(m_document, "_Document");
-    const HRESULT plugging = QORTyxWDoc(*m_document).PlugURLConnection(*m_connection);
-    QOR_ASSERT_TEXT(SUCCEEDED(plugging), "SUCCEEDED(HR)");
+    try {
+        const HRESULT plugging = QORTyxWDoc(*m_document).PlugURLConnection(*m_connection);
+        QOR_ASSERT_TEXT(SUCCEEDED(plugging), "SUCCEEDED(HR)");
+    } catch (const std::bad_alloc&) {
+        // A document that memory ran out for goes, as one that could not be read does.
+        Loader::TakeBackOpened(m_document);
+        static_cast<void>(m_connection->Close());  // closing a connection cannot fail
+        return E_OUTOFMEMORY;
+    }
     return result;
 }
 

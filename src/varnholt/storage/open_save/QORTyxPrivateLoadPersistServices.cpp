@@ -26,6 +26,7 @@
 #include "varnholt/storage/open_save/QORTyxStreamDescriptorOpenMediator.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+#include <new>
 #include <utility>
 
 using namespace varnholt;
@@ -114,16 +115,38 @@ public:
 
     ~Opening()
     {
+        if (m_ended)
+            return;
+        try {
+            static_cast<void>(End(E_FAIL));  // the way out of a failure, which is the answer
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    /// Ends it, giving `result` back: memory that runs out as the undo engine takes the document in takes the
+    /// document back, and the open fails.
+    [[nodiscard]] HRESULT End(HRESULT result)
+    {
+        m_ended = true;
         if (m_bracketStarted)
             static_cast<void>(QOREndOpen());  // always S_OK
         if (m_manager)
             m_manager->End();
         if (!m_document)
-            return;
+            return result;
         m_document->ReleaseForLock(false);
-        const HRESULT result =
-            QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*m_document, m_valid, TYX_OPENCONTEXTDOC);
-        QOR_ASSERT(SUCCEEDED(result));
+        try {
+            const HRESULT ended =
+                QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*m_document, m_valid, TYX_OPENCONTEXTDOC);
+            QOR_ASSERT(SUCCEEDED(ended));
+            return result;
+        } catch (const std::bad_alloc&) {
+        }
+        m_document->AddRefForLock();
+        TakeBack(m_document);
+        if (m_document)
+            std::exchange(m_document, nullptr)->ReleaseForLock(false);
+        return E_OUTOFMEMORY;
     }
 
     /// Null before there is one, and after a failed one was unloaded.
@@ -149,8 +172,10 @@ public:
 
     [[nodiscard]] HRESULT AttachAndRead(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path)
     {
-        QOR_RETURN_IF_FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document));
-        return Read(id, lockBytes, path, FailedStep::Untraced);
+        return TakenBackWhenMemoryRunsOut([&] {
+            QOR_RETURN_IF_FAILED(QORTyxStreamDescriptorOpenMediator::AttachOpenedDocument(id, m_document));
+            return ReadSteps(id, lockBytes, path, false);
+        });
     }
 
     /// Only the open from a path tells the trace which of the two steps failed.
@@ -159,7 +184,26 @@ public:
     [[nodiscard]] HRESULT Read(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path,
                                FailedStep failedStep)
     {
-        const bool traced = failedStep == FailedStep::Traced;
+        return TakenBackWhenMemoryRunsOut(
+            [&] { return ReadSteps(id, lockBytes, path, failedStep == FailedStep::Traced); });
+    }
+
+private:
+    /// A document that memory ran out for goes back like one that could not be read.
+    template <class Steps>
+    [[nodiscard]] HRESULT TakenBackWhenMemoryRunsOut(const Steps& steps)
+    {
+        try {
+            return steps();
+        } catch (const std::bad_alloc&) {
+            if (m_document)
+                TakeBack(m_document);
+            return E_OUTOFMEMORY;
+        }
+    }
+
+    [[nodiscard]] HRESULT ReadSteps(QORIDocId* id, QORILockBytes2* lockBytes, const QORUnicodeString* path, bool traced)
+    {
         if (const HRESULT result = Loader::UnstreamDocument(m_document, id, lockBytes, m_session, path);
             FAILED(result)) {
             if (traced)
@@ -175,12 +219,12 @@ public:
         return S_OK;
     }
 
-private:
     QORSession& m_session;
     StorageManagerLease* m_manager;
     QORDocument* m_document = nullptr;
     bool m_bracketStarted = false;
     bool m_valid = false;
+    bool m_ended = false;
 };
 
 void KeepOrMakeReadOnly(QORDocument& document, bool readOnly)
@@ -327,10 +371,12 @@ HRESULT QORTyxPrivateLoadPersistServices::Open(QORIDocId* id, const QORUnicodeSt
     // file's: the user asked for what this file holds, which may differ, and saving it would write over the other.
     Opening opening(session, &manager);
     QOR_RETURN_IF_FAILED(opening.TakeFromFile());
-    QOR_RETURN_IF_FAILED(opening.Read(id, nullptr, &path, Opening::FailedStep::Traced));
-    document = opening.Document();
-    KeepOrMakeReadOnly(*document, readOnly);
-    return S_OK;
+    HRESULT result = opening.Read(id, nullptr, &path, Opening::FailedStep::Traced);
+    if (SUCCEEDED(result))
+        KeepOrMakeReadOnly(*opening.Document(), readOnly);
+    result = opening.End(result);
+    document = SUCCEEDED(result) ? opening.Document() : nullptr;
+    return result;
 }
 
 HRESULT QORTyxPrivateLoadPersistServices::OpenHov(QORIDocId* id, const QORUnicodeString& path, QORDocument*& document,
@@ -345,7 +391,7 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenHov(QORIDocId* id, const QORUnicod
 
     Opening opening(session, &manager);
     QOR_RETURN_IF_FAILED(opening.TakeFromFile());
-    const HRESULT result = opening.AttachAndRead(id, nullptr, &path);
+    const HRESULT result = opening.End(opening.AttachAndRead(id, nullptr, &path));
     document = opening.Document();
     return result;
 }
@@ -369,13 +415,17 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenFromILockBytes2(QORILockBytes2* lo
 
     const HRESULT result = OpenHov(&id, name.Get(), document, TypeOf(id));
     manager.End();
-    if (FAILED(result) && document) {
-        document->AddRefForLock();
-        TakeBack(document);
-        if (document)
-            std::exchange(document, nullptr)->ReleaseForLock(false);
-    }
+    if (FAILED(result) && document)
+        TakeBackOpened(document);
     return result;
+}
+
+void QORTyxPrivateLoadPersistServices::TakeBackOpened(QORDocument*& document)
+{
+    document->AddRefForLock();
+    TakeBack(document);
+    if (document)
+        std::exchange(document, nullptr)->ReleaseForLock(false);
 }
 
 HRESULT QORTyxPrivateLoadPersistServices::OpenNonZYREXDocument(QORIDocId& id, QORDocument*& document)
@@ -393,7 +443,7 @@ HRESULT QORTyxPrivateLoadPersistServices::OpenNonZYREXDocument(QORIDocId& id, QO
     const InMemoryName name;
     Opening opening(PrepareSession());
     opening.Take(*QORDocument::CreateDocument(lateType.ConvertToChar(), name.Get()));
-    const HRESULT result = opening.AttachAndRead(&id, nullptr, &name.Get());
+    const HRESULT result = opening.End(opening.AttachAndRead(&id, nullptr, &name.Get()));
     document = opening.Document();
     return result;
 }
@@ -409,7 +459,7 @@ HRESULT QORTyxPrivateLoadPersistServices::UnstreamDocumentFromILB2(QORILockBytes
 
     Opening opening(PrepareSession());
     opening.Take(*QORDocument::CreateDocument(type.ConvertToChar(), {}, id));
-    const HRESULT result = opening.AttachAndRead(id, lockBytes, nullptr);
+    const HRESULT result = opening.End(opening.AttachAndRead(id, lockBytes, nullptr));
     document = opening.Document();
     return result;
 }

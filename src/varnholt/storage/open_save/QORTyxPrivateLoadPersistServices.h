@@ -42,4 +42,7 @@ public:
     [[nodiscard]] static HRESULT UnstreamDocument(QORDocument*& document, QORIDocId* id, QORILockBytes2* lockBytes,
                                                   QORSession& session, const QORUnicodeString* path);
     [[nodiscard]] static HRESULT InitializeDocument(QORDocument*& document);
+    /// Unloads an opened document whose open failed after it was read, as a document that could not be read is. It
+    /// becomes null when that worked.
+    static void TakeBackOpened(QORDocument*& document);
 };
