@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <span>
@@ -215,12 +216,19 @@ class ContainerStorages : public SessionTest {
 protected:
     ~ContainerStorages() override { ActiveFlags = 1; }
 
-    /// The record and the property sets of the container's storage in the file.
+    /// The record and the property sets of the container's storage in the file, which must hold them and its data.
     static std::pair<std::string, std::string> StoredOf(const std::string& path, DataContainer& container)
     {
-        const std::string storage = "ZYREX1/"s + container.GetUuid()->UUID_to_chaine() + "/";
-        const Streams streams = StreamsOfFile(path);
-        return {streams.at(storage + kStoragePropertyStreamName), streams.at(storage + kPropertySetsStreamName)};
+        const std::string uuid = container.GetUuid()->UUID_to_chaine();
+        const std::string storage = "ZYREX1/" + uuid + "/";
+        Streams streams = StreamsOfFile(path);
+        std::erase_if(streams, [&](const auto& stream) { return !stream.first.starts_with(storage); });
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : streams)
+            names.push_back(name.substr(storage.size()));
+        EXPECT_THAT(names,
+                    testing::UnorderedElementsAre("Cont_" + uuid, kStoragePropertyStreamName, kPropertySetsStreamName));
+        return {streams[storage + kStoragePropertyStreamName], streams[storage + kPropertySetsStreamName]};
     }
 
     /// Those that a save of the container writes as it is now, worked out from its fields.
