@@ -106,11 +106,14 @@ bool DataContainer::MayBeAName(std::string_view text)
     return IsValidUtf8(text) && std::ranges::none_of(text, IsControl);
 }
 
-/// The storage's property depends on nothing but these, the container's uuid and its late type, which stays.
+/// What a save writes of the container's storage besides its data depends on nothing but these, the container's uuid
+/// and its late type, which stays.
 struct DataContainer::SavedProperties {
     QORRef<QORStorageProperty> property;
     QORUnicodeString userId;
     bool projectFlags = false;
+    /// That of the data's stream, which the uuid gives.
+    QORUnicodeString streamName;
 };
 
 DataContainer::DataContainer(std::string_view lateType)
@@ -313,7 +316,8 @@ HRESULT DataContainer::SaveProperties(QORStorage& storage)
         property->KeepWrittenSets();
     QOR_RETURN_IF_FAILED(property->Save(&storage));
     if (keep)
-        m_saved = std::make_unique<SavedProperties>(SavedProperties{property, GetUserId(), projectFlags});
+        m_saved = std::make_unique<SavedProperties>(SavedProperties{
+            property, GetUserId(), projectFlags, GetStreamName(this, QORContainerStreamVersion::Current)});
     return S_OK;
 }
 
@@ -386,8 +390,10 @@ HRESULT DataContainer::Save(QORStorage* storage, bool /*sameAsLoad*/)
     QOR_RETURN_IF_FAILED(SaveProperties(*storage));
 
     QORStreamPtr stream;
-    const QORUnicodeString name = GetStreamName(this, QORContainerStreamVersion::Current);
-    QOR_RETURN_IF_FAILED(storage->OpenStream(name, STGM_READWRITE, stream));
+    // What the save keeps of the storage keeps the name of the data's stream too.
+    const QORUnicodeString name =
+        m_saved ? QORUnicodeString() : GetStreamName(this, QORContainerStreamVersion::Current);
+    QOR_RETURN_IF_FAILED(storage->OpenStream(m_saved ? m_saved->streamName : name, STGM_READWRITE, stream));
     return stream->Write(image.GetBuffer(), image.GetLength(), nullptr);
 }
 

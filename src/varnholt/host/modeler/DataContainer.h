@@ -156,7 +156,7 @@ private:
     [[nodiscard]] HRESULT ReadProperties(QORStorage* storage);
     [[nodiscard]] HRESULT SaveProperties(QORStorage& storage);
 
-    /// What its last save wrote of the storage's property, for the next to write again.
+    /// What its last save wrote of its storage besides the data, for the next to write again.
     struct SavedProperties;
 
     QORContainerLoadState m_state = QORContainerLoadState::Loaded;
