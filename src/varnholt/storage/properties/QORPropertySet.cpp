@@ -22,7 +22,7 @@ namespace {
 /// values, only that it has one.
 std::uint64_t WrittenChangesOf(QORPropertySetExt& set)
 {
-    return set.GetOwnStream() ? std::numeric_limits<std::uint64_t>::max() : set.Changes();
+    return set.HasOwnStream() ? std::numeric_limits<std::uint64_t>::max() : set.Changes();
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ HRESULT QORPropertySet::remove(const QORUnicodeString& name)
     const auto found = m_sets.find(name);
     if (found == m_sets.end())
         return S_FALSE;
-    if (found->second->GetOwnStream())
+    if (found->second->HasOwnStream())
         m_removedWithOwnStream.push_back(name);
     m_sets.erase(found);
     m_written.reset();
@@ -174,8 +174,8 @@ HRESULT QORPropertySet::save(QORStorage* storage, bool keep)
 
     // The answer is that of the last step, so S_FALSE tells that the last set of its own stream had nothing to write.
     for (const auto& [name, set] : m_sets) {
-        if (const QORIPersistProperty_var ownStream = set->GetOwnStream(); ownStream && !set->IsPending())
-            QOR_RETURN_IF_FAILED(result = ownStream->Save(storage));
+        if (set->HasOwnStream() && !set->IsPending())
+            QOR_RETURN_IF_FAILED(result = set->GetOwnStream()->Save(storage));
     }
     return result;
 }

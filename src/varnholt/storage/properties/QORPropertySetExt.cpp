@@ -1,6 +1,7 @@
 #include "varnholt/storage/properties/QORPropertySetExt.h"
 
 #include "varnholt/document/identity/LeakTracking.h"
+#include "varnholt/platform/object/Dictionary.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/object/Registration.h"
 
@@ -43,6 +44,17 @@ std::uint32_t QORPropertySetExt::AddRef()
 std::uint32_t QORPropertySetExt::Release()
 {
     return varnholt::TrackedRelease(tracker, *this);
+}
+
+bool QORPropertySetExt::HasOwnStream()
+{
+    // Read before the query, so that an answer found while the dictionary changes is not kept past the change.
+    const std::uint64_t generation = varnholt::Dictionary::Generation();
+    if (m_ownStreamFoundIn != generation) {
+        m_hasOwnStream = GetOwnStream() != nullptr;
+        m_ownStreamFoundIn = generation;
+    }
+    return m_hasOwnStream;
 }
 
 bool QORPropertySetExt::IsAKindOf(std::string_view name) const

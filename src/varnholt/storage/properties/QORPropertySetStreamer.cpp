@@ -37,7 +37,7 @@ HRESULT QORPropertySetStreamer::ReadSet(QORWQuvBinaryStream& stream)
 
     m_sets.create(name);
     QORPropertySetExt& set = *m_sets.m_sets.at(name);
-    if (!set.GetOwnStream())
+    if (!set.HasOwnStream())
         return ReadProperties(stream, set);
     set.SetPending(true);
     return S_OK;
@@ -68,7 +68,7 @@ HRESULT QORPropertySetStreamer::Write(QORWQuvBinaryStream& stream) const
     stream.WriteByte(kLittleEndianMark).WriteUShort(kVersion).WriteSize(m_sets.m_sets.size());
     for (const auto& [name, set] : m_sets.m_sets) {
         stream.WriteString(name);
-        if (!set->GetOwnStream())
+        if (!set->HasOwnStream())
             WritePropertyBody(stream, *set);
     }
     return stream.GetResult();
