@@ -24,6 +24,8 @@
 #include "varnholt/undo/manager/UndoRedoRecords.h"
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
+#include <algorithm>
+
 VARNHOLT_DEFINE_POOLED(varnholt::host::Container);
 VARNHOLT_DEFINE_POOLED(varnholt::host::CompoundContainer);
 
@@ -174,6 +176,13 @@ QORBaseUnknown_var CompoundContainer::CreateContainer(const char* lateType, cons
         container->RegisterForUndo();
     }
     return answer;
+}
+
+bool CompoundContainer::HoldsOnlyLoaded() const
+{
+    return std::ranges::all_of(Children(), [](const QORRef<Container>& child) {
+        return !child->IsNull() && child->GetLoadState() == QORContainerLoadState::Loaded;
+    });
 }
 
 void CompoundContainer::OnChildRemoved(Container& child)

@@ -99,6 +99,8 @@ public:
     /// it might have.
     void HoldUnreadable() { m_holdsUnreadable = true; }
     bool HoldsUnreadable() const { return m_holdsUnreadable; }
+    /// Whether each container that it holds is loaded and not removed: a save then carries nothing over from the file.
+    bool HoldsOnlyLoaded() const;
 
 private:
     void OnChildRemoved(Container& child) override;

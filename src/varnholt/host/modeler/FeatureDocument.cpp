@@ -3,7 +3,6 @@
 #include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/support/Pooled.h"
 #include "varnholt/base/support/SlotPool.h"
-#include "varnholt/document/containers/QORWTyxContainer.h"
 #include "varnholt/document/object/QORDocument.h"
 #include "varnholt/document/object/QORIPersistent.h"
 #include "varnholt/document/object/QORInit.h"
@@ -21,8 +20,6 @@
 #include "varnholt/storage/open_save/QORTyxPrivatePersistServices.h"
 #include "varnholt/storage/properties/QORStorageProperty.h"
 #include "varnholt/undo/recording/QORTyxSessionRecorder.h"
-
-#include <algorithm>
 
 namespace varnholt::host {
 namespace {
@@ -114,10 +111,8 @@ void ReportDamagedDescription(const QORDocument& document, const QORUnicodeStrin
 /// document was read from.
 [[nodiscard]] HRESULT CopyUnloadedContainers(QORDocument& document, QORStorageManager& manager)
 {
-    const auto isLoaded = [](const QORWTyxContainer& container) { return container.IsLoaded() == S_OK; };
     const QORHandle<CompoundContainer> compound(document.GetCompoundContainer());
-    if (!(compound && compound->HoldsUnreadable())
-        && std::ranges::all_of(QORWTyxContainer::GetApplicativeContainers(&document), isLoaded))
+    if (!compound || (!compound->HoldsUnreadable() && compound->HoldsOnlyLoaded()))
         return S_OK;
 
     QORStoragePtr formerRoot;
