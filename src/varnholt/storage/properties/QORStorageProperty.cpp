@@ -469,7 +469,10 @@ void QORStorageProperty::SetFileVersion(const std::optional<varnholt::FileStamp>
     }
     if (!m_kept)  // a document saved again keeps its block
         m_kept = std::make_unique<Kept>();
-    m_kept->fileVersion = FileVersion{*version, file};
+    if (m_kept->fileVersion && m_kept->fileVersion->file == file)  // as after a save in place, with no copy of the path
+        m_kept->fileVersion->stamp = *version;
+    else
+        m_kept->fileVersion = FileVersion{*version, file};
 }
 
 QORRef<QORStorageProperty> QORStorageProperty::Duplicate() const
