@@ -2,6 +2,9 @@
 #include "varnholt/document/services/QORDocumentServices.h"
 #include "varnholt/host/modeler/FeatureContainer.h"
 #include "varnholt/host/modeler/History.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
+#include "varnholt/naming/meta_data/QORTyxLinkMetaData.h"
+#include "varnholt/naming/meta_data/QORTyxRelationMetaData.h"
 #include "varnholt/naming/services/QORITyxComponentObject.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
@@ -463,6 +466,45 @@ TEST_F(Features, WithManyLinksKeepTheTargetOfEachThroughReplacementsRemovalsUndo
     RestartSession();
     Open("part.QORPart");
     EXPECT_EQ(targetsOf(GetFeature(Open("assembly.QORProduct"), "joint")), after.back());
+}
+
+// A link made without meta data has the default ones, and one made with the meta data of a relation has those, through
+// a replacement by a link of other meta data and its undo, and in either order of the two.
+TEST_F(Features, GiveEachLinkTheMetaDataItWasMadeWithOrTheDefaultOnes)
+{
+    const auto relation = [](const char* role) {
+        const QORTyxRelationMetaData* found = nullptr;
+        Require(QORTyxRelationMetaData::GetRelationMetaData({"", role, "Reference"}, found), "relation");
+        return QORTyxLinkMetaData::GetLinkMetaData({}, *found);
+    };
+    const QORTyxLinkMetaData* const kInput = relation("Input");
+    const QORTyxLinkMetaData* const kDefault = &QORTyxLinkMetaData::GetDefaultLinkMetaData();
+    const auto metaDataOf = [](const Feature& feature, const char* attribute) -> const QORTyxLinkMetaData* {
+        const QORTyxLink* const link = feature.GetLink(attribute);
+        return link ? &link->GetLinkInterface().GetPrivateLinkMetaData() : nullptr;
+    };
+    const std::pair<const QORTyxLinkMetaData*, const QORTyxLinkMetaData*> kOrders[] = {{nullptr, kInput},
+                                                                                       {kInput, nullptr}};
+    for (const auto& [first, second] : kOrders) {
+        SCOPED_TRACE(first ? "the relation's first" : "the default first");
+        RestartSession();
+        host::History history;
+        QORDocument& part = NewDocument();
+        Feature& target = AddFeature(part, "target");
+        QORDocument& assembly = NewDocument();
+        Feature& pointing = AddFeature(assembly, "pointing");
+        ASSERT_EQ(pointing.SetLink("to", &target, first), S_OK);
+        EXPECT_EQ(metaDataOf(pointing, "to"), first ? first : kDefault);
+        EXPECT_EQ(&pointing.GetLink("to")->GetLinkInterface().GetRelationMetaData(),
+                  (first ? first : kDefault)->GetRelationMetaData());
+
+        ASSERT_EQ(history.Begin("replace"), S_OK);
+        ASSERT_EQ(pointing.SetLink("to", &target, second), S_OK);
+        EXPECT_EQ(metaDataOf(pointing, "to"), second ? second : kDefault);
+        ASSERT_EQ(history.Undo(), S_OK);
+        EXPECT_EQ(metaDataOf(pointing, "to"), first ? first : kDefault);
+        EXPECT_EQ(Follow(pointing, "to"), &target);
+    }
 }
 
 TEST_F(Features, LieInTheComponentOfTheirDocumentThroughOneFaceThatCountsForTheFeature)
