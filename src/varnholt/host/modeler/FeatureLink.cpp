@@ -149,7 +149,9 @@ HRESULT FeatureLink::GetDisplayName(QORUnicodeString& name) const
 
 const QORTyxLinkMetaData& FeatureLink::GetPrivateLinkMetaData() const
 {
-    return m_metaData ? *m_metaData : QORTyxLinkMetaData::GetDefaultLinkMetaData();
+    // Each new link asks for them, and the default ones, made once, live as long as the process.
+    static const QORTyxLinkMetaData& standard = QORTyxLinkMetaData::GetDefaultLinkMetaData();
+    return m_metaData ? *m_metaData : standard;
 }
 
 QORDocument* FeatureLink::GetPointingDocument() const
