@@ -149,9 +149,10 @@ TyxRecordMode ChooseMode(const UndoRedoContainer& record, const QOREModelUndoRed
     return chosen;
 }
 
-/// Whether a change in a mode that keeps no memento touches older-generation data, which refuses it.
-bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor, bool authoring,
-                           const QORTyxUndoRedoMementoFactory& factory)
+/// Whether a change in a mode that keeps no memento touches older-generation data, which refuses it. In line: each
+/// change that keeps no memento asks it.
+[[gnu::always_inline]] inline bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor,
+                                                         bool authoring, const QORTyxUndoRedoMementoFactory& factory)
 {
     if (mode == Undefined || mode == Replaying || mode == NotReady)
         return false;
@@ -159,6 +160,13 @@ bool RefusesWithoutMemento(TyxRecordMode mode, QORTyxDocumentSD* descriptor, boo
     return authoring && varnholt::IsCheckedForReadOnly(factory.GetAllFlags())
            && QORTyxSessionPrivateData::IsGubNativeReadOnlyContainer(descriptor)
            && QORTyxSessionPrivateData::RaiseGubNativeModificationError();
+}
+
+/// The same out of line, for a recorder's own road, which keeps its registers for the memento that it mostly keeps.
+[[gnu::noinline]] bool RefusesWithoutMementoApart(TyxRecordMode mode, QORTyxDocumentSD* descriptor, bool authoring,
+                                                  const QORTyxUndoRedoMementoFactory& factory)
+{
+    return RefusesWithoutMemento(mode, descriptor, authoring, factory);
 }
 
 [[nodiscard]] HRESULT AskManager(HRESULT (QOREModelUndoRedoManager::*operation)(QORBaseUnknown&),
@@ -223,9 +231,10 @@ HRESULT QORTyxSessionRecorder::RecordThroughKept(QORBaseUnknown& container, QORD
                                        factory);
 }
 
-HRESULT QORTyxSessionRecorder::AnswerAndMarkWithoutMemento(TyxRecordMode mode, const QOREModelUndoRedoManager* manager,
-                                                           QORDocument* document,
-                                                           const QORTyxUndoRedoMementoFactory& factory)
+// In line in its caller, which takes this road for each change that keeps no memento.
+[[gnu::always_inline]] inline HRESULT
+QORTyxSessionRecorder::AnswerAndMarkWithoutMemento(TyxRecordMode mode, const QOREModelUndoRedoManager* manager,
+                                                   QORDocument* document, const QORTyxUndoRedoMementoFactory& factory)
 {
     QORTyxDocumentSD* const descriptor = QORTyxWDoc::GetDocumentSD(document);
     if (RefusesWithoutMemento(mode, descriptor, descriptor && descriptor->HasAuthoringFormat(), factory))
@@ -346,7 +355,7 @@ HRESULT QORTyxSessionRecorder::RecordMemento(const QORTyxUndoRedoMementoFactory&
             QORQuvError(__FILE__, __LINE__, "UNDO/DIRTY", "Record Memento During Save/LocalSave");
     }
     if (!m_keeps) {
-        if (RefusesWithoutMemento(m_mode, m_descriptor, m_authoring, factory))
+        if (RefusesWithoutMementoApart(m_mode, m_descriptor, m_authoring, factory))
             return E_FAIL;
         // Nothing is stored in these modes: the answer is the mode's, and only the dirty marking remains.
         const HRESULT answer = AnswerWithoutMemento(m_mode);
