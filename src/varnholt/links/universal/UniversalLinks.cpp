@@ -132,12 +132,6 @@ unsigned QORTyxStoredUniversalLink::MergeFrom(const QORTyxUniversalLinkImpl& pri
     return m_index = other->m_index;
 }
 
-QORTyxUniversalLinkV2::QORTyxUniversalLinkV2(QORITyxFunction* function, QORITyxProxySpecifications* specifications)
-    : m_function(function)
-    , m_specifications(specifications)
-{
-}
-
 HRESULT QORTyxUniversalLinkV2::CheckResolveArguments(void** answer) const
 {
     return m_locked ? E_ACCESSDENIED : !answer || *answer ? E_INVALIDARG : S_OK;
@@ -295,18 +289,12 @@ HRESULT QORTyxUniversalLinkPLMV2::GetVODescriptor(PLMITyxVirtualObjectDescriptor
 
 VARNHOLT_DEFINE_POOLED(QORTyxUniversalLinkTowardDocumentV2);
 
-QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object,
+QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORILinkableObject& object,
                                                                          QORITyxProxySpecifications* specifications)
     : QORTyxUniversalLinkV2(nullptr, specifications)
     , m_object(&object)
+    , m_linkable(&object)
 {
-}
-
-QORTyxUniversalLinkTowardDocumentV2::QORTyxUniversalLinkTowardDocumentV2(QORILinkableObject& object,
-                                                                         QORITyxProxySpecifications* specifications)
-    : QORTyxUniversalLinkTowardDocumentV2(static_cast<QORBaseUnknown&>(object), specifications)
-{
-    m_linkable = &object;
 }
 
 QORLinkSolver_var QORTyxUniversalLinkTowardDocumentV2::CreateSolver()

@@ -41,8 +41,13 @@ public:
     void UnlockResolution() override { m_locked = false; }
 
 protected:
+    // In line: a link to a plain object makes one of these on the stack for each link.
     explicit QORTyxUniversalLinkV2(QORITyxFunction* function = nullptr,
-                                   QORITyxProxySpecifications* specifications = nullptr);
+                                   QORITyxProxySpecifications* specifications = nullptr)
+        : m_function(function)
+        , m_specifications(specifications)
+    {
+    }
 
     /// True when the target is a whole component, which needs no solver to be found.
     virtual bool HasRealTarget() const { return false; }
@@ -101,7 +106,11 @@ class QORTyxUniversalLinkTowardDocumentV2 final : public QORTyxUniversalLinkV2 {
     VARNHOLT_POOLED;
 
 public:
-    QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object, QORITyxProxySpecifications* specifications);
+    QORTyxUniversalLinkTowardDocumentV2(QORBaseUnknown& object, QORITyxProxySpecifications* specifications)
+        : QORTyxUniversalLinkV2(nullptr, specifications)
+        , m_object(&object)
+    {
+    }
     /// For an object given as linkable, which its solver takes as it is.
     QORTyxUniversalLinkTowardDocumentV2(QORILinkableObject& object, QORITyxProxySpecifications* specifications);
     explicit QORTyxUniversalLinkTowardDocumentV2(QORLinkSolver* solver)
