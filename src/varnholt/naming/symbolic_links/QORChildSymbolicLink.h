@@ -14,7 +14,7 @@ class QORChildSymbolicLink : public QORSymbolicLink {
     VARNHOLT_POOLED;
 
 public:
-    /// `father` is the link of the naming context.
+    /// `father` is the link of the naming context, `pointed` the object's implementation.
     QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicLink& father, QORILinkableObject* linkable);
 
     _SHAREDSEQUENCE_octet GetUUID() const override { return m_root->GetUUID(); }

@@ -52,6 +52,7 @@ private:
 /// The root of an object that is found through its document.
 class QORDocumentRootSymbolicLink : public QORRootSymbolicLinkBase {
 public:
+    /// `pointed` is the object's implementation (`GetImpl`).
     QORDocumentRootSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, QORDocument& document);
     ~QORDocumentRootSymbolicLink() override;
 
@@ -68,6 +69,7 @@ private:
 /// The root of an object outside any document: a component, a virtual object.
 class QORDocumentLessRootSymbolicLink : public QORRootSymbolicLinkBase {
 public:
+    /// `pointed` is the object's implementation (`GetImpl`).
     QORDocumentLessRootSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable)
         : QORRootSymbolicLinkBase(pointed, linkable)
     {
@@ -88,6 +90,7 @@ class QORTyxOleLinkable;
 /// The root of a `QORTyxOleLinkable`, which is its own document.
 class QORWindowRootSymbolicLink : public QORSymbolicLink {
 public:
+    /// `pointed` is the object's implementation (`GetImpl`).
     QORWindowRootSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable);
 
     _SHAREDSEQUENCE_octet GetUUID() const override;

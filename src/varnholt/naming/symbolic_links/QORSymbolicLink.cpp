@@ -49,7 +49,7 @@ QORRef<QORSymbolicLink> MakeRoot(QORILinkableObject& linkable, QORBaseUnknown* p
 }  // namespace
 
 QORSymbolicLink::QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, bool isChild)
-    : m_pointed(QORImplOf(pointed))
+    : m_pointed(pointed)
     , m_linkable(linkable, m_pointed.Get())
     , m_isChild(isChild)
 {
@@ -102,7 +102,7 @@ QORSymbolicLink* QORSymbolicLink::BuildForObject(QORBaseUnknown* object, QORLink
     QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
                      "QORSymbolicLink::create should be called with a linkable object!!",
                      object ? QORTyxLinkInfoDumper(*object) : QORTyxLinkInfoDumper());
-    return Build(*linkable, object, &home);
+    return Build(*linkable, QORImplOf(object), &home);
 }
 
 QORSymbolicLink* QORSymbolicLink::CreateNamingContext(QORBaseUnknown& context, QORLinkResolutionSpace* space)
@@ -328,7 +328,7 @@ HRESULT QORSymbolicLink::UpdateSymbolName(QORBaseUnknown* object, const QORProxy
     QOR_LINK_REQUIRE(linkable, Usage, "link_var != NULL_var",
                      "QORSymbolicLink::create should be called with a linkable object!!",
                      QORTyxLinkInfoDumper(*object));
-    QORRef<QORSymbolicLink> made = Make(*linkable, object, &space);
+    QORRef<QORSymbolicLink> made = Make(*linkable, QORImplOf(object), &space);
     if (!made)  // the table took no link of a naming context just now
         return E_FAIL;
 

@@ -176,14 +176,15 @@ public:
     static bool IsFilteredByPathOfInstances(QORTyxLinkInterface& link, const QORComponentId& path);
 
 protected:
+    /// `pointed` is the object's implementation (`GetImpl`), which the link holds.
     QORSymbolicLink(QORBaseUnknown* pointed, QORILinkableObject* linkable, bool isChild = false);
 
 private:
     static QORSymbolicLink* Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space);
     /// Builds the link of an object that has none, which must be linkable.
     static QORSymbolicLink* BuildForObject(QORBaseUnknown* object, QORLinkResolutionSpace& home);
-    /// The link of the object, with those of its naming contexts, which are filed; the link itself is not. Null when
-    /// the table takes no new link just now.
+    /// The link of the object, whose implementation `pointed` is, with those of its naming contexts, which are filed;
+    /// the link itself is not. Null when the table takes no new link just now.
     static QORRef<QORSymbolicLink> Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
                                         QORLinkResolutionSpace* space);
     /// Gives the link to the table, which takes over the caller's reference when it answers success.
