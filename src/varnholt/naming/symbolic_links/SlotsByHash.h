@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,10 @@ public:
     }
 
 private:
+    /// Plain words, which a new table leaves as they are until it empties them itself.
     struct Slot {
-        std::size_t hash = 0;
-        Member* member = nullptr;  ///< null in a free slot
+        std::size_t hash;
+        Member* member;  ///< null in a free slot
     };
     static constexpr std::size_t kSmallest = 8;
 
@@ -125,13 +127,28 @@ private:
 
     void Place(const Slot& entry) { probing::Place(Slots(), entry.hash & Mask(), entry, IsFree()); }
 
+    /// A table of `size` free slots, a multiple of four: it is emptied four slots a step, where a table made empty
+    /// takes a step for each.
+    static std::unique_ptr<Slot[]> MakeFreeSlots(std::size_t size)
+    {
+        static_assert(kSmallest % 4 == 0 && std::is_trivially_default_constructible_v<Slot>);
+        auto slots = std::make_unique_for_overwrite<Slot[]>(size);
+        for (Slot* slot = slots.get(); slot != slots.get() + size; slot += 4) {
+            slot[0] = Slot{};
+            slot[1] = Slot{};
+            slot[2] = Slot{};
+            slot[3] = Slot{};
+        }
+        return slots;
+    }
+
     // Apart from the insertion, which then keeps few registers for the probe that nearly every member takes alone.
     [[gnu::noinline]] void Grow()
     {
         const std::size_t formerSize = m_size;
         const std::size_t size = std::max(kSmallest, 2 * formerSize);
         // The larger table is made before anything changes, so that a failure leaves this one as it was.
-        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, std::make_unique<Slot[]>(size));
+        const std::unique_ptr<Slot[]> former = std::exchange(m_slots, MakeFreeSlots(size));
         m_size = static_cast<std::uint32_t>(size);
         probing::Move(std::span<const Slot>(former.get(), formerSize), Slots(), IsFree(), HomeOf());
     }
