@@ -82,7 +82,9 @@ QORChildSymbolicLink::QORChildSymbolicLink(QORBaseUnknown* pointed, QORSymbolicL
     Name(father, identifier, *linkable);
 }
 
-void QORChildSymbolicLink::Name(QORSymbolicLink& father, _SHAREDSEQUENCE_octet identifier, QORILinkableObject& linkable)
+// In line in both ways of reading the identifier: every child takes it.
+[[gnu::always_inline]] inline void QORChildSymbolicLink::Name(QORSymbolicLink& father, _SHAREDSEQUENCE_octet identifier,
+                                                              QORILinkableObject& linkable)
 {
     const _SHAREDSEQUENCE_octet fatherName = father.GetRn();
     const _SEQUENCE_octet additionalInfos = linkable.GetAdditionalInfos();

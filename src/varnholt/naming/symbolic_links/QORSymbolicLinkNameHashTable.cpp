@@ -374,7 +374,8 @@ QORCoupleForHTOnDoc& QORSymbolicLinkNameHashTable::MakeCoupleOnDoc(QORSymbolicLi
     return *document.release();
 }
 
-QORCoupleForHTOnUUID* QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& root) const
+[[gnu::always_inline]] inline QORCoupleForHTOnUUID*
+QORSymbolicLinkNameHashTable::FindFamily(QORSymbolicLink& root) const
 {
     if (const QORRootSymbolicLinkBehaviour* behaviour = root.GetRootBehaviour())
         return behaviour->GetCoupleForHTOnUUID();
