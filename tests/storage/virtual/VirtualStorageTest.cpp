@@ -6,6 +6,7 @@
 #include "varnholt/storage/virtual/QORTyxVirtualStorage.h"
 
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace varnholt::test {
 namespace {
@@ -167,6 +168,35 @@ TEST(VirtualStorage, AStreamWhoseOpeningRanOutOfMemoryIsNeitherOpenNorAdded)
             EXPECT_EQ(Names(*read).size(), static_cast<std::size_t>(failures + 1));
             EXPECT_EQ(Get(*read, "S0"), "S0");
         }
+    }
+}
+
+// A written stream whose close runs out of memory, in a call of Close or as the stream ends, leaves the storage
+// unable to commit, so that no block is written without the stream's bytes; the other streams close as before.
+TEST(SimpleStorage, AStreamWhoseCloseRanOutOfMemoryIsNeverCommittedWithoutItsBytes)
+{
+    const std::string content(64, 'x');  // beyond what a string holds without an allocation
+    for (const bool explicitClose : {false, true}) {
+        SCOPED_TRACE(explicitClose ? "closed by a call" : "closed as it ends");
+        const std::string before = Noise(100);
+        const QORRef<QORILockBytes2> bytes = MemoryLockBytes(before);
+        Storage root;
+        ASSERT_EQ(QORTyxVirtualStorage::CreateSimpleStorage(*bytes, STGM_WRITE, root), S_OK);
+        ASSERT_EQ(Put(*root, "A", content), S_OK);
+        {
+            std::optional<FailingAllocations> failure;
+            VirtualStream stream;
+            ASSERT_EQ(stream.Open(*root, "B", STGM_WRITE), S_OK);
+            ASSERT_EQ(stream.WriteBytes(content.data(), content.size()).GetResult(), S_OK);
+            failure.emplace();
+            if (explicitClose) {
+                EXPECT_EQ(stream.Close(), E_OUTOFMEMORY);
+            }
+        }
+        EXPECT_EQ(Put(*root, "C", content), S_OK) << "the storage holds no stream open";
+        EXPECT_EQ(root->Commit(), E_OUTOFMEMORY);
+        EXPECT_EQ(root->Close(), S_OK);
+        EXPECT_EQ(ContentOf(*bytes), before);
     }
 }
 

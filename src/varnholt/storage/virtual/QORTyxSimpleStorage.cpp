@@ -4,6 +4,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 
 #include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -176,12 +177,19 @@ HRESULT QORTyxSimpleStorage::CloseStream(QORIQuvBinaryStream& stream)
     QOR_ASSERT(m_opened);
     QOR_ASSERT_TEXT(m_lastOpenedStream == &stream, "m_lastOpenedStream == &iStream");
     const QORWQuvBinaryStream closed(std::exchange(m_lastOpenedStream, nullptr));
-    if (!m_readMode) {
-        std::string* content = m_streams.Find(m_openStreamName);
-        QOR_ASSERT_TEXT(content, "stream");
-        content->assign(closed.GetMemoryBytes().begin(), closed.GetMemoryBytes().end());
-    }
+    std::string* content = m_readMode ? nullptr : m_streams.Find(m_openStreamName);
+    QOR_ASSERT_TEXT(m_readMode || content, "stream");
     m_openStreamName.Clear();
+    if (!content)
+        return S_OK;
+    // A stream is often closed as it ends, where memory that runs out cannot be thrown: the storage, which would
+    // hold the stream without its bytes, refuses to commit instead.
+    try {
+        content->assign(closed.GetMemoryBytes().begin(), closed.GetMemoryBytes().end());
+    } catch (const std::bad_alloc&) {
+        m_lostStream = true;
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 
@@ -195,6 +203,8 @@ HRESULT QORTyxSimpleStorage::Commit()
 {
     QOR_ASSERT(m_opened && !m_commited);
     QOR_ASSERT(!m_readMode);
+    if (m_lostStream)
+        return E_OUTOFMEMORY;
     if (m_lockBytes)
         QOR_RETURN_IF_FAILED(WriteFile());
     m_commited = true;

@@ -13,7 +13,8 @@
 /// A virtual storage that lives in memory and is stored as one "TYXSS1" block.
 ///
 /// It is opened for reading or for writing, and everything in it likewise. Writing never replaces: a name that exists
-/// gives STG_E_FILEALREADYEXISTS. The root's `Commit` writes the streams and the sub-storages that were committed.
+/// gives STG_E_FILEALREADYEXISTS. The root's `Commit` writes the streams and the sub-storages that were committed. A
+/// storage with a written stream that memory did not suffice to keep as it closed answers E_OUTOFMEMORY to `Commit`.
 class QORTyxSimpleStorage final : public QORTyxVirtualStorage {
 public:
     /// The root over lock bytes that are open. On success it takes that opening over.
@@ -87,6 +88,8 @@ private:
     const unsigned m_depth;
     bool m_opened = false;
     bool m_commited = false;
+    /// A stream whose bytes could not be kept as it closed: the storage may not be committed.
+    bool m_lostStream = false;
     NamedList<std::string> m_streams;
     NamedList<QORRef<QORTyxSimpleStorage>> m_storages;
     QORRef<QORIQuvBinaryStream> m_lastOpenedStream;
