@@ -2307,5 +2307,36 @@ TEST(UserTrialReplay, AReadOnlyDocumentStaysAsItsFileHoldsItThoughASaveMadeAFile
     ReplayEach(cases);
 }
 
+// A read-only part holds a link saved while its product was new, by the name that the product had then; in a later
+// session a new product takes that name, and a file of the product under that name is open from another folder. A link
+// of the part made into the new product, and then one into the product of that file, must leave the process running:
+// the second stopped it on a failed count of the link's symbol.
+TEST(UserTrialReplay, ALinkIntoTheFileOfANameThatANewDocumentAndAnEarlierLinkHoldStopsNothing)
+{
+    EXPECT_NO_THROW(Replay({
+        Do<NewDocument>("QORProduct", 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<SetLink>(3, 0, 0, 0, 0),
+        Do<NewDocument>("QORPart", 0),
+        Do<NewDocument>("QORProduct", 0),
+        Do<SaveAs>(2, Session::Where::NewNameWithAll, 0),
+        Do<NewDocument>("QORProduct", 722),
+        Do<SaveAs>(11, Session::Where::OtherFolder, 10),
+        Do<SaveAs>(6, Session::Where::OtherFolder, 15),
+        Do<OpenAlone>(8),
+        Do<SaveAll>(11),
+        Do<MoveFolder>(10, 10),
+        Do<NewDocument>("QORProduct", 379),
+        Do<OpenAlone>(14),
+        Do<OpenReadOnly>(2),
+        Do<NewDocument>("QORPart", 146),
+        Do<OpenReadOnly>(14),
+        Do<OpenAlone>(0),
+        Do<Remove>(15),
+        Do<SetLink>(8, 12, 1, 0, 14),
+        Do<SetLink>(3, 15, 2, 3, 0),
+    }));
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
