@@ -304,8 +304,12 @@ QORLinkSolver* QORLinkSolverTable::Find(QORBaseUnknown* object, QORSymbolicLink*
     if (found && !object->IsNull()) {
         const QORUnicodeString named = FileOf(*found);
         found->ResetBroken();
-        if (BindInSession(*found))
-            NoteTakenAlong(*found, named);
+        // Stored names can be equal and yet lead to different documents: a solver of the name that does not reach
+        // this very object in session is another target's, and the object gets a solver of its own.
+        const QORBaseUnknown_var bound = BindInSession(*found);
+        if (!bound || KeyOf(bound.Get()) != KeyOf(object))
+            return nullptr;
+        NoteTakenAlong(*found, named);
     }
     return found;
 }
