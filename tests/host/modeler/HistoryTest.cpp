@@ -926,7 +926,8 @@ TEST_F(History, ARefusedLinkKeepsInSessionATargetDocumentThatNothingHolds)
 
 // A link that runs out of memory, wherever it does, changes nothing either: the document of its target, as it was
 // saved, stays in session whether nothing else holds it or another link or an editor does, inside a command or not, and
-// the attribute has no link. The link made once memory lasts leads to its target.
+// the attribute keeps what it had, no link or the one that the new link was to replace. The link made once memory lasts
+// leads to its target, its command undoes and redoes, and the session ends cleanly.
 TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
 {
     enum class Held { ByNothing, ByAnotherLink, ByAnEditor };
@@ -934,39 +935,62 @@ TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
                                                      {Held::ByAnotherLink, "held by another link"},
                                                      {Held::ByAnEditor, "held by an editor"}};
     for (const auto& [held, description] : kHolders) {
-        for (const bool inACommand : {false, true}) {
-            SCOPED_TRACE(std::string("a target ") + description + (inACommand ? ", in a command" : ""));
-            RestartSession();
-            host::History history;
-            QORDocument& plate = NewDocument();
-            plate.IncreaseEditorMeter(1);
-            Feature& pointing = AddFeature(plate, "plate", 1);
-            QORDocument& bolt = NewDocument();
-            Feature& target = AddFeature(bolt, "bolt", 3);
-            Feature& beside = AddFeature(bolt, "beside", 4);
-            const QORRef<QORDocument> heldBolt(&bolt);  // for the checks, should it go
-            SaveAs(bolt, "bolt.QORPart");
-            if (held == Held::ByAnotherLink) {
-                ASSERT_EQ(AddFeature(plate, "other").SetLink("to", &beside), S_OK);
-            } else if (held == Held::ByAnEditor) {
-                bolt.IncreaseEditorMeter(1);
-            }
-            if (inACommand) {
-                ASSERT_EQ(history.Begin("link"), S_OK);
-            }
-            const int documents = DocumentCount();
+        for (const bool replacing : {false, true}) {
+            for (const bool inACommand : {false, true}) {
+                SCOPED_TRACE(std::string("a target ") + description + (replacing ? ", replacing a link" : "")
+                             + (inACommand ? ", in a command" : ""));
+                RestartSession();
+                host::History history;
+                QORDocument& plate = NewDocument();
+                plate.IncreaseEditorMeter(1);
+                Feature& pointing = AddFeature(plate, "plate", 1);
+                QORDocument& bolt = NewDocument();
+                Feature& target = AddFeature(bolt, "bolt", 3);
+                Feature& beside = AddFeature(bolt, "beside", 4);
+                const QORRef<QORDocument> heldBolt(&bolt);  // for the checks, should it go
+                SaveAs(bolt, "bolt.QORPart");
+                QORDocument& washer = NewDocument();
+                washer.IncreaseEditorMeter(1);
+                Feature& former = AddFeature(washer, "washer", 5);
+                if (replacing) {
+                    ASSERT_EQ(pointing.SetLink("to", &former), S_OK);
+                }
+                Feature* const before = replacing ? &former : nullptr;
+                if (held == Held::ByAnotherLink) {
+                    ASSERT_EQ(AddFeature(plate, "other").SetLink("to", &beside), S_OK);
+                } else if (held == Held::ByAnEditor) {
+                    bolt.IncreaseEditorMeter(1);
+                }
+                if (inACommand) {
+                    ASSERT_EQ(history.Begin("link"), S_OK);
+                }
+                const int documents = DocumentCount();
 
-            HRESULT result = E_FAIL;
-            const int failures = RetriedUntilMemoryLasts([&] { result = pointing.SetLink("to", &target); },
-                                                         [&](int failing) {
-                                                             SCOPED_TRACE("allocation " + std::to_string(failing));
-                                                             EXPECT_FALSE(bolt.IsNull());
-                                                             EXPECT_EQ(DocumentCount(), documents);
-                                                             EXPECT_EQ(pointing.GetLink("to"), nullptr);
-                                                         });
-            EXPECT_GT(failures, 0);
-            ASSERT_EQ(result, S_OK);
-            EXPECT_EQ(Follow(pointing, "to"), &target);
+                HRESULT result = E_FAIL;
+                const int failures = RetriedUntilMemoryLasts([&] { result = pointing.SetLink("to", &target); },
+                                                             [&](int failing) {
+                                                                 SCOPED_TRACE("allocation " + std::to_string(failing));
+                                                                 EXPECT_FALSE(bolt.IsNull());
+                                                                 EXPECT_EQ(DocumentCount(), documents);
+                                                                 EXPECT_EQ(Follow(pointing, "to"), before);
+                                                                 if (!replacing) {
+                                                                     EXPECT_EQ(pointing.GetLink("to"), nullptr);
+                                                                 }
+                                                             });
+                EXPECT_GT(failures, 0);
+                ASSERT_EQ(result, S_OK);
+                EXPECT_EQ(Follow(pointing, "to"), &target);
+                if (inACommand) {
+                    ASSERT_EQ(history.Undo(), S_OK);
+                    EXPECT_EQ(Follow(pointing, "to"), before);
+                    ASSERT_EQ(history.Redo(), S_OK);
+                    // A target document that the undo let go is read again from its file.
+                    const Feature* const redone = Follow(pointing, "to");
+                    ASSERT_NE(redone, nullptr);
+                    EXPECT_EQ(redone->GetValue(), 3);
+                }
+                RestartSession();
+            }
         }
     }
 }

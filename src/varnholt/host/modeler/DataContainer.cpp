@@ -176,14 +176,16 @@ HRESULT DataContainer::SetData(QORBinary data)
 
 HRESULT DataContainer::ExchangeMemento::Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
 {
-    Exchange();
+    if (!m_abandoned)
+        Exchange();
     static_cast<void>(QORTyxUndoRedoMemento::Undo(context, error));  // for its undone mark; it answers E_NOTIMPL
     return S_OK;
 }
 
 HRESULT DataContainer::ExchangeMemento::Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error)
 {
-    Exchange();
+    if (!m_abandoned)
+        Exchange();
     static_cast<void>(QORTyxUndoRedoMemento::Redo(context, error));  // for its redone mark; it answers E_NOTIMPL
     return S_OK;
 }
@@ -198,7 +200,16 @@ DataContainer::ExchangeMemento* DataContainer::PendingExchange::Kept(std::uint8_
 
 void DataContainer::PendingExchange::operator()()
 {
-    m_kept ? m_kept->Exchange() : m_run(m_callable);
+    if (!m_kept)
+        return m_run(m_callable);
+    // An exchange that throws leaves its state as it was, as that of a link does when memory runs out: its memento,
+    // which stays in the command, has nothing to undo or redo.
+    try {
+        m_kept->Exchange();
+    } catch (...) {
+        m_kept->Abandon();
+        throw;
+    }
 }
 
 bool DataContainer::IsUndoable(QORDocument& document)

@@ -89,6 +89,11 @@ public:
         virtual void Exchange() = 0;
         [[nodiscard]] HRESULT Undo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
         [[nodiscard]] HRESULT Redo(QORTyxSessionUndoContext& context, TyxUndoRedoErrorId& error) override;
+        /// The change that it records did not happen: its undo and redo exchange nothing.
+        void Abandon() { m_abandoned = true; }
+
+    private:
+        bool m_abandoned = false;
     };
 
     /// A caller's exchange, run in place until a memento needs it; from then on it runs in the memento, which took it.
@@ -108,6 +113,7 @@ public:
         /// The memento that holds the callable from now on, with a reference for the caller. A second call gives the
         /// same memento.
         ExchangeMemento* Kept(std::uint8_t flags);
+        /// Runs the exchange; should it throw, the memento kept for it, if any, exchanges nothing at undo and redo.
         void operator()();
 
     private:

@@ -235,12 +235,30 @@ HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Own
 
 void Feature::ExchangeLink(const QORUnicodeString& attribute, FeatureLink::Owner& other)
 {
-    FeatureLink* present = other.get();
-    m_links.Exchange(attribute, other);
-    if (other)
-        other->SetInUse(false);
-    if (present)
-        present->SetInUse(true);
+    FeatureLink* const coming = other.get();
+    if (!coming) {
+        // A link that only goes is garbaged while it keeps its place: taking it out then needs no memory, and should
+        // memory run out before, the attribute keeps it, in use.
+        if (FeatureLink* const going = m_links.Find(attribute))
+            going->SetInUse(false);
+        m_links.Exchange(attribute, other);
+        return;
+    }
+    m_links.Exchange(attribute, other);  // as it was, should memory run out
+    FeatureLink* const going = other.get();
+    bool gone = false;
+    try {
+        if (going)
+            going->SetInUse(false);
+        gone = true;
+        coming->SetInUse(true);
+    } catch (...) {
+        // The two change places again, in place, and the link that went comes back in use.
+        m_links.Exchange(attribute, other);
+        if (gone && going)
+            going->SetInUse(true);
+        throw;
+    }
 }
 
 QORTyxLink* Feature::GetLink(const QORUnicodeString& attribute) const

@@ -131,6 +131,7 @@ HRESULT QORTyxInvalidLink::Remove()
 HRESULT QORTyxInvalidLink::GarbageWithoutUnbind()
 {
     QOR_ASSERT_TEXT(m_state == LifeCycleState::Valid, "_State== Valid");
+    m_factory.MakeRoomToMove(*this);
     m_state = LifeCycleState::Garbaged;
     m_factory.OnTicketGarbaged(*this);
     return S_OK;
@@ -146,6 +147,7 @@ HRESULT QORTyxInvalidLink::Garbage()
 HRESULT QORTyxInvalidLink::Restore()
 {
     QOR_ASSERT_TEXT(m_state == LifeCycleState::Garbaged, "_State== Garbaged");
+    m_factory.MakeRoomToMove(*this);
     SetCounted(true);
     m_state = LifeCycleState::Valid;
     m_factory.OnTicketRestored(*this);

@@ -48,8 +48,14 @@ QORTyxLinkFactory::~QORTyxLinkFactory()
         OwnedLink link = m_aliveTickets.TakeAny();
         LeaveBundle(*link);
     }
-    while (!m_ticketsLog.empty())
-        Forget(*m_ticketsLog.begin()->second.back());
+    // An id's log may be empty: the room made for a link that ran out of memory before it moved.
+    while (!m_ticketsLog.empty()) {
+        const auto entry = m_ticketsLog.begin();
+        if (entry->second.empty())
+            m_ticketsLog.erase(entry);
+        else
+            Forget(*entry->second.back());
+    }
 }
 
 QORTyxLinkFactory* QORTyxLinkFactory::GetFactoryOfDocument(QORDocument& document)
@@ -300,19 +306,64 @@ QORTyxLinkFactory::OwnedLink QORTyxLinkFactory::TakeFromLog(QORTyxLinkInterface&
     return taken;
 }
 
+std::vector<QORTyxLinkFactory::OwnedLink>& QORTyxLinkFactory::RoomInLog(unsigned id)
+{
+    const auto [entry, made] = m_ticketsLog.try_emplace(id);
+    try {
+        entry->second.reserve(entry->second.size() + 1);
+    } catch (...) {
+        if (made)
+            m_ticketsLog.erase(entry);
+        throw;
+    }
+    return entry->second;
+}
+
+void QORTyxLinkFactory::MakeRoomToMove(const QORTyxLinkInterface& link)
+{
+    static_cast<void>(RoomInLog(link.GetId()));  // only the room is wanted here: the move fills it later
+}
+
 void QORTyxLinkFactory::OnTicketGarbaged(QORTyxLinkInterface& link)
 {
-    OwnedLink owned = Get(link.GetId()) == &link ? TakeFromAlive(link) : TakeFromLog(link);
-    QOR_ASSERT_TEXT(owned, "pOldLink && _ticketsLog.Locate(id) && _ticketsLog[id].Locate(&iLink)");
-    m_ticketsLog[link.GetId()].push_back(std::move(owned));
+    const unsigned id = link.GetId();
+    if (Get(id) != &link) {
+        // Garbaged again: it goes to the end of its id's log, which takes no memory.
+        const auto entry = m_ticketsLog.find(id);
+        QOR_ASSERT_TEXT(entry != m_ticketsLog.end(), "_ticketsLog.Locate(id)");
+        if (entry == m_ticketsLog.end())
+            return;
+        std::vector<OwnedLink>& links = entry->second;
+        const auto found = std::ranges::find(links, &link, &OwnedLink::get);
+        QOR_ASSERT_TEXT(found != links.end(), "_ticketsLog[id].Locate(&iLink)");
+        if (found != links.end())
+            std::rotate(found, std::next(found), links.end());
+        return;
+    }
+    // The room in the log is made before the link leaves the alive ones: should memory run out, it stays there,
+    // still held by its factory while its source holds it.
+    std::vector<OwnedLink>& links = RoomInLog(id);
+    links.push_back(TakeFromAlive(link));
 }
 
 void QORTyxLinkFactory::OnTicketRestored(QORTyxLinkInterface& link)
 {
-    OwnedLink owned = TakeFromLog(link);
-    QOR_ASSERT_TEXT(owned, "_ticketsLog[id].Remove(&iLink)");
-    if (OwnedLink displaced = m_aliveTickets.Exchange(link.GetId(), std::move(owned)))
-        m_ticketsLog[link.GetId()].push_back(std::move(displaced));
+    const unsigned id = link.GetId();
+    // Room for the link that it displaces is made first; should memory run out, the link stays in the log.
+    std::vector<OwnedLink>& links = RoomInLog(id);
+    const auto found = std::ranges::find(links, &link, &OwnedLink::get);
+    QOR_ASSERT_TEXT(found != links.end(), "_ticketsLog[id].Remove(&iLink)");
+    if (found == links.end()) {
+        if (links.empty())
+            m_ticketsLog.erase(id);
+        return;
+    }
+    OwnedLink owned = std::move(*found);
+    links.erase(found);
+    if (OwnedLink displaced = m_aliveTickets.Exchange(id, std::move(owned)))
+        links.push_back(std::move(displaced));
+    if (links.empty())
+        m_ticketsLog.erase(id);
 }
 
 void QORTyxLinkFactory::LeaveBundle(QORTyxLinkInterface& link)

@@ -108,6 +108,9 @@ public:
     /// Takes over a link and enters it in its bundle; a garbaged copy goes to the log, any other is the alive link
     /// of its id, of which there must be none yet.
     void Register(std::unique_ptr<QORTyxLinkInterface> link, LCS context);
+    /// Makes the room in the log that garbaging or restoring the link takes, so that a link makes it before it changes
+    /// anything and runs out of memory at none of its later steps; the room may stay unused.
+    void MakeRoomToMove(const QORTyxLinkInterface& link);
     void OnTicketGarbaged(QORTyxLinkInterface& link);
     /// Another link that is filed as the valid one of that id moves to the log; the caller garbages it next.
     void OnTicketRestored(QORTyxLinkInterface& link);
@@ -130,6 +133,8 @@ private:
     /// Empty when the link is not there.
     OwnedLink TakeFromAlive(QORTyxLinkInterface& link);
     OwnedLink TakeFromLog(QORTyxLinkInterface& link);
+    /// The log of the id, with room for one more link; should memory run out, the log is as it was.
+    std::vector<OwnedLink>& RoomInLog(unsigned id);
     static void LeaveBundle(QORTyxLinkInterface& link);
     /// 0 once the ids are used up.
     unsigned TakeNextId();

@@ -468,6 +468,7 @@ HRESULT QORTyxLinkImpl::Garbage()
 {
     TraceLifeCycle("GARBAGE", m_id);
     QORTyxLinkSource& source = RequireValidAndLoaded();
+    m_factory.MakeRoomToMove(*this);
 
     // The lock keeps the pointed document in session for the undo that may follow.
     m_locksSymbol = m_symbol && SUCCEEDED(m_symbol->AddRefForLock());
@@ -489,6 +490,7 @@ HRESULT QORTyxLinkImpl::Garbage()
 HRESULT QORTyxLinkImpl::GarbageWithoutUnbind()
 {
     RequireValidAndLoaded();
+    m_factory.MakeRoomToMove(*this);
     MoveToLog();
     Unsubscribe();
     return S_OK;
@@ -499,6 +501,7 @@ HRESULT QORTyxLinkImpl::Restore()
     TraceLifeCycle("RESTORE", m_id);
     QOR_ASSERT_TEXT(m_state == LifeCycleState::Garbaged, "_State == Garbaged");
     QOR_ASSERT(GetSource());
+    m_factory.MakeRoomToMove(*this);
 
     SetCountedAsLink(true);
     RefreshSolverContext();
