@@ -28,6 +28,7 @@
 #include "varnholt/platform/system/SoftwareLevel.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -654,6 +655,76 @@ TEST_F(LinksThroughTheHistory, ALinkThatARedoGivesBackIntoANewTargetThatTookAFil
         part.IncreaseEditorMeter(-1);
     }
 }
+
+/// How the part comes into the later session, and what happens before its links into two products of one name.
+struct TwoOfOneName {
+    const char* name;
+    bool readOnly, newProductSaved, linkIntoTheFileFirst, earlierLinkFollowedFirst;
+};
+
+/// A part saved with a link into a product that was new then names the product by its first name, and the product is
+/// saved under that name in another folder. In a later session a new product takes the same name, and the product's
+/// file is open: a link of the part into either leads to the one that it was given, whatever the order.
+class LinksIntoTwoProductsOfOneName : public SessionTest, public testing::WithParamInterface<TwoOfOneName> {};
+
+TEST_P(LinksIntoTwoProductsOfOneName, LeadWhereTheyWereGivenOrAreRefusedWithAReason)
+{
+    const TwoOfOneName& row = GetParam();
+    {
+        QORDocument& product = NewDocument("QORProduct");
+        const std::string productName = product.StorageName().ToStdString();
+        Feature& target = AddFeature(product, "target", 1);
+        QORDocument& part = NewDocument();
+        Require(AddFeature(part, "earlier").SetLink("to", &target), "SetLink");
+        AddFeature(part, "intoTheNew");
+        AddFeature(part, "intoTheFile");
+        SaveAs(part, "parts/part.QORPart");
+        SaveAs(product, "products/" + productName);
+    }
+    RestartSession();
+
+    QORDocument& made = NewDocument("QORProduct");
+    Feature& inTheNew = AddFeature(made, "new", 2);
+    QORDocument& product = Open("products/" + made.StorageName().ToStdString());
+    ASSERT_NE(&product, &made);
+    if (row.newProductSaved)
+        SaveAs(made, "new/" + made.StorageName().ToStdString());
+    QORDocument* part = nullptr;
+    Require(QORDocumentServices::Open(m_folder.Path("parts/part.QORPart"), part, row.readOnly), "Open");
+    if (row.earlierLinkFollowedFirst)
+        static_cast<void>(Follow(GetFeature(*part, "earlier"), "to"));  // found or not, it is looked for
+
+    Feature& inTheFile = GetFeature(product, "target");
+    const std::pair<const char*, Feature*> intoTheNew{"intoTheNew", &inTheNew}, intoTheFile{"intoTheFile", &inTheFile};
+    for (const auto& [source, target] :
+         row.linkIntoTheFileFirst ? std::array{intoTheFile, intoTheNew} : std::array{intoTheNew, intoTheFile}) {
+        SCOPED_TRACE(source);
+        ClearIncidents();
+        const HRESULT result = GetFeature(*part, source).SetLink("to", target);
+        if (FAILED(result))
+            EXPECT_THAT(Reported(), testing::Not(testing::IsEmpty()));
+        else
+            EXPECT_EQ(Follow(GetFeature(*part, source), "to"), target);
+    }
+    const Feature* earlier = Follow(GetFeature(*part, "earlier"), "to");
+    EXPECT_TRUE(earlier == nullptr || earlier == &inTheFile);  // never into the new product, which it never named
+}
+
+constexpr TwoOfOneName kTwoOfOneName[] = {
+    {"ReadOnly", true, false, false, false},
+    {"ReadOnlyIntoTheFileFirst", true, false, true, false},
+    {"ReadOnlyNewSaved", true, true, false, false},
+    {"ReadOnlyEarlierFollowed", true, false, false, true},
+    {"ReadOnlyEarlierFollowedIntoTheFileFirst", true, false, true, true},
+    {"Writable", false, false, false, false},
+    {"WritableIntoTheFileFirst", false, false, true, false},
+    {"WritableNewSaved", false, true, false, false},
+    {"WritableEarlierFollowed", false, false, false, true},
+    {"WritableNewSavedEarlierFollowedIntoTheFileFirst", false, true, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, LinksIntoTwoProductsOfOneName, testing::ValuesIn(kTwoOfOneName),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varnholt::test
