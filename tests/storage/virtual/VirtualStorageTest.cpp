@@ -200,6 +200,59 @@ TEST(SimpleStorage, AStreamWhoseCloseRanOutOfMemoryIsNeverCommittedWithoutItsByt
     }
 }
 
+// The same over a compound file, at every allocation from the stream's opening to the commit: memory that runs out
+// fails a step with a failure or throws from it, never stops the program, and a commit that answers S_OK has written
+// the stream's bytes; any other leaves the file as it was.
+TEST(CompoundStorage, AStreamThatRanOutOfMemoryIsNeverCommittedWithoutItsBytes)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder.Path("file");
+    // A small stream's bytes share a block with their count, a large one's lie in pages of their own.
+    for (const auto& [size, explicitClose] : {std::pair{64, false}, {64, true}, {1 << 20, false}, {1 << 20, true}}) {
+        SCOPED_TRACE(std::to_string(size) + (explicitClose ? " bytes, closed by calls" : " bytes, closed as they end"));
+        const std::string content(size, 'x');
+        int failures = 0;
+        for (bool failed = true; failed;) {
+            const std::string when = "allocation " + std::to_string(failures + 1);
+            ASSERT_EQ(SaveTree(path, {{"A", "old"}}), S_OK);
+            const std::string before = ReadFile(path);
+            std::optional<QORStoragePtr> file(std::in_place);
+            ASSERT_EQ(QORStorage::OpenRootStg(path, STGM_READWRITE, *file), S_OK);
+            HRESULT written = E_UNEXPECTED;
+            HRESULT committed = E_UNEXPECTED;
+            try {
+                const FailingAllocations failure(failures + 1);
+                {
+                    const Storage root = QORTyxVirtualStorage::CreateOnQORStorage(**file);
+                    VirtualStream stream;
+                    written = stream.Open(*root, "B", STGM_WRITE);
+                    if (SUCCEEDED(written))
+                        written = stream.WriteBytes(content.data(), content.size()).GetResult();
+                    if (SUCCEEDED(written) && explicitClose)
+                        written = stream.Close();
+                    // A caller commits what it was told was written: a stream closed as it ends tells nothing.
+                    if (SUCCEEDED(written))
+                        committed = root->Commit();
+                }
+                if (explicitClose) {
+                    EXPECT_EQ(file->release()->Close(), S_OK) << when;
+                }
+                file.reset();
+                failed = failure.HasFailed();
+            } catch (const std::bad_alloc&) {
+            }
+            file.reset();
+            if (SUCCEEDED(committed)) {
+                EXPECT_EQ(LoadTree(path), (StorageTree{{"A", "old"}, {"B", content}})) << when;
+            } else {
+                EXPECT_EQ(ReadFile(path), before) << when;
+            }
+            failures += failed;
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 TEST(StreamInfo, PacksPartsInTheOrderOfTheirTags)
 {
     QORTyxStreamInfo info;
