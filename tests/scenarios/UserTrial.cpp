@@ -12,13 +12,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace varnholt::test::trial {
@@ -233,9 +239,28 @@ int g_sequences = 0;
 long g_steps = 0;
 std::map<std::string, long> g_done;  // the steps that reached the library, by operation
 
+/// In a child that runs a sequence, the pipe on which it tells its parent, a line each, what it counts as it counts it,
+/// so that a crash loses nothing counted before it; -1 elsewhere.
+int g_report = -1;
+
+void Tell(const std::string& text)
+{
+    if (g_report < 0)
+        return;
+    for (std::size_t sent = 0; sent < text.size();) {
+        const ssize_t written = write(g_report, text.data() + sent, text.size() - sent);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // the parent is gone; nothing waits for the counts
+        sent += static_cast<std::size_t>(written);
+    }
+}
+
 void Did(const char* operation)
 {
     ++g_done[operation];
+    Tell(std::string("d ") + operation + '\n');
 }
 
 }  // namespace
@@ -256,6 +281,7 @@ Session::Session(std::set<StillWrong> held)
     : m_held(std::move(held))
 {
     ++g_sequences;
+    Tell("q\n");
     Start();
 }
 
@@ -1538,6 +1564,7 @@ std::string Session::LinksAstray(QORDocument& document, const std::string& file,
 void Session::Check(const std::string& step)
 {
     ++g_steps;
+    Tell("s\n");
     std::set<QORDocument*> expected;
     for (const auto& [key, live] : m_live)
         expected.insert(live.document);
@@ -1684,6 +1711,277 @@ void Replay(const Steps& steps, std::set<StillWrong> shown)
         step->apply(outline);
     }
     session.Finish();
+}
+
+namespace {
+
+/// Whether each step finds what it needs, as the steps before it leave the sequence.
+bool Valid(const Steps& steps)
+{
+    Outline outline;
+    for (const StepPtr& step : steps) {
+        try {
+            step->checkPreconditions(outline);
+        } catch (const rc::detail::CaseResult&) {
+            return false;
+        }
+        step->apply(outline);
+    }
+    return true;
+}
+
+Outcome RunHere(const Steps& steps, const std::set<StillWrong>& held)
+{
+    Outcome outcome;
+    try {
+        Outline outline;
+        Session session(held);
+        for (const StepPtr& step : steps) {
+            ++outcome.began;
+            Tell("b\n");
+            step->checkPreconditions(outline);
+            step->run(outline, session);
+            step->apply(outline);
+        }
+        session.Finish();
+    } catch (const std::exception& error) {
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.message = error.what();
+    } catch (const rc::detail::CaseResult& result) {
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.message = "a step found the sequence unfit for it: " + result.description;
+    }
+    return outcome;
+}
+
+/// The lines of what a crashed process wrote that tell why it ended; the last few lines when none does.
+std::string CauseOfTheCrash(const std::string& output)
+{
+    constexpr const char* kCauses[] = {"AssertionFailed", "Sanitizer", "runtime error", "terminate called",
+                                       "this step of the trial hangs"};
+    std::vector<std::string> lines;
+    std::string causes;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        if (line.empty())
+            continue;
+        lines.push_back(line);
+        if (std::ranges::any_of(kCauses, [&](const char* cause) { return line.find(cause) != std::string::npos; }))
+            causes += line + '\n';
+    }
+    if (!causes.empty())
+        return causes;
+    const std::size_t shown = std::min<std::size_t>(lines.size(), 5);
+    for (std::size_t i = lines.size() - shown; i < lines.size(); ++i)
+        causes += lines[i] + '\n';
+    return causes;
+}
+
+/// Folds what a child told into this process's counts and gives the outcome that it told, if it told one.
+std::optional<Outcome> Heard(const std::string& told, std::size_t& began)
+{
+    std::optional<Outcome> outcome;
+    for (std::size_t at = 0; at < told.size();) {
+        const std::size_t end = told.find('\n', at);
+        if (end == std::string::npos)
+            break;  // a line cut short by a crash
+        const std::string line = told.substr(at, end - at);
+        at = end + 1;
+        if (line == "q")
+            ++g_sequences;
+        else if (line == "s")
+            ++g_steps;
+        else if (line == "b")
+            ++began;
+        else if (line.starts_with("d "))
+            ++g_done[line.substr(2)];
+        else if (line.starts_with("o ")) {
+            std::istringstream fields(line.substr(2));
+            int kind = 0;
+            std::size_t size = 0;
+            fields >> kind >> size;
+            if (told.size() - at < size)
+                break;
+            outcome = Outcome{static_cast<Outcome::Kind>(kind), told.substr(at, size), 0};
+            at += size;
+        }
+    }
+    return outcome;
+}
+
+/// In the child, the leak check that the end of the process would make, where the leak sanitizer is linked in.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+Outcome RunInAChild(const Steps& steps, const std::set<StillWrong>& held)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("no pipe for a child of the trial");
+    std::FILE* output = std::tmpfile();
+    if (!output)
+        throw std::runtime_error("no file for the output of a child of the trial");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("no child process for the trial");
+    if (child == 0) {
+        close(ends[0]);
+        g_report = ends[1];
+        dup2(fileno(output), STDERR_FILENO);
+        Outcome outcome = RunHere(steps, held);
+        if (outcome.kind == Outcome::Kind::Passed && __lsan_do_recoverable_leak_check
+            && __lsan_do_recoverable_leak_check() != 0)
+            outcome = {Outcome::Kind::Failed, "the sequence leaked memory", steps.size()};
+        Tell("o " + std::to_string(static_cast<int>(outcome.kind)) + ' ' + std::to_string(outcome.message.size()) + '\n'
+             + outcome.message);
+        std::fflush(nullptr);
+        _exit(EXIT_SUCCESS);
+    }
+    close(ends[1]);
+    std::string told;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(ends[0], buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        told.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    // What the child wrote goes on to this process's output, as it would have without the child.
+    std::string written;
+    std::rewind(output);
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), output)) > 0;)
+        written.append(buffer, got);
+    std::fclose(output);
+    std::cerr << written << std::flush;
+
+    std::size_t began = 0;
+    std::optional<Outcome> outcome = Heard(told, began);
+    if (outcome && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) {
+        outcome->began = began;
+        return *outcome;
+    }
+    std::string how = WIFSIGNALED(status)
+                          ? "the sequence crashed with signal " + std::to_string(WTERMSIG(status)) + " ("
+                                + strsignal(WTERMSIG(status)) + ")"
+                          : "the sequence ended its process with status " + std::to_string(WEXITSTATUS(status));
+    return {Outcome::Kind::Crashed, how + '\n' + CauseOfTheCrash(written), began};
+}
+
+/// A line with the steps, names, paths and numbers that it quotes left out; the codes of results stay.
+std::string Masked(const std::string& line)
+{
+    static const std::regex steps(R"(Do<(\w+)>\([^)]*\),?)"), quoted(R"("[^"]*")"), paths(R"([^\s"]*/[^\s"]*)");
+    std::string text = std::regex_replace(line, steps, "Do<$1>");
+    text = std::regex_replace(text, quoted, "\"\"");
+    text = std::regex_replace(text, paths, "/");
+    std::string masked;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        if (!isWord(text[at])) {
+            masked += text[at++];
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && isWord(text[end]))
+            ++end;
+        const std::string word = text.substr(at, end - at);
+        const bool result = word.size() == 10 && word.starts_with("0x");
+        masked +=
+            std::ranges::any_of(word, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) && !result
+                ? "#"
+                : word;
+        at = end;
+    }
+    return masked;
+}
+
+}  // namespace
+
+Outcome RunSequence(const Steps& steps, bool inAChild, const std::set<StillWrong>& held)
+{
+    return inAChild ? RunInAChild(steps, held) : RunHere(steps, held);
+}
+
+std::string Signature(const Outcome& outcome)
+{
+    std::istringstream lines(outcome.message);
+    std::string first;
+    std::getline(lines, first);
+    std::string signature = std::to_string(static_cast<int>(outcome.kind)) + ' ' + Masked(first);
+    static const std::regex sentence(R"(\bERR_\w+)");
+    for (std::string line; std::getline(lines, line);) {
+        if (outcome.kind == Outcome::Kind::Crashed) {
+            signature += '\n' + Masked(line);
+            continue;
+        }
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), sentence); found != std::sregex_iterator();
+             ++found)
+            signature += ' ' + found->str();
+    }
+    return signature;
+}
+
+Shrunk Shrink(const Steps& steps, const Outcome& failure, std::chrono::steady_clock::time_point deadline, bool inAChild,
+              const std::set<StillWrong>& held)
+{
+    const std::string signature = Signature(failure);
+    Shrunk shrunk{steps, failure, 0, false};
+    bool late = false;
+    // Keeps the candidate when it is fit to run and fails as the sequence did.
+    const auto keeps = [&](const Steps& candidate) {
+        if (late || std::chrono::steady_clock::now() >= deadline) {
+            late = true;
+            return false;
+        }
+        if (candidate.size() >= shrunk.steps.size() || !Valid(candidate))
+            return false;
+        ++shrunk.runs;
+        Outcome outcome = RunSequence(candidate, inAChild, held);
+        if (outcome.kind == Outcome::Kind::Passed || Signature(outcome) != signature)
+            return false;
+        shrunk.steps = candidate;
+        shrunk.outcome = std::move(outcome);
+        return true;
+    };
+    const auto without = [&](std::size_t from, std::size_t to) {
+        Steps candidate(shrunk.steps.begin(), shrunk.steps.begin() + static_cast<std::ptrdiff_t>(from));
+        candidate.insert(candidate.end(), shrunk.steps.begin() + static_cast<std::ptrdiff_t>(to), shrunk.steps.end());
+        return candidate;
+    };
+    for (bool progress = true; progress && !late;) {
+        progress = false;
+        // The steps after the one that failed never ran.
+        if (shrunk.outcome.began > 0 && shrunk.outcome.began < shrunk.steps.size())
+            progress |= keeps(without(shrunk.outcome.began, shrunk.steps.size()));
+        // Each session as a whole, the last first: what an earlier one saved may be what a later one needs.
+        std::vector<std::size_t> starts{0};
+        for (std::size_t i = 0; i < shrunk.steps.size(); ++i) {
+            if (dynamic_cast<const NewSession*>(shrunk.steps[i].get())
+                || dynamic_cast<const MoveFolder*>(shrunk.steps[i].get()))
+                starts.push_back(i);
+        }
+        starts.push_back(shrunk.steps.size());
+        for (std::size_t i = starts.size() - 1; i-- > 0;) {
+            if (starts[i] < starts[i + 1] && starts[i + 1] <= shrunk.steps.size())
+                progress |= keeps(without(starts[i], starts[i + 1]));
+        }
+        // Runs of steps, of halving length; a run that can go leaves the next one at its place.
+        for (std::size_t length = shrunk.steps.size() / 2; length >= 1 && !late; length /= 2) {
+            for (std::size_t from = 0; from < shrunk.steps.size() && !late;) {
+                if (keeps(without(from, std::min(from + length, shrunk.steps.size()))))
+                    progress = true;
+                else
+                    from += length;
+            }
+        }
+    }
+    shrunk.complete = !late;
+    return shrunk;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "support/platform/TemporaryFolder.h"
 #include "varnholt/host/modeler/History.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -549,6 +551,38 @@ std::string DamagedFiles();
 /// Runs the steps as the trial does, checking after each, and ends with the check of every file. A replay of a fault
 /// that is still wrong names it, so as to hold that behaviour, and is disabled.
 void Replay(const Steps& steps, std::set<StillWrong> shown = {});
+
+/// How a sequence of steps ended.
+struct Outcome {
+    enum class Kind { Passed, Failed, Crashed };
+    Kind kind = Kind::Passed;
+    /// What differed from the model; for a crash, how the process ended and the lines of its output that tell why.
+    std::string message;
+    /// How many of the steps began: the sequence failed in the last of them, or, when all began, in its final checks.
+    std::size_t began = 0;
+};
+
+/// Runs the steps as the trial does, checking after each, and ends with the check of every file: in this process, or,
+/// `inAChild`, in a child process of its own, where a fatal assertion, a signal or a hang ends only the child. What
+/// the child counts joins the counts of this process, as far as it came.
+Outcome RunSequence(const Steps& steps, bool inAChild, const std::set<StillWrong>& held);
+
+/// What a shorter sequence keeps of a failure when it shows the same fault: how it ended and the words of its message,
+/// without the steps, names, paths and numbers that it quotes (the codes of results stay), and the identifiers of the
+/// sentences that the reporter gave.
+std::string Signature(const Outcome& outcome);
+
+/// A failing sequence shortened while it fails with the same signature: cut after the step that failed, then without
+/// each session (the steps from one new session to the next), then without runs of steps of halving length down to
+/// single steps, over and over until no step can go or the deadline passed.
+struct Shrunk {
+    Steps steps;
+    Outcome outcome;
+    std::size_t runs = 0;   // the sequences that the shrinking ran
+    bool complete = false;  // no single step can go; otherwise the deadline passed first
+};
+Shrunk Shrink(const Steps& steps, const Outcome& failure, std::chrono::steady_clock::time_point deadline, bool inAChild,
+              const std::set<StillWrong>& held);
 
 /// A generator of the next step for the names so far.
 rc::Gen<StepPtr> NextStep(const Outline& outline);

@@ -5,13 +5,16 @@
 #include "ReadingProcess.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -35,8 +38,9 @@ void ReplayEach(std::span<const std::pair<const char*, Steps>> cases)
 }
 
 // TRIAL_SEQUENCES, TRIAL_STEPS and TRIAL_SEED change how many sequences run, how long they grow and where they start;
-// TRIAL_SHRINK_SECONDS bounds the time that the shrinking of a failing sequence takes (0: none at all). Meanwhile
-// another process reads the files as they are written.
+// TRIAL_SHRINK_SECONDS bounds the time that the shrinking of a failing sequence takes (0: none at all);
+// TRIAL_CHILDREN=1 runs each sequence in a child process of its own, so that a sequence that crashes is shrunk too.
+// Meanwhile another process reads the files as they are written.
 TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
 {
     ReadingProcess reader(std::filesystem::temp_directory_path().string(), DamagedFiles());
@@ -44,52 +48,113 @@ TEST(UserTrial, AgreesWithTheModelAfterEveryStep)
     params.seed = Setting("TRIAL_SEED", 20261230);
     params.maxSuccess = static_cast<int>(Setting("TRIAL_SEQUENCES", 300));
     params.maxSize = static_cast<int>(Setting("TRIAL_STEPS", 150));
-    const auto shrinking = std::chrono::seconds(Setting("TRIAL_SHRINK_SECONDS", 1ULL << 40));
-    params.disableShrinking = shrinking.count() == 0;
+    // RapidCheck generates the sequences, but the trial shrinks a failing one itself: RapidCheck tries every run of
+    // steps, longest first, and starts again after each one that goes, which takes hours over a few hundred steps.
+    params.disableShrinking = true;
+    const std::uint64_t shrinking = Setting("TRIAL_SHRINK_SECONDS", 1ULL << 40);
+    const bool inAChild = Setting("TRIAL_CHILDREN", 0) != 0;
+    const std::set<StillWrong> held = HeldByTheEnvironment();
     std::cerr << "trial: seed " << params.seed << ", " << params.maxSuccess << " sequences of up to " << params.maxSize
-              << " steps\n";
+              << " steps" << (inAChild ? ", each in a child process" : "") << '\n';
     const rc::detail::TestMetadata metadata{"UserTrial", "random sequences of a user's work"};
-    // Once a sequence failed, every run is one of the shrinking, and the last that failed is the shortest so far. Past
-    // the time of the shrinking any other sequence passes at once, which ends it; the shortest runs again to be shown.
-    std::optional<std::chrono::steady_clock::time_point> failed;
-    std::string shortest;
-    bool stopped = false;
+    std::optional<std::pair<Steps, Outcome>> failing;
     const rc::detail::TestResult result = rc::detail::checkTestable(
         [&] {
             const Steps steps = *rc::state::gen::commands(Outline{}, &NextStep);
-            std::ostringstream shown;
-            for (const StepPtr& step : steps)
-                step->show(shown);
-            // In whole seconds: the bound may be far longer than the clock's ticks can count.
-            if (failed
-                && std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *failed)
-                       >= shrinking
-                && shown.str() != shortest) {
-                stopped = true;
+            const Outcome outcome = RunSequence(steps, inAChild, held);
+            if (outcome.kind == Outcome::Kind::Passed)
                 return;
+            // RapidCheck runs the failing sequence once more, to describe it.
+            if (!failing) {
+                failing.emplace(steps, outcome);
+                std::cerr << "trial: the first failing sequence, before shrinking: " << outcome.message << '\n';
             }
-            Session session(HeldByTheEnvironment());
-            try {
-                rc::state::runAll(steps, Outline{}, session);
-                session.Finish();
-            } catch (const std::exception& error) {
-                shortest = shown.str();
-                if (!failed) {
-                    failed = std::chrono::steady_clock::now();
-                    std::cerr << "trial: the first failing sequence, before shrinking: " << error.what() << '\n';
-                }
-                throw;
-            }
+            throw std::runtime_error(outcome.message);
         },
         metadata, params);
-    if (stopped)
-        std::cerr << "trial: the shrinking stopped after " << shrinking.count() << " seconds\n";
     std::ostringstream text;
-    rc::detail::printResultMessage(result, text);
+    if (failing) {
+        const auto started = std::chrono::steady_clock::now();
+        // A bound of more than a year is none.
+        const auto deadline = shrinking > 366ULL * 24 * 3600 ? std::chrono::steady_clock::time_point::max()
+                                                             : started + std::chrono::seconds(shrinking);
+        const Shrunk shrunk = shrinking == 0 ? Shrunk{failing->first, failing->second, 0, false}
+                                             : Shrink(failing->first, failing->second, deadline, inAChild, held);
+        if (shrinking != 0)
+            std::cerr
+                << "trial: the shrinking ran " << shrunk.runs << " sequences in "
+                << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
+                << " s and " << (shrunk.complete ? "found no step that can go" : "stopped at its bound of time")
+                << '\n';
+        const int passed =
+            result.is<rc::detail::FailureResult>() ? result.get<rc::detail::FailureResult>().numSuccess : 0;
+        text << "Falsifiable after " << passed << " sequences passed, "
+             << (shrinking == 0 ? "not shrunk, " : "shrunk to ") << shrunk.steps.size() << " steps:\n";
+        for (const StepPtr& step : shrunk.steps) {
+            step->show(text);
+            text << '\n';
+        }
+        text << "\nIt failed with:\n" << shrunk.outcome.message << "\n\n";
+    }
     const std::string read = reader.Stop();
-    std::cerr << text.str() << '\n' << Session::Counts() << "\nreader: " << reader.Counts() << '\n';
-    EXPECT_TRUE(result.is<rc::detail::SuccessResult>()) << text.str();
+    std::cerr << text.str() << Session::Counts() << "\nreader: " << reader.Counts() << '\n';
+    EXPECT_FALSE(failing) << "a sequence failed; its shortest form is shown above";
+    if (!failing) {
+        std::ostringstream message;
+        rc::detail::printResultMessage(result, message);
+        EXPECT_TRUE(result.is<rc::detail::SuccessResult>()) << message.str();
+    }
     EXPECT_EQ(read, "") << "the reader in another process found this wrong";
+}
+
+/// A step that stops the process with a fatal signal, as a failed assertion of the library does, once the sequence
+/// made two documents.
+struct Abort final : Step {
+    void run(const Outline& outline, Session&) const override
+    {
+        if (outline.documents >= 2)
+            std::abort();
+    }
+    void show(std::ostream& os) const override { StepText(os, "Abort"); }
+};
+
+/// The number that a text of counts begins with: the sequences.
+long SequencesCounted()
+{
+    return std::stol(Session::Counts());
+}
+
+// A sequence that crashes ends only its child process; the trial learns how it ended, counts what the child ran, and
+// shrinks it to the steps that the crash needs.
+TEST(UserTrialChildren, ACrashingSequenceIsToldCountedAndShrunk)
+{
+    const Steps steps{
+        Do<NewDocument>("QORPart", 1),
+        Do<SetValue>(0, 0, 2),
+        Do<Begin>(),
+        Do<Abort>(),
+        Do<NewDocument>("QORProduct", 3),
+        Do<AddFeature>(1, 4),
+        Do<Begin>(),
+        Do<Undo>(),
+        Do<Abort>(),
+        Do<SetValue>(1, 0, 5),
+    };
+    const long before = SequencesCounted();
+    const Outcome crashed = RunSequence(steps, true, {});
+    EXPECT_EQ(crashed.kind, Outcome::Kind::Crashed);
+    EXPECT_NE(crashed.message.find("signal " + std::to_string(SIGABRT)), std::string::npos) << crashed.message;
+    EXPECT_EQ(crashed.began, 9U) << "the crash came in the second abort";
+    EXPECT_EQ(SequencesCounted(), before + 1);
+
+    const Shrunk shrunk = Shrink(steps, crashed, std::chrono::steady_clock::time_point::max(), true, {});
+    EXPECT_TRUE(shrunk.complete);
+    std::ostringstream shown;
+    for (const StepPtr& step : shrunk.steps)
+        step->show(shown);
+    EXPECT_EQ(shown.str(), R"(Do<NewDocument>("QORPart", 1),Do<NewDocument>("QORProduct", 3),Do<Abort>(),)");
+    EXPECT_EQ(Signature(shrunk.outcome), Signature(crashed));
+    EXPECT_EQ(SequencesCounted(), before + 1 + static_cast<long>(shrunk.runs));
 }
 
 // The shortest sequences of faults that the trial found. One that is still wrong is disabled until its mend lands,
