@@ -637,6 +637,21 @@ bool Session::IsLinkedInto(int key) const
            });
 }
 
+bool Session::IsBoundInto(int key, const std::string& feature, const std::string& attribute, int into) const
+{
+    const auto pointing = m_live.find(key);
+    const auto pointed = m_live.find(into);
+    if (pointing == m_live.end() || pointed == m_live.end())
+        return false;
+    const Feature* source = FeatureOf(*pointing->second.document, feature);
+    QORTyxLink* link = source ? source->GetLink(attribute.c_str()) : nullptr;
+    QORRef<QORBaseUnknown> target;
+    if (!link || FAILED(link->GetLoadedTarget(target.Out())))
+        return false;
+    const Feature* reached = QORSysDynamicCast<Feature>(target.Get());
+    return reached && reached->GetOwner().GetDocument() == pointed->second.document;
+}
+
 bool Session::FileHolds(int key, const std::string& feature, const std::string& attribute, const Target& target) const
 {
     const auto live = m_live.find(key);
@@ -736,8 +751,11 @@ void Session::Revert(Change& change, bool forward)
             // any document, or one that the history keeps, is bound into it; or, while the link's own file is gone,
             // once a save in this session wrote the file of that document, which its file held in the link's place
             // before, when it points at the document of the link: the save takes it for the document of that place,
-            // for the documents that it points at. The document's other links into a file of that name and identity
-            // go along.
+            // for the documents that it points at. It may find such a document at once all the same, whose roots the
+            // library has at hand without loading anything (as after an undo took back a feature that a command added
+            // to it), which the user cannot tell: the follow that the user sees leads there either way, and the link
+            // is bound there when the library says so. The document's other links into a file of that name and
+            // identity go along.
             for (const auto& [other, held] : m_live) {
                 if (held.identity == target->identity && !target->file.empty() && held.file == target->file)
                     target->document = other;
@@ -747,7 +765,9 @@ void Session::Revert(Change& change, bool forward)
                                             && !m_files.contains(target->file)
                                             && PointedBy(other, true).contains(change.document);
                 if (target->document == Target::kNotInSession && held.identity == target->identity
-                    && SameFileName(held.file, target->file) && (IsLinkedInto(other) || movedFromThere)) {
+                    && SameFileName(held.file, target->file)
+                    && (IsLinkedInto(other) || movedFromThere
+                        || IsBoundInto(change.document, change.feature, change.attribute, other))) {
                     Did("link given back into a namesake");
                     target->document = other;
                     target->namesake = true;

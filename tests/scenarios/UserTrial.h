@@ -286,6 +286,9 @@ private:
     bool LeadsElsewhereThanItsFile(const Live& live) const;
     /// Whether a link of a document in session, or one that the history keeps, is bound into the document.
     bool IsLinkedInto(int key) const;
+    /// Whether the library holds that link of the document bound into the document `into`, asked without opening
+    /// anything.
+    bool IsBoundInto(int key, const std::string& feature, const std::string& attribute, int into) const;
     /// Whether the file of the document holds that link of the feature, to that target.
     bool FileHolds(int key, const std::string& feature, const std::string& attribute, const Target& target) const;
     /// The document takes another name: those whose links lead to it become modified, so that their next save names

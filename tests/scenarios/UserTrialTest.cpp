@@ -2403,5 +2403,45 @@ TEST(UserTrialReplay, ALinkIntoTheFileOfANameThatANewDocumentAndAnEarlierLinkHol
     }));
 }
 
+// A read-only part points into a part whose folder moved alone, which is opened since from its new place; a command
+// points the link at a third part, and an undo gives it back while its file is nowhere. Whether the undo binds it at
+// once into the moved part depends on whether the library has that part's roots at hand, as after the undo took back a
+// feature that the command added there: then the pointing part goes along with a removal of the moved one, and, as an
+// editor shows it, keeps it in session. Either way the follow leads there.
+TEST(UserTrialReplay, ALinkThatAnUndoGivesBackIntoTheMovedFileOfItsTargetMayLeadThereAtOnce)
+{
+    const Steps before{
+        Do<NewDocument>("QORPart", 1),
+        Do<SaveAs>(0, Session::Where::OtherFolder, 0),
+        Do<NewDocument>("QORPart", 2),
+        Do<SetLink>(1, 0, 2, 0, 0),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 1),
+        Do<NewDocument>("QORPart", 3),
+        Do<SaveAs>(2, Session::Where::NewName, 0),
+        Do<MoveFolder>(0, 14),
+        Do<OpenReadOnly>(2),
+        Do<OpenReadOnly>(1),
+    };
+    const auto then = [&](std::initializer_list<StepPtr> more) {
+        Steps steps = before;
+        steps.insert(steps.end(), more);
+        return steps;
+    };
+    // Once the moved part is open, the pointing part is the second of three, the moved part the third.
+    const std::pair<const char*, Steps> cases[] = {
+        {"a feature added in the command", then({Do<Begin>(), Do<SetLink>(1, 0, 2, 0, 0), Do<OpenReadOnly>(0),
+                                                 Do<AddFeature>(2, 4), Do<Undo>(), Do<Remove>(2)})},
+        {"a feature added in a later command",
+         then({Do<Begin>(), Do<SetLink>(1, 0, 2, 0, 0), Do<OpenReadOnly>(0), Do<Begin>(), Do<AddFeature>(2, 4),
+               Do<Undo>(), Do<Undo>(), Do<Remove>(2)})},
+        {"a value set in the command", then({Do<Begin>(), Do<SetLink>(1, 0, 2, 0, 0), Do<OpenReadOnly>(0),
+                                             Do<SetValue>(2, 0, 4), Do<Undo>(), Do<Remove>(2)})},
+        {"a feature added, then a follow",
+         then({Do<Begin>(), Do<SetLink>(1, 0, 2, 0, 0), Do<OpenReadOnly>(0), Do<AddFeature>(2, 4), Do<Undo>(),
+               Do<Follow>(1, 0, 0), Do<Remove>(2)})},
+    };
+    ReplayEach(cases);
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
