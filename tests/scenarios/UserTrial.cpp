@@ -1375,8 +1375,14 @@ void Session::Remove(int document)
         for (auto& [other, held] : m_live) {
             for (auto& [name, feature] : held.features) {
                 for (auto& [attribute, target] : feature.links) {
-                    if (target.document == gone)
-                        target = {Target::kNotInSession, file, target.identity, target.feature, false, firstName};
+                    if (target.document != gone)
+                        continue;
+                    // A document that may not be written, whose link its open led to the removed document of that
+                    // file's name and identity elsewhere, stays as its file holds it: the link leads to that file, and
+                    // the document holds what it found.
+                    if (held.readOnly && target.namesake && !file.empty() && target.file != file)
+                        held.foundAtOpen[name][attribute] = file;
+                    target = {Target::kNotInSession, file, target.identity, target.feature, false, firstName};
                 }
             }
         }

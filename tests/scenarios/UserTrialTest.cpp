@@ -2443,5 +2443,28 @@ TEST(UserTrialReplay, ALinkThatAnUndoGivesBackIntoTheMovedFileOfItsTargetMayLead
     ReplayEach(cases);
 }
 
+// A product whose folder moved, and moves again after a part pointed at a feature that its file lacks; in a new session
+// the product is opened from its new place, then the part, read-only, whose link finds the product there by the name
+// and identity of its file. The product goes: the part, which may not be written, stays as its file holds it, and a
+// save of all from it is not refused for it.
+TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinkFoundARemovedDocumentWhereItMovedStaysAsItsFileHoldsIt)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 584),
+        Do<SaveAs>(3, Session::Where::OtherFolder, 5),
+        Do<MoveFolder>(3, 10),
+        Do<OpenAlone>(3),
+        Do<AddFeature>(13, 167),
+        Do<NewDocument>("QORPart", 626),
+        Do<SetLink>(13, 7, 1, 6, 13),
+        Do<SaveAs>(9, Session::Where::OtherFolder, 8),
+        Do<MoveFolder>(3, 4),
+        Do<OpenAlone>(3),
+        Do<OpenReadOnly>(13),
+        Do<Remove>(14),
+        Do<SaveAll>(10),
+    });
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
