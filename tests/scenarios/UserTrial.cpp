@@ -1236,8 +1236,44 @@ void Session::SaveAllOf(int key, const std::string& newFile)
     Live* live = Find(key);
     if (!live || (newFile.empty() && live->file.empty()) || (!newFile.empty() && live->readOnly))
         return;
+    if (!newFile.empty() && newFile != live->file && IsStillWrong(StillWrong::SaveAsWithAllSeeksPastTheNewName)) {
+        std::set<int> reaching = Reached(key);
+        reaching.insert(key);
+        const bool seeksTheSavedOne = std::ranges::any_of(reaching, [&](int at) {
+            return std::ranges::any_of(m_live.at(at).features, [&](const auto& feature) {
+                return std::ranges::any_of(feature.second.links, [&](const auto& link) {
+                    const std::vector<int> namesakes = NamesakesOf(link.second, at);
+                    return !namesakes.empty() && namesakes.front() == key;
+                });
+            });
+        });
+        if (seeksTheSavedOne)
+            return;
+    }
     SeekNamesakesReachedBy(key);
     const std::set<int> reached = Reached(key);
+    if (IsStillWrong(StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName)) {
+        std::set<int> pointing = reached;
+        pointing.insert(key);
+        const auto lacksItsTargets = [&](int other) {
+            const Live& held = m_live.at(other);
+            bool besideAFileOfItsName = false, holdsATarget = false;
+            for (const int at : pointing) {
+                for (const auto& [name, feature] : m_live.at(at).features) {
+                    for (const auto& [attribute, target] : feature.links) {
+                        if (target.document != other)
+                            continue;
+                        holdsATarget |= held.features.contains(target.feature);
+                        besideAFileOfItsName |= std::ranges::any_of(
+                            m_files, [&](const auto& file) { return SameFileName(file.first, target.firstName); });
+                    }
+                }
+            }
+            return held.file.empty() && besideAFileOfItsName && !holdsATarget;
+        };
+        if (std::ranges::any_of(reached, lacksItsTargets))
+            return;
+    }
     std::set<int> saved = reached;
     saved.insert(key);
     // A changed document that may not be written stops the save before anything is written; so does one that names a

@@ -36,9 +36,19 @@ enum class StillWrong {
     /// A save of all that meets a changed read-only document writes others before it refuses, or answers success
     /// and leaves that document unsaved.
     SaveAllPastAChangedReadOnlyDocument,
+    /// A save under a new name with all seeks again the links that found their documents nowhere only once the saved
+    /// document took its new name: a link of a document that it reaches, which would find the saved document by the
+    /// name of its file, then finds nothing and is left leading nowhere.
+    SaveAsWithAllSeeksPastTheNewName,
+    /// A save of all leaves unwritten a changed new document that a link of a file names by the name that the document
+    /// has in session, when the document lacks the linked features and a file of that name, of another document, is
+    /// in the trial's folders.
+    SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::DamageLeadsALinkAstray,
+    StillWrong::SaveAsWithAllSeeksPastTheNewName,
+    StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -46,6 +56,9 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SilentFailureOfAFollow, "SilentFailureOfAFollow"},
     {StillWrong::DamageLeadsALinkAstray, "DamageLeadsALinkAstray"},
     {StillWrong::SaveAllPastAChangedReadOnlyDocument, "SaveAllPastAChangedReadOnlyDocument"},
+    {StillWrong::SaveAsWithAllSeeksPastTheNewName, "SaveAsWithAllSeeksPastTheNewName"},
+    {StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
+     "SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();

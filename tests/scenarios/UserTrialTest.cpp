@@ -2466,5 +2466,83 @@ TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinkFoundARemovedDocumentWhereItMove
     });
 }
 
+// A part points at a part whose folder moves alone; in a new session the pointing part is opened, then the moved one
+// from its new place, and the moved one is saved under a new name with all that it points at. The save reaches the
+// pointing part, whose link found nothing: sought again, it finds the moved part by the name of its file, and follows
+// it into its new name. Still wrong: the save seeks only once the moved part took its new name, and the link leads
+// nowhere.
+TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeadsTheUnfoundLinksOfTheDocumentsThatItReachesToTheSavedDocument)
+{
+    const std::pair<const char*, Steps> cases[] = {
+        {"a copy of the moved part open too",
+         {
+             Do<NewDocument>("QORPart", 744),
+             Do<NewDocument>("QORPart", 911),
+             Do<SetLink>(12, 12, 1, 0, 15),
+             Do<SetLink>(5, 9, 2, 4, 4),
+             Do<SaveAs>(7, Session::Where::NewNameWithAll, 15),
+             Do<SaveAs>(7, Session::Where::OtherFolder, 6),
+             Do<SaveAll>(10),
+             Do<MoveFolder>(6, 14),
+             Do<OpenAlone>(12),
+             Do<OpenAlone>(13),
+             Do<NewDocument>("QORProduct", 721),
+             Do<SetValue>(9, 6, 430),
+             Do<OpenAlone>(13),
+             Do<SaveAs>(3, Session::Where::NewNameWithAll, 11),
+         }},
+        {"products",
+         {
+             Do<NewDocument>("QORProduct", 576),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 3),
+             Do<SaveAs>(12, Session::Where::OtherFolder, 10),
+             Do<OpenAlone>(2),
+             Do<SetLink>(9, 12, 2, 8, 9),
+             Do<SetLink>(10, 10, 1, 7, 0),
+             Do<SaveAll>(15),
+             Do<SaveAs>(0, Session::Where::OtherFolder, 3),
+             Do<MoveFolder>(2, 10),
+             Do<OpenAlone>(10),
+             Do<OpenAlone>(11),
+             Do<SetValue>(1, 13, 436),
+             Do<OpenAlone>(8),
+             Do<SaveAs>(2, Session::Where::NewNameWithAll, 9),
+         }},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Replay(steps, {StillWrong::SaveAsWithAllSeeksPastTheNewName}));
+    }
+}
+
+// An earlier session saved a part under the bare name that a new part of this session takes. In a command a product
+// points at a feature of the new part and is saved; an undo takes the feature back, and the product, removed and
+// opened again, names the new part by that name. A save of all of the product writes the new part, which is changed,
+// though it lacks the feature, as it writes one of a file. Still wrong: with the earlier file there, it writes nothing
+// of it, and the new part keeps no name.
+TEST(UserTrialReplay,
+     DISABLED_ASaveOfAllWritesANewDocumentThatItsLinkNamesThoughAFileOfItsNameIsThereAndItLacksTheFeature)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORPart", 102),
+            Do<NewDocument>("QORPart", 598),
+            Do<SetLink>(12, 2, 1, 15, 12),
+            Do<SaveAs>(12, Session::Where::NewNameWithAll, 13),
+            Do<NewSession>(),
+            Do<OpenAlone>(7),
+            Do<NewDocument>("QORProduct", 712),
+            Do<Begin>(),
+            Do<NewDocument>("QORPart", 969),
+            Do<SetLink>(13, 9, 0, 3, 13),
+            Do<SaveAs>(1, Session::Where::NewName, 11),
+            Do<Undo>(),
+            Do<Remove>(13),
+            Do<OpenAlone>(11),
+            Do<SaveAll>(14),
+        },
+        {StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
