@@ -6,8 +6,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace varnholt {
@@ -30,7 +33,7 @@ public:
     /// Null when no entry has that pointer.
     Entry* Find(const void* key)
     {
-        if (m_slots.empty())
+        if (m_size == 0)
             return nullptr;
         Entry& slot = m_slots[SlotOf(key)];
         return slot == kFree ? nullptr : &slot;
@@ -41,7 +44,7 @@ public:
     template <class Visitor>
     void ForEach(const Visitor& visitor) const
     {
-        for (const Entry& entry : m_slots) {
+        for (const Entry& entry : Slots()) {
             if (entry != kFree)
                 visitor(entry);
         }
@@ -50,8 +53,8 @@ public:
     /// Inserts the entry unless one with the same pointer is there already; false then, and the index is unchanged.
     bool InsertNew(Entry entry)
     {
-        if (2 * (std::size_t{m_count} + 1) > m_slots.size())
-            Resize(m_slots.empty() ? kSmallest : 2 * m_slots.size());
+        if (2 * (std::size_t{m_count} + 1) > m_size)
+            Resize(m_size == 0 ? kSmallest : 2 * m_size);
         Entry& slot = m_slots[SlotOf(m_keyOf(entry))];
         if (slot != kFree)
             return false;
@@ -66,7 +69,7 @@ public:
     /// False when no entry has that pointer.
     bool Erase(const void* key)
     {
-        if (m_slots.empty())
+        if (m_size == 0)
             return false;
         const std::size_t slot = SlotOf(key);
         if (m_slots[slot] == kFree)
@@ -79,14 +82,14 @@ public:
     /// Erases the entry that Find gave, without looking for it again. Nothing may have been inserted or erased since.
     void EraseFound(Entry* found)
     {
-        Free(static_cast<std::size_t>(found - m_slots.data()));
+        Free(static_cast<std::size_t>(found - m_slots.get()));
         --m_count;
     }
 
     /// Makes room for that many entries in all, so that inserting them does not grow the table again.
     void Reserve(std::size_t count)
     {
-        if (2 * count > m_slots.size())
+        if (2 * count > m_size)
             Resize(SizeFor(count));
     }
 
@@ -94,16 +97,18 @@ public:
     /// is as it was.
     void Reset(std::size_t count)
     {
-        std::vector<Entry> slots(SizeFor(count), kFree);
-        m_slots.swap(slots);
+        const std::size_t size = SizeFor(count);
+        m_slots = MakeFreeSlots(size);
+        m_size = size;
         m_count = 0;
-        m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(m_slots.size()));
+        m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(size));
     }
 
     /// Also gives the memory back.
     void Clear()
     {
-        m_slots = std::vector<Entry>();  // assigning an empty list would keep the table
+        m_slots.reset();
+        m_size = 0;
         m_count = 0;
         m_shift = 64;
     }
@@ -114,7 +119,7 @@ public:
     {
         if (m_count == 0) {
             Clear();
-        } else if (m_slots.size() > kSmallest && 8 * std::size_t{m_count} <= m_slots.size()) {
+        } else if (m_size > kSmallest && 8 * std::size_t{m_count} <= m_size) {
             try {
                 Resize(SizeFor(2 * std::size_t{m_count}));
             } catch (const std::bad_alloc&) {
@@ -149,7 +154,7 @@ private:
     /// The slot of the entry of that pointer, else the empty slot where it would go.
     std::size_t SlotOf(const void* key) const
     {
-        const std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_size - 1;
         std::size_t slot = Home(key);
         while (m_slots[slot] != kFree && m_keyOf(m_slots[slot]) != key)
             slot = (slot + 1) & mask;
@@ -165,17 +170,45 @@ private:
         return [this](const Entry& entry) { return Home(m_keyOf(entry)); };
     }
 
-    void Free(std::size_t slot) { probing::Free(std::span(m_slots), slot, kFree, IsFree(), HomeOf()); }
+    void Free(std::size_t slot) { probing::Free(Slots(), slot, kFree, IsFree(), HomeOf()); }
+
+    std::span<Entry> Slots() const { return {m_slots.get(), m_size}; }
+
+    /// Gives a table's block back; its entries, plain values, need no destruction.
+    struct FreeBlock {
+        void operator()(Entry* slots) const { ::operator delete(slots); }
+    };
+    using Block = std::unique_ptr<Entry[], FreeBlock>;
+
+    /// A table of `size` free slots, a power of two from kSmallest on. Each slot is written once, with the free
+    /// entry, four slots a step: a list of free entries takes a step for each, and a table of entries made empty first
+    /// writes each slot twice.
+    static Block MakeFreeSlots(std::size_t size)
+    {
+        static_assert(kSmallest % 4 == 0);
+        static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
+        static_assert(alignof(Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        Block slots(static_cast<Entry*>(::operator new(size * sizeof(Entry))));
+        for (Entry* slot = slots.get(); slot != slots.get() + size; slot += 4) {
+            ::new (static_cast<void*>(slot)) Entry(kFree);
+            ::new (static_cast<void*>(slot + 1)) Entry(kFree);
+            ::new (static_cast<void*>(slot + 2)) Entry(kFree);
+            ::new (static_cast<void*>(slot + 3)) Entry(kFree);
+        }
+        return slots;
+    }
 
     void Resize(std::size_t size)
     {
-        std::vector<Entry> entries(size, kFree);
-        entries.swap(m_slots);
+        // The larger table is made before anything changes, so that a failure leaves this one as it was.
+        const Block former = std::exchange(m_slots, MakeFreeSlots(size));
+        const std::size_t formerSize = std::exchange(m_size, size);
         m_shift = static_cast<std::uint8_t>(64 - std::countr_zero(size));
-        probing::Move(std::span<const Entry>(entries), std::span(m_slots), IsFree(), HomeOf());
+        probing::Move(std::span<const Entry>(former.get(), formerSize), Slots(), IsFree(), HomeOf());
     }
 
-    std::vector<Entry> m_slots;
+    Block m_slots;
+    std::size_t m_size = 0;
     std::uint32_t m_count = 0;
     /// What the product of the hash is shifted by to give a slot of the table.
     std::uint8_t m_shift = 64;
