@@ -167,6 +167,14 @@ TEST_F(Solver, ForALinkableObjectIsBoundAtOnceAndIsUnboundWithItsSymbolicLink)
         EXPECT_EQ(solver->GetSymbolicLink(), link);
         EXPECT_EQ(solver->GetRn(), link->GetRn());
     }
+    // Both share the entity of the target's document with the other solvers bound into it.
+    {
+        const QORLinkStaticSolver_var bound = QORLinkStaticSolver::Create(*link);
+        ASSERT_TRUE(bound->GetDocumentEntity());
+        EXPECT_EQ(bound->GetDocumentEntity()->GetDocument(), m_part);
+        for (const QORLinkSolver_var& solver : {first, second})
+            EXPECT_EQ(solver->GetDocumentEntity(), bound->GetDocumentEntity());
+    }
     Events events(first);
     events.Take();
 

@@ -90,8 +90,9 @@ QORRef<QORLinkBound> BoundOver(QORILinkableObject& target)
     QORSymbolicLink* link = QORSymbolicLink::create(target);
     QOR_ASSERT_TEXT(link, "CSL");
     QOR_ASSERT_TEXT(link->IsValid() && !link->IsNull(), "0");
-    // The static solver of a symbolic link is its bound link.
-    return QORRef<QORLinkBound>::Adopt(static_cast<QORLinkBound*>(QORLinkStaticSolver::Create(*link).Detach()));
+    // The static solver of a symbolic link is its bound link, which shares the entity of the pointed document.
+    QORDocument* const document = link->GetPointedDocument();
+    return QORLinkBound::Make(*link, document ? QORDocumentEntity::SharedOf(*document) : nullptr);
 }
 
 }  // namespace

@@ -60,14 +60,6 @@ HRESULT QORLinkHandler::SetSymbolicLink(QORSymbolicLink* link)
     return S_OK;
 }
 
-HRESULT QORLinkHandler::AddBinder(QORLinkSolver* binder)
-{
-    QOR_ASSERT_TEXT(!m_isInvalidated, "!_IsInvalidated");
-    const bool isNew = m_binders.Insert(binder);
-    QOR_ASSERT_TEXT(isNew, "res==1");
-    return S_OK;
-}
-
 HRESULT QORLinkHandler::AddFollower(QORLinkSolver* binder)
 {
     if (m_isInvalidated)

@@ -28,8 +28,15 @@ public:
     QORSymbolicLink* GetSymbolicLink() const { return m_link; }
     [[nodiscard]] HRESULT SetSymbolicLink(QORSymbolicLink* link);
 
-    /// A binder registers once, and neither comes nor leaves once it was told that the link is gone.
-    [[nodiscard]] HRESULT AddBinder(QORLinkSolver* binder);
+    /// A binder registers once, and neither comes nor leaves once it was told that the link is gone. In line: most
+    /// links get one binder, as they are made.
+    [[nodiscard]] HRESULT AddBinder(QORLinkSolver* binder)
+    {
+        QOR_ASSERT_TEXT(!m_isInvalidated, "!_IsInvalidated");
+        const bool isNew = m_binders.Insert(binder);
+        QOR_ASSERT_TEXT(isNew, "res==1");
+        return S_OK;
+    }
     /// In line: a binder leaves as it goes, and most handlers hold one binder.
     [[nodiscard]] HRESULT RemoveBinder(QORLinkSolver* binder)
     {

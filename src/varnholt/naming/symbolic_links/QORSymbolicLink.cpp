@@ -105,17 +105,6 @@ QORSymbolicLink* QORSymbolicLink::BuildForObject(QORBaseUnknown* object, QORLink
     return Build(*linkable, QORImplOf(object), &home);
 }
 
-QORSymbolicLink* QORSymbolicLink::CreateNamingContext(QORBaseUnknown& context, QORLinkResolutionSpace* space)
-{
-    // The children of one context are mostly made one after the other: the table keeps the context's link at hand.
-    QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
-    QORBaseUnknown* const implementation = context.GetImpl();
-    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
-    if (QORSymbolicLink* link = home.GetSymbolicLinkTable().LocateNamingContext(implementation))
-        return link;
-    return BuildForObject(&context, home);
-}
-
 QORSymbolicLink* QORSymbolicLink::Locate(QORBaseUnknown* object)
 {
     return object ? LocateImplementation(*QORLinkResolutionSpace::GetLinkResolutionSpace(), object->GetImpl())
@@ -130,17 +119,20 @@ QORSymbolicLink::LocateImplementation(QORLinkResolutionSpace& space, const QORBa
     return space.GetSymbolicLinkTable().LocateImplementation(implementation);
 }
 
-[[gnu::always_inline]] inline QORSymbolicLink*
-QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space)
+[[gnu::always_inline]] inline QORSymbolicLink* QORSymbolicLink::CreateNamingContext(QORBaseUnknown& context,
+                                                                                    QORLinkResolutionSpace* space)
 {
-    QORRef<QORSymbolicLink> link = Make(linkable, pointed, space);
-    if (!link || FAILED(File(*link, *pointed, space)))
-        return nullptr;
-    return link.Detach();
+    // The children of one context are mostly made one after the other: the table keeps the context's link at hand.
+    QORLinkResolutionSpace& home = space ? *space : *QORLinkResolutionSpace::GetLinkResolutionSpace();
+    QORBaseUnknown* const implementation = context.GetImpl();
+    QOR_LINK_REQUIRE(implementation, Internal, "LookingFor", "LookingFor should not be null!!", {});
+    if (QORSymbolicLink* link = home.GetSymbolicLinkTable().LocateNamingContext(implementation))
+        return link;
+    return BuildForObject(&context, home);
 }
 
-QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORBaseUnknown* pointed,
-                                              QORLinkResolutionSpace* space)
+[[gnu::always_inline]] inline QORRef<QORSymbolicLink>
+QORSymbolicLink::Make(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space)
 {
     QOR_ASSERT_TEXT(pointed, "LookingFor");
     QORBaseUnknown* context = nullptr;
@@ -156,6 +148,15 @@ QORRef<QORSymbolicLink> QORSymbolicLink::Make(QORILinkableObject& linkable, QORB
         return QORMakeRef<QORChildSymbolicLink>(pointed, *father, &linkable);
     }
     return MakeRoot(linkable, pointed);
+}
+
+[[gnu::always_inline]] inline QORSymbolicLink*
+QORSymbolicLink::Build(QORILinkableObject& linkable, QORBaseUnknown* pointed, QORLinkResolutionSpace* space)
+{
+    QORRef<QORSymbolicLink> link = Make(linkable, pointed, space);
+    if (!link || FAILED(File(*link, *pointed, space)))
+        return nullptr;
+    return link.Detach();
 }
 
 [[gnu::always_inline]] inline HRESULT QORSymbolicLink::File(QORSymbolicLink& link, QORBaseUnknown& pointed,
