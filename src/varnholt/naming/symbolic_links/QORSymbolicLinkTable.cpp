@@ -170,19 +170,13 @@ QORSymbolicLink* QORSymbolicLinkTable::Locate(QORBaseUnknown* object)
     return LocateImplementation(QORImplOf(object));
 }
 
-QORSymbolicLink* QORSymbolicLinkTable::LocateImplementation(const QORBaseUnknown* implementation)
+QORSymbolicLink* QORSymbolicLinkTable::LocateImplementationInOperation(const QORBaseUnknown* implementation)
 {
-    // Outside any operation, a lookup by object calls nothing and changes nothing: it needs no bracket of its own
-    // unless the coherence of the table is checked around each operation.
-    if (m_transaction == Kind::T_None && !QORTyxLinkError::CheckEnabled(true))
-        return m_byObject.LocateImplementation(implementation);
     return LookUp([&] { return m_byObject.LocateImplementation(implementation); });
 }
 
-QORSymbolicLink* QORSymbolicLinkTable::LocateNamingContext(const QORBaseUnknown* implementation)
+QORSymbolicLink* QORSymbolicLinkTable::LocateNamingContextInOperation(const QORBaseUnknown* implementation)
 {
-    if (m_transaction == Kind::T_None && !QORTyxLinkError::CheckEnabled(true))
-        return m_byObject.LocateKeeping(implementation);
     return LookUp([&] { return m_byObject.LocateKeeping(implementation); });
 }
 

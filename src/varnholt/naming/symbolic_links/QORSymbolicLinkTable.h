@@ -1,5 +1,6 @@
 #pragma once
 
+#include "varnholt/base/reporting/QORTyxLinkError.h"
 #include "varnholt/naming/symbolic_links/QORSymbolPHashTable.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLink.h"
 #include "varnholt/naming/symbolic_links/QORSymbolicLinkNameHashTable.h"
@@ -24,10 +25,22 @@ public:
     QORSymbolicLink* Locate(_SHAREDSEQUENCE_octet uuid, QORDocumentIdInterfaces& document);
     QORSymbolicLink* GetSymbolFromContext(QORSymbolicLink& father, QORRnParser& parser);
     QORSymbolicLink* Locate(QORBaseUnknown* object);
-    /// The same for an object's implementation itself.
-    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation);
+    /// The same for an object's implementation itself. In line, as the next one: every link made asks both.
+    QORSymbolicLink* LocateImplementation(const QORBaseUnknown* implementation)
+    {
+        // Outside any operation, a lookup by object calls nothing and changes nothing: it needs no bracket of its own
+        // unless the coherence of the table is checked around each operation.
+        if (IsLookupAlone())
+            return m_byObject.LocateImplementation(implementation);
+        return LocateImplementationInOperation(implementation);
+    }
     /// The same for the naming context of the links being made, which the table keeps at hand while it stays filed.
-    QORSymbolicLink* LocateNamingContext(const QORBaseUnknown* implementation);
+    QORSymbolicLink* LocateNamingContext(const QORBaseUnknown* implementation)
+    {
+        if (IsLookupAlone())
+            return m_byObject.LocateKeeping(implementation);
+        return LocateNamingContextInOperation(implementation);
+    }
 
     /// E_FAIL also for a link that has left the table already. The function of a child's removal may be null.
     [[nodiscard]] HRESULT Remove(QORSymbolicLink& child, QORLinkFunction function);
@@ -54,6 +67,9 @@ private:
     using Kind = QORTableTransaction;
     class Transaction;
 
+    bool IsLookupAlone() const { return m_transaction == Kind::T_None && !QORTyxLinkError::CheckEnabled(true); }
+    QORSymbolicLink* LocateImplementationInOperation(const QORBaseUnknown* implementation);
+    QORSymbolicLink* LocateNamingContextInOperation(const QORBaseUnknown* implementation);
     [[nodiscard]] HRESULT File(QORSymbolicLink*& link);
     template <class Removal>
     [[nodiscard]] HRESULT TakeOut(Kind kind, QORLinkFunction function, Removal removal);
