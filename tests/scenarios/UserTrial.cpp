@@ -788,6 +788,7 @@ void Session::Revert(Change& change, bool forward)
             live->features[change.feature].value = change.after;
         else
             live->features.erase(change.feature);
+        live->featurePlayedBack = true;
         break;
     }
 }
@@ -939,6 +940,13 @@ void Session::Follow(int document, int featureChoice, int linkChoice)
     const Target reachedTarget = target;
     const bool damaged = !Find(target.document) && MayMeetDamage(m_files, target.file, target.identity);
     if (damaged && IsStillWrong(StillWrong::DamageLeadsALinkAstray))
+        return;
+    if (IsStillWrong(StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack)
+        && !Find(target.document) && m_files.contains(target.file)
+        && std::ranges::any_of(m_live, [&](const auto& held) {
+               return held.second.featurePlayedBack && held.second.identity == target.identity
+                      && held.second.file != target.file && SameFileName(held.second.file, target.file);
+           }))
         return;
     const std::string step = "following " + attribute + " of " + name;
     Feature* feature = FeatureOf(*live->document, name);

@@ -44,11 +44,16 @@ enum class StillWrong {
     /// has in session, when the document lacks the linked features and a file of that name, of another document, is
     /// in the trial's folders.
     SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
+    /// A follow of a link whose own file is there reaches, in place of opening that file, a document in session of the
+    /// file's name and identity in another folder, which no link reached, once an undo or a redo took back or gave back
+    /// a feature that a command added to that document.
+    FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::DamageLeadsALinkAstray,
     StillWrong::SaveAsWithAllSeeksPastTheNewName,
     StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
+    StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -59,6 +64,8 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
     {StillWrong::SaveAsWithAllSeeksPastTheNewName, "SaveAsWithAllSeeksPastTheNewName"},
     {StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
      "SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName"},
+    {StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
+     "FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();
@@ -138,6 +145,8 @@ struct Live {
     /// place, as a link of theirs that an undo or a redo gives back, whose own file is gone, finds it.
     std::string formerPlace;
     bool written = false;
+    /// An undo or a redo took back or gave back a feature that a command added to it.
+    bool featurePlayedBack = false;
     /// For a document that may not be written, the file that a link of its file led to as it came into session, by
     /// feature and attribute, where a save since made a file at a path that the link seeks first: the document keeps
     /// what it found, and stays as its file held it then.

@@ -2544,5 +2544,47 @@ TEST(UserTrialReplay,
         {StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName});
 }
 
+// Two files of one product, of one name in two folders; a part beside one of them points into it. In a new session the
+// other file is open, read-only, and a command adds a feature to it, which an undo takes back. No link reached that
+// document, so the part's link, whose own file is there, opens its own file. Still wrong: the follow reaches the open
+// document of the other folder, as it does once a link reached it.
+TEST(UserTrialReplay, DISABLED_AFollowOpensItsOwnFileThoughAnUndoTookBackAFeatureOfTheOpenFileOfItsNameElsewhere)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 398),
+            Do<NewDocument>("QORProduct", 462),
+            Do<SetLink>(3, 1, 1, 13, 12),
+            Do<SaveAs>(7, Session::Where::NewNameWithAll, 4),
+            Do<SaveAs>(11, Session::Where::NewName, 13),
+            Do<NewSession>(),
+            Do<OpenAlone>(8),
+            Do<NewDocument>("QORPart", 10),
+            Do<Damage>(10, 1000721),
+            Do<SaveAs>(11, Session::Where::OtherFolder, 1),
+            Do<SaveAs>(15, Session::Where::NewNameWithAll, 1),
+            Do<SaveAs>(15, Session::Where::OtherFolder, 2),
+            Do<MoveFolder>(6, 2),
+            Do<OpenAlone>(6),
+            Do<SaveAs>(5, Session::Where::OtherFolder, 15),
+            Do<SaveAs>(14, Session::Where::ClosedDocumentsFile, 8),
+            Do<NewDocument>("QORProduct", 942),
+            Do<SetLink>(6, 12, 2, 14, 8),
+            Do<OpenReadOnly>(0),
+            Do<SaveAll>(0),
+            Do<SaveAs>(15, Session::Where::NewName, 9),
+            Do<OpenAlone>(3),
+            Do<SaveAs>(1, Session::Where::ClosedDocumentsFile, 8),
+            Do<MoveFolder>(11, 14),
+            Do<Begin>(),
+            Do<OpenReadOnly>(9),
+            Do<OpenAlone>(3),
+            Do<AddFeature>(6, 207),
+            Do<Undo>(),
+            Do<Follow>(12, 8, 6),
+        },
+        {StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
