@@ -967,16 +967,21 @@ TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
                 const int documents = DocumentCount();
 
                 HRESULT result = E_FAIL;
-                const int failures = RetriedUntilMemoryLasts([&] { result = pointing.SetLink("to", &target); },
-                                                             [&](int failing) {
-                                                                 SCOPED_TRACE("allocation " + std::to_string(failing));
-                                                                 EXPECT_FALSE(bolt.IsNull());
-                                                                 EXPECT_EQ(DocumentCount(), documents);
-                                                                 EXPECT_EQ(Follow(pointing, "to"), before);
-                                                                 if (!replacing) {
-                                                                     EXPECT_EQ(pointing.GetLink("to"), nullptr);
-                                                                 }
-                                                             });
+                // An answer of E_OUTOFMEMORY counts as an attempt that ran out of memory.
+                const auto attempt = [&] {
+                    result = pointing.SetLink("to", &target);
+                    if (result == E_OUTOFMEMORY)
+                        throw std::bad_alloc();
+                };
+                const int failures = RetriedUntilMemoryLasts(attempt, [&](int failing) {
+                    SCOPED_TRACE("allocation " + std::to_string(failing));
+                    EXPECT_FALSE(bolt.IsNull());
+                    EXPECT_EQ(DocumentCount(), documents);
+                    EXPECT_EQ(Follow(pointing, "to"), before);
+                    if (!replacing) {
+                        EXPECT_EQ(pointing.GetLink("to"), nullptr);
+                    }
+                });
                 EXPECT_GT(failures, 0);
                 ASSERT_EQ(result, S_OK);
                 EXPECT_EQ(Follow(pointing, "to"), &target);
@@ -990,6 +995,99 @@ TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
                     EXPECT_EQ(redone->GetValue(), 3);
                 }
                 RestartSession();
+            }
+        }
+    }
+}
+
+// Memory that runs out at any allocation of a link's making, replacement or removal fails that call with a sentence
+// and changes nothing: the link leads where it led, the target's document stays in session, and the same call, made
+// again, does the whole work, after which its command undoes and redoes and the session ends cleanly. A call that can
+// do without the memory that it was refused does the whole work at once. Each allocation is tried from the same
+// start, so that what a failed call leaves behind hides none of them. Rows whose link has an id far beyond those in
+// use, as one has after many links have gone, take the other road of the factory's table of links.
+TEST_F(History, MemoryThatRunsOutInALinkFailsTheCallWithASentenceAndChangesNothing)
+{
+    enum class Change { Make, Replace, Remove };
+    const std::pair<Change, const char*> kChanges[] = {
+        {Change::Make, "make"}, {Change::Replace, "replace"}, {Change::Remove, "remove"}};
+    for (const bool farIds : {false, true}) {
+        for (const auto& [change, changeName] : kChanges) {
+            for (const bool inACommand : {false, true}) {
+                SCOPED_TRACE(std::string(changeName) + (inACommand ? ", in a command" : "")
+                             + (farIds ? ", far ids" : ""));
+                int failing = 1;
+                for (;; ++failing) {
+                    SCOPED_TRACE("allocation " + std::to_string(failing));
+                    host::History history;  // in a session that the last attempt ended, or the first one
+                    QORDocument& plate = NewDocument();
+                    plate.IncreaseEditorMeter(1);
+                    Feature& pointing = AddFeature(plate, "plate", 1);
+                    QORDocument& bolt = NewDocument();
+                    Feature& target = AddFeature(bolt, "bolt", 3);
+                    bolt.IncreaseEditorMeter(1);
+                    QORDocument& washer = NewDocument();
+                    washer.IncreaseEditorMeter(1);
+                    Feature& former = AddFeature(washer, "washer", 5);
+                    if (farIds) {
+                        // The ids of links that went are not given again.
+                        Feature& passing = AddFeature(plate, "passing");
+                        for (int i = 0; i < 70; ++i) {
+                            ASSERT_EQ(passing.SetLink("to", &former), S_OK);
+                            ASSERT_EQ(passing.RemoveLink("to"), S_OK);
+                        }
+                    }
+                    if (change != Change::Make) {
+                        ASSERT_EQ(pointing.SetLink("to", &former), S_OK);
+                    }
+                    if (inACommand) {
+                        ASSERT_EQ(history.Begin("link"), S_OK);
+                    }
+                    const auto changeIt = [&] {
+                        return change == Change::Remove ? pointing.RemoveLink("to") : pointing.SetLink("to", &target);
+                    };
+                    Feature* const from = change == Change::Make ? nullptr : &former;
+                    Feature* const to = change == Change::Remove ? nullptr : &target;
+                    ASSERT_EQ(Follow(pointing, "to"), from);
+                    const int documents = DocumentCount();
+                    ClearIncidents();
+
+                    HRESULT result = E_FAIL;
+                    bool failed = false;
+                    {
+                        const FailingAllocations failure(failing);
+                        try {
+                            result = changeIt();
+                        } catch (const std::bad_alloc&) {
+                            ADD_FAILURE() << "std::bad_alloc let out";
+                        }
+                        failed = failure.HasFailed();
+                    }
+                    if (failed && result != S_OK) {
+                        EXPECT_EQ(result, E_OUTOFMEMORY);
+                        EXPECT_FALSE(Reported().empty()) << "no sentence";
+                        EXPECT_FALSE(bolt.IsNull());
+                        EXPECT_EQ(DocumentCount(), documents);
+                        EXPECT_EQ(Follow(pointing, "to"), from);
+                        ClearIncidents();
+                        result = changeIt();
+                    }
+                    EXPECT_EQ(result, S_OK);
+                    EXPECT_EQ(Follow(pointing, "to"), to);
+                    if (inACommand && result == S_OK) {
+                        // The history is whole: the command goes back and forth.
+                        EXPECT_EQ(history.Undo(), S_OK);
+                        EXPECT_EQ(Follow(pointing, "to"), from);
+                        EXPECT_EQ(history.Redo(), S_OK);
+                        EXPECT_EQ(Follow(pointing, "to"), to);
+                    }
+                    RestartSession();
+                    if (!failed || HasFailure())
+                        break;
+                }
+                if (HasFailure())
+                    return;
+                EXPECT_GT(failing, 10) << "the call is too short to show much";
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "varnholt/host/modeler/Feature.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORTyxInfraServices.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -191,32 +193,54 @@ QORDocument* DocumentOf(QORBaseUnknown* target)
     return document;
 }
 
+/// Answers a change of a link that ran out of memory, which left the link as it was, with a sentence that names the
+/// link, when memory allows one.
+HRESULT AnswerOutOfMemory(Feature& feature, const QORUnicodeString& attribute)
+{
+    try {
+        QORTyxErrorContext().LogTyxError("ERR_LINK_OutOfMemory", "QORTyxLinkErrors", QORErrorType::Error,
+                                         {.message = {feature.GetAlias() + "." + attribute}});
+    } catch (const std::bad_alloc&) {
+    }
+    return E_OUTOFMEMORY;
+}
+
 }  // namespace
 
 HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target, const QORTyxLinkMetaData* metaData)
 {
     if (!m_alive)
         return E_FAIL;
-    // A change that is refused whatever it is makes no link: a link into a document of the same file name and
-    // identity as the target of another link of this document takes that link along to its target.
-    QOR_RETURN_IF_FAILED(m_owner->RefusalOfChanges());
-    // A refused change leaves nothing changed: the link that it made and drops is no last link whose going takes
-    // along a target document that nothing else holds, new or changed as it may be.
-    const QORRef<QORDocument> targetDocument = DocumentOf(target);
-    if (targetDocument)
-        targetDocument->AddRefForLock();
-    const ScopeExit unlock([&] {
+    try {
+        // A change that is refused whatever it is makes no link: a link into a document of the same file name and
+        // identity as the target of another link of this document takes that link along to its target.
+        QOR_RETURN_IF_FAILED(m_owner->RefusalOfChanges());
+        // A refused change leaves nothing changed: the link that it made and drops is no last link whose going takes
+        // along a target document that nothing else holds, new or changed as it may be.
+        const QORRef<QORDocument> targetDocument = DocumentOf(target);
         if (targetDocument)
-            targetDocument->ReleaseForLock(false);
-    });
-    FeatureLink::Owner link = FeatureLink::Make(*this, attribute, metaData);
-    QOR_RETURN_IF_FAILED(link->PointAt(target));
-    return ReplaceLink(attribute, std::move(link));
+            targetDocument->AddRefForLock();
+        const ScopeExit unlock([&] {
+            if (targetDocument)
+                targetDocument->ReleaseForLock(false);
+        });
+        FeatureLink::Owner link = FeatureLink::Make(*this, attribute, metaData);
+        QOR_RETURN_IF_FAILED(link->PointAt(target));
+        return ReplaceLink(attribute, std::move(link));
+    } catch (const std::bad_alloc&) {
+        return AnswerOutOfMemory(*this, attribute);
+    }
 }
 
 HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
 {
-    return m_links.Find(attribute) ? ReplaceLink(attribute, nullptr) : S_FALSE;
+    if (!m_links.Find(attribute))
+        return S_FALSE;
+    try {
+        return ReplaceLink(attribute, nullptr);
+    } catch (const std::bad_alloc&) {
+        return AnswerOutOfMemory(*this, attribute);
+    }
 }
 
 HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)

@@ -134,10 +134,12 @@ public:
     /// Points an attribute at a linkable object or a universal link, in place of its former target. Null meta data is
     /// the default one; other meta data gives the link the role and category of a relation. A refused change changes
     /// nothing: the target's document stays in session, though nothing else holds it. The former target's document,
-    /// which nothing else holds, goes with its last link, unless it holds work that the user did not save.
+    /// which nothing else holds, goes with its last link, unless it holds work that the user did not save. Memory that
+    /// runs out is answered E_OUTOFMEMORY, with a sentence, and leaves the attribute as it was.
     [[nodiscard]] HRESULT SetLink(const QORUnicodeString& attribute, QORBaseUnknown* target,
                                   const QORTyxLinkMetaData* metaData = nullptr);
-    /// S_FALSE when the attribute has no link. The target's document goes with its last link as `SetLink` says.
+    /// S_FALSE when the attribute has no link. The target's document goes with its last link, and memory that runs
+    /// out is answered, as `SetLink` says.
     [[nodiscard]] HRESULT RemoveLink(const QORUnicodeString& attribute);
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;

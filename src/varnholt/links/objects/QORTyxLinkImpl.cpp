@@ -328,7 +328,13 @@ void QORTyxLinkImpl::UnlockSymbol()
     const QORRef<QORDocument> pointing = IsDocumentBeingRemoved() ? nullptr : &m_factory.GetDocument();
     if (pointing)
         pointing->AddRefForLock();
-    static_cast<void>(m_symbol->ReleaseForLock());  // cannot fail: this link holds a lock on the symbol
+    try {
+        static_cast<void>(m_symbol->ReleaseForLock());  // cannot fail: this link holds a lock on the symbol
+    } catch (const std::bad_alloc&) {
+        // The lock is gone; the removal that it asked for ran out of memory, so the pointed document stays in
+        // session, as one that something else holds does, until the session ends. A link that goes for good unlocks
+        // on the way out of its source, which cannot answer a failure.
+    }
     if (pointing)
         pointing->ReleaseForLock(false);
 }

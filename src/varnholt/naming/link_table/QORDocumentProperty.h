@@ -257,6 +257,8 @@ private:
     int RechercheDichotomique(int index) const;
     QORSymbolProperty* CreateRootSymbolProperty(QORLinkSolver& solver, const QORTyxRelationMetaData& metaData,
                                                 bool pointedToSave, InsertMode mode);
+    /// Files a new symbol by its solver and gives it back; should memory run out, the symbol goes before the throw.
+    QORSymbolProperty* FiledBySolver(QORSymbolProperty* symbol);
     [[nodiscard]] HRESULT GetIndexOfRoot(QORLinkSolver* solver, const QORTyxRelationMetaData& metaData, int& index,
                                          QORIndexResearch research);
     /// GetIndex, for an object whose symbolic link is known when `link` is not null. The object is lent.

@@ -66,6 +66,13 @@ bool IsHeldByLinkObjects(const QORTyxLinkFactory* factory, const QORSymbolProper
     return false;
 }
 
+/// Room for one more symbol, so that filing one runs out of memory at no later step; the growth stays geometric.
+void MakeRoomForOne(std::vector<QORSymbolProperty*>& symbols)
+{
+    if (symbols.size() == symbols.capacity())
+        symbols.reserve(std::max<std::size_t>(4, 2 * symbols.size()));
+}
+
 auto FirstFrom(const std::vector<QORSymbolProperty*>& symbols, int index)
 {
     return std::ranges::lower_bound(symbols, index, {}, &QORSymbolProperty::GetIndex);
@@ -114,11 +121,10 @@ QORSymbolProperty* QORDocumentProperty::CreateRootSymbolProperty(QORLinkSolver& 
     if (mode == InsertMode::InsertAndIndex && lastIndex == std::numeric_limits<int>::max())
         return nullptr;
 
-    auto* symbol = new QORSymbolProperty(solver, metaData, pointedToSave, *this);
     if (mode == InsertMode::CreateOnly)
-        return symbol;
-    m_keptRoot = {};
-    static_cast<void>(m_symbolsBySolver.Insert(*symbol));  // always S_OK
+        return new QORSymbolProperty(solver, metaData, pointedToSave, *this);
+    MakeRoomForOne(m_symbols);
+    QORSymbolProperty* const symbol = FiledBySolver(new QORSymbolProperty(solver, metaData, pointedToSave, *this));
     m_symbols.push_back(symbol);
     if (mode == InsertMode::InsertAndIndex) {
         symbol->SetIndex(lastIndex + (lastIndex + 1 == _GetDummyIndex() ? 2 : 1));
@@ -137,14 +143,15 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
         return E_FAIL;
     QORLinkSolver* solver = GetSolverTable().Get(stored);
     QOR_ASSERT_TEXT(solver, "Solver");
-    QORSymbolProperty* symbol = CreateRootSymbolProperty(*solver, *DefaultMetaData().GetRelationMetaData(),
-                                                         pointedToSave, InsertMode::CreateOnly);
+    QORSymbolProperty* const replaced = GetSymbolFromIndex(index);
+    if (!replaced)
+        MakeRoomForOne(m_symbols);
+    QORSymbolProperty* const symbol = FiledBySolver(CreateRootSymbolProperty(
+        *solver, *DefaultMetaData().GetRelationMetaData(), pointedToSave, InsertMode::CreateOnly));
     symbol->SetIndex(index);
-    m_keptRoot = {};
-    static_cast<void>(m_symbolsBySolver.Insert(*symbol));  // always S_OK
 
     const auto offset = FirstFrom(m_symbols, index) - m_symbols.cbegin();
-    if (QORSymbolProperty* replaced = GetSymbolFromIndex(index)) {
+    if (replaced) {
         m_symbols[offset] = symbol;
         static_cast<void>(m_symbolsBySolver.Remove(*replaced));  // always S_OK
         for (const bool save : {true, false})
@@ -154,6 +161,18 @@ int QORDocumentProperty::CreateRootSymbolProperty(const _SEQUENCE_octet& name, i
         m_symbols.insert(m_symbols.begin() + offset, symbol);
     }
     return static_cast<int>(offset) + 1;
+}
+
+QORSymbolProperty* QORDocumentProperty::FiledBySolver(QORSymbolProperty* symbol)
+{
+    m_keptRoot = {};
+    try {
+        static_cast<void>(m_symbolsBySolver.Insert(*symbol));  // always S_OK
+    } catch (...) {
+        symbol->remove();  // and with it its hold on the solver
+        throw;
+    }
+    return symbol;
 }
 
 QORSymbolProperty* QORDocumentProperty::GetRootSymbolProperty(QORLinkSolver& solver,
