@@ -5,6 +5,7 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
 
 #include <filesystem>
@@ -20,23 +21,31 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Every allocation of the first ones fails in turn, which covers the whole of a save of one document, then one in so
-/// many: a save with the documents that it points at repeats the kinds of the first.
+/// many: a save with the documents that it points at repeats the kinds of the first. An open tries every one of its
+/// allocations: it is short, and one that runs out of memory in any of them leaves the session as it was.
 constexpr int kEachOfTheFirst = 250;
-constexpr int kStrideAfter = 5;
 
-enum class Call { Save, SaveWithPointed, SaveAs, Open };
+/// An open of the assembly, writable or read-only.
+enum class Call { Save, SaveWithPointed, SaveAs, Open, OpenReadOnly };
 
 struct Row {
     const char* name;
     Call call;
+    int strideAfterTheFirst;
 };
 
 constexpr Row kRows[] = {
-    {"Save", Call::Save},
-    {"SaveWithTheDocumentsItPointsAt", Call::SaveWithPointed},
-    {"SaveAsANewName", Call::SaveAs},
-    {"Open", Call::Open},
+    {"Save", Call::Save, 5},
+    {"SaveWithTheDocumentsItPointsAt", Call::SaveWithPointed, 5},
+    {"SaveAsANewName", Call::SaveAs, 5},
+    {"Open", Call::Open, 1},
+    {"OpenReadOnly", Call::OpenReadOnly, 1},
 };
+
+bool Opens(Call call)
+{
+    return call == Call::Open || call == Call::OpenReadOnly;
+}
 
 /// What the files of the folder hold, by name.
 std::map<std::string, std::string> FilesIn(const std::string& folder)
@@ -87,10 +96,11 @@ protected:
         case Call::SaveAs:
             return QORDocumentServices::SaveAs(*assembly, m_renamed);
         case Call::Open:
+        case Call::OpenReadOnly:
             break;
         }
         QORDocument* opened = nullptr;
-        return QORDocumentServices::Open(m_assemblyName, opened);
+        return QORDocumentServices::Open(m_assemblyName, opened, GetParam().call == Call::OpenReadOnly);
     }
 
     /// The file that the call leaves with the assembly's content.
@@ -129,6 +139,18 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when << ": the file that the call left";
     }
 
+    /// The open has done its work: the assembly is in session, read-only when asked, and its link leads to the hole.
+    void ExpectOpened(const std::string& when) const
+    {
+        QORDocument* assembly = GetDocumentFromStorageName(m_assemblyName);
+        ASSERT_NE(assembly, nullptr) << when;
+        EXPECT_EQ(assembly->DocReadOnly(), GetParam().call == Call::OpenReadOnly) << when;
+        const Feature* hole = Follow(GetFeature(*assembly, "mate"), "face");
+        ASSERT_NE(hole, nullptr) << when;
+        EXPECT_EQ(hole->GetValue(), 2) << when;
+        EXPECT_EQ(DocumentCount(), 2) << when;
+    }
+
     /// The pad that the part's file holds once the call has done its work.
     double StoredPad(double pad) const { return GetParam().call == Call::SaveWithPointed ? pad : m_storedPad; }
 
@@ -163,9 +185,9 @@ protected:
 
 TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCallDoesTheWholeWork)
 {
-    const bool opens = GetParam().call == Call::Open;
+    const bool opens = Opens(GetParam().call);
     int failures = 0;
-    for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : kStrideAfter) {
+    for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : GetParam().strideAfterTheFirst) {
         const std::string when = "allocation " + std::to_string(failing) + " failing";
         const double offset = 100 + failing;
         const double pad = opens ? 1 : 1000 + failing;
@@ -206,6 +228,8 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
         if (GetParam().call == Call::SaveAs) {
             EXPECT_EQ(assembly->StorageName(), m_renamed) << when;
         }
+        if (opens)
+            ExpectOpened(when);
         if (!opens) {
             m_storedOffset = GetParam().call == Call::SaveAs ? m_storedOffset : offset;
             m_storedPad = StoredPad(pad);

@@ -13,6 +13,8 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/system/Paths.h"
 
+#include <utility>
+
 QOR_LATE_TYPE("QORDocLocator", "QORObject");
 QOR_DEFINE_EXTENSION(QORFileDocEnv, "File", QORExtensionKind::Data);
 QOR_ANSWERS(QORFileDocEnv, QORIDocEnvironment);
@@ -52,11 +54,13 @@ HRESULT QORFileDocEnv::GetDocDisplayName(QORIDocId* docId, QORUnicodeString& nam
 HRESULT QORFileDocEnv::GetDocLocators(QORListValQORBaseUnknown_var& locators)
 {
     if (!m_locators) {
-        m_locators.emplace();
+        // Kept only once whole: a list that memory ran out for would leave the environment without its locators.
+        QORListValQORBaseUnknown_var made;
         const std::string prefix = std::string(varnholt::LateTypeOf(*this)) + '_';
         for (const std::string& name : QORMetaClass::ListOfSupportedClass(QORIDocLocator::ClassName()))
             if (name.starts_with(prefix))
-                m_locators->Append(QORMakeRef<QORObject>(name, "QORDocLocator"));
+                made.Append(QORMakeRef<QORObject>(name, "QORDocLocator"));
+        m_locators = std::move(made);
     }
     locators = *m_locators;
     return S_OK;

@@ -10,7 +10,12 @@
 #include "varnholt/platform/settings/QORSettingRepository.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 using varnholt::LocatorOrderEntry;
 using varnholt::ParseLocatorOrder;
@@ -104,31 +109,44 @@ int QORDocLocatorManager::LocatorList::Add(QORIDocEnvironment& environment, cons
     QORListValQORBaseUnknown_var listed;
     if (FAILED(environment.GetDocLocators(listed)))
         listed.RemoveAll();
-    for (const QORBaseUnknown_var& object : listed) {
-        const QORIDocLocator_var locator = object;
-        if (!locator)
-            continue;
-        if (IsRefusedAsExternal(locator))
-            return 0;
-        // A refused environment is offered again at every search that fails.
-        if (std::ranges::find(entries, locator, &Entry::locator) == entries.end())
-            entries.push_back({locator});
+    // The environment is taken with its locators added and sorted, or not at all when memory runs out: taken
+    // unsorted, its locators would stay switched off, and one not taken is offered again at the next search.
+    QORUnicodeString name(varnholt::LateTypeOf(environment));
+    environments.reserve(environments.size() + 1);
+    const auto before = static_cast<std::ptrdiff_t>(entries.size());
+    try {
+        for (const QORBaseUnknown_var& object : listed) {
+            const QORIDocLocator_var locator = object;
+            if (!locator)
+                continue;
+            if (IsRefusedAsExternal(locator))
+                return 0;
+            // A refused environment is offered again at every search that fails.
+            if (std::ranges::find(entries, locator, &Entry::locator) == entries.end())
+                entries.push_back({locator});
+        }
+        SortLocatorList(order);
+    } catch (const std::bad_alloc&) {
+        entries.erase(entries.begin() + before, entries.end());
+        throw;
     }
-
-    environments.emplace_back(varnholt::LateTypeOf(environment));
-    SortLocatorList(order);
+    environments.push_back(std::move(name));
     return listed.Size();
 }
 
 void QORDocLocatorManager::LocatorList::SortLocatorList(const QORString& order)
 {
+    // What needs memory comes before the first entry moves: a sort that runs out of it leaves the list as it was.
+    std::vector<std::pair<std::string, int>> wanted;
+    for (LocatorOrderEntry& entry : ParseLocatorOrder(order))
+        wanted.emplace_back(std::move(entry.name), entry.FlagValue());
     auto unsorted = entries.begin();
-    for (const LocatorOrderEntry& wanted : ParseLocatorOrder(order)) {
-        const auto found = std::find_if(unsorted, entries.end(),
-                                        [&](const Entry& entry) { return NameOf(entry.locator) == wanted.name; });
+    for (const auto& [name, active] : wanted) {
+        const auto found =
+            std::find_if(unsorted, entries.end(), [&](const Entry& entry) { return NameOf(entry.locator) == name; });
         if (found == entries.end())
             continue;
-        found->active = wanted.FlagValue();
+        found->active = active;
         std::rotate(unsorted++, found, found + 1);
     }
 }

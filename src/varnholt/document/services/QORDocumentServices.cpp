@@ -45,6 +45,7 @@
 #include "varnholt/undo/services/QORTyxUndoRedoLifeCycleManager.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include <sys/stat.h>
@@ -114,8 +115,15 @@ QORIDocDescriptor_var DescriptorOf(QORIDocId* id)
 
     if (document && readOnly)
         document->SetReadOnly(true);
-    const varnholt::DocumentLock keptFromListeners(document);
-    static_cast<void>(QOREndOpen());  // always S_OK
+    try {
+        const varnholt::DocumentLock keptFromListeners(document);
+        static_cast<void>(QOREndOpen());  // always S_OK
+    } catch (const std::bad_alloc&) {
+        // Memory ran out as the listeners heard of the open: the document goes back as one that could not be read.
+        if (document)
+            QORTyxPrivateLoadPersistServices::TakeBackOpened(document);
+        return E_OUTOFMEMORY;
+    }
     return result;
 }
 

@@ -22,7 +22,8 @@ const QORDocumentsInSession* ListDocuments2();
 QORDocument* GetDocumentFromStorageName(const QORUnicodeString& storageName);
 
 /// Open brackets nest. The outermost end tells the session's listeners of all documents attached meanwhile. Both
-/// always answer S_OK.
+/// always answer S_OK; memory that runs out as the listeners hear of the open goes on to the caller, as std::bad_alloc,
+/// once the bracket is closed.
 [[nodiscard]] HRESULT QORStartOpen();
 [[nodiscard]] HRESULT QOREndOpen();
 /// S_OK inside a bracket, else E_FAIL.

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace varnholt;
 
@@ -471,11 +472,15 @@ QORListPtrQORDocument QORStorageManager::ProvideDocToLoad()
     if (!inMemory && !m_path.Contains(kEmbeddedMark) && (FAILED(QORFileStat64(m_path, file)) || !file.isRegularFile))
         return {};
 
+    // The list has its room before the document is made: a list that could not be made would leave it in session.
+    std::vector<QORDocument*> provided;
+    provided.reserve(1);
     QORDocument* document = QORDocument::CreateDocument(m_documentType.ConvertToChar(), m_path);
     document->SetReadOnly(file.ownerCanRead && !file.ownerCanWrite);
     if (inMemory && m_lockBytes)
         static_cast<void>(document->SetILockBytes(m_lockBytes.Get()));  // cannot fail: the document was just made
-    return {document};
+    provided.push_back(document);
+    return QORListPtrQORDocument(std::move(provided));
 }
 
 const QORStorageManager::ContainerStorageNames* QORStorageManager::GetContainerStorageNames(bool reread)
