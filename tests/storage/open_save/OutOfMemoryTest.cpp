@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 /// allocations: it is short, and one that runs out of memory in any of them leaves the session as it was.
 constexpr int kEachOfTheFirst = 250;
 
-/// An open of the assembly, writable or read-only.
-enum class Call { Save, SaveWithPointed, SaveAs, Open, OpenReadOnly };
+/// An open of the assembly, writable or read-only, or of the part as the assembly's link is followed.
+enum class Call { Save, SaveWithPointed, SaveAs, Open, OpenReadOnly, Follow };
 
 struct Row {
     const char* name;
@@ -40,11 +40,12 @@ constexpr Row kRows[] = {
     {"SaveAsANewName", Call::SaveAs, 5},
     {"Open", Call::Open, 1},
     {"OpenReadOnly", Call::OpenReadOnly, 1},
+    {"FollowIntoTheFileOfItsTarget", Call::Follow, 1},
 };
 
 bool Opens(Call call)
 {
-    return call == Call::Open || call == Call::OpenReadOnly;
+    return call == Call::Open || call == Call::OpenReadOnly || call == Call::Follow;
 }
 
 /// What the files of the folder hold, by name.
@@ -95,6 +96,10 @@ protected:
             return QORDocumentServices::Save(*assembly, true);
         case Call::SaveAs:
             return QORDocumentServices::SaveAs(*assembly, m_renamed);
+        case Call::Follow: {
+            QORBaseUnknown_var hole;
+            return m_mate->FollowLink("face", hole);
+        }
         case Call::Open:
         case Call::OpenReadOnly:
             break;
@@ -178,6 +183,8 @@ protected:
     // Made before memory runs out, as a caller has them.
     QORUnicodeString m_assemblyName;
     QORUnicodeString m_renamed;
+    /// The feature whose link a follow follows, read before memory runs out.
+    Feature* m_mate = nullptr;
     /// What the files hold: the assembly's offset and the part's pad.
     double m_storedOffset = 10;
     double m_storedPad = 1;
@@ -186,25 +193,33 @@ protected:
 TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCallDoesTheWholeWork)
 {
     const bool opens = Opens(GetParam().call);
+    const bool follows = GetParam().call == Call::Follow;
     int failures = 0;
     for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : GetParam().strideAfterTheFirst) {
         const std::string when = "allocation " + std::to_string(failing) + " failing";
         const double offset = 100 + failing;
         const double pad = opens ? 1 : 1000 + failing;
-        QORDocument* assembly = opens ? nullptr : &OpenAndChange(offset, pad);
+        QORDocument* assembly = follows ? &Open("assembly.QORPart") : opens ? nullptr : &OpenAndChange(offset, pad);
+        m_mate = follows ? &GetFeature(*assembly, "mate") : nullptr;
         const std::map<std::string, std::string> before = FilesIn(m_folder.Path());
         const QORIReporter_var reporter = QORSession::GetPtrSession();
         static_cast<void>(reporter->Clear());  // always S_OK
 
         HRESULT result = E_UNEXPECTED;
         bool failed = false;
+        bool thrown = false;
         try {
             const FailingAllocations failure(failing);
             result = Call(assembly);
             failed = failure.HasFailed();
         } catch (const std::bad_alloc&) {
-            ADD_FAILURE() << when << ": the call let the failure through";
-            return;
+            // A follow answers a code for its target's open alone; what runs out around it reaches the caller.
+            if (!follows) {
+                ADD_FAILURE() << when << ": the call let the failure through";
+                return;
+            }
+            result = E_OUTOFMEMORY;
+            failed = thrown = true;
         }
         if (!failed) {
             ASSERT_EQ(result, S_OK) << when << ": " << testing::PrintToString(Reported());
@@ -215,9 +230,12 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
         if (result != S_OK) {
             EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result << ", "
                                         << testing::PrintToString(Reported());
-            EXPECT_FALSE(Reported().empty()) << when << ": the call left the reporter empty";
+            EXPECT_TRUE(thrown || !Reported().empty()) << when << ": the call left the reporter empty";
             ExpectAsTheyWereOrWhole(before, offset, pad, when);
-            if (opens) {
+            if (follows) {
+                // The part stays only once open whole, as after a follow that finds no such feature in it.
+                EXPECT_LE(DocumentCount(), 2) << when;
+            } else if (opens) {
                 EXPECT_EQ(DocumentCount(), 0) << when << ": the open left documents in session";
             } else {
                 EXPECT_EQ(assembly->StorageName(), m_assemblyPath) << when;

@@ -18,6 +18,7 @@
 #include "varnholt/platform/object/QORIAlias.h"
 #include "varnholt/platform/object/Registration.h"
 
+#include <new>
 #include <random>
 #include <ranges>
 #include <utility>
@@ -298,8 +299,15 @@ HRESULT FeatureContainer::Read(QORStreamDefinition& stream)
 {
     stream.ReadUInt(m_lastNumber).ReadUInt(m_lastStamp);
     const bool withGenerations = stream.GetStreamVersion() >= kGenerationsVersion;
-    for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left)
-        ReadFeature(stream, withGenerations);
+    try {
+        for (std::uint32_t left = stream.ReadCount().value_or(0); left > 0 && !stream.Failed(); --left)
+            ReadFeature(stream, withGenerations);
+    } catch (const std::bad_alloc&) {
+        // The container stays unloaded and empty, so that a load with memory back reads every feature again: those
+        // read already would stand in the way of themselves.
+        DropFeatures();
+        throw;
+    }
     if (stream.GetBytesLeft() != 0)
         stream.FailRead();
     if (stream.Failed())
