@@ -264,5 +264,49 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
 INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
+/// A catalog opens alone, outside the bracket that an open of another document stands in.
+class CatalogOutOfMemory : public SessionTest {};
+
+TEST_F(CatalogOutOfMemory, AtAnyAllocationOfItsOpenLeavesNoCatalogInSessionAndTheNextOpenReadsIt)
+{
+    QORDocument& catalog = NewDocument("feat");
+    AddData(catalog, "a", "first");
+    const QORUnicodeString path = SaveAs(catalog, "c.feat");
+    RestartSession();
+    int failures = 0;
+    for (int failing = 1;; ++failing) {
+        const std::string when = "allocation " + std::to_string(failing) + " failing";
+        const QORIReporter_var reporter = QORSession::GetPtrSession();
+        static_cast<void>(reporter->Clear());  // always S_OK
+        QORDocument* opened = nullptr;
+        HRESULT result = E_UNEXPECTED;
+        bool failed = false;
+        {
+            const FailingAllocations failure(failing);
+            result = QORDocumentServices::Open(path, opened);
+            failed = failure.HasFailed();
+        }
+        if (!failed) {
+            ASSERT_EQ(result, S_OK) << when << ": " << testing::PrintToString(Reported());
+            break;
+        }
+        ++failures;
+        if (result != S_OK) {
+            EXPECT_TRUE(FAILED(result)) << when;
+            EXPECT_FALSE(Reported().empty()) << when << ": the open left the reporter empty";
+            EXPECT_EQ(DocumentCount(), 0) << when << ": the open left documents in session";
+            ASSERT_EQ(QORDocumentServices::Open(path, opened), S_OK)
+                << when << ": " << testing::PrintToString(Reported());
+        }
+        ASSERT_NE(opened, nullptr) << when;
+        EXPECT_EQ(GetData(*opened, "a"), "first") << when;
+        EXPECT_EQ(DocumentCount(), 1) << when;
+        if (HasFailure())
+            return;
+        RestartSession();
+    }
+    EXPECT_GT(failures, 10) << "an open makes more than a few allocations";
+}
+
 }  // namespace
 }  // namespace varnholt::test

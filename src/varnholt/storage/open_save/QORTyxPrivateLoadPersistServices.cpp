@@ -123,23 +123,31 @@ public:
         }
     }
 
-    /// Ends it, giving `result` back: memory that runs out as the undo engine takes the document in takes the
-    /// document back, and the open fails.
+    /// Ends it, giving `result` back: memory that runs out as the listeners hear of the end of the open, when this
+    /// bracket is the outermost, or as the undo engine takes the document in takes the document back, and the open
+    /// fails.
     [[nodiscard]] HRESULT End(HRESULT result)
     {
         m_ended = true;
-        if (m_bracketStarted)
-            static_cast<void>(QOREndOpen());  // always S_OK
+        bool announced = true;
+        if (m_bracketStarted) {
+            try {
+                static_cast<void>(QOREndOpen());  // always S_OK
+            } catch (const std::bad_alloc&) {
+                announced = false;
+            }
+        }
         if (m_manager)
             m_manager->End();
         if (!m_document)
-            return result;
+            return announced ? result : E_OUTOFMEMORY;
         m_document->ReleaseForLock(false);
         try {
-            const HRESULT ended =
-                QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*m_document, m_valid, TYX_OPENCONTEXTDOC);
+            const HRESULT ended = QORTyxUndoRedoLifeCycleManager::EndDocumentContext(*m_document, m_valid && announced,
+                                                                                     TYX_OPENCONTEXTDOC);
             QOR_ASSERT(SUCCEEDED(ended));
-            return result;
+            if (announced)
+                return result;
         } catch (const std::bad_alloc&) {
         }
         m_document->AddRefForLock();
