@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace varnholt;
 using namespace varnholt::test;
@@ -27,6 +28,7 @@ TEST_F(BoundSolvers, HoldTheirObjectThroughItsDeathUntilTheyAreUnbound)
         /// The feature that dies, in the part opened from its file.
         std::function<Feature&(QORDocument&, History&)> victim;
         std::function<void(QORDocument&, Feature&, History&)> kill;
+        bool rootDies = false;  // with the feature, the object that a table of roots files its solver under
     };
     const auto inner = [](QORDocument& part, History&) -> Feature& { return GetFeature(part, "inner"); };
     const auto made = [](QORDocument& part, History& history) -> Feature& {
@@ -51,36 +53,42 @@ TEST_F(BoundSolvers, HoldTheirObjectThroughItsDeathUntilTheyAreUnbound)
              history.reset();
          }},
         {"in a removed document", inner,
-         [](QORDocument& part, Feature&, History&) { Require(QORDocumentServices::Remove(part), "Remove"); }},
+         [](QORDocument& part, Feature&, History&) { Require(QORDocumentServices::Remove(part), "Remove"); }, true},
         {"in an unloaded document", inner,
-         [](QORDocument& part, Feature&, History&) { Require(QORIUnload_var(&part)->Unload(), "Unload"); }},
+         [](QORDocument& part, Feature&, History&) { Require(QORIUnload_var(&part)->Unload(), "Unload"); }, true},
     };
     for (const Death& death : kDeaths) {
-        SCOPED_TRACE(death.what);
-        RestartSession();
-        History history(std::in_place);
-        QORDocument& part = Open(kPart);
-        Feature& dying = death.victim(part, history);
-        QORLinkSolverTable table(false, nullptr, true, false);
-        QORLinkSolver* const solver = table.Get(&dying);
-        ASSERT_EQ(solver->GetStatus(), Status::Bound);
-        QORBaseUnknown* const object = QORImplOf(&dying);
-        ASSERT_EQ(table.FindFiled(object), solver);
+        for (const bool roots : {false, true}) {
+            SCOPED_TRACE(std::string(death.what) + (roots ? ", a table of roots" : ""));
+            RestartSession();
+            History history(std::in_place);
+            QORDocument& part = Open(kPart);
+            Feature& dying = death.victim(part, history);
+            QORLinkSolverTable table(roots, nullptr, true, false);
+            QORLinkSolver* const solver = table.Get(&dying);
+            ASSERT_EQ(solver->GetStatus(), Status::Bound);
+            QORBaseUnknown* const filedUnder = solver->GetPointedObject();
+            ASSERT_EQ(table.FindFiled(filedUnder), solver);
 
-        death.kill(part, dying, history);
-        EXPECT_NE(solver->GetStatus(), Status::Bound) << "the solver still leads to the dead object";
+            death.kill(part, dying, history);
+            if (!roots || death.rootDies) {
+                EXPECT_NE(solver->GetStatus(), Status::Bound) << "the solver still leads to the dead object";
+            } else {
+                EXPECT_EQ(solver->GetPointedObject(), filedUnder) << "the root lives on";
+            }
 
-        if (!history)
-            history.emplace();
-        Require(history->Begin("more"), "Begin");  // changes wait for one after an undo
-        QORDocument& other = NewDocument();
-        for (int i = 0; i < 20; ++i) {
-            Feature& later = AddFeature(other, "later", i);
-            EXPECT_EQ(table.FindFiled(&later), nullptr);
-            EXPECT_NE(table.Get(&later), solver);
+            if (!history)
+                history.emplace();
+            Require(history->Begin("more"), "Begin");  // changes wait for one after an undo
+            QORDocument& other = NewDocument();
+            for (int i = 0; i < 20; ++i) {
+                Feature& later = AddFeature(other, "later", i);
+                EXPECT_EQ(table.FindFiled(&later), nullptr);
+                EXPECT_NE(table.Get(&later), solver);
+            }
+            EXPECT_TRUE(table.CheckCoherence());
+            table.RemoveAll();
         }
-        EXPECT_TRUE(table.CheckCoherence());
-        table.RemoveAll();
     }
 }
 
