@@ -7,6 +7,8 @@
 #include "support/platform/FailingAllocations.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
+#include "varnholt/platform/storage/FileFaults.h"
+#include "varnholt/platform/storage/StorageTypes.h"
 
 #include <filesystem>
 #include <map>
@@ -188,6 +190,8 @@ protected:
     /// What the files hold: the assembly's offset and the part's pad.
     double m_storedOffset = 10;
     double m_storedPad = 1;
+    /// How many failed calls left the name that they gave.
+    int m_keptGivenName = 0;
 };
 
 TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCallDoesTheWholeWork)
@@ -259,6 +263,63 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
         fs::remove(m_renamed.ToStdString());
     }
     EXPECT_GT(failures, 10) << "a save or an open of two documents makes more than a few allocations";
+}
+
+// A save that the disk refuses at its last step, the rename of the assembly's file, gives the assembly its former name
+// back on its way out. Memory that runs out at any allocation meanwhile, there too, never stops the program: the call
+// fails with a sentence and leaves the files as they were or whole. A save that keeps the name has nothing to give
+// back; a rename back that runs out of memory itself leaves the name that the save gave, and says so.
+TEST_P(OutOfMemory, AtAnyAllocationOfASaveThatTheDiskRefusesGivesTheDocumentItsNameBack)
+{
+    if (Opens(GetParam().call))
+        GTEST_SKIP() << "an open renames no file";
+    const bool renames = GetParam().call == Call::SaveAs;
+    int failures = 0;
+    for (int failing = 1;; ++failing) {
+        const std::string when = "allocation " + std::to_string(failing) + " failing";
+        const double offset = 100 + failing;
+        const double pad = 1000 + failing;
+        QORDocument* assembly = &OpenAndChange(offset, pad);
+        const std::map<std::string, std::string> before = FilesIn(m_folder.Path());
+        const std::string refused = m_folder.Path(Written());
+        const QORIReporter_var reporter = QORSession::GetPtrSession();
+        static_cast<void>(reporter->Clear());  // always S_OK
+
+        HRESULT result = E_UNEXPECTED;
+        bool failed = false;
+        try {
+            const FileFaults faults([&](FileOperation operation, const std::string& path) {
+                return operation == FileOperation::Rename && path == refused ? STG_E_MEDIUMFULL : HRESULT{S_OK};
+            });
+            const FailingAllocations failure(failing);
+            result = Call(assembly);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << when << ": the call let the failure through";
+            return;
+        }
+        EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result;
+        EXPECT_FALSE(Reported().empty()) << when << ": the call left the reporter empty";
+        if (renames && result == E_OUTOFMEMORY && assembly->StorageName() == m_renamed) {
+            ++m_keptGivenName;
+        } else {
+            EXPECT_EQ(assembly->StorageName(), m_assemblyPath) << when;
+        }
+        ExpectAsTheyWereOrWhole(before, offset, pad, when);
+        if (!failed)
+            break;
+        ++failures;
+        ASSERT_EQ(Call(assembly), S_OK) << when << ", the call again: " << testing::PrintToString(Reported());
+        m_storedOffset = renames ? m_storedOffset : offset;
+        m_storedPad = StoredPad(pad);
+        ExpectStored(renames ? offset : m_storedOffset, m_storedPad, when);
+        if (HasFailure())
+            return;
+        RestartSession();
+        fs::remove(m_renamed.ToStdString());
+    }
+    EXPECT_GT(failures, 200) << "the whole save, and its way out";
+    EXPECT_LE(m_keptGivenName, renames ? 10 : 0) << "the rename back alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),

@@ -127,34 +127,50 @@ QORIDocDescriptor_var DescriptorOf(QORIDocId* id)
     return result;
 }
 
-/// What a failed save gives back to its document.
+/// What a failed save gives back to its document. Its former identity is made before the save, so that a document
+/// that kept its name and environment, as one saved in place does, is given back nothing, and nothing is made for it.
 struct FormerIdentity {
     QORUnicodeString storageName;
     QORUnicodeString identifier;
     QORUnicodeString type;
     QORIDocEnvironment_var environment;
+    QORIDocId_var id;  ///< null where its environment gives none for the identifier
 
     [[nodiscard]] HRESULT Read(QORDocument& document)
     {
-        QORIDocId_var id;
-        QOR_RETURN_IF_FAILED(document.GetDocId(id.Out()));
-        if (!id)
+        QORIDocId_var current;
+        QOR_RETURN_IF_FAILED(document.GetDocId(current.Out()));
+        if (!current)
             return E_FAIL;
         storageName = document.StorageName();
-        QOR_RETURN_IF_FAILED(id->GetIdentifier(identifier));
-        QOR_RETURN_IF_FAILED(id->GetType(type));
-        QOR_RETURN_IF_FAILED(id->GetDocEnvironment(environment.Out()));
+        QOR_RETURN_IF_FAILED(current->GetIdentifier(identifier));
+        QOR_RETURN_IF_FAILED(current->GetType(type));
+        QOR_RETURN_IF_FAILED(current->GetDocEnvironment(environment.Out()));
         if (IsCatalog(type))
             identifier = storageName;  // the identifier of a catalog has lost its folder
+        // One that its environment does not give keeps the name alone.
+        static_cast<void>(environment->RecoverDocId(identifier, type, id.Out()));
         return S_OK;
     }
 
+    /// Whether the document has the name and the environment that it had.
+    bool IsKept(QORDocument& document) const
+    {
+        QORIDocEnvironment_var current;
+        static_cast<void>(document.GetDocEnvironment(current.Out()));  // none differs from any
+        return document.StorageName() == identifier && QORComCmp(current.Get(), environment.Get());
+    }
+
+    /// A rename can run out of memory: it is called on the way out of a failed save, never from a destructor, and
+    /// what it throws is the save's answer.
     void Restore(QORDocument& document) const
     {
+        if (IsKept(document))
+            return;
         document.storageName(identifier.ConvertToChar());
-        // On the way out of a failed save, whose answer says what happened: one that its environment does not rename
-        // keeps the name above.
-        static_cast<void>(Rename(document, environment.Get(), identifier));
+        // Whose answer says what happened: one that its environment does not rename keeps the name above.
+        if (id)
+            static_cast<void>(document.SetDocId(id.Get()));
     }
 
     [[nodiscard]] HRESULT Rename(QORDocument& document, QORIDocEnvironment* within, const QORUnicodeString& name) const
@@ -384,6 +400,20 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     return QORDocumentServices::SaveAs(document, document.StorageName(), document.GetType(), saveAll);
 }
 
+/// The steps of a save that the document's former identity is given back after, when one fails.
+[[nodiscard]] HRESULT WriteUnderName(QORDocument& document, const FormerIdentity& former,
+                                     const QORUnicodeString& target, bool saveAll, varnholt::FolderSyncs& folderSyncs)
+{
+    // The document takes its new name before the documents that it points at are written, so that those of them that
+    // point back name it as it will be found.
+    if (!former.type.IsEmpty())
+        QOR_RETURN_IF_FAILED(former.Rename(document, QORTyxGetFileDocEnvironment(), target));
+    if (saveAll)
+        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
+    QOR_RETURN_IF_FAILED(StreamToFile(document, target));
+    return folderSyncs.Finish();
+}
+
 [[nodiscard]] HRESULT SaveToPath(QORDocument& document, const QORUnicodeString& givenPath, const QORUnicodeString& type,
                                  bool saveAll)
 {
@@ -404,17 +434,18 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     FormerIdentity former;
     QOR_RETURN_IF_FAILED(former.Read(document));
     varnholt::PendingRenameMarks pointingMarks(document);  // a failed save takes its new name back
-    varnholt::ScopeExit restore([&] { former.Restore(document); });
-    // The document takes its new name before the documents that it points at are written, so that those of them that
-    // point back name it as it will be found.
-    if (!former.type.IsEmpty())
-        QOR_RETURN_IF_FAILED(former.Rename(document, QORTyxGetFileDocEnvironment(), target));
-    if (saveAll)
-        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
-    QOR_RETURN_IF_FAILED(StreamToFile(document, target));
-    QOR_RETURN_IF_FAILED(folderSyncs.Finish());
+    HRESULT result = E_FAIL;
+    try {
+        result = WriteUnderName(document, former, target, saveAll, folderSyncs);
+    } catch (...) {
+        former.Restore(document);
+        throw;
+    }
+    if (FAILED(result)) {
+        former.Restore(document);
+        return result;
+    }
     pointingMarks.Keep();
-    restore.Dismiss();
     return QORTyxPrivateSavePersistServices::ValidateDocSaveStatus(&document, former.storageName);
 }
 

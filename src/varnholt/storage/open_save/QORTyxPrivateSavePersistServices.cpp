@@ -202,6 +202,23 @@ bool IsTypingCatalog(QORDocument& document)
     return RunWriter([&] { dataObject->ExportData(format.ConvertToChar(), &target); });
 }
 
+/// Writes the document into the lock bytes through a storage manager of a name that no file has.
+[[nodiscard]] HRESULT StreamUnderSaveName(QORDocument& document, QORILockBytes2& lockBytes, const QORHovUrl* target)
+{
+    const QORUnicodeString saveName = kInMemoryMark
+                                      + QORUnicodeString::FromNumber(reinterpret_cast<std::intptr_t>(&document)) + "."
+                                      + document.GetType();
+    const StorageManagerLease manager(saveName, &lockBytes);
+    if (!manager.IsNew())
+        return E_FAIL;  // the document is being written into other lock bytes
+
+    static_cast<void>(  // always S_OK
+        manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(&document) != S_OK ? 1 : 0));
+    if (target)
+        static_cast<void>(manager->PlugTargetUrl(target));  // refuses only a null target
+    return QORTyxPrivateSavePersistServices::StreamDocumentToPath(&document, saveName);
+}
+
 }  // namespace
 
 HRESULT QORTyxPrivateSavePersistServices::IsStreamingAllowed(QORDocument* document, const QORUnicodeString& path)
@@ -277,22 +294,23 @@ HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToILockBytes2(QORDocumen
     if (!lockBytes || !document || document->IsNull())
         return E_INVALIDARG;
 
-    const ScopeExit restoreName([document, name = document->StorageName()] {
+    // A writer may rename the document. A rename can run out of memory, so the name is given back on the way out but
+    // never from a destructor, and a document that kept its name, as every writer of ours leaves it, is given back
+    // nothing.
+    const QORUnicodeString name = document->StorageName();
+    const auto restoreName = [&] {
         if (document->StorageName() != name)
             document->storageName(name.ConvertToChar());
-    });
-    const QORUnicodeString saveName = kInMemoryMark
-                                      + QORUnicodeString::FromNumber(reinterpret_cast<std::intptr_t>(document)) + "."
-                                      + document->GetType();
-    const StorageManagerLease manager(saveName, lockBytes);
-    if (!manager.IsNew())
-        return E_FAIL;  // the document is being written into other lock bytes
-
-    static_cast<void>(  // always S_OK
-        manager->SetPersistIntegrityFlag(QORTyxPrivatePersistServices::IsGubDocument(document) != S_OK ? 1 : 0));
-    if (target)
-        static_cast<void>(manager->PlugTargetUrl(target));  // refuses only a null target
-    return StreamDocumentToPath(document, saveName);
+    };
+    HRESULT result = E_FAIL;
+    try {
+        result = StreamUnderSaveName(*document, *lockBytes, target);
+    } catch (...) {
+        restoreName();
+        throw;
+    }
+    restoreName();
+    return result;
 }
 
 HRESULT QORTyxPrivateSavePersistServices::SaveInOlderFormat(QORDocument& document,
