@@ -56,6 +56,32 @@ TEST_F(RootStorageManager, IsSharedByItsKeyUntilTheLastShareGoes)
     EXPECT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, second), E_FAIL);
 }
 
+// Nothing holds a share once a session has ended: the managers left are let go of, and the log says so, so that the
+// leak checker sees a share that was never given back. The next session opens the file anew, and the share given back
+// late ends its own manager and leaves the new one registered.
+TEST_F(RootStorageManager, IsLetGoOfOnceTheSessionHasEnded)
+{
+    QORTyxStorageManagerPtr left = ManagerOf(path);
+    {
+        const LogCapture log;
+        QORSession::Delete_Session("storage");
+        EXPECT_TRUE(log.Contains(LogKind::Check, "no QORTyxStorageManager left"));
+    }
+    QORSession::Create_Session("storage");
+    QORTyxStorageManager* found = nullptr;
+    EXPECT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, found), E_FAIL);
+    QORTyxStorageManagerPtr next = ManagerOf(path);
+    left.reset();
+    ASSERT_EQ(QORTyxStorageManager::RetrieveTyxStorageManager(path, found), S_OK);
+    EXPECT_EQ(found, next.get());
+    EXPECT_EQ(found->Remove(), S_OK);
+    next.reset();
+    const LogCapture log;
+    QORSession::Delete_Session("storage");
+    QORSession::Create_Session("storage");
+    EXPECT_FALSE(log.Contains("no QORTyxStorageManager left")) << "the new one was given back";
+}
+
 TEST_F(RootStorageManager, CountsOpeningsAndClosesTheChildrenWithTheDocumentStorage)
 {
     const QORTyxStorageManagerPtr manager = ManagerOf(path);

@@ -249,6 +249,8 @@ void QORStorageManager::RemoveAll()
     for (QORStorageManager* manager : std::exchange(Registry(), {}))
         manager->remove();
     KnownContainerStorageNames().clear();
+    const std::size_t left = QORTyxStorageManager::ForgetTheManagersLeft();
+    QOR_CHECK_TEXT(left == 0, "no QORTyxStorageManager left");
 }
 
 void QORStorageManager::remove()

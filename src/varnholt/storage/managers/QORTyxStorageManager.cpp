@@ -106,11 +106,23 @@ HRESULT QORTyxStorageManager::RetrieveTyxStorageManager(const QORUnicodeString& 
 HRESULT QORTyxStorageManager::Remove()
 {
     if (--m_shares == 0) {
-        const bool wasRegistered = Registry().erase(m_accessKey) == 1;
-        QOR_ASSERT(wasRegistered);
+        if (m_registered) {
+            const bool wasRegistered = Registry().erase(m_accessKey) == 1;
+            QOR_ASSERT(wasRegistered);
+        }
         delete this;
     }
     return S_OK;
+}
+
+std::size_t QORTyxStorageManager::ForgetTheManagersLeft()
+{
+    std::unordered_map<QORUnicodeString, QORTyxStorageManager*>& registry = Registry();
+    for (const auto& [key, manager] : registry)
+        manager->m_registered = false;
+    const std::size_t left = registry.size();
+    registry.clear();
+    return left;
 }
 
 HRESULT QORTyxStorageManager::OpenRootStorage(QORStorageMode mode, QORRootOpenMode openMode, QORStorage*& root,

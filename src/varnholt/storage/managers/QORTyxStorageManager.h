@@ -7,6 +7,7 @@
 #include "varnholt/platform/storage/StorageTypes.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
                               QORTyxRootStgContext context = QORTyxRootStgContext::Unspecified);
     /// Gives up one share. The last one closes everything and deletes the manager.
     [[nodiscard]] HRESULT Remove();
+    /// Once a session has ended, nothing holds a share any longer: the registry lets go of the managers left in it,
+    /// without deleting them, so that a share that was never given back is a leak that a leak checker sees, and the
+    /// next session opens its files anew. Their shares stay valid. Gives how many were left.
+    static std::size_t ForgetTheManagersLeft();
 
     /// Gives the root storage as it is when it is open already, for whatever purpose.
     [[nodiscard]] HRESULT OpenRootStorageForRead(QORStorage*& root, QORTyxOnRootStorageError onError);
@@ -127,6 +132,7 @@ private:
     OpenedStorage m_documentStorage;
     RootState m_rootState = RootState::Closed;
     int m_shares = 1;
+    bool m_registered = true;  ///< until the registry lets go of it
     QORComponentId m_componentId;
 };
 
