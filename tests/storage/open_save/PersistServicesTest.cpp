@@ -12,6 +12,7 @@
 #include "varnholt/platform/storage/LockBytes.h"
 #include "varnholt/platform/storage/QORILockBytes2Adapter.h"
 #include "varnholt/platform/system/Files.h"
+#include "varnholt/platform/system/Paths.h"
 #include "varnholt/platform/trace/QORFepXmlTraces.h"
 #include "varnholt/platform/vault/QORHovURLConnection.h"
 #include "varnholt/platform/vault/QORHovUrlAndStreamManager.h"
@@ -407,6 +408,59 @@ TEST_F(PersistServices, ASaveOfPointedDocumentsSyncsEachFileBeforeItsRenameAndEa
     RestartSession();
     for (const char* name : {"bolt", "plate", "screw", "elsewhere"})
         EXPECT_NE(Follow(GetFeature(Open("assembly.QORProduct"), "joint"), name), nullptr) << name;
+}
+
+// A save of all into another folder that the disk refuses at the file of one of the documents takes back the names
+// that it gave the new documents that it did not write: the next save of all puts them beside the saved document,
+// wherever that goes, and the refused folder holds only the files that were written whole.
+TEST_F(PersistServices, ASaveOfAllThatFailsGivesTheNewDocumentsThatItDidNotWriteTheirNamesBack)
+{
+    namespace fs = std::filesystem;
+    for (const int refusedFile : {0, 1, 2}) {
+        SCOPED_TRACE("the rename of file " + std::to_string(refusedFile) + " refused");
+        QORDocument& assembly = NewDocument("QORProduct");
+        Feature& joint = AddFeature(assembly, "joint");
+        std::vector<QORDocument*> parts;
+        std::vector<QORUnicodeString> names;
+        for (const char* name : {"bolt", "screw"}) {
+            parts.push_back(&NewDocument());
+            names.push_back(parts.back()->StorageName());
+            Require(joint.SetLink(name, &AddFeature(*parts.back(), name)), "SetLink");
+        }
+        const QORUnicodeString assemblyName = assembly.StorageName();
+        const std::string refused = m_folder.MakeFolder("refused" + std::to_string(refusedFile));
+        int renames = 0;
+        {
+            const FileFaults faults([&](FileOperation operation, const std::string&) {
+                return operation == FileOperation::Rename && renames++ == refusedFile ? STG_E_MEDIUMFULL
+                                                                                      : HRESULT{S_OK};
+            });
+            EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, refused + "/assembly.QORProduct", {}, true)));
+        }
+        EXPECT_EQ(assembly.StorageName(), assemblyName);
+        std::size_t written = 0;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            if (parts[part]->IsSaved()) {
+                ++written;
+                EXPECT_TRUE(fs::exists(parts[part]->StorageName().ToStdString())) << part;
+            } else {
+                EXPECT_EQ(parts[part]->StorageName(), names[part]) << part;
+            }
+        }
+        EXPECT_EQ(written, static_cast<std::size_t>(std::min(refusedFile, 2)));
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(refused), {})), written);
+
+        const std::string kept = m_folder.MakeFolder("kept" + std::to_string(refusedFile));
+        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, kept + "/assembly.QORProduct", {}, true), S_OK);
+        for (std::size_t part = written; part < parts.size(); ++part) {
+            EXPECT_EQ(DirectoryOf(parts[part]->StorageName()).ToStdString(), kept) << part;
+        }
+        RestartSession();
+        QORDocument& reopened = Open("kept" + std::to_string(refusedFile) + "/assembly.QORProduct");
+        for (const char* name : {"bolt", "screw"})
+            EXPECT_NE(Follow(GetFeature(reopened, "joint"), name), nullptr) << name;
+        RestartSession();
+    }
 }
 
 TEST_F(PersistServices, ExportsThroughAnExportClassOrTheDataObject)

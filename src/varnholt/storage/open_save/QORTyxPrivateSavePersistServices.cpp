@@ -202,6 +202,24 @@ bool IsTypingCatalog(QORDocument& document)
     return RunWriter([&] { dataObject->ExportData(format.ConvertToChar(), &target); });
 }
 
+/// Gives the new documents that a save of all reaches their names in the target's folder, and writes every reached
+/// document but the saved one. S_FALSE when no file was written.
+[[nodiscard]] HRESULT NameAndWrite(QORDocument& document, std::span<const QORRef<QORDocument>> reachable,
+                                   std::span<const NewName> named)
+{
+    for (const auto& [pointed, target] : named)
+        pointed->storageName(target.ConvertToChar());
+    bool wrote = false;
+    for (const QORRef<QORDocument>& pointed : reachable) {
+        if (pointed == &document || IsTypingCatalog(*pointed))
+            continue;
+        const HRESULT saved = QORDocumentServices::Save(*pointed, false);
+        QOR_RETURN_IF_FAILED(saved);
+        wrote |= saved == S_OK;
+    }
+    return wrote ? S_OK : S_FALSE;
+}
+
 /// Writes the document into the lock bytes through a storage manager of a name that no file has.
 [[nodiscard]] HRESULT StreamUnderSaveName(QORDocument& document, QORILockBytes2& lockBytes, const QORHovUrl* target)
 {
@@ -264,17 +282,29 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     // The saved document itself is written again when a new one that it points at takes a name.
     if (NamesANewOne(*document, named))
         QOR_RETURN_IF_FAILED(IsSavingAllowed(document, path));
-    for (const auto& [pointed, target] : named)
-        pointed->storageName(target.ConvertToChar());
-    bool wrote = false;
-    for (const QORRef<QORDocument>& pointed : reachable) {
-        if (pointed == document || IsTypingCatalog(*pointed))
-            continue;
-        const HRESULT saved = QORDocumentServices::Save(*pointed, false);
-        QOR_RETURN_IF_FAILED(saved);
-        wrote |= saved == S_OK;
+    // A new one that a failed save did not write takes its former name back, so that the next save of all puts it
+    // beside the saved document wherever that goes. A rename can run out of memory: never from a destructor.
+    std::vector<QORUnicodeString> formerNames;
+    formerNames.reserve(named.size());
+    for (const NewName& name : named)
+        formerNames.push_back(name.first->StorageName());
+    const auto giveBack = [&] {
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            QORDocument& pointed = *named[i].first;
+            if (!pointed.IsSaved() && pointed.StorageName() == named[i].second)
+                pointed.storageName(formerNames[i].ConvertToChar());
+        }
+    };
+    HRESULT result = E_FAIL;
+    try {
+        result = NameAndWrite(*document, reachable, named);
+    } catch (...) {
+        giveBack();
+        throw;
     }
-    return wrote ? S_OK : S_FALSE;
+    if (FAILED(result))
+        giveBack();
+    return result;
 }
 
 HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path)

@@ -22,7 +22,8 @@ public:
     /// go into the folder of `path`, under their own name unless a file there or another document has it, and then
     /// under a new name that nothing has. Whatever the saves would refuse, such as a changed document that may not be
     /// written, or one that names a new one, whose file would then have to name it anew, is refused before any file is
-    /// written; a write that fails stops the others. S_FALSE when no file was written.
+    /// written; a write that fails stops the others, and leaves the new ones that were not written their former names.
+    /// S_FALSE when no file was written.
     [[nodiscard]] static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
 
     [[nodiscard]] static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
