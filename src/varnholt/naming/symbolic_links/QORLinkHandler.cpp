@@ -34,13 +34,9 @@ QORLinkSolver* BinderOf(void* member)
 
 QORLinkHandler::QORLinkHandler() = default;
 
-QORLinkHandler::QORLinkHandler(QORSymbolicLink* link, bool inLinksRoom)
-    : m_link(link)
-    , m_countsLink(!inLinksRoom)
+void QORLinkHandler::CountLink()
 {
-    QOR_ASSERT_TEXT(link, "_CSL");
-    if (m_countsLink)
-        link->AddRef();
+    m_link->AddRef();
 }
 
 QORLinkHandler::~QORLinkHandler()

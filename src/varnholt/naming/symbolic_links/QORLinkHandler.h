@@ -18,8 +18,15 @@ class QORLinkHandler : public QORTyxUnknown {
 public:
     QORLinkHandler();
     /// `inLinksRoom` for a handler made in a room of that link, which keeps the link while the handler lives in it: the
-    /// handler counts its link only once it holds another.
-    explicit QORLinkHandler(QORSymbolicLink* link, bool inLinksRoom = false);
+    /// handler counts its link only once it holds another. In line: nearly every link made gets one.
+    explicit QORLinkHandler(QORSymbolicLink* link, bool inLinksRoom = false)
+        : m_link(link)
+        , m_countsLink(!inLinksRoom)
+    {
+        QOR_ASSERT_TEXT(link, "_CSL");
+        if (m_countsLink)
+            CountLink();
+    }
     QORLinkHandler(const QORLinkHandler&) = delete;
     QORLinkHandler& operator=(const QORLinkHandler&) = delete;
     ~QORLinkHandler() override;
@@ -68,6 +75,7 @@ public:
 private:
     /// Tells every binder that the link is removed, and forgets them and the followers.
     void TellBinders();
+    void CountLink();
 
     /// The binders, and the followers with their lowest address bit set.
     QORSysSetB m_binders;
