@@ -5,7 +5,8 @@
 
 VARNHOLT_DEFINE_POOLED(QORLinkBound);
 
-QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
+// In line in Make, its one caller: nearly every link made binds through one.
+[[gnu::always_inline]] inline QORLinkBound::QORLinkBound(QORSymbolicLink& link, QORRef<QORDocumentEntity> entity)
     : m_entity(std::move(entity))
     , m_handler(link.GetHandler())
 {
