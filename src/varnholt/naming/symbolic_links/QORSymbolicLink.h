@@ -137,8 +137,8 @@ public:
 
     // The link objects and virtual objects that point at the object.
 
-    /// S_FALSE when it is there already.
-    [[nodiscard]] HRESULT AddInverseLink(QORTyxLinkInterface* link);
+    /// S_FALSE when it is there already. In line: every link that finds its target comes this way.
+    [[nodiscard]] HRESULT AddInverseLink(QORTyxLinkInterface* link) { return YesOrNo(m_inverseLinks.Insert(link)); }
     /// E_FAIL when it is not there. In line: every link that leaves its target comes this way.
     [[nodiscard]] HRESULT RemoveInverseLink(QORTyxLinkInterface* link)
     {

@@ -36,11 +36,6 @@ void QORTyxUntier::operator()(QORTyxLinkInterface& link) const
     static_cast<void>(link.ResetBinding());  // untying answers nobody
 }
 
-HRESULT QORSymbolicLink::AddInverseLink(QORTyxLinkInterface* link)
-{
-    return YesOrNo(m_inverseLinks.Insert(link));
-}
-
 void QORSymbolicLink::AddPointingVO(QORTyxVO& object)
 {
     if (!m_pointingVOs)
