@@ -7,6 +7,7 @@
 #include "varnholt/naming/names/QORDocIdSequence.h"
 #include "varnholt/naming/names/QORLinkPrivateServices.h"
 #include "varnholt/naming/names/QORRnParser.h"
+#include "varnholt/naming/symbolic_links/QORChildSymbolicLink.h"
 #include "varnholt/naming/symbolic_links/QORRootSymbolicLinks.h"
 #include "varnholt/naming/symbolic_links/SlotsByHash.h"
 #include "varnholt/platform/object/ScopeExit.h"
@@ -413,7 +414,9 @@ HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
 
 [[gnu::always_inline]] inline HRESULT QORSymbolicLinkNameHashTable::InsertChild(QORSymbolicLink& child)
 {
-    QORCoupleForHTOnUUID* family = FindFamily(*child.GetRootFather());
+    // Every child is of that class, whose root and relative name are then read without a call.
+    auto& named = static_cast<QORChildSymbolicLink&>(child);
+    QORCoupleForHTOnUUID* family = FindFamily(*named.QORChildSymbolicLink::GetRootFather());
     QOR_LINK_DEV_REQUIRE(family, Internal, "SL.GetClassType() != Child", "Child created before Root!", child);
     if (!family)
         return E_FAIL;
@@ -421,7 +424,7 @@ HRESULT QORSymbolicLinkNameHashTable::Insert(QORSymbolicLink*& link)
                          "A LinkableObject with a naming context should have an identifier", child);
 
     child.SetHkOfRn();
-    family->children.Insert(HashOf(AsChars(child.GetRn())), child);
+    family->children.Insert(HashOf(AsChars(named.QORChildSymbolicLink::GetRn())), child);
     return S_OK;
 }
 
