@@ -555,5 +555,61 @@ TEST_F(Copies, ASaveOfAllWritesTheDocumentOfTheNameAndIdentityOfALinksFileThatIs
     }
 }
 
+/// The pin, which links back to the frame, is opened from its new folder before the frame or after it, changed, and
+/// saved elsewhere with all the documents that it points at. The save reaches the frame, whose links seek the pin as a
+/// follow would before the pin takes its new place, and follow it there: the frame is written naming that place, so
+/// that a reopen finds the pin's change through both links. A read-only frame stays as its file holds it, and its links
+/// then lead only where that file names.
+TEST_F(Copies, ASaveUnderANewNameWithAllLeadsTheLinksThatFoundTheSavedDocumentNowhereToItsNewPlace)
+{
+    const struct {
+        const char* what;
+        const char* target;
+    } targets[] = {
+        {"a new name in its folder", "n/pin2.QORPart"},
+        {"its name in another folder", "o/pin.QORPart"},
+        {"a new name in another folder", "o/pin3.QORPart"},
+        {"the place that the links name", "m/pin.QORPart"},
+    };
+    for (const auto& [what, target] : targets) {
+        for (const bool pinFirst : {true, false}) {
+            for (const bool followed : {false, true}) {
+                for (const bool readOnly : {false, true}) {
+                    SCOPED_TRACE(std::string(what) + (pinFirst ? ", pin first" : ", frame first")
+                                 + (followed ? ", followed" : "") + (readOnly ? ", read-only" : ""));
+                    SaveAFrameIntoAPinWhoseFolderMoves(true);
+                    QORDocument* pin = pinFirst ? &Open("n/pin.QORPart") : nullptr;
+                    QORDocument* frame = nullptr;
+                    Require(QORDocumentServices::Open(m_folder.Path("frame.QORPart"), frame, readOnly), "Open");
+                    if (!pin)
+                        pin = &Open("n/pin.QORPart");
+                    if (followed) {
+                        EXPECT_EQ(Follow(GetFeature(*frame, "f"), "a1"), &GetFeature(*pin, "hole"));
+                    }
+                    Require(GetFeature(*pin, "hole").SetValue(6), "SetValue");
+
+                    const auto frameBefore = fs::last_write_time(m_folder.Path("frame.QORPart"));
+                    fs::create_directories(fs::path(m_folder.Path(target)).parent_path());
+                    EXPECT_EQ(QORDocumentServices::SaveAs(*pin, m_folder.Path(target), QORUnicodeString(), true), S_OK);
+                    EXPECT_EQ(fs::last_write_time(m_folder.Path("frame.QORPart")) != frameBefore, !readOnly)
+                        << "the frame is written unless read-only";
+                    EXPECT_EQ(WhereInTheFolder(Follow(GetFeature(*frame, "f"), "a0")), target) << "in session";
+
+                    RestartSession();
+                    Feature& read = GetFeature(Open("frame.QORPart"), "f");
+                    const bool leadsThere = !readOnly || std::string(target) == "m/pin.QORPart";
+                    for (const char* attribute : {"a1", "a0"}) {
+                        Feature* hole = Follow(read, attribute);
+                        EXPECT_EQ(WhereInTheFolder(hole), leadsThere ? target : "nowhere") << attribute;
+                        EXPECT_EQ(hole ? hole->GetValue() : 0, leadsThere ? 6 : 0) << attribute;
+                    }
+                    for (const char* made : {"m", "o"})
+                        fs::remove_all(m_folder.Path(made));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnholt::test

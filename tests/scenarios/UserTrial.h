@@ -51,7 +51,6 @@ enum class StillWrong {
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::DamageLeadsALinkAstray,
-    StillWrong::SaveAsWithAllSeeksPastTheNewName,
     StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
     StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
 };

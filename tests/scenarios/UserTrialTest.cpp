@@ -2469,9 +2469,8 @@ TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinkFoundARemovedDocumentWhereItMove
 // A part points at a part whose folder moves alone; in a new session the pointing part is opened, then the moved one
 // from its new place, and the moved one is saved under a new name with all that it points at. The save reaches the
 // pointing part, whose link found nothing: sought again, it finds the moved part by the name of its file, and follows
-// it into its new name. Still wrong: the save seeks only once the moved part took its new name, and the link leads
-// nowhere.
-TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeadsTheUnfoundLinksOfTheDocumentsThatItReachesToTheSavedDocument)
+// it into its new name.
+TEST(UserTrialReplay, ASaveAsWithAllLeadsTheUnfoundLinksOfTheDocumentsThatItReachesToTheSavedDocument)
 {
     const std::pair<const char*, Steps> cases[] = {
         {"a copy of the moved part open too",
@@ -2509,10 +2508,7 @@ TEST(UserTrialReplay, DISABLED_ASaveAsWithAllLeadsTheUnfoundLinksOfTheDocumentsT
              Do<SaveAs>(2, Session::Where::NewNameWithAll, 9),
          }},
     };
-    for (const auto& [name, steps] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_NO_THROW(Replay(steps, {StillWrong::SaveAsWithAllSeeksPastTheNewName}));
-    }
+    ReplayEach(cases);
 }
 
 // An earlier session saved a part under the bare name that a new part of this session takes. In a command a product

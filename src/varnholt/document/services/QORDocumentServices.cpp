@@ -405,7 +405,10 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
                                      const QORUnicodeString& target, bool saveAll, varnholt::FolderSyncs& folderSyncs)
 {
     // The document takes its new name before the documents that it points at are written, so that those of them that
-    // point back name it as it will be found.
+    // point back name it as it will be found; a link of theirs that found it nowhere, and would find it by the name of
+    // its file, seeks it first, so as to follow it there.
+    if (saveAll)
+        QORTyxPrivateSavePersistServices::SeekPointedDocuments(document);
     if (!former.type.IsEmpty())
         QOR_RETURN_IF_FAILED(former.Rename(document, QORTyxGetFileDocEnvironment(), target));
     if (saveAll)

@@ -307,6 +307,11 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
     return result;
 }
 
+void QORTyxPrivateSavePersistServices::SeekPointedDocuments(QORDocument& document)
+{
+    static_cast<void>(ListReachableDocuments(document));  // each link table seeks as it is listed
+}
+
 HRESULT QORTyxPrivateSavePersistServices::StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path)
 {
     QOR_RETURN_IF_FAILED(IsStreamingAllowed(document, path));

@@ -25,6 +25,10 @@ public:
     /// written; a write that fails stops the others, and leaves the new ones that were not written their former names.
     /// S_FALSE when no file was written.
     [[nodiscard]] static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
+    /// Has every document that `SavePointedDocuments` reaches from `document` seek again, as a follow would, the
+    /// documents that its links found nowhere. A document about to take another name calls it first, so that the links
+    /// that would find it by the name of its file find it and follow it into the new one.
+    static void SeekPointedDocuments(QORDocument& document);
 
     [[nodiscard]] static HRESULT StreamDocumentToPath(QORDocument* document, const QORUnicodeString& path);
     /// The document keeps its storage name. The file records the name of `target`, when that is given.
