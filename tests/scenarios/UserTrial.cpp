@@ -742,8 +742,24 @@ void Session::Revert(Change& change, bool forward)
         // The link that this takes back leads, when it is given back, to the document that it was taken back from, as
         // a follow or an arrival bound it since: one that took another name meanwhile is its target still.
         std::optional<Target>& takenBack = forward ? change.linkBefore : change.linkAfter;
-        if (const auto current = links.find(change.attribute); current != links.end() && takenBack)
-            takenBack = current->second;
+        std::optional<Target> replaced;
+        if (const auto current = links.find(change.attribute); current != links.end()) {
+            replaced = current->second;
+            if (takenBack)
+                takenBack = current->second;
+        }
+        // A link saved while its target was new names it by the name that it had then. The link that this takes back,
+        // made into the document of that name and identity wherever its folder, left the pointing document leading
+        // there for that target, and the link that comes back leads there too.
+        if (target && target->document == Target::kNotInSession && target->file.empty() && !target->firstName.empty()
+            && replaced) {
+            const Live* into = Find(replaced->document);
+            if (into && into->identity == target->identity && SameFileName(into->file, target->firstName)) {
+                Did("link given back into the file of its first name");
+                target->document = replaced->document;
+                target->namesake = true;
+            }
+        }
         if (target && target->document == Target::kNotInSession) {
             // A link into a document that left the session leads to the document that came into it from that file
             // since. Failing that, it seeks its target in session by the name of its file and its identity, as a

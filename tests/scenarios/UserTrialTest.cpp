@@ -2466,6 +2466,49 @@ TEST(UserTrialReplay, AReadOnlyDocumentWhoseLinkFoundARemovedDocumentWhereItMove
     });
 }
 
+// A product holds a link saved while its target was new, which names the target by the name that it had then; the
+// target took a file of that name in a folder elsewhere since, and is open. A command points the link at the same
+// feature of that part, and an undo gives the first link back: it leads where the link that the undo takes back led, so
+// that the product goes with a removal of the part, and, as an editor shows it, keeps the part in session.
+TEST(UserTrialReplay, ALinkSavedWhileItsTargetWasNewThatAnUndoGivesBackLeadsWhereTheLinkThatItTakesBackLed)
+{
+    Replay({
+        Do<NewDocument>("QORProduct", 460),
+        Do<SaveAs>(1, Session::Where::OtherFolder, 11),
+        Do<NewDocument>("QORPart", 431),
+        Do<SaveAs>(14, Session::Where::OtherFolder, 12),
+        Do<OpenAlone>(14),
+        Do<SaveAs>(6, Session::Where::NewName, 8),
+        Do<MoveFolder>(12, 12),
+        Do<NewDocument>("QORProduct", 768),
+        Do<SaveAs>(9, Session::Where::OtherFolder, 9),
+        Do<SaveAs>(9, Session::Where::NewNameWithAll, 11),
+        Do<MoveFolder>(0, 2),
+        Do<OpenAlone>(4),
+        Do<NewDocument>("QORPart", 748),
+        Do<NewDocument>("QORProduct", 166),
+        Do<Damage>(3, 144043),
+        Do<SetLink>(11, 4, 1, 3, 15),
+        Do<NewDocument>("QORProduct", 359),
+        Do<SaveAs>(14, Session::Where::OtherFolder, 13),
+        Do<NewDocument>("QORProduct", 469),
+        Do<OpenAlone>(5),
+        Do<SetLink>(5, 13, 0, 1, 15),
+        Do<SaveAs>(5, Session::Where::NewNameWithAll, 14),
+        Do<NewSession>(),
+        Do<OpenReadOnly>(4),
+        Do<Follow>(10, 13, 9),
+        Do<NewDocument>("QORProduct", 770),
+        Do<Remove>(9),
+        Do<OpenAlone>(8),
+        Do<OpenAlone>(6),
+        Do<Begin>(),
+        Do<SetLink>(10, 3, 1, 3, 15),
+        Do<Undo>(),
+        Do<Remove>(0),
+    });
+}
+
 // A part points at a part whose folder moves alone; in a new session the pointing part is opened, then the moved one
 // from its new place, and the moved one is saved under a new name with all that it points at. The save reaches the
 // pointing part, whose link found nothing: sought again, it finds the moved part by the name of its file, and follows
