@@ -2,10 +2,29 @@
 
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/text/QORUnicodeString.h"
+#include "varnholt/storage/managers/DocumentFileNames.h"
 
 #include <utility>
 
 namespace varnholt {
+
+const QORUnicodeString& StoragePropertyStreamName()
+{
+    static const QORUnicodeString name(kStoragePropertyStreamName);
+    return name;
+}
+
+const QORUnicodeString& PropertySetsStreamName()
+{
+    static const QORUnicodeString name(kPropertySetsStreamName);
+    return name;
+}
+
+const QORUnicodeString& PreviewStreamName()
+{
+    static const QORUnicodeString name(kPreviewStreamName);
+    return name;
+}
 
 HRESULT ReadPropertyStream(QORStream& stream, std::vector<std::uint8_t>& bytes)
 {
@@ -23,7 +42,7 @@ HRESULT WritePropertyStream(QORStream& stream, std::span<const std::uint8_t> byt
     return written == bytes.size() ? S_OK : E_FAIL;
 }
 
-HRESULT WritePropertyStream(QORStorage& storage, const char* name, std::span<const std::uint8_t> bytes)
+HRESULT WritePropertyStream(QORStorage& storage, const QORUnicodeString& name, std::span<const std::uint8_t> bytes)
 {
     QORStreamPtr stream;
     if (FAILED(storage.OpenStream(name, STGM_READWRITE, stream)))
@@ -31,7 +50,7 @@ HRESULT WritePropertyStream(QORStorage& storage, const char* name, std::span<con
     return WritePropertyStream(*stream, bytes);
 }
 
-HRESULT DestroyPropertyStream(QORStorage& storage, const char* name)
+HRESULT DestroyPropertyStream(QORStorage& storage, const QORUnicodeString& name)
 {
     const HRESULT result = storage.DestroyElement(name);
     return result == STG_E_FILENOTFOUND ? S_OK : result;

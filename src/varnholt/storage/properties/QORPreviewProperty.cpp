@@ -2,7 +2,6 @@
 #include "varnholt/platform/binary/QORWQuvBinaryStream.h"
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/QORStorage.h"
-#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORIPersistProperty.h"
 #include "varnholt/storage/properties/QORIProperty.h"
@@ -10,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-using varnholt::kPreviewStreamName;
+using varnholt::PreviewStreamName;
 
 /// Keeps a document's thumbnail in a stream of its own, so that it can be shown without decoding anything else.
 class QORPreviewProperty : public QORIPersistProperty {
@@ -45,7 +44,7 @@ HRESULT QORPreviewProperty::Save(QORStorage* storage)
     image.WriteUInt(formatNumber ? *formatNumber : 0);
     if (const auto* octets = thumbnail.Get<_SEQUENCE_octet>())
         image.WriteBytes(octets->data(), octets->size());
-    return varnholt::WritePropertyStream(*storage, kPreviewStreamName, image.GetMemoryBytes());
+    return varnholt::WritePropertyStream(*storage, PreviewStreamName(), image.GetMemoryBytes());
 }
 
 HRESULT QORPreviewProperty::Load(QORStorage* storage)
@@ -53,7 +52,7 @@ HRESULT QORPreviewProperty::Load(QORStorage* storage)
     if (!storage)
         return E_FAIL;
     QORStreamPtr stream;
-    if (FAILED(storage->OpenStream(kPreviewStreamName, STGM_READ, stream)))
+    if (FAILED(storage->OpenStream(PreviewStreamName(), STGM_READ, stream)))
         return S_FALSE;
 
     std::vector<std::uint8_t> bytes;
@@ -73,5 +72,5 @@ HRESULT QORPreviewProperty::Load(QORStorage* storage)
 
 HRESULT QORPreviewProperty::Remove(QORStorage* storage)
 {
-    return storage ? varnholt::DestroyPropertyStream(*storage, kPreviewStreamName) : E_INVALIDARG;
+    return storage ? varnholt::DestroyPropertyStream(*storage, PreviewStreamName()) : E_INVALIDARG;
 }

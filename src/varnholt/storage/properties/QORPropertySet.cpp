@@ -4,7 +4,6 @@
 #include "varnholt/platform/errors/Log.h"
 #include "varnholt/platform/object/Instantiation.h"
 #include "varnholt/platform/storage/QORStorage.h"
-#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORPropertySetExt.h"
 #include "varnholt/storage/properties/QORPropertySetStreamer.h"
@@ -14,7 +13,7 @@
 #include <span>
 #include <utility>
 
-using varnholt::kPropertySetsStreamName;
+using varnholt::PropertySetsStreamName;
 
 namespace {
 
@@ -102,7 +101,7 @@ HRESULT QORPropertySet::load(QORStorage* storage, LoadMode mode)
         return E_UNEXPECTED;
     }
     QORStreamPtr stream;
-    if (FAILED(storage->OpenStream(kPropertySetsStreamName, STGM_READ, stream)))
+    if (FAILED(storage->OpenStream(PropertySetsStreamName(), STGM_READ, stream)))
         return S_FALSE;
 
     m_state = mode == LoadMode::Whole ? State::LoadedWhole : State::LoadedOnDemand;
@@ -154,14 +153,14 @@ HRESULT QORPropertySet::save(QORStorage* storage, bool keep)
 
     HRESULT result = S_OK;
     if (IsAsLastWritten()) {
-        result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, m_written->octets);
+        result = varnholt::WritePropertyStream(*storage, PropertySetsStreamName(), m_written->octets);
         QOR_RETURN_IF_FAILED(result);
     } else {
         m_written.reset();
         QORWQuvBinaryStream image;
         QOR_RETURN_IF_FAILED(QORPropertySetStreamer(*this).Write(image));
         const std::span<const std::uint8_t> octets = image.GetMemoryBytes();
-        result = varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, octets);
+        result = varnholt::WritePropertyStream(*storage, PropertySetsStreamName(), octets);
         QOR_RETURN_IF_FAILED(result);
         if (keep) {
             auto written = std::make_unique<Written>(Written{.octets = {octets.begin(), octets.end()}});
@@ -193,7 +192,7 @@ HRESULT QORPropertySet::SaveRemovals(QORStorage& storage)
     if (!m_hasRemovals)
         return S_OK;
     QOR_RETURN_IF_FAILED(RemoveOwnStreams(storage));
-    return varnholt::DestroyPropertyStream(storage, kPropertySetsStreamName);
+    return varnholt::DestroyPropertyStream(storage, PropertySetsStreamName());
 }
 
 HRESULT QORPropertySet::RemoveOwnStreams(QORStorage& storage)

@@ -21,7 +21,6 @@
 #include "varnholt/platform/object/Registration.h"
 #include "varnholt/platform/storage/QORStorage.h"
 #include "varnholt/platform/system/SoftwareLevel.h"
-#include "varnholt/storage/managers/DocumentFileNames.h"
 #include "varnholt/storage/properties/PropertyStreams.h"
 #include "varnholt/storage/properties/QORTyxPropertyServices.h"
 
@@ -31,8 +30,8 @@
 #include <typeinfo>
 #include <vector>
 
-using varnholt::kPropertySetsStreamName;
-using varnholt::kStoragePropertyStreamName;
+using varnholt::PropertySetsStreamName;
+using varnholt::StoragePropertyStreamName;
 
 QOR_DEFINE_CLASS(QORStorageProperty);
 QOR_ANSWERS(QORStorageProperty, QORIPersistStorage);
@@ -179,7 +178,7 @@ HRESULT QORStorageProperty::Load(QORStorage* storage)
         return E_FAIL;
 
     QORStreamPtr stream;
-    HRESULT result = storage->OpenStream(kStoragePropertyStreamName, STGM_READ, stream);
+    HRESULT result = storage->OpenStream(StoragePropertyStreamName(), STGM_READ, stream);
     if (SUCCEEDED(result)) {
         result = LoadFromStream(stream.get());
         if (FAILED(result))
@@ -225,7 +224,7 @@ void QORStorageProperty::KeepUnreadableSets(QORStorage& storage)
     // What was read of them would pass for all there is, and a save would write the rest over.
     m_propertySets.purge();
     std::vector<std::uint8_t> bytes;
-    if (QORStreamPtr stream; FAILED(storage.OpenStream(kPropertySetsStreamName, STGM_READ, stream))
+    if (QORStreamPtr stream; FAILED(storage.OpenStream(PropertySetsStreamName(), STGM_READ, stream))
                              || FAILED(varnholt::ReadPropertyStream(*stream, bytes)))
         bytes.clear();
     m_unreadableSets = std::move(bytes);
@@ -237,7 +236,7 @@ HRESULT QORStorageProperty::Save(QORStorage* storage, bool)
         return E_FAIL;
 
     QORStreamPtr stream;
-    QOR_RETURN_IF_FAILED(storage->OpenStream(kStoragePropertyStreamName, STGM_READWRITE, stream));
+    QOR_RETURN_IF_FAILED(storage->OpenStream(StoragePropertyStreamName(), STGM_READWRITE, stream));
     QOR_RETURN_IF_FAILED(SaveRecord(*stream));
     stream.reset();
 
@@ -303,7 +302,7 @@ HRESULT QORStorageProperty::SaveProperties(QORStorage* storage)
         // A stream that could not be read at all is left as the storage holds it.
         return m_unreadableSets->empty()
                    ? S_OK
-                   : varnholt::WritePropertyStream(*storage, kPropertySetsStreamName, *m_unreadableSets);
+                   : varnholt::WritePropertyStream(*storage, PropertySetsStreamName(), *m_unreadableSets);
     }
     if (m_propertySets.isEmpty() != 0)
         return m_propertySets.SaveRemovals(*storage);
