@@ -3,6 +3,8 @@
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
 #include "support/platform/Reports.h"
+#include "varnholt/links/objects/QORTyxLinkFactory.h"
+#include "varnholt/links/objects/QORTyxLinkInterface.h"
 #include "varnholt/links/universal/QORTyxUniversalLinkImpl.h"
 #include "varnholt/naming/linkables/QORILinkableObject.h"
 #include "varnholt/naming/solvers/LinkResolutionCodes.h"
@@ -1000,22 +1002,27 @@ TEST_F(History, ALinkThatRunsOutOfMemoryKeepsInSessionTheDocumentOfItsTarget)
     }
 }
 
-// Memory that runs out at any allocation of a link's making, replacement or removal fails that call with a sentence
-// and changes nothing: the link leads where it led, the target's document stays in session, and the same call, made
-// again, does the whole work, after which its command undoes and redoes and the session ends cleanly. A call that can
-// do without the memory that it was refused does the whole work at once. Each allocation is tried from the same
-// start, so that what a failed call leaves behind hides none of them. Rows whose link has an id far beyond those in
-// use, as one has after many links have gone, take the other road of the factory's table of links.
-TEST_F(History, MemoryThatRunsOutInALinkFailsTheCallWithASentenceAndChangesNothing)
+// Memory that runs out at any allocation of a link's making, replacement or removal, or of the undo or the redo of
+// one, fails that call with a sentence and changes nothing: the link leads where it led, the target's document stays
+// in session, and the same call, made again, does the whole work, after which the history undoes and redoes its
+// command and the session ends cleanly. A call that can do without the memory that it was refused does the whole
+// work at once. Each allocation is tried from the same start, so that what a failed call leaves behind hides none of
+// them. Rows whose link has an id far beyond those in use, as one has after many links have gone, take the other road
+// of the factory's table of links.
+TEST_F(History, MemoryThatRunsOutInALinkOrItsUndoOrRedoFailsTheCallWithASentenceAndChangesNothing)
 {
     enum class Change { Make, Replace, Remove };
+    enum class Call { Outside, InACommand, Undo, Redo };
     const std::pair<Change, const char*> kChanges[] = {
         {Change::Make, "make"}, {Change::Replace, "replace"}, {Change::Remove, "remove"}};
+    const std::pair<Call, const char*> kCalls[] = {{Call::Outside, "outside a command"},
+                                                   {Call::InACommand, "in a command"},
+                                                   {Call::Undo, "undone"},
+                                                   {Call::Redo, "redone"}};
     for (const bool farIds : {false, true}) {
         for (const auto& [change, changeName] : kChanges) {
-            for (const bool inACommand : {false, true}) {
-                SCOPED_TRACE(std::string(changeName) + (inACommand ? ", in a command" : "")
-                             + (farIds ? ", far ids" : ""));
+            for (const auto& [call, callName] : kCalls) {
+                SCOPED_TRACE(std::string(changeName) + ", " + callName + (farIds ? ", far ids" : ""));
                 int failing = 1;
                 for (;; ++failing) {
                     SCOPED_TRACE("allocation " + std::to_string(failing));
@@ -1030,25 +1037,51 @@ TEST_F(History, MemoryThatRunsOutInALinkFailsTheCallWithASentenceAndChangesNothi
                     washer.IncreaseEditorMeter(1);
                     Feature& former = AddFeature(washer, "washer", 5);
                     if (farIds) {
-                        // The ids of links that went are not given again.
+                        // The ids of links that went are not given again: each of these links replaces the last.
                         Feature& passing = AddFeature(plate, "passing");
                         for (int i = 0; i < 70; ++i) {
                             ASSERT_EQ(passing.SetLink("to", &former), S_OK);
-                            ASSERT_EQ(passing.RemoveLink("to"), S_OK);
                         }
+                        ASSERT_EQ(passing.RemoveLink("to"), S_OK);
                     }
                     if (change != Change::Make) {
                         ASSERT_EQ(pointing.SetLink("to", &former), S_OK);
                     }
-                    if (inACommand) {
-                        ASSERT_EQ(history.Begin("link"), S_OK);
-                    }
                     const auto changeIt = [&] {
                         return change == Change::Remove ? pointing.RemoveLink("to") : pointing.SetLink("to", &target);
                     };
-                    Feature* const from = change == Change::Make ? nullptr : &former;
-                    Feature* const to = change == Change::Remove ? nullptr : &target;
-                    ASSERT_EQ(Follow(pointing, "to"), from);
+                    // A command that is played back also links another feature, after the change: memory that runs
+                    // out in one of its two changes leaves the other as it was too.
+                    Feature& second = AddFeature(plate, "second");
+                    if (call != Call::Outside) {
+                        ASSERT_EQ(history.Begin("link"), S_OK);
+                    }
+                    const bool playedBack = call == Call::Undo || call == Call::Redo;
+                    if (playedBack) {
+                        ASSERT_EQ(changeIt(), S_OK);
+                        ASSERT_EQ(second.SetLink("to", &target), S_OK);
+                    }
+                    if (call == Call::Redo) {
+                        ASSERT_EQ(history.Undo(), S_OK);
+                    }
+                    // The links lead there, and each is its factory's valid link of its id.
+                    const auto leadTo = [&](const Feature* expected, bool undone) {
+                        for (const Feature* feature : {&pointing, &second}) {
+                            const QORTyxLink* const link = feature->GetLink("to");
+                            if (link && QORTyxLinkFactory::GetLinkInDocument(link->GetId(), plate) != link)
+                                return false;
+                        }
+                        const Feature* const secondTarget = playedBack && !undone ? &target : nullptr;
+                        return Follow(pointing, "to") == expected && Follow(second, "to") == secondTarget;
+                    };
+                    const auto play = [&] {
+                        return call == Call::Undo ? history.Undo() : call == Call::Redo ? history.Redo() : changeIt();
+                    };
+                    Feature* const unchanged = change == Change::Make ? nullptr : &former;
+                    Feature* const changed = change == Change::Remove ? nullptr : &target;
+                    Feature* const from = call == Call::Undo ? changed : unchanged;
+                    Feature* const to = call == Call::Undo ? unchanged : changed;
+                    ASSERT_TRUE(leadTo(from, call == Call::Redo));
                     const int documents = DocumentCount();
                     ClearIncidents();
 
@@ -1057,7 +1090,7 @@ TEST_F(History, MemoryThatRunsOutInALinkFailsTheCallWithASentenceAndChangesNothi
                     {
                         const FailingAllocations failure(failing);
                         try {
-                            result = changeIt();
+                            result = play();
                         } catch (const std::bad_alloc&) {
                             ADD_FAILURE() << "std::bad_alloc let out";
                         }
@@ -1068,18 +1101,19 @@ TEST_F(History, MemoryThatRunsOutInALinkFailsTheCallWithASentenceAndChangesNothi
                         EXPECT_FALSE(Reported().empty()) << "no sentence";
                         EXPECT_FALSE(bolt.IsNull());
                         EXPECT_EQ(DocumentCount(), documents);
-                        EXPECT_EQ(Follow(pointing, "to"), from);
+                        EXPECT_TRUE(leadTo(from, call == Call::Redo));
                         ClearIncidents();
-                        result = changeIt();
+                        result = play();
                     }
                     EXPECT_EQ(result, S_OK);
-                    EXPECT_EQ(Follow(pointing, "to"), to);
-                    if (inACommand && result == S_OK) {
+                    EXPECT_TRUE(leadTo(to, call == Call::Undo));
+                    if (call != Call::Outside && result == S_OK) {
                         // The history is whole: the command goes back and forth.
-                        EXPECT_EQ(history.Undo(), S_OK);
-                        EXPECT_EQ(Follow(pointing, "to"), from);
-                        EXPECT_EQ(history.Redo(), S_OK);
-                        EXPECT_EQ(Follow(pointing, "to"), to);
+                        const bool undone = call == Call::Undo;
+                        EXPECT_EQ(undone ? history.Redo() : history.Undo(), S_OK);
+                        EXPECT_TRUE(leadTo(from, !undone));
+                        EXPECT_EQ(undone ? history.Undo() : history.Redo(), S_OK);
+                        EXPECT_TRUE(leadTo(to, undone));
                     }
                     RestartSession();
                     if (!failed || HasFailure())

@@ -49,6 +49,18 @@ public:
         return true;
     }
 
+    /// Puts the item, which may not be empty, at the number, and hands the caller the one that was there, or an empty
+    /// handle. An item that takes the place of another moves in place; a new one is inserted, and should memory run
+    /// out for it, nothing changed and the caller keeps the item.
+    void Exchange(std::uint32_t number, Owned& item)
+    {
+        if (const Owned* const present = Find(number)) {
+            std::swap(const_cast<Owned&>(*present), item);
+            return;
+        }
+        static_cast<void>(Insert(number, item));  // there is none to refuse it
+    }
+
     /// Empty when there is none. Most items lie in the vector, whose place is emptied in line.
     Owned Take(std::uint32_t number)
     {

@@ -4,6 +4,8 @@
 #include "varnholt/platform/errors/QORError.h"
 #include "varnholt/platform/undo/WixUndoRedoContext.h"
 
+#include <new>
+
 namespace varnholt::host {
 namespace {
 
@@ -84,10 +86,7 @@ HRESULT History::Undo()
     if (m_done == 0)
         return S_FALSE;
     const Command& command = m_commands[m_done - 1];
-    TyxUndoRedoErrorId error{};
-    const HRESULT result = m_manager->UndoTransactions(command.transaction, command.transaction, error);
-    if (result != S_OK)
-        return Refuse(FAILED(result) ? result : E_FAIL, "CannotUndo", command, error);
+    QOR_RETURN_IF_FAILED(Play(&QORIModelUndoRedoManager::UndoTransactions, "CannotUndo", command));
     --m_done;
     return S_OK;
 }
@@ -98,12 +97,29 @@ HRESULT History::Redo()
     if (m_done == m_commands.size())
         return S_FALSE;
     const Command& command = m_commands[m_done];
-    TyxUndoRedoErrorId error{};
-    const HRESULT result = m_manager->RedoTransactions(command.transaction, command.transaction, error);
-    if (result != S_OK)
-        return Refuse(FAILED(result) ? result : E_FAIL, "CannotRedo", command, error);
+    QOR_RETURN_IF_FAILED(Play(&QORIModelUndoRedoManager::RedoTransactions, "CannotRedo", command));
     ++m_done;
     return S_OK;
+}
+
+HRESULT History::Play(Playback play, const char* refusal, const Command& command) const
+{
+    HRESULT result = E_OUTOFMEMORY;
+    TyxUndoRedoErrorId error{};
+    try {
+        result = (m_manager.Get()->*play)(command.transaction, command.transaction, error);
+    } catch (const std::bad_alloc&) {
+        // Thrown before anything was played: the command is where it was.
+    }
+    if (result == S_OK)
+        return S_OK;
+    try {
+        static_cast<void>(Refuse(E_FAIL, refusal, command, error));
+        if (result == E_OUTOFMEMORY && error == TYXUNDO_NOERROR)
+            Tell(QORMakeRef<QORError>("OutOfMemory", kCatalog));
+    } catch (const std::bad_alloc&) {
+    }
+    return FAILED(result) ? result : E_FAIL;
 }
 
 }  // namespace varnholt::host

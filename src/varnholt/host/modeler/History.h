@@ -25,7 +25,8 @@ public:
     /// Begin. Once the commands can no longer be played back, both fail until the next Begin. A document or
     /// container removed after an undo or a redo is no command's change, and harms neither: the commands go on
     /// without what they did to it, and a link that one of them replaced or undid keeps no such document from going.
-    /// Once the session has ended, all three answer E_ACCESSDENIED.
+    /// Once the session has ended, all three answer E_ACCESSDENIED. Memory that runs out in an undo or a redo is
+    /// answered E_OUTOFMEMORY: the model is as it was, and the same call can be made again.
     [[nodiscard]] HRESULT Undo();
     [[nodiscard]] HRESULT Redo();
 
@@ -42,6 +43,10 @@ private:
     /// Tells why the command could not be played back, and gives the failure.
     [[nodiscard]] HRESULT Refuse(HRESULT failure, const char* key, const Command& command,
                                  TyxUndoRedoErrorId error) const;
+    using Playback = HRESULT (QORIModelUndoRedoManager::*)(std::uint32_t, std::uint32_t, TyxUndoRedoErrorId&);
+    /// Undoes or redoes the command; a failure is told under `refusal`. Memory that runs out is answered
+    /// E_OUTOFMEMORY, and when the manager played nothing, the command stays where it was for the next call.
+    [[nodiscard]] HRESULT Play(Playback play, const char* refusal, const Command& command) const;
 
     QOREventSubscriber m_client;
     QORIModelUndoRedoManager_var m_manager;

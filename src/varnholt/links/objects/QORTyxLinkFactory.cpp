@@ -349,21 +349,23 @@ void QORTyxLinkFactory::OnTicketGarbaged(QORTyxLinkInterface& link)
 void QORTyxLinkFactory::OnTicketRestored(QORTyxLinkInterface& link)
 {
     const unsigned id = link.GetId();
-    // Room for the link that it displaces is made first; should memory run out, the link stays in the log.
-    std::vector<OwnedLink>& links = RoomInLog(id);
+    const auto entry = m_ticketsLog.find(id);
+    QOR_ASSERT_TEXT(entry != m_ticketsLog.end(), "_ticketsLog[id].Remove(&iLink)");
+    if (entry == m_ticketsLog.end())
+        return;
+    std::vector<OwnedLink>& links = entry->second;
     const auto found = std::ranges::find(links, &link, &OwnedLink::get);
     QOR_ASSERT_TEXT(found != links.end(), "_ticketsLog[id].Remove(&iLink)");
-    if (found == links.end()) {
-        if (links.empty())
-            m_ticketsLog.erase(id);
+    if (found == links.end())
         return;
-    }
-    OwnedLink owned = std::move(*found);
-    links.erase(found);
-    if (OwnedLink displaced = m_aliveTickets.Exchange(id, std::move(owned)))
-        links.push_back(std::move(displaced));
-    if (links.empty())
-        m_ticketsLog.erase(id);
+    // The link changes places with the one that it displaces, which needs no memory; one that displaces none is
+    // inserted, and should memory run out for it, it stays in the log. The id keeps its log, even empty, so that
+    // garbaging the link again needs no memory either.
+    m_aliveTickets.Exchange(id, *found);
+    if (*found)
+        std::rotate(found, std::next(found), links.end());  // the displaced one is the last garbaged
+    else
+        links.erase(found);
 }
 
 void QORTyxLinkFactory::LeaveBundle(QORTyxLinkInterface& link)

@@ -112,7 +112,8 @@ public:
     /// anything and runs out of memory at none of its later steps; the room may stay unused.
     void MakeRoomToMove(const QORTyxLinkInterface& link);
     void OnTicketGarbaged(QORTyxLinkInterface& link);
-    /// Another link that is filed as the valid one of that id moves to the log; the caller garbages it next.
+    /// Another link that is filed as the valid one of that id moves to the log; the caller garbages it next. Should
+    /// memory run out, the link stays in the log, and nothing changed.
     void OnTicketRestored(QORTyxLinkInterface& link);
     /// Gives the link up.
     std::unique_ptr<QORTyxLinkInterface> Forget(QORTyxLinkInterface& link);

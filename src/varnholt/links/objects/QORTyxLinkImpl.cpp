@@ -304,8 +304,10 @@ bool QORTyxLinkImpl::Unregister()
 
 void QORTyxLinkImpl::SetCountedAsLink(bool counted)
 {
-    if (std::exchange(m_countedAsLink, counted) != counted)
-        UpdateSymbolReference(QORLinkRefMode::Persistent, counted ? 1 : -1, m_symbol);
+    if (m_countedAsLink == counted)
+        return;
+    UpdateSymbolReference(QORLinkRefMode::Persistent, counted ? 1 : -1, m_symbol);  // first: it may run out of memory
+    m_countedAsLink = counted;
 }
 
 void QORTyxLinkImpl::SetCountedAsBound(bool counted)
@@ -509,22 +511,32 @@ HRESULT QORTyxLinkImpl::Restore()
     QOR_ASSERT(GetSource());
     m_factory.MakeRoomToMove(*this);
 
+    // Up to its filing among the valid links, each step may run out of memory: the link then goes back to where it
+    // was, garbaged, counted as no link and holding its lock, so that the restore can be made again. A solver that
+    // bound meanwhile stays bound.
     SetCountedAsLink(true);
-    RefreshSolverContext();
-    HRESULT bound = S_OK;
-    if (!HasNoStaticTarget() && m_solver->GetStatus() != QORLinkSolver::Status::Bound) {
-        QORBaseUnknown_var target;
-        bound = m_solver->Bind(QORBindParameters::GetInSessionBindParameters(), target);
-    }
+    try {
+        RefreshSolverContext();
+        HRESULT bound = S_OK;
+        if (!HasNoStaticTarget() && m_solver->GetStatus() != QORLinkSolver::Status::Bound) {
+            QORBaseUnknown_var target;
+            bound = m_solver->Bind(QORBindParameters::GetInSessionBindParameters(), target);
+        }
 
-    m_state = LifeCycleState::Valid;
-    QOR_ASSERT_TEXT(FAILED(bound) || !m_symbol || bound == S_OK, "FAILED(rc) || !_Symbol || rc == S_OK");
-    RefreshSolver();
-    Subscribe();
+        m_state = LifeCycleState::Valid;
+        QOR_ASSERT_TEXT(FAILED(bound) || !m_symbol || bound == S_OK, "FAILED(rc) || !_Symbol || rc == S_OK");
+        RefreshSolver();
+        Subscribe();
+        m_factory.OnTicketRestored(*this);
+    } catch (...) {
+        Unsubscribe();
+        m_state = LifeCycleState::Garbaged;
+        SetCountedAsLink(false);
+        throw;
+    }
     UnlockSymbol();
     if (m_table && std::exchange(m_tableKnowsGarbaged, false))
         m_table->OnLinkRestored(*this);
-    m_factory.OnTicketRestored(*this);
 
     if (m_solver && IsImportLink() && NeedsOldRetrieveAll() && !m_solver->IsBound())
         static_cast<void>(Retrieval::RegisterForOldRetrieveAll(this));  // fails only while the register is off

@@ -24,12 +24,9 @@ TicketsById::OwnedLink TicketsById::Take(unsigned id)
     return m_slots.Take(id);
 }
 
-TicketsById::OwnedLink TicketsById::Exchange(unsigned id, OwnedLink link)
+void TicketsById::Exchange(unsigned id, OwnedLink& link)
 {
-    OwnedLink former = Take(id);
-    if (link)
-        Insert(id, link);
-    return former;
+    m_slots.Exchange(id, link);
 }
 
 QORTyxLinkInterface& TicketsById::Any() const

@@ -30,8 +30,9 @@ public:
     bool Insert(unsigned id, OwnedLink& link);
     /// Empty when there is none.
     OwnedLink Take(unsigned id);
-    /// Puts the link at the id, and gives the one that was there.
-    OwnedLink Exchange(unsigned id, OwnedLink link);
+    /// Puts the link at the id, and hands the caller in `link` the one that was there, or an empty handle. A link that
+    /// takes the place of another needs no memory; should memory run out for a new one, the caller keeps it.
+    void Exchange(unsigned id, OwnedLink& link);
     /// The link of the highest id; the set must not be empty.
     QORTyxLinkInterface& Any() const;
     /// Takes the link that Any gives.

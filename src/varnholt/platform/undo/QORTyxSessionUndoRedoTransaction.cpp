@@ -1,6 +1,7 @@
 #include "varnholt/platform/undo/QORTyxSessionUndoRedoTransaction.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -24,6 +25,36 @@ void Bury(QORTyxSessionUndoRedoTransaction::Mementos mementos)
         memento.SetUndone();
     else if (!undo && memento.IsUndone())
         memento.UnsetUndone();
+    return S_OK;
+}
+
+/// Plays the mementos from `first` on. A memento that throws as memory runs out changed nothing of what it records:
+/// the ones played before it are played the other way, and then `whole` tells that the transaction is as before the
+/// call, which answers E_OUTOFMEMORY. A failure that a memento answers, or one of those played back, leaves it half
+/// played.
+template <class Mementos>
+[[nodiscard]] HRESULT PlayAll(Mementos first, Mementos last, bool undo, QORWixSessionUndoContext& context, bool& whole)
+{
+    whole = false;
+    for (Mementos memento = first; memento != last; ++memento) {
+        HRESULT result = E_FAIL;
+        try {
+            result = Play(**memento, undo, context);
+        } catch (const std::bad_alloc&) {
+            try {
+                while (memento != first) {
+                    if (FAILED(Play(**--memento, !undo, context)))
+                        return E_FAIL;
+                }
+            } catch (const std::bad_alloc&) {
+                return E_FAIL;
+            }
+            whole = true;
+            return E_OUTOFMEMORY;
+        }
+        if (FAILED(result))
+            return result;
+    }
     return S_OK;
 }
 
@@ -118,28 +149,31 @@ void QORTyxSessionUndoRedoTransaction::FlushMatchingMementos(std::uintptr_t owne
 
 HRESULT QORTyxSessionUndoRedoTransaction::UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
 {
-    error = TYXUNDO_UNDO_MEMENTO_ERROR;
-    for (auto memento = m_mementos.rbegin(); memento != m_mementos.rend(); ++memento) {
-        if (const HRESULT result = Play(**memento, true, context); FAILED(result)) {
-            m_context.SetBit(WIXUNDO_T_CRASHED);
-            return result;
-        }
-    }
-    error = WIXUNDO_NOERROR;
-    m_context.SetBit(WIXUNDO_T_UNDONE);
-    return S_OK;
+    bool whole = false;
+    const HRESULT result = PlayAll(m_mementos.rbegin(), m_mementos.rend(), true, context, whole);
+    return Played(result, whole, true, error);
 }
 
 HRESULT QORTyxSessionUndoRedoTransaction::RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error)
 {
-    error = TYXUNDO_REDO_MEMENTO_ERROR;
-    for (const auto& memento : m_mementos) {
-        if (const HRESULT result = Play(*memento, false, context); FAILED(result)) {
-            m_context.SetBit(WIXUNDO_T_CRASHED);
-            return result;
-        }
+    bool whole = false;
+    const HRESULT result = PlayAll(m_mementos.begin(), m_mementos.end(), false, context, whole);
+    return Played(result, whole, false, error);
+}
+
+HRESULT QORTyxSessionUndoRedoTransaction::Played(HRESULT result, bool whole, bool undo, WixUndoRedoErrorId& error)
+{
+    const WixUndoRedoErrorId failure = undo ? TYXUNDO_UNDO_MEMENTO_ERROR : TYXUNDO_REDO_MEMENTO_ERROR;
+    error = result == S_OK || whole ? WIXUNDO_NOERROR : failure;
+    if (whole)
+        return result;
+    if (FAILED(result)) {
+        m_context.SetBit(WIXUNDO_T_CRASHED);
+        return result;
     }
-    error = WIXUNDO_NOERROR;
-    m_context.UnsetBit(WIXUNDO_T_UNDONE);
+    if (undo)
+        m_context.SetBit(WIXUNDO_T_UNDONE);
+    else
+        m_context.UnsetBit(WIXUNDO_T_UNDONE);
     return S_OK;
 }

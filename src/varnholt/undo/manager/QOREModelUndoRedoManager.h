@@ -137,7 +137,11 @@ private:
     std::uint32_t CurrentId() const;
     std::uint32_t LastId() const;
 
+    /// E_OUTOFMEMORY when memory ran out and nothing was played, the log being whole.
     [[nodiscard]] HRESULT Play(const Playback& playback, const Run& run, TyxUndoRedoErrorId& error);
+    /// Answers an undo or a redo whose memory ran out: when the log is whole, nothing was played, and the mode is
+    /// as it was before the call, which can be made again.
+    [[nodiscard]] HRESULT OutOfMemoryInPlay(TyxUndoRedoMode formerMode, TyxUndoRedoErrorId& error);
     void ListDocumentsForEvents(QORTyxSessionUndoContext& context) const;
 
     [[nodiscard]] HRESULT Merge(const Run& run, Ids& merged);

@@ -6,6 +6,9 @@
 #include "varnholt/undo/manager/UndoTraces.h"
 #include "varnholt/undo/recording/QORTyxSessionUndoContext.h"
 
+#include <new>
+#include <utility>
+
 using varnholt::TransactionChain;
 
 namespace {
@@ -42,14 +45,20 @@ HRESULT QOREModelUndoRedoManager::UndoTransactions(std::uint32_t newest, std::ui
     if (current && end && (run.empty() || end->HasFlag(WIXUNDO_T_UNDONE)))
         return RefuseRun(kUndoRunError, "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == FALSE)", error);
 
-    m_mode = TYX_UNR_PLAY;
-    if (current && FAILED(CloseTransactionAndInformObservers(*current)))
-        return ManageErrorAfterFailure(E_FAIL, current->GetId(), error);
-    if (run.empty())
-        return RefuseUnknownId(error);
+    const TyxUndoRedoMode formerMode = std::exchange(m_mode, TYX_UNR_PLAY);
+    try {
+        if (current && FAILED(CloseTransactionAndInformObservers(*current)))
+            return ManageErrorAfterFailure(E_FAIL, current->GetId(), error);
+        if (run.empty())
+            return RefuseUnknownId(error);
 
-    constexpr Playback kUndo{Event::BeforeUndo, Event::UndoTransaction, Event::AfterUndo, &Transaction::UndoMementos};
-    QOR_RETURN_IF_FAILED(Play(kUndo, run, error));
+        constexpr Playback kUndo{Event::BeforeUndo, Event::UndoTransaction, Event::AfterUndo,
+                                 &Transaction::UndoMementos};
+        if (const HRESULT played = Play(kUndo, run, error); played != S_OK)
+            return played == E_OUTOFMEMORY ? OutOfMemoryInPlay(formerMode, error) : played;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryInPlay(formerMode, error);
+    }
     m_chain.SetCurrent(end->GetPreviousTransaction());
     varnholt::UndoTraces::EndOperation("TYX::UndoTransactions from:#", newest, oldest);
     return S_OK;
@@ -80,9 +89,15 @@ HRESULT QOREModelUndoRedoManager::RedoTransactions(std::uint32_t oldest, std::ui
     if (run.empty() || !end->HasFlag(WIXUNDO_T_UNDONE))
         return RefuseRun(kRedoRunError, "(CheckTrs == TrsEnd && CheckTrs->HasFlag(WIXUNDO_T_UNDONE) == TRUE)", error);
 
-    m_mode = TYX_UNR_PLAY;
-    constexpr Playback kRedo{Event::BeforeRedo, Event::RedoTransaction, Event::AfterRedo, &Transaction::RedoMementos};
-    QOR_RETURN_IF_FAILED(Play(kRedo, run, error));
+    const TyxUndoRedoMode formerMode = std::exchange(m_mode, TYX_UNR_PLAY);
+    try {
+        constexpr Playback kRedo{Event::BeforeRedo, Event::RedoTransaction, Event::AfterRedo,
+                                 &Transaction::RedoMementos};
+        if (const HRESULT played = Play(kRedo, run, error); played != S_OK)
+            return played == E_OUTOFMEMORY ? OutOfMemoryInPlay(formerMode, error) : played;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryInPlay(formerMode, error);
+    }
     m_chain.ReconnectSetAsideBranch();
     m_chain.SetCurrent(end);
     varnholt::UndoTraces::EndOperation("TYX::RedoTransactions from:#", oldest, newest);
@@ -104,8 +119,15 @@ HRESULT QOREModelUndoRedoManager::Play(const Playback& playback, const Run& run,
     // A memento or an observer that throws leaves the log half played, just as one that fails does.
     varnholt::ScopeExit breakLog([this] { BreakLog(); });
     const varnholt::ScopedValue replaying(m_replaying, true);
-    for (auto transaction = run.begin(); transaction != run.end() && SUCCEEDED(result); ++transaction)
+    for (auto transaction = run.begin(); transaction != run.end() && SUCCEEDED(result); ++transaction) {
         result = (**transaction.*playback.play)(context, error);
+        // A transaction that ran out of memory and says no error is as it was: when it is the first, nothing was
+        // played at all. One after others that were played leaves the log half played.
+        if (result == E_OUTOFMEMORY && error == TYXUNDO_NOERROR && transaction == run.begin()) {
+            breakLog.Dismiss();
+            return E_OUTOFMEMORY;
+        }
+    }
     if (SUCCEEDED(result))
         result = m_observers.SendPlayback(playback.played, ids, context);
     if (SUCCEEDED(result))
@@ -117,6 +139,18 @@ HRESULT QOREModelUndoRedoManager::Play(const Playback& playback, const Run& run,
     }
     breakLog.Dismiss();
     return FAILED(result) ? ManageErrorAfterFailure(result, run.back()->GetId(), error) : S_OK;
+}
+
+HRESULT QOREModelUndoRedoManager::OutOfMemoryInPlay(TyxUndoRedoMode formerMode, TyxUndoRedoErrorId& error)
+{
+    // Nothing was played when the log is whole.
+    if (m_pending == Pending::Nothing) {
+        m_mode = formerMode;
+        error = TYXUNDO_NOERROR;
+    } else {
+        error = m_lastError;
+    }
+    return E_OUTOFMEMORY;
 }
 
 void QOREModelUndoRedoManager::ListDocumentsForEvents(QORTyxSessionUndoContext& context) const
