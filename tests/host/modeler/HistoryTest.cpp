@@ -1127,6 +1127,52 @@ TEST_F(History, MemoryThatRunsOutInALinkOrItsUndoOrRedoFailsTheCallWithASentence
     }
 }
 
+// An undo or a redo that runs out of memory leaves the document's modified mark as it was too: made again, the undo
+// brings the document back to its saved state, and the redo marks it modified again.
+TEST_F(History, AnUndoOrARedoThatRunsOutOfMemoryLeavesTheModifiedMarkOfItsDocumentAsItWas)
+{
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        int failing = 1;
+        for (;; ++failing) {
+            SCOPED_TRACE("allocation " + std::to_string(failing));
+            host::History history;  // in a session that the last attempt ended, or the first one
+            QORDocument& plate = NewDocument();
+            plate.IncreaseEditorMeter(1);
+            Feature& pointing = AddFeature(plate, "plate", 1);
+            QORDocument& bolt = NewDocument();
+            Feature& target = AddFeature(bolt, "bolt", 3);
+            bolt.IncreaseEditorMeter(1);
+            SaveAs(plate, "plate.QORPart");
+            ASSERT_EQ(history.Begin("link"), S_OK);
+            ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            if (redo) {
+                ASSERT_EQ(history.Undo(), S_OK);
+            }
+            const bool modified = plate.Dirty();
+            ASSERT_EQ(modified, !redo);
+
+            HRESULT result = E_FAIL;
+            bool failed = false;
+            {
+                const FailingAllocations failure(failing);
+                result = redo ? history.Redo() : history.Undo();
+                failed = failure.HasFailed();
+            }
+            if (failed && result != S_OK) {
+                EXPECT_EQ(plate.Dirty(), modified);
+                result = redo ? history.Redo() : history.Undo();
+            }
+            EXPECT_EQ(result, S_OK);
+            EXPECT_EQ(plate.Dirty(), redo);
+            RestartSession();
+            if (!failed || HasFailure())
+                break;
+        }
+        EXPECT_GT(failing, 10) << "the call is too short to show much";
+    }
+}
+
 // The last link to a document that nothing else holds takes the document along when the link goes, but not the user's
 // unsaved work in it: a target that was never saved, or that changed since its save, stays in session with its work
 // and saves, whether its link was removed, replaced or deleted with its feature, inside a command or not, the command

@@ -16,7 +16,15 @@ void Bury(QORTyxSessionUndoRedoTransaction::Mementos mementos)
 {
     WixUndoRedoErrorId error = WIXUNDO_NOERROR;
     QOR_RETURN_IF_FAILED(memento.SwapData(undo, context, error));
-    const HRESULT result = undo ? memento.Undo(context, error) : memento.Redo(context, error);
+    HRESULT result = E_FAIL;
+    try {
+        result = undo ? memento.Undo(context, error) : memento.Redo(context, error);
+    } catch (...) {
+        // A memento that throws changed nothing of what it records: the data that it swapped go back, as a second
+        // swap gives them.
+        static_cast<void>(memento.SwapData(undo, context, error));
+        throw;
+    }
     if (FAILED(result) && result != E_NOTIMPL)
         return result;
 
