@@ -5,10 +5,12 @@
 #include "support/Reported.h"
 #include "support/SessionTest.h"
 #include "support/platform/FailingAllocations.h"
+#include "varnholt/document/services/QORTyxDocServices.h"
 #include "varnholt/document/session/SessionServices.h"
 #include "varnholt/host/modeler/Feature.h"
 #include "varnholt/platform/storage/FileFaults.h"
 #include "varnholt/platform/storage/StorageTypes.h"
+#include "varnholt/storage/managers/QORStorageManager.h"
 
 #include <filesystem>
 #include <map>
@@ -27,8 +29,9 @@ namespace fs = std::filesystem;
 /// allocations: it is short, and one that runs out of memory in any of them leaves the session as it was.
 constexpr int kEachOfTheFirst = 250;
 
-/// An open of the assembly, writable or read-only, or of the part as the assembly's link is followed.
-enum class Call { Save, SaveWithPointed, SaveAs, Open, OpenReadOnly, Follow };
+/// An open of the assembly, writable, read-only or in the load mode that reads every container, or of the part as the
+/// assembly's link is followed.
+enum class Call { Save, SaveWithPointed, SaveAs, Open, OpenReadOnly, OpenWhole, Follow };
 
 struct Row {
     const char* name;
@@ -42,12 +45,13 @@ constexpr Row kRows[] = {
     {"SaveAsANewName", Call::SaveAs, 5},
     {"Open", Call::Open, 1},
     {"OpenReadOnly", Call::OpenReadOnly, 1},
+    {"OpenWithEveryContainer", Call::OpenWhole, 1},
     {"FollowIntoTheFileOfItsTarget", Call::Follow, 1},
 };
 
 bool Opens(Call call)
 {
-    return call == Call::Open || call == Call::OpenReadOnly || call == Call::Follow;
+    return call == Call::Open || call == Call::OpenReadOnly || call == Call::OpenWhole || call == Call::Follow;
 }
 
 /// What the files of the folder hold, by name.
@@ -104,6 +108,7 @@ protected:
         }
         case Call::Open:
         case Call::OpenReadOnly:
+        case Call::OpenWhole:
             break;
         }
         QORDocument* opened = nullptr;
@@ -146,12 +151,16 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when << ": the file that the call left";
     }
 
-    /// The open has done its work: the assembly is in session, read-only when asked, and its link leads to the hole.
+    /// The open has done its work: the assembly is in session, read-only or with every container read when asked, and
+    /// its link leads to the hole.
     void ExpectOpened(const std::string& when) const
     {
         QORDocument* assembly = GetDocumentFromStorageName(m_assemblyName);
         ASSERT_NE(assembly, nullptr) << when;
         EXPECT_EQ(assembly->DocReadOnly(), GetParam().call == Call::OpenReadOnly) << when;
+        if (GetParam().call == Call::OpenWhole) {
+            EXPECT_EQ(QORIsDocumentGloballyLoaded(assembly), S_OK) << when;
+        }
         const Feature* hole = Follow(GetFeature(*assembly, "mate"), "face");
         ASSERT_NE(hole, nullptr) << when;
         EXPECT_EQ(hole->GetValue(), 2) << when;
@@ -198,6 +207,8 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
 {
     const bool opens = Opens(GetParam().call);
     const bool follows = GetParam().call == Call::Follow;
+    if (GetParam().call == Call::OpenWhole)
+        QORStorageManager::SetLoadMode(QORLoadMode::Global);
     int failures = 0;
     for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : GetParam().strideAfterTheFirst) {
         const std::string when = "allocation " + std::to_string(failing) + " failing";
