@@ -637,6 +637,29 @@ TEST_F(AtomicFile, ASaveThatRunsOutOfMemoryKeepsTheOldFileAndLeavesNoReplacement
     EXPECT_TRUE(LoadTree(m_path) == m_new);
 }
 
+// Memory that runs out for good, from any allocation of a save on, fails the save or throws from it, never from the
+// way out of it: the old file stays, and the replacement goes.
+TEST_F(AtomicFile, ASaveWhoseMemoryRunsOutForGoodKeepsTheOldFileAndLeavesNoReplacement)
+{
+    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    int failures = 0;
+    for (bool failed = true; failed; ++failures) {
+        HRESULT result = E_OUTOFMEMORY;
+        try {
+            const FailingAllocations failure(failures + 1, FailingAllocations::After::Fail);
+            result = SaveTree(m_path, m_new);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+        }
+        if (failed) {
+            EXPECT_TRUE(LoadTree(m_path) == (SUCCEEDED(result) ? m_new : m_old)) << "allocation " << failures + 1;
+            EXPECT_EQ(Replacements(), std::set<std::string>{}) << "allocation " << failures + 1;
+            ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        }
+    }
+    EXPECT_GT(failures, 10);
+}
+
 TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
 {
     m_folder.WriteFile("file", "abcdef");

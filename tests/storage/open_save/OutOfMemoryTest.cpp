@@ -333,6 +333,49 @@ TEST_P(OutOfMemory, AtAnyAllocationOfASaveThatTheDiskRefusesGivesTheDocumentItsN
     EXPECT_LE(m_keptGivenName, renames ? 10 : 0) << "the rename back alone";
 }
 
+// Memory that runs out for good, from any allocation of a save in place on, leaves no sentence to be had, and never
+// stops the program on the save's way out, which makes nothing: the call fails, the files stay as they were or whole,
+// and with memory back the next call does the whole work.
+TEST_P(OutOfMemory, FromAnyAllocationOnForGoodASaveInPlaceFailsAndKeepsTheFiles)
+{
+    if (Opens(GetParam().call) || GetParam().call == Call::SaveAs)
+        GTEST_SKIP() << "only a save in place gives nothing back";
+    int failures = 0;
+    for (int failing = 1;; ++failing) {
+        const std::string when = "allocations from " + std::to_string(failing) + " on failing";
+        const double offset = 100 + failing;
+        const double pad = 1000 + failing;
+        QORDocument& assembly = OpenAndChange(offset, pad);
+        const std::map<std::string, std::string> before = FilesIn(m_folder.Path());
+        HRESULT result = E_UNEXPECTED;
+        bool failed = false;
+        try {
+            const FailingAllocations failure(failing, FailingAllocations::After::Fail);
+            result = Call(&assembly);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << when << ": the call let the failure through";
+            return;
+        }
+        if (!failed) {
+            ASSERT_EQ(result, S_OK) << when;
+            break;
+        }
+        ++failures;
+        EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result;
+        EXPECT_EQ(assembly.StorageName(), m_assemblyPath) << when;
+        ExpectAsTheyWereOrWhole(before, offset, pad, when);
+        ASSERT_EQ(Call(&assembly), S_OK) << when << ", the call again: " << testing::PrintToString(Reported());
+        m_storedOffset = offset;
+        m_storedPad = StoredPad(pad);
+        ExpectStored(m_storedOffset, m_storedPad, when);
+        if (HasFailure())
+            return;
+        RestartSession();
+    }
+    EXPECT_GT(failures, 200) << "the whole save";
+}
+
 INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 

@@ -16,10 +16,16 @@ namespace allocations {
 /// How many plain allocations of the thread are still to succeed before one fails: none fails while it is 0, all do
 /// while it is negative.
 inline thread_local int g_beforeFailure = 0;
+/// Whether every allocation fails once one has.
+inline thread_local bool g_forGood = false;
 
 inline bool NextFails()
 {
-    return g_beforeFailure < 0 || (g_beforeFailure > 0 && --g_beforeFailure == 0);
+    if (g_beforeFailure > 0 && --g_beforeFailure == 0) {
+        g_beforeFailure = g_forGood ? -1 : 0;
+        return true;
+    }
+    return g_beforeFailure < 0;
 }
 
 inline std::atomic<std::ptrdiff_t> g_heldBytes = 0;
@@ -46,15 +52,29 @@ inline std::ptrdiff_t HeldBytes()
     return allocations::g_heldBytes.load(std::memory_order_relaxed);
 }
 
-/// While one lives, the plain allocations of the thread fail: every one, or only the given one from now on.
+/// While one lives, the plain allocations of the thread fail: every one, or only the given one from now on, or that
+/// one and every one after it, as when memory runs out for good.
 class FailingAllocations {
 public:
+    enum class After { Succeed, Fail };
+
     FailingAllocations() { allocations::g_beforeFailure = -1; }
     /// The first is 1.
-    explicit FailingAllocations(int failing) { allocations::g_beforeFailure = failing; }
-    ~FailingAllocations() { allocations::g_beforeFailure = 0; }
+    explicit FailingAllocations(int failing, After after = After::Succeed)
+    {
+        allocations::g_beforeFailure = failing;
+        allocations::g_forGood = after == After::Fail;
+    }
+    ~FailingAllocations()
+    {
+        allocations::g_beforeFailure = 0;
+        allocations::g_forGood = false;
+    }
     /// Whether the given one has come and failed, though the caller may have been told nothing of it.
-    bool HasFailed() const { return allocations::g_beforeFailure == 0; }
+    bool HasFailed() const
+    {
+        return allocations::g_forGood ? allocations::g_beforeFailure < 0 : allocations::g_beforeFailure == 0;
+    }
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
 };

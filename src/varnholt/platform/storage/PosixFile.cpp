@@ -12,6 +12,7 @@
 #include <climits>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -543,17 +544,26 @@ HRESULT ReplacementFile::Publish(PosixFile& published)
     return SyncFolder(folder);
 }
 
-void ReplacementFile::Discard()
+void ReplacementFile::Discard() noexcept
 {
     if (!IsPending())
         return;
     ::unlink(m_temporary.c_str());
     m_file = {};
     // A save that fails syncs no folder, and so removes nothing there: the folder is swept now, so that what saves
-    // which died left there, taking the room that this one lacked perhaps, does not fail the next save too.
-    const std::string folder = FolderOf(m_target);
+    // which died left there, taking the room that this one lacked perhaps, does not fail the next save too. A discard
+    // is the way out of a failed save, often as it ends: where memory has run out the sweep waits for the next save.
+    std::string folder;
+    try {
+        folder = FolderOf(m_target);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     if (const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); descriptor >= 0) {
-        ReplacementSweeps::Instance().SweepIfDue(folder, descriptor);
+        try {
+            ReplacementSweeps::Instance().SweepIfDue(folder, descriptor);
+        } catch (const std::bad_alloc&) {
+        }
         ::close(descriptor);
     }
 }

@@ -87,8 +87,9 @@ public:
     /// Before a folder is synced, the replacements in it that nobody writes any longer are removed. Once renamed it is
     /// handed over in `published`.
     [[nodiscard]] HRESULT Publish(PosixFile& published);
-    /// Removes it, unless it was published, and then from its folder the replacements that nobody writes any longer.
-    void Discard();
+    /// Removes it, unless it was published, and then from its folder the replacements that nobody writes any longer,
+    /// which memory that has run out leaves to the next save. It cannot fail.
+    void Discard() noexcept;
 
     /// Whether a file name is that of a replacement.
     static bool IsTemporaryName(const std::string& name);
