@@ -183,11 +183,6 @@ std::uint32_t QORSymbolicLink::GetHk() const
     return m_isHkOfRn ? QORLinkPrivateServices::ComputeHashKeyFromSequence(GetRn(), 0) : m_hashKey;
 }
 
-bool QORSymbolicLink::IsNull() const
-{
-    return !m_pointed.IsAlive();
-}
-
 bool QORSymbolicLink::IsACatalog() const
 {
     const QORDocument* document = GetPointedDocument();

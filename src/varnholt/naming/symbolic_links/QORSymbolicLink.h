@@ -78,8 +78,12 @@ public:
 
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
-    /// Whether the pointed object is gone.
-    bool IsNull() const override;
+    /// Whether the pointed object is gone. In line: every link made asks it of its target's link.
+    bool IsNull() const final
+    {
+        const QORBaseUnknown* const pointed = m_pointed.Get();
+        return !pointed || pointed->IsNull();
+    }
     bool IsACatalog() const override;
 
     [[nodiscard]] HRESULT GetName_B(_SEQUENCE_octet& name, QORNameKind kind, bool intraDocument = false) override;
