@@ -367,6 +367,7 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
         bool readOnly;
         bool followed;
         bool copiedAfterTheOpen = false;  // the save of all names the target in another folder
+        bool homonym = false;             // a new document of the later session takes the target's first name
     };
     constexpr Case kCases[] = {
         {"writable", false, false},
@@ -375,6 +376,8 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
         {"read-only, followed", true, true},
         {"writable, copied beside after the open", false, true, true},
         {"read-only, copied beside after the open", true, true, true},
+        {"writable, followed, a new document of that name in session", false, true, false, true},
+        {"read-only, followed, a new document of that name in session", true, true, false, true},
     };
     for (const Case& round : kCases) {
         SCOPED_TRACE(round.description);
@@ -388,6 +391,13 @@ TEST_F(ALinkToANewDocument, FoundBesideThePointingFileInALaterSessionLeavesThatF
         ASSERT_EQ(target.StorageName().ToStdString(), m_folder.Path(folder + firstName));
 
         RestartSession();
+        if (round.homonym) {
+            NewDocument();  // as the pointing part took the first name
+            QORDocument& homonym = NewDocument();
+            homonym.IncreaseEditorMeter(1);
+            AddFeature(homonym, "other", 7);
+            ASSERT_EQ(homonym.StorageName().ToStdString(), firstName);
+        }
         QORDocument* pointing = nullptr;
         Require(QORDocumentServices::Open(path, pointing, round.readOnly), "Open");
         pointing->IncreaseEditorMeter(1);  // as an application holds the documents that it shows
@@ -442,6 +452,109 @@ TEST_F(ALinkToANewDocument, IsNotReachedThroughAnUndoneLinkIntoADocumentThatTook
     EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(*pointing, true))) << testing::PrintToString(Reported());
     EXPECT_FALSE(homonym.IsSaved());
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("set/" + firstName)));
+}
+
+// A link that a command made into a new document, saved in the pointing file while the command was open, names that
+// document by its name while new; an undo takes the linked feature back, and the pointing file is read again. The new
+// document is the one that the link names, though it lacks the feature now: a save of all from the pointing file writes
+// it, as it is changed, whatever file of that name lies beside the pointing file and whatever document holds that file,
+// and the pointing file then names where it went. A read-only pointing file, which would have to name it anew, refuses
+// the save in place before anything is written.
+TEST_F(ALinkToANewDocument, IsReachedByASaveOfAllThoughItLacksTheLinkedFeatureWhateverFileOfItsNameLiesBeside)
+{
+    enum class Beside { Nothing, AFileOfAnotherDocument, AFileOfAnotherDocumentInSession };
+    constexpr std::pair<Beside, const char*> kBesides[] = {
+        {Beside::Nothing, "nothing beside"},
+        {Beside::AFileOfAnotherDocument, "a file of another part beside"},
+        {Beside::AFileOfAnotherDocumentInSession, "a file of another part in session beside"},
+    };
+    struct Saving {
+        const char* what;
+        bool readOnly;
+        bool intoAnotherFolder;  // under a new name, rather than in place
+    };
+    constexpr Saving kSavings[] = {
+        {"saved in place", false, false},
+        {"read-only, saved in place", true, false},
+        {"saved into another folder", false, true},
+    };
+    for (const auto& [beside, description] : kBesides) {
+        for (const auto& [what, readOnly, intoAnotherFolder] : kSavings) {
+            for (const bool followed : {false, true}) {
+                SCOPED_TRACE(std::string(description) + ", " + what + (followed ? ", followed" : ""));
+                RestartSession();
+                for (const char* earlier : {"set", "away"})
+                    std::filesystem::remove_all(m_folder.Path(earlier));
+                std::optional<host::History> history;
+                history.emplace();
+                const ScopeExit endHistory([&] { history.reset(); });
+
+                QORDocument& made = NewDocument();
+                made.IncreaseEditorMeter(1);  // as an application holds the documents that it shows
+                Feature& pointingFeature = AddFeature(made, "pointing", 1);
+                QORDocument& target = NewDocument();
+                target.IncreaseEditorMeter(1);
+                const std::string firstName = target.StorageName().ToStdString();
+                if (beside != Beside::Nothing) {
+                    QORDocument& other = NewDocument();
+                    AddFeature(other, "other", 7);
+                    SaveAs(other, "set/" + firstName);
+                    if (beside == Beside::AFileOfAnotherDocument)
+                        Require(QORDocumentServices::Remove(other), "Remove");
+                }
+                Require(history->Begin("link"), "Begin");
+                Require(pointingFeature.SetLink("next", &AddFeature(target, "pointed", 5)), "SetLink");
+                const std::string path = SaveAs(made, "set/pointing.QORPart");
+                Require(history->Undo(), "Undo");
+                made.IncreaseEditorMeter(-1);
+                Require(QORDocumentServices::Remove(made), "Remove");
+                QORDocument* pointing = nullptr;
+                Require(QORDocumentServices::Open(path, pointing, readOnly), "Open");
+                pointing->IncreaseEditorMeter(1);
+                if (followed) {
+                    EXPECT_EQ(Follow(GetFeature(*pointing, "pointing"), "next"), nullptr) << "the feature went";
+                }
+                const auto written = std::filesystem::last_write_time(path);
+
+                ClearIncidents();
+                const HRESULT result = intoAnotherFolder ? QORDocumentServices::SaveAs(
+                                           *pointing, m_folder.MakeFolder("away") + "/pointing.QORPart", {}, true)
+                                                         : QORDocumentServices::Save(*pointing, true);
+                if (readOnly && !intoAnotherFolder) {
+                    EXPECT_EQ(result, E_FAIL) << testing::PrintToString(Reported());
+                    EXPECT_FALSE(target.IsSaved());
+                    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+                    continue;
+                }
+                EXPECT_EQ(result, S_OK) << testing::PrintToString(Reported());
+                EXPECT_TRUE(target.IsSaved()) << "the new part is written";
+                if (!target.IsSaved())
+                    continue;
+                const std::string targetPath = target.StorageName().ToStdString();
+                EXPECT_TRUE(std::filesystem::exists(targetPath));
+                EXPECT_EQ(std::filesystem::path(targetPath).parent_path(),
+                          std::filesystem::path(pointing->StorageName().ToStdString()).parent_path());
+                EXPECT_FALSE(pointing->Dirty());
+                EXPECT_FALSE(target.Dirty());
+
+                // The pointing file names the new part where it went: a redo, which gives the feature back, and a
+                // save of it lead a later session there.
+                Require(history->Redo(), "Redo");
+                Require(QORDocumentServices::Save(target), "Save");
+                const std::string pointingPath = pointing->StorageName().ToStdString();
+                history.reset();
+                RestartSession();
+                Feature* reached = Follow(GetFeature(Open(pointingPath), "pointing"), "next");
+                ASSERT_NE(reached, nullptr);
+                EXPECT_EQ(reached->GetValue(), 5);
+                EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), targetPath);
+                if (beside != Beside::Nothing) {
+                    EXPECT_EQ(GetFeature(Open("set/" + firstName), "other").GetValue(), 7)
+                        << "the other part's file stays";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

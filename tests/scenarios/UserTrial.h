@@ -51,7 +51,6 @@ enum class StillWrong {
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::DamageLeadsALinkAstray,
-    StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName,
     StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold

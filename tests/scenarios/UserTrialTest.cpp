@@ -2557,30 +2557,26 @@ TEST(UserTrialReplay, ASaveAsWithAllLeadsTheUnfoundLinksOfTheDocumentsThatItReac
 // An earlier session saved a part under the bare name that a new part of this session takes. In a command a product
 // points at a feature of the new part and is saved; an undo takes the feature back, and the product, removed and
 // opened again, names the new part by that name. A save of all of the product writes the new part, which is changed,
-// though it lacks the feature, as it writes one of a file. Still wrong: with the earlier file there, it writes nothing
-// of it, and the new part keeps no name.
-TEST(UserTrialReplay,
-     DISABLED_ASaveOfAllWritesANewDocumentThatItsLinkNamesThoughAFileOfItsNameIsThereAndItLacksTheFeature)
+// though it lacks the feature, as it writes one of a file, with the earlier file there or not.
+TEST(UserTrialReplay, ASaveOfAllWritesANewDocumentThatItsLinkNamesThoughAFileOfItsNameIsThereAndItLacksTheFeature)
 {
-    Replay(
-        {
-            Do<NewDocument>("QORPart", 102),
-            Do<NewDocument>("QORPart", 598),
-            Do<SetLink>(12, 2, 1, 15, 12),
-            Do<SaveAs>(12, Session::Where::NewNameWithAll, 13),
-            Do<NewSession>(),
-            Do<OpenAlone>(7),
-            Do<NewDocument>("QORProduct", 712),
-            Do<Begin>(),
-            Do<NewDocument>("QORPart", 969),
-            Do<SetLink>(13, 9, 0, 3, 13),
-            Do<SaveAs>(1, Session::Where::NewName, 11),
-            Do<Undo>(),
-            Do<Remove>(13),
-            Do<OpenAlone>(11),
-            Do<SaveAll>(14),
-        },
-        {StillWrong::SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName});
+    Replay({
+        Do<NewDocument>("QORPart", 102),
+        Do<NewDocument>("QORPart", 598),
+        Do<SetLink>(12, 2, 1, 15, 12),
+        Do<SaveAs>(12, Session::Where::NewNameWithAll, 13),
+        Do<NewSession>(),
+        Do<OpenAlone>(7),
+        Do<NewDocument>("QORProduct", 712),
+        Do<Begin>(),
+        Do<NewDocument>("QORPart", 969),
+        Do<SetLink>(13, 9, 0, 3, 13),
+        Do<SaveAs>(1, Session::Where::NewName, 11),
+        Do<Undo>(),
+        Do<Remove>(13),
+        Do<OpenAlone>(11),
+        Do<SaveAll>(14),
+    });
 }
 
 // Two files of one product, of one name in two folders; a part beside one of them points into it. In a new session the

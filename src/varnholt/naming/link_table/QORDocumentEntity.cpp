@@ -493,6 +493,10 @@ HRESULT QORDocumentEntity::LocateThroughLocators(QORIDocId* pointing)
 
     if (FollowGivenUpName(*pointed) && (FAILED(m_identity->GetDocId(&pointed.Out())) || !pointed))
         return E_FAIL;
+    if (NamesANewDocumentInSession(*pointed)) {
+        m_status = Status::NotFound;  // no file holds it: a save of all reaches it, and names where it goes
+        return S_OK;
+    }
 
     QORDocLocatorManager* locators = QORDocLocatorManager::GetDocLocatorManager();
     QOR_ASSERT_TEXT(locators, "docLocatorManager");
@@ -538,6 +542,20 @@ QORRef<QORIDocId> QORDocumentEntity::NamesakeInSession(QORIDocId& pointed) const
             return docId;
     }
     return nullptr;
+}
+
+// A name without a folder, which a link saved while its target was new holds, is that document's while it is in
+// session under that name, also once an undo took back the feature that the link names: a file of that name beside the
+// pointing file is another document's, as a new document takes no name that a file has where it would be saved. One
+// that took the name since and holds none of the roots that the links name is not the target.
+bool QORDocumentEntity::NamesANewDocumentInSession(QORIDocId& pointed) const
+{
+    QORDocument* document = nullptr;
+    return varnholt::IsFileDocId(&pointed) && varnholt::DirectoryOf(varnholt::IdentifierOf(pointed)).IsEmpty()
+           && SUCCEEDED(QORDocumentServices::GetDocumentInSession(&pointed, document)) && document
+           && !document->IsNull() && !document->IsUnderRemove() && !document->IsSaved()
+           && document->GetType() == varnholt::TypeOf(pointed)
+           && !HoldsNoRootOfItsLinks(*document, QORLinksTaken::InDocumentOrFile);
 }
 
 // A name without a folder, the one that a link saved while its target was new holds, is sought beside the pointing

@@ -216,6 +216,9 @@ private:
     /// Whether a link of the link table, or of its file, names through this entity a file of the name of the file of
     /// `document` in another folder.
     bool IsInAnotherFolder(QORDocument& document) const;
+    /// Whether `pointed`, a name without a folder, is the name in session of a new document that is not another one
+    /// that took the name since: the links lead there, and not to a file of that name beside the pointing file.
+    bool NamesANewDocumentInSession(QORIDocId& pointed) const;
     /// Whether `found` is the file that `sought`, a name without a folder, names beside the pointing document's file.
     static bool LeadsBeside(QORIDocId& sought, QORIDocId& found, QORIDocId* pointing);
     void ReportMissingCatalog(const QORUnicodeString& identifier, QORIDocId* pointing);
