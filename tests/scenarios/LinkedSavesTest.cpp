@@ -477,6 +477,7 @@ TEST_F(ALinkToANewDocument, IsReachedByASaveOfAllThoughItLacksTheLinkedFeatureWh
         {"saved in place", false, false},
         {"read-only, saved in place", true, false},
         {"saved into another folder", false, true},
+        {"read-only, saved into another folder", true, true},
     };
     for (const auto& [beside, description] : kBesides) {
         for (const auto& [what, readOnly, intoAnotherFolder] : kSavings) {

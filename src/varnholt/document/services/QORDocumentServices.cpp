@@ -412,7 +412,7 @@ QORUnicodeString TargetOf(const QORUnicodeString& path, const QORUnicodeString& 
     if (!former.type.IsEmpty())
         QOR_RETURN_IF_FAILED(former.Rename(document, QORTyxGetFileDocEnvironment(), target));
     if (saveAll)
-        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target));
+        QOR_RETURN_IF_FAILED(QORTyxPrivateSavePersistServices::SavePointedDocuments(&document, target, true));
     QOR_RETURN_IF_FAILED(StreamToFile(document, target));
     return folderSyncs.Finish();
 }

@@ -257,7 +257,8 @@ HRESULT QORTyxPrivateSavePersistServices::IsSavingAllowed(QORDocument* document,
     return document->DocReadOnly() && document->IsNamed(path) ? RefuseToWrite(path) : S_OK;
 }
 
-HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* document, const QORUnicodeString& path)
+HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* document, const QORUnicodeString& path,
+                                                               bool writtenAfter)
 {
     if (!document)
         return E_INVALIDARG;
@@ -279,8 +280,9 @@ HRESULT QORTyxPrivateSavePersistServices::SavePointedDocuments(QORDocument* docu
         if (pointed != document && !IsTypingCatalog(*pointed))
             QOR_RETURN_IF_FAILED(CheckSaveInPlace(*pointed, named));
     }
-    // The saved document itself is written again when a new one that it points at takes a name.
-    if (NamesANewOne(*document, named))
+    // The saved document itself is written again when a new one that it points at takes a name. One that a save under
+    // a new name writes wears that name already, which is no file that it was read from, read-only or not.
+    if (!writtenAfter && NamesANewOne(*document, named))
         QOR_RETURN_IF_FAILED(IsSavingAllowed(document, path));
     // A new one that a failed save did not write takes its former name back, so that the next save of all puts it
     // beside the saved document wherever that goes. A rename can run out of memory: never from a destructor.

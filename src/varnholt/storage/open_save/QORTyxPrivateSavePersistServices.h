@@ -23,8 +23,11 @@ public:
     /// under a new name that nothing has. Whatever the saves would refuse, such as a changed document that may not be
     /// written, or one that names a new one, whose file would then have to name it anew, is refused before any file is
     /// written; a write that fails stops the others, and leaves the new ones that were not written their former names.
-    /// S_FALSE when no file was written.
-    [[nodiscard]] static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path);
+    /// S_FALSE when no file was written. `writtenAfter` says that the caller writes `document` at `path` whatever else
+    /// changes, as a save under a new name does, and asked whether it may before the document took that name;
+    /// otherwise the document's own save is asked first when a new one that it names takes a name.
+    [[nodiscard]] static HRESULT SavePointedDocuments(QORDocument* document, const QORUnicodeString& path,
+                                                      bool writtenAfter = false);
     /// Has every document that `SavePointedDocuments` reaches from `document` seek again, as a follow would, the
     /// documents that its links found nowhere. A document about to take another name calls it first, so that the links
     /// that would find it by the name of its file find it and follow it into the new one.
