@@ -463,6 +463,44 @@ TEST_F(PersistServices, ASaveOfAllThatFailsGivesTheNewDocumentsThatItDidNotWrite
     }
 }
 
+// The same over a chain of new documents: one that a failed save of all wrote may point at one that it did not, whose
+// name goes back. The next save of all writes both where the saved document goes, and the chain leads to its end.
+TEST_F(PersistServices, ASaveOfAllThatFailsInAChainOfNewDocumentsLeavesEveryLinkToBeSavedAgain)
+{
+    for (const int refusedFile : {0, 1, 2}) {
+        SCOPED_TRACE("the rename of file " + std::to_string(refusedFile) + " refused");
+        QORDocument& assembly = NewDocument("QORProduct");
+        QORDocument& group = NewDocument("QORProduct");
+        QORDocument& part = NewDocument();
+        Require(AddFeature(assembly, "joint").SetLink("group", &AddFeature(group, "group")), "SetLink");
+        Require(GetFeature(group, "group").SetLink("bolt", &AddFeature(part, "bolt")), "SetLink");
+        const std::string refused = m_folder.MakeFolder("chain-refused" + std::to_string(refusedFile));
+        int renames = 0;
+        {
+            const FileFaults faults([&](FileOperation operation, const std::string&) {
+                return operation == FileOperation::Rename && renames++ == refusedFile ? STG_E_MEDIUMFULL
+                                                                                      : HRESULT{S_OK};
+            });
+            EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, refused + "/assembly.QORProduct", {}, true)));
+        }
+        // The group is written before the part that it points at: a refusal at the part leaves the group written,
+        // naming the part where the part did not go.
+        EXPECT_EQ(group.IsSaved(), refusedFile >= 1);
+        EXPECT_EQ(part.IsSaved(), refusedFile >= 2);
+        const std::string kept = "chain-kept" + std::to_string(refusedFile);
+        m_folder.MakeFolder(kept);
+        ASSERT_EQ(QORDocumentServices::SaveAs(assembly, m_folder.Path(kept + "/assembly.QORProduct"), {}, true), S_OK);
+        if (refusedFile < 2) {
+            EXPECT_EQ(DirectoryOf(part.StorageName()).ToStdString(), m_folder.Path(kept));
+        }
+        RestartSession();
+        Feature* reached = Follow(GetFeature(Open(kept + "/assembly.QORProduct"), "joint"), "group");
+        ASSERT_NE(reached, nullptr);
+        EXPECT_NE(Follow(*reached, "bolt"), nullptr);
+        RestartSession();
+    }
+}
+
 TEST_F(PersistServices, ExportsThroughAnExportClassOrTheDataObject)
 {
     QORDocument& document = NewDocument("filed");
