@@ -610,54 +610,36 @@ TEST_F(AtomicFile, AFullSaveThatRunsOutOfMemoryAsItOpensLeavesTheFileToTheNextOp
     EXPECT_TRUE(LoadTree(m_path) == m_old);
 }
 
-// Whichever allocation of a save fails, the file keeps the old tree, and neither a replacement nor an open descriptor
-// of one stays behind: what needs memory comes before the replacement is made and before it takes the file's name.
+// Whichever allocation of a save fails, once or for good from there on, the file keeps the old tree, and neither a
+// replacement nor an open descriptor of one stays behind: what needs memory comes before the replacement is made and
+// before it takes the file's name, and the way out of a save that fails needs none.
 TEST_F(AtomicFile, ASaveThatRunsOutOfMemoryKeepsTheOldFileAndLeavesNoReplacement)
 {
-    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+    using After = FailingAllocations::After;
     const auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
-    const std::ptrdiff_t open = descriptors();
-    int failures = 0;
-    for (bool failed = true; failed; ++failures) {
-        HRESULT result = E_OUTOFMEMORY;
-        try {
-            const FailingAllocations failure(failures + 1);
-            result = SaveTree(m_path, m_new);
-            failed = failure.HasFailed();
-        } catch (const std::bad_alloc&) {
+    for (const After after : {After::Succeed, After::Fail}) {
+        SCOPED_TRACE(after == After::Fail ? "for good" : "once");
+        ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+        const std::ptrdiff_t open = descriptors();
+        int failures = 0;
+        for (bool failed = true; failed; ++failures) {
+            HRESULT result = E_OUTOFMEMORY;
+            try {
+                const FailingAllocations failure(failures + 1, after);
+                result = SaveTree(m_path, m_new);
+                failed = failure.HasFailed();
+            } catch (const std::bad_alloc&) {
+            }
+            if (failed) {
+                EXPECT_TRUE(LoadTree(m_path) == (SUCCEEDED(result) ? m_new : m_old)) << "allocation " << failures + 1;
+                EXPECT_EQ(Replacements(), std::set<std::string>{}) << "allocation " << failures + 1;
+                EXPECT_EQ(descriptors(), open) << "allocation " << failures + 1;
+                ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
+            }
         }
-        if (failed) {
-            EXPECT_TRUE(LoadTree(m_path) == (SUCCEEDED(result) ? m_new : m_old)) << "allocation " << failures + 1;
-            EXPECT_EQ(Replacements(), std::set<std::string>{}) << "allocation " << failures + 1;
-            EXPECT_EQ(descriptors(), open) << "allocation " << failures + 1;
-            ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
-        }
+        EXPECT_GT(failures, 10);
+        EXPECT_TRUE(LoadTree(m_path) == m_new);
     }
-    EXPECT_GT(failures, 10);
-    EXPECT_TRUE(LoadTree(m_path) == m_new);
-}
-
-// Memory that runs out for good, from any allocation of a save on, fails the save or throws from it, never from the
-// way out of it: the old file stays, and the replacement goes.
-TEST_F(AtomicFile, ASaveWhoseMemoryRunsOutForGoodKeepsTheOldFileAndLeavesNoReplacement)
-{
-    ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
-    int failures = 0;
-    for (bool failed = true; failed; ++failures) {
-        HRESULT result = E_OUTOFMEMORY;
-        try {
-            const FailingAllocations failure(failures + 1, FailingAllocations::After::Fail);
-            result = SaveTree(m_path, m_new);
-            failed = failure.HasFailed();
-        } catch (const std::bad_alloc&) {
-        }
-        if (failed) {
-            EXPECT_TRUE(LoadTree(m_path) == (SUCCEEDED(result) ? m_new : m_old)) << "allocation " << failures + 1;
-            EXPECT_EQ(Replacements(), std::set<std::string>{}) << "allocation " << failures + 1;
-            ASSERT_EQ(SaveTree(m_path, m_old), S_OK);
-        }
-    }
-    EXPECT_GT(failures, 10);
 }
 
 TEST_F(AtomicFile, LockBytesKeepTheContentAndPublishAtTheLastClose)
