@@ -62,6 +62,16 @@ protected:
         RestartSession();
         return path;
     }
+
+    /// A save of all under `path` whose disk refuses the rename of the file that it writes after `written` others.
+    static HRESULT SaveAllRefusingARename(QORDocument& document, const std::string& path, int written)
+    {
+        int renames = 0;
+        const FileFaults faults([&](FileOperation operation, const std::string&) {
+            return operation == FileOperation::Rename && renames++ == written ? STG_E_MEDIUMFULL : HRESULT{S_OK};
+        });
+        return QORDocumentServices::SaveAs(document, path, {}, true);
+    }
 };
 
 /// What the last document of the two text types has read, and the next one writes.
@@ -429,14 +439,7 @@ TEST_F(PersistServices, ASaveOfAllThatFailsGivesTheNewDocumentsThatItDidNotWrite
         }
         const QORUnicodeString assemblyName = assembly.StorageName();
         const std::string refused = m_folder.MakeFolder("refused" + std::to_string(refusedFile));
-        int renames = 0;
-        {
-            const FileFaults faults([&](FileOperation operation, const std::string&) {
-                return operation == FileOperation::Rename && renames++ == refusedFile ? STG_E_MEDIUMFULL
-                                                                                      : HRESULT{S_OK};
-            });
-            EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, refused + "/assembly.QORProduct", {}, true)));
-        }
+        EXPECT_TRUE(FAILED(SaveAllRefusingARename(assembly, refused + "/assembly.QORProduct", refusedFile)));
         EXPECT_EQ(assembly.StorageName(), assemblyName);
         std::size_t written = 0;
         for (std::size_t part = 0; part < parts.size(); ++part) {
@@ -475,14 +478,7 @@ TEST_F(PersistServices, ASaveOfAllThatFailsInAChainOfNewDocumentsLeavesEveryLink
         Require(AddFeature(assembly, "joint").SetLink("group", &AddFeature(group, "group")), "SetLink");
         Require(GetFeature(group, "group").SetLink("bolt", &AddFeature(part, "bolt")), "SetLink");
         const std::string refused = m_folder.MakeFolder("chain-refused" + std::to_string(refusedFile));
-        int renames = 0;
-        {
-            const FileFaults faults([&](FileOperation operation, const std::string&) {
-                return operation == FileOperation::Rename && renames++ == refusedFile ? STG_E_MEDIUMFULL
-                                                                                      : HRESULT{S_OK};
-            });
-            EXPECT_TRUE(FAILED(QORDocumentServices::SaveAs(assembly, refused + "/assembly.QORProduct", {}, true)));
-        }
+        EXPECT_TRUE(FAILED(SaveAllRefusingARename(assembly, refused + "/assembly.QORProduct", refusedFile)));
         // The group is written before the part that it points at: a refusal at the part leaves the group written,
         // naming the part where the part did not go.
         EXPECT_EQ(group.IsSaved(), refusedFile >= 1);
