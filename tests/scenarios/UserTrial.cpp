@@ -880,6 +880,18 @@ void Session::SetLink(int document, int featureChoice, const std::string& attrib
     const std::string targetName = PickFeature(*target, targetChoice);
     if (name.empty() || targetName.empty())
         return;
+    if (IsStillWrong(StillWrong::ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew)
+        && target->file.empty()) {
+        const std::string bareName = NameInSession(*target->document);
+        const bool sharesItsName = std::ranges::any_of(live->features, [&](const auto& held) {
+            return std::ranges::any_of(held.second.links, [&](const auto& link) {
+                return link.second.file.empty() && link.second.identity != target->identity
+                       && SameFileName(link.second.firstName, bareName);
+            });
+        });
+        if (sharesItsName)
+            return;
+    }
     Did("link");
     Feature* feature = FeatureOf(*live->document, name);
     Expect(feature != nullptr, name + " is missing");

@@ -48,10 +48,14 @@ enum class StillWrong {
     /// file's name and identity in another folder, which no link reached, once an undo or a redo took back or gave back
     /// a feature that a command added to that document.
     FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
+    /// A link into a new document whose bare name a link of the same document holds, saved while another target was
+    /// new under that name, takes that link along when the new document takes a file: it then leads nowhere.
+    ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew,
 };
 inline constexpr StillWrong kStillWrong[] = {
     StillWrong::DamageLeadsALinkAstray,
     StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
+    StillWrong::ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew,
 };
 /// The names of the behaviours, by which TRIAL_HOLD (a list separated by commas, or "all") makes the trial hold
 /// listed behaviours all the same: to see whether an entry can go.
@@ -64,6 +68,8 @@ inline constexpr std::pair<StillWrong, const char*> kBehaviourNames[] = {
      "SaveAllPastANewDocumentLackingItsTargetsBesideAFileOfItsName"},
     {StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack,
      "FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack"},
+    {StillWrong::ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew,
+     "ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew"},
 };
 /// Those that TRIAL_HOLD names.
 std::set<StillWrong> HeldByTheEnvironment();

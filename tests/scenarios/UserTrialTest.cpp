@@ -2621,5 +2621,45 @@ TEST(UserTrialReplay, DISABLED_AFollowOpensItsOwnFileThoughAnUndoTookBackAFeatur
         {StillWrong::FollowIntoAFileOfANameAndIdentityInSessionWhoseFeatureWasPlayedBack});
 }
 
+// A product holds a link saved while its target was new, by the bare name that the target had then; the target took a
+// file of that name since. A new product of a later session takes the same bare name, the product points at it too, and
+// a save of all gives it a file. The first link keeps its own target, which a new session finds beside the product's
+// file. Still wrong: the link into the new product takes the first link along, which then leads nowhere.
+TEST(UserTrialReplay, DISABLED_ALinkSavedWhileItsTargetWasNewKeepsItsTargetThoughANewDocumentOfThatNameIsLinkedAndSaved)
+{
+    Replay(
+        {
+            Do<NewDocument>("QORProduct", 970),
+            Do<SaveAs>(9, Session::Where::OtherFolder, 8),
+            Do<SaveAs>(0, Session::Where::OtherFolder, 2),
+            Do<NewSession>(),
+            Do<NewDocument>("QORProduct", 414),
+            Do<OpenAlone>(14),
+            Do<SetLink>(3, 0, 0, 1, 1),
+            Do<Save>(7),
+            Do<NewDocument>("QORProduct", 614),
+            Do<OpenAlone>(8),
+            Do<NewDocument>("QORPart", 331),
+            Do<SaveAs>(11, Session::Where::OtherFolder, 6),
+            Do<NewDocument>("QORPart", 943),
+            Do<NewDocument>("QORProduct", 301),
+            Do<OpenAlone>(15),
+            Do<NewDocument>("QORPart", 85),
+            Do<SetLink>(9, 13, 1, 12, 4),
+            Do<SaveAs>(10, Session::Where::NewNameWithAll, 10),
+            Do<NewSession>(),
+            Do<NewDocument>("QORProduct", 548),
+            Do<OpenAlone>(4),
+            Do<SetLink>(15, 11, 2, 12, 0),
+            Do<SaveAll>(1),
+            Do<SaveAs>(13, Session::Where::OtherFolder, 6),
+            Do<SaveAs>(9, Session::Where::NewName, 11),
+            Do<NewSession>(),
+            Do<OpenAlone>(0),
+            Do<OpenAlone>(10),
+        },
+        {StillWrong::ALinkIntoANewDocumentTakesAlongALinkOfItsBareNameSavedWhileAnotherTargetWasNew});
+}
+
 }  // namespace
 }  // namespace varnholt::test::trial
