@@ -376,6 +376,43 @@ TEST_P(OutOfMemory, FromAnyAllocationOnForGoodASaveInPlaceFailsAndKeepsTheFiles)
     EXPECT_GT(failures, 200) << "the whole save";
 }
 
+// Memory that runs out for good, from any allocation of an open on, fails the open and never stops the program on its
+// way out: the next session opens the document whole.
+TEST_P(OutOfMemory, FromAnyAllocationOnForGoodAnOpenFailsAndNeverStopsTheProgram)
+{
+    if (!Opens(GetParam().call) || GetParam().call == Call::Follow)
+        GTEST_SKIP() << "only an open of the document itself";
+    if (GetParam().call == Call::OpenWhole)
+        QORStorageManager::SetLoadMode(QORLoadMode::Global);
+    int failures = 0;
+    for (int failing = 1;; failing += failing < kEachOfTheFirst ? 1 : 3) {
+        const std::string when = "allocations from " + std::to_string(failing) + " on failing";
+        HRESULT result = E_UNEXPECTED;
+        bool failed = false;
+        try {
+            const FailingAllocations failure(failing, FailingAllocations::After::Fail);
+            result = Call(nullptr);
+            failed = failure.HasFailed();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << when << ": the call let the failure through";
+            return;
+        }
+        if (!failed) {
+            ASSERT_EQ(result, S_OK) << when;
+            break;
+        }
+        ++failures;
+        EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result;
+        RestartSession();
+        ASSERT_EQ(Call(nullptr), S_OK) << when << ", the call again: " << testing::PrintToString(Reported());
+        ExpectOpened(when);
+        if (HasFailure())
+            return;
+        RestartSession();
+    }
+    EXPECT_GT(failures, 200) << "the whole open";
+}
+
 INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 

@@ -104,14 +104,20 @@ QORIDocDescriptor_var DescriptorOf(QORIDocId* id)
 
 [[nodiscard]] HRESULT LoadInOpenBracket(QORIDocDescriptor& descriptor, QORDocument*& document, bool readOnly)
 {
-    static_cast<void>(QORStartOpen());                                           // always S_OK
-    varnholt::ScopeExit endWhenThrown([] { static_cast<void>(QOREndOpen()); });  // always S_OK
+    static_cast<void>(QORStartOpen());  // always S_OK
     HRESULT result = E_FAIL;
-    {
+    try {
         const UpdateStampsOff stampsOff;
         result = descriptor.LoadDoc(&document);
+    } catch (...) {
+        // The bracket is closed here rather than from a destructor: its end needs memory, and what the load threw
+        // stays the answer when there is none left.
+        try {
+            static_cast<void>(QOREndOpen());  // always S_OK
+        } catch (const std::bad_alloc&) {
+        }
+        throw;
     }
-    endWhenThrown.Dismiss();
 
     if (document && readOnly)
         document->SetReadOnly(true);
