@@ -1173,6 +1173,69 @@ TEST_F(History, AnUndoOrARedoThatRunsOutOfMemoryLeavesTheModifiedMarkOfItsDocume
     }
 }
 
+// An undo or a redo that answers E_OUTOFMEMORY changed nothing, whatever change of its command ran out: here a link
+// and a new name of the feature, whose filing by name needs memory after the name has changed. Made again, the same
+// call does the whole work. A call that could not leave the model as it was answers another failure with a sentence,
+// and the history then plays nothing more.
+TEST_F(History, AnUndoOrARedoAnswersEOutOfMemoryOnlyWhenItChangedNothing)
+{
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        int failing = 1;
+        int outOfMemory = 0;
+        int broken = 0;
+        for (;; ++failing) {
+            SCOPED_TRACE("allocation " + std::to_string(failing));
+            host::History history;  // in a session that the last attempt ended, or the first one
+            QORDocument& plate = NewDocument();
+            plate.IncreaseEditorMeter(1);
+            Feature& pointing = AddFeature(plate, "plate", 1);
+            QORDocument& bolt = NewDocument();
+            Feature& target = AddFeature(bolt, "bolt", 3);
+            bolt.IncreaseEditorMeter(1);
+            ASSERT_EQ(history.Begin("link and rename"), S_OK);
+            ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            pointing.SetAlias("renamed");
+            if (redo) {
+                ASSERT_EQ(history.Undo(), S_OK);
+            }
+            const auto isAsDone = [&](bool done) {
+                return pointing.GetAlias() == (done ? "renamed" : "plate")
+                       && Follow(pointing, "to") == (done ? &target : nullptr);
+            };
+            ASSERT_TRUE(isAsDone(!redo));
+            ClearIncidents();
+
+            HRESULT result = E_FAIL;
+            bool failed = false;
+            {
+                const FailingAllocations failure(failing);
+                result = redo ? history.Redo() : history.Undo();
+                failed = failure.HasFailed();
+            }
+            if (failed && result == E_OUTOFMEMORY) {
+                ++outOfMemory;
+                EXPECT_TRUE(isAsDone(!redo)) << "answered E_OUTOFMEMORY, but the model changed";
+                EXPECT_FALSE(Reported().empty()) << "no sentence";
+                EXPECT_EQ(redo ? history.Redo() : history.Undo(), S_OK);
+                EXPECT_TRUE(isAsDone(redo));
+            } else if (failed && result != S_OK) {
+                ++broken;
+                EXPECT_FALSE(Reported().empty()) << "no sentence";
+                EXPECT_NE(redo ? history.Redo() : history.Undo(), S_OK) << "a history that broke plays on";
+            } else {
+                EXPECT_EQ(result, S_OK);
+                EXPECT_TRUE(isAsDone(redo));
+            }
+            RestartSession();
+            if (!failed || HasFailure())
+                break;
+        }
+        EXPECT_GT(failing, 10) << "the call is too short to show much";
+        EXPECT_GT(outOfMemory, 0) << "no call was answered as one that changed nothing";
+    }
+}
+
 // The last link to a document that nothing else holds takes the document along when the link goes, but not the user's
 // unsaved work in it: a target that was never saved, or that changed since its save, stays in session with its work
 // and saves, whether its link was removed, replaced or deleted with its feature, inside a command or not, the command

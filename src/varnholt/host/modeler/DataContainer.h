@@ -79,6 +79,10 @@ public:
     /// or a redo until the next command. A change that has effects before its exchange runs asks first.
     [[nodiscard]] HRESULT RefusalOfChanges();
 
+    /// The base of a change's callable whose exchange, should it throw, has exchanged nothing: an undo or a redo that
+    /// runs out of memory in it can then be made again.
+    struct AllOrNothing {};
+
     /// The memento of a change: undo and redo are the same exchange of two states.
     class ExchangeMemento : public QORTyxUndoRedoMemento {
     public:
@@ -244,6 +248,10 @@ public:
     }
 
     void Exchange() override { m_callable(); }
+    bool ChangesNothingWhenMemoryRunsOut() const override
+    {
+        return std::is_base_of_v<DataContainer::AllOrNothing, Callable>;
+    }
 
 private:
     Callable m_callable;

@@ -245,12 +245,13 @@ HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
 
 HRESULT Feature::ReplaceLink(const QORUnicodeString& attribute, FeatureLink::Owner replacement)
 {
-    struct Exchange {
+    // Should memory run out, both links change places again.
+    struct Exchange : DataContainer::AllOrNothing {
         ExchangedObject<Feature> feature;
         ExchangedValue<QORUnicodeString> attribute;
         FeatureLink::Owner other;
         void operator()() { feature->ExchangeLink(*attribute, other); }
-    } exchange{ExchangedObject(*this), ExchangedValue(attribute), std::move(replacement)};
+    } exchange{{}, ExchangedObject(*this), ExchangedValue(attribute), std::move(replacement)};
     const HRESULT result = Change("Link", exchange);
     if (FAILED(result) && exchange.other)
         exchange.other->SetInUse(false);

@@ -119,6 +119,10 @@ HRESULT History::Play(Playback play, const char* refusal, const Command& command
             Tell(QORMakeRef<QORError>("OutOfMemory", kCatalog));
     } catch (const std::bad_alloc&) {
     }
+    // Memory that ran out after a part was played leaves commands that can no longer be played back: no call made
+    // again would work, which E_OUTOFMEMORY would promise.
+    if (result == E_OUTOFMEMORY && error != TYXUNDO_NOERROR)
+        return E_FAIL;
     return FAILED(result) ? result : E_FAIL;
 }
 

@@ -36,10 +36,10 @@ void Bury(QORTyxSessionUndoRedoTransaction::Mementos mementos)
     return S_OK;
 }
 
-/// Plays the mementos from `first` on. A memento that throws as memory runs out changed nothing of what it records:
-/// the ones played before it are played the other way, and then `whole` tells that the transaction is as before the
-/// call, which answers E_OUTOFMEMORY. A failure that a memento answers, or one of those played back, leaves it half
-/// played.
+/// Plays the mementos from `first` on. When memory runs out in a memento that then changed nothing of what it records,
+/// the ones played before it are played the other way, and `whole` tells that the transaction is as before the call,
+/// which answers E_OUTOFMEMORY. A failure that a memento answers, memory that runs out in one that may have changed a
+/// part, or a failure of one of those played back, leaves it half played.
 template <class Mementos>
 [[nodiscard]] HRESULT PlayAll(Mementos first, Mementos last, bool undo, QORWixSessionUndoContext& context, bool& whole)
 {
@@ -49,6 +49,8 @@ template <class Mementos>
         try {
             result = Play(**memento, undo, context);
         } catch (const std::bad_alloc&) {
+            if (!(*memento)->ChangesNothingWhenMemoryRunsOut())
+                return E_OUTOFMEMORY;
             try {
                 while (memento != first) {
                     if (FAILED(Play(**--memento, !undo, context)))

@@ -48,8 +48,9 @@ public:
     void FlushMatchingMementos(std::uintptr_t ownerKey);
 
     /// Newest first, then sets `WIXUNDO_T_UNDONE`. Stops at the first memento that fails, and marks the transaction
-    /// `WIXUNDO_T_CRASHED`; but a memento that throws as memory runs out is taken as one that changed nothing, those
-    /// played before it are played back, and E_OUTOFMEMORY with no error says that the transaction is as it was.
+    /// `WIXUNDO_T_CRASHED`; but when memory runs out in a memento that changes nothing then
+    /// (`ChangesNothingWhenMemoryRunsOut`), those played before it are played back, and E_OUTOFMEMORY with no error
+    /// says that the transaction is as it was.
     [[nodiscard]] HRESULT UndoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);
     /// Oldest first, then clears it; a failure, or memory that runs out, is answered as undo does.
     [[nodiscard]] HRESULT RedoMementos(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error);

@@ -40,6 +40,10 @@ public:
     [[nodiscard]] virtual HRESULT Redo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
     [[nodiscard]] virtual HRESULT Undo(QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
     [[nodiscard]] virtual HRESULT SwapData(bool undo, QORWixSessionUndoContext& context, WixUndoRedoErrorId& error) = 0;
+    /// Whether an `Undo` or a `Redo` that throws std::bad_alloc has changed nothing of what it records, so that its
+    /// transaction can play back the mementos played before it. Not so unless a memento says it: one that may have
+    /// changed a part when memory ran out leaves its transaction half played.
+    virtual bool ChangesNothingWhenMemoryRunsOut() const { return false; }
 
     std::uint32_t GetTransactionNumber() const { return m_id.transaction; }
     std::uint32_t GetRecordNumber() const { return m_id.record; }
