@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnholt::test {
@@ -73,6 +74,47 @@ protected:
         SaveAs(set, "set.QORProduct");
         RestartSession();
         fs::rename(m_folder.Path("a"), m_folder.Path("moved"));
+    }
+
+    /// Runs `attempt(failing)` with each allocation refused in turn, the first one first, each in a session of its own,
+    /// until one needs no more than it is given or a check fails. An attempt says whether the refused allocation came.
+    /// Gives the number of the last one tried.
+    template <class Attempt>
+    int WithEachAllocationRefused(Attempt attempt)
+    {
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE("allocation " + std::to_string(failing));
+            const bool failed = attempt(failing);
+            RestartSession();
+            if (!failed || HasFailure())
+                return failing;
+        }
+    }
+
+    /// The answer of `call` with the allocation `failing` refused, and whether that allocation came.
+    template <class Call>
+    static std::pair<HRESULT, bool> WithAllocationRefused(int failing, Call call)
+    {
+        const FailingAllocations failure(failing);
+        const HRESULT result = call();
+        return {result, failure.HasFailed()};
+    }
+
+    /// A plate whose feature "plate" (1) is to point at the feature "bolt" (3) of a bolt, both shown in editors.
+    struct PlateAndBolt {
+        QORDocument& plate;
+        Feature& pointing;
+        Feature& target;
+    };
+    PlateAndBolt MakePlateAndBolt()
+    {
+        QORDocument& plate = NewDocument();
+        plate.IncreaseEditorMeter(1);
+        Feature& pointing = AddFeature(plate, "plate", 1);
+        QORDocument& bolt = NewDocument();
+        Feature& target = AddFeature(bolt, "bolt", 3);
+        bolt.IncreaseEditorMeter(1);
+        return {plate, pointing, target};
     }
 };
 
@@ -1133,42 +1175,28 @@ TEST_F(History, AnUndoOrARedoThatRunsOutOfMemoryLeavesTheModifiedMarkOfItsDocume
 {
     for (const bool redo : {false, true}) {
         SCOPED_TRACE(redo ? "redo" : "undo");
-        int failing = 1;
-        for (;; ++failing) {
-            SCOPED_TRACE("allocation " + std::to_string(failing));
+        const int failing = WithEachAllocationRefused([&](int failing) {
             host::History history;  // in a session that the last attempt ended, or the first one
-            QORDocument& plate = NewDocument();
-            plate.IncreaseEditorMeter(1);
-            Feature& pointing = AddFeature(plate, "plate", 1);
-            QORDocument& bolt = NewDocument();
-            Feature& target = AddFeature(bolt, "bolt", 3);
-            bolt.IncreaseEditorMeter(1);
+            const auto [plate, pointing, target] = MakePlateAndBolt();
             SaveAs(plate, "plate.QORPart");
-            ASSERT_EQ(history.Begin("link"), S_OK);
-            ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            EXPECT_EQ(history.Begin("link"), S_OK);
+            EXPECT_EQ(pointing.SetLink("to", &target), S_OK);
             if (redo) {
-                ASSERT_EQ(history.Undo(), S_OK);
+                EXPECT_EQ(history.Undo(), S_OK);
             }
             const bool modified = plate.Dirty();
-            ASSERT_EQ(modified, !redo);
+            EXPECT_EQ(modified, !redo);
 
-            HRESULT result = E_FAIL;
-            bool failed = false;
-            {
-                const FailingAllocations failure(failing);
-                result = redo ? history.Redo() : history.Undo();
-                failed = failure.HasFailed();
-            }
+            const auto play = [&] { return redo ? history.Redo() : history.Undo(); };
+            auto [result, failed] = WithAllocationRefused(failing, play);
             if (failed && result != S_OK) {
                 EXPECT_EQ(plate.Dirty(), modified);
-                result = redo ? history.Redo() : history.Undo();
+                result = play();
             }
             EXPECT_EQ(result, S_OK);
             EXPECT_EQ(plate.Dirty(), redo);
-            RestartSession();
-            if (!failed || HasFailure())
-                break;
-        }
+            return failed;
+        });
         EXPECT_GT(failing, 10) << "the call is too short to show much";
     }
 }
@@ -1181,56 +1209,40 @@ TEST_F(History, AnUndoOrARedoAnswersEOutOfMemoryOnlyWhenItChangedNothing)
 {
     for (const bool redo : {false, true}) {
         SCOPED_TRACE(redo ? "redo" : "undo");
-        int failing = 1;
         int outOfMemory = 0;
-        int broken = 0;
-        for (;; ++failing) {
-            SCOPED_TRACE("allocation " + std::to_string(failing));
+        const int failing = WithEachAllocationRefused([&](int failing) {
             host::History history;  // in a session that the last attempt ended, or the first one
-            QORDocument& plate = NewDocument();
-            plate.IncreaseEditorMeter(1);
-            Feature& pointing = AddFeature(plate, "plate", 1);
-            QORDocument& bolt = NewDocument();
-            Feature& target = AddFeature(bolt, "bolt", 3);
-            bolt.IncreaseEditorMeter(1);
-            ASSERT_EQ(history.Begin("link and rename"), S_OK);
-            ASSERT_EQ(pointing.SetLink("to", &target), S_OK);
+            const auto [plate, pointing, target] = MakePlateAndBolt();
+            EXPECT_EQ(history.Begin("link and rename"), S_OK);
+            EXPECT_EQ(pointing.SetLink("to", &target), S_OK);
             pointing.SetAlias("renamed");
             if (redo) {
-                ASSERT_EQ(history.Undo(), S_OK);
+                EXPECT_EQ(history.Undo(), S_OK);
             }
             const auto isAsDone = [&](bool done) {
                 return pointing.GetAlias() == (done ? "renamed" : "plate")
                        && Follow(pointing, "to") == (done ? &target : nullptr);
             };
-            ASSERT_TRUE(isAsDone(!redo));
+            EXPECT_TRUE(isAsDone(!redo));
             ClearIncidents();
 
-            HRESULT result = E_FAIL;
-            bool failed = false;
-            {
-                const FailingAllocations failure(failing);
-                result = redo ? history.Redo() : history.Undo();
-                failed = failure.HasFailed();
-            }
+            const auto play = [&] { return redo ? history.Redo() : history.Undo(); };
+            auto [result, failed] = WithAllocationRefused(failing, play);
             if (failed && result == E_OUTOFMEMORY) {
                 ++outOfMemory;
                 EXPECT_TRUE(isAsDone(!redo)) << "answered E_OUTOFMEMORY, but the model changed";
                 EXPECT_FALSE(Reported().empty()) << "no sentence";
-                EXPECT_EQ(redo ? history.Redo() : history.Undo(), S_OK);
+                EXPECT_EQ(play(), S_OK);
                 EXPECT_TRUE(isAsDone(redo));
             } else if (failed && result != S_OK) {
-                ++broken;
                 EXPECT_FALSE(Reported().empty()) << "no sentence";
-                EXPECT_NE(redo ? history.Redo() : history.Undo(), S_OK) << "a history that broke plays on";
+                EXPECT_NE(play(), S_OK) << "a history that broke plays on";
             } else {
                 EXPECT_EQ(result, S_OK);
                 EXPECT_TRUE(isAsDone(redo));
             }
-            RestartSession();
-            if (!failed || HasFailure())
-                break;
-        }
+            return failed;
+        });
         EXPECT_GT(failing, 10) << "the call is too short to show much";
         EXPECT_GT(outOfMemory, 0) << "no call was answered as one that changed nothing";
     }
