@@ -104,6 +104,7 @@ protected:
     struct PlateAndBolt {
         QORDocument& plate;
         Feature& pointing;
+        QORDocument& bolt;
         Feature& target;
     };
     PlateAndBolt MakePlateAndBolt()
@@ -114,7 +115,7 @@ protected:
         QORDocument& bolt = NewDocument();
         Feature& target = AddFeature(bolt, "bolt", 3);
         bolt.IncreaseEditorMeter(1);
-        return {plate, pointing, target};
+        return {plate, pointing, bolt, target};
     }
 };
 
@@ -1069,12 +1070,7 @@ TEST_F(History, MemoryThatRunsOutInALinkOrItsUndoOrRedoFailsTheCallWithASentence
                 for (;; ++failing) {
                     SCOPED_TRACE("allocation " + std::to_string(failing));
                     host::History history;  // in a session that the last attempt ended, or the first one
-                    QORDocument& plate = NewDocument();
-                    plate.IncreaseEditorMeter(1);
-                    Feature& pointing = AddFeature(plate, "plate", 1);
-                    QORDocument& bolt = NewDocument();
-                    Feature& target = AddFeature(bolt, "bolt", 3);
-                    bolt.IncreaseEditorMeter(1);
+                    const auto [plate, pointing, bolt, target] = MakePlateAndBolt();
                     QORDocument& washer = NewDocument();
                     washer.IncreaseEditorMeter(1);
                     Feature& former = AddFeature(washer, "washer", 5);
@@ -1177,7 +1173,7 @@ TEST_F(History, AnUndoOrARedoThatRunsOutOfMemoryLeavesTheModifiedMarkOfItsDocume
         SCOPED_TRACE(redo ? "redo" : "undo");
         const int failing = WithEachAllocationRefused([&](int failing) {
             host::History history;  // in a session that the last attempt ended, or the first one
-            const auto [plate, pointing, target] = MakePlateAndBolt();
+            const auto [plate, pointing, bolt, target] = MakePlateAndBolt();
             SaveAs(plate, "plate.QORPart");
             EXPECT_EQ(history.Begin("link"), S_OK);
             EXPECT_EQ(pointing.SetLink("to", &target), S_OK);
@@ -1212,7 +1208,7 @@ TEST_F(History, AnUndoOrARedoAnswersEOutOfMemoryOnlyWhenItChangedNothing)
         int outOfMemory = 0;
         const int failing = WithEachAllocationRefused([&](int failing) {
             host::History history;  // in a session that the last attempt ended, or the first one
-            const auto [plate, pointing, target] = MakePlateAndBolt();
+            const auto [plate, pointing, bolt, target] = MakePlateAndBolt();
             EXPECT_EQ(history.Begin("link and rename"), S_OK);
             EXPECT_EQ(pointing.SetLink("to", &target), S_OK);
             pointing.SetAlias("renamed");
