@@ -433,7 +433,8 @@ struct Shape {
 
 /// Every document that the save writes, and every one that says it is up to date, holds in its file what the session
 /// holds, the saved document named by the name it took; the others say that they are modified and, saved, hold it
-/// too. Each file is opened alone in a new session and its links followed.
+/// too. A read-only one stays as its file holds it, naming the saved document's former file. Each file is opened alone
+/// in a new session and its links followed.
 TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFormerFile)
 {
     using enum Arrives;
@@ -536,6 +537,9 @@ TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFor
             std::error_code none;
             before[i] = fs::last_write_time(m_folder.Path(files[i]), none);
         }
+        std::vector<std::string> named(count);  // a read-only file keeps naming these
+        for (int i = 0; i < count; ++i)
+            named[i] = documents[i]->StorageName().ToStdString();
         m_folder.MakeFolder(folder + "set");
         Require(QORDocumentServices::SaveAs(*documents[0], m_folder.Path(folder + "set/saved.QORPart"), "", true),
                 "SaveAs all");
@@ -551,6 +555,9 @@ TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFor
             const bool written = i == 0 || !fromAFile(i) || fs::last_write_time(paths[i], none) != before[i];
             held[i] = written || !modified[i];
             EXPECT_TRUE(i == 0 || fromAFile(i) || written) << "the new document " << i << " was not written";
+            if (shape.documents[i] == ReadOnly) {
+                EXPECT_FALSE(modified[i]) << "a read-only document stays as its file holds it";
+            }
         }
         EXPECT_FALSE(modified[0]);
         // What each document holds, once those that say they are modified and may be written are saved.
@@ -567,7 +574,8 @@ TEST_F(SaveAll, UnderANewNameLeavesNoDocumentThatPointsAtTheSavedOneNamingItsFor
                     Feature* reached = Follow(feature, ("to" + std::to_string(to)).c_str());
                     ASSERT_NE(reached, nullptr)
                         << paths[i] << ": the link to " << paths[to] << " leads nowhere" << when;
-                    EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(), paths[to])
+                    EXPECT_EQ(reached->GetDocument()->StorageName().ToStdString(),
+                              shape.documents[i] == ReadOnly ? named[to] : paths[to])
                         << paths[i] << ": the link leads to another file" << when;
                 }
             }
@@ -647,9 +655,10 @@ enum class TakesAFile { NewName, OtherFolder, ClosedDocumentsFile };
 
 // A plate and a bolt from their files point at each other. A command takes the plate's link out, the bolt takes another
 // file, and the undo brings the link back: the plate's file names the bolt's former file, so a save of all from the
-// bolt writes the plate with the new name, or, when the plate may not be written, is refused before any file is
-// written. The plate tells the same in its modified state and its own save, however the bolt came into the session,
-// whatever the history did after the undo and whatever else the command changed.
+// bolt writes the plate with the new name. A plate that may not be written stays as its file holds it, naming the
+// bolt's former file, and the save of all writes the rest. The plate tells the same in its modified state and its own
+// save, however the bolt came into the session, whatever the history did after the undo and whatever else the command
+// changed.
 TEST_F(SaveAll, WritesOrRefusesBeforeAnythingADocumentWhoseLinkACommandTookOutWhileItsTargetTookAnotherFile)
 {
     struct Case {
@@ -672,13 +681,6 @@ TEST_F(SaveAll, WritesOrRefusesBeforeAnythingADocumentWhoseLinkACommandTookOutWh
         {"writable, the bolt onto a closed document's file", false, TakesAFile::ClosedDocumentsFile},
         {"writable, the bolt reached by the link", false, TakesAFile::OtherFolder, Comes::ByTheLink},
         {"writable, redone and undone again", false, TakesAFile::OtherFolder, Comes::OpenedBefore, true},
-    };
-    const auto times = [&] {
-        std::vector<std::pair<std::string, fs::file_time_type>> written;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.Path()))
-            if (entry.is_regular_file())
-                written.emplace_back(entry.path().string(), entry.last_write_time());
-        return written;
     };
     int round = 0;
     for (const Case& each : kCases) {
@@ -727,17 +729,22 @@ TEST_F(SaveAll, WritesOrRefusesBeforeAnythingADocumentWhoseLinkACommandTookOutWh
             Require(history.Redo(), "Redo");
             Require(history.Undo(), "Undo");
         }
-        EXPECT_TRUE(plate->Dirty());
+        EXPECT_EQ(plate->Dirty(), !each.readOnly);
         ClearIncidents();
         if (each.readOnly) {
-            EXPECT_EQ(QORDocumentServices::Save(*plate), E_FAIL);
-            const auto before = times();
+            EXPECT_EQ(QORDocumentServices::Save(*plate), S_FALSE);
+            const std::string platePath = m_folder.Path(plateFile);
+            const auto before = fs::last_write_time(platePath);
             ClearIncidents();
-            EXPECT_EQ(QORDocumentServices::Save(*bolt, true), E_FAIL);
-            EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(m_folder.Path(plateFile))));
-            EXPECT_EQ(times(), before) << "a file was written";
+            EXPECT_TRUE(SUCCEEDED(QORDocumentServices::Save(*bolt, true))) << testing::PrintToString(Reported());
+            EXPECT_EQ(fs::last_write_time(platePath), before) << "the read-only file was written";
             EXPECT_EQ(bolt->StorageName().ToStdString(), boltPath);
-            EXPECT_TRUE(plate->Dirty());
+            EXPECT_FALSE(plate->Dirty());
+            InAnotherProcess([&] {
+                const Feature* reached = Follow(GetFeature(Open(plateFile), "plate"), "to");
+                ASSERT_NE(reached, nullptr);
+                EXPECT_EQ(reached->GetOwner().GetDocument()->StorageName().ToStdString(), m_folder.Path(boltFile));
+            });
             continue;
         }
         // S_FALSE when the bolt itself is as its file holds it.
@@ -747,6 +754,87 @@ TEST_F(SaveAll, WritesOrRefusesBeforeAnythingADocumentWhoseLinkACommandTookOutWh
             const Feature* reached = Follow(GetFeature(Open(plateFile), "plate"), "to");
             ASSERT_NE(reached, nullptr);
             EXPECT_EQ(reached->GetOwner().GetDocument()->StorageName().ToStdString(), boltPath);
+        });
+    }
+}
+
+// A read-only frame points at a pin, which takes another name: the frame, which no save may write, stays as its file
+// holds it. Its save finds it up to date, and a save of all of an assembly that points at it writes the assembly's
+// change; a new session reads the frame's link to the pin's former file, which still holds the pin as it was. Only a
+// change that the user made to the frame refuses the save of all, before anything is written.
+TEST_F(SaveAll, IsNotRefusedForAReadOnlyDocumentWhoseTargetTookAnotherName)
+{
+    enum class Saved { TheFrame, AllOfTheAssembly, AllOfTheAssemblyWithTheFrameChanged };
+    const std::tuple<Saved, bool, const char*> kCases[] = {
+        {Saved::TheFrame, false, "the frame saved"},
+        {Saved::TheFrame, true, "the frame saved, its link followed first"},
+        {Saved::AllOfTheAssembly, false, "all of the assembly saved"},
+        {Saved::AllOfTheAssembly, true, "all of the assembly saved, the frame's link followed first"},
+        {Saved::AllOfTheAssemblyWithTheFrameChanged, true, "all of the assembly saved, the frame changed"},
+    };
+    int run = 0;
+    for (const auto& [saved, followed, description] : kCases) {
+        SCOPED_TRACE(description);
+        const std::string folder = "run" + std::to_string(run++) + "/";
+        RestartSession();
+        {
+            QORDocument& pin = NewDocument();
+            Feature& hole = AddFeature(pin, "hole", 1);
+            SaveAs(pin, folder + "m/pin.QORPart");
+            Feature& f = AddFeature(NewDocument(), "f", 5);
+            Require(f.SetLink("hole", &hole), "SetLink");
+            SaveAs(*f.GetDocument(), folder + "frame.QORPart");
+            Feature& joint = AddFeature(NewDocument("QORProduct"), "joint", 1);
+            Require(joint.SetLink("f", &f), "SetLink");
+            SaveAs(*joint.GetDocument(), folder + "set.QORProduct");
+        }
+        RestartSession();
+        QORDocument& assembly = Open(folder + "set.QORProduct");
+        const std::string framePath = m_folder.Path(folder + "frame.QORPart");
+        QORDocument* frame = nullptr;
+        Require(QORDocumentServices::Open(framePath, frame, true), "Open");
+        ASSERT_NE(Follow(GetFeature(assembly, "joint"), "f"), nullptr);
+        QORDocument& pin = Open(folder + "m/pin.QORPart");
+        if (followed) {
+            ASSERT_NE(Follow(GetFeature(*frame, "f"), "hole"), nullptr);
+        }
+        const bool frameChanged = saved == Saved::AllOfTheAssemblyWithTheFrameChanged;
+        if (frameChanged)
+            Require(GetFeature(*frame, "f").SetValue(6), "SetValue");
+        Require(GetFeature(pin, "hole").SetValue(3), "SetValue");
+        const std::string renamed = SaveAs(pin, folder + "q/pin.QORPart");
+        EXPECT_EQ(frame->Dirty(), frameChanged);
+        const auto frameTime = fs::last_write_time(framePath);
+        const auto assemblyTime = fs::last_write_time(m_folder.Path(folder + "set.QORProduct"));
+
+        ClearIncidents();
+        if (saved == Saved::TheFrame) {
+            EXPECT_EQ(QORDocumentServices::Save(*frame), S_FALSE) << testing::PrintToString(Reported());
+        } else {
+            Require(GetFeature(assembly, "joint").SetValue(4), "SetValue");
+            const HRESULT result = QORDocumentServices::Save(assembly, true);
+            if (frameChanged) {
+                EXPECT_EQ(result, E_FAIL);
+                EXPECT_THAT(Reported(), testing::Contains(testing::HasSubstr(framePath)));
+                EXPECT_EQ(fs::last_write_time(m_folder.Path(folder + "set.QORProduct")), assemblyTime);
+            } else {
+                EXPECT_EQ(result, S_OK) << testing::PrintToString(Reported());
+            }
+        }
+        EXPECT_EQ(fs::last_write_time(framePath), frameTime) << "the read-only file stays as it was";
+        const bool assemblySaved = saved == Saved::AllOfTheAssembly;
+
+        InAnotherProcess([&] {
+            QORDocument& reread = Open(folder + "set.QORProduct");
+            EXPECT_EQ(GetFeature(reread, "joint").GetValue(), assemblySaved ? 4 : 1);
+            Feature* f = Follow(GetFeature(reread, "joint"), "f");
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->GetValue(), 5);
+            Feature* hole = Follow(*f, "hole");
+            ASSERT_NE(hole, nullptr) << "the frame's link leads nowhere";
+            EXPECT_EQ(hole->GetDocument()->StorageName().ToStdString(), m_folder.Path(folder + "m/pin.QORPart"));
+            EXPECT_EQ(hole->GetValue(), 1);
+            EXPECT_EQ(StoredValue(renamed, "hole"), 3);
         });
     }
 }

@@ -37,9 +37,10 @@ public:
     /// is not pointed at. A document that may not be written refuses the whole save before any file is written.
     [[nodiscard]] static HRESULT Save(QORDocument& document, bool saveAll = false);
     /// The document takes the new name, unless the save fails; the documents that point at it become modified when that
-    /// name is another. A path without extension gets the type as one; a relative path is taken from the working
-    /// directory of the call. E_FAIL when another document in session holds the file, opened from it or saved to it.
-    /// Given a type other than the document's own, only exports to that format.
+    /// name is another. A read-only one stays as its file holds it when the document had a file, which it still names.
+    /// A path without extension gets the type as one; a relative path is taken from the working directory of the call.
+    /// E_FAIL when another document in session holds the file, opened from it or saved to it. Given a type other than
+    /// the document's own, only exports to that format.
     [[nodiscard]] static HRESULT SaveAs(QORDocument& document, const QORUnicodeString& path,
                                         const QORUnicodeString& type = {}, bool saveAll = false);
 

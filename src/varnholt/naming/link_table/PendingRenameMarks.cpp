@@ -22,6 +22,7 @@ std::uint32_t SavesOf(QORDocument& document)
 
 PendingRenameMarks::PendingRenameMarks(QORDocument& renamed)
     : m_renamed(&renamed)
+    , m_formerFileStays(renamed.IsSaved())
     , m_outer(std::exchange(t_innermost, this))
 {
 }
@@ -44,6 +45,8 @@ bool PendingRenameMarks::Hold(const QORDocument* renamed, QORDocument& pointing)
         scope = scope->m_outer;
     if (!scope)
         return false;
+    if (scope->m_formerFileStays && pointing.DocReadOnly())
+        return true;
     if (std::ranges::none_of(scope->m_held, [&](const Held& held) { return held.document == &pointing; }))
         scope->m_held.push_back({QORRef(&pointing), SavesOf(pointing)});
     return true;

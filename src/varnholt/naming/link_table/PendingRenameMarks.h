@@ -13,7 +13,8 @@ namespace varnholt {
 /// only when the scope says whether the change stays. `Keep` makes modified those whose files still name the former
 /// identifier; a scope that ends without it, the change having been taken back, makes modified only those that were
 /// saved meanwhile and so name the identifier that was given up. Scopes nest; each holds the changes of its own
-/// document.
+/// document. A document that had a file keeps it under its former identifier, which a read-only pointing document,
+/// which no save may write, goes on naming: that document stays as its file holds it.
 class PendingRenameMarks {
 public:
     explicit PendingRenameMarks(QORDocument& renamed);
@@ -33,6 +34,7 @@ private:
     };
 
     QORDocument* m_renamed;
+    bool m_formerFileStays;
     PendingRenameMarks* m_outer;
     std::vector<Held> m_held;
     bool m_kept = false;
