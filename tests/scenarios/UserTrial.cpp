@@ -365,7 +365,9 @@ StoredFeatures Session::Stored(const Live& live, bool writing) const
         written.value = feature.value;
         for (const auto& [attribute, target] : feature.links) {
             const auto document = m_live.find(target.document);
-            if (document == m_live.end() || (target.namesake && !writing))
+            if (!target.formerFile.empty() && document != m_live.end() && !writing)
+                written.links[attribute] = {target.formerFile, target.identity, target.feature};
+            else if (document == m_live.end() || (target.namesake && !writing))
                 written.links[attribute] = {writing && !target.held.empty() ? target.held : target.file,
                                             target.identity, target.feature, target.firstName};
             else if (document->second.file.empty())
@@ -499,17 +501,49 @@ void Session::Appeared(const std::string& path)
 
 void Session::Renamed(int key)
 {
+    const Live& renamed = m_live.at(key);
+    // A document that may not be written goes on naming the file that the renamed one had, which stays: it is not
+    // marked, and its links, those that the history holds too, count as naming that file, while a follow in session
+    // leads to the renamed document. One whose target was new is marked, as its file names that target by a name
+    // that only this session knows.
+    const auto keepsTheFormerFile = [&](Target& target) {
+        if (target.document == key && target.formerFile.empty() && !target.namesake)
+            target.formerFile = renamed.file;
+    };
     for (auto& [other, held] : m_live) {
-        if (other != key && std::ranges::any_of(held.features, [&](const auto& feature) {
-                return std::ranges::any_of(feature.second.links,
-                                           [&](const auto& link) { return link.second.document == key; });
-            }))
+        if (other == key)
+            continue;
+        const bool points = std::ranges::any_of(held.features, [&](const auto& feature) {
+            return std::ranges::any_of(feature.second.links,
+                                       [&](const auto& link) { return link.second.document == key; });
+        });
+        if (held.readOnly && !renamed.file.empty()) {
+            if (points)
+                Did("rename past a read-only document that points at it");
+            for (auto& [name, feature] : held.features) {
+                for (auto& [attribute, target] : feature.links)
+                    keepsTheFormerFile(target);
+            }
+        } else if (points) {
             held.touched = true;
+        }
+    }
+    if (!renamed.file.empty()) {
+        for (std::vector<Change>& command : m_commands.commands) {
+            for (Change& change : command) {
+                const Live* pointing = Find(change.document);
+                if (!pointing || !pointing->readOnly || change.document == key)
+                    continue;
+                for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
+                    if (*target)
+                        keepsTheFormerFile(**target);
+                }
+            }
+        }
     }
     // A link that the history holds into the file that the document leaves follows it into the new name when the
     // document holds its target and came into session before the change that took the link out: the document of that
     // file is its target then, whether it was opened from that file or saved onto it.
-    const Live& renamed = m_live.at(key);
     for (std::vector<Change>& command : m_commands.commands) {
         for (Change& change : command) {
             for (std::optional<Target>* target : {&change.linkBefore, &change.linkAfter}) {
@@ -1450,9 +1484,11 @@ void Session::Remove(int document)
                     if (target.document != gone)
                         continue;
                     // A document that may not be written, whose link its open led to the removed document of that
-                    // file's name and identity elsewhere, stays as its file holds it: the link leads to that file, and
-                    // the document holds what it found.
-                    if (held.readOnly && target.namesake && !file.empty() && target.file != file)
+                    // file's name and identity elsewhere, or whose file names the file that the removed document had
+                    // before it took another name, stays as its file holds it: the link leads to the removed
+                    // document's file, and the document holds what it found.
+                    if (held.readOnly && !file.empty()
+                        && ((target.namesake && target.file != file) || !target.formerFile.empty()))
                         held.foundAtOpen[name][attribute] = file;
                     target = {Target::kNotInSession, file, target.identity, target.feature, false, firstName};
                 }

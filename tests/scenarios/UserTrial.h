@@ -105,6 +105,10 @@ struct Target {
     /// when the document of its file came into session: it leads to that document while the document keeps the file,
     /// and follows it into another name only while a link of the pointing document, or of its file, goes there.
     bool awaited = false;
+    /// For a link of a document that may not be written, whose target in session had a file and took another name
+    /// since: that file, which the pointing file goes on naming, though a follow in session leads to the renamed
+    /// document. The pointing document stays as its file holds it.
+    std::string formerFile;
     bool operator==(const Target&) const = default;
 };
 

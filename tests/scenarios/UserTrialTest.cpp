@@ -1404,6 +1404,41 @@ TEST(UserTrialReplay, ASaveOfAllWritesNoNewPartThatTookTheNameOfAnEarlierTargetA
     });
 }
 
+// Two products from their files point at each other, one of them read-only; the other takes another file. The
+// read-only one, which no save may write, names the other's former file still and stays as its file holds it: its save
+// answers S_FALSE, and a save of all that reaches it, from it or from the other after a change, is not refused for it,
+// whether its link was followed first or not.
+TEST(UserTrialReplay, AReadOnlyDocumentStaysAsItsFileHoldsItWhenTheDocumentThatItPointsAtTakesAnotherFile)
+{
+    const auto steps = [](std::vector<StepPtr> then) {
+        Steps all{
+            Do<NewDocument>("QORProduct", 1),
+            Do<NewDocument>("QORProduct", 2),
+            Do<SetLink>(0, 0, 0, 1, 0),
+            Do<SetLink>(1, 0, 0, 0, 0),
+            Do<SaveAs>(0, Session::Where::NewNameWithAll, 0),
+            Do<NewSession>(),
+            Do<OpenAlone>(0),
+            Do<OpenReadOnly>(0),
+        };
+        all.insert(all.end(), then.begin(), then.end());
+        return all;
+    };
+    const std::pair<const char*, Steps> cases[] = {
+        {"its own save", steps({Do<SaveAs>(0, Session::Where::OtherFolder, 0), Do<Save>(1)})},
+        {"its own save, the other under a new name", steps({Do<SaveAs>(0, Session::Where::NewName, 0), Do<Save>(1)})},
+        {"its own save, its link followed first",
+         steps({Do<Follow>(1, 0, 0), Do<SaveAs>(0, Session::Where::OtherFolder, 0), Do<Follow>(1, 0, 0), Do<Save>(1)})},
+        {"a save of all from it", steps({Do<SaveAs>(0, Session::Where::OtherFolder, 0), Do<SaveAll>(1)})},
+        {"a save of all from the other, changed",
+         steps({Do<SaveAs>(0, Session::Where::OtherFolder, 0), Do<SetValue>(0, 0, 4), Do<SaveAll>(0)})},
+        {"a save of all from the other, taken twice to another file",
+         steps({Do<SaveAs>(0, Session::Where::OtherFolder, 0), Do<SaveAs>(0, Session::Where::NewName, 0),
+                Do<SetValue>(0, 0, 4), Do<SaveAll>(0), Do<Save>(1)})},
+    };
+    ReplayEach(cases);
+}
+
 // A part saved with a link to a new part, which a command then replaces; the new part takes a file, and the undo brings
 // the link back. The file still names the new part by its first name: the part is modified, and its own save, or a save
 // of all from a product that points at it, writes it; a save of all from a read-only copy is refused.
@@ -1450,11 +1485,11 @@ TEST(UserTrialReplay, AnUndoThatBringsBackALinkThatTheFileHoldsIntoANewDocumentT
 }
 
 // Two products from their files point at each other; a command takes the link of one, read-only, out, the other takes
-// another file, and the undo brings the link back: the read-only file names the other by its former file, so a save of
-// all that reaches it is refused before anything is written, however the other came into the session and whatever the
-// history did after the undo. A writable one is written with the new name.
-TEST(UserTrialReplay,
-     ASaveOfAllIsRefusedBeforeAnythingIsWrittenByAReadOnlyDocumentWhoseTargetTookAFileWhileItsLinkWasOut)
+// another file, and the undo brings the link back: the read-only file names the other by its former file, which stays,
+// so the read-only document is as its file holds it, and a save of all that reaches it is not refused for it, however
+// the other came into the session and whatever the history did after the undo. A writable one is written with the new
+// name.
+TEST(UserTrialReplay, ASaveOfAllIsNotRefusedByAReadOnlyDocumentWhoseTargetTookAnotherFileWhileItsLinkWasOut)
 {
     const auto steps = [](std::vector<StepPtr> opened, std::vector<StepPtr> command, std::vector<StepPtr> after,
                           StepPtr save) {
