@@ -1165,6 +1165,114 @@ TEST_F(History, MemoryThatRunsOutInALinkOrItsUndoOrRedoFailsTheCallWithASentence
     }
 }
 
+// Memory that runs out at any allocation of a feature's deletion or addition, or of the undo or the redo of one, fails
+// that call with a sentence and changes nothing: the feature is alive or dead as it was, its link leads where it led,
+// and the same call, made again, does the whole work, after which the
+// history undoes and redoes its command and the session ends cleanly. Each allocation is tried from the same start.
+TEST_F(History, MemoryThatRunsOutInAFeaturesDeletionOrAdditionFailsTheCallWithASentenceAndChangesNothing)
+{
+    enum class Change { Delete, Add };
+    enum class Call { Outside, InACommand, Undo, Redo };
+    const std::pair<Change, const char*> kChanges[] = {{Change::Delete, "delete the feature"},
+                                                       {Change::Add, "add a feature"}};
+    const std::pair<Call, const char*> kCalls[] = {{Call::Outside, "outside a command"},
+                                                   {Call::InACommand, "in a command"},
+                                                   {Call::Undo, "undone"},
+                                                   {Call::Redo, "redone"}};
+    for (const auto& [change, changeName] : kChanges) {
+        for (const auto& [call, callName] : kCalls) {
+            SCOPED_TRACE(std::string(changeName) + ", " + callName);
+            int failing = 1;
+            for (;; ++failing) {
+                SCOPED_TRACE("allocation " + std::to_string(failing));
+                host::History history;  // in a session that the last attempt ended, or the first one
+                QORDocument& plate = NewDocument();
+                plate.IncreaseEditorMeter(1);
+                QORDocument& bolt = NewDocument();
+                bolt.IncreaseEditorMeter(1);
+                Feature& target = AddFeature(bolt, "bolt", 3);
+                FeatureContainer& features = *FeatureContainer::Of(plate);
+                QORRef<Feature> feature;
+                if (change == Change::Delete) {
+                    feature = &AddFeature(plate, "plate", 1);
+                    ASSERT_EQ(feature->SetLink("to", &target), S_OK);
+                }
+                const auto changeIt = [&]() -> HRESULT {
+                    if (change == Change::Delete)
+                        return feature->Delete();
+                    Feature* const added = features.AddFeature("plate", 1);
+                    if (!added)
+                        return E_OUTOFMEMORY;
+                    feature = added;
+                    return S_OK;
+                };
+                if (call != Call::Outside) {
+                    ASSERT_EQ(history.Begin("change"), S_OK);
+                }
+                const bool playedBack = call == Call::Undo || call == Call::Redo;
+                if (playedBack) {
+                    ASSERT_EQ(changeIt(), S_OK);
+                }
+                if (call == Call::Redo) {
+                    ASSERT_EQ(history.Undo(), S_OK);
+                }
+                // Whether the feature is there, found by its name, with its link to the target.
+                const auto isThere = [&](bool there) {
+                    const Feature* const found = features.FindFeature(QORUnicodeString("plate"));
+                    if (!there)
+                        return (!feature || feature->IsNull()) && found == nullptr;
+                    return feature && !feature->IsNull() && found == feature.Get()
+                           && (change == Change::Add || Follow(*feature, "to") == &target);
+                };
+                const bool before = (change == Change::Delete) == (call != Call::Undo);
+                ASSERT_TRUE(isThere(before));
+                const int documents = DocumentCount();
+                ClearIncidents();
+                const auto play = [&] {
+                    return call == Call::Undo ? history.Undo() : call == Call::Redo ? history.Redo() : changeIt();
+                };
+
+                HRESULT result = E_FAIL;
+                bool failed = false;
+                {
+                    const FailingAllocations failure(failing);
+                    try {
+                        result = play();
+                    } catch (const std::bad_alloc&) {
+                        ADD_FAILURE() << "std::bad_alloc let out";
+                    }
+                    failed = failure.HasFailed();
+                }
+                if (failed && result != S_OK) {
+                    EXPECT_EQ(result, E_OUTOFMEMORY);
+                    EXPECT_FALSE(Reported().empty()) << "no sentence";
+                    EXPECT_EQ(DocumentCount(), documents);
+                    EXPECT_TRUE(isThere(before));
+                    ClearIncidents();
+                    result = play();
+                }
+                EXPECT_EQ(result, S_OK);
+                EXPECT_TRUE(isThere(!before));
+                if (call != Call::Outside && result == S_OK) {
+                    // The history is whole: the command goes back and forth.
+                    const bool undone = call == Call::Undo;
+                    EXPECT_EQ(undone ? history.Redo() : history.Undo(), S_OK);
+                    EXPECT_TRUE(isThere(before));
+                    EXPECT_EQ(undone ? history.Undo() : history.Redo(), S_OK);
+                    EXPECT_TRUE(isThere(!before));
+                }
+                feature = nullptr;
+                RestartSession();
+                if (!failed || HasFailure())
+                    break;
+            }
+            if (HasFailure())
+                return;
+            EXPECT_GT(failing, 3) << "the call is too short to show much";
+        }
+    }
+}
+
 // An undo or a redo that runs out of memory leaves the document's modified mark as it was too: made again, the undo
 // brings the document back to its saved state, and the redo marks it modified again.
 TEST_F(History, AnUndoOrARedoThatRunsOutOfMemoryLeavesTheModifiedMarkOfItsDocumentAsItWas)

@@ -307,47 +307,98 @@ HRESULT Feature::Delete()
 {
     if (!m_alive)
         return E_FAIL;
-    if (m_childCount == 0)
-        return ToggleLife();
-    // A removal may take the document along, when the last link that kept it loses its target, and with it the
-    // container's references: the features are held here, and those that went with the document are dead already.
-    const QORRef<Feature> self(this);
-    std::vector<QORRef<Feature>> children;
-    for (Feature* child : m_owner->GetFeatures(this))
-        children.emplace_back(child);
-    for (const QORRef<Feature>& child : children) {
-        if (child->m_alive)
-            QOR_RETURN_IF_FAILED(child->Delete());
+    try {
+        if (m_childCount == 0)
+            return ToggleLife();
+        // A removal may take the document along, when the last link that kept it loses its target, and with it the
+        // container's references: the features are held here, and those that went with the document are dead already.
+        const QORRef<Feature> self(this);
+        std::vector<QORRef<Feature>> children;
+        for (Feature* child : m_owner->GetFeatures(this))
+            children.emplace_back(child);
+        for (const QORRef<Feature>& child : children) {
+            if (child->m_alive)
+                QOR_RETURN_IF_FAILED(child->Delete());
+        }
+        return m_alive ? ToggleLife() : S_OK;
+    } catch (const std::bad_alloc&) {
+        try {
+            QORTyxErrorContext().LogTyxError("ERR_FEATURE_DeleteOutOfMemory", "QORFeatures", QORErrorType::Error,
+                                             {.message = {GetAlias()}});
+        } catch (const std::bad_alloc&) {
+        }
+        return E_OUTOFMEMORY;
     }
-    return m_alive ? ToggleLife() : S_OK;
 }
 
 HRESULT Feature::ToggleLife()
 {
-    return m_owner->Change("Life", [self = ExchangedObject(*this)] { self->SetAlive(!self->m_alive); });
+    // Should memory run out, the feature is alive or dead as it was, with its links and in its container.
+    struct Exchange : DataContainer::AllOrNothing {
+        ExchangedObject<Feature> self;
+        void operator()() { self->SetAlive(!self->m_alive); }
+    };
+    return m_owner->Change("Life", Exchange{{}, ExchangedObject(*this)});
 }
 
 void Feature::SetAlive(bool alive)
 {
+    // Whole or not at all: should memory run out, the steps made are taken back, so that a deletion, its undo or its
+    // redo can be made again.
     if (!alive) {
         // Outside a command the container is the last owner but for the links, and the links that lose their target
         // here may take the document along, and with it that owner: the feature goes as the last thing here.
-        AddRef();
-        KeepBoundLinks();
+        const QORRef<Feature> self(this);
+        try {
+            KeepBoundLinks();
+        } catch (...) {
+            m_boundAtDeath.clear();
+            throw;
+        }
         RemoveSymbolicLink(*this);
-    }
-    m_alive = alive;
-    for (FeatureLink* link : m_links)
-        link->SetInUse(alive);
-    if (m_parent)
-        alive ? ++m_parent->m_childCount : --m_parent->m_childCount;
-    if (alive) {
-        m_owner->SetMember(*this, true);
-        BindKeptLinks();
+        m_alive = false;
+        try {
+            SetLinksInUse(false);
+        } catch (...) {
+            m_alive = true;
+            m_boundAtDeath.clear();
+            throw;
+        }
+        if (m_parent)
+            --m_parent->m_childCount;
+        m_owner->SetMember(*this, false);
         return;
     }
-    m_owner->SetMember(*this, false);
-    Release();
+    m_owner->SetMember(*this, true);
+    m_alive = true;
+    try {
+        SetLinksInUse(true);
+    } catch (...) {
+        m_alive = false;
+        m_owner->SetMember(*this, false);
+        throw;
+    }
+    if (m_parent)
+        ++m_parent->m_childCount;
+    try {
+        BindKeptLinks();
+    } catch (const std::bad_alloc&) {
+        // The feature is back whole; a link that was not bound again here binds when it is next followed.
+        m_boundAtDeath.clear();
+    }
+}
+
+void Feature::SetLinksInUse(bool inUse)
+{
+    auto link = m_links.begin();
+    try {
+        for (; link != m_links.end(); ++link)
+            (*link)->SetInUse(inUse);
+    } catch (...) {
+        for (auto done = m_links.begin(); done != link; ++done)
+            (*done)->SetInUse(!inUse);
+        throw;
+    }
 }
 
 void Feature::KeepBoundLinks()

@@ -183,6 +183,8 @@ private:
     [[gnu::noinline]] std::uint32_t UnloadLinks();
     [[nodiscard]] HRESULT ToggleLife();
     void SetAlive(bool alive);
+    /// Restores or garbages every link; should one run out of memory, those before it are as they were.
+    void SetLinksInUse(bool inUse);
     /// Keeps the features of other documents whose links are bound to this one, which is dying, and binds them again
     /// when it comes back: their documents then point at this one's again, as they did before.
     void KeepBoundLinks();

@@ -1,5 +1,6 @@
 #include "varnholt/host/modeler/FeatureContainer.h"
 
+#include "varnholt/base/reporting/QORTyxErrorContext.h"
 #include "varnholt/base/support/QORStreamDefinition.h"
 #include "varnholt/base/support/SlotPool.h"
 #include "varnholt/document/containers/QORIObjectToContainer.h"
@@ -120,12 +121,24 @@ Feature* FeatureContainer::AddFeature(const QORUnicodeString& name, double value
     if ((GetLoadState() != QORContainerLoadState::Loaded && FAILED(Load()))
         || (parent && FindFeature(parent->GetNumber()) != parent))
         return nullptr;
-    const auto feature = QORRef<Feature>::Adopt(new Feature(*this, ++m_lastNumber, parent));
-    feature->m_generation = m_generation;
-    feature->m_name = name;
-    feature->m_value = value;
-    feature->m_stamp = NewStamp();
-    return SUCCEEDED(feature->ToggleLife()) ? feature.Get() : nullptr;
+    const std::uint32_t lastNumber = m_lastNumber;
+    try {
+        const auto feature = QORRef<Feature>::Adopt(new Feature(*this, ++m_lastNumber, parent));
+        feature->m_generation = m_generation;
+        feature->m_name = name;
+        feature->m_value = value;
+        feature->m_stamp = NewStamp();
+        return SUCCEEDED(feature->ToggleLife()) ? feature.Get() : nullptr;
+    } catch (const std::bad_alloc&) {
+        // The feature that could not live is gone: its number is free again, and the container is as it was.
+        m_lastNumber = lastNumber;
+        try {
+            QORTyxErrorContext().LogTyxError("ERR_FEATURE_AddOutOfMemory", "QORFeatures", QORErrorType::Error,
+                                             {.message = {name}});
+        } catch (const std::bad_alloc&) {
+        }
+        return nullptr;
+    }
 }
 
 Feature* FeatureContainer::FindFeature(const QORUnicodeString& name) const
@@ -186,7 +199,12 @@ void FeatureContainer::SetMember(Feature& feature, bool member)
 {
     if (member) {
         m_features.Insert(feature);
-        ChainByName(feature);
+        try {
+            ChainByName(feature);
+        } catch (...) {
+            m_features.Erase(feature.GetNumber());
+            throw;
+        }
     } else {
         UnchainByName(feature);
         m_features.Erase(feature.GetNumber());
