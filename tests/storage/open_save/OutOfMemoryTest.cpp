@@ -222,19 +222,13 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
 
         HRESULT result = E_UNEXPECTED;
         bool failed = false;
-        bool thrown = false;
         try {
             const FailingAllocations failure(failing);
             result = Call(assembly);
             failed = failure.HasFailed();
         } catch (const std::bad_alloc&) {
-            // A follow answers a code for its target's open alone; what runs out around it reaches the caller.
-            if (!follows) {
-                ADD_FAILURE() << when << ": the call let the failure through";
-                return;
-            }
-            result = E_OUTOFMEMORY;
-            failed = thrown = true;
+            ADD_FAILURE() << when << ": the call let the failure through";
+            return;
         }
         if (!failed) {
             ASSERT_EQ(result, S_OK) << when << ": " << testing::PrintToString(Reported());
@@ -245,7 +239,7 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
         if (result != S_OK) {
             EXPECT_TRUE(FAILED(result)) << when << ": the call answered 0x" << std::hex << result << ", "
                                         << testing::PrintToString(Reported());
-            EXPECT_TRUE(thrown || !Reported().empty()) << when << ": the call left the reporter empty";
+            EXPECT_FALSE(Reported().empty()) << when << ": the call left the reporter empty";
             ExpectAsTheyWereOrWhole(before, offset, pad, when);
             if (follows) {
                 // The part stays only once open whole, as after a follow that finds no such feature in it.

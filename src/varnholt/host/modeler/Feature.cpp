@@ -193,13 +193,13 @@ QORDocument* DocumentOf(QORBaseUnknown* target)
     return document;
 }
 
-/// Answers a change of a link that ran out of memory, which left the link as it was, with a sentence that names the
-/// link, when memory allows one.
-HRESULT AnswerOutOfMemory(Feature& feature, const QORUnicodeString& attribute)
+/// Answers a change or a follow of a link that ran out of memory, which left the link as it was, with a sentence that
+/// names the link, when memory allows one.
+HRESULT AnswerOutOfMemory(const QORUnicodeString& feature, const QORUnicodeString& attribute)
 {
     try {
         QORTyxErrorContext().LogTyxError("ERR_LINK_OutOfMemory", "QORTyxLinkErrors", QORErrorType::Error,
-                                         {.message = {feature.GetAlias() + "." + attribute}});
+                                         {.message = {feature + "." + attribute}});
     } catch (const std::bad_alloc&) {
     }
     return E_OUTOFMEMORY;
@@ -228,7 +228,7 @@ HRESULT Feature::SetLink(const QORUnicodeString& attribute, QORBaseUnknown* targ
         QOR_RETURN_IF_FAILED(link->PointAt(target));
         return ReplaceLink(attribute, std::move(link));
     } catch (const std::bad_alloc&) {
-        return AnswerOutOfMemory(*this, attribute);
+        return AnswerOutOfMemory(GetAlias(), attribute);
     }
 }
 
@@ -239,7 +239,7 @@ HRESULT Feature::RemoveLink(const QORUnicodeString& attribute)
     try {
         return ReplaceLink(attribute, nullptr);
     } catch (const std::bad_alloc&) {
-        return AnswerOutOfMemory(*this, attribute);
+        return AnswerOutOfMemory(GetAlias(), attribute);
     }
 }
 
@@ -294,13 +294,19 @@ QORTyxLink* Feature::GetLink(const QORUnicodeString& attribute) const
 
 HRESULT Feature::FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const
 {
+    target = nullptr;
     QORTyxLink* link = GetLink(attribute);
-    QORRef<QORILinkableObject> found;
     // The links of a removed feature are garbaged: they keep their targets for an undo, but bind to nothing.
-    const bool valid = link && link->GetLifeCycleState() == QORTyxLink::LifeCycleState::Valid;
-    const HRESULT result = valid ? link->Bind(found.Out()) : HR_LINKSOLVE_InvalidLink;
-    target = QORImplOf(found.Get());
-    return result;
+    if (!link || link->GetLifeCycleState() != QORTyxLink::LifeCycleState::Valid)
+        return HR_LINKSOLVE_InvalidLink;
+    try {
+        QORRef<QORILinkableObject> found;
+        const HRESULT result = link->Bind(found.Out());
+        target = QORImplOf(found.Get());
+        return result;
+    } catch (const std::bad_alloc&) {
+        return AnswerOutOfMemory(m_name, attribute);
+    }
 }
 
 HRESULT Feature::Delete()

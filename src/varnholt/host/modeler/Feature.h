@@ -143,9 +143,9 @@ public:
     [[nodiscard]] HRESULT RemoveLink(const QORUnicodeString& attribute);
     /// Null when the attribute has none.
     QORTyxLink* GetLink(const QORUnicodeString& attribute) const;
-    /// The attribute's target, whose document is opened if need be. Fails with a link resolution code:
-    /// HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed. Any other failure
-    /// leaves a sentence that names this document, the pointed document and why it gave no target.
+    /// The attribute's target, whose document is opened if need be. Fails with E_OUTOFMEMORY as SetLink, or with a
+    /// link resolution code: HR_LINKSOLVE_InvalidLink when the attribute has no link, or once the feature is removed.
+    /// Any other failure leaves a sentence that names this document, the pointed document and why it gave no target.
     [[nodiscard]] HRESULT FollowLink(const QORUnicodeString& attribute, QORBaseUnknown_var& target) const;
     /// The links that are made from now on form one bundle.
     void BundleLinks() { m_bundled = true; }
