@@ -203,6 +203,27 @@ protected:
     int m_keptGivenName = 0;
 };
 
+/// The calls that save: only they give a document its name back.
+class OutOfMemoryInASave : public OutOfMemory {};
+/// The saves that keep the document's name.
+class OutOfMemoryInASaveInPlace : public OutOfMemory {};
+/// The opens of the document itself, which no follow stands around.
+class OutOfMemoryInAnOpen : public OutOfMemory {};
+
+std::vector<Row> RowsWhere(bool (*keep)(Call))
+{
+    std::vector<Row> rows;
+    for (const Row& row : kRows)
+        if (keep(row.call))
+            rows.push_back(row);
+    return rows;
+}
+
+std::string RowName(const testing::TestParamInfo<Row>& row)
+{
+    return row.param.name;
+}
+
 TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCallDoesTheWholeWork)
 {
     const bool opens = Opens(GetParam().call);
@@ -274,10 +295,8 @@ TEST_P(OutOfMemory, AtAnyAllocationFailsWithASentenceKeepsTheFilesAndTheNextCall
 // back on its way out. Memory that runs out at any allocation meanwhile, there too, never stops the program: the call
 // fails with a sentence and leaves the files as they were or whole. A save that keeps the name has nothing to give
 // back; a rename back that runs out of memory itself leaves the name that the save gave, and says so.
-TEST_P(OutOfMemory, AtAnyAllocationOfASaveThatTheDiskRefusesGivesTheDocumentItsNameBack)
+TEST_P(OutOfMemoryInASave, AtAnyAllocationOfASaveThatTheDiskRefusesGivesTheDocumentItsNameBack)
 {
-    if (Opens(GetParam().call))
-        GTEST_SKIP() << "an open renames no file";
     const bool renames = GetParam().call == Call::SaveAs;
     int failures = 0;
     for (int failing = 1;; ++failing) {
@@ -330,10 +349,8 @@ TEST_P(OutOfMemory, AtAnyAllocationOfASaveThatTheDiskRefusesGivesTheDocumentItsN
 // Memory that runs out for good, from any allocation of a save in place on, leaves no sentence to be had, and never
 // stops the program on the save's way out, which makes nothing: the call fails, the files stay as they were or whole,
 // and with memory back the next call does the whole work.
-TEST_P(OutOfMemory, FromAnyAllocationOnForGoodASaveInPlaceFailsAndKeepsTheFiles)
+TEST_P(OutOfMemoryInASaveInPlace, FromAnyAllocationOnForGoodASaveInPlaceFailsAndKeepsTheFiles)
 {
-    if (Opens(GetParam().call) || GetParam().call == Call::SaveAs)
-        GTEST_SKIP() << "only a save in place gives nothing back";
     int failures = 0;
     for (int failing = 1;; ++failing) {
         const std::string when = "allocations from " + std::to_string(failing) + " on failing";
@@ -372,10 +389,8 @@ TEST_P(OutOfMemory, FromAnyAllocationOnForGoodASaveInPlaceFailsAndKeepsTheFiles)
 
 // Memory that runs out for good, from any allocation of an open on, fails the open and never stops the program on its
 // way out: the next session opens the document whole.
-TEST_P(OutOfMemory, FromAnyAllocationOnForGoodAnOpenFailsAndNeverStopsTheProgram)
+TEST_P(OutOfMemoryInAnOpen, FromAnyAllocationOnForGoodAnOpenFailsAndNeverStopsTheProgram)
 {
-    if (!Opens(GetParam().call) || GetParam().call == Call::Follow)
-        GTEST_SKIP() << "only an open of the document itself";
     if (GetParam().call == Call::OpenWhole)
         QORStorageManager::SetLoadMode(QORLoadMode::Global);
     int failures = 0;
@@ -407,8 +422,16 @@ TEST_P(OutOfMemory, FromAnyAllocationOnForGoodAnOpenFailsAndNeverStopsTheProgram
     EXPECT_GT(failures, 200) << "the whole open";
 }
 
-INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(, OutOfMemory, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(, OutOfMemoryInASave, testing::ValuesIn(RowsWhere([](Call call) { return !Opens(call); })),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(, OutOfMemoryInASaveInPlace, testing::ValuesIn(RowsWhere([](Call call) {
+                             return call == Call::Save || call == Call::SaveWithPointed;
+                         })),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(, OutOfMemoryInAnOpen,
+                         testing::ValuesIn(RowsWhere([](Call call) { return Opens(call) && call != Call::Follow; })),
+                         RowName);
 
 /// A catalog opens alone, outside the bracket that an open of another document stands in.
 class CatalogOutOfMemory : public SessionTest {};
